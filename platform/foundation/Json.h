@@ -1,0 +1,48 @@
+#pragma once
+
+// JSON values as the server sends them, with the distinctions callers rely on:
+//   - absent (jsonFind returns nullptr) is not JSON null (a present value whose is_null() holds);
+//   - an empty text is a text;
+//   - booleans count as numbers for type checks (jsonIsNumber) yet stay booleans when written;
+//   - integers keep all 64 bits (millisecond epochs such as 1596240000000).
+// Headers that only pass JSON by reference include "platform/foundation/Forward.h" instead.
+
+#include <nlohmann/json.hpp>
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace platform {
+
+using Json = nlohmann::json;
+
+// Parses UTF-8 JSON text. Returns nullopt for malformed text and, when `requireContainer`, for a
+// top level that is not an object or an array (the server's answers always are).
+std::optional<Json> parseJson(std::string_view text, bool requireContainer = true);
+
+// The value under `key` of an object, or nullptr when `object` is no object or has no such key.
+const Json* jsonFind(const Json& object, std::string_view key);
+
+// Number or boolean: the server's booleans travel where numbers are expected and vice versa.
+inline bool jsonIsNumber(const Json& v) { return v.is_number() || v.is_boolean(); }
+
+// The name of the value's kind as the rest of the system prints it in validation messages:
+// "NSString", "NSNumber" (numbers and booleans), "NSArray", "NSDictionary" or "NSNull".
+const char* jsonClassName(const Json& v);
+
+// Numeric reads of a number or boolean; nullopt for any other kind. Doubles are truncated
+// towards zero for the integer read, as a number's integer value is.
+std::optional<std::int64_t> jsonInt64(const Json& v);
+std::optional<double> jsonDouble(const Json& v);
+std::optional<bool> jsonBool(const Json& v);
+
+// Deep equality with numbers compared by value, booleans as 0 and 1 (true equals 1).
+bool jsonEqual(const Json& a, const Json& b);
+
+// Compact and pretty-printed (two spaces) text. Invalid UTF-8 is replaced, never thrown on.
+std::string jsonCompact(const Json& v);
+std::string jsonPretty(const Json& v);
+
+} // namespace platform

@@ -1,0 +1,19 @@
+#pragma once
+
+// Where the application keeps its files: the `--data-dir` given at start, else
+// $XDG_DATA_HOME/tavo-rider, else ~/.local/share/tavo-rider. Created on first use.
+
+#include <filesystem>
+#include <string_view>
+
+namespace platform {
+
+std::filesystem::path dataDirectory();
+void setDataDirectory(const std::filesystem::path&);
+
+// Writes `contents` to `path` through a temporary file in the same folder, fsync and rename, so a
+// reader sees either the old file or the new one, never a part. `mode` applies to the new file.
+// Returns false (and logs why) when any step fails; the old file is then untouched.
+[[nodiscard]] bool writeFileAtomically(const std::filesystem::path& path, std::string_view contents, unsigned mode = 0644);
+
+} // namespace platform

@@ -1,0 +1,90 @@
+#include "platform/foundation/SharedInstances.h"
+
+#include <algorithm>
+#include <utility>
+
+namespace platform {
+
+namespace {
+
+struct Registry {
+    std::recursive_mutex mutex; // Guards everything below; recursive so a factory may use get().
+    std::unordered_map<std::type_index, std::shared_ptr<void>> instances;
+    std::vector<std::type_index> order; // Creation order, so resetAll() drops the newest first.
+    std::vector<std::function<void()>> resetHooks;
+};
+
+Registry& registry()
+{
+    static Registry* r = new Registry; // Never destroyed: instances may be used during exit.
+    return *r;
+}
+
+} // namespace
+
+std::shared_ptr<void> SharedInstances::getOrCreate(std::type_index type, const std::function<std::shared_ptr<void>()>& make)
+{
+    auto& r = registry();
+    std::lock_guard lock(r.mutex);
+    if (auto it = r.instances.find(type); it != r.instances.end() && it->second)
+        return it->second;
+    auto instance = make();
+    r.instances[type] = instance;
+    std::erase(r.order, type);
+    r.order.push_back(type);
+    return instance;
+}
+
+std::shared_ptr<void> SharedInstances::find(std::type_index type)
+{
+    auto& r = registry();
+    std::lock_guard lock(r.mutex);
+    auto it = r.instances.find(type);
+    return it == r.instances.end() ? nullptr : it->second;
+}
+
+void SharedInstances::store(std::type_index type, std::shared_ptr<void> instance)
+{
+    auto& r = registry();
+    std::shared_ptr<void> old;
+    {
+        std::lock_guard lock(r.mutex);
+        auto& slot = r.instances[type];
+        old = std::exchange(slot, std::move(instance));
+        std::erase(r.order, type);
+        if (slot)
+            r.order.push_back(type);
+        else
+            r.instances.erase(type);
+    }
+    // `old` is released here, outside the lock, so its destructor may use the registry.
+}
+
+void SharedInstances::resetAll()
+{
+    auto& r = registry();
+    std::vector<std::shared_ptr<void>> dropped;
+    std::vector<std::function<void()>> hooks;
+    {
+        std::lock_guard lock(r.mutex);
+        for (auto it = r.order.rbegin(); it != r.order.rend(); ++it)
+            dropped.push_back(std::move(r.instances[*it]));
+        r.instances.clear();
+        r.order.clear();
+        hooks = r.resetHooks;
+    }
+    // Newest first: later instances may depend on earlier ones.
+    for (auto& instance : dropped)
+        instance.reset();
+    for (auto& hook : hooks)
+        hook();
+}
+
+void SharedInstances::addResetHook(std::function<void()> hook)
+{
+    auto& r = registry();
+    std::lock_guard lock(r.mutex);
+    r.resetHooks.push_back(std::move(hook));
+}
+
+} // namespace platform

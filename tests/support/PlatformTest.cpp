@@ -1,0 +1,62 @@
+#include "support/PlatformTest.h"
+
+#include "platform/foundation/Log.h"
+#include "platform/foundation/Paths.h"
+#include "platform/foundation/RunLoop.h"
+#include "platform/foundation/SharedInstances.h"
+
+#include <cstdlib>
+#include <mutex>
+
+namespace tavo::test {
+
+namespace {
+std::mutex s_logMutex; // Guards s_logged: the platform may log from worker threads.
+std::vector<std::string> s_logged;
+} // namespace
+
+void PlatformTest::SetUp()
+{
+    platform::SharedInstances::resetAll();
+    m_clock = &platform::Clock::useManualForTesting();
+    std::string tmpl = (std::filesystem::temp_directory_path() / "tavo-test-XXXXXX").string();
+    if (!::mkdtemp(tmpl.data()))
+        FAIL() << "could not make a temporary directory";
+    m_dataDir = tmpl;
+    platform::setDataDirectory(m_dataDir);
+    {
+        std::lock_guard lock(s_logMutex);
+        s_logged.clear();
+    }
+    platform::setLogSinkForTesting([](const std::string& line) {
+        std::lock_guard lock(s_logMutex);
+        s_logged.push_back(line);
+    });
+}
+
+void PlatformTest::TearDown()
+{
+    platform::SharedInstances::resetAll();
+    platform::setLogSinkForTesting(nullptr);
+    std::error_code ignored;
+    if (!m_dataDir.empty())
+        std::filesystem::remove_all(m_dataDir, ignored);
+}
+
+bool PlatformTest::runUntil(const std::function<bool()>& predicate, platform::Duration timeout)
+{
+    return platform::RunLoop::main().runUntil(predicate, timeout);
+}
+
+void PlatformTest::runPending()
+{
+    platform::RunLoop::main().runPending();
+}
+
+std::vector<std::string> PlatformTest::loggedLines() const
+{
+    std::lock_guard lock(s_logMutex);
+    return s_logged;
+}
+
+} // namespace tavo::test

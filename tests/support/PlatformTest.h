@@ -1,0 +1,45 @@
+#pragma once
+
+// The base fixture of every test: a manual clock at its starting time, a fresh temporary data
+// directory and no shared instances, so each test starts clean and never sleeps.
+//
+//   class PinTest : public tavo::test::PlatformTest {};
+//   TEST_F(PinTest, FollowsCentre) { ...; clock().advance(4s); ... }
+
+#include "platform/foundation/Clock.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace tavo::test {
+
+using namespace std::chrono_literals;
+
+class PlatformTest : public ::testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    platform::ManualClock& clock() { return *m_clock; }
+    const std::filesystem::path& dataDir() const { return m_dataDir; }
+
+    // Runs the main queue until `predicate` holds, waiting real time for worker threads (never
+    // for the clock) at most `timeout`.
+    bool runUntil(const std::function<bool()>& predicate, platform::Duration timeout = 10s);
+    // Runs what is queued on the main queue now.
+    void runPending();
+
+    // Lines the platform logged during the test.
+    std::vector<std::string> loggedLines() const;
+
+private:
+    platform::ManualClock* m_clock { nullptr };
+    std::filesystem::path m_dataDir;
+};
+
+} // namespace tavo::test
