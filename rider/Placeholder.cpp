@@ -1,0 +1,2 @@
+// Placeholder so the library has a source until its first class lands.
+namespace rider { void placeholder() {} }
