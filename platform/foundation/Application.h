@@ -1,0 +1,100 @@
+#pragma once
+
+// The running application: its lifecycle state, the notifications that announce each change, and
+// background tasks that ask for time to finish work once the application has left the screen.
+// The hosts (and tests) drive the lifecycle; everything else observes it. Main thread only.
+//
+//   m_backgroundObserver = platform::NotificationCenter::defaultCenter().addObserver(
+//       platform::kApplicationDidEnterBackgroundNotification, nullptr,
+//       platform::weakMethod(this, &Uploader::didEnterBackground));
+//
+//   auto& app = platform::Application::shared();
+//   m_task = app.beginBackgroundTask([weak] { ... save, then app.endBackgroundTask(id) ... });
+//
+// The state changes first and the notification follows, so an observer always reads the state
+// the notification announces, and a transition started from inside an observer sees a settled
+// state rather than one half-way through.
+
+#include "platform/foundation/Clock.h"
+#include "platform/foundation/NotificationCenter.h"
+#include "platform/foundation/Object.h"
+
+#include <cstdint>
+#include <functional>
+#include <limits>
+#include <map>
+#include <memory>
+#include <optional>
+
+namespace platform {
+
+enum class ApplicationState { Active, Inactive, Background };
+
+inline constexpr const char* kApplicationWillResignActiveNotification = "UIApplicationWillResignActiveNotification";
+inline constexpr const char* kApplicationDidEnterBackgroundNotification = "UIApplicationDidEnterBackgroundNotification";
+inline constexpr const char* kApplicationWillEnterForegroundNotification = "UIApplicationWillEnterForegroundNotification";
+inline constexpr const char* kApplicationDidBecomeActiveNotification = "UIApplicationDidBecomeActiveNotification";
+inline constexpr const char* kApplicationWillTerminateNotification = "UIApplicationWillTerminateNotification";
+inline constexpr const char* kApplicationDidReceiveMemoryWarningNotification = "UIApplicationDidReceiveMemoryWarningNotification";
+
+using BackgroundTaskIdentifier = std::uint64_t;
+inline constexpr BackgroundTaskIdentifier kInvalidBackgroundTask = 0;
+
+// How long, on the clock, the application may keep running background tasks after it has entered
+// the background.
+inline constexpr Duration kBackgroundTaskAllowance = std::chrono::seconds(180);
+// backgroundTimeRemaining() while the application is in the foreground, where nothing runs out.
+inline constexpr double kBackgroundTimeUnlimited = std::numeric_limits<double>::max();
+
+class Application final : public Object {
+public:
+    // The process's application (a shared instance: tests get a fresh, active one).
+    static Application& shared();
+
+    Application();
+    ~Application() override;
+
+    ApplicationState applicationState() const;
+
+    // Lifecycle transitions. Each one that changes nothing posts nothing; the notifications carry
+    // the application as their sender.
+    // Active -> Inactive.
+    void resignActive();
+    // -> Background, resigning first when active.
+    void enterBackground();
+    // Background -> Inactive.
+    void enterForeground();
+    // -> Active, entering the foreground first when in the background.
+    void becomeActive();
+    // Announces the end of the process, once.
+    void terminate();
+    void receiveMemoryWarning();
+
+    // Asks for time to finish work should the application go to the background. When the
+    // allowance runs out first, `expirationHandler` runs once on the main thread and is expected
+    // to end the task; a task it leaves running is ended for it.
+    BackgroundTaskIdentifier beginBackgroundTask(std::function<void()> expirationHandler);
+    // Ends a task; an unknown or already ended identifier is ignored.
+    void endBackgroundTask(BackgroundTaskIdentifier);
+    // Seconds left before background tasks expire; kBackgroundTimeUnlimited in the foreground.
+    double backgroundTimeRemaining() const;
+
+    std::size_t backgroundTaskCountForTesting() const { return m_tasks.size(); }
+
+private:
+    void setStateAndPost(ApplicationState, const char* notification);
+    // Runs the expiry countdown exactly while the application is in the background with tasks.
+    void updateExpiryTimer();
+    void expireBackgroundTasks();
+
+    ApplicationState m_state { ApplicationState::Active };
+    bool m_terminated { false };
+    // When background tasks run out; set on entering the background.
+    std::optional<TimePoint> m_backgroundDeadline;
+    BackgroundTaskIdentifier m_nextTaskIdentifier { 1 };
+    // Unfinished tasks and their expiration handlers, in the order they began.
+    std::map<BackgroundTaskIdentifier, std::function<void()>> m_tasks;
+    std::shared_ptr<Timer> m_expiryTimer;
+};
+
+} // namespace platform

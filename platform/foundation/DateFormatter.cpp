@@ -1,0 +1,127 @@
+#include "platform/foundation/DateFormatter.h"
+
+#include <unicode/locid.h>
+#include <unicode/smpdtfmt.h>
+#include <unicode/timezone.h>
+#include <unicode/uchar.h>
+#include <unicode/unistr.h>
+
+#include <cctype>
+#include <cmath>
+#include <mutex>
+#include <stdexcept>
+
+namespace platform {
+
+struct DateFormatter::Impl {
+    std::string pattern;
+    std::string localeIdentifier;
+    std::unique_ptr<icu::SimpleDateFormat> format;
+    // ICU formatters keep a calendar that each format and parse call writes to, so they are not
+    // safe to share between threads; this guards `format`.
+    mutable std::mutex mutex;
+};
+
+DateFormatter::DateFormatter(
+    std::string pattern, std::string localeIdentifier, std::optional<std::string> timeZoneIdentifier)
+    : m_impl(std::make_unique<Impl>())
+{
+    m_impl->pattern = std::move(pattern);
+    m_impl->localeIdentifier = std::move(localeIdentifier);
+
+    UErrorCode status = U_ZERO_ERROR;
+    auto format = std::make_unique<icu::SimpleDateFormat>(
+        icu::UnicodeString::fromUTF8(m_impl->pattern), icu::Locale(m_impl->localeIdentifier.c_str()), status);
+    if (U_FAILURE(status))
+        throw std::invalid_argument(
+            "DateFormatter: bad pattern \"" + m_impl->pattern + "\": " + u_errorName(status));
+
+    if (timeZoneIdentifier) {
+        std::unique_ptr<icu::TimeZone> zone(
+            icu::TimeZone::createTimeZone(icu::UnicodeString::fromUTF8(*timeZoneIdentifier)));
+        // ICU answers an unknown identifier with its "unknown" zone (behaving as GMT) rather
+        // than an error, which would silently shift every date.
+        if (!zone || *zone == icu::TimeZone::getUnknown())
+            throw std::invalid_argument("DateFormatter: unknown time zone \"" + *timeZoneIdentifier + "\"");
+        format->adoptTimeZone(zone.release());
+    }
+
+    // Strict parsing: the whole text must follow the pattern, with no guessing of fields, no
+    // skipped white space and no half-matched literals.
+    format->setLenient(false);
+    format->setBooleanAttribute(UDAT_PARSE_ALLOW_WHITESPACE, false, status);
+    format->setBooleanAttribute(UDAT_PARSE_ALLOW_NUMERIC, false, status);
+    format->setBooleanAttribute(UDAT_PARSE_PARTIAL_LITERAL_MATCH, false, status);
+    format->setBooleanAttribute(UDAT_PARSE_MULTIPLE_PATTERNS_FOR_MATCH, false, status);
+    m_impl->format = std::move(format);
+}
+
+DateFormatter::~DateFormatter() = default;
+DateFormatter::DateFormatter(DateFormatter&&) noexcept = default;
+DateFormatter& DateFormatter::operator=(DateFormatter&&) noexcept = default;
+
+const std::string& DateFormatter::pattern() const
+{
+    return m_impl->pattern;
+}
+const std::string& DateFormatter::localeIdentifier() const
+{
+    return m_impl->localeIdentifier;
+}
+
+std::string DateFormatter::timeZoneIdentifier() const
+{
+    icu::UnicodeString id;
+    {
+        std::lock_guard lock(m_impl->mutex);
+        m_impl->format->getTimeZone().getID(id);
+    }
+    std::string text;
+    id.toUTF8String(text);
+    return text;
+}
+
+std::string DateFormatter::stringFromDate(double secondsSince1970) const
+{
+    if (!std::isfinite(secondsSince1970))
+        return {};
+    icu::UnicodeString text;
+    {
+        std::lock_guard lock(m_impl->mutex);
+        m_impl->format->format(secondsSince1970 * 1000.0, text);
+    }
+    std::string out;
+    text.toUTF8String(out);
+    return out;
+}
+
+std::optional<double> DateFormatter::dateFromString(std::string_view text) const
+{
+    icu::UnicodeString input
+        = icu::UnicodeString::fromUTF8(icu::StringPiece(text.data(), static_cast<int32_t>(text.size())));
+    if (input.isEmpty())
+        return std::nullopt;
+    // ICU skips white space before any field, even when strict; at least the text must not
+    // start with some that the pattern does not.
+    if (u_isUWhiteSpace(input.char32At(0))
+        && (m_impl->pattern.empty() || !std::isspace(static_cast<unsigned char>(m_impl->pattern.front()))))
+        return std::nullopt;
+    icu::ParsePosition position(0);
+    UDate date;
+    {
+        std::lock_guard lock(m_impl->mutex);
+        date = m_impl->format->parse(input, position);
+    }
+    if (position.getErrorIndex() >= 0 || position.getIndex() != input.length())
+        return std::nullopt;
+    return date / 1000.0;
+}
+
+std::string DateFormatter::string(double secondsSince1970, std::string pattern, std::string localeIdentifier,
+    std::optional<std::string> timeZoneIdentifier)
+{
+    return DateFormatter(std::move(pattern), std::move(localeIdentifier), std::move(timeZoneIdentifier))
+        .stringFromDate(secondsSince1970);
+}
+
+} // namespace platform

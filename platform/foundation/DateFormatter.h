@@ -1,0 +1,52 @@
+#pragma once
+
+// Dates as text and back through an ICU date pattern, in a fixed locale and time zone. One
+// formatter may be used from several threads at once (the request logs format dates on worker
+// threads); calls are serialised inside.
+//
+//   platform::DateFormatter log("yyyy-MM-dd HH:mm:ss ZZZZ", "en_US_POSIX", "UTC");
+//   log.stringFromDate(1767225600);                   // "2026-01-01 00:00:00 GMT"
+//   log.dateFromString("2026-01-01 01:00:00 GMT+01:00"); // 1767225600
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace platform {
+
+class DateFormatter {
+public:
+    // `pattern` is an ICU date pattern. The time zone is the local one when nullopt, else an
+    // Olson identifier ("UTC", "America/New_York"). Throws std::invalid_argument for a time zone
+    // that ICU does not know or a pattern it refuses (it takes most text as literal): both come
+    // from the program, not from the user.
+    explicit DateFormatter(std::string pattern, std::string localeIdentifier = "en_US_POSIX",
+        std::optional<std::string> timeZoneIdentifier = std::nullopt);
+    ~DateFormatter();
+    DateFormatter(DateFormatter&&) noexcept;
+    DateFormatter& operator=(DateFormatter&&) noexcept;
+
+    const std::string& pattern() const;
+    const std::string& localeIdentifier() const;
+    // The zone in use ("Europe/Paris"), the local one resolved.
+    std::string timeZoneIdentifier() const;
+
+    // The date's text; empty for a date that is not a finite number.
+    std::string stringFromDate(double secondsSince1970) const;
+    // The date a whole text denotes, or nullopt when the text does not match the pattern (no
+    // guessed fields, nothing left over, no leading white space; ICU does let extra white space
+    // stand before a field inside the text).
+    std::optional<double> dateFromString(std::string_view) const;
+
+    // One date formatted once, for callers that do not keep a formatter.
+    static std::string string(double secondsSince1970, std::string pattern,
+        std::string localeIdentifier = "en_US_POSIX",
+        std::optional<std::string> timeZoneIdentifier = std::nullopt);
+
+private:
+    struct Impl; // Owns the ICU formatter and the mutex that serialises its use.
+    std::unique_ptr<Impl> m_impl;
+};
+
+} // namespace platform

@@ -1,0 +1,417 @@
+#include "platform/foundation/UserDefaults.h"
+
+#include "platform/foundation/Application.h"
+#include "platform/foundation/Clock.h"
+#include "platform/foundation/Digest.h"
+#include "platform/foundation/Json.h"
+#include "platform/foundation/Log.h"
+#include "platform/foundation/Paths.h"
+#include "platform/foundation/SharedInstances.h"
+
+#include <cctype>
+#include <cerrno>
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <ctime>
+#include <fcntl.h>
+#include <fstream>
+#include <limits>
+#include <sstream>
+#include <unistd.h>
+
+namespace platform {
+
+namespace {
+
+constexpr const char* kFileName = "UserDefaults.json";
+// The one key of the object that holds binary data as Base64 text.
+constexpr const char* kDataTag = "$data";
+
+bool isDataObject(const Json& value)
+{
+    return value.is_object() && value.size() == 1 && value.contains(kDataTag) && value[kDataTag].is_string();
+}
+
+std::string_view skipSpace(std::string_view text)
+{
+    while (!text.empty() && std::isspace(static_cast<unsigned char>(text.front())))
+        text.remove_prefix(1);
+    return text;
+}
+
+bool isDigit(char c) { return c >= '0' && c <= '9'; }
+
+// A text's truth: "YES", "true", "1" and the like.
+bool textBool(std::string_view text)
+{
+    text = skipSpace(text);
+    if (!text.empty() && (text.front() == '+' || text.front() == '-'))
+        text.remove_prefix(1);
+    while (!text.empty() && text.front() == '0')
+        text.remove_prefix(1);
+    if (text.empty())
+        return false;
+    char c = text.front();
+    return c == 'Y' || c == 'y' || c == 'T' || c == 't' || (c >= '1' && c <= '9');
+}
+
+// The leading decimal integer of a text, held at the limits of 64 bits when it is longer.
+std::int64_t textInteger(std::string_view text)
+{
+    text = skipSpace(text);
+    bool negative = false;
+    if (!text.empty() && (text.front() == '+' || text.front() == '-')) {
+        negative = text.front() == '-';
+        text.remove_prefix(1);
+    }
+    constexpr std::uint64_t kLimit = static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max());
+    std::uint64_t magnitude = 0;
+    for (; !text.empty() && isDigit(text.front()); text.remove_prefix(1)) {
+        magnitude = magnitude * 10 + static_cast<std::uint64_t>(text.front() - '0');
+        if (magnitude > kLimit + 1) {
+            magnitude = kLimit + 1;
+            break;
+        }
+    }
+    if (negative)
+        return magnitude > kLimit ? std::numeric_limits<std::int64_t>::min() : -static_cast<std::int64_t>(magnitude);
+    return magnitude > kLimit ? std::numeric_limits<std::int64_t>::max() : static_cast<std::int64_t>(magnitude);
+}
+
+// The leading decimal number of a text, whatever the locale; 0 when there is none.
+double textDouble(std::string_view text)
+{
+    text = skipSpace(text);
+    if (!text.empty() && text.front() == '+')
+        text.remove_prefix(1);
+    double value = 0;
+    auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    (void)end;
+    if (error == std::errc::result_out_of_range)
+        return 0; // from_chars leaves `value` alone here; no sensible number to give.
+    return error == std::errc() ? value : 0;
+}
+
+std::string numberText(const Json& value)
+{
+    if (value.is_boolean())
+        return value.get<bool>() ? "1" : "0";
+    if (value.is_number_integer())
+        return std::to_string(value.get<std::int64_t>());
+    if (value.is_number_unsigned())
+        return std::to_string(value.get<std::uint64_t>());
+    char buffer[64];
+    auto [end, error] = std::to_chars(buffer, buffer + sizeof buffer, value.get<double>());
+    return error == std::errc() ? std::string(buffer, end) : std::string();
+}
+
+std::optional<std::string> readFile(const std::filesystem::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    if (!in)
+        return std::nullopt;
+    std::ostringstream contents;
+    contents << in.rdbuf();
+    if (in.bad())
+        return std::nullopt;
+    return std::move(contents).str();
+}
+
+// The UTC date and time of the clock's now as "YYYYMMDD-HHMMSS".
+std::string dateStamp()
+{
+    auto seconds = static_cast<std::time_t>(std::floor(Clock::current().secondsSince1970()));
+    std::tm parts {};
+    ::gmtime_r(&seconds, &parts);
+    char buffer[32];
+    std::strftime(buffer, sizeof buffer, "%Y%m%d-%H%M%S", &parts);
+    return buffer;
+}
+
+// Renames without ever replacing an existing `to`. Returns 0 or an errno value.
+int renameNoReplace(const std::filesystem::path& from, const std::filesystem::path& to)
+{
+    if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0)
+        return 0;
+    if (errno != EINVAL && errno != ENOSYS)
+        return errno;
+    // The file system cannot rename exclusively: a hard link fails the same way when `to` exists.
+    if (::link(from.c_str(), to.c_str()) != 0)
+        return errno;
+    if (::unlink(from.c_str()) != 0)
+        return errno;
+    return 0;
+}
+
+} // namespace
+
+// MARK: Damaged files
+
+std::optional<std::filesystem::path> setAsideDamagedFile(const std::filesystem::path& path)
+{
+    const std::string base = path.string() + ".damaged-" + dateStamp();
+    for (int attempt = 1;; ++attempt) {
+        std::filesystem::path target = attempt == 1 ? base : base + "-" + std::to_string(attempt);
+        int error = renameNoReplace(path, target);
+        if (error == 0) {
+            log("damaged file " + path.string() + " moved aside to " + target.string());
+            return target;
+        }
+        if (error != EEXIST || attempt >= 1000) {
+            log("damaged file " + path.string() + " could not be moved aside to " + target.string() + ": " + std::strerror(error)
+                + "; it is left as it is and will not be written over");
+            return std::nullopt;
+        }
+    }
+}
+
+// MARK: UserDefaults
+
+UserDefaults& UserDefaults::standard()
+{
+    return *SharedInstances::get<UserDefaults>([] { return create(); });
+}
+
+std::shared_ptr<UserDefaults> UserDefaults::create()
+{
+    auto defaults = std::make_shared<UserDefaults>();
+    auto save = [weak = std::weak_ptr<UserDefaults>(defaults)](const Notification&) {
+        if (auto self = weak.lock())
+            (void)self->synchronize(); // A failure is logged; the values stay for the next try.
+    };
+    auto& center = NotificationCenter::defaultCenter();
+    defaults->m_backgroundObserver = center.addObserver(kApplicationDidEnterBackgroundNotification, nullptr, save);
+    defaults->m_terminateObserver = center.addObserver(kApplicationWillTerminateNotification, nullptr, save);
+    return defaults;
+}
+
+UserDefaults::UserDefaults()
+    : m_values(std::make_unique<Json>(Json::object()))
+{
+}
+
+UserDefaults::~UserDefaults()
+{
+    m_backgroundObserver.reset();
+    m_terminateObserver.reset();
+    bool dirty;
+    {
+        std::lock_guard lock(m_mutex);
+        dirty = m_dirty;
+    }
+    if (dirty)
+        (void)synchronize();
+}
+
+void UserDefaults::loadLocked() const
+{
+    if (m_loaded)
+        return;
+    m_loaded = true;
+    m_path = dataDirectory() / kFileName;
+    std::error_code error;
+    if (std::filesystem::symlink_status(m_path, error).type() == std::filesystem::file_type::not_found)
+        return;
+    auto text = readFile(m_path);
+    auto parsed = text ? parseJson(*text) : std::nullopt;
+    if (parsed && parsed->is_object()) {
+        // A null stored by hand means nothing: absent and null read the same.
+        for (auto it = parsed->begin(); it != parsed->end();) {
+            if (it->is_null())
+                it = parsed->erase(it);
+            else
+                ++it;
+        }
+        *m_values = std::move(*parsed);
+        return;
+    }
+    if (!setAsideDamagedFile(m_path))
+        m_writable = false;
+}
+
+std::optional<Json> UserDefaults::find(std::string_view key) const
+{
+    std::lock_guard lock(m_mutex);
+    loadLocked();
+    auto it = m_values->find(key);
+    if (it == m_values->end())
+        return std::nullopt;
+    return *it;
+}
+
+void UserDefaults::store(std::string_view key, Json value)
+{
+    std::lock_guard lock(m_mutex);
+    loadLocked();
+    if (value.is_null()) {
+        if (m_values->erase(std::string(key)) == 0)
+            return;
+    } else {
+        auto& slot = (*m_values)[std::string(key)];
+        if (slot == value)
+            return;
+        slot = std::move(value);
+    }
+    m_dirty = true;
+    ++m_generation;
+}
+
+std::optional<Json> UserDefaults::objectForKey(std::string_view key) const
+{
+    return find(key);
+}
+
+bool UserDefaults::boolForKey(std::string_view key) const
+{
+    auto value = find(key);
+    if (!value)
+        return false;
+    if (value->is_string())
+        return textBool(value->get_ref<const std::string&>());
+    if (auto number = jsonDouble(*value))
+        return *number != 0;
+    return false;
+}
+
+std::int64_t UserDefaults::integerForKey(std::string_view key) const
+{
+    auto value = find(key);
+    if (!value)
+        return 0;
+    if (value->is_string())
+        return textInteger(value->get_ref<const std::string&>());
+    if (value->is_number_float()) {
+        // Held at the limits rather than dropped, as a text's integer is.
+        double d = value->get<double>();
+        if (std::isnan(d))
+            return 0;
+        if (d >= 9.2233720368547758e18)
+            return std::numeric_limits<std::int64_t>::max();
+        if (d <= -9.2233720368547758e18)
+            return std::numeric_limits<std::int64_t>::min();
+    }
+    return jsonInt64(*value).value_or(0);
+}
+
+double UserDefaults::doubleForKey(std::string_view key) const
+{
+    auto value = find(key);
+    if (!value)
+        return 0;
+    if (value->is_string())
+        return textDouble(value->get_ref<const std::string&>());
+    return jsonDouble(*value).value_or(0);
+}
+
+std::optional<std::string> UserDefaults::stringForKey(std::string_view key) const
+{
+    auto value = find(key);
+    if (!value)
+        return std::nullopt;
+    if (value->is_string())
+        return value->get<std::string>();
+    if (jsonIsNumber(*value))
+        return numberText(*value);
+    return std::nullopt;
+}
+
+std::optional<Json> UserDefaults::arrayForKey(std::string_view key) const
+{
+    auto value = find(key);
+    if (!value || !value->is_array())
+        return std::nullopt;
+    return value;
+}
+
+std::optional<Json> UserDefaults::dictionaryForKey(std::string_view key) const
+{
+    auto value = find(key);
+    if (!value || !value->is_object() || isDataObject(*value))
+        return std::nullopt;
+    return value;
+}
+
+std::optional<std::string> UserDefaults::dataForKey(std::string_view key) const
+{
+    auto value = find(key);
+    if (!value || !isDataObject(*value))
+        return std::nullopt;
+    return base64Decode((*value)[kDataTag].get_ref<const std::string&>());
+}
+
+void UserDefaults::setObject(const Json& value, std::string_view key)
+{
+    store(key, value);
+}
+
+void UserDefaults::setBool(bool value, std::string_view key)
+{
+    store(key, Json(value));
+}
+
+void UserDefaults::setInteger(std::int64_t value, std::string_view key)
+{
+    store(key, Json(value));
+}
+
+void UserDefaults::setDouble(double value, std::string_view key)
+{
+    store(key, Json(value));
+}
+
+void UserDefaults::setString(std::string_view value, std::string_view key)
+{
+    store(key, Json(std::string(value)));
+}
+
+void UserDefaults::setData(std::string_view bytes, std::string_view key)
+{
+    store(key, Json { { kDataTag, base64Encode(bytes) } });
+}
+
+void UserDefaults::removeObjectForKey(std::string_view key)
+{
+    store(key, nullptr);
+}
+
+Json UserDefaults::dictionaryRepresentation() const
+{
+    std::lock_guard lock(m_mutex);
+    loadLocked();
+    return *m_values;
+}
+
+bool UserDefaults::synchronize()
+{
+    std::lock_guard writeLock(m_writeMutex);
+    std::string text;
+    std::filesystem::path path;
+    std::uint64_t generation;
+    {
+        std::lock_guard lock(m_mutex);
+        loadLocked();
+        if (!m_dirty)
+            return true;
+        if (!m_writable) {
+            log("user defaults not saved: " + m_path.string() + " is damaged and could not be moved aside");
+            return false;
+        }
+        text = jsonPretty(*m_values);
+        path = m_path;
+        generation = m_generation;
+    }
+    // The write, with its fsync, runs outside m_mutex so readers and writers of values never wait
+    // for the disk.
+    if (!writeFileAtomically(path, text, 0600)) {
+        log("user defaults not saved to " + path.string() + "; they stay in memory");
+        return false;
+    }
+    std::lock_guard lock(m_mutex);
+    if (m_generation == generation)
+        m_dirty = false;
+    return true;
+}
+
+} // namespace platform

@@ -1,0 +1,14 @@
+#pragma once
+
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace platform {
+
+using HttpHeaders = std::vector<std::pair<std::string, std::string>>;
+struct HttpRequest;
+struct HttpResponse;
+class HttpRequestOperation;
+
+} // namespace platform

@@ -1,0 +1,54 @@
+#pragma once
+
+// What an HTTP request asks for: URL, method, headers, body and time-out. A plain value; the
+// transfer happens in HttpRequestOperation or http::performBlocking.
+//
+//   platform::HttpRequest request;
+//   request.url = base + "/ping";
+//   request.method = "POST";
+//   request.body = json.dump();
+//   request.setHeader("Content-Type", "application/json; charset=utf-8");
+//   request.timeout = 10s;
+
+#include "platform/foundation/Clock.h"
+
+#include <chrono>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace platform {
+
+// Header fields in the order given or received. Names keep their spelling; lookups ignore case,
+// as HTTP does.
+using HttpHeaders = std::vector<std::pair<std::string, std::string>>;
+
+// The value of the first field named `name` (any case), or none.
+std::optional<std::string> httpHeaderValue(const HttpHeaders&, std::string_view name);
+// Replaces the first field named `name` (any case) and drops the others of that name, or appends
+// one when there is none.
+void setHttpHeader(HttpHeaders&, std::string name, std::string value);
+// Drops every field named `name` (any case).
+void removeHttpHeader(HttpHeaders&, std::string_view name);
+
+struct HttpRequest {
+    static constexpr Duration kDefaultTimeout = std::chrono::seconds(45);
+
+    std::string url;
+    std::string method { "GET" };
+    HttpHeaders headers;
+    std::string body; // Bytes, sent as they are; empty means no body.
+    // The longest the whole exchange may take, redirections included. Real time: the network
+    // does not follow a test's manual clock.
+    Duration timeout { kDefaultTimeout };
+
+    std::optional<std::string> header(std::string_view name) const { return httpHeaderValue(headers, name); }
+    void setHeader(std::string name, std::string value)
+    {
+        setHttpHeader(headers, std::move(name), std::move(value));
+    }
+};
+
+} // namespace platform

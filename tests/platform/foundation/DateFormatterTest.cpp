@@ -1,0 +1,147 @@
+#include "support/PlatformTest.h"
+
+#include "platform/foundation/DateFormatter.h"
+
+#include <cmath>
+#include <limits>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <thread>
+#include <vector>
+
+using namespace tavo::test;
+using platform::DateFormatter;
+
+namespace {
+constexpr const char* kLogPattern = "yyyy-MM-dd HH:mm:ss ZZZZ";
+constexpr double kNewYear2026 = 1767225600.0; // 2026-01-01 00:00:00 UTC, a Thursday.
+} // namespace
+
+class DateFormatterTest : public PlatformTest { };
+
+TEST_F(DateFormatterTest, FormatsTheLogPatternInFixedZones)
+{
+    struct Case {
+        const char* zone;
+        double date;
+        const char* text;
+    };
+    const Case cases[] = {
+        { "UTC", kNewYear2026, "2026-01-01 00:00:00 GMT" },
+        { "Europe/Paris", kNewYear2026, "2026-01-01 01:00:00 GMT+01:00" },
+        { "America/New_York", kNewYear2026, "2025-12-31 19:00:00 GMT-05:00" },
+        { "America/New_York", kNewYear2026 + 181 * 86400.0, "2026-06-30 20:00:00 GMT-04:00" },
+        { "Asia/Kolkata", kNewYear2026, "2026-01-01 05:30:00 GMT+05:30" },
+        { "UTC", kNewYear2026 + 0.999, "2026-01-01 00:00:00 GMT" },
+        { "UTC", -86400.0, "1969-12-31 00:00:00 GMT" },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        DateFormatter formatter(kLogPattern, "en_US_POSIX", c.zone);
+        EXPECT_EQ(formatter.stringFromDate(c.date), c.text);
+        EXPECT_EQ(DateFormatter::string(c.date, kLogPattern, "en_US_POSIX", c.zone), c.text);
+    }
+}
+
+TEST_F(DateFormatterTest, UsesTheLocaleForNames)
+{
+    const char* pattern = "EEEE d MMMM yyyy";
+    EXPECT_EQ(
+        DateFormatter(pattern, "en_US_POSIX", "UTC").stringFromDate(kNewYear2026), "Thursday 1 January 2026");
+    EXPECT_EQ(DateFormatter(pattern, "fr_FR", "UTC").stringFromDate(kNewYear2026), "jeudi 1 janvier 2026");
+    EXPECT_EQ(DateFormatter(pattern, "cs_CZ", "UTC").stringFromDate(kNewYear2026), "čtvrtek 1 ledna 2026");
+}
+
+TEST_F(DateFormatterTest, FormatsFractionsOfASecond)
+{
+    DateFormatter iso("yyyy-MM-dd'T'HH:mm:ss.SSSXXX", "en_US_POSIX", "UTC");
+    EXPECT_EQ(iso.stringFromDate(kNewYear2026 + 0.25), "2026-01-01T00:00:00.250Z");
+    EXPECT_EQ(iso.dateFromString("2026-01-01T00:00:00.250Z"), kNewYear2026 + 0.25);
+    EXPECT_EQ(iso.dateFromString("2026-01-01T02:00:00.000+02:00"), kNewYear2026);
+}
+
+TEST_F(DateFormatterTest, ParsesWhatItFormats)
+{
+    for (const char* zone : { "UTC", "Europe/Paris", "America/New_York" }) {
+        SCOPED_TRACE(zone);
+        DateFormatter formatter(kLogPattern, "en_US_POSIX", zone);
+        for (double date : { kNewYear2026, kNewYear2026 + 181 * 86400.0 + 17, -86400.0 }) {
+            auto text = formatter.stringFromDate(date);
+            SCOPED_TRACE(text);
+            EXPECT_EQ(formatter.dateFromString(text), date);
+        }
+    }
+    // The zone written in the text decides, whatever the formatter's own zone.
+    DateFormatter utc(kLogPattern, "en_US_POSIX", "UTC");
+    EXPECT_EQ(utc.dateFromString("2026-01-01 01:00:00 GMT+01:00"), kNewYear2026);
+}
+
+TEST_F(DateFormatterTest, RejectsTextThatDoesNotMatchExactly)
+{
+    DateFormatter formatter(kLogPattern, "en_US_POSIX", "UTC");
+    const char* rejected[] = {
+        "",
+        "yesterday",
+        "2026-01-01 00:00:00", // no zone
+        "2026-01-01 00:00:00 GMT later", // text left over
+        "2026-13-01 00:00:00 GMT", // no thirteenth month
+        "2026-02-30 00:00:00 GMT", // no such day
+        "2026-01-01 24:00:00 GMT",
+        "2026/01/01 00:00:00 GMT", // other separators
+        " 2026-01-01 00:00:00 GMT",
+    };
+    for (const char* text : rejected) {
+        SCOPED_TRACE(text);
+        EXPECT_EQ(formatter.dateFromString(text), std::nullopt);
+    }
+}
+
+TEST_F(DateFormatterTest, GivesNoTextForADateThatIsNotANumber)
+{
+    DateFormatter formatter(kLogPattern, "en_US_POSIX", "UTC");
+    EXPECT_EQ(formatter.stringFromDate(std::numeric_limits<double>::quiet_NaN()), "");
+    EXPECT_EQ(formatter.stringFromDate(std::numeric_limits<double>::infinity()), "");
+}
+
+TEST_F(DateFormatterTest, RejectsAnUnknownTimeZone)
+{
+    EXPECT_THROW(DateFormatter(kLogPattern, "en_US_POSIX", "Mars/Olympus_Mons"), std::invalid_argument);
+    EXPECT_THROW(DateFormatter(kLogPattern, "en_US_POSIX", ""), std::invalid_argument);
+}
+
+TEST_F(DateFormatterTest, ReportsItsSettings)
+{
+    DateFormatter formatter(kLogPattern, "fr_FR", "Europe/Paris");
+    EXPECT_EQ(formatter.pattern(), kLogPattern);
+    EXPECT_EQ(formatter.localeIdentifier(), "fr_FR");
+    EXPECT_EQ(formatter.timeZoneIdentifier(), "Europe/Paris");
+    EXPECT_FALSE(DateFormatter(kLogPattern).timeZoneIdentifier().empty());
+}
+
+TEST_F(DateFormatterTest, IsSafeToShareBetweenThreads)
+{
+    DateFormatter formatter(kLogPattern, "en_US_POSIX", "Europe/Paris");
+    std::vector<std::string> expected;
+    for (int day = 0; day < 50; ++day)
+        expected.push_back(formatter.stringFromDate(kNewYear2026 + day * 86400.0 + day));
+
+    std::vector<int> faults(4, 0);
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 4; ++t) {
+        threads.emplace_back([&, t] {
+            for (int round = 0; round < 100; ++round) {
+                for (int day = 0; day < 50; ++day) {
+                    double date = kNewYear2026 + day * 86400.0 + day;
+                    if (formatter.stringFromDate(date) != expected[day])
+                        ++faults[t];
+                    if (formatter.dateFromString(expected[day]) != date)
+                        ++faults[t];
+                }
+            }
+        });
+    }
+    for (auto& thread : threads)
+        thread.join();
+    EXPECT_EQ(faults, std::vector<int>(4, 0));
+}

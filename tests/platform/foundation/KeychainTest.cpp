@@ -1,0 +1,179 @@
+#include "support/PlatformTest.h"
+
+#include "platform/foundation/Keychain.h"
+#include "platform/foundation/SharedInstances.h"
+
+#include <fstream>
+#include <sstream>
+#include <sys/stat.h>
+#include <thread>
+
+using namespace tavo::test;
+using platform::Keychain;
+
+namespace {
+
+std::string readText(const std::filesystem::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream out;
+    out << in.rdbuf();
+    return out.str();
+}
+
+unsigned modeOf(const std::filesystem::path& path)
+{
+    struct stat info {};
+    EXPECT_EQ(::stat(path.c_str(), &info), 0);
+    return info.st_mode & 0777;
+}
+
+} // namespace
+
+class KeychainTest : public PlatformTest {
+protected:
+    Keychain& keychain() { return Keychain::shared(); }
+    std::filesystem::path file() const { return dataDir() / "keychain.json"; }
+    void restart() { platform::SharedInstances::destroy<Keychain>(); }
+};
+
+enum class Op { Add, Copy, Update, Remove };
+
+struct KeychainCase {
+    const char* name;
+    Op op;
+    const char* account;
+    const char* data;
+    int status;
+    std::optional<std::string> stored; // What copy gives afterwards.
+};
+
+TEST_F(KeychainTest, OperationsReportTheirStatus)
+{
+    // Run in order on one keychain; each row starts from what the rows before it left.
+    const KeychainCase cases[] = {
+        { "copy of a missing item", Op::Copy, "token", nullptr, platform::kKeychainItemNotFound, std::nullopt },
+        { "update of a missing item", Op::Update, "token", "x", platform::kKeychainItemNotFound, std::nullopt },
+        { "remove of a missing item", Op::Remove, "token", nullptr, platform::kKeychainItemNotFound, std::nullopt },
+        { "add", Op::Add, "token", "first", platform::kKeychainSuccess, "first" },
+        { "add again", Op::Add, "token", "second", platform::kKeychainDuplicateItem, "first" },
+        { "copy", Op::Copy, "token", nullptr, platform::kKeychainSuccess, "first" },
+        { "update", Op::Update, "token", "second", platform::kKeychainSuccess, "second" },
+        { "same account, other service is apart", Op::Copy, "other", nullptr, platform::kKeychainItemNotFound, std::nullopt },
+        { "remove", Op::Remove, "token", nullptr, platform::kKeychainSuccess, std::nullopt },
+        { "remove again", Op::Remove, "token", nullptr, platform::kKeychainItemNotFound, std::nullopt },
+        { "add after remove", Op::Add, "token", "", platform::kKeychainSuccess, "" },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        int status = 0;
+        switch (c.op) {
+        case Op::Add:
+            status = keychain().add("svc", c.account, c.data);
+            break;
+        case Op::Copy: {
+            auto result = keychain().copy("svc", c.account);
+            status = result.status;
+            EXPECT_EQ(result.data, c.stored);
+            break;
+        }
+        case Op::Update:
+            status = keychain().update("svc", c.account, c.data);
+            break;
+        case Op::Remove:
+            status = keychain().remove("svc", c.account);
+            break;
+        }
+        EXPECT_EQ(status, c.status);
+        EXPECT_EQ(keychain().copy("svc", c.account).data, c.stored);
+    }
+    EXPECT_EQ(keychain().add("svc", "shared-account", "a"), platform::kKeychainSuccess);
+    EXPECT_EQ(keychain().add("other-svc", "shared-account", "b"), platform::kKeychainSuccess);
+    EXPECT_EQ(keychain().copy("other-svc", "shared-account").data, "b");
+}
+
+TEST_F(KeychainTest, ItemsSurviveARestartAsBytes)
+{
+    const std::string secret("\x00token\xff\n", 8);
+    ASSERT_EQ(keychain().add("svc", "token", secret), platform::kKeychainSuccess);
+    ASSERT_EQ(keychain().add("svc", "gone", "x"), platform::kKeychainSuccess);
+    ASSERT_EQ(keychain().remove("svc", "gone"), platform::kKeychainSuccess);
+    restart();
+    auto result = keychain().copy("svc", "token");
+    EXPECT_EQ(result.status, platform::kKeychainSuccess);
+    EXPECT_EQ(result.data, secret);
+    EXPECT_EQ(keychain().copy("svc", "gone").status, platform::kKeychainItemNotFound);
+    EXPECT_EQ(readText(file()).find("token\xff"), std::string::npos); // Stored as Base64.
+}
+
+TEST_F(KeychainTest, FileIsPrivateAfterEveryChange)
+{
+    ASSERT_EQ(keychain().add("svc", "token", "a"), platform::kKeychainSuccess);
+    EXPECT_EQ(modeOf(file()), 0600u);
+    ::chmod(file().c_str(), 0644); // Loosened by someone else: the next write puts it right.
+    ASSERT_EQ(keychain().update("svc", "token", "b"), platform::kKeychainSuccess);
+    EXPECT_EQ(modeOf(file()), 0600u);
+    ASSERT_EQ(keychain().remove("svc", "token"), platform::kKeychainSuccess);
+    EXPECT_EQ(modeOf(file()), 0600u);
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(dataDir()))
+        names.push_back(entry.path().filename().string());
+    EXPECT_EQ(names, std::vector<std::string> { "keychain.json" }); // No temporary left.
+}
+
+TEST_F(KeychainTest, DamagedFileIsMovedAsideAndTheKeychainStartsEmpty)
+{
+    const char* damaged[] = {
+        "not json",
+        R"(["items"])",
+        R"({"items": {}})",
+        R"({"items": [{"service": "svc", "account": "token"}]})",
+        R"({"items": [{"service": "svc", "account": "token", "data": "!!"}]})",
+        R"({"items": [{"service": "s", "account": "a", "data": "eA=="}, {"service": "s", "account": "a", "data": "eQ=="}]})",
+    };
+    for (const char* contents : damaged) {
+        SCOPED_TRACE(contents);
+        std::filesystem::remove_all(dataDir());
+        std::filesystem::create_directories(dataDir());
+        restart();
+        std::ofstream(file()) << contents;
+        auto before = loggedLines().size();
+
+        EXPECT_EQ(keychain().copy("svc", "token").status, platform::kKeychainItemNotFound);
+        auto aside = dataDir() / "keychain.json.damaged-20260101-000000";
+        EXPECT_EQ(readText(aside), contents);
+        ASSERT_EQ(loggedLines().size(), before + 1);
+        EXPECT_NE(loggedLines().back().find(aside.string()), std::string::npos);
+
+        EXPECT_EQ(keychain().add("svc", "token", "new"), platform::kKeychainSuccess);
+        EXPECT_EQ(readText(aside), contents);
+    }
+}
+
+TEST_F(KeychainTest, FailedWriteLeavesTheKeychainAsItWas)
+{
+    ASSERT_EQ(keychain().add("svc", "token", "kept"), platform::kKeychainSuccess);
+    std::filesystem::remove(file());
+    std::filesystem::create_directories(file() / "occupied"); // The rename onto it fails.
+    EXPECT_EQ(keychain().update("svc", "token", "lost"), platform::kKeychainIOError);
+    EXPECT_EQ(keychain().add("svc", "other", "lost"), platform::kKeychainIOError);
+    EXPECT_EQ(keychain().copy("svc", "token").data, "kept");
+    EXPECT_EQ(keychain().copy("svc", "other").status, platform::kKeychainItemNotFound);
+}
+
+TEST_F(KeychainTest, ThreadsAddingItemsLoseNothing)
+{
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 4; ++t) {
+        threads.emplace_back([t] {
+            for (int k = 0; k < 10; ++k)
+                EXPECT_EQ(Keychain::shared().add("svc", std::to_string(t) + "-" + std::to_string(k), "v"), platform::kKeychainSuccess);
+        });
+    }
+    for (auto& thread : threads)
+        thread.join();
+    restart();
+    for (int t = 0; t < 4; ++t)
+        for (int k = 0; k < 10; ++k)
+            EXPECT_EQ(keychain().copy("svc", std::to_string(t) + "-" + std::to_string(k)).status, platform::kKeychainSuccess);
+}
