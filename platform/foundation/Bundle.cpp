@@ -71,8 +71,10 @@ std::optional<std::filesystem::path> Bundle::pathForResource(std::string_view na
     if (type.starts_with('.'))
         type.remove_prefix(1);
     std::string fileName(name);
-    if (!type.empty())
-        fileName += "." + std::string(type);
+    if (!type.empty()) {
+        fileName += '.';
+        fileName += type;
+    }
     auto relative = std::filesystem::path(subdirectory) / fileName;
     if (!staysInside(relative))
         return std::nullopt;
