@@ -5,7 +5,6 @@
 #include "platform/foundation/Log.h"
 #include "platform/foundation/Paths.h"
 #include "platform/foundation/SharedInstances.h"
-#include "platform/foundation/UserDefaults.h"
 
 #include <fstream>
 #include <sstream>

@@ -1,8 +1,11 @@
 #include "platform/foundation/Paths.h"
 
+#include "platform/foundation/Clock.h"
 #include "platform/foundation/Log.h"
 
 #include <cerrno>
+#include <cmath>
+#include <ctime>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
@@ -30,6 +33,32 @@ bool fail(const std::filesystem::path& path, const char* step)
 {
     log(std::string("could not write ") + path.string() + ": " + step + ": " + std::strerror(errno));
     return false;
+}
+
+// The UTC date and time of the clock's now as "YYYYMMDD-HHMMSS".
+std::string dateStamp()
+{
+    auto seconds = static_cast<std::time_t>(std::floor(Clock::current().secondsSince1970()));
+    std::tm parts {};
+    ::gmtime_r(&seconds, &parts);
+    char buffer[32];
+    std::strftime(buffer, sizeof buffer, "%Y%m%d-%H%M%S", &parts);
+    return buffer;
+}
+
+// Renames without ever replacing an existing `to`. Returns 0 or an errno value.
+int renameNoReplace(const std::filesystem::path& from, const std::filesystem::path& to)
+{
+    if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0)
+        return 0;
+    if (errno != EINVAL && errno != ENOSYS)
+        return errno;
+    // The file system cannot rename exclusively: a hard link fails the same way when `to` exists.
+    if (::link(from.c_str(), to.c_str()) != 0)
+        return errno;
+    if (::unlink(from.c_str()) != 0)
+        return errno;
+    return 0;
 }
 
 } // namespace
@@ -99,6 +128,24 @@ bool writeFileAtomically(const std::filesystem::path& path, std::string_view con
         ::close(dir);
     }
     return true;
+}
+
+std::optional<std::filesystem::path> setAsideDamagedFile(const std::filesystem::path& path)
+{
+    const std::string base = path.string() + ".damaged-" + dateStamp();
+    for (int attempt = 1;; ++attempt) {
+        std::filesystem::path target = attempt == 1 ? base : base + "-" + std::to_string(attempt);
+        int error = renameNoReplace(path, target);
+        if (error == 0) {
+            log("damaged file " + path.string() + " moved aside to " + target.string());
+            return target;
+        }
+        if (error != EEXIST || attempt >= 1000) {
+            log("damaged file " + path.string() + " could not be moved aside to " + target.string() + ": " + std::strerror(error)
+                + "; it is left as it is and will not be written over");
+            return std::nullopt;
+        }
+    }
 }
 
 } // namespace platform

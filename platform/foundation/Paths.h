@@ -4,6 +4,7 @@
 // $XDG_DATA_HOME/tavo-rider, else ~/.local/share/tavo-rider. Created on first use.
 
 #include <filesystem>
+#include <optional>
 #include <string_view>
 
 namespace platform {
@@ -15,5 +16,11 @@ void setDataDirectory(const std::filesystem::path&);
 // reader sees either the old file or the new one, never a part. `mode` applies to the new file.
 // Returns false (and logs why) when any step fails; the old file is then untouched.
 [[nodiscard]] bool writeFileAtomically(const std::filesystem::path& path, std::string_view contents, unsigned mode = 0644);
+
+// Moves a file that could not be used to "<name>.damaged-YYYYMMDD-HHMMSS" (UTC, on the clock) in
+// the same folder, adding "-2", "-3", ... when that name is taken, and logs both paths. It never
+// replaces an existing file. Returns the new path, or nullopt (logged) when the file could not be
+// moved.
+std::optional<std::filesystem::path> setAsideDamagedFile(const std::filesystem::path&);
 
 } // namespace platform

@@ -99,10 +99,5 @@ private:
     ObserverToken m_terminateObserver; // Last members: removed first, so no late save.
 };
 
-// Moves a file that could not be used to "<name>.damaged-YYYYMMDD-HHMMSS" (UTC, on the clock) in
-// the same folder, adding "-2", "-3", ... when that name is taken, and logs both paths. It never
-// replaces an existing file. Returns the new path, or nullopt (logged) when the file could not be
-// moved.
-std::optional<std::filesystem::path> setAsideDamagedFile(const std::filesystem::path&);
 
 } // namespace platform
