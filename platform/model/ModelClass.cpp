@@ -1,0 +1,119 @@
+#include "platform/model/ModelClass.h"
+
+#include "platform/model/ModelProperty.h"
+#include "platform/model/PropertyKeySet.h"
+#include "platform/model/ValueTransformer.h"
+
+#include <mutex>
+#include <stdexcept>
+
+namespace platform {
+
+namespace {
+
+struct Registry {
+    std::mutex mutex; // Guards byName: a class may first be built on any thread.
+    std::map<std::string, const ModelClass*, std::less<>> byName;
+};
+
+Registry& registry()
+{
+    static Registry* r = new Registry; // Never destroyed: classes live for the whole run.
+    return *r;
+}
+
+} // namespace
+
+ModelClass::ModelClass(Declaration declaration)
+    : m_name(std::move(declaration.name))
+    , m_type(declaration.type)
+    , m_superclass(declaration.superclass)
+    , m_ownProperties(std::move(declaration.properties))
+    , m_factory(std::move(declaration.factory))
+{
+    for (auto& [key, path] : declaration.JSONKeyPaths)
+        m_JSONKeyPaths.emplace(key, std::move(path));
+    for (auto& [key, transformer] : declaration.JSONTransformers)
+        m_JSONTransformers.emplace(key, std::move(transformer));
+
+    if (m_superclass)
+        m_properties = m_superclass->m_properties;
+    for (const auto& property : m_ownProperties)
+        m_properties.push_back(property.get());
+
+    std::vector<std::string> keys;
+    keys.reserve(m_properties.size());
+    for (const ModelProperty* property : m_properties) {
+        if (!m_byName.emplace(property->name(), property).second)
+            throw std::logic_error(m_name + " declares the property \"" + property->name() + "\" twice");
+        keys.push_back(property->name());
+    }
+    m_keySet = std::make_shared<const PropertyKeySet>(std::move(keys));
+
+    auto& r = registry();
+    std::lock_guard lock(r.mutex);
+    r.byName[m_name] = this;
+}
+
+ModelClass::~ModelClass()
+{
+    auto& r = registry();
+    std::lock_guard lock(r.mutex);
+    if (auto it = r.byName.find(m_name); it != r.byName.end() && it->second == this)
+        r.byName.erase(it);
+}
+
+bool ModelClass::isSubclassOf(const ModelClass& other) const
+{
+    for (const ModelClass* c = this; c; c = c->m_superclass) {
+        if (c == &other)
+            return true;
+    }
+    return false;
+}
+
+const std::vector<std::string>& ModelClass::propertyKeys() const
+{
+    return m_keySet->keys();
+}
+
+const ModelProperty* ModelClass::property(std::string_view key) const
+{
+    auto it = m_byName.find(key);
+    return it == m_byName.end() ? nullptr : it->second;
+}
+
+std::optional<std::string> ModelClass::JSONKeyPathForPropertyKey(std::string_view key) const
+{
+    for (const ModelClass* c = this; c; c = c->m_superclass) {
+        if (auto it = c->m_JSONKeyPaths.find(key); it != c->m_JSONKeyPaths.end())
+            return it->second;
+    }
+    return std::string(key);
+}
+
+std::shared_ptr<ValueTransformer> ModelClass::JSONTransformerForPropertyKey(std::string_view key) const
+{
+    for (const ModelClass* c = this; c; c = c->m_superclass) {
+        if (auto it = c->m_JSONTransformers.find(key); it != c->m_JSONTransformers.end())
+            return it->second;
+    }
+    if (const ModelProperty* p = property(key))
+        return p->defaultJSONTransformer();
+    return nullptr;
+}
+
+std::shared_ptr<Model> ModelClass::create() const
+{
+    return m_factory ? m_factory() : nullptr;
+}
+
+const ModelClass* ModelClass::named(std::string_view name)
+{
+    auto& r = registry();
+    std::lock_guard lock(r.mutex);
+    auto it = r.byName.find(name);
+    return it == r.byName.end() ? nullptr : it->second;
+}
+
+} // namespace platform

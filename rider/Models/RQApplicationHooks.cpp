@@ -1,0 +1,23 @@
+#include "rider/Models/RQApplicationHooks.h"
+
+#include "platform/foundation/SharedInstances.h"
+#include "rider/Models/RQModel.h"
+
+#include <stdexcept>
+
+namespace rider {
+
+RQApplicationHooks& RQApplicationHooks::shared()
+{
+    return *platform::SharedInstances::get<RQApplicationHooks>();
+}
+
+std::shared_ptr<RQModel> RQVehicleViewRiderCreate()
+{
+    const auto& create = RQApplicationHooks::shared().vehicleViewRiderCreate;
+    if (!create)
+        throw std::logic_error("RQVehicleViewRiderCreate: the application has set no vehicle view hook");
+    return create();
+}
+
+} // namespace rider

@@ -1,0 +1,59 @@
+#include "rider/Models/RQTypeValidationReporter.h"
+
+#include "platform/foundation/Clock.h"
+#include "platform/foundation/RunLoop.h"
+#include "platform/foundation/SharedInstances.h"
+#include "rider/Networking/RQLogs.h"
+
+#include <utility>
+
+namespace rider {
+
+RQTypeValidationReporter& RQTypeValidationReporter::shared()
+{
+    return *platform::SharedInstances::get<RQTypeValidationReporter>();
+}
+
+void RQTypeValidationReporter::setCredentialsSource(CredentialsSource source)
+{
+    platform::assertMainThread();
+    m_credentialsSource = std::move(source);
+}
+
+void RQTypeValidationReporter::setLogUploader(LogUploader uploader)
+{
+    platform::assertMainThread();
+    m_logUploader = std::move(uploader);
+}
+
+void RQTypeValidationReporter::report(const std::string& message)
+{
+    if (!platform::isMainThread()) {
+        // The signed-in person is main-thread state; a parser on a worker thread reports later.
+        platform::dispatchAsyncMain([message] { RQReportTypeValidationError(message); });
+        return;
+    }
+    auto credentials = m_credentialsSource ? m_credentialsSource() : std::nullopt;
+    if (!credentials || !credentials->token || credentials->token->empty())
+        return;
+    if (m_occurrences[message]++ > 0)
+        return;
+    RQLogs::logString(message);
+    if (m_logUploader) {
+        const auto& uuid = credentials->personUUID;
+        m_logUploader(message, uuid && !uuid->empty() ? *uuid : "0", *credentials->token);
+    }
+}
+
+std::size_t RQTypeValidationReporter::occurrenceCount(const std::string& message) const
+{
+    auto it = m_occurrences.find(message);
+    return it == m_occurrences.end() ? 0 : it->second;
+}
+
+void RQReportTypeValidationError(const std::string& message)
+{
+    RQTypeValidationReporter::shared().report(message);
+}
+
+} // namespace rider

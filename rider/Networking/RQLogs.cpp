@@ -1,0 +1,477 @@
+#include "rider/Networking/RQLogs.h"
+
+#include "platform/foundation/Application.h"
+#include "platform/foundation/Clock.h"
+#include "platform/foundation/DateFormatter.h"
+#include "platform/foundation/Json.h"
+#include "platform/foundation/NotificationCenter.h"
+#include "platform/foundation/OperationQueue.h"
+#include "platform/foundation/RunLoop.h"
+#include "platform/foundation/SharedInstances.h"
+#include "rider/Models/JSONSerializationAdditions.h"
+#include "rider/Models/RQRingBuffer.h"
+#include "rider/Models/StringAdditions.h"
+#include "rider/Networking/RQCrashReporterLogSink.h"
+
+#include <cctype>
+#include <cinttypes>
+#include <cstdio>
+#include <mutex>
+
+namespace rider {
+
+using platform::Json;
+
+namespace {
+
+constexpr const char* kTimePattern = "yyyy-MM-dd HH:mm:ss ZZZZ";
+// How an absent value prints, as it always has in these logs.
+constexpr std::string_view kNone = "(null)";
+
+// The rings and their time formatter: one per run (a shared instance, so each test starts
+// empty). Worker threads append as well as the main thread.
+class LogsState final {
+public:
+    LogsState()
+        : formatter(kTimePattern, "en_US_POSIX", std::nullopt)
+    {
+    }
+
+    const platform::DateFormatter formatter; // Thread-safe on its own.
+    std::mutex mutex; // Guards the rings and the observer below.
+    std::optional<RQRingBuffer<std::string>> fullLog;
+    std::optional<RQRingBuffer<std::string>> shortLog;
+    platform::ObserverToken memoryWarningObserver;
+};
+
+std::shared_ptr<LogsState> currentState()
+{
+    return platform::SharedInstances::get<LogsState>();
+}
+
+void didReceiveMemoryWarning(const std::shared_ptr<LogsState>&);
+
+void append(
+    const std::shared_ptr<LogsState>& state, std::string_view full, std::optional<std::string_view> shortText)
+{
+    std::string fullLine = RQRedactSecrets(full);
+    std::optional<std::string> shortLine;
+    if (shortText)
+        shortLine = RQRedactSecrets(*shortText);
+    std::string now = state->formatter.stringFromDate(platform::Clock::current().secondsSince1970());
+    {
+        std::lock_guard lock(state->mutex);
+        if (!state->fullLog) {
+            state->fullLog.emplace(RQLogs::kCapacity);
+            state->memoryWarningObserver = platform::NotificationCenter::defaultCenter().addObserver(
+                platform::kApplicationDidReceiveMemoryWarningNotification, nullptr,
+                [weak = std::weak_ptr<LogsState>(state)](const platform::Notification&) {
+                    if (auto strong = weak.lock())
+                        didReceiveMemoryWarning(strong);
+                });
+        }
+        state->fullLog->addObject(now + ": " + fullLine);
+        if (shortLine) {
+            if (!state->shortLog)
+                state->shortLog.emplace(RQLogs::kCapacity);
+            state->shortLog->addObject(now + ": " + *shortLine);
+        }
+    }
+    // Outside the lock: the crash reporter may take its own locks, or log.
+    if (shortLine) {
+        if (auto sink = RQCrashReporterLogSink::shared())
+            sink->logLine(*shortLine);
+    }
+}
+
+void didReceiveMemoryWarning(const std::shared_ptr<LogsState>& state)
+{
+    {
+        std::lock_guard lock(state->mutex);
+        if (state->fullLog)
+            state->fullLog->removeAllObjects();
+        if (state->shortLog)
+            state->shortLog->removeAllObjects();
+    }
+    constexpr std::string_view kLine = "Received memory warning: logs cleared";
+    append(state, kLine, kLine);
+}
+
+std::string joined(const std::optional<RQRingBuffer<std::string>>& ring)
+{
+    std::string text;
+    if (!ring)
+        return text;
+    for (const auto& entry : *ring) {
+        text += entry;
+        text += '\n';
+    }
+    return text;
+}
+
+// "%p" of the operation, which ties a request's lines together.
+std::string pointerText(const void* pointer)
+{
+    char buffer[2 + 16 + 1];
+    std::snprintf(buffer, sizeof buffer, "0x%" PRIxPTR, reinterpret_cast<std::uintptr_t>(pointer));
+    return buffer;
+}
+
+std::string optionalText(const std::optional<std::string>& text)
+{
+    return text ? *text : std::string(kNone);
+}
+
+// A JSON value as a line shows it: a text as itself, numbers plainly, flags as 1 and 0.
+std::string valueText(const Json& value)
+{
+    switch (value.type()) {
+    case Json::value_t::string:
+        return value.get<std::string>();
+    case Json::value_t::boolean:
+        return value.get<bool>() ? "1" : "0";
+    case Json::value_t::null:
+        return "<null>";
+    default:
+        return platform::jsonCompact(value);
+    }
+}
+
+std::string headersText(const RQLoggedRequest& request)
+{
+    if (!request.headers)
+        return std::string(kNone);
+    Json object = Json::object();
+    for (const auto& [name, value] : *request.headers)
+        object[name] = value;
+    return optionalText(stringWithJSONObject(object));
+}
+
+// The body read as UTF-8 text; none when there is none or it is not text.
+std::optional<std::string> bodyText(const RQLoggedRequest& request)
+{
+    if (!request.body || !RQIsValidUTF8(*request.body))
+        return std::nullopt;
+    return *request.body;
+}
+
+std::string statusText(const RQLoggedRequest& request)
+{
+    return request.statusCode ? std::to_string(*request.statusCode) : std::string(kNone);
+}
+
+std::string errorText(const std::optional<platform::Error>& error)
+{
+    if (!error)
+        return std::string(kNone);
+    return "Error Domain=" + error->domain + " Code=" + std::to_string(error->code) + " \""
+        + error->localizedDescription + "\"";
+}
+
+// The answer as text: a text unchanged, a list or dictionary as JSON text, anything else its
+// plain description. Runs on a worker.
+std::string answerText(const std::shared_ptr<const Json>& object)
+{
+    if (!object)
+        return std::string(kNone);
+    if (object->is_array() || object->is_object())
+        return optionalText(stringWithJSONObject(*object));
+    return valueText(*object);
+}
+
+} // namespace
+
+void RQLogs::logString(std::string_view line)
+{
+    addLogString(line, line);
+}
+
+void RQLogs::logRequest(const RQLoggedRequest& request)
+{
+    std::string operation = pointerText(request.operation);
+    std::optional<std::string> body = bodyText(request);
+    std::optional<std::string> messageType;
+    if (body && !body->empty()) {
+        if (auto object = JSONObjectWithString(*body); object && object->is_object()) {
+            if (const Json* type = platform::jsonFind(*object, "messageType"); type && !type->is_null())
+                messageType = valueText(*type);
+        }
+    }
+    std::string full = "\n --- REQUEST (" + operation + ") ---\n   URL: " + optionalText(request.url)
+        + "\n   Method: " + optionalText(request.method) + "\n   Headers: " + headersText(request)
+        + "\n   Body: " + optionalText(body) + "\n";
+    std::string shortLine = "REQUEST (" + operation + "): URL: " + optionalText(request.url)
+        + ", MessageType: " + optionalText(messageType);
+    addLogString(full, shortLine);
+}
+
+void RQLogs::logResponse(const RQLoggedRequest& request, std::shared_ptr<const Json> object,
+    const std::optional<platform::Error>& error)
+{
+    std::string operation = pointerText(request.operation);
+    std::string url = optionalText(request.responseURL);
+    std::string full = "\n --- RESPONSE (" + operation + ") ---\n   URL: " + url
+        + "\n   Status: " + statusText(request) + "\n   Headers: " + headersText(request)
+        + "\n   Error: " + errorText(error) + "\n";
+    std::string shortLine = "RESPONSE (" + operation + "): URL: " + url + ", Status: " + statusText(request)
+        + ", Error: " + errorText(error);
+    addLogString(full, shortLine);
+
+    // Writing a large answer as text takes long enough to matter on the main thread, so a worker
+    // does it. Its entry goes to the logs of this run only: a reset in between drops it.
+    std::weak_ptr<LogsState> weakState = currentState();
+    platform::OperationQueue::global(platform::OperationQueue::Priority::Low)
+        ->addOperation([weakState, operation, object = std::move(object)] {
+            std::string entry
+                = "\n --- RESPONSE (" + operation + ") ---\n   Body: " + answerText(object) + "\n";
+            platform::dispatchAsyncMain([weakState, entry = std::move(entry)] {
+                if (auto state = weakState.lock())
+                    append(state, entry, std::nullopt);
+            });
+        });
+}
+
+void RQLogs::logRequestCancelled(const void* operation)
+{
+    std::string line = "Request (" + pointerText(operation) + ") cancelled";
+    addLogString(line, line);
+}
+
+std::string RQLogs::logs()
+{
+    auto state = currentState();
+    std::lock_guard lock(state->mutex);
+    return joined(state->fullLog);
+}
+
+std::string RQLogs::shortLogs()
+{
+    auto state = currentState();
+    std::lock_guard lock(state->mutex);
+    return joined(state->shortLog);
+}
+
+void RQLogs::addLogString(std::string_view full, std::optional<std::string_view> shortText)
+{
+    append(currentState(), full, shortText);
+}
+
+// MARK: Redaction
+
+namespace {
+
+// Keys whose values never reach a log: the rider's token (also as the request header), the
+// sign-in password digest, third-party access tokens, card numbers and security codes, one-time
+// codes and payment bundles. Lower case; matched whole.
+constexpr std::string_view kSecretKeys[] = {
+    "token",
+    "x-tavo-token",
+    "x-auth-params-token",
+    "access_token",
+    "accesstoken",
+    "refresh_token",
+    "password",
+    "card_number",
+    "cardnumber",
+    "card_code",
+    "cardcode",
+    "cvv",
+    "cvc",
+    "code",
+    "paymentbundle",
+    "extrapaymentdata.paymentbundle",
+    "applepaypaymentdata",
+};
+
+constexpr std::string_view kRedacted = "<redacted>";
+
+bool isSecretKey(std::string_view key)
+{
+    for (auto secret : kSecretKeys) {
+        if (secret.size() != key.size())
+            continue;
+        bool same = true;
+        for (std::size_t i = 0; i < key.size() && same; ++i)
+            same = std::tolower(static_cast<unsigned char>(key[i])) == secret[i];
+        if (same)
+            return true;
+    }
+    return false;
+}
+
+bool isSpace(char c)
+{
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r';
+}
+
+// White space between a key and its value. In JSON quoted inside a JSON text, line breaks and
+// tabs appear as the escapes "\n", "\t" and "\r".
+std::size_t skipSpace(std::string_view text, std::size_t i, bool quoted)
+{
+    while (i < text.size()) {
+        if (isSpace(text[i])) {
+            ++i;
+        } else if (quoted && text[i] == '\\' && i + 1 < text.size()
+            && (text[i + 1] == 'n' || text[i + 1] == 't' || text[i + 1] == 'r')) {
+            i += 2;
+        } else {
+            break;
+        }
+    }
+    return i;
+}
+
+// The count of backslashes right before position `i`.
+std::size_t backslashesBefore(std::string_view text, std::size_t i)
+{
+    std::size_t count = 0;
+    while (i > count && text[i - count - 1] == '\\')
+        ++count;
+    return count;
+}
+
+// The end (one past) of the JSON value starting at `i`, or npos. In quoted JSON a string starts
+// with \" and its own escaped quotes carry three backslashes (or seven...), so a closing quote is
+// one with 1, 5, 9 ... backslashes before it.
+std::size_t valueEnd(std::string_view text, std::size_t i, bool quoted)
+{
+    const std::size_t n = text.size();
+    if (i >= n)
+        return std::string_view::npos;
+    if (!quoted && text[i] == '"') {
+        for (std::size_t k = i + 1; k < n; ++k) {
+            if (text[k] == '\\')
+                ++k;
+            else if (text[k] == '"')
+                return k + 1;
+        }
+        return std::string_view::npos;
+    }
+    if (quoted && text[i] == '\\' && i + 1 < n && text[i + 1] == '"') {
+        for (std::size_t k = i + 2; k < n; ++k) {
+            if (text[k] == '"' && backslashesBefore(text, k) % 4 == 1)
+                return k + 1;
+        }
+        return std::string_view::npos;
+    }
+    if (text[i] == '{' || text[i] == '[') {
+        // A nested value (a payment bundle): up to its matching bracket, brackets inside strings
+        // aside.
+        int depth = 0;
+        bool inString = false;
+        for (std::size_t k = i; k < n; ++k) {
+            char c = text[k];
+            if (inString) {
+                if (c == '\\' && !quoted)
+                    ++k;
+                else if (c == '"' && (!quoted || backslashesBefore(text, k) % 4 == 1))
+                    inString = false;
+                continue;
+            }
+            if (c == '"' && (!quoted || backslashesBefore(text, k) % 4 == 1))
+                inString = true;
+            else if (c == '{' || c == '[')
+                ++depth;
+            else if ((c == '}' || c == ']') && --depth == 0)
+                return k + 1;
+        }
+        return std::string_view::npos;
+    }
+    std::size_t k = i;
+    while (k < n && !isSpace(text[k]) && text[k] != ',' && text[k] != '}' && text[k] != ']' && text[k] != '"'
+        && text[k] != '\\')
+        ++k;
+    return k == i ? std::string_view::npos : k;
+}
+
+bool isQueryNameCharacter(char c)
+{
+    return std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '-' || c == '.';
+}
+
+bool endsQueryValue(char c)
+{
+    return c == '&' || c == '#' || c == '"' || c == ',' || c == '\\' || isSpace(c);
+}
+
+} // namespace
+
+std::string RQRedactSecrets(std::string_view text)
+{
+    if (text.find_first_of("\"?&") == std::string_view::npos)
+        return std::string(text);
+    std::string out;
+    out.reserve(text.size());
+    const std::size_t n = text.size();
+    std::size_t i = 0;
+    while (i < n) {
+        char c = text[i];
+        if (c == '"') {
+            // A possible key, up to the next quote. A quote after a backslash opens a key of JSON
+            // that is itself quoted in a text (a response body holding JSON text, say).
+            bool quoted = i > 0 && text[i - 1] == '\\';
+            std::size_t close = text.find('"', i + 1);
+            if (close == std::string_view::npos) {
+                out.append(text.substr(i));
+                break;
+            }
+            std::string_view key = text.substr(i + 1, close - i - 1);
+            if (quoted) {
+                if (!key.ends_with('\\'))
+                    key = {};
+                else
+                    key.remove_suffix(1);
+            }
+            if (key.empty() || !isSecretKey(key)) {
+                // Only the quote is consumed: a non-key string may itself hold quoted keys.
+                out += c;
+                ++i;
+                continue;
+            }
+            std::size_t colon = skipSpace(text, close + 1, quoted);
+            if (colon >= n || text[colon] != ':') {
+                out.append(text.substr(i, close + 1 - i));
+                i = close + 1;
+                continue;
+            }
+            std::size_t valueStart = skipSpace(text, colon + 1, quoted);
+            std::size_t end = valueEnd(text, valueStart, quoted);
+            if (end == std::string_view::npos || text.substr(valueStart, end - valueStart) == "null") {
+                // No value, or none worth hiding: a null says "not set", which helps reading.
+                out.append(text.substr(i, close + 1 - i));
+                i = close + 1;
+                continue;
+            }
+            out.append(text.substr(i, valueStart - i));
+            out += quoted ? "\\\"" : "\"";
+            out += kRedacted;
+            out += quoted ? "\\\"" : "\"";
+            i = end;
+            continue;
+        }
+        if (c == '?' || c == '&') {
+            out += c;
+            ++i;
+            std::size_t nameEnd = i;
+            while (nameEnd < n && isQueryNameCharacter(text[nameEnd]))
+                ++nameEnd;
+            if (nameEnd > i && nameEnd < n && text[nameEnd] == '='
+                && isSecretKey(text.substr(i, nameEnd - i))) {
+                std::size_t value = nameEnd + 1;
+                std::size_t end = value;
+                while (end < n && !endsQueryValue(text[end]))
+                    ++end;
+                out.append(text.substr(i, value - i));
+                if (end > value)
+                    out += kRedacted;
+                i = end;
+            }
+            continue;
+        }
+        out += c;
+        ++i;
+    }
+    return out;
+}
+
+} // namespace rider

@@ -1,0 +1,78 @@
+#pragma once
+
+// The client's in-memory log, shared by the whole application: a full ring (every line, with the
+// complete text of requests and responses) and a short ring (one line per request, response,
+// cancellation or message), the last 128 entries each. Every short line also goes to the crash
+// reporter's trail (RQCrashReporterLogSink). The log upload sends logs(); the employee screens
+// show shortLogs(). Each entry reads "<local time>: <line>", the time as
+// "yyyy-MM-dd HH:mm:ss ZZZZ".
+//
+//   RQLogs::logString("state change from 1 to 2");
+//   RQLogs::logRequest(request);                 // before sending
+//   RQLogs::logResponse(request, answer, error); // when the outcome arrives
+//
+// Secrets never reach the rings: tokens, passwords and their digests, card numbers, security
+// codes, one-time codes and payment bundles show as "<redacted>" (RQRedactSecrets), so every
+// upload, screen and crash report is free of them too.
+//
+// Thread-safe: lines come from the main thread and from worker threads. A memory warning empties
+// both rings.
+
+#include "platform/foundation/Error.h"
+#include "platform/foundation/Forward.h"
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace rider {
+
+// What the logs show of one request operation. The operation's address ties a request's lines to
+// its response's.
+struct RQLoggedRequest {
+    const void* operation { nullptr };
+    std::optional<std::string> url;
+    std::optional<std::string> method;
+    std::optional<std::vector<std::pair<std::string, std::string>>> headers; // As sent.
+    std::optional<std::string> body; // Bytes as sent.
+    // Filled once the answer is in.
+    std::optional<std::string> responseURL;
+    std::optional<long> statusCode;
+};
+
+class RQLogs final {
+public:
+    static constexpr std::uint32_t kCapacity = 128;
+
+    RQLogs() = delete;
+
+    // Appends `line` to both logs.
+    static void logString(std::string_view line);
+    // The request's full entry (URL, method, headers, body) and its short line (URL and the body's
+    // "messageType").
+    static void logRequest(const RQLoggedRequest&);
+    // The response's full entry (URL, status, the request's headers, error) and short line at
+    // once; the answer's text follows in the full log later, once a worker has written it.
+    static void logResponse(const RQLoggedRequest&, std::shared_ptr<const platform::Json> object,
+        const std::optional<platform::Error>& error);
+    static void logRequestCancelled(const void* operation);
+
+    // Every entry, oldest first, each followed by "\n"; "" when nothing was logged.
+    static std::string logs();
+    static std::string shortLogs();
+
+private:
+    // The one place that appends: the full text, and the short text when given.
+    static void addLogString(std::string_view full, std::optional<std::string_view> shortText);
+};
+
+// `text` with the values of secret keys replaced by "<redacted>"; the keys and the rest stay.
+// Finds them as JSON members ("token": "..."), also inside JSON that is itself quoted in a JSON
+// text, and as URL query parameters (?token=...). Keys are matched whole, without regard to case.
+std::string RQRedactSecrets(std::string_view text);
+
+} // namespace rider

@@ -1,0 +1,377 @@
+#include "support/PlatformTest.h"
+
+#include "platform/foundation/Application.h"
+#include "platform/foundation/DateFormatter.h"
+#include "platform/foundation/Error.h"
+#include "platform/foundation/Json.h"
+#include "rider/Networking/RQCrashReporterLogSink.h"
+#include "rider/Networking/RQLogs.h"
+
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+using namespace tavo::test;
+using namespace rider;
+using platform::Json;
+
+namespace {
+
+// Records what the crash reporter would keep.
+class RecordingCrashReporterSink final : public RQCrashReporterLogSink {
+public:
+    void logLine(const std::string& line) override
+    {
+        std::lock_guard lock(m_mutex);
+        m_lines.push_back(line);
+    }
+    std::vector<std::string> lines() const
+    {
+        std::lock_guard lock(m_mutex);
+        return m_lines;
+    }
+
+private:
+    mutable std::mutex m_mutex; // Guards m_lines; lines may come from workers.
+    std::vector<std::string> m_lines;
+};
+
+class RQLogsTest : public PlatformTest {
+protected:
+    void SetUp() override
+    {
+        PlatformTest::SetUp();
+        m_sink = std::make_shared<RecordingCrashReporterSink>();
+        RQCrashReporterLogSink::setShared(m_sink);
+    }
+
+    // "<now>: " as every entry begins.
+    std::string stamp() const
+    {
+        return platform::DateFormatter("yyyy-MM-dd HH:mm:ss ZZZZ", "en_US_POSIX")
+                   .stringFromDate(platform::Clock::current().secondsSince1970())
+            + ": ";
+    }
+
+    static std::vector<std::string> entries(const std::string& log)
+    {
+        // Entries may span lines; each begins with the date stamp of the manual clock's day.
+        std::vector<std::string> result;
+        std::size_t start = 0;
+        while (start < log.size()) {
+            std::size_t next = log.find("\n2026-", start);
+            if (next == std::string::npos) {
+                result.push_back(log.substr(start));
+                break;
+            }
+            result.push_back(log.substr(start, next + 1 - start));
+            start = next + 1;
+        }
+        return result;
+    }
+
+    static RQLoggedRequest makeRequest(const void* operation, std::optional<std::string> url,
+        std::optional<std::string> method = std::nullopt)
+    {
+        RQLoggedRequest request;
+        request.operation = operation;
+        request.url = std::move(url);
+        request.method = std::move(method);
+        return request;
+    }
+
+    static RQLoggedRequest pingRequest(const void* operation)
+    {
+        RQLoggedRequest request = makeRequest(operation, "https://dispatch.example/", "POST");
+        request.headers = std::vector<std::pair<std::string, std::string>> { { "X-Tavo-Origin", "rider" },
+            { "X-Tavo-Token", "secret-token" } };
+        request.body = R"({"messageType":"PingClient","token":"secret-token","latitude":52.5})";
+        return request;
+    }
+
+    std::shared_ptr<RecordingCrashReporterSink> m_sink;
+};
+
+const int kOperation = 0;
+
+TEST_F(RQLogsTest, LogsAreEmptyBeforeAnyLine)
+{
+    EXPECT_EQ(RQLogs::logs(), "");
+    EXPECT_EQ(RQLogs::shortLogs(), "");
+}
+
+TEST_F(RQLogsTest, PlainLineGoesToBothLogsAndTheCrashReporter)
+{
+    RQLogs::logString("state change from 1 to 2");
+    std::string expected = stamp() + "state change from 1 to 2\n";
+    EXPECT_EQ(RQLogs::logs(), expected);
+    EXPECT_EQ(RQLogs::shortLogs(), expected);
+    // The crash reporter gets the line without the time.
+    EXPECT_EQ(m_sink->lines(), std::vector<std::string> { "state change from 1 to 2" });
+}
+
+TEST_F(RQLogsTest, EntriesCarryTheTimeOfLogging)
+{
+    RQLogs::logString("first");
+    std::string first = stamp();
+    clock().advance(std::chrono::hours(2));
+    RQLogs::logString("second");
+    EXPECT_EQ(RQLogs::logs(), first + "first\n" + stamp() + "second\n");
+    EXPECT_NE(first, stamp());
+}
+
+TEST_F(RQLogsTest, KeepsTheLast128EntriesOldestFirst)
+{
+    for (int i = 1; i <= 200; ++i)
+        RQLogs::logString("line " + std::to_string(i));
+    std::string expected;
+    for (int i = 73; i <= 200; ++i)
+        expected += stamp() + "line " + std::to_string(i) + "\n";
+    EXPECT_EQ(RQLogs::logs(), expected);
+    EXPECT_EQ(RQLogs::shortLogs(), expected);
+}
+
+TEST_F(RQLogsTest, RequestIsLoggedInFullAndInShort)
+{
+    RQLoggedRequest request = pingRequest(&kOperation);
+    request.headers = std::vector<std::pair<std::string, std::string>> { { "X-Tavo-Origin", "rider" } };
+    request.body = R"({"messageType":"PingClient","latitude":52.5})";
+    RQLogs::logRequest(request);
+
+    char address[32];
+    std::snprintf(address, sizeof address, "%p", static_cast<const void*>(&kOperation));
+    std::string full = stamp() + "\n --- REQUEST (" + address
+        + ") ---\n   URL: https://dispatch.example/\n   Method: POST\n   Headers: {\n  \"X-Tavo-Origin\": "
+          "\"rider\"\n}\n   Body: "
+        + *request.body + "\n\n";
+    EXPECT_EQ(RQLogs::logs(), full);
+    std::string shortLine
+        = std::string("REQUEST (") + address + "): URL: https://dispatch.example/, MessageType: PingClient";
+    EXPECT_EQ(RQLogs::shortLogs(), stamp() + shortLine + "\n");
+    EXPECT_EQ(m_sink->lines(), std::vector<std::string> { shortLine });
+}
+
+TEST_F(RQLogsTest, RequestWithoutAJSONBodyHasNoMessageType)
+{
+    struct BodyCase {
+        const char* name;
+        std::optional<std::string> body;
+        const char* bodyText;
+    };
+    const BodyCase cases[] = {
+        { "empty body", "", "" },
+        { "no body", std::nullopt, "(null)" },
+        { "a JSON list", "[1]", "[1]" },
+        { "not UTF-8", "\xFF\xFE", "(null)" },
+        { "no messageType", R"({"a":1})", R"({"a":1})" },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        RQLoggedRequest request = makeRequest(&kOperation, "https://x/", "GET");
+        request.body = c.body;
+        RQLogs::logRequest(request);
+        EXPECT_TRUE(entries(RQLogs::shortLogs()).back().ends_with(", MessageType: (null)\n"));
+        EXPECT_TRUE(entries(RQLogs::logs())
+                        .back()
+                        .ends_with(std::string("   Headers: (null)\n   Body: ") + c.bodyText + "\n\n"));
+    }
+}
+
+TEST_F(RQLogsTest, RequestWithABodyThatIsNotJSONLogsTheParseError)
+{
+    RQLoggedRequest request = makeRequest(&kOperation, "https://x/", "POST");
+    request.body = "name=value";
+    RQLogs::logRequest(request);
+    auto lines = entries(RQLogs::shortLogs());
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_NE(lines[0].find("Error creating JSON object ("), std::string::npos);
+    EXPECT_NE(lines[1].find("MessageType: (null)"), std::string::npos);
+}
+
+TEST_F(RQLogsTest, ResponseShowsTheHeadersThatWereSentAndItsBodyLater)
+{
+    RQLoggedRequest request = pingRequest(&kOperation);
+    request.headers = std::vector<std::pair<std::string, std::string>> { { "X-Tavo-Origin", "rider" } };
+    request.responseURL = "https://dispatch.example/answer";
+    request.statusCode = 200;
+    auto answer = std::make_shared<const Json>(Json { { "messageType", "OK" } });
+    RQLogs::logResponse(request, answer, std::nullopt);
+
+    char address[32];
+    std::snprintf(address, sizeof address, "%p", static_cast<const void*>(&kOperation));
+    std::string head = stamp() + "\n --- RESPONSE (" + address
+        + ") ---\n   URL: https://dispatch.example/answer\n   Status: 200\n   Headers: {\n  "
+          "\"X-Tavo-Origin\": \"rider\"\n}\n   Error: (null)\n\n";
+    EXPECT_EQ(RQLogs::logs(), head);
+    std::string shortLine = std::string("RESPONSE (") + address
+        + "): URL: https://dispatch.example/answer, Status: 200, Error: (null)";
+    EXPECT_EQ(RQLogs::shortLogs(), stamp() + shortLine + "\n");
+
+    // The body comes once a worker has written it, in the full log only.
+    ASSERT_TRUE(runUntil([] { return RQLogs::logs().find("Body:") != std::string::npos; }));
+    EXPECT_EQ(RQLogs::logs(),
+        head + stamp() + "\n --- RESPONSE (" + address
+            + ") ---\n   Body: {\n  \"messageType\": \"OK\"\n}\n\n");
+    EXPECT_EQ(RQLogs::shortLogs(), stamp() + shortLine + "\n");
+    EXPECT_EQ(m_sink->lines(), std::vector<std::string> { shortLine });
+}
+
+TEST_F(RQLogsTest, ResponseBodyIsWrittenAsTextOfItsKind)
+{
+    struct AnswerCase {
+        const char* name;
+        std::shared_ptr<const Json> answer;
+        const char* text;
+    };
+    const AnswerCase cases[] = {
+        { "text", std::make_shared<const Json>("plain text"), "plain text" },
+        { "list", std::make_shared<const Json>(Json::array({ 1, 2 })), "[\n  1,\n  2\n]" },
+        { "number", std::make_shared<const Json>(4.5), "4.5" },
+        { "flag", std::make_shared<const Json>(true), "1" },
+        { "null", std::make_shared<const Json>(nullptr), "<null>" },
+        { "none", nullptr, "(null)" },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        RQLoggedRequest request = makeRequest(&kOperation, "https://x/");
+        RQLogs::logResponse(request, c.answer, std::nullopt);
+        std::string expected = std::string("   Body: ") + c.text + "\n";
+        EXPECT_TRUE(runUntil([&] { return RQLogs::logs().find(expected) != std::string::npos; }));
+    }
+}
+
+TEST_F(RQLogsTest, ResponseShowsTheError)
+{
+    RQLoggedRequest request = makeRequest(&kOperation, "https://x/");
+    RQLogs::logResponse(request, nullptr, platform::urlError(platform::kURLErrorTimedOut));
+    std::string error = "Error: Error Domain=NSURLErrorDomain Code=-1001 \""
+        + platform::urlErrorDescription(platform::kURLErrorTimedOut) + "\"";
+    EXPECT_NE(RQLogs::shortLogs().find("URL: (null), Status: (null), " + error), std::string::npos);
+    EXPECT_NE(RQLogs::logs().find("   " + error + "\n"), std::string::npos);
+}
+
+TEST_F(RQLogsTest, CancellationGoesToBothLogs)
+{
+    RQLogs::logRequestCancelled(&kOperation);
+    char address[32];
+    std::snprintf(address, sizeof address, "%p", static_cast<const void*>(&kOperation));
+    std::string expected = stamp() + "Request (" + address + ") cancelled\n";
+    EXPECT_EQ(RQLogs::logs(), expected);
+    EXPECT_EQ(RQLogs::shortLogs(), expected);
+}
+
+TEST_F(RQLogsTest, MemoryWarningEmptiesBothLogsAndSaysSo)
+{
+    RQLogs::logString("before");
+    RQLogs::logRequest(pingRequest(&kOperation));
+    platform::Application::shared().receiveMemoryWarning();
+    std::string expected = stamp() + "Received memory warning: logs cleared\n";
+    EXPECT_EQ(RQLogs::shortLogs(), expected);
+    EXPECT_EQ(RQLogs::logs(), expected);
+    EXPECT_EQ(m_sink->lines().back(), "Received memory warning: logs cleared");
+}
+
+TEST_F(RQLogsTest, MemoryWarningBeforeAnyLogLeavesTheLogsEmpty)
+{
+    platform::Application::shared().receiveMemoryWarning();
+    EXPECT_EQ(RQLogs::logs(), "");
+    EXPECT_TRUE(m_sink->lines().empty());
+}
+
+TEST_F(RQLogsTest, SecretsNeverReachTheLogsOrTheCrashReporter)
+{
+    RQLoggedRequest request = pingRequest(&kOperation);
+    request.url = "https://dispatch.example/?token=secret-token&lang=en";
+    RQLogs::logRequest(request);
+    request.responseURL = request.url;
+    request.statusCode = 200;
+    RQLogs::logResponse(request,
+        std::make_shared<const Json>(Json { { "client", { { "token", "secret-token" } } } }), std::nullopt);
+    ASSERT_TRUE(runUntil([] {
+        return RQLogs::logs().find("Body: {") != std::string::npos
+            && RQLogs::logs().find("\"client\"") != std::string::npos;
+    }));
+
+    std::string everything = RQLogs::logs() + RQLogs::shortLogs();
+    for (const auto& line : m_sink->lines())
+        everything += line;
+    EXPECT_EQ(everything.find("secret-token"), std::string::npos);
+    EXPECT_NE(RQLogs::logs().find("\"X-Tavo-Token\": \"<redacted>\""), std::string::npos);
+    EXPECT_NE(RQLogs::logs().find("\"X-Tavo-Origin\": \"rider\""), std::string::npos);
+    EXPECT_NE(
+        RQLogs::logs().find("\"messageType\":\"PingClient\",\"token\":\"<redacted>\",\"latitude\":52.5"),
+        std::string::npos);
+    EXPECT_NE(RQLogs::shortLogs().find("?token=<redacted>&lang=en"), std::string::npos);
+}
+
+TEST_F(RQLogsTest, SecretValuesAreRedactedAndEverythingElseStays)
+{
+    const std::pair<std::string, std::string> cases[] = {
+        // JSON members, compact and pretty, any case of the key.
+        { R"({"token":"abc","a":1})", R"({"token":"<redacted>","a":1})" },
+        { "{\n  \"X-Tavo-Token\": \"abc\",\n  \"X-Tavo-Origin\": \"rider\"\n}",
+            "{\n  \"X-Tavo-Token\": \"<redacted>\",\n  \"X-Tavo-Origin\": \"rider\"\n}" },
+        { R"({"x-tavo-token": "abc"})", R"({"x-tavo-token": "<redacted>"})" },
+        { R"({"email":"a@b.c","password":"5F4DCC3B"})", R"({"email":"a@b.c","password":"<redacted>"})" },
+        { R"({"card_number":"4111111111111111","card_code":"123"})",
+            R"({"card_number":"<redacted>","card_code":"<redacted>"})" },
+        { R"({"cardNumber":"4111","cardCode":"123","cvv":"999"})",
+            R"({"cardNumber":"<redacted>","cardCode":"<redacted>","cvv":"<redacted>"})" },
+        { R"({"code": "482913"})", R"({"code": "<redacted>"})" },
+        { R"({"access_token":"t1","access_token_expiry":5})",
+            R"({"access_token":"<redacted>","access_token_expiry":5})" },
+        // Numbers and nested objects are hidden whole; null stays.
+        { R"({"code":482913,"b":2})", R"({"code":"<redacted>","b":2})" },
+        { R"({"paymentBundle":{"token":{"data":"x"},"client":{"firstName":"A"}},"b":[1]})",
+            R"({"paymentBundle":"<redacted>","b":[1]})" },
+        { R"({"extraPaymentData.paymentBundle":{"a":"}"}})",
+            R"({"extraPaymentData.paymentBundle":"<redacted>"})" },
+        { R"({"token":null})", R"({"token":null})" },
+        // Escaped quotes inside a secret value.
+        { R"({"password":"a\"b","c":1})", R"({"password":"<redacted>","c":1})" },
+        // Keys are matched whole.
+        { R"({"tokenType":"bearer","errorCode":5,"promotionCode":"FREE"})",
+            R"({"tokenType":"bearer","errorCode":5,"promotionCode":"FREE"})" },
+        // A secret key's name as a value is no key.
+        { R"({"field":"token","next":"v"})", R"({"field":"token","next":"v"})" },
+        // JSON quoted inside a JSON text.
+        { R"({"payload":"{\"token\":\"abc\",\"a\":1}"})",
+            R"({"payload":"{\"token\":\"<redacted>\",\"a\":1}"})" },
+        { R"("{\n  \"token\" : \"abc\"\n}")", R"("{\n  \"token\" : \"<redacted>\"\n}")" },
+        // URL query parameters.
+        { "GET https://x/y?token=abc&lang=en", "GET https://x/y?token=<redacted>&lang=en" },
+        { "https://x/y?lang=en&Password=p#top", "https://x/y?lang=en&Password=<redacted>#top" },
+        { "https://x/y?tokens=abc&code=", "https://x/y?tokens=abc&code=" },
+        // Lines without secrets are unchanged.
+        { "state change from 1 to 2", "state change from 1 to 2" },
+        { "", "" },
+        { R"(unbalanced "token": "abc)", R"(unbalanced "token": "abc)" },
+    };
+    for (const auto& [line, expected] : cases) {
+        SCOPED_TRACE(line);
+        EXPECT_EQ(RQRedactSecrets(line), expected);
+    }
+}
+
+TEST_F(RQLogsTest, LinesFromSeveralThreadsAreAllKept)
+{
+    constexpr int kThreads = 4;
+    constexpr int kLinesEach = 100;
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t) {
+        threads.emplace_back([t] {
+            for (int i = 0; i < kLinesEach; ++i)
+                RQLogs::logString("thread " + std::to_string(t) + " line " + std::to_string(i));
+        });
+    }
+    for (int i = 0; i < kLinesEach; ++i)
+        (void)RQLogs::logs();
+    for (auto& thread : threads)
+        thread.join();
+    EXPECT_EQ(entries(RQLogs::logs()).size(), RQLogs::kCapacity);
+    EXPECT_EQ(entries(RQLogs::shortLogs()).size(), RQLogs::kCapacity);
+    EXPECT_EQ(m_sink->lines().size(), static_cast<std::size_t>(kThreads * kLinesEach));
+}
+
+} // namespace
