@@ -1,5 +1,8 @@
 #include "platform/foundation/Locale.h"
 
+#include "platform/foundation/Json.h"
+#include "platform/foundation/UserDefaults.h"
+
 #include "platform/foundation/SharedInstances.h"
 
 #include <unicode/locid.h>
@@ -201,6 +204,17 @@ std::vector<std::string> Locale::preferredLanguages()
         // An empty list names no language to use, so it counts as no choice.
         if (auto list = provider(); list && !list->empty())
             return *list;
+    }
+    // The list the user chose in the application (the language setting writes it) comes before
+    // the system's.
+    if (auto stored = UserDefaults::standard().arrayForKey(kPreferredLanguagesDefaultsKey)) {
+        std::vector<std::string> chosen;
+        for (const auto& entry : *stored) {
+            if (entry.is_string() && !entry.get<std::string>().empty())
+                chosen.push_back(entry.get<std::string>());
+        }
+        if (!chosen.empty())
+            return chosen;
     }
     auto languages = preferredLanguagesFromEnvironment();
     if (languages.empty())

@@ -18,6 +18,9 @@
 
 namespace platform {
 
+// The user defaults key of the languages the user chose, most preferred first.
+inline constexpr const char* kPreferredLanguagesDefaultsKey = "AppleLanguages";
+
 class Locale {
 public:
     // `identifier` in ICU form, "language[_Script][_COUNTRY]"; BCP-47 tags ("pt-BR") are taken too.
@@ -45,6 +48,8 @@ public:
     // The user's languages, most preferred first, as BCP-47 tags ("en-US", "fr", "zh-Hans"):
     // the test override, else the provider's list when it gives a non-empty one, else the
     // environment (LANGUAGE's list, else the language of LC_ALL, LC_MESSAGES or LANG), else {"en"}.
+    // The test override, else the provider's list, else the user defaults' "AppleLanguages"
+    // list of texts, else the environment's, else {"en"}.
     static std::vector<std::string> preferredLanguages();
 
     // Where the application keeps the user's own language choice (the "AppleLanguages" user

@@ -1,7 +1,9 @@
 #include "support/PlatformTest.h"
 
 #include "platform/foundation/Locale.h"
+#include "platform/foundation/Json.h"
 #include "platform/foundation/SharedInstances.h"
+#include "platform/foundation/UserDefaults.h"
 
 #include <cstdlib>
 #include <map>
@@ -163,4 +165,20 @@ TEST_F(LocaleTest, TestOverridesWinAndEndWithTheReset)
     platform::SharedInstances::resetAll();
     EXPECT_EQ(Locale::preferredLanguages(), std::vector<std::string> { "de-DE" });
     EXPECT_EQ(Locale::current().identifier(), "de_DE");
+}
+
+TEST_F(LocaleTest, ChosenLanguagesInTheUserDefaultsComeBeforeTheEnvironmentAndSurviveARestart)
+{
+    ScopedEnvironment env(Environment { { "LANG", "de_DE.UTF-8" } });
+    platform::UserDefaults::standard().setObject(platform::Json { "cs", 7, "", "en" }, platform::kPreferredLanguagesDefaultsKey);
+    ASSERT_TRUE(platform::UserDefaults::standard().synchronize());
+    platform::SharedInstances::destroy<platform::UserDefaults>();
+    EXPECT_EQ(Locale::preferredLanguages(), (std::vector<std::string> { "cs", "en" }));
+
+    // A provider still comes first; a list with no usable text counts as no choice.
+    Locale::setPreferredLanguagesProvider([] { return std::vector<std::string> { "fr" }; });
+    EXPECT_EQ(Locale::preferredLanguages(), std::vector<std::string> { "fr" });
+    Locale::setPreferredLanguagesProvider(nullptr);
+    platform::UserDefaults::standard().setObject(platform::Json { 1, "" }, platform::kPreferredLanguagesDefaultsKey);
+    EXPECT_EQ(Locale::preferredLanguages(), std::vector<std::string> { "de-DE" });
 }

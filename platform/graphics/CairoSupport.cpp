@@ -1,0 +1,276 @@
+#include "platform/graphics/CairoSupport.h"
+
+#include "platform/foundation/Clock.h"
+#include "platform/graphics/Font.h"
+#include "platform/graphics/Path.h"
+
+#include <algorithm>
+#include <cmath>
+#include <new>
+
+// Fontconfig keeps its parsed configuration and font lists for the life of the process and frees
+// them only in FcFini(), which cannot run safely while any font may still be in use. The leak
+// checker of sanitizer builds is told to expect that memory, and nothing else.
+extern "C" __attribute__((used, visibility("default"))) const char* __lsan_default_suppressions()
+{
+    return "leak:libfontconfig.so\n";
+}
+
+namespace platform {
+
+SurfacePtr createSurface(int pixelWidth, int pixelHeight, cairo_format_t format)
+{
+    SurfacePtr surface(cairo_image_surface_create(format, std::max(pixelWidth, 0), std::max(pixelHeight, 0)));
+    if (cairo_surface_status(surface.get()) != CAIRO_STATUS_SUCCESS)
+        throw std::bad_alloc();
+    return surface; // Cairo clears new image surfaces.
+}
+
+std::shared_ptr<Image> makeImage(SurfacePtr surface, double scale)
+{
+    auto impl = std::make_unique<Image::Impl>();
+    impl->surface = std::move(surface);
+    return std::make_shared<Image>(std::move(impl), scale);
+}
+
+cairo_matrix_t toCairo(const AffineTransform& t)
+{
+    cairo_matrix_t m;
+    cairo_matrix_init(&m, t.a, t.b, t.c, t.d, t.tx, t.ty);
+    return m;
+}
+
+AffineTransform fromCairo(const cairo_matrix_t& m)
+{
+    return { m.xx, m.yx, m.xy, m.yy, m.x0, m.y0 };
+}
+
+cairo_operator_t toCairo(BlendMode mode)
+{
+    switch (mode) {
+    case BlendMode::Normal:
+        return CAIRO_OPERATOR_OVER;
+    case BlendMode::SourceAtop:
+        return CAIRO_OPERATOR_ATOP;
+    case BlendMode::Copy:
+        return CAIRO_OPERATOR_SOURCE;
+    case BlendMode::Clear:
+        return CAIRO_OPERATOR_CLEAR;
+    case BlendMode::DestinationOut:
+        return CAIRO_OPERATOR_DEST_OUT;
+    case BlendMode::Multiply:
+        return CAIRO_OPERATOR_MULTIPLY;
+    }
+    return CAIRO_OPERATOR_OVER;
+}
+
+void setPath(cairo_t* cr, const Path& path)
+{
+    cairo_new_path(cr);
+    for (const auto& e : path.elements()) {
+        switch (e.type) {
+        case Path::ElementType::MoveTo:
+            cairo_move_to(cr, e.points[0].x, e.points[0].y);
+            break;
+        case Path::ElementType::LineTo:
+            cairo_line_to(cr, e.points[0].x, e.points[0].y);
+            break;
+        case Path::ElementType::CurveTo:
+            cairo_curve_to(
+                cr, e.points[0].x, e.points[0].y, e.points[1].x, e.points[1].y, e.points[2].x, e.points[2].y);
+            break;
+        case Path::ElementType::Close:
+            cairo_close_path(cr);
+            break;
+        }
+    }
+    cairo_set_fill_rule(cr, path.evenOdd() ? CAIRO_FILL_RULE_EVEN_ODD : CAIRO_FILL_RULE_WINDING);
+}
+
+void setSource(cairo_t* cr, const Color& color, double alpha)
+{
+    if (color.pattern) {
+        const auto& image = *color.pattern;
+        PatternPtr pattern(cairo_pattern_create_for_surface(image.impl().surface.get()));
+        cairo_pattern_set_extend(pattern.get(), CAIRO_EXTEND_REPEAT);
+        cairo_matrix_t m;
+        cairo_matrix_init_scale(&m, image.scale(), image.scale()); // points -> pattern pixels
+        cairo_pattern_set_matrix(pattern.get(), &m);
+        cairo_set_source(cr, pattern.get());
+        return;
+    }
+    cairo_set_source_rgba(cr, color.r, color.g, color.b, color.a * alpha);
+}
+
+namespace {
+
+void withPatternAlpha(cairo_t* cr, const Color& color, double alpha, void (*draw)(cairo_t*))
+{
+    double a = color.a * alpha;
+    if (a >= 1) {
+        setSource(cr, color, 1);
+        draw(cr);
+        return;
+    }
+    cairo_path_t* path = cairo_copy_path(cr);
+    cairo_new_path(cr);
+    cairo_push_group(cr);
+    cairo_append_path(cr, path);
+    cairo_path_destroy(path);
+    setSource(cr, color, 1);
+    draw(cr);
+    cairo_pop_group_to_source(cr);
+    cairo_paint_with_alpha(cr, a);
+}
+
+} // namespace
+
+void fillCurrentPath(cairo_t* cr, const Color& color, double alpha)
+{
+    if (color.pattern) {
+        withPatternAlpha(cr, color, alpha, cairo_fill);
+        return;
+    }
+    setSource(cr, color, alpha);
+    cairo_fill(cr);
+}
+
+void strokeCurrentPath(cairo_t* cr, const Color& color, double alpha)
+{
+    if (color.pattern) {
+        withPatternAlpha(cr, color, alpha, cairo_stroke);
+        return;
+    }
+    setSource(cr, color, alpha);
+    cairo_stroke(cr);
+}
+
+namespace {
+
+void paintSlice(cairo_t* cr, cairo_surface_t* source, double sx, double sy, double sw, double sh,
+    const Rect& dest, double alpha)
+{
+    if (sw <= 0 || sh <= 0 || dest.width() <= 0 || dest.height() <= 0)
+        return;
+    // A sub-surface with padded edges keeps each slice from bleeding its neighbour's pixels into
+    // its stretched edges.
+    SurfacePtr slice(cairo_surface_create_for_rectangle(source, sx, sy, sw, sh));
+    PatternPtr pattern(cairo_pattern_create_for_surface(slice.get()));
+    cairo_pattern_set_extend(pattern.get(), CAIRO_EXTEND_PAD);
+    cairo_pattern_set_filter(pattern.get(), CAIRO_FILTER_GOOD);
+    cairo_matrix_t m;
+    cairo_matrix_init_scale(&m, sw / dest.width(), sh / dest.height());
+    cairo_matrix_translate(&m, -dest.x(), -dest.y());
+    cairo_pattern_set_matrix(pattern.get(), &m);
+    cairo_save(cr);
+    cairo_new_path(cr);
+    cairo_rectangle(cr, dest.x(), dest.y(), dest.width(), dest.height());
+    cairo_clip(cr);
+    cairo_set_source(cr, pattern.get());
+    cairo_paint_with_alpha(cr, alpha);
+    cairo_restore(cr);
+}
+
+} // namespace
+
+void paintImage(cairo_t* cr, const Image& image, const Rect& rect, double alpha)
+{
+    cairo_surface_t* source = image.impl().surface.get();
+    const double pw = image.pixelWidth();
+    const double ph = image.pixelHeight();
+    const Rect r = rect.standardized();
+    if (!image.isResizable() || image.capInsets() == EdgeInsets::zero()) {
+        paintSlice(cr, source, 0, 0, pw, ph, r, alpha);
+        return;
+    }
+    // Caps keep their size in points; when the rect is too small for both caps of an axis, both
+    // shrink in proportion.
+    const EdgeInsets caps = image.capInsets();
+    auto fit = [](double a, double b, double space) {
+        double sum = a + b;
+        double k = sum > space && sum > 0 ? space / sum : 1.0;
+        return std::pair { a * k, b * k };
+    };
+    auto [left, right] = fit(caps.left, caps.right, r.width());
+    auto [top, bottom] = fit(caps.top, caps.bottom, r.height());
+    const double s = image.scale();
+    const double srcX[] = { 0, caps.left * s, pw - caps.right * s, pw };
+    const double srcY[] = { 0, caps.top * s, ph - caps.bottom * s, ph };
+    const double dstX[] = { r.minX(), r.minX() + left, r.maxX() - right, r.maxX() };
+    const double dstY[] = { r.minY(), r.minY() + top, r.maxY() - bottom, r.maxY() };
+    for (int row = 0; row < 3; ++row) {
+        for (int col = 0; col < 3; ++col) {
+            Rect dest { dstX[col], dstY[row], dstX[col + 1] - dstX[col], dstY[row + 1] - dstY[row] };
+            paintSlice(cr, source, srcX[col], srcY[row], srcX[col + 1] - srcX[col], srcY[row + 1] - srcY[row],
+                dest, alpha);
+        }
+    }
+}
+
+PangoContext* sharedPangoContext()
+{
+    assertMainThread();
+    static PangoContext* context = [] {
+        // Our own font map, not the per-thread default, with hinting off: glyph advances then
+        // scale linearly, so a layout measured in points draws identically at scale 1, 2 or 3.
+        PangoFontMap* map = pango_cairo_font_map_new();
+        PangoContext* c = pango_font_map_create_context(map);
+        g_object_unref(map); // The context keeps it.
+        cairo_font_options_t* options = cairo_font_options_create();
+        cairo_font_options_set_hint_style(options, CAIRO_HINT_STYLE_NONE);
+        cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_OFF);
+        cairo_font_options_set_antialias(options, CAIRO_ANTIALIAS_GRAY);
+        pango_cairo_context_set_font_options(c, options);
+        cairo_font_options_destroy(options);
+        pango_context_set_round_glyph_positions(c, FALSE);
+        pango_context_set_language(c, pango_language_from_string("en"));
+        return c;
+    }();
+    return context;
+}
+
+FontDescriptionPtr fontDescription(const Font& font)
+{
+    FontDescriptionPtr d(pango_font_description_new());
+    // A family that is not installed would fall back through fontconfig's rules, which differ
+    // between machines; the system family keeps text the same everywhere.
+    const std::string& family = Font::isFamilyAvailable(font.family()) ? font.family() : Font::systemFamily();
+    pango_font_description_set_family(d.get(), family.c_str());
+    // Absolute size: one unit is one point of user space whatever the resolution.
+    pango_font_description_set_absolute_size(d.get(), font.size() * PANGO_SCALE);
+    PangoWeight weight = PANGO_WEIGHT_NORMAL;
+    switch (font.weight()) {
+    case FontWeight::UltraLight:
+        weight = PANGO_WEIGHT_ULTRALIGHT;
+        break;
+    case FontWeight::Thin:
+        weight = PANGO_WEIGHT_THIN;
+        break;
+    case FontWeight::Light:
+        weight = PANGO_WEIGHT_LIGHT;
+        break;
+    case FontWeight::Regular:
+        weight = PANGO_WEIGHT_NORMAL;
+        break;
+    case FontWeight::Medium:
+        weight = PANGO_WEIGHT_MEDIUM;
+        break;
+    case FontWeight::Semibold:
+        weight = PANGO_WEIGHT_SEMIBOLD;
+        break;
+    case FontWeight::Bold:
+        weight = PANGO_WEIGHT_BOLD;
+        break;
+    case FontWeight::Heavy:
+        weight = PANGO_WEIGHT_ULTRABOLD;
+        break;
+    case FontWeight::Black:
+        weight = PANGO_WEIGHT_HEAVY;
+        break;
+    }
+    pango_font_description_set_weight(d.get(), weight);
+    pango_font_description_set_style(d.get(), font.italic() ? PANGO_STYLE_ITALIC : PANGO_STYLE_NORMAL);
+    return d;
+}
+
+} // namespace platform

@@ -1,0 +1,112 @@
+#pragma once
+
+// Internal to platform/graphics: the Cairo and Pango side of the public types (the bodies of
+// Image::Impl and Context::Impl, conversions, the shared Pango context). Public headers never
+// include it, so Cairo and Pango stay out of the rest of the program.
+
+#include "platform/graphics/Color.h"
+#include "platform/graphics/Context.h"
+#include "platform/graphics/Geometry.h"
+#include "platform/graphics/Image.h"
+
+#include <cairo.h>
+#include <pango/pangocairo.h>
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
+
+namespace platform {
+
+class Font;
+class Path;
+
+struct SurfaceDeleter {
+    void operator()(cairo_surface_t* s) const { cairo_surface_destroy(s); }
+};
+using SurfacePtr = std::unique_ptr<cairo_surface_t, SurfaceDeleter>;
+
+struct PatternDeleter {
+    void operator()(cairo_pattern_t* p) const { cairo_pattern_destroy(p); }
+};
+using PatternPtr = std::unique_ptr<cairo_pattern_t, PatternDeleter>;
+
+struct FontDescriptionDeleter {
+    void operator()(PangoFontDescription* d) const { pango_font_description_free(d); }
+};
+using FontDescriptionPtr = std::unique_ptr<PangoFontDescription, FontDescriptionDeleter>;
+
+// A cleared image surface; throws std::bad_alloc when Cairo cannot make it.
+SurfacePtr createSurface(int pixelWidth, int pixelHeight, cairo_format_t = CAIRO_FORMAT_ARGB32);
+
+struct Image::Impl {
+    SurfacePtr surface; // ARGB32, never drawn into once the image exists.
+};
+
+// An image owning `surface` (ARGB32).
+std::shared_ptr<Image> makeImage(SurfacePtr surface, double scale);
+
+cairo_matrix_t toCairo(const AffineTransform&);
+AffineTransform fromCairo(const cairo_matrix_t&);
+cairo_operator_t toCairo(BlendMode);
+// Replaces the current path with `path`, and sets its fill rule.
+void setPath(cairo_t*, const Path&);
+// Sets the colour (or its pattern) as the source. A pattern's alpha cannot ride on the source,
+// so fill/stroke below apply alpha through a group then.
+void setSource(cairo_t*, const Color&, double alpha);
+// Fill or stroke the current path (consumed) with `color` at `alpha`.
+void fillCurrentPath(cairo_t*, const Color&, double alpha);
+void strokeCurrentPath(cairo_t*, const Color&, double alpha);
+// Paints `image` scaled into `rect` of user space; resizable images stretch only their middle.
+void paintImage(cairo_t*, const Image&, const Rect&, double alpha);
+
+// The Pango context every layout and font metric uses: hinting off and fractional glyph
+// positions, so text measures the same at every scale and on every machine. Main thread only.
+PangoContext* sharedPangoContext();
+FontDescriptionPtr fontDescription(const Font&);
+
+struct Context::Impl {
+    struct State {
+        double alpha { 1 };
+        BlendMode blend { BlendMode::Normal };
+        Shadow shadow;
+        bool shadowed { false }; // Whether `shadow` applies.
+        bool antialias { true };
+    };
+    struct Layer {
+        State outer;
+        std::size_t savedDepth;
+    };
+    // Paints into `cr` (user space as the context's) at `alpha`; called once for the shadow's
+    // mask (alpha 1) and once for the drawing itself.
+    using Painter = std::function<void(cairo_t* cr, double alpha)>;
+
+    Impl(SurfacePtr, Size, double scale);
+    ~Impl();
+
+    // Draws through `paint` with the current state: blend mode, antialias, and the shadow first
+    // when one is set. `userBounds` (when known) bounds what `paint` covers, to keep the shadow's
+    // scratch bitmap small.
+    void perform(const Painter& paint, const std::optional<Rect>& userBounds);
+    bool castsShadow() const { return state.shadowed && state.shadow.isVisible(); }
+    // A fill of `path`: the shadow comes from the mask cache.
+    void fillPath(const Path&, const Color&);
+
+    void castShadow(const Painter& paint, const std::optional<Rect>& userBounds);
+    bool castCachedShadow(const Path&, double shapeAlpha);
+    void paintShadowMask(cairo_surface_t* mask, double deviceX, double deviceY, double shapeAlpha);
+    // The clip's extents in device pixels.
+    Rect deviceClipExtents() const;
+    AffineTransform deviceTransform() const;
+
+    SurfacePtr surface;
+    cairo_t* cr { nullptr };
+    Size size;
+    double scale { 1 };
+    State state;
+    std::vector<State> saved;
+    std::vector<Layer> layers;
+};
+
+} // namespace platform

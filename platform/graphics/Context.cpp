@@ -1,0 +1,614 @@
+#include "platform/graphics/Context.h"
+
+#include "platform/graphics/Blur.h"
+#include "platform/graphics/CairoSupport.h"
+#include "platform/graphics/Image.h"
+#include "platform/graphics/LruCache.h"
+#include "platform/graphics/Path.h"
+#include "platform/graphics/TextLayout.h"
+
+#include <algorithm>
+#include <cmath>
+#include <mutex>
+#include <stdexcept>
+
+namespace platform {
+
+namespace {
+
+// A shadow mask is keyed by the shape in device pixels (moved so its bounds start in the pixel
+// at the origin, so the same card at another place hits), the blur, and antialiasing.
+struct ShadowKey {
+    Path shape;
+    double sigma;
+    bool antialias;
+    bool operator==(const ShadowKey&) const = default;
+};
+
+struct ShadowKeyHash {
+    std::size_t operator()(const ShadowKey& k) const
+    {
+        return k.shape.hash() ^ (std::hash<double>()(k.sigma) << 1) ^ (k.antialias ? 0x5bd1e995 : 0);
+    }
+};
+
+struct ShadowMask {
+    std::shared_ptr<cairo_surface_t> surface; // A8, the blurred coverage of the shape.
+};
+
+// Bytes of blurred masks kept; a screen of 200 shadowed views needs a few megabytes.
+constexpr std::size_t kDefaultShadowCacheBytes = 32 * 1024 * 1024;
+// Shapes larger than this many device pixels blur without the cache: rare, and costly to keep.
+constexpr double kLargestCachedShadowPixels = 2048.0 * 2048.0;
+
+// Contexts without text may draw on any thread (pictures made off the main thread), so the
+// cache has a lock.
+std::mutex s_shadowMutex; // Guards shadowCache() and s_shadowMasksBuilt.
+std::size_t s_shadowMasksBuilt = 0;
+
+LruCache<ShadowKey, ShadowMask, ShadowKeyHash>& shadowCache()
+{
+    static LruCache<ShadowKey, ShadowMask, ShadowKeyHash> cache(kDefaultShadowCacheBytes);
+    return cache;
+}
+
+// The shape moved by (-dx, -dy) with its points on a 1/256-pixel grid: the same card drawn at
+// another place then gives the same key despite rounding in the arithmetic, and no eye can tell.
+Path shadowKeyShape(const Path& device, double dx, double dy)
+{
+    auto snap = [&](Point p) {
+        return Point { std::round((p.x - dx) * 256) / 256, std::round((p.y - dy) * 256) / 256 };
+    };
+    Path key;
+    for (const auto& e : device.elements()) {
+        switch (e.type) {
+        case Path::ElementType::MoveTo:
+            key.moveTo(snap(e.points[0]));
+            break;
+        case Path::ElementType::LineTo:
+            key.lineTo(snap(e.points[0]));
+            break;
+        case Path::ElementType::CurveTo:
+            key.curveTo(snap(e.points[0]), snap(e.points[1]), snap(e.points[2]));
+            break;
+        case Path::ElementType::Close:
+            key.close();
+            break;
+        }
+    }
+    key.setEvenOdd(device.evenOdd());
+    return key;
+}
+
+double sigmaFor(const Shadow& shadow, double scale)
+{
+    return std::max(0.0, shadow.blur) / 2 * scale;
+}
+
+void blurSurface(cairo_surface_t* mask, double sigma)
+{
+    cairo_surface_flush(mask);
+    blurAlpha(cairo_image_surface_get_data(mask), cairo_image_surface_get_width(mask),
+        cairo_image_surface_get_height(mask), cairo_image_surface_get_stride(mask), sigma);
+    cairo_surface_mark_dirty(mask);
+}
+
+} // namespace
+
+Gradient Gradient::evenlySpaced(const std::vector<Color>& colors)
+{
+    Gradient g;
+    for (std::size_t i = 0; i < colors.size(); ++i)
+        g.stops.push_back(
+            { colors.size() > 1 ? static_cast<double>(i) / (colors.size() - 1) : 0.0, colors[i] });
+    return g;
+}
+
+// MARK: Impl
+
+Context::Impl::Impl(SurfacePtr s, Size sz, double sc)
+    : surface(std::move(s))
+    , cr(cairo_create(surface.get()))
+    , size(sz)
+    , scale(sc)
+{
+    cairo_scale(cr, scale, scale);
+}
+
+Context::Impl::~Impl()
+{
+    cairo_destroy(cr);
+}
+
+AffineTransform Context::Impl::deviceTransform() const
+{
+    cairo_matrix_t m;
+    cairo_get_matrix(cr, &m);
+    return fromCairo(m);
+}
+
+Rect Context::Impl::deviceClipExtents() const
+{
+    cairo_save(cr);
+    cairo_identity_matrix(cr);
+    double x0, y0, x1, y1;
+    cairo_clip_extents(cr, &x0, &y0, &x1, &y1);
+    cairo_restore(cr);
+    return { x0, y0, x1 - x0, y1 - y0 };
+}
+
+void Context::Impl::perform(const Painter& paint, const std::optional<Rect>& userBounds)
+{
+    cairo_save(cr);
+    cairo_set_operator(cr, toCairo(state.blend));
+    cairo_set_antialias(cr, state.antialias ? CAIRO_ANTIALIAS_DEFAULT : CAIRO_ANTIALIAS_NONE);
+    if (castsShadow())
+        castShadow(paint, userBounds);
+    paint(cr, state.alpha);
+    cairo_restore(cr);
+}
+
+void Context::Impl::paintShadowMask(cairo_surface_t* mask, double deviceX, double deviceY, double shapeAlpha)
+{
+    const Shadow& shadow = state.shadow;
+    cairo_save(cr);
+    cairo_identity_matrix(cr);
+    cairo_set_source_rgba(
+        cr, shadow.color.r, shadow.color.g, shadow.color.b, shadow.color.a * shapeAlpha * state.alpha);
+    cairo_mask_surface(
+        cr, mask, deviceX + shadow.offset.width * scale, deviceY + shadow.offset.height * scale);
+    cairo_restore(cr);
+}
+
+void Context::Impl::castShadow(const Painter& paint, const std::optional<Rect>& userBounds)
+{
+    const Shadow& shadow = state.shadow;
+    const double sigma = sigmaFor(shadow, scale);
+    const int margin = blurMargin(sigma);
+    // Only the part of the shape whose shadow can land inside the clip matters.
+    Rect needed = deviceClipExtents()
+                      .offsetBy(-shadow.offset.width * scale, -shadow.offset.height * scale)
+                      .insetBy(-margin, -margin);
+    Rect shape = userBounds ? deviceTransform().apply(*userBounds).insetBy(-1, -1) : needed;
+    Rect region = shape.intersection(needed).integral();
+    if (region.isEmpty())
+        return;
+    region = region.insetBy(-margin, -margin);
+
+    auto mask
+        = createSurface(static_cast<int>(region.width()), static_cast<int>(region.height()), CAIRO_FORMAT_A8);
+    cairo_t* maskCr = cairo_create(mask.get());
+    cairo_translate(maskCr, -region.x(), -region.y());
+    cairo_matrix_t m;
+    cairo_get_matrix(cr, &m);
+    cairo_transform(maskCr, &m);
+    cairo_set_antialias(maskCr, state.antialias ? CAIRO_ANTIALIAS_DEFAULT : CAIRO_ANTIALIAS_NONE);
+    paint(maskCr, 1);
+    cairo_destroy(maskCr);
+    blurSurface(mask.get(), sigma);
+    paintShadowMask(mask.get(), region.x(), region.y(), 1);
+}
+
+bool Context::Impl::castCachedShadow(const Path& path, double shapeAlpha)
+{
+    const Shadow& shadow = state.shadow;
+    const double sigma = sigmaFor(shadow, scale);
+    Path device = path.transformed(deviceTransform());
+    Rect bounds = device.bounds();
+    if (bounds.width() * bounds.height() > kLargestCachedShadowPixels)
+        return false;
+    // A hair of tolerance: curve extrema come back as 199.9999999 where the shape starts at 200,
+    // and the same card must give the same key wherever it sits.
+    const double originX = std::floor(bounds.x() + 1e-6);
+    const double originY = std::floor(bounds.y() + 1e-6);
+    const int margin = blurMargin(sigma);
+    ShadowKey key { shadowKeyShape(device, originX, originY), sigma, state.antialias };
+    std::shared_ptr<cairo_surface_t> surface;
+    {
+        std::lock_guard lock(s_shadowMutex);
+        if (ShadowMask* entry = shadowCache().find(key))
+            surface = entry->surface;
+    }
+    if (!surface) {
+        int width = static_cast<int>(std::ceil(bounds.maxX() - originX)) + 2 * margin;
+        int height = static_cast<int>(std::ceil(bounds.maxY() - originY)) + 2 * margin;
+        auto mask = createSurface(std::max(width, 1), std::max(height, 1), CAIRO_FORMAT_A8);
+        cairo_t* maskCr = cairo_create(mask.get());
+        cairo_translate(maskCr, margin, margin);
+        cairo_set_antialias(maskCr, state.antialias ? CAIRO_ANTIALIAS_DEFAULT : CAIRO_ANTIALIAS_NONE);
+        setPath(maskCr, key.shape);
+        cairo_fill(maskCr);
+        cairo_destroy(maskCr);
+        blurSurface(mask.get(), sigma);
+        std::size_t bytes = static_cast<std::size_t>(cairo_image_surface_get_stride(mask.get())) * height;
+        surface = std::shared_ptr<cairo_surface_t>(mask.release(), cairo_surface_destroy);
+        std::lock_guard lock(s_shadowMutex);
+        ++s_shadowMasksBuilt;
+        shadowCache().insert(key, ShadowMask { surface }, bytes);
+    }
+    paintShadowMask(surface.get(), originX - margin, originY - margin, shapeAlpha);
+    return true;
+}
+
+void Context::Impl::fillPath(const Path& path, const Color& color)
+{
+    if (path.isEmpty())
+        return;
+    cairo_save(cr);
+    cairo_set_operator(cr, toCairo(state.blend));
+    cairo_set_antialias(cr, state.antialias ? CAIRO_ANTIALIAS_DEFAULT : CAIRO_ANTIALIAS_NONE);
+    bool shadowed = castsShadow();
+    if (shadowed && !castCachedShadow(path, color.a)) {
+        castShadow(
+            [&](cairo_t* c, double alpha) {
+                setPath(c, path);
+                fillCurrentPath(c, color, alpha);
+            },
+            path.bounds());
+    }
+    setPath(cr, path);
+    fillCurrentPath(cr, color, state.alpha);
+    cairo_restore(cr);
+}
+
+// MARK: Context
+
+Context::Context(Size size, double scale)
+{
+    if (scale <= 0)
+        throw std::invalid_argument("Context: the scale must be positive");
+    int width = static_cast<int>(std::ceil(std::max(0.0, size.width) * scale - 1e-9));
+    int height = static_cast<int>(std::ceil(std::max(0.0, size.height) * scale - 1e-9));
+    m_impl = std::make_unique<Impl>(createSurface(width, height), size, scale);
+}
+
+Context::Context(std::uint8_t* pixels, int pixelWidth, int pixelHeight, int stride, double scale)
+{
+    if (scale <= 0 || pixelWidth < 0 || pixelHeight < 0 || stride < pixelWidth * 4 || stride % 4 != 0)
+        throw std::invalid_argument("Context: bad pixel buffer geometry");
+    SurfacePtr surface(
+        cairo_image_surface_create_for_data(pixels, CAIRO_FORMAT_ARGB32, pixelWidth, pixelHeight, stride));
+    if (cairo_surface_status(surface.get()) != CAIRO_STATUS_SUCCESS)
+        throw std::invalid_argument("Context: Cairo refused the pixel buffer");
+    m_impl
+        = std::make_unique<Impl>(std::move(surface), Size { pixelWidth / scale, pixelHeight / scale }, scale);
+}
+
+Context::~Context() = default;
+
+Size Context::size() const
+{
+    return m_impl->size;
+}
+double Context::scale() const
+{
+    return m_impl->scale;
+}
+int Context::pixelWidth() const
+{
+    return cairo_image_surface_get_width(m_impl->surface.get());
+}
+int Context::pixelHeight() const
+{
+    return cairo_image_surface_get_height(m_impl->surface.get());
+}
+
+void Context::save()
+{
+    cairo_save(m_impl->cr);
+    m_impl->saved.push_back(m_impl->state);
+}
+
+void Context::restore()
+{
+    // A layer's saves belong to it: a restore cannot reach past beginTransparencyLayer().
+    std::size_t floor = m_impl->layers.empty() ? 0 : m_impl->layers.back().savedDepth;
+    if (m_impl->saved.size() <= floor)
+        return;
+    cairo_restore(m_impl->cr);
+    m_impl->state = m_impl->saved.back();
+    m_impl->saved.pop_back();
+}
+
+void Context::translate(double dx, double dy)
+{
+    cairo_translate(m_impl->cr, dx, dy);
+}
+void Context::scaleBy(double sx, double sy)
+{
+    cairo_scale(m_impl->cr, sx, sy);
+}
+void Context::rotate(double radians)
+{
+    cairo_rotate(m_impl->cr, radians);
+}
+
+void Context::concat(const AffineTransform& t)
+{
+    if (t.isIdentity())
+        return;
+    cairo_matrix_t m = toCairo(t);
+    cairo_transform(m_impl->cr, &m);
+}
+
+AffineTransform Context::transform() const
+{
+    const double s = m_impl->scale;
+    return AffineTransform::scale(1 / s, 1 / s).after(m_impl->deviceTransform());
+}
+
+void Context::clip(const Rect& rect)
+{
+    Rect r = rect.standardized();
+    cairo_new_path(m_impl->cr);
+    cairo_rectangle(m_impl->cr, r.x(), r.y(), r.width(), r.height());
+    cairo_clip(m_impl->cr);
+}
+
+void Context::clip(const Path& path)
+{
+    setPath(m_impl->cr, path);
+    cairo_clip(m_impl->cr);
+}
+
+Rect Context::clipBounds() const
+{
+    double x0, y0, x1, y1;
+    cairo_clip_extents(m_impl->cr, &x0, &y0, &x1, &y1);
+    return { x0, y0, x1 - x0, y1 - y0 };
+}
+
+void Context::setAlpha(double alpha)
+{
+    m_impl->state.alpha = std::clamp(alpha, 0.0, 1.0);
+}
+double Context::alpha() const
+{
+    return m_impl->state.alpha;
+}
+void Context::setBlendMode(BlendMode mode)
+{
+    m_impl->state.blend = mode;
+}
+BlendMode Context::blendMode() const
+{
+    return m_impl->state.blend;
+}
+void Context::setShadow(const Shadow& shadow)
+{
+    m_impl->state.shadow = shadow;
+    m_impl->state.shadowed = true;
+}
+void Context::clearShadow()
+{
+    m_impl->state.shadowed = false;
+}
+bool Context::hasShadow() const
+{
+    return m_impl->castsShadow();
+}
+void Context::setAntialias(bool on)
+{
+    m_impl->state.antialias = on;
+}
+
+void Context::clear()
+{
+    cairo_t* cr = m_impl->cr;
+    cairo_save(cr);
+    cairo_reset_clip(cr);
+    cairo_set_operator(cr, CAIRO_OPERATOR_CLEAR);
+    cairo_paint(cr);
+    cairo_restore(cr);
+}
+
+void Context::clearRect(const Rect& rect)
+{
+    cairo_t* cr = m_impl->cr;
+    Rect r = rect.standardized();
+    cairo_save(cr);
+    cairo_reset_clip(cr);
+    cairo_set_operator(cr, CAIRO_OPERATOR_CLEAR);
+    cairo_new_path(cr);
+    cairo_rectangle(cr, r.x(), r.y(), r.width(), r.height());
+    cairo_fill(cr);
+    cairo_restore(cr);
+}
+
+void Context::fillRect(const Rect& rect, const Color& color)
+{
+    if (color.isClear() && m_impl->state.blend == BlendMode::Normal)
+        return;
+    m_impl->fillPath(Path::rect(rect), color);
+}
+
+void Context::fill(const Path& path, const Color& color)
+{
+    if (color.isClear() && m_impl->state.blend == BlendMode::Normal)
+        return;
+    m_impl->fillPath(path, color);
+}
+
+void Context::stroke(const Path& path, const Color& color, const StrokeStyle& style)
+{
+    if (path.isEmpty() || style.width <= 0)
+        return;
+    auto paint = [&](cairo_t* cr, double alpha) {
+        setPath(cr, path);
+        cairo_set_line_width(cr, style.width);
+        cairo_set_line_cap(cr,
+            style.cap == LineCap::Round        ? CAIRO_LINE_CAP_ROUND
+                : style.cap == LineCap::Square ? CAIRO_LINE_CAP_SQUARE
+                                               : CAIRO_LINE_CAP_BUTT);
+        cairo_set_line_join(cr,
+            style.join == LineJoin::Round       ? CAIRO_LINE_JOIN_ROUND
+                : style.join == LineJoin::Bevel ? CAIRO_LINE_JOIN_BEVEL
+                                                : CAIRO_LINE_JOIN_MITER);
+        cairo_set_miter_limit(cr, style.miterLimit);
+        cairo_set_dash(cr, style.dash.data(), static_cast<int>(style.dash.size()), style.dashPhase);
+        strokeCurrentPath(cr, color, alpha);
+    };
+    m_impl->perform(
+        paint, path.bounds().insetBy(-style.width * style.miterLimit, -style.width * style.miterLimit));
+}
+
+void Context::drawImage(const Image& image, const Rect& rect)
+{
+    if (rect.isEmpty())
+        return;
+    m_impl->perform([&](cairo_t* cr, double alpha) { paintImage(cr, image, rect, alpha); }, rect);
+}
+
+namespace {
+
+void addStops(cairo_pattern_t* pattern, const Gradient& gradient)
+{
+    for (const auto& stop : gradient.stops) {
+        cairo_pattern_add_color_stop_rgba(pattern, std::clamp(stop.location, 0.0, 1.0), stop.color.r,
+            stop.color.g, stop.color.b, stop.color.a);
+    }
+    cairo_pattern_set_extend(pattern, CAIRO_EXTEND_PAD);
+}
+
+} // namespace
+
+void Context::drawLinearGradient(const Gradient& gradient, Point start, Point end)
+{
+    if (gradient.stops.empty())
+        return;
+    PatternPtr pattern(cairo_pattern_create_linear(start.x, start.y, end.x, end.y));
+    addStops(pattern.get(), gradient);
+    m_impl->perform(
+        [&](cairo_t* cr, double alpha) {
+            cairo_set_source(cr, pattern.get());
+            cairo_paint_with_alpha(cr, alpha);
+        },
+        std::nullopt);
+}
+
+void Context::drawRadialGradient(
+    const Gradient& gradient, Point startCenter, double startRadius, Point endCenter, double endRadius)
+{
+    if (gradient.stops.empty())
+        return;
+    PatternPtr pattern(cairo_pattern_create_radial(startCenter.x, startCenter.y, std::max(0.0, startRadius),
+        endCenter.x, endCenter.y, std::max(0.0, endRadius)));
+    addStops(pattern.get(), gradient);
+    m_impl->perform(
+        [&](cairo_t* cr, double alpha) {
+            cairo_set_source(cr, pattern.get());
+            cairo_paint_with_alpha(cr, alpha);
+        },
+        std::nullopt);
+}
+
+void Context::drawText(std::string_view text, const Rect& rect, const TextAttributes& attributes)
+{
+    drawText(text, rect, attributes, ParagraphStyle {});
+}
+
+void Context::drawText(
+    std::string_view text, const Rect& rect, const TextAttributes& attributes, const ParagraphStyle& style)
+{
+    TextLayout(text, attributes, style, rect.width(), rect.height()).draw(*this, rect);
+}
+
+void Context::beginTransparencyLayer()
+{
+    m_impl->layers.push_back({ m_impl->state, m_impl->saved.size() });
+    cairo_push_group(m_impl->cr);
+    m_impl->state.alpha = 1;
+    m_impl->state.shadowed = false;
+    m_impl->state.blend = BlendMode::Normal;
+}
+
+void Context::endTransparencyLayer()
+{
+    if (m_impl->layers.empty())
+        return;
+    Impl::Layer layer = m_impl->layers.back();
+    while (m_impl->saved.size() > layer.savedDepth)
+        restore();
+    m_impl->layers.pop_back();
+    PatternPtr group(cairo_pop_group(m_impl->cr));
+    m_impl->state = layer.outer;
+    m_impl->perform(
+        [&](cairo_t* cr, double alpha) {
+            cairo_set_source(cr, group.get());
+            cairo_paint_with_alpha(cr, alpha);
+        },
+        std::nullopt);
+}
+
+void Context::endTransparencyLayer(const Image& mask, const Rect& maskRect)
+{
+    if (m_impl->layers.empty())
+        return;
+    Impl::Layer layer = m_impl->layers.back();
+    while (m_impl->saved.size() > layer.savedDepth)
+        restore();
+    m_impl->layers.pop_back();
+    PatternPtr group(cairo_pop_group(m_impl->cr));
+    m_impl->state = layer.outer;
+    if (maskRect.isEmpty())
+        return; // An empty mask hides everything.
+    PatternPtr maskPattern(cairo_pattern_create_for_surface(mask.impl().surface.get()));
+    cairo_pattern_set_filter(maskPattern.get(), CAIRO_FILTER_GOOD);
+    cairo_matrix_t m;
+    cairo_matrix_init_scale(&m, mask.pixelWidth() / maskRect.width(), mask.pixelHeight() / maskRect.height());
+    cairo_matrix_translate(&m, -maskRect.x(), -maskRect.y());
+    cairo_pattern_set_matrix(maskPattern.get(), &m);
+    m_impl->perform(
+        [&](cairo_t* cr, double alpha) {
+            cairo_push_group(cr);
+            cairo_set_source(cr, group.get());
+            cairo_mask(cr, maskPattern.get());
+            cairo_pop_group_to_source(cr);
+            cairo_paint_with_alpha(cr, alpha);
+        },
+        std::nullopt);
+}
+
+std::shared_ptr<Image> Context::makeImage() const
+{
+    cairo_surface_flush(m_impl->surface.get());
+    return Image::fromPixels(pixelWidth(), pixelHeight(), pixelData(), stride(), m_impl->scale);
+}
+
+const std::uint8_t* Context::pixelData() const
+{
+    cairo_surface_flush(m_impl->surface.get());
+    return cairo_image_surface_get_data(m_impl->surface.get());
+}
+
+int Context::stride() const
+{
+    return cairo_image_surface_get_stride(m_impl->surface.get());
+}
+
+void Context::setShadowCacheCapacity(std::size_t bytes)
+{
+    std::lock_guard lock(s_shadowMutex);
+    shadowCache().setCapacity(bytes);
+}
+
+void Context::clearShadowCache()
+{
+    std::lock_guard lock(s_shadowMutex);
+    shadowCache().clear();
+    s_shadowMasksBuilt = 0;
+}
+
+std::size_t Context::shadowCacheSizeForTesting()
+{
+    std::lock_guard lock(s_shadowMutex);
+    return shadowCache().size();
+}
+
+std::size_t Context::shadowMasksBuiltForTesting()
+{
+    std::lock_guard lock(s_shadowMutex);
+    return s_shadowMasksBuilt;
+}
+
+} // namespace platform

@@ -1,0 +1,382 @@
+#include "platform/graphics/Image.h"
+
+#include "platform/foundation/Bundle.h"
+#include "platform/foundation/Log.h"
+#include "platform/foundation/Paths.h"
+#include "platform/foundation/SharedInstances.h"
+#include "platform/graphics/CairoSupport.h"
+#include "platform/graphics/Context.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cmath>
+#include <cstring>
+#include <fstream>
+#include <map>
+#include <mutex>
+#include <optional>
+#include <sstream>
+
+namespace platform {
+
+namespace {
+
+std::mutex s_namedMutex; // Guards s_directories and s_named.
+std::optional<std::vector<std::filesystem::path>> s_directories; // Set explicitly; else the bundle's.
+std::map<std::string, std::shared_ptr<Image>, std::less<>> s_named;
+std::atomic<double> s_preferredScale { 2.0 };
+
+// Cached pictures and chosen folders go with the shared instances (the bundle, the screen), so
+// each test starts from the defaults.
+void registerResetHook()
+{
+    static std::once_flag once;
+    std::call_once(once, [] {
+        SharedInstances::addResetHook([] {
+            std::lock_guard lock(s_namedMutex);
+            s_directories.reset();
+            s_named.clear();
+            s_preferredScale = 2.0;
+        });
+    });
+}
+
+std::vector<std::filesystem::path> bundleDirectories()
+{
+    std::vector<std::filesystem::path> directories;
+    for (const auto& root : Bundle::main().searchPaths()) {
+        directories.push_back(root / "images");
+        directories.push_back(root);
+    }
+    return directories;
+}
+
+struct ReadCursor {
+    std::string_view bytes;
+    std::size_t offset { 0 };
+};
+
+cairo_status_t readPng(void* closure, unsigned char* data, unsigned int length)
+{
+    auto* cursor = static_cast<ReadCursor*>(closure);
+    if (cursor->bytes.size() - cursor->offset < length)
+        return CAIRO_STATUS_READ_ERROR;
+    std::memcpy(data, cursor->bytes.data() + cursor->offset, length);
+    cursor->offset += length;
+    return CAIRO_STATUS_SUCCESS;
+}
+
+cairo_status_t writePngChunk(void* closure, const unsigned char* data, unsigned int length)
+{
+    static_cast<std::string*>(closure)->append(reinterpret_cast<const char*>(data), length);
+    return CAIRO_STATUS_SUCCESS;
+}
+
+// Every image is ARGB32, so pixel access and drawing need only one layout.
+SurfacePtr toArgb(SurfacePtr surface)
+{
+    if (cairo_image_surface_get_format(surface.get()) == CAIRO_FORMAT_ARGB32)
+        return surface;
+    auto argb = createSurface(
+        cairo_image_surface_get_width(surface.get()), cairo_image_surface_get_height(surface.get()));
+    cairo_t* cr = cairo_create(argb.get());
+    cairo_set_source_surface(cr, surface.get(), 0, 0);
+    cairo_paint(cr);
+    cairo_destroy(cr);
+    return argb;
+}
+
+// "@2x" for scale 2; empty for scale 1.
+std::string scaleSuffix(int scale)
+{
+    if (scale == 1)
+        return {};
+    std::string suffix(1, '@');
+    suffix.append(std::to_string(scale));
+    suffix.push_back('x');
+    return suffix;
+}
+
+double scaleFromName(const std::filesystem::path& path)
+{
+    auto stem = path.stem().string();
+    for (int s = 2; s <= 4; ++s) {
+        auto suffix = scaleSuffix(s);
+        if (stem.size() > suffix.size() && stem.ends_with(suffix))
+            return s;
+    }
+    return 1;
+}
+
+std::optional<std::string> readFile(const std::filesystem::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    if (!in)
+        return std::nullopt;
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    return std::move(bytes).str();
+}
+
+SurfacePtr shareSurface(const Image& image)
+{
+    return SurfacePtr(cairo_surface_reference(image.impl().surface.get()));
+}
+
+} // namespace
+
+Image::Image(std::unique_ptr<Impl> impl, double scale)
+    : m_impl(std::move(impl))
+    , m_scale(scale > 0 ? scale : 1)
+{
+}
+
+Image::~Image() = default;
+
+std::shared_ptr<Image> Image::fromFile(const std::filesystem::path& path, double scale)
+{
+    auto bytes = readFile(path);
+    if (!bytes)
+        return nullptr;
+    return fromPngData(*bytes, scale > 0 ? scale : scaleFromName(path));
+}
+
+std::shared_ptr<Image> Image::fromPngData(std::string_view bytes, double scale)
+{
+    static constexpr std::string_view kSignature = "\x89PNG\r\n\x1a\n";
+    if (!bytes.starts_with(kSignature))
+        return nullptr;
+    ReadCursor cursor { bytes };
+    SurfacePtr surface(cairo_image_surface_create_from_png_stream(readPng, &cursor));
+    if (cairo_surface_status(surface.get()) != CAIRO_STATUS_SUCCESS)
+        return nullptr;
+    return makeImage(toArgb(std::move(surface)), scale);
+}
+
+std::shared_ptr<Image> Image::named(std::string_view name)
+{
+    std::string key(name);
+    if (key.ends_with(".png"))
+        key.resize(key.size() - 4);
+    registerResetHook();
+    std::optional<std::vector<std::filesystem::path>> chosen;
+    {
+        std::lock_guard lock(s_namedMutex);
+        if (auto it = s_named.find(key); it != s_named.end())
+            return it->second;
+        chosen = s_directories;
+    }
+    auto directories = chosen ? *chosen : bundleDirectories();
+    // The preferred scale first, then larger ones (sharper when scaled down), then smaller.
+    const int preferred = static_cast<int>(std::lround(preferredScale()));
+    std::vector<int> scales { preferred };
+    for (int s = 4; s >= 1; --s) {
+        if (s != preferred)
+            scales.push_back(s);
+    }
+    std::shared_ptr<Image> found;
+    std::string exact = key;
+    exact.append(".png");
+    bool explicitScale = scaleFromName(exact) > 1;
+    for (const auto& directory : directories) {
+        if (explicitScale) {
+            found = fromFile(directory / exact);
+        } else {
+            for (int s : scales) {
+                std::string file = key;
+                file.append(scaleSuffix(s)).append(".png");
+                found = fromFile(directory / file);
+                if (found)
+                    break;
+            }
+        }
+        if (found)
+            break;
+    }
+    if (found) {
+        std::lock_guard lock(s_namedMutex);
+        s_named.emplace(key, found);
+    }
+    return found;
+}
+
+std::shared_ptr<Image> Image::withColor(const Color& color, Size size, double scale)
+{
+    return draw(size, scale, [&](Context& context) { context.fillRect(context.bounds(), color); });
+}
+
+std::shared_ptr<Image> Image::draw(Size size, double scale, const std::function<void(Context&)>& paint)
+{
+    Context context(size, scale);
+    if (paint)
+        paint(context);
+    return context.makeImage();
+}
+
+std::shared_ptr<Image> Image::fromPixels(
+    int pixelWidth, int pixelHeight, const std::uint8_t* data, int stride, double scale)
+{
+    auto surface = createSurface(pixelWidth, pixelHeight);
+    cairo_surface_flush(surface.get());
+    unsigned char* target = cairo_image_surface_get_data(surface.get());
+    int targetStride = cairo_image_surface_get_stride(surface.get());
+    for (int y = 0; y < pixelHeight; ++y)
+        std::memcpy(target + y * targetStride, data + y * stride, static_cast<std::size_t>(pixelWidth) * 4);
+    cairo_surface_mark_dirty(surface.get());
+    return makeImage(std::move(surface), scale);
+}
+
+void Image::setResourceDirectories(std::vector<std::filesystem::path> directories)
+{
+    registerResetHook();
+    std::lock_guard lock(s_namedMutex);
+    s_directories = std::move(directories);
+    s_named.clear();
+}
+
+std::vector<std::filesystem::path> Image::resourceDirectories()
+{
+    {
+        std::lock_guard lock(s_namedMutex);
+        if (s_directories)
+            return *s_directories;
+    }
+    return bundleDirectories();
+}
+
+void Image::setPreferredScale(double scale)
+{
+    registerResetHook();
+    if (scale <= 0 || scale == s_preferredScale.load())
+        return;
+    s_preferredScale = scale;
+    std::lock_guard lock(s_namedMutex);
+    s_named.clear(); // Cached pictures were chosen for the old scale.
+}
+
+double Image::preferredScale()
+{
+    return s_preferredScale.load();
+}
+
+Size Image::size() const
+{
+    return { pixelWidth() / m_scale, pixelHeight() / m_scale };
+}
+
+int Image::pixelWidth() const
+{
+    return cairo_image_surface_get_width(m_impl->surface.get());
+}
+
+int Image::pixelHeight() const
+{
+    return cairo_image_surface_get_height(m_impl->surface.get());
+}
+
+std::shared_ptr<Image> Image::resizableImage(const EdgeInsets& capInsets) const
+{
+    auto image = makeImage(shareSurface(*this), m_scale);
+    image->m_capInsets = capInsets;
+    image->m_resizable = true;
+    return image;
+}
+
+std::shared_ptr<Image> Image::withTint(const Color& color) const
+{
+    auto surface = createSurface(pixelWidth(), pixelHeight());
+    cairo_t* cr = cairo_create(surface.get());
+    cairo_scale(cr, m_scale, m_scale); // Patterns of a pattern colour are laid out in points.
+    setSource(cr, color, 1);
+    cairo_identity_matrix(cr);
+    cairo_mask_surface(cr, m_impl->surface.get(), 0, 0);
+    cairo_destroy(cr);
+    auto image = makeImage(std::move(surface), m_scale);
+    image->m_capInsets = m_capInsets;
+    image->m_resizable = m_resizable;
+    return image;
+}
+
+std::shared_ptr<Image> Image::cropped(const Rect& rect) const
+{
+    Rect pixels
+        = Rect { rect.x() * m_scale, rect.y() * m_scale, rect.width() * m_scale, rect.height() * m_scale }
+              .integral()
+              .intersection(
+                  Rect { 0, 0, static_cast<double>(pixelWidth()), static_cast<double>(pixelHeight()) });
+    if (pixels.isEmpty())
+        return nullptr;
+    auto surface = createSurface(static_cast<int>(pixels.width()), static_cast<int>(pixels.height()));
+    cairo_t* cr = cairo_create(surface.get());
+    cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
+    cairo_set_source_surface(cr, m_impl->surface.get(), -pixels.x(), -pixels.y());
+    cairo_paint(cr);
+    cairo_destroy(cr);
+    return makeImage(std::move(surface), m_scale);
+}
+
+std::shared_ptr<Image> Image::scaled(Size size) const
+{
+    if (size.isEmpty())
+        return nullptr;
+    int width = static_cast<int>(std::ceil(size.width * m_scale - 1e-9));
+    int height = static_cast<int>(std::ceil(size.height * m_scale - 1e-9));
+    auto surface = createSurface(width, height);
+    cairo_t* cr = cairo_create(surface.get());
+    paintImage(cr, *makeImage(shareSurface(*this), m_scale),
+        { 0, 0, static_cast<double>(width), static_cast<double>(height) }, 1);
+    cairo_destroy(cr);
+    return makeImage(std::move(surface), m_scale);
+}
+
+std::shared_ptr<Image> Image::withScale(double scale) const
+{
+    auto image = makeImage(shareSurface(*this), scale);
+    image->m_capInsets = m_capInsets;
+    image->m_resizable = m_resizable;
+    return image;
+}
+
+Color Image::pixelColor(int x, int y) const
+{
+    if (x < 0 || y < 0 || x >= pixelWidth() || y >= pixelHeight())
+        return Color::clear();
+    std::uint32_t word;
+    std::memcpy(&word, pixelData() + y * stride() + x * 4, 4);
+    double a = ((word >> 24) & 0xFF) / 255.0;
+    if (a == 0)
+        return Color::clear();
+    auto channel = [&](int shift) { return ((word >> shift) & 0xFF) / 255.0 / a; };
+    return Color::rgb(channel(16), channel(8), channel(0), a);
+}
+
+const std::uint8_t* Image::pixelData() const
+{
+    return cairo_image_surface_get_data(m_impl->surface.get());
+}
+
+int Image::stride() const
+{
+    return cairo_image_surface_get_stride(m_impl->surface.get());
+}
+
+std::string Image::pngData() const
+{
+    std::string bytes;
+    if (cairo_surface_write_to_png_stream(m_impl->surface.get(), writePngChunk, &bytes)
+        != CAIRO_STATUS_SUCCESS)
+        return {};
+    return bytes;
+}
+
+bool Image::writePng(const std::filesystem::path& path) const
+{
+    auto bytes = pngData();
+    if (bytes.empty()) {
+        log("Image: could not encode a PNG for " + path.string());
+        return false;
+    }
+    return writeFileAtomically(path, bytes);
+}
+
+} // namespace platform

@@ -1,0 +1,433 @@
+#include "rider/Models/RQLocalization.h"
+
+#include "platform/foundation/Bundle.h"
+#include "platform/foundation/Clock.h"
+#include "platform/foundation/Json.h"
+#include "platform/foundation/Locale.h"
+#include "platform/foundation/NotificationCenter.h"
+#include "platform/foundation/OperationQueue.h"
+#include "platform/foundation/RunLoop.h"
+#include "platform/foundation/SharedInstances.h"
+#include "platform/foundation/Url.h"
+#include "platform/foundation/UserDefaults.h"
+#include "platform/model/ModelClassBuilder.h"
+#include "platform/net/HttpRequestOperation.h"
+#include "rider/Models/JSONSerializationAdditions.h"
+#include "rider/Models/RQAppVersionRider.h"
+#include "rider/Models/RQLocalizationRider.h"
+#include "rider/Models/Scrambling.h"
+#include "rider/Networking/RQLogs.h"
+
+#include <algorithm>
+#include <array>
+#include <sstream>
+#include <utility>
+
+namespace rider {
+
+namespace {
+
+constexpr const char* kPlaceholder = "{string}";
+constexpr const char* kEnglish = "en";
+
+// Languages whose texts ship only under one region's code.
+constexpr std::array<std::pair<const char*, const char*>, 11> kRegionFallbacks { {
+    { "ar", "ar_SA" },
+    { "cs", "cs_CZ" },
+    { "he", "he_IL" },
+    { "id", "id_ID" },
+    { "ms", "ms_MY" },
+    { "pl", "pl_PL" },
+    { "ru", "ru_RU" },
+    { "tl", "tl_PH" },
+    { "th", "th_TH" },
+    { "tr", "tr_TR" },
+    { "vi", "vi_VN" },
+} };
+
+// The language code of this process, worked out once; a shared instance, so each test starts over.
+struct PreferredLanguage {
+    std::string code;
+};
+
+std::string languageCodeFromPreferredLanguage(const std::string& language)
+{
+    if (language == "zh-Hans")
+        return "zh_CN";
+    if (language == "zh-Hant")
+        return "zh_TW";
+    std::string code = language;
+    std::replace(code.begin(), code.end(), '-', '_');
+    return code;
+}
+
+std::string runningBundleVersion()
+{
+    return RQSharedAppVersionRider()->appVersion();
+}
+
+// A shipped table: the resource "<code>.json" when it holds a JSON object.
+std::optional<platform::Json> shippedTable(const std::optional<std::string>& code)
+{
+    if (!code || code->empty())
+        return std::nullopt;
+    auto table = JSONObjectWithPathForResource(*code, "json");
+    if (!table || !table->is_object())
+        return std::nullopt;
+    return table;
+}
+
+bool hasEntries(const std::optional<platform::Json>& table)
+{
+    return table && !table->empty();
+}
+
+// The cached entry of `code` when it was stored by this version of the application. An entry of
+// another version means the application was updated: every downloaded table is dropped, since
+// its texts may name keys or placeholders that this version no longer has.
+std::optional<platform::Json> cachedEntry(const std::string& code)
+{
+    auto& defaults = platform::UserDefaults::standard();
+    auto cache = defaults.dictionaryForKey(kLocalizedStringsFromServerKey);
+    if (!cache)
+        return std::nullopt;
+    const platform::Json* entry = platform::jsonFind(*cache, code);
+    if (!entry)
+        return std::nullopt;
+    const platform::Json* version = platform::jsonFind(*entry, kLanguageCodeVersionNumberKey);
+    if (!version || !version->is_string() || version->get<std::string>() != runningBundleVersion()) {
+        defaults.removeObjectForKey(kLocalizedStringsFromServerKey);
+        defaults.synchronize();
+        return std::nullopt;
+    }
+    return *entry;
+}
+
+std::optional<platform::Json> cachedTable(const std::optional<platform::Json>& entry)
+{
+    if (!entry)
+        return std::nullopt;
+    const platform::Json* text = platform::jsonFind(*entry, kLanguageCodeStringKey);
+    if (!text || !text->is_string())
+        return std::nullopt;
+    auto table = JSONObjectWithString(text->get_ref<const std::string&>());
+    if (!table || !table->is_object())
+        return std::nullopt;
+    return table;
+}
+
+std::optional<platform::Json> cachedTableForCode(const std::optional<std::string>& code)
+{
+    if (!code)
+        return std::nullopt;
+    return cachedTable(cachedEntry(*code));
+}
+
+// Adds the source's texts for the keys the table lacks: the first source that has a key wins.
+void addValues(
+    std::unordered_map<std::string, std::string>& table, const std::optional<platform::Json>& source)
+{
+    if (!source)
+        return;
+    for (auto it = source->begin(); it != source->end(); ++it) {
+        if (it.value().is_string())
+            table.emplace(it.key(), it.value().get<std::string>());
+    }
+}
+
+std::optional<std::string> textValue(const platform::Json& object, const char* key)
+{
+    const platform::Json* value = platform::jsonFind(object, key);
+    if (!value || !value->is_string() || value->get_ref<const std::string&>().empty())
+        return std::nullopt;
+    return value->get<std::string>();
+}
+
+bool isDownloadableURL(const std::string& text)
+{
+    auto url = platform::Url::parse(text);
+    if (!url)
+        return false;
+    const std::string scheme = url->scheme();
+    return scheme == "https" || scheme == "http";
+}
+
+std::string describe(const platform::Error& error)
+{
+    std::ostringstream text;
+    text << error;
+    return text.str();
+}
+
+// Worker thread: stores a downloaded table under `code`, unless it does not parse as a JSON
+// object. Returns why it was not stored, or none once it is.
+std::optional<std::string> storeDownloadedTable(
+    const std::string& code, const std::string& text, const std::string& md5, const std::string& version)
+{
+    auto table = platform::parseJson(text);
+    if (!table || !table->is_object())
+        return std::string("the answer is not a string table");
+    auto& defaults = platform::UserDefaults::standard();
+    platform::Json cache
+        = defaults.dictionaryForKey(kLocalizedStringsFromServerKey).value_or(platform::Json::object());
+    cache[code] = platform::Json {
+        { kLanguageCodeMD5Key, md5 },
+        { kLanguageCodeStringKey, text },
+        { kLanguageCodeVersionNumberKey, version },
+    };
+    defaults.setObject(cache, kLocalizedStringsFromServerKey);
+    defaults.synchronize();
+    return std::nullopt;
+}
+
+} // namespace
+
+std::string RQPreferredLanguageCode()
+{
+    return platform::SharedInstances::get<PreferredLanguage>([] {
+        auto languages = platform::Locale::preferredLanguages();
+        auto language = std::make_shared<PreferredLanguage>();
+        language->code = languages.empty() || languages.front().empty()
+            ? kEnglish
+            : languageCodeFromPreferredLanguage(languages.front());
+        return language;
+    })->code;
+}
+
+std::optional<std::string> RQCurrentCountryCode()
+{
+    return platform::Locale::current().countryCode();
+}
+
+std::string RQLocalizationMissingText(const std::string& key)
+{
+    return "{LOC MISSING FOR '" + key + "'}";
+}
+
+RQLocalization::Hooks& RQLocalization::hooks()
+{
+    return *platform::SharedInstances::get<Hooks>();
+}
+
+RQLocalization::RQLocalization()
+{
+    reloadLocalizationDictionary(false);
+}
+
+RQLocalization::~RQLocalization() = default;
+
+const platform::ModelClass& RQLocalization::staticModelClass()
+{
+    static const auto cls = platform::ModelClassBuilder<RQLocalization, RQModel>("RQLocalization").build();
+    return *cls;
+}
+
+std::shared_ptr<RQLocalization> RQLocalization::sharedInstance()
+{
+    // The base and the application's class share one table, and it is always the application's:
+    // a table of the base class would lack the rider's texts and switches for the rest of the run.
+    return RQLocalizationRider::sharedInstance();
+}
+
+void RQLocalization::destroySharedInstance()
+{
+    RQLocalizationRider::destroySharedInstance();
+}
+
+std::optional<std::string> RQLocalization::localizationForFormatString(
+    const std::optional<std::string>& format, const std::vector<std::string>& args)
+{
+    if (!format)
+        return std::nullopt;
+    std::string text = *format;
+    const std::string placeholder = kPlaceholder;
+    for (const auto& arg : args) {
+        // Searched from the start each time: an argument holding "{string}" is filled by the next.
+        const auto position = text.find(placeholder);
+        if (position == std::string::npos)
+            break;
+        text.replace(position, placeholder.size(), arg);
+    }
+    return text;
+}
+
+std::optional<std::string> RQLocalization::locForKey(const std::string& key) const
+{
+    platform::assertMainThread();
+    auto it = m_localizationDictionary.find(key);
+    if (it == m_localizationDictionary.end())
+        return std::nullopt;
+    return it->second;
+}
+
+std::string RQLocalization::localizationForStringKey(const std::string& key) const
+{
+    return locForKey(key).value_or(RQLocalizationMissingText(key));
+}
+
+std::string RQLocalization::localizationForStringKey(
+    const std::string& key, const std::vector<std::string>& args) const
+{
+    return *localizationForFormatString(localizationForStringKey(key), args);
+}
+
+std::string RQLocalization::currentLocale() const
+{
+    std::lock_guard lock(m_currentLocaleMutex);
+    return m_currentLocale;
+}
+
+void RQLocalization::clearAllDownloadedLocalizedStrings()
+{
+    platform::assertMainThread();
+    auto& defaults = platform::UserDefaults::standard();
+    defaults.removeObjectForKey(kLocalizedStringsFromServerKey);
+    defaults.synchronize();
+    reloadLocalizationDictionary(true);
+}
+
+void RQLocalization::updateWithPingResponse(const platform::Json* localization)
+{
+    platform::assertMainThread();
+    RQModel::updateWithPingResponse(localization);
+    if (!localization || !localization->is_object() || localization->empty())
+        return;
+    auto code = textValue(*localization, "locale");
+    auto url = textValue(*localization, "localeFileURL");
+    auto md5 = textValue(*localization, "localeFileMD5");
+    // Without a code the table could not be stored under its language, and without an MD5 the
+    // service would name it again at every ping.
+    if (!code || !url || !md5 || !isDownloadableURL(*url)) {
+        RQLogs::logString("ignoring remote localized strings without a language code, a URL or an MD5: "
+            + platform::jsonCompact(*localization));
+        return;
+    }
+    downloadLocalizedStrings(*code, *url, *md5);
+}
+
+void RQLocalization::downloadLocalizedStrings(
+    const std::string& languageCode, const std::string& url, const std::string& md5)
+{
+    platform::assertMainThread();
+    if (m_isDownloadingLocalizationDictionary)
+        return;
+    m_isDownloadingLocalizationDictionary = true;
+    RQLogs::logString(
+        "downloading remote localized strings for language code '" + languageCode + "', url '" + url + "'");
+
+    platform::HttpRequest request;
+    request.url = url;
+    auto operation = platform::HttpRequestOperation::create(std::move(request));
+    operation->setCompletion([weak = weakAs<RQLocalization>(), languageCode, md5,
+                                 version = runningBundleVersion()](const platform::HttpResponse& response) {
+        std::optional<std::string> failure;
+        if (response.error)
+            failure = describe(*response.error);
+        else if (response.statusCode < 200 || response.statusCode > 299)
+            failure = "HTTP status " + std::to_string(response.statusCode);
+        if (failure) {
+            RQLogs::logString("unable to download remote localized strings for language code '" + languageCode
+                + "': " + *failure);
+            if (auto self = weak.lock())
+                self->finishDownload(languageCode, false);
+            return;
+        }
+        // Parsing and writing the user defaults to disk stay off the main thread.
+        platform::OperationQueue::global(platform::OperationQueue::Priority::Default)
+            ->addOperation([weak, languageCode, md5, version, text = response.body] {
+                auto notStored = storeDownloadedTable(languageCode, text, md5, version);
+                if (notStored)
+                    RQLogs::logString("unable to download remote localized strings for language code '"
+                        + languageCode + "': " + *notStored);
+                platform::dispatchAsyncMain([weak, languageCode, stored = !notStored] {
+                    if (auto self = weak.lock())
+                        self->finishDownload(languageCode, stored);
+                });
+            });
+    });
+    platform::OperationQueue::global(platform::OperationQueue::Priority::Default)->addOperation(operation);
+}
+
+void RQLocalization::finishDownload(const std::string& languageCode, bool stored)
+{
+    if (stored) {
+        RQLogs::logString("finished downloading and saving remote localized strings for language code '"
+            + languageCode + "'");
+        reloadLocalizationDictionary(true);
+    }
+    // Cleared on failure too, so that the next ping that names a table can try again.
+    m_isDownloadingLocalizationDictionary = false;
+}
+
+void RQLocalization::reloadLocalizationDictionary(bool postNotification)
+{
+    platform::assertMainThread();
+    const std::string preferred = RQPreferredLanguageCode();
+
+    // F is the full code, L the language's code; L is none when F is only a language.
+    std::string full;
+    std::optional<std::string> language;
+    if (preferred.size() == 2) {
+        const std::string locale = platform::Locale::current().identifier();
+        full = preferred + (locale.size() > 2 ? locale.substr(2) : std::string());
+        if (full != preferred)
+            language = preferred;
+    } else {
+        full = preferred;
+        language = preferred.substr(0, 2);
+    }
+
+    auto fullTable = shippedTable(full);
+    auto languageTable = shippedTable(language);
+    if (!languageTable && language) {
+        for (const auto& [code, region] : kRegionFallbacks) {
+            if (*language == code) {
+                languageTable = shippedTable(std::string(region));
+                break;
+            }
+        }
+    }
+    auto englishTable = shippedTable(std::string(kEnglish));
+
+    std::unordered_map<std::string, std::string> table;
+    if (hasEntries(fullTable)) {
+        addValues(table, cachedTableForCode(full));
+        addValues(table, fullTable);
+    }
+    if (hasEntries(languageTable)) {
+        // The downloaded table is kept under the language's own code, also when the shipped texts
+        // came from a region's file.
+        addValues(table, cachedTableForCode(language));
+        addValues(table, languageTable);
+    }
+    if (language != kEnglish) {
+        addValues(table, cachedTableForCode(std::string(kEnglish)));
+        addValues(table, englishTable);
+    }
+    m_localizationDictionary = std::move(table);
+
+    std::string current = hasEntries(fullTable) ? full
+        : hasEntries(languageTable)             ? *language
+                                                : std::string(kEnglish);
+    {
+        std::lock_guard lock(m_currentLocaleMutex);
+        m_currentLocale = current;
+    }
+
+    if (postNotification)
+        platform::NotificationCenter::defaultCenter().post(kLocalizationChangedNotification);
+
+    // The MD5 the service gave for a downloaded table that parsed; else the shipped file's own.
+    std::string md5;
+    auto entry = cachedEntry(current);
+    const platform::Json* cachedMD5 = entry ? platform::jsonFind(*entry, kLanguageCodeMD5Key) : nullptr;
+    if (cachedMD5 && cachedMD5->is_string() && cachedTable(entry))
+        md5 = cachedMD5->get<std::string>();
+    else if (auto file = platform::Bundle::main().readResource(current, "json"))
+        md5 = RQMD5HexString(*file);
+    m_localeFileMD5 = md5;
+    if (const auto& setLocaleFileMD5 = hooks().setLocaleFileMD5)
+        setLocaleFileMD5(m_localeFileMD5);
+}
+
+} // namespace rider

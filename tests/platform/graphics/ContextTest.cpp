@@ -1,0 +1,323 @@
+#include "platform/graphics/Context.h"
+
+#include "platform/graphics/AttributedString.h"
+#include "platform/graphics/Image.h"
+#include "platform/graphics/Path.h"
+#include "support/PlatformTest.h"
+
+#include <numbers>
+
+namespace platform {
+namespace {
+
+class ContextTest : public tavo::test::PlatformTest {
+protected:
+    void SetUp() override
+    {
+        PlatformTest::SetUp();
+        Context::clearShadowCache();
+    }
+};
+
+void expectColor(const Color& actual, const Color& expected, double tolerance = 0.02)
+{
+    EXPECT_NEAR(actual.r, expected.r, tolerance) << actual << " vs " << expected;
+    EXPECT_NEAR(actual.g, expected.g, tolerance) << actual << " vs " << expected;
+    EXPECT_NEAR(actual.b, expected.b, tolerance) << actual << " vs " << expected;
+    EXPECT_NEAR(actual.a, expected.a, tolerance) << actual << " vs " << expected;
+}
+
+TEST_F(ContextTest, DrawsInPointsAtTheScale)
+{
+    Context c({ 20, 10 }, 2);
+    EXPECT_EQ(c.pixelWidth(), 40);
+    EXPECT_EQ(c.pixelHeight(), 20);
+    c.fillRect({ 5, 0, 5, 5 }, Color::red());
+    auto image = c.makeImage();
+    EXPECT_EQ(image->scale(), 2);
+    EXPECT_EQ(image->size(), Size(20, 10));
+    expectColor(image->pixelColor(10, 0), Color::red());
+    expectColor(image->pixelColor(19, 9), Color::red());
+    expectColor(image->pixelColor(20, 0), Color::clear());
+    expectColor(image->pixelColor(9, 0), Color::clear());
+    EXPECT_THROW(Context({ 10, 10 }, 0), std::invalid_argument);
+}
+
+TEST_F(ContextTest, TransformsComposeAndSaveRestoreBracketsThem)
+{
+    Context c({ 100, 100 }, 1);
+    c.save();
+    c.translate(50, 50);
+    c.rotate(std::numbers::pi / 2);
+    c.scaleBy(2, 2);
+    c.fillRect({ 0, 0, 10, 5 }, Color::blue()); // Now 10 wide (was 5 tall), 20 down.
+    auto t = c.transform();
+    EXPECT_NEAR(t.apply(Point { 10, 0 }).y, 70, 1e-9);
+    c.restore();
+    EXPECT_TRUE(c.transform().isIdentity());
+    c.restore(); // Unbalanced: ignored.
+    EXPECT_TRUE(c.transform().isIdentity());
+    auto image = c.makeImage();
+    expectColor(image->pixelColor(45, 65), Color::blue());
+    expectColor(image->pixelColor(55, 65), Color::clear());
+    expectColor(image->pixelColor(45, 75), Color::clear());
+}
+
+TEST_F(ContextTest, ClipsToRectsAndPaths)
+{
+    Context c({ 100, 100 }, 1);
+    c.save();
+    c.clip(Path::circle({ 50, 50 }, 20));
+    EXPECT_EQ(c.clipBounds(), Rect(30, 30, 40, 40));
+    c.fillRect(c.bounds(), Color::red());
+    c.restore();
+    c.save();
+    c.clip(Rect { 0, 90, 10, 10 });
+    c.fillRect(c.bounds(), Color::green());
+    c.restore();
+    auto image = c.makeImage();
+    expectColor(image->pixelColor(50, 50), Color::red());
+    expectColor(image->pixelColor(32, 32), Color::clear()); // Outside the circle, inside its box.
+    expectColor(image->pixelColor(5, 95), Color::green());
+    expectColor(image->pixelColor(15, 95), Color::clear());
+}
+
+TEST_F(ContextTest, StrokesWithWidthAndDashes)
+{
+    Context c({ 100, 20 }, 1);
+    Path line;
+    line.moveTo({ 0, 10 });
+    line.lineTo({ 100, 10 });
+    c.stroke(line, Color::black(), { .width = 4, .dash = { 10, 10 } });
+    auto image = c.makeImage();
+    expectColor(image->pixelColor(5, 9), Color::black());
+    expectColor(image->pixelColor(5, 11), Color::black());
+    expectColor(image->pixelColor(5, 13), Color::clear());
+    expectColor(image->pixelColor(15, 10), Color::clear()); // In a gap.
+    expectColor(image->pixelColor(25, 10), Color::black());
+}
+
+TEST_F(ContextTest, AlphaAndBlendModes)
+{
+    Context c({ 30, 10 }, 1);
+    c.fillRect({ 0, 0, 20, 10 }, Color::white());
+    c.save();
+    c.setAlpha(0.5);
+    c.fillRect({ 0, 0, 10, 10 }, Color::black());
+    c.restore();
+    EXPECT_EQ(c.alpha(), 1);
+    c.save();
+    c.setBlendMode(BlendMode::SourceAtop); // Only where something is already drawn.
+    c.fillRect({ 10, 0, 20, 10 }, Color::red());
+    c.setBlendMode(BlendMode::DestinationOut);
+    c.fill(Path::rect({ 0, 0, 2, 2 }), Color::black());
+    c.restore();
+    auto image = c.makeImage();
+    expectColor(image->pixelColor(5, 5), Color::white(0.5));
+    expectColor(image->pixelColor(15, 5), Color::red());
+    expectColor(image->pixelColor(25, 5), Color::clear());
+    expectColor(image->pixelColor(0, 0), Color::clear());
+}
+
+TEST_F(ContextTest, GradientsRunFromStopToStopAndExtendPastTheEnds)
+{
+    Context c({ 100, 10 }, 1);
+    c.save();
+    c.clip(Rect { 0, 0, 100, 5 });
+    c.drawLinearGradient(Gradient::evenlySpaced({ Color::black(), Color::white() }), { 20, 0 }, { 80, 0 });
+    c.restore();
+    c.save();
+    c.clip(Rect { 0, 5, 100, 5 });
+    c.drawRadialGradient(
+        Gradient::evenlySpaced({ Color::red(), Color::blue() }), { 50, 7 }, 0, { 50, 7 }, 40);
+    c.restore();
+    auto image = c.makeImage();
+    expectColor(image->pixelColor(5, 2), Color::black());
+    expectColor(image->pixelColor(50, 2), Color::white(0.5), 0.03);
+    expectColor(image->pixelColor(95, 2), Color::white());
+    expectColor(image->pixelColor(50, 7), Color::red(), 0.05);
+    expectColor(image->pixelColor(95, 7), Color::blue());
+    EXPECT_GT(image->pixelColor(70, 7).b, image->pixelColor(60, 7).b);
+}
+
+TEST_F(ContextTest, APatternColourTilesItsImage)
+{
+    auto tile = Image::draw({ 4, 4 }, 1, [](Context& c) { c.fillRect({ 0, 0, 2, 4 }, Color::red()); });
+    Context c({ 16, 4 }, 2);
+    c.fillRect(c.bounds(), Color::patternImage(tile));
+    auto image = c.makeImage();
+    expectColor(image->pixelColor(1, 1), Color::red());
+    expectColor(image->pixelColor(5, 1), Color::clear());
+    expectColor(image->pixelColor(9, 1), Color::red());
+    c.clear();
+    c.fillRect(c.bounds(), Color::patternImage(tile).withAlpha(0.5));
+    EXPECT_NEAR(c.makeImage()->pixelColor(1, 1).a, 0.5, 0.02);
+}
+
+TEST_F(ContextTest, AShadowHasASoftEdgeBeneathTheShape)
+{
+    Context c({ 100, 100 }, 1);
+    c.setShadow({ .offset = { 0, 10 }, .blur = 10, .color = Color::black() });
+    c.fillRect({ 30, 30, 40, 40 }, Color::white());
+    auto image = c.makeImage();
+    expectColor(image->pixelColor(50, 50), Color::white()); // The shape itself, on top.
+    // Below the shape, the shadow fades out with distance.
+    double previous = 1.1;
+    for (int y = 70; y <= 92; y += 3) {
+        SCOPED_TRACE(y);
+        double a = image->pixelColor(50, y).a;
+        EXPECT_LT(a, previous);
+        previous = a;
+    }
+    EXPECT_GT(image->pixelColor(50, 72).a, 0.6);
+    EXPECT_NEAR(image->pixelColor(50, 80).a, 0.5, 0.1); // The shadow's edge, 10 below the shape's.
+    EXPECT_LT(image->pixelColor(50, 95).a, 0.05);
+    EXPECT_LT(image->pixelColor(50, 24).a, 0.05); // Offset downwards: nothing above.
+}
+
+TEST_F(ContextTest, ShadowMasksAreCachedByShape)
+{
+    Context c({ 300, 100 }, 2);
+    c.setShadow({ .offset = { 0, 2 }, .blur = 6 });
+    auto card = Path::roundedRect({ 0, 0, 60, 40 }, 8);
+    for (int i = 0; i < 3; ++i) {
+        c.save();
+        c.translate(10 + i * 90, 20);
+        c.fill(card, Color::white());
+        c.restore();
+    }
+    EXPECT_EQ(Context::shadowMasksBuiltForTesting(), 1u);
+    c.fill(Path::roundedRect({ 10, 70, 60, 20 }, 8), Color::white()); // Another shape.
+    EXPECT_EQ(Context::shadowMasksBuiltForTesting(), 2u);
+    EXPECT_EQ(Context::shadowCacheSizeForTesting(), 2u);
+
+    // The same cards drawn again at the same places give the same pixels as the first time.
+    auto first = c.makeImage();
+    Context again({ 300, 100 }, 2);
+    again.setShadow({ .offset = { 0, 2 }, .blur = 6 });
+    for (int i = 0; i < 3; ++i) {
+        again.save();
+        again.translate(10 + i * 90, 20);
+        again.fill(card, Color::white());
+        again.restore();
+    }
+    again.fill(Path::roundedRect({ 10, 70, 60, 20 }, 8), Color::white());
+    EXPECT_EQ(Context::shadowMasksBuiltForTesting(), 2u);
+    EXPECT_EQ(again.makeImage()->pngData(), first->pngData());
+
+    Context::setShadowCacheCapacity(1); // Bytes: only the entry just made stays.
+    c.fill(Path::circle({ 150, 50 }, 10), Color::white());
+    EXPECT_EQ(Context::shadowCacheSizeForTesting(), 1u);
+    Context::setShadowCacheCapacity(32 * 1024 * 1024);
+}
+
+TEST_F(ContextTest, ShadowsFollowTheShapesAlphaAndStayInTheBaseSpace)
+{
+    Context c({ 100, 100 }, 1);
+    c.scaleBy(2, 2); // The offset does not grow with the transform.
+    c.setShadow({ .offset = { 10, 0 }, .blur = 0, .color = Color::black() });
+    c.fillRect({ 5, 5, 10, 10 }, Color::white().withAlpha(0.5));
+    auto image = c.makeImage();
+    EXPECT_NEAR(image->pixelColor(35, 20).a, 0.5, 0.02); // Shadow only: offset 10 device points.
+    EXPECT_NEAR(image->pixelColor(9, 20).a, 0, 0.02);
+}
+
+TEST_F(ContextTest, ImagesAndStrokesCastShadowsToo)
+{
+    Context c({ 100, 100 }, 1);
+    c.setShadow({ .offset = { 0, 20 }, .blur = 2, .color = Color::black() });
+    c.drawImage(*Image::withColor(Color::red(), { 10, 10 }), { 10, 10, 20, 20 });
+    Path line;
+    line.moveTo({ 60, 10 });
+    line.lineTo({ 60, 30 });
+    c.stroke(line, Color::red(), { .width = 4 });
+    auto image = c.makeImage();
+    EXPECT_GT(image->pixelColor(20, 40).a, 0.9);
+    EXPECT_GT(image->pixelColor(60, 40).a, 0.9);
+    expectColor(image->pixelColor(20, 40), Color::black(), 0.1);
+}
+
+TEST_F(ContextTest, ATransparencyLayerCompositesAsOne)
+{
+    Context c({ 40, 10 }, 1);
+    c.setAlpha(0.5);
+    c.beginTransparencyLayer();
+    EXPECT_EQ(c.alpha(), 1);
+    c.fillRect({ 0, 0, 20, 10 }, Color::black());
+    c.fillRect({ 10, 0, 20, 10 }, Color::black()); // Overlap: still one coat of half black.
+    c.endTransparencyLayer();
+    EXPECT_EQ(c.alpha(), 0.5);
+    c.setAlpha(1);
+    auto image = c.makeImage();
+    EXPECT_NEAR(image->pixelColor(5, 5).a, 0.5, 0.02);
+    EXPECT_NEAR(image->pixelColor(15, 5).a, 0.5, 0.02);
+    EXPECT_NEAR(image->pixelColor(35, 5).a, 0, 0.02);
+}
+
+TEST_F(ContextTest, ALayerTakesItsShadowAtTheEndAndRestoresItsOwnSaves)
+{
+    Context c({ 60, 60 }, 1);
+    c.setShadow({ .offset = { 20, 20 }, .blur = 0, .color = Color::black() });
+    c.beginTransparencyLayer();
+    EXPECT_FALSE(c.hasShadow());
+    c.save();
+    c.translate(5, 5); // Left unbalanced on purpose: the layer's end restores it.
+    c.fillRect({ 0, 0, 10, 10 }, Color::red());
+    c.endTransparencyLayer();
+    EXPECT_TRUE(c.transform().isIdentity());
+    EXPECT_TRUE(c.hasShadow());
+    auto image = c.makeImage();
+    expectColor(image->pixelColor(10, 10), Color::red());
+    expectColor(image->pixelColor(30, 30), Color::black());
+}
+
+TEST_F(ContextTest, AMaskedLayerShowsOnlyWhereTheMaskIsOpaque)
+{
+    auto mask = Image::draw({ 10, 10 }, 1, [](Context& m) { m.fillRect({ 0, 0, 5, 10 }, Color::black()); });
+    Context c({ 40, 20 }, 1);
+    c.beginTransparencyLayer();
+    c.fillRect(c.bounds(), Color::blue());
+    c.endTransparencyLayer(*mask, { 0, 0, 40, 20 });
+    auto image = c.makeImage();
+    expectColor(image->pixelColor(5, 10), Color::blue());
+    expectColor(image->pixelColor(30, 10), Color::clear());
+}
+
+TEST_F(ContextTest, DrawsTextInsideTheRect)
+{
+    Context c({ 200, 40 }, 2);
+    c.drawText("Pickup", { 10, 10, 180, 20 }, { .font = Font::boldSystem(15), .color = Color::red() });
+    auto image = c.makeImage();
+    int inked = 0;
+    bool outside = false;
+    for (int y = 0; y < image->pixelHeight(); ++y) {
+        for (int x = 0; x < image->pixelWidth(); ++x) {
+            auto pixel = image->pixelColor(x, y);
+            if (pixel.a < 0.5)
+                continue;
+            ++inked;
+            EXPECT_NEAR(pixel.r, 1, 0.05);
+            outside = outside || x < 20 || y < 20 || y >= 60;
+        }
+    }
+    EXPECT_GT(inked, 200);
+    EXPECT_FALSE(outside);
+}
+
+TEST_F(ContextTest, DrawsIntoACallersPixels)
+{
+    std::vector<std::uint8_t> pixels(8 * 4 * 4, 0);
+    {
+        Context c(pixels.data(), 8, 4, 32, 2);
+        EXPECT_EQ(c.size(), Size(4, 2));
+        c.fillRect({ 0, 0, 1, 2 }, Color::white());
+    }
+    EXPECT_EQ(pixels[0], 0xFF);
+    EXPECT_EQ(pixels[3], 0xFF);
+    EXPECT_EQ(pixels[8 + 3], 0x00); // x = 2 px: past the 1-point fill.
+    std::uint8_t one[4] {};
+    EXPECT_THROW(Context(one, 4, 1, 4, 1), std::invalid_argument); // Stride too short.
+}
+
+} // namespace
+} // namespace platform

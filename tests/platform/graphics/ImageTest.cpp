@@ -1,0 +1,186 @@
+#include "platform/graphics/Image.h"
+
+#include "platform/foundation/Bundle.h"
+#include "platform/foundation/SharedInstances.h"
+#include "platform/graphics/Context.h"
+#include "support/PlatformTest.h"
+
+#include <fstream>
+
+namespace platform {
+namespace {
+
+class ImageTest : public tavo::test::PlatformTest {
+protected:
+    // A 20x10-point picture at scale 2: left half red, right half transparent, with a blue
+    // 2-point frame, so crops, caps and tints have something to find.
+    std::shared_ptr<Image> sample()
+    {
+        return Image::draw({ 20, 10 }, 2, [](Context& c) {
+            c.fillRect({ 0, 0, 10, 10 }, Color::red());
+            c.fillRect({ 0, 0, 20, 2 }, Color::blue());
+            c.fillRect({ 0, 8, 20, 2 }, Color::blue());
+        });
+    }
+
+    void writePicture(const std::filesystem::path& path, Color color, double scale)
+    {
+        ASSERT_TRUE(Image::withColor(color, { 4, 4 }, scale)->writePng(path));
+    }
+};
+
+void expectColor(const Color& actual, const Color& expected, double tolerance = 0.02)
+{
+    EXPECT_NEAR(actual.r, expected.r, tolerance) << actual << " vs " << expected;
+    EXPECT_NEAR(actual.g, expected.g, tolerance) << actual << " vs " << expected;
+    EXPECT_NEAR(actual.b, expected.b, tolerance) << actual << " vs " << expected;
+    EXPECT_NEAR(actual.a, expected.a, tolerance) << actual << " vs " << expected;
+}
+
+TEST_F(ImageTest, SizeIsInPointsAndPixelsFollowTheScale)
+{
+    auto image = sample();
+    EXPECT_EQ(image->size(), Size(20, 10));
+    EXPECT_EQ(image->pixelWidth(), 40);
+    EXPECT_EQ(image->pixelHeight(), 20);
+    expectColor(image->pixelColor(5, 10), Color::red());
+    expectColor(image->pixelColor(35, 10), Color::clear());
+    expectColor(image->pixelColor(35, 1), Color::blue());
+    expectColor(image->pixelColor(-1, 0), Color::clear());
+    expectColor(image->pixelColor(40, 0), Color::clear());
+    EXPECT_EQ(image->withScale(1)->size(), Size(40, 20));
+}
+
+TEST_F(ImageTest, PngRoundTripKeepsPixelsAndScaleComesFromTheName)
+{
+    auto image = sample();
+    auto path = dataDir() / "sample@2x.png";
+    ASSERT_TRUE(image->writePng(path));
+    auto loaded = Image::fromFile(path);
+    ASSERT_TRUE(loaded);
+    EXPECT_EQ(loaded->scale(), 2);
+    EXPECT_EQ(loaded->size(), image->size());
+    for (auto [x, y] : { std::pair { 5, 10 }, { 35, 10 }, { 35, 1 }, { 0, 19 } }) {
+        SCOPED_TRACE(x * 100 + y);
+        expectColor(loaded->pixelColor(x, y), image->pixelColor(x, y), 0.005);
+    }
+    EXPECT_EQ(Image::fromFile(path, 1)->size(), Size(40, 20));
+    auto translucent = Image::withColor(Color::rgb(0.2, 0.4, 0.6, 0.5));
+    expectColor(Image::fromPngData(translucent->pngData())->pixelColor(0, 0), Color::rgb(0.2, 0.4, 0.6, 0.5));
+}
+
+TEST_F(ImageTest, BrokenOrMissingPicturesGiveNothing)
+{
+    EXPECT_FALSE(Image::fromFile(dataDir() / "missing.png"));
+    EXPECT_FALSE(Image::fromPngData("not a png at all"));
+    auto png = sample()->pngData();
+    EXPECT_FALSE(Image::fromPngData(std::string_view(png).substr(0, png.size() / 2))); // Cut short.
+    EXPECT_FALSE(Image::named("no_such_picture"));
+    std::ofstream(dataDir() / "plain-file") << "x";
+    EXPECT_FALSE(sample()->writePng(dataDir() / "plain-file" / "picture.png")); // A file is no folder.
+}
+
+TEST_F(ImageTest, NamedPrefersThePreferredScaleAndCaches)
+{
+    auto images = dataDir() / "images";
+    std::filesystem::create_directories(images);
+    writePicture(images / "pin.png", Color::red(), 1);
+    writePicture(images / "pin@2x.png", Color::green(), 2);
+    writePicture(images / "pin@3x.png", Color::blue(), 3);
+    writePicture(images / "only1x.png", Color::red(), 1);
+    Image::setResourceDirectories({ images });
+
+    auto pin = Image::named("pin");
+    ASSERT_TRUE(pin);
+    EXPECT_EQ(pin->scale(), 2);
+    EXPECT_EQ(pin->size(), Size(4, 4));
+    expectColor(pin->pixelColor(0, 0), Color::green());
+    EXPECT_EQ(Image::named("pin.png"), pin); // Same cached image.
+    EXPECT_EQ(Image::named("only1x")->scale(), 1);
+    EXPECT_EQ(Image::named("pin@3x")->scale(), 3);
+
+    Image::setPreferredScale(3);
+    expectColor(Image::named("pin")->pixelColor(0, 0), Color::blue());
+}
+
+TEST_F(ImageTest, NamedLooksInTheBundleAndForgetsItWithTheSharedInstances)
+{
+    std::filesystem::create_directories(dataDir() / "images");
+    writePicture(dataDir() / "images" / "flag@2x.png", Color::red(), 2);
+    writePicture(dataDir() / "logo.png", Color::blue(), 1);
+    Bundle::main().addSearchPathForTesting(dataDir());
+    ASSERT_TRUE(Image::named("flag"));
+    EXPECT_EQ(Image::named("flag")->scale(), 2);
+    ASSERT_TRUE(Image::named("logo"));
+
+    SharedInstances::resetAll(); // A fresh bundle without the test folder.
+    EXPECT_FALSE(Image::named("flag"));
+}
+
+TEST_F(ImageTest, CroppingIsInPointsAndClippedToTheImage)
+{
+    auto image = sample();
+    auto left = image->cropped({ 0, 0, 10, 10 });
+    ASSERT_TRUE(left);
+    EXPECT_EQ(left->size(), Size(10, 10));
+    expectColor(left->pixelColor(19, 10), Color::red());
+    auto corner = image->cropped({ 15, 5, 100, 100 });
+    ASSERT_TRUE(corner);
+    EXPECT_EQ(corner->size(), Size(5, 5));
+    expectColor(corner->pixelColor(0, 9), Color::blue());
+    EXPECT_FALSE(image->cropped({ 30, 0, 5, 5 }));
+}
+
+TEST_F(ImageTest, ScalingRedrawsAtTheNewSize)
+{
+    auto image = sample();
+    auto big = image->scaled({ 40, 20 });
+    EXPECT_EQ(big->size(), Size(40, 20));
+    EXPECT_EQ(big->pixelWidth(), 80);
+    expectColor(big->pixelColor(20, 20), Color::red());
+    expectColor(big->pixelColor(70, 20), Color::clear());
+    expectColor(big->pixelColor(70, 2), Color::blue());
+    EXPECT_FALSE(image->scaled({ 0, 10 }));
+}
+
+TEST_F(ImageTest, TintFillsTheShapeAndKeepsItsAlpha)
+{
+    auto tinted = sample()->withTint(Color::green());
+    expectColor(tinted->pixelColor(5, 10), Color::green());
+    expectColor(tinted->pixelColor(35, 1), Color::green());
+    expectColor(tinted->pixelColor(35, 10), Color::clear());
+    auto soft = Image::withColor(Color::black().withAlpha(0.5))->withTint(Color::white());
+    expectColor(soft->pixelColor(0, 0), Color::white().withAlpha(0.5));
+}
+
+TEST_F(ImageTest, ResizableImagesKeepTheirCaps)
+{
+    // 20x10 points: 2-point blue caps top and bottom stay 2 points tall at any height; the left
+    // red half (10 points) stays 10 points wide when only the middle column stretches.
+    auto stretchy = sample()->resizableImage({ 2, 10, 2, 2 });
+    EXPECT_TRUE(stretchy->isResizable());
+    auto drawn = Image::draw({ 100, 40 }, 1, [&](Context& c) { c.drawImage(*stretchy, { 0, 0, 100, 40 }); });
+    expectColor(drawn->pixelColor(50, 0), Color::blue());
+    expectColor(drawn->pixelColor(50, 1), Color::blue());
+    expectColor(drawn->pixelColor(50, 3), Color::clear());
+    expectColor(drawn->pixelColor(50, 38), Color::blue());
+    expectColor(drawn->pixelColor(5, 20), Color::red());
+    expectColor(drawn->pixelColor(9, 20), Color::red());
+    expectColor(drawn->pixelColor(12, 20), Color::clear());
+
+    // Plain drawing scales everything, caps included.
+    auto plain = Image::draw({ 100, 40 }, 1, [&](Context& c) { c.drawImage(*sample(), { 0, 0, 100, 40 }); });
+    expectColor(plain->pixelColor(50, 5), Color::blue());
+    expectColor(plain->pixelColor(40, 20), Color::red());
+}
+
+TEST_F(ImageTest, PixelsRoundTripThroughRawBuffers)
+{
+    auto image = sample();
+    auto copy = Image::fromPixels(
+        image->pixelWidth(), image->pixelHeight(), image->pixelData(), image->stride(), 2);
+    EXPECT_EQ(copy->pngData(), image->pngData());
+}
+
+} // namespace
+} // namespace platform
