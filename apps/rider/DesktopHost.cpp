@@ -1,0 +1,200 @@
+#include "DesktopHost.h"
+
+#include "platform/foundation/RunLoop.h"
+#include "platform/graphics/Image.h"
+#include "platform/ui/Screen.h"
+#include "platform/ui/Window.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <chrono>
+#include <string_view>
+
+namespace tavo::rider {
+
+using namespace platform;
+
+namespace {
+
+constexpr int kMouseTouch = 0;
+// About sixty frames a second while something moves; idle waits for input or a timer.
+constexpr auto kFrameInterval = std::chrono::milliseconds(16);
+constexpr auto kIdleWaitLimit = std::chrono::milliseconds(100);
+
+} // namespace
+
+struct DesktopHost::Sdl {
+    SDL_Window* window { nullptr };
+    SDL_Renderer* renderer { nullptr };
+    SDL_Texture* texture { nullptr };
+    int textureWidth { 0 };
+    int textureHeight { 0 };
+    bool initialised { false };
+
+    ~Sdl()
+    {
+        if (texture)
+            SDL_DestroyTexture(texture);
+        if (renderer)
+            SDL_DestroyRenderer(renderer);
+        if (window)
+            SDL_DestroyWindow(window);
+        if (initialised)
+            SDL_Quit();
+    }
+};
+
+DesktopHost::DesktopHost() = default;
+DesktopHost::~DesktopHost() = default;
+
+std::optional<std::string> DesktopHost::open()
+{
+    assertMainThread();
+    auto sdl = std::make_unique<Sdl>();
+    if (SDL_Init(SDL_INIT_VIDEO) != 0)
+        return std::string("cannot start the display: ") + SDL_GetError();
+    sdl->initialised = true;
+    // SDL falls back to drawing nowhere when there is no display; only take that when asked for
+    // by name (SDL_VIDEODRIVER=offscreen), as tests do, so that a plain run ends at once.
+    std::string_view driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
+    const char* requested = SDL_getenv("SDL_VIDEODRIVER");
+    if ((driver == "offscreen" || driver == "dummy") && !(requested && driver == requested))
+        return std::string("no display found");
+    if (driver == "offscreen" || driver == "dummy") {
+        // Nothing is shown, so skip the GPU drivers (they also keep memory the leak checker sees).
+        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+        SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
+    }
+    Size size = Screen::main().size();
+    sdl->window = SDL_CreateWindow("tavo-rider", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+        static_cast<int>(size.width), static_cast<int>(size.height), SDL_WINDOW_ALLOW_HIGHDPI);
+    if (!sdl->window)
+        return std::string("cannot open a window: ") + SDL_GetError();
+    sdl->renderer = SDL_CreateRenderer(sdl->window, -1, 0);
+    if (!sdl->renderer)
+        sdl->renderer = SDL_CreateRenderer(sdl->window, -1, SDL_RENDERER_SOFTWARE);
+    if (!sdl->renderer)
+        return std::string("cannot draw into the window: ") + SDL_GetError();
+    SDL_StartTextInput();
+    m_sdl = std::move(sdl);
+    return std::nullopt;
+}
+
+bool DesktopHost::runFrame()
+{
+    if (!m_sdl)
+        return false;
+    int windowWidth = 1;
+    int windowHeight = 1;
+    SDL_GetWindowSize(m_sdl->window, &windowWidth, &windowHeight);
+    Size screen = Screen::main().size();
+    // Mouse positions are in window units; the screen is in points.
+    auto toScreen = [&](int x, int y) {
+        return Point { x * screen.width / std::max(windowWidth, 1),
+            y * screen.height / std::max(windowHeight, 1) };
+    };
+    SDL_Event event;
+    while (SDL_PollEvent(&event)) {
+        switch (event.type) {
+        case SDL_QUIT:
+            return false;
+        case SDL_MOUSEBUTTONDOWN:
+            if (event.button.button == SDL_BUTTON_LEFT) {
+                m_mouseDown = true;
+                Window::sendScreenTouch(
+                    kMouseTouch, TouchPhase::Began, toScreen(event.button.x, event.button.y));
+            }
+            break;
+        case SDL_MOUSEMOTION:
+            if (m_mouseDown)
+                Window::sendScreenTouch(
+                    kMouseTouch, TouchPhase::Moved, toScreen(event.motion.x, event.motion.y));
+            break;
+        case SDL_MOUSEBUTTONUP:
+            if (event.button.button == SDL_BUTTON_LEFT && m_mouseDown) {
+                m_mouseDown = false;
+                Window::sendScreenTouch(
+                    kMouseTouch, TouchPhase::Ended, toScreen(event.button.x, event.button.y));
+            }
+            break;
+        case SDL_TEXTINPUT:
+            if (auto key = Window::keyWindow())
+                key->insertText(event.text.text);
+            break;
+        case SDL_KEYDOWN:
+            if (auto key = Window::keyWindow()) {
+                if (event.key.keysym.sym == SDLK_BACKSPACE)
+                    key->deleteBackward();
+                else if (event.key.keysym.sym == SDLK_RETURN || event.key.keysym.sym == SDLK_KP_ENTER)
+                    key->insertText("\n");
+            }
+            break;
+        default:
+            break;
+        }
+    }
+    RunLoop::main().runPending();
+
+    auto frame = m_renderer.renderFrame();
+    ++m_frames;
+    if (frame.drawn) {
+        int width = m_renderer.pixelWidth();
+        int height = m_renderer.pixelHeight();
+        if (!m_sdl->texture || m_sdl->textureWidth != width || m_sdl->textureHeight != height) {
+            if (m_sdl->texture)
+                SDL_DestroyTexture(m_sdl->texture);
+            // Cairo's ARGB32 is SDL's ARGB8888: native-endian 32-bit words.
+            m_sdl->texture = SDL_CreateTexture(
+                m_sdl->renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, width, height);
+            m_sdl->textureWidth = width;
+            m_sdl->textureHeight = height;
+            frame.damage = { { 0, 0, double(width), double(height) } };
+        }
+        for (const auto& damage : frame.damage) {
+            SDL_Rect rect { static_cast<int>(damage.x()), static_cast<int>(damage.y()),
+                static_cast<int>(damage.width()), static_cast<int>(damage.height()) };
+            rect.w = std::min(rect.w, width - rect.x);
+            rect.h = std::min(rect.h, height - rect.y);
+            if (rect.w <= 0 || rect.h <= 0)
+                continue;
+            const std::uint8_t* start = m_renderer.pixels() + rect.y * m_renderer.stride() + rect.x * 4;
+            SDL_UpdateTexture(m_sdl->texture, &rect, start, m_renderer.stride());
+        }
+        SDL_RenderClear(m_sdl->renderer);
+        SDL_RenderCopy(m_sdl->renderer, m_sdl->texture, nullptr, nullptr);
+        SDL_RenderPresent(m_sdl->renderer);
+    }
+    return true;
+}
+
+std::optional<std::string> DesktopHost::run(const Options& options)
+{
+    if (!m_sdl) {
+        if (auto error = open())
+            return error;
+    }
+    while (runFrame()) {
+        if (options.maxFrames > 0 && m_frames >= options.maxFrames)
+            break;
+        // Sleep until the next frame is due: soon while drawing, else until input or a timer.
+        auto wait = kFrameInterval;
+        if (!m_renderer.needsFrame()) {
+            wait = kIdleWaitLimit;
+            if (auto next = RunLoop::main().nextFireDate()) {
+                auto untilTimer
+                    = std::chrono::duration_cast<std::chrono::milliseconds>(*next - Clock::current().now());
+                wait = std::clamp(untilTimer, std::chrono::milliseconds(1), kIdleWaitLimit);
+            }
+        }
+        SDL_WaitEventTimeout(nullptr, static_cast<int>(wait.count()));
+    }
+    if (options.snapshotAtExit) {
+        auto image = m_renderer.snapshot();
+        if (!image || !image->writePng(*options.snapshotAtExit))
+            return "could not write " + options.snapshotAtExit->string();
+    }
+    return std::nullopt;
+}
+
+} // namespace tavo::rider

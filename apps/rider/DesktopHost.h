@@ -1,0 +1,54 @@
+#pragma once
+
+// Shows the application in a desktop window the size of the phone's screen (SDL2): each frame
+// runs the main run loop, redraws what changed and presents it; mouse presses become touches and
+// keys become text for the first responder. With SDL's offscreen video driver
+// (SDL_VIDEODRIVER=offscreen) it runs without a display, which is how it is tested. Main thread
+// only; the real clock drives it.
+//
+//   tavo::rider::DesktopHost host;
+//   if (auto error = host.open()) { ...no display... }
+//   host.run({});
+
+#include "platform/ui/Renderer.h"
+
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+
+namespace tavo::rider {
+
+class DesktopHost final {
+public:
+    struct Options {
+        // Stop after this many frames (0: when the window is closed).
+        int maxFrames { 0 };
+        // Write the last frame here when stopping.
+        std::optional<std::filesystem::path> snapshotAtExit;
+    };
+
+    DesktopHost();
+    ~DesktopHost(); // Closes the window and SDL.
+    DesktopHost(const DesktopHost&) = delete;
+    DesktopHost& operator=(const DesktopHost&) = delete;
+
+    // Opens the window; the error says why it could not (no display, say).
+    std::optional<std::string> open();
+    // Runs frames until the window closes or the options say to stop; the error says what failed.
+    std::optional<std::string> run(const Options&);
+    // One turn: input, run loop, drawing. False once the window was closed.
+    bool runFrame();
+
+    int framesRun() const { return m_frames; }
+    const platform::Renderer& renderer() const { return m_renderer; }
+
+private:
+    struct Sdl; // The window, its renderer and texture.
+    std::unique_ptr<Sdl> m_sdl;
+    platform::Renderer m_renderer;
+    int m_frames { 0 };
+    bool m_mouseDown { false };
+};
+
+} // namespace tavo::rider

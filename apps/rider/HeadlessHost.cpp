@@ -1,0 +1,152 @@
+#include "HeadlessHost.h"
+
+#include "platform/foundation/RunLoop.h"
+#include "platform/graphics/Image.h"
+#include "platform/ui/Accessibility.h"
+#include "platform/ui/Renderer.h"
+#include "platform/ui/Screen.h"
+#include "platform/ui/Window.h"
+
+#include <stdexcept>
+
+namespace tavo::rider {
+
+using namespace platform;
+
+namespace {
+
+// The finger the host taps with.
+constexpr int kTouchIdentifier = 0;
+
+ManualClock& manualClock()
+{
+    auto& clock = Clock::current();
+    if (!clock.isManual())
+        throw std::logic_error("HeadlessHost: the manual clock must be in force");
+    return static_cast<ManualClock&>(clock);
+}
+
+std::string formatSeconds(Duration d)
+{
+    char text[32];
+    std::snprintf(text, sizeof text, "%gs", toSeconds(d));
+    return text;
+}
+
+template <class... F> struct Overloaded : F... {
+    using F::operator()...;
+};
+template <class... F> Overloaded(F...) -> Overloaded<F...>;
+
+} // namespace
+
+HeadlessHost::HeadlessHost()
+    : m_clock(manualClock())
+{
+}
+
+std::optional<std::string> HeadlessHost::run(const HeadlessScript& script)
+{
+    settle();
+    for (const auto& step : script.steps) {
+        if (auto error = runStep(step, script.baseDirectory))
+            return error;
+    }
+    return std::nullopt;
+}
+
+std::optional<std::string> HeadlessHost::runStep(
+    const HeadlessScript::Step& step, const std::filesystem::path& base)
+{
+    auto error = perform(step.action, base);
+    settle();
+    if (error)
+        return "line " + std::to_string(step.line) + ": " + *error;
+    return std::nullopt;
+}
+
+void HeadlessHost::settle()
+{
+    RunLoop::main().runPending();
+    Window::layoutVisibleWindows();
+}
+
+std::optional<std::string> HeadlessHost::tapOnScreen(Point point)
+{
+    if (!Window::windowAtScreenPoint(point))
+        return "nothing on screen at that point";
+    Window::sendScreenTouch(kTouchIdentifier, TouchPhase::Began, point);
+    settle();
+    Window::sendScreenTouch(kTouchIdentifier, TouchPhase::Ended, point);
+    return std::nullopt;
+}
+
+std::optional<std::string> HeadlessHost::perform(
+    const HeadlessScript::Action& action, const std::filesystem::path& base)
+{
+    return std::visit(Overloaded {
+                          [&](const HeadlessScript::SetScreen& s) -> std::optional<std::string> {
+                              Screen::main().setSize(s.size);
+                              // Windows follow the screen; their views follow by their autoresizing masks.
+                              for (auto& window : Window::visibleWindows())
+                                  window->setFrame(Screen::main().bounds());
+                              return std::nullopt;
+                          },
+                          [&](const HeadlessScript::TapView& t) -> std::optional<std::string> {
+                              auto view = Accessibility::findOnScreen(t.identifierOrLabel);
+                              if (!view || !Accessibility::isVisibleOnScreen(*view))
+                                  return "no visible view \"" + t.identifierOrLabel + "\"";
+                              auto window = view->window();
+                              Point inWindow = view->convertPoint(view->bounds().center(), nullptr);
+                              return tapOnScreen(window->layer()->transformToSuperlayer().apply(inWindow));
+                          },
+                          [&](const HeadlessScript::TapPoint& t) { return tapOnScreen(t.point); },
+                          [&](const HeadlessScript::Type& t) -> std::optional<std::string> {
+                              auto window = Window::keyWindow();
+                              if (!window || !window->insertText(t.text))
+                                  return std::string("nothing takes typed text (no first responder)");
+                              return std::nullopt;
+                          },
+                          [&](const HeadlessScript::Key& k) -> std::optional<std::string> {
+                              auto window = Window::keyWindow();
+                              bool taken = window
+                                  && (k.name == HeadlessScript::Key::Name::Backspace
+                                          ? window->deleteBackward()
+                                          : window->insertText("\n"));
+                              if (!taken)
+                                  return std::string("nothing takes the key (no first responder)");
+                              return std::nullopt;
+                          },
+                          [&](const HeadlessScript::Advance& a) -> std::optional<std::string> {
+                              m_clock.advance(a.duration);
+                              return std::nullopt;
+                          },
+                          [&](const HeadlessScript::Wait& w) -> std::optional<std::string> {
+                              Duration waited {};
+                              while (true) {
+                                  settle();
+                                  auto view = Accessibility::findOnScreen(w.identifierOrLabel);
+                                  if (view && Accessibility::isVisibleOnScreen(*view))
+                                      return std::nullopt;
+                                  if (waited >= w.limit)
+                                      return "\"" + w.identifierOrLabel + "\" did not appear within "
+                                          + formatSeconds(w.limit);
+                                  Duration step = std::min<Duration>(kWaitTick, w.limit - waited);
+                                  m_clock.advance(step);
+                                  waited += step;
+                              }
+                          },
+                          [&](const HeadlessScript::Snapshot& s) -> std::optional<std::string> {
+                              auto path = s.path.is_absolute() ? s.path : base / s.path;
+                              std::error_code ignored;
+                              if (path.has_parent_path())
+                                  std::filesystem::create_directories(path.parent_path(), ignored);
+                              if (!Renderer::renderScreen()->writePng(path))
+                                  return "could not write " + path.string();
+                              return std::nullopt;
+                          },
+                      },
+        action);
+}
+
+} // namespace tavo::rider

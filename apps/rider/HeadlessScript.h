@@ -1,0 +1,70 @@
+#pragma once
+
+// The script the headless host runs: one step per line, blank lines and "#" comments ignored.
+// Text in double quotes may hold spaces (\" and \\ escape); durations take "s" or "ms".
+//
+//   screen 375x667            the screen's size in points (first step only; scale stays 2)
+//   tap "sample.request"      taps the visible view with this accessibility identifier,
+//                             or else with this accessibility label, at its centre
+//   tap-at 120 300            taps a point of the screen
+//   type "hello"              types text into the first responder
+//   key backspace             presses backspace (or: key return)
+//   advance 1.5s              lets the clock run that long
+//   wait "sample.done" 5s     lets the clock run until the view is visible, failing after 5 s
+//   snapshot "screen.png"     writes the screen as a PNG (relative to the script's folder)
+
+#include "platform/graphics/Geometry.h"
+
+#include <chrono>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <variant>
+#include <vector>
+
+namespace tavo::rider {
+
+struct HeadlessScript {
+    struct SetScreen {
+        platform::Size size;
+    };
+    struct TapView {
+        std::string identifierOrLabel;
+    };
+    struct TapPoint {
+        platform::Point point;
+    };
+    struct Type {
+        std::string text;
+    };
+    struct Key {
+        enum class Name { Backspace, Return } name;
+    };
+    struct Advance {
+        std::chrono::nanoseconds duration;
+    };
+    struct Wait {
+        std::string identifierOrLabel;
+        std::chrono::nanoseconds limit;
+    };
+    struct Snapshot {
+        std::filesystem::path path;
+    };
+    using Action = std::variant<SetScreen, TapView, TapPoint, Type, Key, Advance, Wait, Snapshot>;
+
+    struct Step {
+        int line { 0 };
+        Action action;
+    };
+
+    std::vector<Step> steps;
+    // Where relative snapshot paths start.
+    std::filesystem::path baseDirectory;
+
+    // Parses script text; on error, the message names the line.
+    static std::variant<HeadlessScript, std::string> parse(
+        std::string_view text, std::filesystem::path baseDirectory = {});
+    static std::variant<HeadlessScript, std::string> load(const std::filesystem::path& file);
+};
+
+} // namespace tavo::rider

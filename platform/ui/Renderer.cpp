@@ -1,0 +1,391 @@
+#include "platform/ui/Renderer.h"
+
+#include "platform/graphics/Context.h"
+#include "platform/graphics/Image.h"
+#include "platform/graphics/Path.h"
+#include "platform/ui/Layer.h"
+#include "platform/ui/Screen.h"
+#include "platform/ui/View.h"
+#include "platform/ui/Window.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace platform {
+
+namespace {
+
+// Beyond this many separate damaged rects they are merged into one.
+constexpr std::size_t kMaxDamageRects = 8;
+// Beyond this share of the screen a partial redraw costs about as much as a full one.
+constexpr double kFullRedrawShare = 0.6;
+
+Path backgroundShape(const Rect& bounds, double cornerRadius)
+{
+    return cornerRadius > 0 ? Path::roundedRect(bounds, cornerRadius) : Path::rect(bounds);
+}
+
+Shadow layerShadow(const Layer& layer, double opacity)
+{
+    Color color = layer.shadowColor();
+    color = color.withAlpha(color.a * layer.shadowOpacity() * opacity);
+    return { layer.shadowOffset(), layer.shadowRadius(), color };
+}
+
+// The shadow of `shape` alone: the shape itself is clipped away, as a layer's shadow path only
+// casts a shadow.
+void drawShapeShadow(Context& context, const Path& shape, const Shadow& shadow)
+{
+    context.save();
+    Path outside;
+    Rect clip = context.clipBounds();
+    Rect reach = shape.bounds().insetBy(-(shadow.blur * 2 + 2), -(shadow.blur * 2 + 2));
+    reach = reach.unionWith(reach.offsetBy(shadow.offset.width, shadow.offset.height));
+    // In user space; a generous rect, since the offset is in base space.
+    outside.addRect(clip.unionWith(reach).insetBy(
+        -std::abs(shadow.offset.width) - 1, -std::abs(shadow.offset.height) - 1));
+    outside.addPath(shape);
+    outside.setEvenOdd(true);
+    context.clip(outside);
+    context.setShadow(shadow);
+    context.fill(shape, Color::black());
+    context.restore();
+}
+
+bool intersectsAny(const Rect& r, const std::vector<Rect>& rects)
+{
+    return std::any_of(rects.begin(), rects.end(), [&](const Rect& d) { return d.intersects(r); });
+}
+
+} // namespace
+
+struct Renderer::Damage {
+    std::vector<Rect> rects; // Screen points.
+    void add(const Rect& r)
+    {
+        if (r.isEmpty())
+            return;
+        for (auto& existing : rects) {
+            if (existing.intersects(r)) {
+                existing = existing.unionWith(r);
+                return;
+            }
+        }
+        rects.push_back(r);
+    }
+};
+
+// MARK: Drawing a tree
+
+void Renderer::drawTree(
+    Context& context, const Layer& model, TimePoint now, const std::vector<Rect>* cull, std::size_t* count)
+{
+    if (cull && model.m_lastScreenExtent && !intersectsAny(*model.m_lastScreenExtent, *cull))
+        return;
+    std::shared_ptr<Layer> presented;
+    const Layer* layer = &model;
+    if (model.hasAnimations()) {
+        presented = model.presentationLayerAt(now);
+        layer = presented.get();
+    }
+    double opacity = layer->opacity();
+    if (layer->isHidden() || opacity <= 0)
+        return;
+    if (count)
+        ++*count;
+
+    context.save();
+    context.concat(layer->transformToSuperlayer());
+    const Rect& bounds = layer->bounds();
+    const Color& background = layer->backgroundColor();
+    const auto& mask = model.mask();
+
+    bool shadowed = layer->shadowOpacity() > 0 && !layer->shadowColor().isClear();
+    bool contentShadow = false;
+    if (shadowed) {
+        Shadow shadow = layerShadow(*layer, opacity);
+        if (layer->shadowPath())
+            drawShapeShadow(context, *layer->shadowPath(), shadow);
+        else if (!background.isClear())
+            drawShapeShadow(context, backgroundShape(bounds, layer->cornerRadius()), shadow);
+        else
+            contentShadow = true;
+        if (contentShadow)
+            context.setShadow(layerShadow(*layer, 1));
+    }
+    bool group = opacity < 1 || mask || contentShadow;
+    if (group) {
+        context.setAlpha(opacity);
+        context.beginTransparencyLayer();
+    }
+
+    if (!background.isClear()) {
+        if (layer->cornerRadius() > 0)
+            context.fill(Path::roundedRect(bounds, layer->cornerRadius()), background);
+        else
+            context.fillRect(bounds, background);
+    }
+    context.save();
+    if (layer->masksToBounds()) {
+        if (layer->cornerRadius() > 0)
+            context.clip(Path::roundedRect(bounds, layer->cornerRadius()));
+        else
+            context.clip(bounds);
+    }
+    if (const auto& contents = layer->contents())
+        context.drawImage(*contents, Layer::contentsRect(layer->contentsGravity(), bounds, contents->size()));
+    if (auto delegate = layer->delegate()) {
+        context.save();
+        context.clip(bounds);
+        delegate->drawLayer(*layer, context);
+        context.restore();
+    }
+    layer->drawInContext(context);
+
+    const auto& sublayers = model.sublayers();
+    bool ordered = std::is_sorted(
+        sublayers.begin(), sublayers.end(), [](auto& a, auto& b) { return a->zPosition() < b->zPosition(); });
+    if (ordered) {
+        for (auto& sublayer : sublayers)
+            drawTree(context, *sublayer, now, cull, count);
+    } else {
+        auto sorted = sublayers;
+        std::stable_sort(
+            sorted.begin(), sorted.end(), [](auto& a, auto& b) { return a->zPosition() < b->zPosition(); });
+        for (auto& sublayer : sorted)
+            drawTree(context, *sublayer, now, cull, count);
+    }
+    context.restore();
+
+    double borderWidth = layer->borderWidth();
+    if (borderWidth > 0 && !layer->borderColor().isClear()) {
+        Rect inner = bounds.insetBy(borderWidth / 2, borderWidth / 2);
+        double radius = std::max(0.0, layer->cornerRadius() - borderWidth / 2);
+        StrokeStyle style;
+        style.width = borderWidth;
+        context.stroke(backgroundShape(inner, radius), layer->borderColor(), style);
+    }
+
+    if (group) {
+        if (mask) {
+            auto maskImage = Image::draw(bounds.size, context.scale(), [&](Context& maskContext) {
+                maskContext.translate(-bounds.x(), -bounds.y());
+                drawTree(maskContext, *mask, now, nullptr, nullptr);
+            });
+            context.endTransparencyLayer(*maskImage, bounds);
+        } else {
+            context.endTransparencyLayer();
+        }
+    }
+    context.restore();
+}
+
+void Renderer::drawLayer(Context& context, const Layer& layer, TimePoint time)
+{
+    drawTree(context, layer, time, nullptr, nullptr);
+}
+
+std::shared_ptr<Image> Renderer::renderView(View& view, std::optional<double> scale)
+{
+    assertMainThread();
+    view.layoutIfNeeded();
+    auto layer = view.layer();
+    Rect bounds = layer->bounds();
+    Size size { std::max(bounds.width(), 1.0), std::max(bounds.height(), 1.0) };
+    TimePoint now = Clock::current().now();
+    return Image::draw(size, scale.value_or(Screen::main().scale()), [&](Context& context) {
+        // drawTree places the layer by its position and transform; undo that so the bounds land
+        // at the image's origin.
+        auto presented = layer->hasAnimations() ? layer->presentationLayerAt(now) : layer;
+        context.translate(-bounds.x(), -bounds.y());
+        context.concat(presented->transformToSuperlayer().inverted());
+        drawTree(context, *layer, now, nullptr, nullptr);
+    });
+}
+
+std::shared_ptr<Image> Renderer::renderScreen(std::optional<double> scale)
+{
+    assertMainThread();
+    Window::layoutVisibleWindows();
+    auto& screen = Screen::main();
+    TimePoint now = Clock::current().now();
+    return Image::draw(screen.size(), scale.value_or(screen.scale()), [&](Context& context) {
+        context.fillRect(screen.bounds(), Color::black());
+        for (auto& window : Window::visibleWindows())
+            drawTree(context, *window->layer(), now, nullptr, nullptr);
+    });
+}
+
+// MARK: Frames
+
+Renderer::Renderer() = default;
+Renderer::~Renderer() = default;
+
+void Renderer::ensureContext()
+{
+    auto& screen = Screen::main();
+    if (m_context && m_size == screen.size() && m_scale == screen.scale())
+        return;
+    m_size = screen.size();
+    m_scale = screen.scale();
+    m_context = std::make_unique<Context>(m_size, m_scale);
+    m_fullRedraw = true;
+}
+
+bool Renderer::needsFrame() const
+{
+    if (m_fullRedraw || !m_context)
+        return true;
+    auto& screen = Screen::main();
+    if (m_size != screen.size() || m_scale != screen.scale())
+        return true;
+    auto windows = Window::visibleWindows();
+    if (windows.size() != m_lastWindows.size())
+        return true;
+    for (std::size_t i = 0; i < windows.size(); ++i) {
+        if (m_lastWindows[i].lock() != windows[i])
+            return true;
+        auto layer = windows[i]->layer();
+        if (layer->m_changed || layer->m_descendantChanged)
+            return true;
+    }
+    return !Layer::layersWithRunningAnimations().empty();
+}
+
+void Renderer::collect(Layer& model, const AffineTransform& parentToScreen, bool ancestorChanged, bool hidden,
+    TimePoint now, Damage& damage)
+{
+    bool changed = ancestorChanged || model.m_changed || model.hasRunningAnimations();
+    if (!changed && !model.m_descendantChanged)
+        return;
+    std::shared_ptr<Layer> presented;
+    const Layer* layer = &model;
+    if (model.hasAnimations()) {
+        presented = model.presentationLayerAt(now);
+        layer = presented.get();
+    }
+    hidden = hidden || layer->isHidden() || layer->opacity() <= 0;
+    AffineTransform toScreen = parentToScreen.after(layer->transformToSuperlayer());
+    std::optional<Rect> extent;
+    if (!hidden)
+        extent = toScreen.apply(layer->renderExtent());
+    std::optional<Rect> clip;
+    if (layer->masksToBounds())
+        clip = toScreen.apply(layer->bounds());
+    for (auto& sublayer : model.sublayers()) {
+        collect(*sublayer, toScreen, changed, hidden, now, damage);
+        if (hidden || !sublayer->m_lastScreenExtent)
+            continue;
+        Rect child = *sublayer->m_lastScreenExtent;
+        if (clip)
+            child = child.intersection(*clip);
+        if (!child.isEmpty())
+            extent = extent ? extent->unionWith(child) : child;
+    }
+    if (changed) {
+        if (model.m_lastScreenExtent)
+            damage.add(*model.m_lastScreenExtent);
+        if (extent)
+            damage.add(*extent);
+    }
+    model.m_lastScreenExtent = extent;
+    model.m_changed = false;
+    model.m_descendantChanged = false;
+}
+
+Renderer::Frame Renderer::renderFrame()
+{
+    assertMainThread();
+    Window::layoutVisibleWindows();
+    ensureContext();
+    Frame frame;
+    auto windows = Window::visibleWindows();
+    bool windowsChanged = windows.size() != m_lastWindows.size();
+    for (std::size_t i = 0; !windowsChanged && i < windows.size(); ++i)
+        windowsChanged = m_lastWindows[i].lock() != windows[i];
+    m_lastWindows.assign(windows.begin(), windows.end());
+
+    for (auto& layer : Layer::layersWithRunningAnimations())
+        layer->markChanged();
+    TimePoint now = Clock::current().now();
+    Damage damage;
+    for (auto& window : windows)
+        collect(*window->layer(), AffineTransform::identity(), false, false, now, damage);
+
+    Rect screen { {}, m_size };
+    bool full = m_fullRedraw || windowsChanged;
+    std::vector<Rect> rects;
+    if (!full) {
+        double area = 0;
+        for (auto& r : damage.rects) {
+            Rect clipped = r.intersection(screen).integral(m_scale);
+            if (clipped.isEmpty())
+                continue;
+            rects.push_back(clipped);
+            area += clipped.width() * clipped.height();
+        }
+        if (rects.empty())
+            return frame;
+        if (rects.size() > kMaxDamageRects) {
+            Rect all = rects.front();
+            for (auto& r : rects)
+                all = all.unionWith(r);
+            rects = { all };
+            area = all.width() * all.height();
+        }
+        full = area > kFullRedrawShare * screen.width() * screen.height();
+    }
+    m_fullRedraw = false;
+    m_layersDrawn = 0;
+    auto& context = *m_context;
+    context.save();
+    if (full) {
+        rects = { screen };
+        context.clear();
+    } else {
+        Path region;
+        for (auto& r : rects)
+            region.addRect(r);
+        context.clip(region);
+    }
+    context.setBlendMode(BlendMode::Copy);
+    context.fillRect(screen, Color::black());
+    context.setBlendMode(BlendMode::Normal);
+    for (auto& window : windows)
+        drawTree(context, *window->layer(), now, full ? nullptr : &rects, &m_layersDrawn);
+    context.restore();
+    ++m_framesDrawn;
+    frame.drawn = true;
+    frame.full = full;
+    for (auto& r : rects)
+        frame.damage.push_back(
+            { r.x() * m_scale, r.y() * m_scale, r.width() * m_scale, r.height() * m_scale });
+    return frame;
+}
+
+const std::uint8_t* Renderer::pixels() const
+{
+    return m_context ? m_context->pixelData() : nullptr;
+}
+
+int Renderer::stride() const
+{
+    return m_context ? m_context->stride() : 0;
+}
+
+int Renderer::pixelWidth() const
+{
+    return m_context ? m_context->pixelWidth() : 0;
+}
+
+int Renderer::pixelHeight() const
+{
+    return m_context ? m_context->pixelHeight() : 0;
+}
+
+std::shared_ptr<Image> Renderer::snapshot() const
+{
+    return m_context ? m_context->makeImage() : nullptr;
+}
+
+} // namespace platform

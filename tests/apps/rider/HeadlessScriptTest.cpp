@@ -1,0 +1,70 @@
+#include "support/PlatformTest.h"
+
+#include "HeadlessScript.h"
+
+using namespace tavo::rider;
+
+namespace tavo::test {
+
+class HeadlessScriptTest : public PlatformTest { };
+
+TEST_F(HeadlessScriptTest, ReadsEveryKindOfStep)
+{
+    auto parsed = HeadlessScript::parse(R"(
+# comment
+screen 320x568
+tap "set pickup location button"   # trailing comment
+tap-at 10 20.5
+type "say \"hi\""
+key backspace
+advance 250ms
+wait "sample.done" 1.5s
+snapshot "out/screen.png"
+)",
+        "/scripts");
+    ASSERT_TRUE(std::holds_alternative<HeadlessScript>(parsed)) << std::get<std::string>(parsed);
+    const auto& script = std::get<HeadlessScript>(parsed);
+    ASSERT_EQ(script.steps.size(), 8u);
+    EXPECT_EQ(script.steps[0].line, 3);
+    EXPECT_EQ(std::get<HeadlessScript::SetScreen>(script.steps[0].action).size, platform::Size(320, 568));
+    EXPECT_EQ(std::get<HeadlessScript::TapView>(script.steps[1].action).identifierOrLabel,
+        "set pickup location button");
+    EXPECT_EQ(std::get<HeadlessScript::TapPoint>(script.steps[2].action).point, platform::Point(10, 20.5));
+    EXPECT_EQ(std::get<HeadlessScript::Type>(script.steps[3].action).text, "say \"hi\"");
+    EXPECT_EQ(
+        std::get<HeadlessScript::Key>(script.steps[4].action).name, HeadlessScript::Key::Name::Backspace);
+    EXPECT_EQ(
+        std::get<HeadlessScript::Advance>(script.steps[5].action).duration, std::chrono::milliseconds(250));
+    EXPECT_EQ(std::get<HeadlessScript::Wait>(script.steps[6].action).limit, std::chrono::milliseconds(1500));
+    EXPECT_EQ(std::get<HeadlessScript::Snapshot>(script.steps[7].action).path, "out/screen.png");
+    EXPECT_EQ(script.baseDirectory, "/scripts");
+}
+
+TEST_F(HeadlessScriptTest, ErrorsNameTheLine)
+{
+    struct Case {
+        const char* text;
+        const char* error;
+    };
+    const Case cases[] = {
+        { "fly away", "line 1: unknown step \"fly\"" },
+        { "\ntap", "line 2: wrong number of arguments for tap" },
+        { "advance 3", "line 1: advance takes a duration, as 1.5s or 250ms" },
+        { "advance -1s", "line 1: advance takes a duration, as 1.5s or 250ms" },
+        { "type \"open", "line 1: a quoted text has no closing quote" },
+        { "tap-at x 1", "line 1: tap-at takes two numbers" },
+        { "screen 0x480", "line 1: screen takes WIDTHxHEIGHT, as 375x667" },
+        { "advance 1s\nscreen 320x480", "line 2: screen must be the first step" },
+        { "key escape", "line 1: key takes backspace or return" },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        auto parsed = HeadlessScript::parse(c.text);
+        ASSERT_TRUE(std::holds_alternative<std::string>(parsed));
+        EXPECT_EQ(std::get<std::string>(parsed), c.error);
+    }
+    auto missing = HeadlessScript::load(dataDir() / "none.script");
+    EXPECT_TRUE(std::holds_alternative<std::string>(missing));
+}
+
+} // namespace tavo::test

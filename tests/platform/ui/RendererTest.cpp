@@ -1,0 +1,301 @@
+#include "UITest.h"
+
+#include "platform/graphics/Context.h"
+#include "platform/graphics/Image.h"
+#include "platform/ui/Animation.h"
+#include "platform/ui/GradientLayer.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/Renderer.h"
+#include "platform/ui/Screen.h"
+#include "platform/ui/ShapeLayer.h"
+
+#include <cmath>
+#include <numbers>
+
+using namespace platform;
+
+namespace tavo::test {
+
+namespace {
+
+// Colour of the pixel under a point (in points) of an image at scale 2.
+Color at(const Image& image, double x, double y)
+{
+    return image.pixelColor(static_cast<int>(x * image.scale()), static_cast<int>(y * image.scale()));
+}
+
+void expectColor(const Color& actual, const Color& expected, double tolerance = 0.02)
+{
+    EXPECT_NEAR(actual.r, expected.r, tolerance) << actual;
+    EXPECT_NEAR(actual.g, expected.g, tolerance) << actual;
+    EXPECT_NEAR(actual.b, expected.b, tolerance) << actual;
+    EXPECT_NEAR(actual.a, expected.a, tolerance) << actual;
+}
+
+class Cross : public View {
+public:
+    using View::View;
+    void draw(Context& context, const Rect& rect) override
+    {
+        // Reaches past the bounds, to show the drawing is clipped.
+        context.fillRect({ rect.midX() - 2, -50, 4, rect.height() + 100 }, Color::blue());
+    }
+};
+
+} // namespace
+
+class RendererTest : public UITest { };
+
+TEST_F(RendererTest, DrawsBackgroundsCornersBordersAndSubviews)
+{
+    auto card = View::create({ 0, 0, 100, 60 });
+    card->setBackgroundColor(Color::white());
+    card->layer()->setCornerRadius(20);
+    card->layer()->setBorderWidth(2);
+    card->layer()->setBorderColor(Color::red());
+    auto dot = View::create({ 40, 20, 20, 20 });
+    dot->setBackgroundColor(Color::green());
+    card->addSubview(dot);
+    auto hidden = View::create({ 0, 0, 10, 10 });
+    hidden->setBackgroundColor(Color::black());
+    hidden->setHidden(true);
+    card->addSubview(hidden);
+
+    auto image = Renderer::renderView(*card);
+    EXPECT_EQ(image->pixelWidth(), 200);
+    EXPECT_EQ(image->scale(), 2);
+    expectColor(at(*image, 1, 1), Color::clear());
+    expectColor(at(*image, 50, 0.5), Color::red());
+    expectColor(at(*image, 20, 30), Color::white());
+    expectColor(at(*image, 50, 30), Color::green());
+    expectColor(at(*image, 5, 30), Color::white()); // The hidden view is not drawn.
+}
+
+TEST_F(RendererTest, ClipsSubviewsToRoundedBoundsWhenAsked)
+{
+    auto card = View::create({ 0, 0, 100, 100 });
+    card->layer()->setCornerRadius(30);
+    auto fill = View::create({ -10, -10, 120, 120 });
+    fill->setBackgroundColor(Color::blue());
+    card->addSubview(fill);
+    expectColor(at(*Renderer::renderView(*card), 2, 2), Color::blue());
+    card->setClipsToBounds(true);
+    expectColor(at(*Renderer::renderView(*card), 2, 2), Color::clear());
+    expectColor(at(*Renderer::renderView(*card), 50, 50), Color::blue());
+}
+
+TEST_F(RendererTest, AppliesAlphaAndTransforms)
+{
+    auto root = View::create({ 0, 0, 100, 100 });
+    auto faded = View::create({ 0, 0, 50, 50 });
+    faded->setBackgroundColor(Color::red());
+    faded->setAlpha(0.5);
+    root->addSubview(faded);
+    auto bar = View::create({ 25, 60, 50, 10 });
+    bar->setBackgroundColor(Color::green());
+    bar->setTransform(AffineTransform::rotation(std::numbers::pi / 2));
+    root->addSubview(bar);
+
+    auto image = Renderer::renderView(*root);
+    expectColor(at(*image, 10, 10), Color::red().withAlpha(0.5));
+    // The bar turned upright around (50, 65): it covers x 45..55, y 40..90.
+    expectColor(at(*image, 50, 45), Color::green());
+    expectColor(at(*image, 30, 65), Color::clear());
+}
+
+TEST_F(RendererTest, ShadowsAreSoftAndFollowTheShape)
+{
+    auto root = View::create({ 0, 0, 120, 120 });
+    auto card = View::create({ 20, 20, 60, 60 });
+    card->setBackgroundColor(Color::white());
+    card->layer()->setShadowOpacity(1);
+    card->layer()->setShadowRadius(6);
+    card->layer()->setShadowOffset({ 0, 10 });
+    root->addSubview(card);
+    auto image = Renderer::renderView(*root);
+    double below = at(*image, 50, 84).a;
+    double further = at(*image, 50, 92).a;
+    EXPECT_GT(below, 0.3);
+    EXPECT_LT(further, below) << "fades with distance";
+    expectColor(at(*image, 50, 10), Color::clear()); // Nothing above.
+    expectColor(at(*image, 50, 50), Color::white()); // The card covers its shadow.
+
+    card->layer()->setShadowPath(Path::rect({ 0, 0, 10, 10 }));
+    image = Renderer::renderView(*root);
+    EXPECT_LT(at(*image, 50, 84).a, 0.05) << "the shadow follows the given path instead";
+}
+
+TEST_F(RendererTest, DrawsContentsShapesGradientsAndMasks)
+{
+    auto root = View::create({ 0, 0, 100, 100 });
+    auto picture = View::create({ 0, 0, 40, 40 });
+    picture->layer()->setContents(Image::withColor(Color::red(), { 10, 10 }));
+    picture->layer()->setContentsGravity(ContentsGravity::Center);
+    root->addSubview(picture);
+
+    auto shape = ShapeLayer::create();
+    shape->setFrame({ 50, 0, 50, 50 });
+    shape->setPath(Path::circle({ 25, 25 }, 20));
+    shape->setFillColor(Color::green());
+    root->layer()->addSublayer(shape);
+
+    auto gradient = GradientLayer::create();
+    gradient->setFrame({ 0, 50, 50, 50 });
+    gradient->setColors({ Color::black(), Color::white() });
+    root->layer()->addSublayer(gradient);
+
+    auto masked = View::create({ 50, 50, 50, 50 });
+    masked->setBackgroundColor(Color::blue());
+    auto mask = ShapeLayer::create();
+    mask->setFrame({ 0, 0, 50, 50 });
+    mask->setPath(Path::rect({ 0, 0, 25, 50 }));
+    masked->layer()->setMask(mask);
+    root->addSubview(masked);
+
+    auto image = Renderer::renderView(*root);
+    expectColor(at(*image, 20, 20), Color::red());
+    expectColor(at(*image, 5, 5), Color::clear());
+    expectColor(at(*image, 75, 25), Color::green());
+    expectColor(at(*image, 52, 2), Color::clear());
+    EXPECT_LT(at(*image, 25, 52).r, 0.1);
+    EXPECT_GT(at(*image, 25, 98).r, 0.9);
+    expectColor(at(*image, 60, 75), Color::blue());
+    expectColor(at(*image, 90, 75), Color::clear()); // The mask cuts the right half.
+}
+
+TEST_F(RendererTest, CustomDrawingIsClippedToTheBounds)
+{
+    auto root = View::create({ 0, 0, 60, 60 });
+    auto cross = std::make_shared<Cross>(Rect { 20, 20, 20, 20 });
+    root->addSubview(cross);
+    auto image = Renderer::renderView(*root);
+    expectColor(at(*image, 30, 30), Color::blue());
+    expectColor(at(*image, 30, 10), Color::clear());
+}
+
+TEST_F(RendererTest, LabelsDrawTheirText)
+{
+    auto label = Label::create({ 0, 0, 120, 30 });
+    label->setText("Hello");
+    label->setTextColor(Color::black());
+    auto image = Renderer::renderView(*label);
+    int inked = 0;
+    for (int y = 0; y < image->pixelHeight(); ++y) {
+        for (int x = 0; x < image->pixelWidth(); ++x)
+            inked += image->pixelColor(x, y).a > 0.5;
+    }
+    EXPECT_GT(inked, 100);
+}
+
+TEST_F(RendererTest, AnimationsRenderAtTheirPresentationValues)
+{
+    auto root = View::create({ 0, 0, 100, 20 });
+    auto box = View::create({ 0, 0, 20, 20 });
+    box->setBackgroundColor(Color::red());
+    root->addSubview(box);
+    AnimationOptions linear;
+    linear.curve = AnimationCurve::Linear;
+    Animation::animate(1s, 0s, linear, [&] { box->setCenter({ 90, 10 }); });
+    clock().advance(500ms);
+    auto image = Renderer::renderView(*root);
+    expectColor(at(*image, 50, 10), Color::red());
+    expectColor(at(*image, 90, 10), Color::clear());
+}
+
+class RendererFrameTest : public UITest {
+protected:
+    void SetUp() override
+    {
+        UITest::SetUp();
+        window().setBackgroundColor(Color::white());
+        m_box = addView({ 10, 10, 40, 40 });
+        m_box->setBackgroundColor(Color::red());
+    }
+    View& box() { return *m_box; }
+    // The renderer's frame equals a fresh full rendering of the screen.
+    void expectFrameMatchesScreen(const Renderer& renderer)
+    {
+        auto frame = renderer.snapshot();
+        auto full = Renderer::renderScreen();
+        int differing = 0;
+        for (int y = 0; y < full->pixelHeight(); y += 3) {
+            for (int x = 0; x < full->pixelWidth(); x += 3) {
+                Color a = frame->pixelColor(x, y);
+                Color b = full->pixelColor(x, y);
+                differing += std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b) > 0.05;
+            }
+        }
+        EXPECT_EQ(differing, 0);
+    }
+
+private:
+    std::shared_ptr<View> m_box;
+};
+
+TEST_F(RendererFrameTest, RedrawsOnlyWhatChanged)
+{
+    Renderer renderer;
+    auto first = renderer.renderFrame();
+    EXPECT_TRUE(first.drawn);
+    EXPECT_TRUE(first.full);
+    EXPECT_FALSE(renderer.needsFrame());
+    EXPECT_FALSE(renderer.renderFrame().drawn) << "nothing changed";
+
+    box().setCenter({ 100, 100 });
+    EXPECT_TRUE(renderer.needsFrame());
+    auto moved = renderer.renderFrame();
+    ASSERT_TRUE(moved.drawn);
+    EXPECT_FALSE(moved.full);
+    Rect damaged;
+    for (auto& r : moved.damage)
+        damaged = damaged.unionWith(r);
+    // In pixels: the old place (20..100) and the new one (160..240), and nothing far beyond.
+    EXPECT_LE(damaged.minX(), 20);
+    EXPECT_GE(damaged.maxX(), 240);
+    EXPECT_LT(damaged.width() * damaged.height(), 750.0 * 1334 / 4);
+    EXPECT_LT(renderer.layersDrawnInLastFrame(), 3u) << "the window and the box";
+    expectFrameMatchesScreen(renderer);
+}
+
+TEST_F(RendererFrameTest, AnimationsDrawEveryFrameUntilTheyEnd)
+{
+    Renderer renderer;
+    renderer.renderFrame();
+    Animation::animate(1s, [&] { box().setCenter({ 200, 300 }); });
+    for (int i = 0; i < 10; ++i) {
+        clock().advance(100ms);
+        EXPECT_TRUE(renderer.needsFrame() || i == 9);
+        auto frame = renderer.renderFrame();
+        EXPECT_TRUE(frame.drawn);
+    }
+    EXPECT_FALSE(renderer.needsFrame());
+    expectFrameMatchesScreen(renderer);
+}
+
+TEST_F(RendererFrameTest, NewWindowsAndScreenChangesRedrawEverything)
+{
+    Renderer renderer;
+    renderer.renderFrame();
+    auto overlay = Window::create(Rect { 0, 500, 375, 167 });
+    overlay->setBackgroundColor(Color::blue());
+    overlay->setHidden(false);
+    EXPECT_TRUE(renderer.renderFrame().full);
+    expectFrameMatchesScreen(renderer);
+    overlay->setHidden(true);
+    EXPECT_TRUE(renderer.renderFrame().full);
+    Screen::main().setSize(Screen::kSize320x480);
+    auto resized = renderer.renderFrame();
+    EXPECT_TRUE(resized.full);
+    EXPECT_EQ(renderer.pixelWidth(), 640);
+}
+
+TEST_F(RendererFrameTest, RemovedViewsLeaveNoTrace)
+{
+    Renderer renderer;
+    renderer.renderFrame();
+    box().removeFromSuperview();
+    EXPECT_TRUE(renderer.renderFrame().drawn);
+    expectFrameMatchesScreen(renderer);
+}
+
+} // namespace tavo::test
