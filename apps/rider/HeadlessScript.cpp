@@ -1,5 +1,7 @@
 #include "HeadlessScript.h"
 
+#include "platform/foundation/Paths.h"
+
 #include <cctype>
 #include <charconv>
 #include <fstream>
@@ -157,12 +159,10 @@ std::variant<HeadlessScript, std::string> HeadlessScript::parse(
 
 std::variant<HeadlessScript, std::string> HeadlessScript::load(const std::filesystem::path& file)
 {
-    std::ifstream in(file, std::ios::binary);
-    if (!in)
+    auto text = platform::readFile(file);
+    if (!text)
         return "cannot read the script " + file.string();
-    std::ostringstream text;
-    text << in.rdbuf();
-    return parse(text.str(), file.parent_path());
+    return parse(*text, file.parent_path());
 }
 
 } // namespace tavo::rider

@@ -1,5 +1,6 @@
 #include "platform/foundation/Bundle.h"
 
+#include "platform/foundation/Paths.h"
 #include "platform/foundation/SharedInstances.h"
 
 #include <fstream>
@@ -93,14 +94,7 @@ std::optional<std::string> Bundle::readResource(std::string_view name, std::stri
     auto path = pathForResource(name, type, subdirectory);
     if (!path)
         return std::nullopt;
-    std::ifstream in(*path, std::ios::binary);
-    if (!in)
-        return std::nullopt;
-    std::ostringstream contents;
-    contents << in.rdbuf();
-    if (in.bad())
-        return std::nullopt;
-    return std::move(contents).str();
+    return readFile(*path);
 }
 
 } // namespace platform

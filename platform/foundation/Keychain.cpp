@@ -15,18 +15,6 @@ namespace {
 
 constexpr const char* kFileName = "keychain.json";
 
-std::optional<std::string> readFile(const std::filesystem::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
-        return std::nullopt;
-    std::ostringstream contents;
-    contents << in.rdbuf();
-    if (in.bad())
-        return std::nullopt;
-    return std::move(contents).str();
-}
-
 // The file is {"items": [{"service": ..., "account": ..., "data": "<Base64>"}, ...]}. Any other
 // shape, a duplicate item or data that is not Base64 makes the whole file damaged: a keychain that
 // is only partly right cannot be trusted to be written back.

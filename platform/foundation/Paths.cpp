@@ -9,6 +9,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <fstream>
+#include <sstream>
 #include <mutex>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -77,6 +79,18 @@ void setDataDirectory(const std::filesystem::path& path)
 {
     std::lock_guard lock(s_pathMutex);
     s_dataDirectory = path;
+}
+
+std::optional<std::string> readFile(const std::filesystem::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    if (!in)
+        return std::nullopt;
+    std::ostringstream contents;
+    contents << in.rdbuf();
+    if (in.bad())
+        return std::nullopt;
+    return std::move(contents).str();
 }
 
 bool writeFileAtomically(const std::filesystem::path& path, std::string_view contents, unsigned mode)

@@ -12,6 +12,9 @@ namespace platform {
 std::filesystem::path dataDirectory();
 void setDataDirectory(const std::filesystem::path&);
 
+// The whole file as bytes; nullopt when it cannot be opened or read.
+std::optional<std::string> readFile(const std::filesystem::path&);
+
 // Writes `contents` to `path` through a temporary file in the same folder, fsync and rename, so a
 // reader sees either the old file or the new one, never a part. `mode` applies to the new file.
 // Returns false (and logs why) when any step fails; the old file is then untouched.

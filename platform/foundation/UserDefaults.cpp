@@ -107,18 +107,6 @@ std::string numberText(const Json& value)
     return error == std::errc() ? std::string(buffer, end) : std::string();
 }
 
-std::optional<std::string> readFile(const std::filesystem::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
-        return std::nullopt;
-    std::ostringstream contents;
-    contents << in.rdbuf();
-    if (in.bad())
-        return std::nullopt;
-    return std::move(contents).str();
-}
-
 } // namespace
 
 // MARK: UserDefaults

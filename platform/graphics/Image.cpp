@@ -108,16 +108,6 @@ double scaleFromName(const std::filesystem::path& path)
     return 1;
 }
 
-std::optional<std::string> readFile(const std::filesystem::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
-        return std::nullopt;
-    std::ostringstream bytes;
-    bytes << in.rdbuf();
-    return std::move(bytes).str();
-}
-
 SurfacePtr shareSurface(const Image& image)
 {
     return SurfacePtr(cairo_surface_reference(image.impl().surface.get()));

@@ -51,13 +51,10 @@ std::shared_ptr<LogsState> currentState()
 
 void didReceiveMemoryWarning(const std::shared_ptr<LogsState>&);
 
-void append(
-    const std::shared_ptr<LogsState>& state, std::string_view full, std::optional<std::string_view> shortText)
+// Appends lines whose secrets are already hidden.
+void appendRedacted(const std::shared_ptr<LogsState>& state, const std::string& fullLine,
+    const std::optional<std::string>& shortLine)
 {
-    std::string fullLine = RQRedactSecrets(full);
-    std::optional<std::string> shortLine;
-    if (shortText)
-        shortLine = RQRedactSecrets(*shortText);
     std::string now = state->formatter.stringFromDate(platform::Clock::current().secondsSince1970());
     {
         std::lock_guard lock(state->mutex);
@@ -82,6 +79,15 @@ void append(
         if (auto sink = RQCrashReporterLogSink::shared())
             sink->logLine(*shortLine);
     }
+}
+
+void append(
+    const std::shared_ptr<LogsState>& state, std::string_view full, std::optional<std::string_view> shortText)
+{
+    std::optional<std::string> shortLine;
+    if (shortText)
+        shortLine = RQRedactSecrets(*shortText);
+    appendRedacted(state, RQRedactSecrets(full), shortLine);
 }
 
 void didReceiveMemoryWarning(const std::shared_ptr<LogsState>& state)
@@ -217,16 +223,17 @@ void RQLogs::logResponse(const RQLoggedRequest& request, std::shared_ptr<const J
         + ", Error: " + errorText(error);
     addLogString(full, shortLine);
 
-    // Writing a large answer as text takes long enough to matter on the main thread, so a worker
-    // does it. Its entry goes to the logs of this run only: a reset in between drops it.
+    // Writing a large answer as text and hiding its secrets take long enough to matter on the main
+    // thread, so a worker does both. Its entry goes to the logs of this run only: a reset in between
+    // drops it.
     std::weak_ptr<LogsState> weakState = currentState();
     platform::OperationQueue::global(platform::OperationQueue::Priority::Low)
         ->addOperation([weakState, operation, object = std::move(object)] {
-            std::string entry
-                = "\n --- RESPONSE (" + operation + ") ---\n   Body: " + answerText(object) + "\n";
+            std::string entry = RQRedactSecrets(
+                "\n --- RESPONSE (" + operation + ") ---\n   Body: " + answerText(object) + "\n");
             platform::dispatchAsyncMain([weakState, entry = std::move(entry)] {
                 if (auto state = weakState.lock())
-                    append(state, entry, std::nullopt);
+                    appendRedacted(state, entry, std::nullopt);
             });
         });
 }

@@ -1,0 +1,538 @@
+#include "rider/Networking/RQDispatchServer.h"
+
+#include "platform/foundation/Json.h"
+#include "platform/foundation/NotificationCenter.h"
+#include "platform/foundation/OperationQueue.h"
+#include "platform/foundation/RunLoop.h"
+#include "rider/Developer/RQDeveloper.h"
+#include "rider/Models/RQAppConfig.h"
+#include "rider/Models/RQSelfEndingBackgroundTask.h"
+#include "rider/Networking/RQBaseURL.h"
+#include "rider/Networking/RQFakePingControllerProtocol.h"
+#include "rider/Networking/RQJSONRequestOperation.h"
+#include "rider/Networking/RQLogs.h"
+#include "rider/Networking/RQPingResponseDelegate.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cinttypes>
+#include <cstdio>
+#include <stdexcept>
+#include <utility>
+
+namespace rider {
+
+namespace {
+
+constexpr const char* kPingDriverMessageType = "PingDriver";
+constexpr const char* kServerInfoHeaderPrefix = "x-serverinfo";
+
+// "%p" of an operation, as the request logs print it, so that these lines and the logs' own
+// request and response lines name an operation alike.
+std::string pointerText(const void* pointer)
+{
+    char buffer[2 + 16 + 1];
+    std::snprintf(buffer, sizeof buffer, "0x%" PRIxPTR, reinterpret_cast<std::uintptr_t>(pointer));
+    return buffer;
+}
+
+std::string messageTypeText(const std::optional<std::string>& type)
+{
+    return type ? *type : "(null)";
+}
+
+bool isCaptivePortalError(const platform::Error& error)
+{
+    return error.domain == platform::kURLErrorDomain
+        && (error.code == platform::kURLErrorSecureConnectionFailed
+            || error.code == platform::kURLErrorServerCertificateHasBadDate
+            || error.code == platform::kURLErrorServerCertificateUntrusted);
+}
+
+bool isRedirectStatus(int status)
+{
+    return status == 301 || status == 302 || status == 303 || status == 307 || status == 308;
+}
+
+std::string lowercased(std::string text)
+{
+    std::ranges::transform(
+        text, text.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return text;
+}
+
+RQLoggedRequest loggedRequest(const RQJSONRequestOperation& op)
+{
+    RQLoggedRequest logged;
+    logged.operation = &op;
+    logged.url = op.request().url;
+    logged.method = op.request().method;
+    logged.headers = op.request().headers;
+    logged.body = op.request().body;
+    if (op.hasReportedOutcome()) {
+        logged.responseURL = op.response().url;
+        if (op.response().statusCode != 0)
+            logged.statusCode = op.response().statusCode;
+    }
+    return logged;
+}
+
+// The outcome as the caller's blocks receive it: the answer only when it is a JSON object, the
+// headers only when an HTTP answer came.
+RQDispatchResponse responseOf(const RQJSONRequestOperation& op,
+    const std::shared_ptr<const platform::Json>& json, std::optional<platform::Error> error)
+{
+    RQDispatchResponse response;
+    if (json && json->is_object())
+        response.json = json;
+    if (op.response().statusCode != 0)
+        response.headers = op.response().headers;
+    response.statusCode = op.response().statusCode;
+    response.error = std::move(error);
+    return response;
+}
+
+} // namespace
+
+// One message as sent, shared by its attempts: a retry sends the same headers and the same
+// request object (its "epoch" is that of the first attempt) with the same blocks.
+struct RQDispatchServer::PendingSend {
+    std::int32_t mode { kRQDispatchModeReliable };
+    bool expectsPingResult { false };
+    std::optional<std::string> messageType;
+    bool carriesToken { false };
+    bool reportsPingDriver { false };
+    platform::HttpHeaders headers;
+    platform::Json requestObject;
+    RQDispatchBlock cleanup;
+    RQDispatchBlock success;
+    RQDispatchBlock failure;
+
+    bool takesSlot() const { return mode != kRQDispatchModeFireAndForget; }
+};
+
+std::shared_ptr<RQDispatchServer> RQDispatchServer::create()
+{
+    return std::make_shared<RQDispatchServer>();
+}
+
+RQDispatchServer::RQDispatchServer()
+{
+    resetPingUpdateIntervalToDefault();
+}
+
+RQDispatchServer::~RQDispatchServer()
+{
+    cancelRequestOperation();
+    deschedulePendingPing();
+}
+
+void RQDispatchServer::setUserIds(platform::Json userIds)
+{
+    m_messageBuilder.setUserIds(std::move(userIds));
+}
+
+std::shared_ptr<RQJSONRequestOperation> RQDispatchServer::sendWithMode(std::int32_t mode,
+    bool expectsPingResult, platform::Json parameters, std::optional<RQDispatchLocation> location,
+    std::optional<std::string> token, RQDispatchBlock cleanup, RQDispatchBlock success,
+    RQDispatchBlock failure)
+{
+    return sendWithMode(mode, expectsPingResult, std::move(parameters), {}, std::move(location),
+        std::move(token), std::move(cleanup), std::move(success), std::move(failure));
+}
+
+std::shared_ptr<RQJSONRequestOperation> RQDispatchServer::sendWithMode(std::int32_t mode,
+    bool expectsPingResult, platform::Json parameters, platform::HttpHeaders headers,
+    std::optional<RQDispatchLocation> location, std::optional<std::string> token, RQDispatchBlock cleanup,
+    RQDispatchBlock success, RQDispatchBlock failure)
+{
+    platform::assertMainThread();
+    if (parameters.is_null())
+        parameters = platform::Json::object();
+    if (!parameters.is_object())
+        throw std::invalid_argument("RQDispatchServer: a message's parameters must be a JSON object");
+
+    if (auto fake = m_fakePingController.lock()) {
+        auto successRearmingPing
+            = [weak = weakAs<RQDispatchServer>(), success](const RQDispatchResponse& response) {
+                  if (auto self = weak.lock(); self && self->isPingActive())
+                      self->schedulePing();
+                  if (success)
+                      success(response);
+              };
+        if (fake->didHandleFakePingWithDelegate(m_delegate, expectsPingResult, parameters, headers, location,
+                token, cleanup, successRearmingPing, failure))
+            return nullptr;
+    }
+
+    // The empty token is a token too: the server decides what it means.
+    if (token) {
+        parameters["token"] = *token;
+        platform::setHttpHeader(headers, "X-Tavo-Token", *token);
+    }
+    if (RQDeveloper::sharedInstance()->shouldSendIgnoreRedirectMessagesToDispatch())
+        parameters["ignoreRedirect"] = true;
+
+    auto send = std::make_shared<PendingSend>();
+    send->mode = mode == kRQDispatchModePing || mode == kRQDispatchModeFireAndForget
+        ? mode
+        : kRQDispatchModeReliable;
+    send->expectsPingResult = expectsPingResult;
+    if (const auto* type = platform::jsonFind(parameters, "messageType"); type && type->is_string())
+        send->messageType = type->get<std::string>();
+    send->carriesToken = token.has_value();
+    send->reportsPingDriver = m_shouldReportTimeouts && send->messageType == kPingDriverMessageType;
+    send->cleanup = std::move(cleanup);
+    send->success = std::move(success);
+    send->failure = std::move(failure);
+
+    if (send->mode == kRQDispatchModePing && m_requestOperation
+        && (!m_lastRequestMessageType || m_lastRequestMessageType != send->messageType)) {
+        refuse(send);
+        return nullptr;
+    }
+    if (send->takesSlot()) {
+        cancelRequestOperation();
+        m_retriesRemaining = kMaximumRetries;
+    }
+
+    platform::setHttpHeader(headers, "X-Tavo-Origin", "ios");
+    send->requestObject = m_messageBuilder.addCommonDispatchEntriesToParameters(&parameters, location);
+    if (send->reportsPingDriver) {
+        if (m_lastNumberOfTimeouts != 0)
+            platform::setHttpHeader(
+                headers, "X-ClientInfo-NumberOfTimeouts", std::to_string(m_lastNumberOfTimeouts));
+        if (m_lastRTT)
+            platform::setHttpHeader(headers, "X-ClientInfo-lastRTT", std::to_string(*m_lastRTT));
+        if (m_lastTotalRequestTime)
+            platform::setHttpHeader(
+                headers, "X-ClientInfo-lastTotalRequestTime", std::to_string(*m_lastTotalRequestTime));
+        if (m_lastServerInfo) {
+            for (const auto& [name, value] : *m_lastServerInfo)
+                platform::setHttpHeader(headers, name, value);
+        }
+        m_requestStartDate = platform::Clock::current().millisecondsSince1970();
+    }
+    send->headers = std::move(headers);
+    return enqueueRequestOperation(send);
+}
+
+void RQDispatchServer::refuse(const std::shared_ptr<PendingSend>& send)
+{
+    RQLogs::logString("request messageType=\"" + messageTypeText(send->messageType)
+        + "\" was cancelled because it would have interrupted a request "
+        + pointerText(m_requestOperation.get()) + " (" + messageTypeText(m_lastRequestMessageType)
+        + ") in progress");
+    auto empty = std::make_shared<const RQDispatchResponse>();
+    platform::dispatchAsyncMain([self = sharedAs<RQDispatchServer>(), send, empty] {
+        std::optional<bool> proceed;
+        if (auto delegate = self->m_delegate.lock())
+            proceed = delegate->continueIndividualFailureCallbackAfterGlobalDispatchServerFailureCallback(
+                nullptr, 0);
+        if (proceed.value_or(true) && send->failure)
+            send->failure(*empty);
+    });
+    platform::dispatchAsyncMain([send, empty] {
+        if (send->cleanup)
+            send->cleanup(*empty);
+    });
+}
+
+std::shared_ptr<RQJSONRequestOperation> RQDispatchServer::enqueueRequestOperation(
+    const std::shared_ptr<PendingSend>& send)
+{
+    if (!m_pingBackgroundTask && delaySuspendForPing()) {
+        m_pingBackgroundTask = RQSelfEndingBackgroundTask::create(
+            m_pingBackgroundTaskTimeout, [weak = weakAs<RQDispatchServer>()] {
+                if (auto self = weak.lock())
+                    self->m_pingBackgroundTask.reset();
+            });
+    }
+    ++m_outstandingRequestCount;
+
+    auto baseURL = RQBaseURL::sharedInstance();
+    std::string url = baseURL->baseURL();
+    if (send->takesSlot())
+        m_lastRequestMessageType = send->messageType;
+
+    auto op
+        = RQJSONRequestOperation::create(url, "POST", send->headers, &send->requestObject, m_timeoutInterval);
+    auto self = sharedAs<RQDispatchServer>();
+    op->setCompletionBlockWithSuccess(
+        [self, send](const auto& op, const auto& json) { self->requestSucceeded(send, op, json); },
+        [self, send](const auto& op, const platform::Error& error) { self->requestFailed(send, op, error); });
+    // Runs on the worker, before the redirection is followed. Only a place the rider may trust
+    // with the token becomes where messages go from now on; any other redirection is followed for
+    // this request alone, and not at all when it would take the token along.
+    op->setRedirectHook([weakBaseURL = std::weak_ptr<RQBaseURL>(baseURL), current = url,
+                            carriesToken = send->carriesToken](const std::string& location, int) {
+        if (RQIsRedirectAcceptableAsBaseURL(location, current)) {
+            if (auto base = weakBaseURL.lock())
+                base->setBaseURL(location);
+            return true;
+        }
+        return !carriesToken;
+    });
+
+    RQLogs::logRequest(loggedRequest(*op));
+    if (send->takesSlot()) {
+        m_requestOperation = op;
+        reliableRequestQueue().addOperation(op);
+    } else {
+        fireAndForgetRequestQueue().addOperation(op);
+    }
+    return op;
+}
+
+void RQDispatchServer::requestSucceeded(const std::shared_ptr<PendingSend>& send,
+    const std::shared_ptr<RQJSONRequestOperation>& op, const std::shared_ptr<const platform::Json>& json)
+{
+    processPingResponseNotifyingChangesInCaptiveStateWithError(std::nullopt);
+    if (op->hasBeenCancelled()) {
+        deliverCancelled(send, op.get(), "successCallback");
+    } else {
+        RQLogs::logResponse(loggedRequest(*op), json, std::nullopt);
+        if (send->reportsPingDriver)
+            recordPingDriverExchange(*op);
+        deliver(send, op, true, responseOf(*op, json, std::nullopt), json);
+    }
+    outcomeArrived();
+}
+
+void RQDispatchServer::requestFailed(const std::shared_ptr<PendingSend>& send,
+    const std::shared_ptr<RQJSONRequestOperation>& op, const platform::Error& error)
+{
+    processPingResponseNotifyingChangesInCaptiveStateWithError(error);
+    if (op->hasBeenCancelled()) {
+        deliverCancelled(send, op.get(), "failureCallback");
+        outcomeArrived();
+        return;
+    }
+    RQLogs::logResponse(loggedRequest(*op), op->responseJSON(), error);
+
+    if (send->takesSlot()) {
+        if (error.is(platform::kURLErrorDomain, platform::kURLErrorNotConnectedToInternet)) {
+            RQLogs::logString("skipping retry of " + pointerText(op.get()) + " because '"
+                + error.localizedDescription + "'");
+            m_retriesRemaining = 0;
+        }
+        const auto& response = op->response();
+        int status = response.statusCode;
+        // A redirection still in the answer is one that was not followed; asking again would only
+        // meet it again.
+        bool refusedRedirect = isRedirectStatus(status) && response.header("Location");
+        bool retryable = !(status >= 400 && status <= 499) && !refusedRedirect;
+        if (retryable && m_retriesRemaining > 0) {
+            RQLogs::logString("failed " + pointerText(op.get()) + " but retrying ... "
+                + std::to_string(m_retriesRemaining) + " retries left");
+            --m_retriesRemaining;
+            if (send->reportsPingDriver) {
+                if (error.is(platform::kURLErrorDomain, platform::kURLErrorTimedOut))
+                    ++m_numberOfTimeouts;
+                m_requestStartDate = platform::Clock::current().millisecondsSince1970();
+            }
+            if (m_requestOperation == op)
+                m_requestOperation.reset();
+            op->cancel();
+            enqueueRequestOperation(send);
+            outcomeArrived();
+            return;
+        }
+    }
+    deliver(send, op, false, responseOf(*op, op->responseJSON(), error), op->responseJSON());
+    outcomeArrived();
+}
+
+void RQDispatchServer::deliver(const std::shared_ptr<PendingSend>& send,
+    const std::shared_ptr<RQJSONRequestOperation>& op, bool succeeded, RQDispatchResponse response,
+    std::shared_ptr<const platform::Json> responseJSON)
+{
+    auto outcome = std::make_shared<const RQDispatchResponse>(std::move(response));
+    platform::dispatchAsyncMain([self = sharedAs<RQDispatchServer>(), send, outcome, succeeded,
+                                    responseJSON = std::move(responseJSON)] {
+        auto delegate = self->m_delegate.lock();
+        int status = outcome->statusCode;
+        if (delegate && succeeded && send->takesSlot() && send->expectsPingResult && status >= 200
+            && status <= 299)
+            delegate->handlePingResponse(responseJSON);
+        std::optional<bool> proceed;
+        if (delegate) {
+            proceed = succeeded
+                ? delegate->continueIndividualSuccessCallbackAfterGlobalDispatchServerSuccessCallback(
+                    responseJSON, status)
+                : delegate->continueIndividualFailureCallbackAfterGlobalDispatchServerFailureCallback(
+                    responseJSON, status);
+        }
+        // The next ping comes one interval after the last answer, whatever the caller makes of it.
+        if (self->isPingActive())
+            self->schedulePing();
+        const auto& block = succeeded ? send->success : send->failure;
+        if (proceed.value_or(true) && block)
+            block(*outcome);
+    });
+    if (send->takesSlot())
+        releaseRequestOperation(op);
+    platform::dispatchAsyncMain([send, outcome] {
+        if (send->cleanup)
+            send->cleanup(*outcome);
+    });
+}
+
+void RQDispatchServer::deliverCancelled(
+    const std::shared_ptr<PendingSend>& send, const void* operation, const char* which)
+{
+    RQLogs::logString(std::string(which) + " for (" + pointerText(operation)
+        + ") was skipped since operation was cancelled");
+    RQDispatchResponse cancelled;
+    cancelled.error = platform::urlError(platform::kURLErrorCancelled);
+    platform::dispatchAsyncMain([send, cancelled = std::move(cancelled)] {
+        if (send->cleanup)
+            send->cleanup(cancelled);
+    });
+}
+
+void RQDispatchServer::outcomeArrived()
+{
+    if (m_outstandingRequestCount > 0)
+        --m_outstandingRequestCount;
+    // The application may suspend once nothing is out any more, and not before: an answered
+    // fire-and-forget request says nothing about a reliable one still in flight.
+    if (m_outstandingRequestCount == 0)
+        m_pingBackgroundTask.reset();
+}
+
+void RQDispatchServer::recordPingDriverExchange(const RQJSONRequestOperation& op)
+{
+    m_lastNumberOfTimeouts = std::exchange(m_numberOfTimeouts, 0);
+    auto analytics = op.responseAnalytics();
+    const auto* finished = platform::jsonFind(analytics, kRQConnectionDidFinishLoadingTimeKey);
+    const auto* sent = platform::jsonFind(analytics, kRQConnectionDidSendBodyDataTimeKey);
+    m_lastRTT.reset();
+    if (finished && sent)
+        m_lastRTT = finished->get<std::int64_t>() - sent->get<std::int64_t>();
+    m_lastTotalRequestTime = platform::Clock::current().millisecondsSince1970() - m_requestStartDate;
+    platform::HttpHeaders serverInfo;
+    for (const auto& [name, value] : op.response().headers) {
+        if (lowercased(name).starts_with(kServerInfoHeaderPrefix))
+            serverInfo.emplace_back(name, value);
+    }
+    m_lastServerInfo.reset();
+    if (!serverInfo.empty())
+        m_lastServerInfo = std::move(serverInfo);
+}
+
+void RQDispatchServer::releaseRequestOperation(const std::shared_ptr<RQJSONRequestOperation>& op)
+{
+    if (m_requestOperation != op)
+        return;
+    m_requestOperation.reset();
+    m_lastRequestMessageType.reset();
+}
+
+void RQDispatchServer::cancelRequestOperation()
+{
+    if (auto op = std::exchange(m_requestOperation, nullptr)) {
+        RQLogs::logRequestCancelled(op.get());
+        op->cancel();
+        // Its clean-up runs now rather than whenever the transfer winds down; the operation
+        // reports only once, so a later report of the transfer changes nothing.
+        if (op->failureBlock())
+            platform::dispatchAsyncMain([op] { op->reportCancellation(); });
+    }
+    m_lastRequestMessageType.reset();
+}
+
+void RQDispatchServer::processPingResponseNotifyingChangesInCaptiveStateWithError(
+    const std::optional<platform::Error>& error)
+{
+    if (error) {
+        if (auto delegate = m_delegate.lock())
+            delegate->handlePingError(*error);
+        // Only an outcome without an error ends the captive state.
+        if (m_inCaptiveState)
+            return;
+    }
+    bool captive = error && isCaptivePortalError(*error);
+    if (captive == m_inCaptiveState)
+        return;
+    m_inCaptiveState = captive;
+    platform::NotificationCenter::defaultCenter().post(
+        kRQServiceCaptiveStateChangedNotification, shared_from_this());
+}
+
+void RQDispatchServer::startPing()
+{
+    platform::assertMainThread();
+    if (m_isPingActive.exchange(true))
+        return;
+    schedulePing();
+}
+
+void RQDispatchServer::stopPing()
+{
+    platform::assertMainThread();
+    if (!m_isPingActive.exchange(false))
+        return;
+    deschedulePendingPing();
+}
+
+void RQDispatchServer::deschedulePendingPing()
+{
+    if (auto timer = std::exchange(m_pingRequestTimer, nullptr))
+        timer->invalidate();
+}
+
+void RQDispatchServer::resetPingUpdateIntervalToDefault()
+{
+    m_pingUpdateInterval = kDefaultPingUpdateInterval;
+}
+
+void RQDispatchServer::schedulePing()
+{
+    deschedulePendingPing();
+    double seconds = m_pingUpdateInterval >= kMinimumPingUpdateInterval ? m_pingUpdateInterval
+                                                                        : kMinimumPingUpdateInterval;
+    m_pingRequestTimer = platform::Timer::scheduled(platform::fromSeconds(seconds),
+        platform::Timer::Repeats::No, [weak = weakAs<RQDispatchServer>()](platform::Timer&) {
+            if (auto self = weak.lock())
+                self->pingRequestTimerFired();
+        });
+}
+
+void RQDispatchServer::pingRequestTimerFired()
+{
+    // The ping controller answers by sending the next ping, whose answer arms the timer again.
+    platform::NotificationCenter::defaultCenter().post(kRQServicePingTimerDidFireNotification);
+}
+
+std::optional<platform::TimePoint> RQDispatchServer::pendingPingFireDateForTesting() const
+{
+    if (!m_pingRequestTimer || !m_pingRequestTimer->isValid())
+        return std::nullopt;
+    return m_pingRequestTimer->fireDate();
+}
+
+bool RQDispatchServer::delaySuspendForPing() const
+{
+    return m_delaySuspendForPingSource ? m_delaySuspendForPingSource()
+                                       : RQAppConfig::sharedInstance()->delaySuspendForPing();
+}
+
+platform::OperationQueue& RQDispatchServer::reliableRequestQueue()
+{
+    if (!m_reliableRequestQueue) {
+        m_reliableRequestQueue = platform::OperationQueue::create("com.tavo.dispatch.reliable");
+        // One request at a time: a new one starts once the one it replaced has stopped.
+        m_reliableRequestQueue->setMaxConcurrentOperationCount(1);
+    }
+    return *m_reliableRequestQueue;
+}
+
+platform::OperationQueue& RQDispatchServer::fireAndForgetRequestQueue()
+{
+    if (!m_fireAndForgetRequestQueue)
+        m_fireAndForgetRequestQueue = platform::OperationQueue::create("com.tavo.dispatch.fire-and-forget");
+    return *m_fireAndForgetRequestQueue;
+}
+
+} // namespace rider

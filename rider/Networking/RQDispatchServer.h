@@ -1,0 +1,192 @@
+#pragma once
+
+// The transport of every dispatch message: one JSON POST to the dispatch base URL per message,
+// with the common entries, the token and the headers added here. It decides whether a new request
+// replaces, waits beside or is refused by the request in flight, retries failures, keeps the
+// captive-portal state and the one-shot ping timer, hands answers that carry the rider's state to
+// its delegate before the caller sees them, and logs every request, answer and cancellation.
+//
+//   auto server = RQDispatchServer::create();
+//   server->setDelegate(pingController);
+//   server->sendWithMode(kRQDispatchModeReliable, true, { { "messageType", "Pickup" }, ... },
+//       location, token, cleanup, success, failure);
+//
+// Modes: reliable (0) takes the request slot and cancels whatever held it; ping (1) takes it too,
+// replacing an earlier message of its own type but refused while a message of another type holds
+// it; fire-and-forget (2) runs beside everything and never retries. Reliable and ping requests are
+// retried up to three times, at once, unless the answer was a 4xx or the device is offline.
+//
+// For one outcome everything happens on the main thread in this order: the ping result to the
+// delegate, the delegate's veto, the ping timer's re-arming, the caller's success or failure
+// block, then the clean-up block. A cancelled or replaced request runs only its clean-up block,
+// exactly once, with no values. A request in flight keeps the server alive until its outcome.
+// Main thread only, except isPingActive(), which any thread may read.
+
+#include "platform/foundation/Clock.h"
+#include "platform/foundation/Forward.h"
+#include "platform/foundation/Object.h"
+#include "platform/net/Forward.h"
+#include "rider/Networking/RQDispatchMessageBuilder.h"
+#include "rider/Networking/RQDispatchResponse.h"
+
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+namespace rider {
+
+class RQFakePingControllerProtocol;
+class RQJSONRequestOperation;
+class RQPingResponseDelegate;
+class RQSelfEndingBackgroundTask;
+
+// The dispatch modes; any other value behaves as reliable.
+inline constexpr std::int32_t kRQDispatchModeReliable = 0;
+inline constexpr std::int32_t kRQDispatchModePing = 1;
+inline constexpr std::int32_t kRQDispatchModeFireAndForget = 2;
+
+// Posted, with the server as sender, when the captive-portal state changes either way.
+inline constexpr const char* kRQServiceCaptiveStateChangedNotification
+    = "RQServiceCaptiveStateChangedNotification";
+// Posted, with no sender, when the ping timer fires: time to send the next ping.
+inline constexpr const char* kRQServicePingTimerDidFireNotification
+    = "service-ping-timer-did-fire-notification";
+
+class RQDispatchServer final : public platform::Object {
+public:
+    static constexpr double kDefaultPingUpdateInterval = 4.0;
+    // The ping timer never fires sooner than this after its arming.
+    static constexpr double kMinimumPingUpdateInterval = 1.0;
+    static constexpr std::uint32_t kMaximumRetries = 3;
+
+    // Ping inactive, no time-out of its own, background task of 10 seconds, interval 4 seconds.
+    static std::shared_ptr<RQDispatchServer> create();
+    RQDispatchServer();
+    // Requests hold the server until their outcome, so the slot is normally empty by now; whatever
+    // is left there is cancelled.
+    ~RQDispatchServer() override;
+
+    bool isPingActive() const { return m_isPingActive.load(); }
+    bool shouldReportTimeouts() const { return m_shouldReportTimeouts; }
+    // Whether "PingDriver" exchanges are timed and reported in "X-ClientInfo-" headers.
+    void setShouldReportTimeouts(bool value) { m_shouldReportTimeouts = value; }
+    bool useLocationSpeedCourse() const { return m_messageBuilder.useLocationSpeedCourse(); }
+    void setUseLocationSpeedCourse(bool value) { m_messageBuilder.setUseLocationSpeedCourse(value); }
+    // Whether the network seems to be behind a captive portal: a TLS failure put it there, and
+    // only the next outcome without an error takes it out.
+    bool isInCaptiveState() const { return m_inCaptiveState; }
+    // Seconds the application may run on in the background while a request is out.
+    std::int8_t pingBackgroundTaskTimeout() const { return m_pingBackgroundTaskTimeout; }
+    void setPingBackgroundTaskTimeout(std::int8_t seconds) { m_pingBackgroundTaskTimeout = seconds; }
+    // Seconds each request may take; none means the request operation's 45 seconds.
+    std::optional<double> timeoutInterval() const { return m_timeoutInterval; }
+    void setTimeoutInterval(std::optional<double> seconds) { m_timeoutInterval = seconds; }
+    // The "userIds" entry of every message (a JSON object).
+    const platform::Json& userIds() const { return m_messageBuilder.userIds(); }
+    void setUserIds(platform::Json);
+    std::weak_ptr<RQPingResponseDelegate> delegate() const { return m_delegate; }
+    void setDelegate(std::weak_ptr<RQPingResponseDelegate> delegate) { m_delegate = std::move(delegate); }
+    std::weak_ptr<RQFakePingControllerProtocol> fakePingController() const { return m_fakePingController; }
+    void setFakePingController(std::weak_ptr<RQFakePingControllerProtocol> controller)
+    {
+        m_fakePingController = std::move(controller);
+    }
+    // Seconds between an answer and the next ping; changes the next arming only.
+    double pingUpdateInterval() const { return m_pingUpdateInterval; }
+    void setPingUpdateInterval(double seconds) { m_pingUpdateInterval = seconds; }
+
+    // Sends `parameters` (a JSON object holding "messageType" and the message's entries) from
+    // `location` with `token` in `mode`. Returns the request operation, or none when the fake-ping
+    // source answered or the request was refused. Any block may be empty.
+    std::shared_ptr<RQJSONRequestOperation> sendWithMode(std::int32_t mode, bool expectsPingResult,
+        platform::Json parameters, platform::HttpHeaders headers, std::optional<RQDispatchLocation> location,
+        std::optional<std::string> token, RQDispatchBlock cleanup, RQDispatchBlock success,
+        RQDispatchBlock failure);
+    std::shared_ptr<RQJSONRequestOperation> sendWithMode(std::int32_t mode, bool expectsPingResult,
+        platform::Json parameters, std::optional<RQDispatchLocation> location,
+        std::optional<std::string> token, RQDispatchBlock cleanup, RQDispatchBlock success,
+        RQDispatchBlock failure);
+
+    // Cancels the request in the slot, if any: its clean-up block runs once, with no values.
+    void cancelRequestOperation();
+    // Activates the ping and arms its timer; nothing when already active.
+    void startPing();
+    // Deactivates the ping and drops its pending timer; a ping in flight still reaches its blocks.
+    void stopPing();
+    void deschedulePendingPing();
+    void resetPingUpdateIntervalToDefault();
+    // The captive-portal bookkeeping of every outcome (none: an outcome without an error).
+    void processPingResponseNotifyingChangesInCaptiveStateWithError(const std::optional<platform::Error>&);
+
+    // Builds the request objects; its sources are where the service hands over the locale file's
+    // MD5 (setLocaleFileMD5Source) and where tests put the device's facts.
+    RQDispatchMessageBuilder& messageBuilder() { return m_messageBuilder; }
+    // Whether to keep a background task while requests are out. Empty: the application
+    // configuration's delaySuspendForPing.
+    void setDelaySuspendForPingSource(std::function<bool()> source)
+    {
+        m_delaySuspendForPingSource = std::move(source);
+    }
+
+    // When the pending ping timer fires; none when no timer is pending.
+    std::optional<platform::TimePoint> pendingPingFireDateForTesting() const;
+
+private:
+    struct PendingSend;
+
+    void schedulePing();
+    void pingRequestTimerFired();
+    std::shared_ptr<RQJSONRequestOperation> enqueueRequestOperation(const std::shared_ptr<PendingSend>&);
+    void releaseRequestOperation(const std::shared_ptr<RQJSONRequestOperation>&);
+    void refuse(const std::shared_ptr<PendingSend>&);
+    void requestSucceeded(const std::shared_ptr<PendingSend>&, const std::shared_ptr<RQJSONRequestOperation>&,
+        const std::shared_ptr<const platform::Json>&);
+    void requestFailed(const std::shared_ptr<PendingSend>&, const std::shared_ptr<RQJSONRequestOperation>&,
+        const platform::Error&);
+    // Queues the ping result, the delegate's veto, the ping re-arming and the caller's block, frees
+    // the slot, then queues the clean-up.
+    void deliver(const std::shared_ptr<PendingSend>&, const std::shared_ptr<RQJSONRequestOperation>&,
+        bool succeeded, RQDispatchResponse, std::shared_ptr<const platform::Json> responseJSON);
+    // Queues only the clean-up of a cancelled or replaced request.
+    void deliverCancelled(const std::shared_ptr<PendingSend>&, const void* operation, const char* which);
+    void outcomeArrived();
+    void recordPingDriverExchange(const RQJSONRequestOperation&);
+    bool delaySuspendForPing() const;
+    platform::OperationQueue& reliableRequestQueue();
+    platform::OperationQueue& fireAndForgetRequestQueue();
+
+    std::shared_ptr<RQJSONRequestOperation> m_requestOperation; // The request slot.
+    // The message type of the request in the slot; only requests that take the slot set it, so a
+    // fire-and-forget send never makes the next ping be refused.
+    std::optional<std::string> m_lastRequestMessageType;
+    std::shared_ptr<platform::OperationQueue> m_reliableRequestQueue; // Serial; made on first use.
+    std::shared_ptr<platform::OperationQueue> m_fireAndForgetRequestQueue;
+    std::shared_ptr<platform::Timer> m_pingRequestTimer;
+    std::shared_ptr<RQSelfEndingBackgroundTask> m_pingBackgroundTask;
+    // Requests sent and not yet answered, in every mode: the background task lasts until the last
+    // of them has its outcome.
+    std::size_t m_outstandingRequestCount { 0 };
+    std::uint32_t m_retriesRemaining { 0 };
+    // "PingDriver" reporting.
+    std::uint32_t m_numberOfTimeouts { 0 };
+    std::int64_t m_requestStartDate { 0 }; // Milliseconds since 1970.
+    std::optional<std::int64_t> m_lastRTT; // Milliseconds.
+    std::optional<std::int64_t> m_lastTotalRequestTime; // Milliseconds.
+    std::uint32_t m_lastNumberOfTimeouts { 0 };
+    std::optional<platform::HttpHeaders> m_lastServerInfo;
+    std::atomic<bool> m_isPingActive { false };
+    bool m_shouldReportTimeouts { false };
+    bool m_inCaptiveState { false };
+    std::int8_t m_pingBackgroundTaskTimeout { 10 };
+    std::optional<double> m_timeoutInterval;
+    RQDispatchMessageBuilder m_messageBuilder;
+    std::weak_ptr<RQPingResponseDelegate> m_delegate;
+    std::weak_ptr<RQFakePingControllerProtocol> m_fakePingController;
+    double m_pingUpdateInterval { kDefaultPingUpdateInterval };
+    std::function<bool()> m_delaySuspendForPingSource;
+};
+
+} // namespace rider
