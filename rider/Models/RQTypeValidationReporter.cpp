@@ -3,6 +3,7 @@
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/SharedInstances.h"
+#include "rider/Models/RQPersonWithCredentials.h"
 #include "rider/Networking/RQLogs.h"
 
 #include <utility>
@@ -11,7 +12,17 @@ namespace rider {
 
 RQTypeValidationReporter& RQTypeValidationReporter::shared()
 {
-    return *platform::SharedInstances::get<RQTypeValidationReporter>();
+    return *platform::SharedInstances::get<RQTypeValidationReporter>([] {
+        auto reporter = std::make_shared<RQTypeValidationReporter>();
+        // The signed-in person, when one has been loaded; reading must not create one.
+        reporter->m_credentialsSource = []() -> std::optional<Credentials> {
+            auto person = RQPersonWithCredentials::existingSharedInstance();
+            if (!person)
+                return std::nullopt;
+            return Credentials { person->uuid(), person->token() };
+        };
+        return reporter;
+    });
 }
 
 void RQTypeValidationReporter::setCredentialsSource(CredentialsSource source)

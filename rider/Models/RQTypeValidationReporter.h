@@ -8,8 +8,8 @@
 // A mistyped key comes back with every ping, every few seconds; each distinct report is therefore
 // logged and uploaded once per run, and later occurrences are only counted.
 //
-// The signed-in person and the log upload live in other parts of the client; they plug in
-// through the two hooks below at start-up:
+// The signed-in person is read from RQPersonWithCredentials unless a source is set; the log upload
+// lives in the service and plugs in at start-up:
 //
 //   auto& reporter = RQTypeValidationReporter::shared();
 //   reporter.setCredentialsSource([] { ... return the person's uuid and token, or nullopt ... });
@@ -37,7 +37,7 @@ public:
     using LogUploader = std::function<void(
         const std::string& description, const std::string& personUUID, const std::string& token)>;
 
-    // The process's reporter (a shared instance: tests get a fresh one, with no hooks).
+    // The process's reporter (a shared instance: tests get a fresh one, with no uploader).
     static RQTypeValidationReporter& shared();
 
     void setCredentialsSource(CredentialsSource);

@@ -1,6 +1,7 @@
 #include "support/PlatformTest.h"
 
 #include "platform/foundation/SharedInstances.h"
+#include "rider/Models/RQPersonWithCredentials.h"
 #include "rider/Models/RQTypeValidationReporter.h"
 #include "rider/Networking/RQLogs.h"
 
@@ -146,3 +147,20 @@ TEST_F(RQTypeValidationReporterTest, EachRunStartsWithNoReportsSent)
 }
 
 } // namespace
+
+TEST_F(RQTypeValidationReporterTest, WithoutASourceTheLoadedSignedInPersonIsAsked)
+{
+    platform::SharedInstances::destroy<RQTypeValidationReporter>();
+    reporter().setLogUploader([this](const std::string& description, const std::string& uuid, const std::string& token) {
+        m_uploads.push_back({ description, uuid, token });
+    });
+    RQReportTypeValidationError(kMessage);
+    EXPECT_TRUE(m_uploads.empty()) << "no person loaded: nobody is signed in";
+    EXPECT_EQ(RQPersonWithCredentials::existingSharedInstance(), nullptr) << "asking must not create the person";
+
+    auto person = RQPersonWithCredentials::sharedInstance();
+    person->setUuid("uuid-2");
+    person->setToken("token-2");
+    RQReportTypeValidationError(kMessage);
+    EXPECT_EQ(m_uploads, (std::vector<Upload> { { kMessage, "uuid-2", "token-2" } }));
+}
