@@ -39,11 +39,32 @@ class Slider;
 class ProgressView;
 class Accessibility;
 class Renderer;
+class ViewController;
+class NavigationController;
+class NavigationControllerDelegate;
+class NavigationBar;
+class TransitionContext;
+class ViewControllerContextTransitioning;
+class ViewControllerAnimatedTransitioning;
+class ViewControllerTransitioningDelegate;
+class StatusBar;
+class AlertView;
+class AlertViewDelegate;
+class ActionSheet;
+class ActionSheetDelegate;
+class AlertWindow;
 
 struct AnimationOptions;
 
 enum class ContentMode;
 enum class GestureRecognizerState;
 enum class TouchPhase;
+enum class InterfaceOrientation;
+enum class NavigationOperation;
+enum class TransitionKey;
+enum class StatusBarStyle;
+enum class StatusBarAnimation;
+enum class AlertViewStyle;
+enum class ActionSheetStyle;
 
 } // namespace platform

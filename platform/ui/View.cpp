@@ -1,12 +1,17 @@
 #include "platform/ui/View.h"
 
 #include "platform/foundation/Clock.h"
+#include "platform/foundation/Log.h"
 #include "platform/ui/Accessibility.h"
 #include "platform/ui/GestureRecognizer.h"
+#include "platform/ui/LayoutConstraint.h"
+#include "platform/ui/LayoutEngine.h"
+#include "platform/ui/ViewController.h"
 #include "platform/ui/Window.h"
 
 #include <algorithm>
 #include <stdexcept>
+#include <utility>
 
 namespace platform {
 
@@ -17,6 +22,9 @@ View::LayoutEngineHooks& layoutEngineHooks()
     static View::LayoutEngineHooks hooks;
     return hooks;
 }
+
+// Set while a first responder is made to resign without being asked.
+bool s_forcingEndEditing = false;
 
 // One axis of autoresizing: the new origin and length of a subview along it.
 std::pair<double, double> resizeAxis(double origin, double length, double oldTotal, double newTotal,
@@ -68,6 +76,12 @@ View::View(std::shared_ptr<Layer> layer, const Rect& frame)
 
 View::~View()
 {
+    for (auto& constraint : m_constraints) {
+        constraint->m_active = false;
+        constraint->m_holder.reset();
+        if (auto engine = LayoutEngine::existing())
+            engine->constraintWasRemoved(*constraint);
+    }
     for (auto& recognizer : m_gestureRecognizers)
         recognizer->detachFromView(false);
     for (auto& subview : m_subviews)
@@ -269,6 +283,8 @@ void View::insertSubview(std::shared_ptr<View> view, std::size_t index)
     if (newWindow != oldWindow)
         view->notifyDidMoveToWindow();
     view->didMoveToSuperview();
+    if (auto& hook = layoutEngineHooks().superviewDidChange)
+        hook(*view);
     didAddSubview(*view);
     setNeedsLayout();
 }
@@ -339,6 +355,8 @@ void View::removeFromSuperview()
     if (oldWindow)
         notifyDidMoveToWindow();
     didMoveToSuperview();
+    if (auto& hook = layoutEngineHooks().superviewDidChange)
+        hook(*this);
 }
 
 bool View::isDescendantOf(const View& ancestor) const
@@ -363,10 +381,14 @@ std::shared_ptr<View> View::viewWithTag(int tag)
 
 void View::notifyWillMoveToWindow(const std::shared_ptr<Window>& newWindow)
 {
+    if (auto controller = m_viewController.lock())
+        controller->viewWillMoveToWindow(newWindow);
     willMoveToWindow(newWindow);
     if (isFirstResponder()) {
         // A view off its window cannot keep the keyboard, whatever it would prefer.
+        bool wasForcing = std::exchange(s_forcingEndEditing, true);
         resignFirstResponder();
+        s_forcingEndEditing = wasForcing;
         if (auto oldWindow = window())
             oldWindow->clearFirstResponder(*this);
     }
@@ -377,6 +399,8 @@ void View::notifyWillMoveToWindow(const std::shared_ptr<Window>& newWindow)
 void View::notifyDidMoveToWindow()
 {
     didMoveToWindow();
+    if (auto controller = m_viewController.lock())
+        controller->viewDidMoveToWindow();
     for (auto& subview : std::vector(m_subviews))
         subview->notifyDidMoveToWindow();
 }
@@ -413,7 +437,12 @@ void View::layoutSubtree()
     auto protector = sharedAs<View>();
     if (m_needsLayout) {
         m_needsLayout = false;
+        auto controller = m_viewController.lock();
+        if (controller)
+            controller->viewWillLayoutSubviews();
         layoutSubviews();
+        if (controller)
+            controller->viewDidLayoutSubviews();
     }
     if (m_descendantNeedsLayout) {
         m_descendantNeedsLayout = false;
@@ -456,7 +485,11 @@ void View::updateConstraintsSubtree()
     }
     if (m_needsUpdateConstraints) {
         m_needsUpdateConstraints = false;
-        updateConstraints();
+        // A controller's view has its constraints updated through the controller.
+        if (auto controller = m_viewController.lock())
+            controller->updateViewConstraints();
+        else
+            updateConstraints();
     }
 }
 
@@ -650,6 +683,8 @@ void View::setIsAccessibilityElement(bool element)
 
 std::shared_ptr<Responder> View::nextResponder() const
 {
+    if (auto controller = m_viewController.lock())
+        return controller;
     return superview();
 }
 
@@ -681,6 +716,123 @@ bool View::isFirstResponder() const
 {
     auto w = window();
     return w && w->firstResponder().get() == this;
+}
+
+// MARK: Constraints
+
+void View::addConstraint(const std::shared_ptr<LayoutConstraint>& constraint)
+{
+    assertMainThread();
+    if (!constraint || constraint->m_holder.lock().get() == this)
+        return;
+    auto first = constraint->firstItem();
+    auto second = constraint->secondItem();
+    bool inside = first && first->isDescendantOf(*this)
+        && (!constraint->m_hasSecondItem || (second && second->isDescendantOf(*this)));
+    if (!inside) {
+        log("View: cannot add " + constraint->description() + ": its items are not this view or its descendants");
+        return;
+    }
+    if (auto oldHolder = constraint->m_holder.lock())
+        oldHolder->removeConstraint(constraint);
+    m_constraints.push_back(constraint);
+    constraint->m_holder = weakAs<View>();
+    constraint->m_active = true;
+    LayoutEngine::shared().constraintWasAdded(*constraint);
+}
+
+void View::addConstraints(const std::vector<std::shared_ptr<LayoutConstraint>>& constraints)
+{
+    for (const auto& constraint : constraints)
+        addConstraint(constraint);
+}
+
+void View::removeConstraint(const std::shared_ptr<LayoutConstraint>& constraint)
+{
+    assertMainThread();
+    if (!constraint)
+        return;
+    auto it = std::find(m_constraints.begin(), m_constraints.end(), constraint);
+    if (it == m_constraints.end())
+        return;
+    auto keep = constraint; // The vector may hold the last reference.
+    m_constraints.erase(it);
+    constraint->m_active = false;
+    constraint->m_holder.reset();
+    if (auto engine = LayoutEngine::existing())
+        engine->constraintWasRemoved(*constraint);
+}
+
+void View::removeConstraints(const std::vector<std::shared_ptr<LayoutConstraint>>& constraints)
+{
+    for (const auto& constraint : std::vector(constraints))
+        removeConstraint(constraint);
+}
+
+void View::setTranslatesAutoresizingMaskIntoConstraints(bool translates)
+{
+    if (m_translatesAutoresizingMask == translates)
+        return;
+    m_translatesAutoresizingMask = translates;
+    if (auto engine = LayoutEngine::existing())
+        engine->layoutInputsDidChange(*this);
+}
+
+LayoutPriority View::contentHuggingPriority(LayoutAxis axis) const
+{
+    return m_huggingPriority[axis == LayoutAxis::Horizontal ? 0 : 1];
+}
+
+void View::setContentHuggingPriority(LayoutPriority priority, LayoutAxis axis)
+{
+    auto& slot = m_huggingPriority[axis == LayoutAxis::Horizontal ? 0 : 1];
+    if (slot == priority)
+        return;
+    slot = priority;
+    if (auto engine = LayoutEngine::existing())
+        engine->layoutInputsDidChange(*this);
+}
+
+LayoutPriority View::contentCompressionResistancePriority(LayoutAxis axis) const
+{
+    return m_compressionResistancePriority[axis == LayoutAxis::Horizontal ? 0 : 1];
+}
+
+void View::setContentCompressionResistancePriority(LayoutPriority priority, LayoutAxis axis)
+{
+    auto& slot = m_compressionResistancePriority[axis == LayoutAxis::Horizontal ? 0 : 1];
+    if (slot == priority)
+        return;
+    slot = priority;
+    if (auto engine = LayoutEngine::existing())
+        engine->layoutInputsDidChange(*this);
+}
+
+// MARK: Editing
+
+bool View::endEditing(bool force)
+{
+    assertMainThread();
+    auto w = window();
+    if (!w)
+        return true;
+    auto responder = w->firstResponder();
+    auto view = std::dynamic_pointer_cast<View>(responder);
+    if (!view || !view->isDescendantOf(*this))
+        return true;
+    if (!force)
+        return view->resignFirstResponder();
+    bool wasForcing = std::exchange(s_forcingEndEditing, true);
+    view->resignFirstResponder();
+    s_forcingEndEditing = wasForcing;
+    // A responder that would not go is taken off all the same.
+    w->clearFirstResponder(*view);
+    return true;
+}
+
+bool View::isForcingEndEditing()
+{
+    return s_forcingEndEditing;
 }
 
 } // namespace platform

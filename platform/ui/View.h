@@ -42,6 +42,8 @@ namespace platform {
 class Context;
 class Event;
 class GestureRecognizer;
+class LayoutConstraint;
+class ViewController;
 class Window;
 
 // How a view's contents fill its bounds (image views, and views that redraw on resize).
@@ -77,6 +79,10 @@ using AccessibilityTraits = std::uint64_t;
 
 // "No intrinsic size along this axis", in intrinsicContentSize().
 inline constexpr double kNoIntrinsicMetric = -1;
+
+enum class LayoutAxis { Horizontal, Vertical };
+// How strongly layout keeps a constraint: 1000 is required (see LayoutSolver.h).
+using LayoutPriority = float;
 
 class View : public Responder, public LayerDelegate {
 public:
@@ -172,8 +178,37 @@ public:
         std::function<void(View&)> updateConstraints;
         std::function<void(View&)> layoutSubviews;
         std::function<void(View&)> intrinsicContentSizeDidChange;
+        // After the view was added to a superview, moved to another or removed.
+        std::function<void(View&)> superviewDidChange {};
     };
     static void setLayoutEngineHooks(LayoutEngineHooks);
+
+    // Constraints (see LayoutConstraint.h). A view holds the constraints added to it, which
+    // relate it and its descendants; the layout pass solves them. A constraint whose items are
+    // not this view or its descendants is logged and left out.
+    const std::vector<std::shared_ptr<LayoutConstraint>>& constraints() const { return m_constraints; }
+    void addConstraint(const std::shared_ptr<LayoutConstraint>&);
+    void addConstraints(const std::vector<std::shared_ptr<LayoutConstraint>>&);
+    void removeConstraint(const std::shared_ptr<LayoutConstraint>&);
+    void removeConstraints(const std::vector<std::shared_ptr<LayoutConstraint>>&);
+    // When true (the default) constraints see the frame as set and autoresized; when false they
+    // place and size the view.
+    bool translatesAutoresizingMaskIntoConstraints() const { return m_translatesAutoresizingMask; }
+    void setTranslatesAutoresizingMaskIntoConstraints(bool);
+    // How strongly the view keeps from growing beyond (hugging, 250 by default) or shrinking
+    // below (compression resistance, 750) its intrinsic size along each axis.
+    LayoutPriority contentHuggingPriority(LayoutAxis) const;
+    void setContentHuggingPriority(LayoutPriority, LayoutAxis);
+    LayoutPriority contentCompressionResistancePriority(LayoutAxis) const;
+    void setContentCompressionResistancePriority(LayoutPriority, LayoutAxis);
+
+    // Ends text editing in this view's subtree: the first responder, when it is this view or a
+    // descendant, resigns. With `force` it is not asked (nor its delegate) and always goes.
+    // True when no first responder is left in the subtree.
+    bool endEditing(bool force);
+    // While a first responder is being made to resign (endEditing(true), or its view leaving the
+    // window): text inputs then skip their delegate's "should end editing".
+    static bool isForcingEndEditing();
 
     // Hit testing: the deepest visible, interactive view that contains the point (in this view's
     // space), front to back; null when none (this view included) takes it.
@@ -214,7 +249,10 @@ public:
     bool accessibilityElementsHidden() const { return m_accessibility.elementsHidden; }
     void setAccessibilityElementsHidden(bool h) { m_accessibility.elementsHidden = h; }
 
-    // Responder
+    // The controller whose view this is (see ViewController::setView).
+    std::shared_ptr<ViewController> owningViewController() const { return m_viewController.lock(); }
+
+    // Responder: the owning controller, else the superview.
     std::shared_ptr<Responder> nextResponder() const override;
     bool becomeFirstResponder() override;
     bool resignFirstResponder() override;
@@ -236,6 +274,7 @@ protected:
     const std::optional<bool>& explicitIsAccessibilityElement() const { return m_accessibility.isElement; }
 
 private:
+    friend class ViewController;
     friend class Window;
 
     void resizeSubviews(Size oldSize);
@@ -252,8 +291,14 @@ private:
     std::shared_ptr<Layer> m_layer;
     mutable bool m_layerBound { false };
     std::weak_ptr<View> m_superview;
+    std::weak_ptr<ViewController> m_viewController;
     std::vector<std::shared_ptr<View>> m_subviews;
     std::vector<std::shared_ptr<GestureRecognizer>> m_gestureRecognizers;
+    std::vector<std::shared_ptr<LayoutConstraint>> m_constraints;
+    bool m_translatesAutoresizingMask { true };
+    // By axis: horizontal, vertical.
+    LayoutPriority m_huggingPriority[2] { 250, 250 };
+    LayoutPriority m_compressionResistancePriority[2] { 750, 750 };
     ContentMode m_contentMode { ContentMode::ScaleToFill };
     int m_tag { 0 };
     unsigned m_autoresizingMask { AutoresizingMask::None };

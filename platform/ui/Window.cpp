@@ -3,7 +3,10 @@
 #include "platform/foundation/SharedInstances.h"
 #include "platform/ui/GestureRecognizer.h"
 #include "platform/ui/KeyInput.h"
+#include "platform/ui/Keyboard.h"
 #include "platform/ui/Screen.h"
+#include "platform/ui/StatusBar.h"
+#include "platform/ui/ViewController.h"
 
 #include <algorithm>
 #include <array>
@@ -66,6 +69,7 @@ void Window::setWindowLevel(double level)
 
 void Window::setHidden(bool hidden)
 {
+    bool wasHidden = isHidden();
     if (!hidden) {
         registerWindow();
         if (isHidden())
@@ -74,6 +78,30 @@ void Window::setHidden(bool hidden)
     View::setHidden(hidden);
     if (hidden && isKeyWindow())
         registry().key.reset();
+    if (wasHidden != hidden)
+        ViewController::windowVisibilityDidChange(*this);
+    // Only a visible window's text input keeps the keyboard up.
+    if (wasHidden != hidden && firstResponder())
+        Keyboard::shared().update();
+}
+
+void Window::setRootViewController(std::shared_ptr<ViewController> controller)
+{
+    assertMainThread();
+    if (m_rootViewController == controller)
+        return;
+    auto old = std::exchange(m_rootViewController, controller);
+    if (old) {
+        if (auto oldView = old->viewIfLoaded(); oldView && oldView->superview().get() == this)
+            oldView->removeFromSuperview();
+    }
+    if (controller) {
+        auto view = controller->view();
+        view->setFrame(bounds());
+        view->setAutoresizingMask(AutoresizingMask::FlexibleWidth | AutoresizingMask::FlexibleHeight);
+        insertSubview(view, 0);
+    }
+    StatusBar::shared().updateFromViewControllers();
 }
 
 void Window::makeKeyAndVisible()
@@ -300,16 +328,21 @@ bool Window::setFirstResponder(const std::shared_ptr<Responder>& responder)
     auto old = m_firstResponder.lock();
     if (old == responder)
         return true;
+    // One keyboard update for the whole hand-over, so that it stays up between two inputs.
+    Keyboard::UpdateScope keyboardUpdate;
     if (old && !old->resignFirstResponder())
         return false;
     m_firstResponder = responder;
+    Keyboard::shared().update();
     return true;
 }
 
 void Window::clearFirstResponder(const Responder& responder)
 {
-    if (m_firstResponder.lock().get() == &responder)
-        m_firstResponder.reset();
+    if (m_firstResponder.lock().get() != &responder)
+        return;
+    m_firstResponder.reset();
+    Keyboard::shared().update();
 }
 
 bool Window::insertText(std::string_view text)

@@ -36,6 +36,11 @@ public:
     void makeKeyWindow();
     bool isKeyWindow() const;
 
+    // The controller whose view fills the window (the window holds it); setting one puts its view
+    // at the back of the window, sized to the window, in place of the old one's.
+    std::shared_ptr<ViewController> rootViewController() const { return m_rootViewController; }
+    void setRootViewController(std::shared_ptr<ViewController>);
+
     static std::shared_ptr<Window> keyWindow();
     // The visible windows, back to front.
     static std::vector<std::shared_ptr<Window>> visibleWindows();
@@ -72,6 +77,7 @@ private:
     void registerWindow();
     void deliverToViews(const Event&, const TouchSet& changed);
 
+    std::shared_ptr<ViewController> m_rootViewController;
     double m_level { kLevelNormal };
     std::uint64_t m_order { 0 };
     std::map<int, std::shared_ptr<Touch>> m_touches;

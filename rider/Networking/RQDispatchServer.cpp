@@ -274,7 +274,9 @@ std::shared_ptr<RQJSONRequestOperation> RQDispatchServer::enqueueRequestOperatio
         return !carriesToken;
     });
 
-    RQLogs::logRequest(loggedRequest(*op));
+    RQLoggedRequest logged = loggedRequest(*op);
+    logged.bodyObject = &send->requestObject; // What the operation wrote its body from.
+    RQLogs::logRequest(logged);
     if (send->takesSlot()) {
         m_requestOperation = op;
         reliableRequestQueue().addOperation(op);

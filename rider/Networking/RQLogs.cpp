@@ -13,8 +13,11 @@
 #include "rider/Models/StringAdditions.h"
 #include "rider/Networking/RQCrashReporterLogSink.h"
 
+#include <algorithm>
+#include <array>
 #include <cctype>
 #include <cinttypes>
+#include <cmath>
 #include <cstdio>
 #include <mutex>
 
@@ -37,7 +40,29 @@ public:
     {
     }
 
+    // The time of an entry as text. Formatting takes longer than the rest of a short line, and
+    // every entry of one second reads the same, so the text of the latest second is kept.
+    std::string timeText(double secondsSince1970)
+    {
+        // The second the formatter shows: that of the whole milliseconds it is given (it drops
+        // the fraction, towards the past).
+        double milliseconds = std::floor(secondsSince1970 * 1000.0);
+        if (!(std::abs(milliseconds) < 1e15)) // Not a time the clock gives; no need to keep it.
+            return formatter.stringFromDate(secondsSince1970);
+        auto wholeMilliseconds = static_cast<std::int64_t>(milliseconds);
+        std::int64_t second = wholeMilliseconds / 1000 - (wholeMilliseconds % 1000 < 0 ? 1 : 0);
+        std::lock_guard lock(timeMutex);
+        if (second != formattedSecond || formattedTime.empty()) {
+            formattedTime = formatter.stringFromDate(secondsSince1970);
+            formattedSecond = second;
+        }
+        return formattedTime;
+    }
+
     const platform::DateFormatter formatter; // Thread-safe on its own.
+    std::mutex timeMutex; // Guards the two below.
+    std::int64_t formattedSecond { 0 };
+    std::string formattedTime; // The text of formattedSecond; empty before the first entry.
     std::mutex mutex; // Guards the rings and the observer below.
     std::optional<RQRingBuffer<std::string>> fullLog;
     std::optional<RQRingBuffer<std::string>> shortLog;
@@ -50,12 +75,13 @@ std::shared_ptr<LogsState> currentState()
 }
 
 void didReceiveMemoryWarning(const std::shared_ptr<LogsState>&);
+void redactSecretsInPlace(std::string& text);
 
 // Appends lines whose secrets are already hidden.
 void appendRedacted(const std::shared_ptr<LogsState>& state, const std::string& fullLine,
     const std::optional<std::string>& shortLine)
 {
-    std::string now = state->formatter.stringFromDate(platform::Clock::current().secondsSince1970());
+    std::string now = state->timeText(platform::Clock::current().secondsSince1970());
     {
         std::lock_guard lock(state->mutex);
         if (!state->fullLog) {
@@ -174,14 +200,32 @@ std::string errorText(const std::optional<platform::Error>& error)
         + error->localizedDescription + "\"";
 }
 
+// The body's "messageType" read from the object the body was written from, when the sender gave
+// it and the answer is sure to be the one reading the body back would give: the body has no
+// "messageType" at all, or it is a valid UTF-8 text, which writing and reading back leave as it
+// is. Otherwise (a number, say) nothing, and the body itself is read.
+std::optional<std::optional<std::string>> messageTypeOfBodyObject(const RQLoggedRequest& request)
+{
+    if (!request.bodyObject || !request.bodyObject->is_object())
+        return std::nullopt;
+    const Json* type = platform::jsonFind(*request.bodyObject, "messageType");
+    if (!type)
+        return std::optional<std::string>();
+    if (type->is_string() && RQIsValidUTF8(type->get_ref<const std::string&>()))
+        return std::optional<std::string>(type->get<std::string>());
+    return std::nullopt;
+}
+
 // The answer as text: a text unchanged, a list or dictionary as JSON text, anything else its
 // plain description. Runs on a worker.
 std::string answerText(const std::shared_ptr<const Json>& object)
 {
     if (!object)
         return std::string(kNone);
-    if (object->is_array() || object->is_object())
-        return optionalText(stringWithJSONObject(*object));
+    if (object->is_array() || object->is_object()) {
+        auto text = stringWithJSONObject(*object);
+        return text ? std::move(*text) : std::string(kNone);
+    }
     return valueText(*object);
 }
 
@@ -198,7 +242,9 @@ void RQLogs::logRequest(const RQLoggedRequest& request)
     std::optional<std::string> body = bodyText(request);
     std::optional<std::string> messageType;
     if (body && !body->empty()) {
-        if (auto object = JSONObjectWithString(*body); object && object->is_object()) {
+        if (auto known = messageTypeOfBodyObject(request)) {
+            messageType = std::move(*known);
+        } else if (auto object = JSONObjectWithString(*body); object && object->is_object()) {
             if (const Json* type = platform::jsonFind(*object, "messageType"); type && !type->is_null())
                 messageType = valueText(*type);
         }
@@ -229,8 +275,15 @@ void RQLogs::logResponse(const RQLoggedRequest& request, std::shared_ptr<const J
     std::weak_ptr<LogsState> weakState = currentState();
     platform::OperationQueue::global(platform::OperationQueue::Priority::Low)
         ->addOperation([weakState, operation, object = std::move(object)] {
-            std::string entry = RQRedactSecrets(
-                "\n --- RESPONSE (" + operation + ") ---\n   Body: " + answerText(object) + "\n");
+            std::string text = answerText(object);
+            std::string entry;
+            entry.reserve(text.size() + 64);
+            entry += "\n --- RESPONSE (";
+            entry += operation;
+            entry += ") ---\n   Body: ";
+            entry += text;
+            entry += '\n';
+            redactSecretsInPlace(entry);
             platform::dispatchAsyncMain([weakState, entry = std::move(entry)] {
                 if (auto state = weakState.lock())
                     appendRedacted(state, entry, std::nullopt);
@@ -291,9 +344,35 @@ constexpr std::string_view kSecretKeys[] = {
 };
 
 constexpr std::string_view kRedacted = "<redacted>";
+constexpr std::string_view kRedactedString = "\"<redacted>\"";
+// As a string of JSON that is itself quoted in a text.
+constexpr std::string_view kQuotedRedactedString = "\\\"<redacted>\\\"";
+
+// For each length a secret key has, the first letters of those keys, one bit each: nearly every
+// quoted text of a large answer is told apart from the secrets by these two alone.
+constexpr std::size_t kLongestSecretKey = 30;
+using FirstLetters = std::array<std::uint32_t, kLongestSecretKey + 1>;
+static_assert(std::ranges::all_of(kSecretKeys, [](std::string_view secret) {
+    return !secret.empty() && secret.size() <= kLongestSecretKey && secret.front() >= 'a'
+        && secret.front() <= 'z';
+}));
+
+constexpr FirstLetters secretKeyFirstLetters()
+{
+    FirstLetters letters {};
+    for (auto secret : kSecretKeys)
+        letters[secret.size()] |= std::uint32_t { 1 } << (secret.front() - 'a');
+    return letters;
+}
 
 bool isSecretKey(std::string_view key)
 {
+    static constexpr FirstLetters kFirstLetters = secretKeyFirstLetters();
+    if (key.empty() || key.size() > kLongestSecretKey)
+        return false;
+    int first = std::tolower(static_cast<unsigned char>(key.front()));
+    if (first < 'a' || first > 'z' || !((kFirstLetters[key.size()] >> (first - 'a')) & 1))
+        return false;
     for (auto secret : kSecretKeys) {
         if (secret.size() != key.size())
             continue;
@@ -401,27 +480,36 @@ bool endsQueryValue(char c)
     return c == '&' || c == '#' || c == '"' || c == ',' || c == '\\' || isSpace(c);
 }
 
-} // namespace
-
-std::string RQRedactSecrets(std::string_view text)
+// Calls `hide(start, end, replacement)` for each secret value in `text`, in order: the characters
+// from `start` up to `end` are to read `replacement`. Everything else stays as it is.
+template <class Hide> void findSecretValues(std::string_view text, Hide&& hide)
 {
-    if (text.find_first_of("\"?&") == std::string_view::npos)
-        return std::string(text);
-    std::string out;
-    out.reserve(text.size());
+    constexpr std::size_t npos = std::string_view::npos;
     const std::size_t n = text.size();
+    // Only a quote (a possible key), "?" or "&" (a possible query parameter) can start a secret.
+    // The next of each is looked for with memchr, and again only once passed: a large answer is
+    // mostly other characters, and often has no "?" or "&" at all.
+    std::size_t quote = text.find('"');
+    std::size_t question = text.find('?');
+    std::size_t ampersand = text.find('&');
     std::size_t i = 0;
-    while (i < n) {
-        char c = text[i];
-        if (c == '"') {
+    for (;;) {
+        if (quote != npos && quote < i)
+            quote = text.find('"', i);
+        if (question != npos && question < i)
+            question = text.find('?', i);
+        if (ampersand != npos && ampersand < i)
+            ampersand = text.find('&', i);
+        i = std::min({ quote, question, ampersand });
+        if (i == npos)
+            break;
+        if (text[i] == '"') {
             // A possible key, up to the next quote. A quote after a backslash opens a key of JSON
             // that is itself quoted in a text (a response body holding JSON text, say).
             bool quoted = i > 0 && text[i - 1] == '\\';
             std::size_t close = text.find('"', i + 1);
-            if (close == std::string_view::npos) {
-                out.append(text.substr(i));
+            if (close == std::string_view::npos)
                 break;
-            }
             std::string_view key = text.substr(i + 1, close - i - 1);
             if (quoted) {
                 if (!key.ends_with('\\'))
@@ -430,14 +518,13 @@ std::string RQRedactSecrets(std::string_view text)
                     key.remove_suffix(1);
             }
             if (key.empty() || !isSecretKey(key)) {
-                // Only the quote is consumed: a non-key string may itself hold quoted keys.
-                out += c;
+                // Only the quote is passed over: a non-key string may itself hold quoted keys.
                 ++i;
+                quote = close;
                 continue;
             }
             std::size_t colon = skipSpace(text, close + 1, quoted);
             if (colon >= n || text[colon] != ':') {
-                out.append(text.substr(i, close + 1 - i));
                 i = close + 1;
                 continue;
             }
@@ -445,40 +532,62 @@ std::string RQRedactSecrets(std::string_view text)
             std::size_t end = valueEnd(text, valueStart, quoted);
             if (end == std::string_view::npos || text.substr(valueStart, end - valueStart) == "null") {
                 // No value, or none worth hiding: a null says "not set", which helps reading.
-                out.append(text.substr(i, close + 1 - i));
                 i = close + 1;
                 continue;
             }
-            out.append(text.substr(i, valueStart - i));
-            out += quoted ? "\\\"" : "\"";
-            out += kRedacted;
-            out += quoted ? "\\\"" : "\"";
+            hide(valueStart, end, quoted ? kQuotedRedactedString : kRedactedString);
             i = end;
             continue;
         }
-        if (c == '?' || c == '&') {
-            out += c;
-            ++i;
-            std::size_t nameEnd = i;
-            while (nameEnd < n && isQueryNameCharacter(text[nameEnd]))
-                ++nameEnd;
-            if (nameEnd > i && nameEnd < n && text[nameEnd] == '='
-                && isSecretKey(text.substr(i, nameEnd - i))) {
-                std::size_t value = nameEnd + 1;
-                std::size_t end = value;
-                while (end < n && !endsQueryValue(text[end]))
-                    ++end;
-                out.append(text.substr(i, value - i));
-                if (end > value)
-                    out += kRedacted;
-                i = end;
-            }
-            continue;
-        }
-        out += c;
+        // "?" or "&": a query parameter when a secret name and "=" follow.
         ++i;
+        std::size_t nameEnd = i;
+        while (nameEnd < n && isQueryNameCharacter(text[nameEnd]))
+            ++nameEnd;
+        if (nameEnd > i && nameEnd < n && text[nameEnd] == '=' && isSecretKey(text.substr(i, nameEnd - i))) {
+            std::size_t value = nameEnd + 1;
+            std::size_t end = value;
+            while (end < n && !endsQueryValue(text[end]))
+                ++end;
+            if (end > value)
+                hide(value, end, kRedacted);
+            i = end;
+        }
     }
+}
+
+// `text` with its secret values hidden; nothing when it holds none, so that a large text without
+// secrets is not copied.
+std::optional<std::string> redactedIfAny(std::string_view text)
+{
+    std::optional<std::string> out;
+    std::size_t copied = 0;
+    findSecretValues(text, [&](std::size_t start, std::size_t end, std::string_view replacement) {
+        if (!out) {
+            out.emplace();
+            out->reserve(text.size());
+        }
+        out->append(text.substr(copied, start - copied));
+        out->append(replacement);
+        copied = end;
+    });
+    if (out)
+        out->append(text.substr(copied));
     return out;
+}
+
+void redactSecretsInPlace(std::string& text)
+{
+    if (auto redacted = redactedIfAny(text))
+        text = std::move(*redacted);
+}
+
+} // namespace
+
+std::string RQRedactSecrets(std::string_view text)
+{
+    auto redacted = redactedIfAny(text);
+    return redacted ? std::move(*redacted) : std::string(text);
 }
 
 } // namespace rider

@@ -39,6 +39,9 @@ struct RQLoggedRequest {
     std::optional<std::string> method;
     std::optional<std::vector<std::pair<std::string, std::string>>> headers; // As sent.
     std::optional<std::string> body; // Bytes as sent.
+    // The JSON object `body` was written from, when the sender has it at hand; only read during
+    // logRequest. Spares reading the body back to find its "messageType".
+    const platform::Json* bodyObject { nullptr };
     // Filled once the answer is in.
     std::optional<std::string> responseURL;
     std::optional<long> statusCode;

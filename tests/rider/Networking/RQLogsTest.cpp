@@ -121,6 +121,22 @@ TEST_F(RQLogsTest, EntriesCarryTheTimeOfLogging)
     EXPECT_NE(first, stamp());
 }
 
+TEST_F(RQLogsTest, EachEntryCarriesTheSecondItWasLoggedIn)
+{
+    // Within a second, across one, the clock set back, and half a year on (another UTC offset
+    // where the local zone has summer time).
+    const double times[] = { 1767225600.0, 1767225600.5, 1767225600.9996, 1767225601.0, 1767225600.2,
+        1767225659.999, 1767225660.001, 1767225600.0 + 182 * 86400 };
+    std::string expected;
+    for (double time : times) {
+        SCOPED_TRACE(time);
+        clock().setSecondsSince1970(time);
+        RQLogs::logString("line");
+        expected += stamp() + "line\n";
+        EXPECT_EQ(RQLogs::shortLogs(), expected);
+    }
+}
+
 TEST_F(RQLogsTest, KeepsTheLast128EntriesOldestFirst)
 {
     for (int i = 1; i <= 200; ++i)

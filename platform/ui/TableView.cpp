@@ -1,0 +1,1164 @@
+#include "platform/ui/TableView.h"
+
+#include "platform/foundation/RunLoop.h"
+#include "platform/graphics/Context.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/Touch.h"
+
+#include <algorithm>
+#include <cmath>
+#include <sstream>
+#include <stdexcept>
+
+namespace platform {
+
+namespace {
+
+constexpr double kPlainTitledHeight = 28;
+constexpr double kGroupedTitledHeight = 38;
+constexpr double kGroupedUntitledHeight = 18;
+// The line height of a title in the section index.
+constexpr double kIndexLineHeight = 14;
+
+const Color kGroupedBackground = Color::rgb(0.94, 0.94, 0.96);
+const Color kIndexColor = Color::rgb(0, 0.48, 1);
+
+bool containsPath(const std::vector<IndexPath>& paths, const IndexPath& path)
+{
+    return std::find(paths.begin(), paths.end(), path) != paths.end();
+}
+
+} // namespace
+
+// The strip of section titles along the right edge; touching or sliding over a title scrolls to
+// its section.
+class TableView::SectionIndexView final : public View {
+public:
+    explicit SectionIndexView(std::weak_ptr<TableView> table)
+        : m_table(std::move(table))
+    {
+    }
+
+    void setTitles(std::vector<std::string> titles)
+    {
+        if (m_titles == titles)
+            return;
+        m_titles = std::move(titles);
+        setNeedsDisplay();
+    }
+
+    // The title under a point of this view, if any.
+    std::optional<int> indexAt(Point p) const
+    {
+        if (m_titles.empty())
+            return std::nullopt;
+        double top = (bounds().height() - kIndexLineHeight * double(m_titles.size())) / 2;
+        int index = int(std::floor((p.y - top) / kIndexLineHeight));
+        return std::clamp(index, 0, int(m_titles.size()) - 1);
+    }
+
+    void draw(Context& context, const Rect& rect) override
+    {
+        double top = (rect.height() - kIndexLineHeight * double(m_titles.size())) / 2;
+        TextAttributes attributes;
+        attributes.font = Font::system(11, FontWeight::Semibold);
+        attributes.color = kIndexColor;
+        ParagraphStyle paragraph;
+        paragraph.alignment = TextAlignment::Center;
+        for (std::size_t i = 0; i < m_titles.size(); ++i)
+            context.drawText(m_titles[i],
+                { 0, top + kIndexLineHeight * double(i), rect.width(), kIndexLineHeight }, attributes,
+                paragraph);
+    }
+
+    void touchesBegan(const TouchSet& touches, const Event&) override { follow(touches); }
+    void touchesMoved(const TouchSet& touches, const Event&) override { follow(touches); }
+    void touchesEnded(const TouchSet&, const Event&) override { }
+    void touchesCancelled(const TouchSet&, const Event&) override { }
+
+private:
+    void follow(const TouchSet& touches)
+    {
+        if (touches.empty())
+            return;
+        auto index = indexAt(touches.front()->locationInView(this));
+        if (auto table = m_table.lock(); table && index)
+            table->scrollToSectionIndexTitle(*index);
+    }
+
+    std::weak_ptr<TableView> m_table;
+    std::vector<std::string> m_titles;
+};
+
+std::shared_ptr<TableView> TableView::create(const Rect& frame, TableViewStyle style)
+{
+    return std::make_shared<TableView>(frame, style);
+}
+
+TableView::TableView()
+    : TableView(Rect {}, TableViewStyle::Plain)
+{
+}
+
+TableView::TableView(const Rect& frame, TableViewStyle style)
+    : ScrollView(frame)
+    , m_style(style)
+{
+    setBackgroundColor(style == TableViewStyle::Grouped ? kGroupedBackground : Color::white());
+    setAlwaysBounceVertical(true);
+}
+
+TableView::~TableView() = default;
+
+void TableView::setDataSource(std::weak_ptr<TableViewDataSource> dataSource)
+{
+    m_dataSource = std::move(dataSource);
+    reloadData();
+}
+
+void TableView::setDelegate(std::weak_ptr<TableViewDelegate> delegate)
+{
+    ScrollView::setDelegate(delegate);
+    m_delegate = std::move(delegate);
+    // Heights and header views may come from the new delegate; the rows and selection stay.
+    recycleHeadersAndFooters();
+    m_needsReload = true;
+    setNeedsLayout();
+}
+
+// MARK: Properties
+
+void TableView::setRowHeight(double height)
+{
+    if (height < 0)
+        throw std::invalid_argument("TableView::setRowHeight: negative height");
+    m_rowHeight = height;
+    m_needsReload = true;
+    setNeedsLayout();
+}
+
+void TableView::setSectionHeaderHeight(double height)
+{
+    m_sectionHeaderHeight = height;
+    m_needsReload = true;
+    setNeedsLayout();
+}
+
+void TableView::setSectionFooterHeight(double height)
+{
+    m_sectionFooterHeight = height;
+    m_needsReload = true;
+    setNeedsLayout();
+}
+
+void TableView::setSeparatorStyle(TableViewCellSeparatorStyle style)
+{
+    m_separatorStyle = style;
+    for (auto& [path, cell] : m_visibleCells)
+        applySeparator(*cell);
+}
+
+void TableView::setSeparatorColor(const Color& color)
+{
+    m_separatorColor = color;
+    for (auto& [path, cell] : m_visibleCells)
+        applySeparator(*cell);
+}
+
+void TableView::setTableHeaderView(std::shared_ptr<View> view)
+{
+    if (m_tableHeaderView == view)
+        return;
+    if (m_tableHeaderView && m_tableHeaderView->superview().get() == this)
+        m_tableHeaderView->removeFromSuperview();
+    m_tableHeaderView = std::move(view);
+    if (m_tableHeaderView)
+        addSubview(m_tableHeaderView);
+    m_needsReload = true;
+    setNeedsLayout();
+}
+
+void TableView::setTableFooterView(std::shared_ptr<View> view)
+{
+    if (m_tableFooterView == view)
+        return;
+    if (m_tableFooterView && m_tableFooterView->superview().get() == this)
+        m_tableFooterView->removeFromSuperview();
+    m_tableFooterView = std::move(view);
+    if (m_tableFooterView)
+        addSubview(m_tableFooterView);
+    m_needsReload = true;
+    setNeedsLayout();
+}
+
+void TableView::setAllowsSelection(bool allows)
+{
+    m_allowsSelection = allows;
+    if (!allows) {
+        for (auto& path : std::vector(m_selected))
+            setSelected(path, false);
+    }
+}
+
+void TableView::setAllowsMultipleSelection(bool allows)
+{
+    m_allowsMultipleSelection = allows;
+    if (!allows && m_selected.size() > 1) {
+        for (auto& path : std::vector(m_selected.begin() + 1, m_selected.end()))
+            setSelected(path, false);
+    }
+}
+
+void TableView::setEditing(bool editing, Animated animated)
+{
+    if (m_editing == editing)
+        return;
+    hideDeleteConfirmation();
+    m_editing = editing;
+    for (auto& [path, cell] : m_visibleCells) {
+        configureEditing(*cell, path);
+        cell->setEditing(editing, animated);
+    }
+}
+
+// MARK: Editing
+
+void TableView::didMoveToSuperview()
+{
+    ScrollView::didMoveToSuperview();
+    if (m_swipe)
+        return;
+    m_swipe = SwipeGestureRecognizer::create();
+    m_swipe->setDirection(SwipeDirection::Left);
+    m_swipe->setDelegate(std::weak_ptr<GestureRecognizerDelegate>(sharedAs<TableView>()));
+    m_swipe->addTarget(shared_from_this(), [weak = weakAs<TableView>()](GestureRecognizer& g) {
+        if (auto self = weak.lock())
+            self->handleSwipe(g);
+    });
+    addGestureRecognizer(m_swipe);
+}
+
+TableViewCellEditingStyle TableView::editingStyleForRow(const IndexPath& path)
+{
+    auto source = dataSource();
+    if (!source || !source->canEditRow(*this, path))
+        return TableViewCellEditingStyle::None;
+    auto d = delegate();
+    return d ? d->editingStyleForRow(*this, path) : TableViewCellEditingStyle::Delete;
+}
+
+void TableView::configureEditing(TableViewCell& cell, const IndexPath& path)
+{
+    auto style = m_editing ? editingStyleForRow(path) : TableViewCellEditingStyle::None;
+    cell.setEditingStyle(
+        style, [weakTable = weakAs<TableView>(), weakCell = cell.weakAs<TableViewCell>(), style] {
+            auto table = weakTable.lock();
+            auto cell = weakCell.lock();
+            if (!table || !cell)
+                return;
+            if (style == TableViewCellEditingStyle::Delete) {
+                if (auto path = table->indexPathForCell(*cell))
+                    table->showDeleteConfirmation(*path);
+            } else {
+                table->commitEditing(*cell, style);
+            }
+        });
+}
+
+bool TableView::gestureRecognizerShouldBegin(GestureRecognizer& recognizer)
+{
+    if (&recognizer != m_swipe.get())
+        return ScrollView::gestureRecognizerShouldBegin(recognizer);
+    // A swipe that would offer nothing leaves the touch to the views around.
+    auto source = dataSource();
+    if (m_editing || !source || !source->commitsEditing(*this))
+        return false;
+    auto path = indexPathForRowAtPoint(recognizer.locationInView(this));
+    return path && editingStyleForRow(*path) == TableViewCellEditingStyle::Delete;
+}
+
+void TableView::handleSwipe(GestureRecognizer& swipe)
+{
+    if (swipe.state() != GestureRecognizerState::Recognized || m_editing)
+        return;
+    auto path = indexPathForRowAtPoint(swipe.locationInView(this));
+    if (path && editingStyleForRow(*path) == TableViewCellEditingStyle::Delete)
+        showDeleteConfirmation(*path);
+}
+
+void TableView::showDeleteConfirmation(const IndexPath& path)
+{
+    hideDeleteConfirmation();
+    auto it = m_visibleCells.find(path);
+    if (it == m_visibleCells.end())
+        return;
+    m_deleteConfirmationRow = path;
+    auto& cell = it->second;
+    cell->setShowingDeleteConfirmation(
+        true, [weakTable = weakAs<TableView>(), weakCell = cell->weakAs<TableViewCell>()] {
+            auto table = weakTable.lock();
+            auto cell = weakCell.lock();
+            if (table && cell)
+                table->commitEditing(*cell, TableViewCellEditingStyle::Delete);
+        });
+    cell->layoutIfNeeded();
+}
+
+void TableView::hideDeleteConfirmation()
+{
+    auto row = std::exchange(m_deleteConfirmationRow, std::nullopt);
+    if (!row)
+        return;
+    if (auto it = m_visibleCells.find(*row); it != m_visibleCells.end())
+        it->second->setShowingDeleteConfirmation(false);
+}
+
+void TableView::commitEditing(const TableViewCell& cell, TableViewCellEditingStyle style)
+{
+    auto protector = sharedAs<TableView>();
+    auto path = indexPathForCell(cell);
+    hideDeleteConfirmation();
+    if (!path)
+        return;
+    if (auto source = dataSource())
+        source->commitEditingStyle(*this, style, *path);
+}
+
+void TableView::contentOffsetDidChange()
+{
+    ScrollView::contentOffsetDidChange();
+    hideDeleteConfirmation();
+}
+
+// MARK: Reuse
+
+void TableView::registerCell(const std::string& identifier, CellFactory factory)
+{
+    if (identifier.empty())
+        throw std::invalid_argument("TableView::registerCell: an identifier is needed");
+    m_cellFactories[identifier] = std::move(factory);
+}
+
+void TableView::registerHeaderFooterView(const std::string& identifier, HeaderFooterFactory factory)
+{
+    if (identifier.empty())
+        throw std::invalid_argument("TableView::registerHeaderFooterView: an identifier is needed");
+    m_headerFooterFactories[identifier] = std::move(factory);
+}
+
+std::shared_ptr<TableViewCell> TableView::dequeueReusableCell(const std::string& identifier)
+{
+    assertMainThread();
+    auto& pool = m_cellPool[identifier];
+    if (!pool.empty()) {
+        auto cell = pool.back();
+        pool.pop_back();
+        cell->prepareForReuse();
+        return cell;
+    }
+    auto factory = m_cellFactories.find(identifier);
+    if (factory == m_cellFactories.end() || !factory->second)
+        return nullptr;
+    auto cell = factory->second(identifier);
+    if (!cell)
+        throw std::logic_error("TableView: the cell factory for '" + identifier + "' made no cell");
+    return cell;
+}
+
+std::shared_ptr<TableViewCell> TableView::dequeueReusableCell(
+    const std::string& identifier, const IndexPath& path)
+{
+    auto cell = dequeueReusableCell(identifier);
+    if (!cell)
+        throw std::logic_error("unable to dequeue a cell with identifier " + identifier
+            + " - must register a class or a factory for the identifier");
+    loadIfNeeded();
+    if (path.section >= 0 && path.section < int(m_sections.size()) && path.item >= 0
+        && path.item < int(m_sections[std::size_t(path.section)].rowHeights.size())) {
+        Rect frame = rectForRow(path);
+        cell->setFrame({ 0, cell->frame().y(), frame.width(), frame.height() });
+    }
+    return cell;
+}
+
+std::shared_ptr<TableViewHeaderFooterView> TableView::dequeueReusableHeaderFooterView(
+    const std::string& identifier)
+{
+    assertMainThread();
+    auto& pool = m_headerFooterPool[identifier];
+    if (!pool.empty()) {
+        auto view = pool.back();
+        pool.pop_back();
+        view->prepareForReuse();
+        return view;
+    }
+    auto factory = m_headerFooterFactories.find(identifier);
+    if (factory == m_headerFooterFactories.end() || !factory->second)
+        return nullptr;
+    return factory->second(identifier);
+}
+
+void TableView::recycleCell(const IndexPath& path, const std::shared_ptr<TableViewCell>& cell)
+{
+    if (m_deleteConfirmationRow == path) {
+        m_deleteConfirmationRow.reset();
+        cell->setShowingDeleteConfirmation(false);
+    }
+    cell->setHighlighted(false);
+    cell->removeFromSuperview();
+    if (auto d = delegate())
+        d->didEndDisplayingCell(*this, *cell, path);
+    if (!cell->reuseIdentifier().empty())
+        m_cellPool[cell->reuseIdentifier()].push_back(cell);
+}
+
+void TableView::recycleHeadersAndFooters()
+{
+    for (auto& [s, view] : std::exchange(m_headers, {}))
+        recycleHeaderFooter(view);
+    for (auto& [s, view] : std::exchange(m_footers, {}))
+        recycleHeaderFooter(view);
+}
+
+void TableView::recycleHeaderFooter(const std::shared_ptr<View>& view)
+{
+    view->removeFromSuperview();
+    auto reusable = std::dynamic_pointer_cast<TableViewHeaderFooterView>(view);
+    if (!reusable)
+        return;
+    if (!reusable->reuseIdentifier().empty())
+        m_headerFooterPool[reusable->reuseIdentifier()].push_back(reusable);
+    else if (std::find(m_titleViewPool.begin(), m_titleViewPool.end(), reusable) == m_titleViewPool.end())
+        m_titleViewPool.push_back(reusable);
+}
+
+// MARK: Data
+
+void TableView::loadIfNeeded() const
+{
+    if (m_needsReload)
+        const_cast<TableView*>(this)->computeGeometry();
+}
+
+std::vector<int> TableView::readCounts()
+{
+    std::vector<int> counts;
+    auto source = dataSource();
+    if (!source)
+        return counts;
+    int sections = std::max(0, source->numberOfSections(*this));
+    counts.reserve(std::size_t(sections));
+    for (int s = 0; s < sections; ++s)
+        counts.push_back(std::max(0, source->numberOfRowsInSection(*this, s)));
+    return counts;
+}
+
+double TableView::automaticHeight(double explicitHeight, bool titled) const
+{
+    if (explicitHeight >= 0)
+        return explicitHeight;
+    if (m_style == TableViewStyle::Grouped)
+        return titled ? kGroupedTitledHeight : kGroupedUntitledHeight;
+    return titled ? kPlainTitledHeight : 0;
+}
+
+void TableView::computeGeometry()
+{
+    m_needsReload = false;
+    auto protector = sharedAs<TableView>(); // The data source may release us.
+    auto source = dataSource();
+    auto d = delegate();
+    auto counts = readCounts();
+    m_sections.assign(counts.size(), {});
+    m_sectionsTop = m_tableHeaderView ? m_tableHeaderView->frame().height() : 0;
+    double y = m_sectionsTop;
+    for (std::size_t s = 0; s < counts.size(); ++s) {
+        int sectionIndex = int(s);
+        Section& section = m_sections[s];
+        section.top = y;
+        section.headerTitle = source->titleForHeaderInSection(*this, sectionIndex);
+        section.footerTitle = source->titleForFooterInSection(*this, sectionIndex);
+        std::optional<double> header = d ? d->heightForHeaderInSection(*this, sectionIndex) : std::nullopt;
+        section.headerHeight = std::max(
+            0.0, header.value_or(automaticHeight(m_sectionHeaderHeight, section.headerTitle.has_value())));
+        y += section.headerHeight;
+        section.rowTops.reserve(std::size_t(counts[s]));
+        section.rowHeights.reserve(std::size_t(counts[s]));
+        for (int row = 0; row < counts[s]; ++row) {
+            std::optional<double> height
+                = d ? d->heightForRow(*this, IndexPath::forRow(row, sectionIndex)) : std::nullopt;
+            section.rowTops.push_back(y);
+            section.rowHeights.push_back(std::max(0.0, height.value_or(m_rowHeight)));
+            y += section.rowHeights.back();
+        }
+        std::optional<double> footer = d ? d->heightForFooterInSection(*this, sectionIndex) : std::nullopt;
+        section.footerHeight = std::max(
+            0.0, footer.value_or(automaticHeight(m_sectionFooterHeight, section.footerTitle.has_value())));
+        y += section.footerHeight;
+        section.bottom = y;
+    }
+    m_contentHeight = y + (m_tableFooterView ? m_tableFooterView->frame().height() : 0);
+    m_indexTitles = source ? source->sectionIndexTitles(*this) : std::vector<std::string>();
+    setContentSize({ bounds().width(), m_contentHeight });
+}
+
+void TableView::reloadData()
+{
+    assertMainThread();
+    for (auto& [path, cell] : std::map(m_visibleCells))
+        recycleCell(path, cell);
+    m_visibleCells.clear();
+    recycleHeadersAndFooters();
+    m_selected.clear();
+    m_pressedRow.reset();
+    m_deleteConfirmationRow.reset();
+    m_needsReload = true;
+    setNeedsLayout();
+}
+
+int TableView::numberOfSections() const
+{
+    loadIfNeeded();
+    return int(m_sections.size());
+}
+
+int TableView::numberOfRowsInSection(int s) const
+{
+    return int(section(s).rowHeights.size());
+}
+
+const TableView::Section& TableView::section(int s) const
+{
+    loadIfNeeded();
+    if (s < 0 || s >= int(m_sections.size())) {
+        std::ostringstream m;
+        m << "TableView: section " << s << " is beyond the " << m_sections.size() << " sections";
+        throw std::out_of_range(m.str());
+    }
+    return m_sections[std::size_t(s)];
+}
+
+void TableView::checkIndexPath(const IndexPath& path, const char* caller) const
+{
+    const Section& s = section(path.section);
+    if (path.item < 0 || path.item >= int(s.rowHeights.size())) {
+        std::ostringstream m;
+        m << caller << ": row " << path.item << " is beyond the " << s.rowHeights.size()
+          << " rows of section " << path.section;
+        throw std::out_of_range(m.str());
+    }
+}
+
+// MARK: Updates
+
+void TableView::beginUpdates()
+{
+    assertMainThread();
+    if (m_updateDepth++ == 0) {
+        loadIfNeeded();
+        m_batch.emplace("table view", "row");
+    }
+}
+
+void TableView::endUpdates()
+{
+    assertMainThread();
+    if (m_updateDepth == 0)
+        throw std::logic_error("TableView::endUpdates without beginUpdates");
+    if (--m_updateDepth > 0)
+        return;
+    auto batch = std::move(*m_batch);
+    m_batch.reset();
+    if (!batch.isEmpty())
+        applyBatch(batch);
+}
+
+void TableView::performBatchUpdates(
+    const std::function<void()>& updates, std::function<void(bool)> completion)
+{
+    beginUpdates();
+    try {
+        if (updates)
+            updates();
+    } catch (...) {
+        m_updateDepth = 0;
+        m_batch.reset();
+        throw;
+    }
+    endUpdates();
+    if (completion)
+        dispatchAsyncMain([completion = std::move(completion)] { completion(true); });
+}
+
+void TableView::updateBatch(const std::function<void(ListUpdateBatch&)>& change)
+{
+    beginUpdates();
+    change(*m_batch);
+    endUpdates();
+}
+
+void TableView::insertRows(const std::vector<IndexPath>& paths, TableViewRowAnimation)
+{
+    updateBatch([&](ListUpdateBatch& b) { b.insertItems(paths); });
+}
+
+void TableView::deleteRows(const std::vector<IndexPath>& paths, TableViewRowAnimation)
+{
+    updateBatch([&](ListUpdateBatch& b) { b.deleteItems(paths); });
+}
+
+void TableView::moveRow(const IndexPath& from, const IndexPath& to)
+{
+    updateBatch([&](ListUpdateBatch& b) { b.moveItem(from, to); });
+}
+
+void TableView::reloadRows(const std::vector<IndexPath>& paths, TableViewRowAnimation)
+{
+    updateBatch([&](ListUpdateBatch& b) { b.reloadItems(paths); });
+}
+
+void TableView::insertSections(const std::vector<int>& sections, TableViewRowAnimation)
+{
+    updateBatch([&](ListUpdateBatch& b) { b.insertSections(sections); });
+}
+
+void TableView::deleteSections(const std::vector<int>& sections, TableViewRowAnimation)
+{
+    updateBatch([&](ListUpdateBatch& b) { b.deleteSections(sections); });
+}
+
+void TableView::reloadSections(const std::vector<int>& sections, TableViewRowAnimation)
+{
+    updateBatch([&](ListUpdateBatch& b) { b.reloadSections(sections); });
+}
+
+void TableView::applyBatch(const ListUpdateBatch& batch)
+{
+    auto protector = sharedAs<TableView>();
+    if (m_needsReload) {
+        // Nothing was read before the changes: there is nothing to check them against.
+        reloadData();
+        return;
+    }
+    std::vector<int> oldCounts;
+    for (auto& s : m_sections)
+        oldCounts.push_back(int(s.rowHeights.size()));
+    batch.validate(oldCounts, readCounts());
+
+    unhighlightPressedRow();
+    hideDeleteConfirmation();
+    std::map<IndexPath, std::shared_ptr<TableViewCell>> cells;
+    for (auto& [path, cell] : m_visibleCells) {
+        auto moved = batch.newIndexPath(path);
+        if (!moved || batch.isReloaded(path))
+            recycleCell(path, cell);
+        else
+            cells[*moved] = cell;
+    }
+    m_visibleCells = std::move(cells);
+    std::vector<IndexPath> selected;
+    for (auto& path : m_selected) {
+        if (auto moved = batch.newIndexPath(path))
+            selected.push_back(*moved);
+    }
+    m_selected = std::move(selected);
+    // Headers are cheap to ask for again, and their sections may have moved.
+    recycleHeadersAndFooters();
+    computeGeometry();
+    for (auto& [path, cell] : m_visibleCells) {
+        cell->setSelected(containsPath(m_selected, path));
+        configureEditing(*cell, path);
+    }
+    setNeedsLayout();
+}
+
+// MARK: Geometry
+
+Rect TableView::rectForSection(int s) const
+{
+    const Section& sec = section(s);
+    return { 0, sec.top, bounds().width(), sec.bottom - sec.top };
+}
+
+Rect TableView::rectForHeaderInSection(int s) const
+{
+    const Section& sec = section(s);
+    return { 0, sec.top, bounds().width(), sec.headerHeight };
+}
+
+Rect TableView::rectForFooterInSection(int s) const
+{
+    const Section& sec = section(s);
+    return { 0, sec.bottom - sec.footerHeight, bounds().width(), sec.footerHeight };
+}
+
+Rect TableView::rectForRow(const IndexPath& path) const
+{
+    checkIndexPath(path, "TableView::rectForRow");
+    const Section& sec = m_sections[std::size_t(path.section)];
+    return { 0, sec.rowTops[std::size_t(path.item)], bounds().width(),
+        sec.rowHeights[std::size_t(path.item)] };
+}
+
+std::optional<IndexPath> TableView::indexPathForRowAtPoint(Point point) const
+{
+    loadIfNeeded();
+    if (point.x < 0 || point.x >= bounds().width())
+        return std::nullopt;
+    for (std::size_t s = 0; s < m_sections.size(); ++s) {
+        const Section& sec = m_sections[s];
+        if (point.y < sec.top || point.y >= sec.bottom)
+            continue;
+        auto it = std::upper_bound(sec.rowTops.begin(), sec.rowTops.end(), point.y);
+        if (it == sec.rowTops.begin())
+            return std::nullopt;
+        auto row = std::size_t(it - sec.rowTops.begin()) - 1;
+        if (point.y < sec.rowTops[row] + sec.rowHeights[row])
+            return IndexPath::forRow(int(row), int(s));
+        return std::nullopt;
+    }
+    return std::nullopt;
+}
+
+std::vector<IndexPath> TableView::indexPathsForRowsInRect(const Rect& rect) const
+{
+    loadIfNeeded();
+    std::vector<IndexPath> paths;
+    if (rect.isEmpty())
+        return paths;
+    for (std::size_t s = 0; s < m_sections.size(); ++s) {
+        const Section& sec = m_sections[s];
+        if (sec.bottom <= rect.minY() || sec.top >= rect.maxY())
+            continue;
+        auto first = std::upper_bound(sec.rowTops.begin(), sec.rowTops.end(), rect.minY());
+        auto row = first == sec.rowTops.begin() ? 0 : std::size_t(first - sec.rowTops.begin()) - 1;
+        for (; row < sec.rowTops.size() && sec.rowTops[row] < rect.maxY(); ++row) {
+            if (sec.rowHeights[row] > 0 && sec.rowTops[row] + sec.rowHeights[row] > rect.minY())
+                paths.push_back(IndexPath::forRow(int(row), int(s)));
+        }
+    }
+    return paths;
+}
+
+Rect TableView::displayedHeaderRect(int s) const
+{
+    Rect rect = rectForHeaderInSection(s);
+    if (m_style != TableViewStyle::Plain || rect.height() <= 0)
+        return rect;
+    // Stays at the top of the visible area while its section passes under it.
+    const Section& sec = m_sections[std::size_t(s)];
+    double pinned = contentOffset().y + contentInset().top;
+    double lowest = sec.bottom - sec.footerHeight - rect.height();
+    rect.origin.y = std::max(rect.y(), std::min(pinned, lowest));
+    return rect;
+}
+
+Rect TableView::displayedFooterRect(int s) const
+{
+    Rect rect = rectForFooterInSection(s);
+    if (m_style != TableViewStyle::Plain || rect.height() <= 0)
+        return rect;
+    const Section& sec = m_sections[std::size_t(s)];
+    double pinned = contentOffset().y + bounds().height() - contentInset().bottom - rect.height();
+    double highest = sec.top + sec.headerHeight;
+    rect.origin.y = std::min(rect.y(), std::max(pinned, highest));
+    return rect;
+}
+
+// MARK: Visible content
+
+std::shared_ptr<TableViewCell> TableView::cellForRow(const IndexPath& path)
+{
+    if (!m_inLayout)
+        layoutIfNeeded();
+    auto it = m_visibleCells.find(path);
+    return it == m_visibleCells.end() ? nullptr : it->second;
+}
+
+std::optional<IndexPath> TableView::indexPathForCell(const TableViewCell& cell) const
+{
+    for (auto& [path, visible] : m_visibleCells) {
+        if (visible.get() == &cell)
+            return path;
+    }
+    return std::nullopt;
+}
+
+std::vector<std::shared_ptr<TableViewCell>> TableView::visibleCells()
+{
+    if (!m_inLayout)
+        layoutIfNeeded();
+    std::vector<std::shared_ptr<TableViewCell>> cells;
+    for (auto& [path, cell] : m_visibleCells)
+        cells.push_back(cell);
+    return cells;
+}
+
+std::vector<IndexPath> TableView::indexPathsForVisibleRows()
+{
+    if (!m_inLayout)
+        layoutIfNeeded();
+    std::vector<IndexPath> paths;
+    for (auto& [path, cell] : m_visibleCells)
+        paths.push_back(path);
+    return paths;
+}
+
+std::shared_ptr<View> TableView::headerViewForSection(int s)
+{
+    if (!m_inLayout)
+        layoutIfNeeded();
+    auto it = m_headers.find(s);
+    return it == m_headers.end() ? nullptr : it->second;
+}
+
+std::shared_ptr<View> TableView::footerViewForSection(int s)
+{
+    if (!m_inLayout)
+        layoutIfNeeded();
+    auto it = m_footers.find(s);
+    return it == m_footers.end() ? nullptr : it->second;
+}
+
+void TableView::scrollToRow(const IndexPath& path, TableViewScrollPosition position, Animated animated)
+{
+    Rect row = rectForRow(path);
+    Rect visible = bounds();
+    double top = visible.y() + contentInset().top;
+    double height = visible.height() - contentInset().vertical();
+    // A floating header covers the top of the plain style's visible area.
+    double covered = m_style == TableViewStyle::Plain ? section(path.section).headerHeight : 0;
+    double y = visible.y();
+    switch (position) {
+    case TableViewScrollPosition::Top:
+        y = row.y() - covered - contentInset().top;
+        break;
+    case TableViewScrollPosition::Middle:
+        y = row.midY() - contentInset().top - height / 2;
+        break;
+    case TableViewScrollPosition::Bottom:
+        y = row.maxY() - contentInset().top - height;
+        break;
+    case TableViewScrollPosition::None:
+        if (row.y() - covered < top)
+            y = row.y() - covered - contentInset().top;
+        else if (row.maxY() > top + height)
+            y = row.maxY() - contentInset().top - height;
+        break;
+    }
+    y = std::clamp(y, minimumContentOffset().y, maximumContentOffset().y);
+    setContentOffset({ contentOffset().x, y }, animated);
+}
+
+// MARK: Layout
+
+void TableView::layoutSubviews()
+{
+    ScrollView::layoutSubviews();
+    if (m_inLayout)
+        return;
+    auto protector = sharedAs<TableView>();
+    m_inLayout = true;
+    try {
+        loadIfNeeded();
+        if (contentSize().width != bounds().width())
+            setContentSize({ bounds().width(), m_contentHeight });
+        if (m_tableHeaderView)
+            m_tableHeaderView->setFrame({ 0, 0, bounds().width(), m_tableHeaderView->frame().height() });
+        if (m_tableFooterView) {
+            double height = m_tableFooterView->frame().height();
+            m_tableFooterView->setFrame({ 0, m_contentHeight - height, bounds().width(), height });
+        }
+        layoutCells();
+        layoutHeadersAndFooters();
+        layoutSectionIndex();
+    } catch (...) {
+        m_inLayout = false;
+        throw;
+    }
+    m_inLayout = false;
+}
+
+void TableView::applySeparator(TableViewCell& cell) const
+{
+    cell.setSeparator(m_separatorStyle == TableViewCellSeparatorStyle::SingleLine, m_separatorColor);
+}
+
+void TableView::layoutCells()
+{
+    auto rows = indexPathsForRowsInRect(bounds());
+    for (auto& [path, cell] : std::map(m_visibleCells)) {
+        if (!std::binary_search(rows.begin(), rows.end(), path)) {
+            m_visibleCells.erase(path);
+            recycleCell(path, cell);
+        }
+    }
+    auto source = dataSource();
+    for (auto& path : rows) {
+        auto it = m_visibleCells.find(path);
+        if (it != m_visibleCells.end()) {
+            it->second->setFrame(rectForRow(path));
+            continue;
+        }
+        if (!source)
+            break;
+        auto cell = source->cellForRow(*this, path);
+        if (!cell) {
+            std::ostringstream m;
+            m << "TableView: the data source returned no cell for row " << path.item << " of section "
+              << path.section;
+            throw std::logic_error(m.str());
+        }
+        cell->setFrame(rectForRow(path));
+        cell->setSelected(containsPath(m_selected, path));
+        configureEditing(*cell, path);
+        cell->setEditing(m_editing);
+        applySeparator(*cell);
+        if (auto d = delegate())
+            d->willDisplayCell(*this, *cell, path);
+        m_visibleCells[path] = cell;
+        // Below the headers, footers and the index, which are brought to the front after.
+        insertSubview(cell, 0);
+    }
+}
+
+std::shared_ptr<View> TableView::makeHeaderFooter(int s, bool header)
+{
+    auto d = delegate();
+    std::shared_ptr<View> view
+        = d ? (header ? d->viewForHeaderInSection(*this, s) : d->viewForFooterInSection(*this, s)) : nullptr;
+    if (view)
+        return view;
+    const Section& sec = m_sections[std::size_t(s)];
+    const auto& title = header ? sec.headerTitle : sec.footerTitle;
+    if (!title)
+        return nullptr;
+    std::shared_ptr<TableViewHeaderFooterView> titled;
+    if (!m_titleViewPool.empty()) {
+        titled = m_titleViewPool.back();
+        m_titleViewPool.pop_back();
+        titled->prepareForReuse();
+    } else {
+        titled = TableViewHeaderFooterView::create();
+        if (m_style == TableViewStyle::Plain)
+            titled->setBackgroundColor(Color::rgb(0.97, 0.97, 0.97));
+    }
+    titled->textLabel()->setText(*title);
+    return titled;
+}
+
+void TableView::layoutHeadersAndFooters()
+{
+    Rect visible = bounds();
+    auto place = [&](std::map<int, std::shared_ptr<View>>& views, bool header) {
+        for (int s = 0; s < int(m_sections.size()); ++s) {
+            Rect rect = header ? displayedHeaderRect(s) : displayedFooterRect(s);
+            bool shown = rect.height() > 0 && rect.intersects(visible);
+            auto it = views.find(s);
+            if (!shown) {
+                if (it != views.end()) {
+                    recycleHeaderFooter(it->second);
+                    views.erase(it);
+                }
+                continue;
+            }
+            if (it == views.end()) {
+                auto view = makeHeaderFooter(s, header);
+                if (!view)
+                    continue;
+                it = views.emplace(s, view).first;
+            }
+            it->second->setFrame(rect);
+            // Headers and footers float above the rows.
+            addSubview(it->second);
+        }
+    };
+    place(m_headers, true);
+    place(m_footers, false);
+}
+
+void TableView::layoutSectionIndex()
+{
+    if (m_indexTitles.empty()) {
+        if (m_indexView)
+            m_indexView->removeFromSuperview();
+        return;
+    }
+    if (!m_indexView)
+        m_indexView = std::make_shared<SectionIndexView>(weakAs<TableView>());
+    m_indexView->setTitles(m_indexTitles);
+    Rect b = bounds();
+    m_indexView->setFrame({ b.maxX() - kSectionIndexWidth, b.y() + contentInset().top, kSectionIndexWidth,
+        std::max(0.0, b.height() - contentInset().vertical()) });
+    addSubview(m_indexView);
+}
+
+std::vector<std::string> TableView::sectionIndexTitles() const
+{
+    loadIfNeeded();
+    return m_indexTitles;
+}
+
+void TableView::scrollToSectionIndexTitle(int index)
+{
+    loadIfNeeded();
+    if (index < 0 || index >= int(m_indexTitles.size()) || m_sections.empty())
+        return;
+    auto source = dataSource();
+    int s = source ? source->sectionForSectionIndexTitle(*this, m_indexTitles[std::size_t(index)], index)
+                   : index;
+    s = std::clamp(s, 0, int(m_sections.size()) - 1);
+    double y = std::clamp(m_sections[std::size_t(s)].top - contentInset().top, minimumContentOffset().y,
+        maximumContentOffset().y);
+    setContentOffset({ contentOffset().x, y });
+}
+
+// MARK: Selection
+
+std::optional<IndexPath> TableView::indexPathForSelectedRow() const
+{
+    if (m_selected.empty())
+        return std::nullopt;
+    return *std::min_element(m_selected.begin(), m_selected.end());
+}
+
+std::vector<IndexPath> TableView::indexPathsForSelectedRows() const
+{
+    auto paths = m_selected;
+    std::sort(paths.begin(), paths.end());
+    return paths;
+}
+
+void TableView::setSelected(const IndexPath& path, bool selected)
+{
+    bool was = containsPath(m_selected, path);
+    if (was == selected)
+        return;
+    if (selected)
+        m_selected.push_back(path);
+    else
+        std::erase(m_selected, path);
+    if (auto it = m_visibleCells.find(path); it != m_visibleCells.end())
+        it->second->setSelected(selected);
+}
+
+void TableView::selectRow(const std::optional<IndexPath>& path, Animated, TableViewScrollPosition position)
+{
+    assertMainThread();
+    if (!path) {
+        for (auto& selected : std::vector(m_selected))
+            setSelected(selected, false);
+        return;
+    }
+    checkIndexPath(*path, "TableView::selectRow");
+    if (!m_allowsSelection)
+        return;
+    if (!m_allowsMultipleSelection) {
+        for (auto& selected : std::vector(m_selected)) {
+            if (selected != *path)
+                setSelected(selected, false);
+        }
+    }
+    setSelected(*path, true);
+    if (position != TableViewScrollPosition::None)
+        scrollToRow(*path, position, Animated::No);
+}
+
+void TableView::deselectRow(const IndexPath& path, Animated)
+{
+    assertMainThread();
+    setSelected(path, false);
+}
+
+void TableView::selectFromTouch(const IndexPath& path)
+{
+    auto protector = sharedAs<TableView>();
+    auto d = delegate();
+    if (m_allowsMultipleSelection && containsPath(m_selected, path)) {
+        auto target = d ? d->willDeselectRow(*this, path) : path;
+        if (!target)
+            return;
+        setSelected(*target, false);
+        if (d)
+            d->didDeselectRow(*this, *target);
+        return;
+    }
+    auto target = d ? d->willSelectRow(*this, path) : path;
+    if (!target)
+        return;
+    if (!m_allowsMultipleSelection) {
+        for (auto& selected : std::vector(m_selected)) {
+            if (selected == *target)
+                continue;
+            auto deselected = d ? d->willDeselectRow(*this, selected) : selected;
+            if (!deselected)
+                continue;
+            setSelected(*deselected, false);
+            if (d)
+                d->didDeselectRow(*this, *deselected);
+        }
+    }
+    setSelected(*target, true);
+    if (d)
+        d->didSelectRow(*this, *target);
+}
+
+void TableView::unhighlightPressedRow()
+{
+    auto pressed = std::exchange(m_pressedRow, std::nullopt);
+    if (!pressed)
+        return;
+    if (auto it = m_visibleCells.find(*pressed); it != m_visibleCells.end())
+        it->second->setHighlighted(false);
+    if (auto d = delegate())
+        d->didUnhighlightRow(*this, *pressed);
+}
+
+void TableView::touchesBegan(const TouchSet& touches, const Event&)
+{
+    if (touches.empty() || m_pressedRow)
+        return;
+    // A touch elsewhere puts the "Delete" button away, and does nothing more.
+    if (m_deleteConfirmationRow) {
+        hideDeleteConfirmation();
+        return;
+    }
+    // A touch that stops the scrolling content is not a tap on a row.
+    if (!m_allowsSelection || touchStoppedMotion() || (m_editing && !m_allowsSelectionDuringEditing))
+        return;
+    auto path = indexPathForRowAtPoint(touches.front()->locationInView(this));
+    if (!path)
+        return;
+    auto d = delegate();
+    if (d && !d->shouldHighlightRow(*this, *path))
+        return;
+    m_pressedRow = path;
+    if (auto it = m_visibleCells.find(*path); it != m_visibleCells.end())
+        it->second->setHighlighted(true);
+    if (d)
+        d->didHighlightRow(*this, *path);
+}
+
+void TableView::touchesMoved(const TouchSet&, const Event&)
+{
+}
+
+void TableView::touchesEnded(const TouchSet& touches, const Event&)
+{
+    auto protector = sharedAs<TableView>();
+    auto pressed = m_pressedRow;
+    unhighlightPressedRow();
+    if (!pressed || touches.empty() || touchStoppedMotion())
+        return;
+    // A finger that slid off the row selects nothing.
+    if (indexPathForRowAtPoint(touches.front()->locationInView(this)) != pressed)
+        return;
+    selectFromTouch(*pressed);
+}
+
+void TableView::touchesCancelled(const TouchSet&, const Event&)
+{
+    unhighlightPressedRow();
+}
+
+} // namespace platform

@@ -1,0 +1,380 @@
+#include "platform/ui/TextView.h"
+
+#include "platform/foundation/Clock.h"
+#include "platform/foundation/NotificationCenter.h"
+#include "platform/graphics/Context.h"
+#include "platform/graphics/TextLayout.h"
+#include "platform/ui/Keyboard.h"
+#include "platform/ui/Screen.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace platform {
+
+namespace {
+
+constexpr Rect kNoCaret {};
+
+} // namespace
+
+std::shared_ptr<TextView> TextView::create(const Rect& frame)
+{
+    return std::make_shared<TextView>(frame);
+}
+
+TextView::TextView()
+    : TextView(Rect {})
+{
+}
+
+TextView::TextView(const Rect& frame)
+    : ScrollView(frame)
+{
+}
+
+TextView::~TextView() = default;
+
+// MARK: Text
+
+std::string TextView::text() const
+{
+    return m_attributedText ? m_attributedText->string() : m_text;
+}
+
+void TextView::setText(std::string text)
+{
+    m_attributedText.reset();
+    std::size_t caret = utf16Length(text);
+    applyText(std::move(text), caret);
+}
+
+void TextView::setAttributedText(std::optional<AttributedString> text)
+{
+    std::string plain = text ? text->string() : std::string();
+    std::size_t caret = utf16Length(plain);
+    m_attributedText = std::move(text);
+    applyText(std::move(plain), caret);
+}
+
+void TextView::applyText(std::string text, std::size_t caret)
+{
+    if (m_attributedText && m_attributedText->string() != text) {
+        auto attributes = m_attributedText->attributesAt(0).value_or(textAttributes());
+        m_attributedText = AttributedString(text, attributes);
+    }
+    m_text = std::move(text);
+    m_selection = { std::min(caret, utf16Length(m_text)), 0 };
+    updateContentSize();
+    setNeedsDisplay();
+}
+
+void TextView::setFont(const Font& font)
+{
+    if (m_font == font)
+        return;
+    m_font = font;
+    updateContentSize();
+    setNeedsDisplay();
+}
+
+void TextView::setTextColor(const Color& color)
+{
+    m_textColor = color;
+    setNeedsDisplay();
+}
+
+void TextView::setTextAlignment(TextAlignment alignment)
+{
+    m_alignment = alignment;
+    setNeedsDisplay();
+}
+
+void TextView::setTextContainerInset(const EdgeInsets& inset)
+{
+    if (m_textContainerInset == inset)
+        return;
+    m_textContainerInset = inset;
+    updateContentSize();
+    setNeedsDisplay();
+}
+
+void TextView::setEditable(bool editable)
+{
+    if (m_editable == editable)
+        return;
+    m_editable = editable;
+    if (!editable && m_editing)
+        resignFirstResponder();
+}
+
+void TextView::setDelegate(std::weak_ptr<TextViewDelegate> delegate)
+{
+    ScrollView::setDelegate(std::weak_ptr<ScrollViewDelegate>(delegate.lock()));
+    m_delegate = std::move(delegate);
+}
+
+TextAttributes TextView::textAttributes() const
+{
+    TextAttributes attributes;
+    attributes.font = m_font;
+    attributes.color = m_textColor;
+    return attributes;
+}
+
+double TextView::textWidth() const
+{
+    return std::max(1.0, bounds().width() - m_textContainerInset.horizontal());
+}
+
+void TextView::updateContentSize()
+{
+    ParagraphStyle style { .alignment = m_alignment, .lineBreakMode = LineBreakMode::WordWrap };
+    // An empty line still takes a line's height, so that the caret has somewhere to be.
+    std::string measured = m_text.empty() || m_text.back() == '\n' ? m_text + " " : m_text;
+    TextLayout layout = m_attributedText
+        ? TextLayout(AttributedString(measured, m_attributedText->attributesAt(0).value_or(textAttributes())),
+            style, textWidth())
+        : TextLayout(measured, textAttributes(), style, textWidth());
+    double scale = Screen::main().scale();
+    double height
+        = std::ceil((layout.size().height + m_textContainerInset.vertical()) * scale - 1e-6) / scale;
+    setContentSize({ bounds().width(), height });
+}
+
+bool TextView::hasText() const
+{
+    return !text().empty();
+}
+
+// MARK: Selection
+
+void TextView::setSelectedRange(TextRange range)
+{
+    std::string current = text();
+    std::size_t length = utf16Length(current);
+    auto snap = [&](std::size_t position) {
+        position = std::min(position, length);
+        return utf16OffsetForUtf8(current, utf8OffsetForUtf16(current, position));
+    };
+    std::size_t start = snap(range.location);
+    std::size_t end = snap(std::max(range.end(), start));
+    TextRange selection { start, end - start };
+    if (m_selection == selection)
+        return;
+    m_selection = selection;
+    selectionDidChange();
+}
+
+void TextView::selectionDidChange()
+{
+    setNeedsDisplay();
+    if (auto delegate = m_delegate.lock())
+        delegate->textViewDidChangeSelection(*this);
+}
+
+Rect TextView::caretRect() const
+{
+    if (!m_selectable)
+        return kNoCaret;
+    // The caret sits after the text before it: at the end of its last line.
+    std::string current = text();
+    std::string before = current.substr(0, utf8OffsetForUtf16(current, m_selection.location));
+    ParagraphStyle style { .alignment = TextAlignment::Left, .lineBreakMode = LineBreakMode::WordWrap };
+    bool freshLine = before.empty() || before.back() == '\n';
+    TextLayout layout(freshLine ? before + " " : before, textAttributes(), style, textWidth());
+    double lineHeight = m_font.lineHeight();
+    double top = m_textContainerInset.top + std::max(0.0, layout.size().height - lineHeight);
+    double x = m_textContainerInset.left;
+    if (!freshLine) {
+        auto lastBreak = before.rfind('\n');
+        std::string lastLine = lastBreak == std::string::npos ? before : before.substr(lastBreak + 1);
+        TextLayout line(lastLine, textAttributes(), style, textWidth());
+        int lines = line.lineCount();
+        if (lines <= 1) {
+            x += line.size().width;
+        } else {
+            // The last visual line starts after the longest prefix that fills the lines before.
+            std::size_t low = 0;
+            std::size_t high = lastLine.size();
+            while (low < high) {
+                std::size_t mid = (low + high + 1) / 2;
+                while (mid > low && (static_cast<unsigned char>(lastLine[mid]) & 0xC0) == 0x80)
+                    --mid;
+                if (mid == low) {
+                    break;
+                }
+                if (TextLayout(lastLine.substr(0, mid), textAttributes(), style, textWidth()).lineCount()
+                    < lines)
+                    low = mid;
+                else
+                    high = mid - 1;
+            }
+            x += TextLayout::measure(lastLine.substr(low), m_font).width;
+        }
+    }
+    return { x, top, 2, lineHeight };
+}
+
+void TextView::scrollRangeToVisible(TextRange range)
+{
+    auto saved = m_selection;
+    m_selection = { std::min(range.location, utf16Length(text())), 0 };
+    Rect caret = caretRect();
+    m_selection = saved;
+    scrollRectToVisible(
+        caret.inset({ -m_textContainerInset.top, 0, -m_textContainerInset.bottom, 0 }), Animated::No);
+}
+
+// MARK: Editing
+
+bool TextView::edit(TextRange range, std::string_view replacement)
+{
+    auto protector = sharedAs<TextView>(); // The delegate may drop the view.
+    std::size_t length = utf16Length(text());
+    range.location = std::min(range.location, length);
+    range.length = std::min(range.length, length - range.location);
+    if (auto delegate = m_delegate.lock();
+        delegate && !delegate->shouldChangeTextInRange(*this, range, replacement))
+        return false;
+    std::string current = text();
+    std::size_t caret = std::min(range.location, utf16Length(current)) + utf16Length(replacement);
+    auto before = m_selection;
+    applyText(replacingUtf16Range(current, range, replacement), caret);
+    layoutIfNeeded();
+    scrollRangeToVisible(m_selection);
+    if (m_selection != before)
+        selectionDidChange();
+    if (auto delegate = m_delegate.lock())
+        delegate->textViewDidChange(*this);
+    NotificationCenter::defaultCenter().post(kTextViewTextDidChangeNotification, protector);
+    return true;
+}
+
+void TextView::insertText(std::string_view typed)
+{
+    assertMainThread();
+    if (!m_editable)
+        return;
+    edit(m_selection, typed);
+}
+
+void TextView::deleteBackward()
+{
+    assertMainThread();
+    if (!m_editable)
+        return;
+    TextRange range = m_selection;
+    if (range.length == 0) {
+        std::size_t previous = utf16LengthOfCharacterBefore(text(), range.location);
+        if (previous == 0)
+            return;
+        range = { range.location - previous, previous };
+    }
+    edit(range, {});
+}
+
+void TextView::paste(std::string_view pasted)
+{
+    insertText(pasted);
+}
+
+// MARK: Responder
+
+bool TextView::canBecomeFirstResponder() const
+{
+    return m_editable && !isHidden();
+}
+
+bool TextView::becomeFirstResponder()
+{
+    assertMainThread();
+    if (isFirstResponder())
+        return true;
+    if (!canBecomeFirstResponder() || !window())
+        return false;
+    auto protector = sharedAs<TextView>();
+    Keyboard::UpdateScope keyboardUpdate;
+    if (auto delegate = m_delegate.lock(); delegate && !delegate->textViewShouldBeginEditing(*this))
+        return false;
+    if (!ScrollView::becomeFirstResponder())
+        return false;
+    m_editing = true;
+    setNeedsDisplay();
+    if (auto delegate = m_delegate.lock())
+        delegate->textViewDidBeginEditing(*this);
+    NotificationCenter::defaultCenter().post(kTextViewTextDidBeginEditingNotification, protector);
+    return true;
+}
+
+bool TextView::resignFirstResponder()
+{
+    if (!isFirstResponder())
+        return true;
+    auto protector = sharedAs<TextView>();
+    Keyboard::UpdateScope keyboardUpdate;
+    if (!View::isForcingEndEditing()) {
+        if (auto delegate = m_delegate.lock(); delegate && !delegate->textViewShouldEndEditing(*this))
+            return false;
+    }
+    if (!ScrollView::resignFirstResponder())
+        return false;
+    m_editing = false;
+    setNeedsDisplay();
+    if (auto delegate = m_delegate.lock())
+        delegate->textViewDidEndEditing(*this);
+    NotificationCenter::defaultCenter().post(kTextViewTextDidEndEditingNotification, protector);
+    return true;
+}
+
+void TextView::touchesBegan(const TouchSet&, const Event&)
+{
+    // Taken here: a tap on the text is the text view's, not its superview's.
+}
+
+void TextView::touchesEnded(const TouchSet&, const Event&)
+{
+    if (isDragging() || touchStoppedMotion())
+        return;
+    if (m_editable)
+        becomeFirstResponder();
+}
+
+// MARK: View
+
+void TextView::layoutSubviews()
+{
+    ScrollView::layoutSubviews();
+    updateContentSize();
+}
+
+Size TextView::sizeThatFits(Size size) const
+{
+    ParagraphStyle style { .alignment = m_alignment, .lineBreakMode = LineBreakMode::WordWrap };
+    double width = std::max(1.0, size.width - m_textContainerInset.horizontal());
+    std::string measured = m_text.empty() ? std::string(" ") : m_text;
+    TextLayout layout(measured, textAttributes(), style, width);
+    double scale = Screen::main().scale();
+    return { size.width,
+        std::ceil((layout.size().height + m_textContainerInset.vertical()) * scale - 1e-6) / scale };
+}
+
+void TextView::draw(Context& context, const Rect& rect)
+{
+    ScrollView::draw(context, rect);
+    ParagraphStyle style { .alignment = m_alignment, .lineBreakMode = LineBreakMode::WordWrap };
+    Point origin { m_textContainerInset.left, m_textContainerInset.top };
+    if (m_attributedText)
+        TextLayout(*m_attributedText, style, textWidth()).draw(context, origin);
+    else
+        TextLayout(m_text, textAttributes(), style, textWidth()).draw(context, origin);
+    if (m_editing && m_selection.length == 0)
+        context.fillRect(caretRect(), Color::rgb(0.26, 0.42, 0.95));
+}
+
+std::string TextView::accessibilityValue() const
+{
+    return text();
+}
+
+} // namespace platform

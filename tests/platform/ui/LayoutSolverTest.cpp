@@ -1,0 +1,186 @@
+#include "platform/ui/LayoutSolver.h"
+
+#include "support/PlatformTest.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using platform::kLayoutPriorityRequired;
+using platform::LayoutRelation;
+using platform::LayoutSolver;
+using Expression = LayoutSolver::Expression;
+
+constexpr LayoutRelation EQ = LayoutRelation::Equal;
+constexpr LayoutRelation LE = LayoutRelation::LessThanOrEqual;
+constexpr LayoutRelation GE = LayoutRelation::GreaterThanOrEqual;
+
+// `variable (relation) value`.
+Expression is(LayoutSolver::Variable v, double value)
+{
+    return { { { v, 1 } }, -value };
+}
+
+class LayoutSolverTest : public tavo::test::PlatformTest {
+protected:
+    LayoutSolver solver;
+};
+
+TEST_F(LayoutSolverTest, RequiredEqualitiesChainThroughVariables)
+{
+    auto left = solver.makeVariable("left");
+    auto width = solver.makeVariable("width");
+    auto right = solver.makeVariable("right");
+    ASSERT_TRUE(solver.addConstraint(is(left, 20), EQ, kLayoutPriorityRequired));
+    // right == left + width; width == 100
+    ASSERT_TRUE(solver.addConstraint(
+        { { { right, 1 }, { left, -1 }, { width, -1 } }, 0 }, EQ, kLayoutPriorityRequired));
+    ASSERT_TRUE(solver.addConstraint(is(width, 100), EQ, kLayoutPriorityRequired));
+    solver.updateVariables();
+    EXPECT_DOUBLE_EQ(solver.value(right), 120);
+    EXPECT_EQ(solver.variableName(width), "width");
+}
+
+TEST_F(LayoutSolverTest, StrongerOptionalConstraintWinsAndWeakerHoldsAsFarAsItCan)
+{
+    struct Case {
+        const char* name;
+        float firstPriority;
+        float secondPriority;
+        double expected;
+    };
+    const Case cases[] = {
+        { "first stronger", 750, 250, 100 },
+        { "second stronger", 250, 750, 300 },
+        { "just stronger", 251, 250, 100 },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        LayoutSolver s;
+        auto x = s.makeVariable();
+        ASSERT_TRUE(s.addConstraint(is(x, 100), EQ, c.firstPriority));
+        ASSERT_TRUE(s.addConstraint(is(x, 300), EQ, c.secondPriority));
+        s.updateVariables();
+        EXPECT_NEAR(s.value(x), c.expected, 1e-6);
+    }
+}
+
+TEST_F(LayoutSolverTest, InequalitiesBoundOptionalWishes)
+{
+    struct Case {
+        const char* name;
+        LayoutRelation relation;
+        double bound;
+        double wish;
+        double expected;
+    };
+    const Case cases[] = {
+        { "minimum above the wish", GE, 44, 10, 44 },
+        { "minimum below the wish", GE, 44, 80, 80 },
+        { "maximum below the wish", LE, 200, 500, 200 },
+        { "maximum above the wish", LE, 200, 120, 120 },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        LayoutSolver s;
+        auto height = s.makeVariable();
+        ASSERT_TRUE(s.addConstraint(is(height, c.bound), c.relation, kLayoutPriorityRequired));
+        ASSERT_TRUE(s.addConstraint(is(height, c.wish), EQ, 500));
+        s.updateVariables();
+        EXPECT_NEAR(s.value(height), c.expected, 1e-6);
+    }
+}
+
+TEST_F(LayoutSolverTest, ConflictingRequiredConstraintIsRefusedAndTheRestStands)
+{
+    auto width = solver.makeVariable();
+    auto height = solver.makeVariable();
+    ASSERT_TRUE(solver.addConstraint(is(width, 100), GE, kLayoutPriorityRequired));
+    ASSERT_TRUE(solver.addConstraint(is(height, 30), EQ, kLayoutPriorityRequired));
+    EXPECT_FALSE(solver.addConstraint(is(width, 80), LE, kLayoutPriorityRequired));
+    EXPECT_FALSE(solver.addConstraint(is(height, 40), EQ, kLayoutPriorityRequired));
+    EXPECT_EQ(solver.constraintCount(), 2u);
+
+    // The solver carries on as if the refused constraints had never been offered.
+    ASSERT_TRUE(solver.addConstraint(is(width, 150), EQ, 750));
+    solver.updateVariables();
+    EXPECT_NEAR(solver.value(width), 150, 1e-6);
+    EXPECT_NEAR(solver.value(height), 30, 1e-6);
+}
+
+TEST_F(LayoutSolverTest, ChangingAConstantResolvesInPlace)
+{
+    auto top = solver.makeVariable();
+    auto height = solver.makeVariable();
+    auto bottom = solver.makeVariable();
+    ASSERT_TRUE(solver.addConstraint(
+        { { { bottom, 1 }, { top, -1 }, { height, -1 } }, 0 }, EQ, kLayoutPriorityRequired));
+    auto pinTop = solver.addConstraint(is(top, 10), EQ, kLayoutPriorityRequired);
+    auto wish = solver.addConstraint(is(height, 50), EQ, 250);
+    ASSERT_TRUE(solver.addConstraint(is(height, 20), GE, kLayoutPriorityRequired));
+    ASSERT_TRUE(pinTop && wish);
+
+    solver.setConstant(*wish, -80);
+    ASSERT_TRUE(solver.setConstant(*pinTop, -30));
+    solver.updateVariables();
+    EXPECT_NEAR(solver.value(bottom), 110, 1e-6);
+
+    // The optional wish gives way to the required minimum.
+    solver.setConstant(*wish, -5);
+    solver.updateVariables();
+    EXPECT_NEAR(solver.value(height), 20, 1e-6);
+    EXPECT_EQ(solver.constraintCount(), 4u);
+}
+
+TEST_F(LayoutSolverTest, RequiredConstantThatNoLongerFitsIsDropped)
+{
+    auto x = solver.makeVariable();
+    ASSERT_TRUE(solver.addConstraint(is(x, 100), LE, kLayoutPriorityRequired));
+    auto pin = solver.addConstraint(is(x, 50), EQ, kLayoutPriorityRequired);
+    ASSERT_TRUE(pin);
+
+    EXPECT_FALSE(solver.setConstant(*pin, -150));
+    EXPECT_FALSE(solver.hasConstraint(*pin));
+    ASSERT_TRUE(solver.addConstraint(is(x, 70), EQ, 250));
+    solver.updateVariables();
+    EXPECT_NEAR(solver.value(x), 70, 1e-6);
+}
+
+TEST_F(LayoutSolverTest, RemovingAConstraintLetsTheOthersTakeOver)
+{
+    auto x = solver.makeVariable();
+    auto strong = solver.addConstraint(is(x, 10), EQ, 750);
+    ASSERT_TRUE(solver.addConstraint(is(x, 40), EQ, 250));
+    ASSERT_TRUE(strong);
+    solver.updateVariables();
+    EXPECT_NEAR(solver.value(x), 10, 1e-6);
+
+    EXPECT_TRUE(solver.removeConstraint(*strong));
+    EXPECT_FALSE(solver.removeConstraint(*strong));
+    solver.updateVariables();
+    EXPECT_NEAR(solver.value(x), 40, 1e-6);
+}
+
+TEST_F(LayoutSolverTest, EqualSpacingAcrossARow)
+{
+    // Three boxes of 50 in a row of 300 with equal gaps before, between and after them.
+    LayoutSolver::Variable x[3];
+    for (auto& v : x)
+        v = solver.makeVariable();
+    auto gap = solver.makeVariable();
+    auto add = [&](Expression e) { ASSERT_TRUE(solver.addConstraint(e, EQ, kLayoutPriorityRequired)); };
+    add({ { { x[0], 1 }, { gap, -1 } }, 0 });
+    add({ { { x[1], 1 }, { x[0], -1 }, { gap, -1 } }, -50 });
+    add({ { { x[2], 1 }, { x[1], -1 }, { gap, -1 } }, -50 });
+    add({ { { x[2], 1 }, { gap, 1 } }, 50 - 300 });
+    solver.updateVariables();
+    EXPECT_NEAR(solver.value(gap), 37.5, 1e-6);
+    EXPECT_NEAR(solver.value(x[2]), 212.5, 1e-6);
+}
+
+TEST_F(LayoutSolverTest, UnknownVariableIsAProgrammingError)
+{
+    EXPECT_THROW(solver.addConstraint(is(42, 1), EQ, kLayoutPriorityRequired), std::out_of_range);
+}
+
+} // namespace
