@@ -4,6 +4,8 @@
 #include <cmath>
 #include <limits>
 #include <stdexcept>
+#include <unordered_map>
+#include <utility>
 
 namespace platform {
 
@@ -13,15 +15,7 @@ constexpr double kEpsilon = 1.0e-8;
 
 bool nearZero(double value)
 {
-    return value < 0 ? -value < kEpsilon : value < kEpsilon;
-}
-
-// The weight of an optional priority in the objective. Each 125 points of priority count ten
-// times as much, so that a stronger constraint is not traded for a little of a much weaker one,
-// while every weight stays within what double arithmetic handles without drift.
-double weightFor(LayoutPriority priority)
-{
-    return std::pow(10.0, double(priority) / 125.0);
+    return std::abs(value) < kEpsilon;
 }
 
 struct Symbol {
@@ -29,16 +23,22 @@ struct Symbol {
     std::uint64_t id { 0 };
     Type type { Type::Invalid };
 
-    bool operator<(const Symbol& other) const { return id < other.id; }
     bool operator==(const Symbol& other) const { return id == other.id; }
     bool isValid() const { return type != Type::Invalid; }
     // Restricted symbols never take negative values.
     bool isRestricted() const { return type != Type::External; }
+    // Only slack and error symbols may be brought into the basis to improve a solution; a dummy
+    // stands for a required equality and stays at zero.
+    bool isPivotable() const { return type == Type::Slack || type == Type::Error; }
 };
 
-// One row of the tableau: basic symbol = constant + sum(coefficient * symbol).
+// One row of the tableau: basic symbol = constant + sum(coefficient * symbol). The cells are kept
+// sorted by symbol id in a flat vector: rows are short, and merging two sorted rows is the step
+// every pivot repeats.
 class Row {
 public:
+    using Cell = std::pair<Symbol, double>;
+
     Row() = default;
     explicit Row(double constant)
         : m_constant(constant)
@@ -46,37 +46,68 @@ public:
     }
 
     double constant() const { return m_constant; }
-    const std::map<Symbol, double>& cells() const { return m_cells; }
+    const std::vector<Cell>& cells() const { return m_cells; }
 
     double add(double value) { return m_constant += value; }
     void insert(const Symbol& symbol, double coefficient = 1.0)
     {
-        double& cell = m_cells[symbol];
-        cell += coefficient;
-        if (nearZero(cell))
-            m_cells.erase(symbol);
+        auto it = lowerBound(symbol);
+        if (it != m_cells.end() && it->first == symbol) {
+            it->second += coefficient;
+            if (nearZero(it->second))
+                m_cells.erase(it);
+        } else if (!nearZero(coefficient)) {
+            m_cells.insert(it, { symbol, coefficient });
+        }
     }
     void insert(const Row& other, double coefficient = 1.0)
     {
         m_constant += other.m_constant * coefficient;
-        for (const auto& [symbol, value] : other.m_cells)
-            insert(symbol, value * coefficient);
+        // Merges into a buffer kept between calls, so that a pivot does not allocate per row.
+        thread_local std::vector<Cell> merged;
+        merged.clear();
+        merged.reserve(m_cells.size() + other.m_cells.size());
+        auto a = m_cells.begin();
+        auto b = other.m_cells.begin();
+        while (a != m_cells.end() || b != other.m_cells.end()) {
+            if (b == other.m_cells.end() || (a != m_cells.end() && a->first.id < b->first.id)) {
+                merged.push_back(*a++);
+            } else if (a == m_cells.end() || b->first.id < a->first.id) {
+                double value = b->second * coefficient;
+                if (!nearZero(value))
+                    merged.emplace_back(b->first, value);
+                ++b;
+            } else {
+                double value = a->second + b->second * coefficient;
+                if (!nearZero(value))
+                    merged.emplace_back(a->first, value);
+                ++a;
+                ++b;
+            }
+        }
+        m_cells.swap(merged);
     }
-    void remove(const Symbol& symbol) { m_cells.erase(symbol); }
+    void remove(const Symbol& symbol)
+    {
+        auto it = lowerBound(symbol);
+        if (it != m_cells.end() && it->first == symbol)
+            m_cells.erase(it);
+    }
     void reverseSign()
     {
         m_constant = -m_constant;
-        for (auto& [symbol, value] : m_cells)
-            value = -value;
+        for (auto& cell : m_cells)
+            cell.second = -cell.second;
     }
     // Rewrites the row as `symbol = ...`; the symbol must be in the row.
     void solveFor(const Symbol& symbol)
     {
-        double coefficient = -1.0 / m_cells.at(symbol);
-        m_cells.erase(symbol);
+        auto it = lowerBound(symbol);
+        double coefficient = -1.0 / it->second;
+        m_cells.erase(it);
         m_constant *= coefficient;
-        for (auto& [s, value] : m_cells)
-            value *= coefficient;
+        for (auto& cell : m_cells)
+            cell.second *= coefficient;
     }
     // For a row `lhs = ...` that holds rhs: rewrites it as `rhs = ...`.
     void solveFor(const Symbol& lhs, const Symbol& rhs)
@@ -86,22 +117,158 @@ public:
     }
     double coefficientFor(const Symbol& symbol) const
     {
-        auto it = m_cells.find(symbol);
-        return it == m_cells.end() ? 0.0 : it->second;
+        auto it = std::lower_bound(m_cells.begin(), m_cells.end(), symbol.id,
+            [](const Cell& cell, std::uint64_t id) { return cell.first.id < id; });
+        return it != m_cells.end() && it->first == symbol ? it->second : 0.0;
     }
-    void substitute(const Symbol& symbol, const Row& row)
+    // Replaces `symbol` by the right-hand side of its row; false when the symbol is not here.
+    bool substitute(const Symbol& symbol, const Row& row)
     {
-        auto it = m_cells.find(symbol);
-        if (it == m_cells.end())
-            return;
+        auto it = lowerBound(symbol);
+        if (it == m_cells.end() || !(it->first == symbol))
+            return false;
         double coefficient = it->second;
         m_cells.erase(it);
         insert(row, coefficient);
+        return true;
     }
 
 private:
+    std::vector<Cell>::iterator lowerBound(const Symbol& symbol)
+    {
+        return std::lower_bound(m_cells.begin(), m_cells.end(), symbol.id,
+            [](const Cell& cell, std::uint64_t id) { return cell.first.id < id; });
+    }
+
     double m_constant { 0 };
-    std::map<Symbol, double> m_cells;
+    std::vector<Cell> m_cells;
+};
+
+// The rows of the tableau by basic symbol. Their order carries no meaning, so they sit in one
+// flat vector that every pivot scans quickly, with an index for lookups.
+class RowSet {
+public:
+    using Entry = std::pair<Symbol, Row>;
+
+    Row* find(const Symbol& symbol)
+    {
+        auto it = m_index.find(symbol.id);
+        return it == m_index.end() ? nullptr : &m_rows[it->second].second;
+    }
+    void insert(const Symbol& symbol, Row row)
+    {
+        m_index[symbol.id] = m_rows.size();
+        m_rows.emplace_back(symbol, std::move(row));
+    }
+    Row take(const Symbol& symbol)
+    {
+        std::size_t at = m_index.at(symbol.id);
+        Row row = std::move(m_rows[at].second);
+        m_index.erase(symbol.id);
+        if (at + 1 != m_rows.size()) {
+            m_rows[at] = std::move(m_rows.back());
+            m_index[m_rows[at].first.id] = at;
+        }
+        m_rows.pop_back();
+        return row;
+    }
+    void clear()
+    {
+        m_rows.clear();
+        m_index.clear();
+    }
+    std::vector<Entry>::iterator begin() { return m_rows.begin(); }
+    std::vector<Entry>::iterator end() { return m_rows.end(); }
+
+private:
+    std::vector<Entry> m_rows;
+    std::unordered_map<std::uint64_t, std::size_t> m_index;
+};
+
+// What the simplex minimises: the errors of the optional constraints, one row per priority,
+// strongest first. Any error at one priority outweighs every error at the priorities below it,
+// so the rows are compared in order and never summed into one weighted figure: two wishes at 750
+// never beat one at 751.
+struct Objective {
+    struct Level {
+        LayoutPriority priority;
+        Row row;
+        std::size_t constraints { 0 };
+    };
+    std::vector<Level> levels;
+
+    Row& levelFor(LayoutPriority priority)
+    {
+        auto it = std::find_if(levels.begin(), levels.end(),
+            [&](const Level& level) { return level.priority <= priority; });
+        if (it == levels.end() || it->priority != priority)
+            it = levels.insert(it, Level { priority, Row(), 0 });
+        ++it->constraints;
+        return it->row;
+    }
+    Level* find(LayoutPriority priority)
+    {
+        auto it = std::find_if(
+            levels.begin(), levels.end(), [&](const Level& level) { return level.priority == priority; });
+        return it == levels.end() ? nullptr : &*it;
+    }
+    void release(LayoutPriority priority)
+    {
+        auto it = std::find_if(
+            levels.begin(), levels.end(), [&](const Level& level) { return level.priority == priority; });
+        if (it != levels.end() && --it->constraints == 0)
+            levels.erase(it);
+    }
+    void substitute(const Symbol& symbol, const Row& row)
+    {
+        for (auto& level : levels)
+            level.row.substitute(symbol, row);
+    }
+    void remove(const Symbol& symbol)
+    {
+        for (auto& level : levels)
+            level.row.remove(symbol);
+    }
+    // Whether `symbol` has a cost at any priority above `levels[index]`.
+    bool costedAbove(std::size_t index, const Symbol& symbol) const
+    {
+        for (std::size_t i = 0; i < index; ++i) {
+            if (levels[i].row.coefficientFor(symbol) != 0.0)
+                return true;
+        }
+        return false;
+    }
+    // The symbol whose increase lowers the objective, by its strongest priority that cares; the
+    // lowest id among them, which keeps degenerate pivots from cycling. Invalid at the optimum.
+    Symbol enteringSymbol() const
+    {
+        Symbol best;
+        for (std::size_t i = 0; i < levels.size(); ++i) {
+            for (const auto& [symbol, coefficient] : levels[i].row.cells()) {
+                if (coefficient >= 0 || symbol.type == Symbol::Type::Dummy)
+                    continue;
+                if (best.isValid() && best.id <= symbol.id)
+                    break; // Cells are sorted: nothing lower follows in this row.
+                if (!costedAbove(i, symbol))
+                    best = symbol;
+            }
+        }
+        return best;
+    }
+    // Whether the costs of `a` divided by `da` come before those of `b` divided by `db`, priority
+    // by priority.
+    bool ratioBefore(const Symbol& a, double da, const Symbol& b, double db) const
+    {
+        for (const auto& level : levels) {
+            double ra = level.row.coefficientFor(a) / da;
+            double rb = level.row.coefficientFor(b) / db;
+            if (ra < rb - kEpsilon)
+                return true;
+            if (rb < ra - kEpsilon)
+                return false;
+        }
+        return a.id < b.id;
+    }
 };
 
 } // namespace
@@ -129,31 +296,33 @@ struct LayoutSolver::Impl {
 
     std::map<ConstraintId, Record> constraints;
     std::vector<VariableInfo> variables;
-    std::map<Symbol, std::unique_ptr<Row>> rows;
+    RowSet rows;
     std::vector<Symbol> infeasible;
-    Row objective;
-    std::unique_ptr<Row> artificial;
+    Objective objective;
+    // Phase one of an addition: the row being tested for feasibility, as a one-level objective.
+    std::unique_ptr<Objective> artificial;
     std::uint64_t nextSymbolId { 1 };
     ConstraintId nextConstraintId { 1 };
 
     Symbol makeSymbol(Symbol::Type type) { return { nextSymbolId++, type }; }
 
-    bool isRequired(LayoutPriority priority) const { return priority >= kLayoutPriorityRequired; }
+    static bool isRequired(LayoutPriority priority) { return priority >= kLayoutPriorityRequired; }
 
-    std::unique_ptr<Row> createRow(const Record& record, Tag& tag)
+    // The constraint as a row over the current basis, with its marker and error symbols. An
+    // optional constraint's errors are charged to its priority in the objective.
+    Row createRow(const Record& record, Tag& tag)
     {
-        auto row = std::make_unique<Row>(record.expression.constant);
+        Row row(record.expression.constant);
         for (const auto& term : record.expression.terms) {
             if (nearZero(term.coefficient))
                 continue;
             const Symbol& symbol = variables.at(term.variable).symbol;
-            if (auto it = rows.find(symbol); it != rows.end())
-                row->insert(*it->second, term.coefficient);
+            if (const Row* basic = rows.find(symbol))
+                row.insert(*basic, term.coefficient);
             else
-                row->insert(symbol, term.coefficient);
+                row.insert(symbol, term.coefficient);
         }
         bool required = isRequired(record.priority);
-        double weight = weightFor(record.priority);
         switch (record.relation) {
         case LayoutRelation::LessThanOrEqual:
         case LayoutRelation::GreaterThanOrEqual: {
@@ -161,13 +330,13 @@ struct LayoutSolver::Impl {
             Symbol slack = makeSymbol(Symbol::Type::Slack);
             tag.marker = slack;
             tag.markerCoefficient = coefficient;
-            row->insert(slack, coefficient);
+            row.insert(slack, coefficient);
             if (!required) {
                 Symbol error = makeSymbol(Symbol::Type::Error);
                 tag.other = error;
                 tag.otherCoefficient = -coefficient;
-                row->insert(error, -coefficient);
-                objective.insert(error, weight);
+                row.insert(error, -coefficient);
+                objective.levelFor(record.priority).insert(error);
             }
             break;
         }
@@ -179,20 +348,21 @@ struct LayoutSolver::Impl {
                 tag.markerCoefficient = -1.0;
                 tag.other = minus;
                 tag.otherCoefficient = 1.0;
-                row->insert(plus, -1.0);
-                row->insert(minus, 1.0);
-                objective.insert(plus, weight);
-                objective.insert(minus, weight);
+                row.insert(plus, -1.0);
+                row.insert(minus, 1.0);
+                Row& level = objective.levelFor(record.priority);
+                level.insert(plus);
+                level.insert(minus);
             } else {
                 Symbol dummy = makeSymbol(Symbol::Type::Dummy);
                 tag.marker = dummy;
                 tag.markerCoefficient = 1.0;
-                row->insert(dummy);
+                row.insert(dummy);
             }
             break;
         }
-        if (row->constant() < 0)
-            row->reverseSign();
+        if (row.constant() < 0)
+            row.reverseSign();
         return row;
     }
 
@@ -202,11 +372,9 @@ struct LayoutSolver::Impl {
             if (symbol.type == Symbol::Type::External)
                 return symbol;
         }
-        auto pickable
-            = [](const Symbol& s) { return s.type == Symbol::Type::Slack || s.type == Symbol::Type::Error; };
-        if (pickable(tag.marker) && row.coefficientFor(tag.marker) < 0)
+        if (tag.marker.isPivotable() && row.coefficientFor(tag.marker) < 0)
             return tag.marker;
-        if (pickable(tag.other) && row.coefficientFor(tag.other) < 0)
+        if (tag.other.isPivotable() && row.coefficientFor(tag.other) < 0)
             return tag.other;
         return {};
     }
@@ -220,8 +388,7 @@ struct LayoutSolver::Impl {
     void substitute(const Symbol& symbol, const Row& row)
     {
         for (auto& [basic, r] : rows) {
-            r->substitute(symbol, row);
-            if (basic.isRestricted() && r->constant() < 0)
+            if (r.substitute(symbol, row) && basic.isRestricted() && r.constant() < 0)
                 infeasible.push_back(basic);
         }
         objective.substitute(symbol, row);
@@ -229,64 +396,59 @@ struct LayoutSolver::Impl {
             artificial->substitute(symbol, row);
     }
 
-    static Symbol enteringSymbol(const Row& objectiveRow)
+    void pivot(const Symbol& leaving, const Symbol& entering)
     {
-        for (const auto& [symbol, coefficient] : objectiveRow.cells()) {
-            if (symbol.type != Symbol::Type::Dummy && coefficient < 0)
-                return symbol;
-        }
-        return {};
+        Row row = rows.take(leaving);
+        row.solveFor(leaving, entering);
+        substitute(entering, row);
+        rows.insert(entering, std::move(row));
     }
 
-    std::map<Symbol, std::unique_ptr<Row>>::iterator leavingRow(const Symbol& entering)
+    // The row that limits how far `entering` can grow without making a restricted basic symbol
+    // negative; ties go to the lowest id.
+    Symbol leavingSymbol(const Symbol& entering)
     {
         double best = std::numeric_limits<double>::max();
-        auto found = rows.end();
-        for (auto it = rows.begin(); it != rows.end(); ++it) {
-            if (!it->first.isRestricted())
+        Symbol found;
+        for (auto& [basic, row] : rows) {
+            if (!basic.isRestricted())
                 continue;
-            double coefficient = it->second->coefficientFor(entering);
-            if (coefficient < 0) {
-                double ratio = -it->second->constant() / coefficient;
-                if (ratio < best) {
-                    best = ratio;
-                    found = it;
-                }
+            double coefficient = row.coefficientFor(entering);
+            if (coefficient >= 0)
+                continue;
+            double ratio = -row.constant() / coefficient;
+            if (ratio < best || (ratio == best && basic.id < found.id)) {
+                best = ratio;
+                found = basic;
             }
         }
         return found;
     }
 
     // False when the objective is unbounded, which a consistent tableau never is.
-    bool optimize(Row& objectiveRow)
+    bool optimize(Objective& goal)
     {
         for (;;) {
-            Symbol entering = enteringSymbol(objectiveRow);
+            Symbol entering = goal.enteringSymbol();
             if (!entering.isValid())
                 return true;
-            auto it = leavingRow(entering);
-            if (it == rows.end())
+            Symbol leaving = leavingSymbol(entering);
+            if (!leaving.isValid())
                 return false;
-            Symbol leaving = it->first;
-            auto row = std::move(it->second);
-            rows.erase(it);
-            row->solveFor(leaving, entering);
-            substitute(entering, *row);
-            rows[entering] = std::move(row);
+            pivot(leaving, entering);
         }
     }
 
     Symbol dualEnteringSymbol(const Row& row) const
     {
         Symbol entering;
-        double best = std::numeric_limits<double>::max();
+        double enteringCoefficient = 0;
         for (const auto& [symbol, coefficient] : row.cells()) {
-            if (coefficient > 0 && symbol.type != Symbol::Type::Dummy) {
-                double ratio = objective.coefficientFor(symbol) / coefficient;
-                if (ratio < best) {
-                    best = ratio;
-                    entering = symbol;
-                }
+            if (coefficient <= 0 || symbol.type == Symbol::Type::Dummy)
+                continue;
+            if (!entering.isValid() || objective.ratioBefore(symbol, coefficient, entering, enteringCoefficient)) {
+                entering = symbol;
+                enteringCoefficient = coefficient;
             }
         }
         return entering;
@@ -297,17 +459,13 @@ struct LayoutSolver::Impl {
         while (!infeasible.empty()) {
             Symbol leaving = infeasible.back();
             infeasible.pop_back();
-            auto it = rows.find(leaving);
-            if (it == rows.end() || nearZero(it->second->constant()) || it->second->constant() >= 0)
+            const Row* row = rows.find(leaving);
+            if (!row || row->constant() >= 0 || nearZero(row->constant()))
                 continue;
-            Symbol entering = dualEnteringSymbol(*it->second);
+            Symbol entering = dualEnteringSymbol(*row);
             if (!entering.isValid())
                 return false;
-            auto row = std::move(it->second);
-            rows.erase(it);
-            row->solveFor(leaving, entering);
-            substitute(entering, *row);
-            rows[entering] = std::move(row);
+            pivot(leaving, entering);
         }
         return true;
     }
@@ -315,60 +473,92 @@ struct LayoutSolver::Impl {
     static Symbol anyPivotableSymbol(const Row& row)
     {
         for (const auto& [symbol, coefficient] : row.cells()) {
-            if (symbol.type == Symbol::Type::Slack || symbol.type == Symbol::Type::Error)
+            if (symbol.isPivotable())
                 return symbol;
         }
         return {};
     }
 
-    // Phase one for a row without an obvious subject: minimise an artificial variable standing
-    // for the row; the row can hold only if that reaches zero.
-    bool addWithArtificialVariable(const Row& row)
+    enum class AddOutcome { Added, Unsatisfiable, Corrupted };
+
+    // Phase one for a row without an obvious subject: minimise an artificial symbol standing for
+    // the row; the row can hold only if that reaches zero. When it cannot, the artificial symbol
+    // is still basic, so dropping its row leaves exactly the constraints held before, and the
+    // tableau stays feasible: only its optimum may have moved.
+    AddOutcome addWithArtificialVariable(const Row& row, const Tag& tag)
     {
         Symbol art = makeSymbol(Symbol::Type::Slack);
-        rows[art] = std::make_unique<Row>(row);
-        artificial = std::make_unique<Row>(row);
+        rows.insert(art, row);
+        artificial = std::make_unique<Objective>();
+        artificial->levels.push_back({ kLayoutPriorityRequired, row, 1 });
         bool bounded = optimize(*artificial);
-        bool success = bounded && nearZero(artificial->constant());
+        bool success = bounded && nearZero(artificial->levels.front().row.constant());
         artificial.reset();
-        if (auto it = rows.find(art); it != rows.end()) {
-            auto artRow = std::move(it->second);
-            rows.erase(it);
-            if (artRow->cells().empty())
-                return success;
-            Symbol entering = anyPivotableSymbol(*artRow);
-            if (!entering.isValid())
-                return false;
-            artRow->solveFor(art, entering);
-            substitute(entering, *artRow);
-            rows[entering] = std::move(artRow);
+        if (rows.find(art)) {
+            Row artRow = rows.take(art);
+            if (!success)
+                return AddOutcome::Unsatisfiable;
+            if (!artRow.cells().empty()) {
+                // Degenerate: the row holds at zero but its symbol is still basic. Make another
+                // symbol of the row basic instead; a row of dummies alone keeps a dummy.
+                Symbol entering = anyPivotableSymbol(artRow);
+                if (!entering.isValid() && allDummies(artRow))
+                    entering = artRow.coefficientFor(tag.marker) != 0 ? tag.marker : artRow.cells().front().first;
+                if (!entering.isValid())
+                    return AddOutcome::Corrupted;
+                artRow.solveFor(art, entering);
+                substitute(entering, artRow);
+                rows.insert(entering, std::move(artRow));
+            }
+        } else if (!success) {
+            return AddOutcome::Corrupted;
         }
         for (auto& [basic, r] : rows)
-            r->remove(art);
+            r.remove(art);
         objective.remove(art);
-        return success;
+        return AddOutcome::Added;
     }
 
-    // Puts one constraint into the tableau. False when it cannot hold; the tableau may then be
-    // left inconsistent and must be rebuilt by the caller.
-    enum class AddOutcome { Added, Unsatisfiable, Corrupted };
+    void forgetObjectiveEffects(const Record& record)
+    {
+        if (isRequired(record.priority))
+            return;
+        if (auto* level = objective.find(record.priority)) {
+            for (const Symbol& error : { record.tag.marker, record.tag.other }) {
+                if (error.type != Symbol::Type::Error)
+                    continue;
+                if (const Row* row = rows.find(error))
+                    level->row.insert(*row, -1.0);
+                else
+                    level->row.insert(error, -1.0);
+            }
+        }
+        objective.release(record.priority);
+    }
+
+    // Puts one constraint into the tableau. A required constraint that cannot hold is refused
+    // with the tableau as it was before (Unsatisfiable); Corrupted means the arithmetic broke
+    // down and the caller must rebuild.
     AddOutcome insertConstraint(Record& record)
     {
         Tag tag;
-        auto row = createRow(record, tag);
-        Symbol subject = chooseSubject(*row, tag);
-        if (!subject.isValid() && allDummies(*row)) {
-            if (!nearZero(row->constant()))
+        Row row = createRow(record, tag);
+        Symbol subject = chooseSubject(row, tag);
+        if (!subject.isValid() && allDummies(row)) {
+            if (!nearZero(row.constant()))
                 return AddOutcome::Unsatisfiable; // Nothing was changed yet.
             subject = tag.marker;
         }
         if (!subject.isValid()) {
-            if (!addWithArtificialVariable(*row))
-                return AddOutcome::Corrupted;
+            auto outcome = addWithArtificialVariable(row, tag);
+            if (outcome == AddOutcome::Unsatisfiable)
+                return optimize(objective) ? outcome : AddOutcome::Corrupted;
+            if (outcome != AddOutcome::Added)
+                return outcome;
         } else {
-            row->solveFor(subject);
-            substitute(subject, *row);
-            rows[subject] = std::move(row);
+            row.solveFor(subject);
+            substitute(subject, row);
+            rows.insert(subject, std::move(row));
         }
         record.tag = tag;
         if (!optimize(objective))
@@ -376,77 +566,69 @@ struct LayoutSolver::Impl {
         return AddOutcome::Added;
     }
 
-    void removeMarkerEffects(const Symbol& marker, double weight)
-    {
-        if (auto it = rows.find(marker); it != rows.end())
-            objective.insert(*it->second, -weight);
-        else
-            objective.insert(marker, -weight);
-    }
-
-    std::map<Symbol, std::unique_ptr<Row>>::iterator markerLeavingRow(const Symbol& marker)
+    // The row to pivot a non-basic marker into before its row is dropped, chosen so that the
+    // rest of the tableau stays feasible. A row whose basic symbol is a dummy is a required
+    // equality that repeats others: it must stay at exactly zero, so it goes first (its constant
+    // is zero, so pivoting on it moves nothing). Then restricted rows that the marker's growth
+    // would drive negative, the tightest first; then those its fall would; then unrestricted rows.
+    Symbol markerLeavingSymbol(const Symbol& marker)
     {
         double r1 = std::numeric_limits<double>::max();
         double r2 = r1;
-        auto first = rows.end();
-        auto second = rows.end();
-        auto third = rows.end();
-        for (auto it = rows.begin(); it != rows.end(); ++it) {
-            double c = it->second->coefficientFor(marker);
+        Symbol first;
+        Symbol second;
+        Symbol third;
+        for (auto& [basic, row] : rows) {
+            double c = row.coefficientFor(marker);
             if (c == 0.0)
                 continue;
-            if (it->first.type == Symbol::Type::External) {
-                third = it;
+            if (basic.type == Symbol::Type::Dummy)
+                return basic;
+            if (basic.type == Symbol::Type::External) {
+                third = basic;
             } else if (c < 0) {
-                double r = -it->second->constant() / c;
-                if (r < r1) {
+                double r = -row.constant() / c;
+                if (r < r1 || (r == r1 && basic.id < first.id)) {
                     r1 = r;
-                    first = it;
+                    first = basic;
                 }
             } else {
-                double r = it->second->constant() / c;
-                if (r < r2) {
+                double r = row.constant() / c;
+                if (r < r2 || (r == r2 && basic.id < second.id)) {
                     r2 = r;
-                    second = it;
+                    second = basic;
                 }
             }
         }
-        if (first != rows.end())
+        if (first.isValid())
             return first;
-        if (second != rows.end())
+        if (second.isValid())
             return second;
         return third;
     }
 
     bool extractConstraint(const Record& record)
     {
-        const Tag& tag = record.tag;
-        double weight = weightFor(record.priority);
-        if (tag.marker.type == Symbol::Type::Error)
-            removeMarkerEffects(tag.marker, weight);
-        if (tag.other.type == Symbol::Type::Error)
-            removeMarkerEffects(tag.other, weight);
-        if (auto it = rows.find(tag.marker); it != rows.end()) {
-            rows.erase(it);
-        } else {
-            auto leaving = markerLeavingRow(tag.marker);
-            if (leaving == rows.end())
-                return false;
-            Symbol leavingSymbol = leaving->first;
-            auto row = std::move(leaving->second);
-            rows.erase(leaving);
-            row->solveFor(leavingSymbol, tag.marker);
-            substitute(tag.marker, *row);
+        forgetObjectiveEffects(record);
+        const Symbol& marker = record.tag.marker;
+        if (!rows.find(marker)) {
+            // A marker in no row at all was added as a repeat that says nothing more.
+            Symbol leaving = markerLeavingSymbol(marker);
+            if (leaving.isValid())
+                pivot(leaving, marker);
         }
+        if (rows.find(marker))
+            rows.take(marker);
         return optimize(objective);
     }
 
     // Starts the tableau over from the constraints kept; those that no longer hold are dropped.
+    // Only a breakdown of the arithmetic comes here.
     void rebuild()
     {
         rows.clear();
         infeasible.clear();
-        objective = Row();
+        objective = Objective();
         artificial.reset();
         for (auto& variable : variables)
             variable.symbol = makeSymbol(Symbol::Type::External);
@@ -468,17 +650,16 @@ struct LayoutSolver::Impl {
     bool shiftConstant(Record& record, double delta)
     {
         const Tag& tag = record.tag;
-        if (auto it = rows.find(tag.marker); it != rows.end()) {
-            if (it->second->add(-delta / tag.markerCoefficient) < 0 && it->first.isRestricted())
-                infeasible.push_back(it->first);
-        } else if (auto other = tag.other.isValid() ? rows.find(tag.other) : rows.end();
-                   other != rows.end()) {
-            if (other->second->add(-delta / tag.otherCoefficient) < 0 && other->first.isRestricted())
-                infeasible.push_back(other->first);
+        if (Row* row = rows.find(tag.marker)) {
+            if (row->add(-delta / tag.markerCoefficient) < 0)
+                infeasible.push_back(tag.marker);
+        } else if (Row* other = tag.other.isValid() ? rows.find(tag.other) : nullptr) {
+            if (other->add(-delta / tag.otherCoefficient) < 0)
+                infeasible.push_back(tag.other);
         } else {
             for (auto& [basic, row] : rows) {
-                double coefficient = row->coefficientFor(tag.marker);
-                if (coefficient != 0.0 && row->add(coefficient * delta / tag.markerCoefficient) < 0
+                double coefficient = row.coefficientFor(tag.marker);
+                if (coefficient != 0.0 && row.add(coefficient * delta / tag.markerCoefficient) < 0
                     && basic.isRestricted())
                     infeasible.push_back(basic);
             }
@@ -587,8 +768,8 @@ std::size_t LayoutSolver::constraintCount() const
 void LayoutSolver::updateVariables()
 {
     for (auto& variable : m_impl->variables) {
-        auto it = m_impl->rows.find(variable.symbol);
-        variable.value = it == m_impl->rows.end() ? 0.0 : it->second->constant();
+        const Row* row = m_impl->rows.find(variable.symbol);
+        variable.value = row ? row->constant() : 0.0;
     }
 }
 

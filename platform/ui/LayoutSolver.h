@@ -2,7 +2,8 @@
 
 // An incremental solver of linear equalities and inequalities with priorities, of the Cassowary
 // kind: required constraints always hold, optional ones hold as far as the required ones and the
-// stronger optional ones allow. Adding, removing or changing the constant of one constraint
+// stronger optional ones allow. Priorities are strict: one constraint at a higher priority
+// outweighs any number at lower ones. Adding, removing or changing the constant of one constraint
 // re-solves from the current solution instead of starting over. Constraint layout uses it; it
 // knows nothing of views. Main thread only (no locks).
 //
@@ -58,7 +59,8 @@ public:
     double value(Variable) const;
 
     // Adds `expression (relation) 0`. Priorities are clamped to 1..1000. A required constraint
-    // that cannot hold together with the required ones in place is not added: nullopt.
+    // that cannot hold together with the required ones in place is not added (nullopt), and the
+    // solver stays as it was.
     std::optional<ConstraintId> addConstraint(const Expression&, LayoutRelation, LayoutPriority);
     // False for an unknown constraint.
     bool removeConstraint(ConstraintId);

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 namespace {
 
 using platform::kLayoutPriorityRequired;
@@ -176,6 +178,122 @@ TEST_F(LayoutSolverTest, EqualSpacingAcrossARow)
     solver.updateVariables();
     EXPECT_NEAR(solver.value(gap), 37.5, 1e-6);
     EXPECT_NEAR(solver.value(x[2]), 212.5, 1e-6);
+}
+
+TEST_F(LayoutSolverTest, RepeatedRequiredEqualityStillHoldsWhenItsTwinGoes)
+{
+    // A weak wish pulls x away from the two identical required pins; removing either pin must
+    // leave the other in force, and the solver must still know what it holds.
+    for (int removed = 0; removed < 2; ++removed) {
+        SCOPED_TRACE(removed == 0 ? "first pin removed" : "second pin removed");
+        LayoutSolver s;
+        auto x = s.makeVariable();
+        ASSERT_TRUE(s.addConstraint(is(x, 0), EQ, 50));
+        auto first = s.addConstraint(is(x, 12), EQ, kLayoutPriorityRequired);
+        auto second = s.addConstraint(is(x, 12), EQ, kLayoutPriorityRequired);
+        ASSERT_TRUE(first && second);
+
+        ASSERT_TRUE(s.removeConstraint(removed == 0 ? *first : *second));
+        s.updateVariables();
+        EXPECT_NEAR(s.value(x), 12, 1e-6);
+        EXPECT_TRUE(s.addConstraint(is(x, 12), EQ, kLayoutPriorityRequired)) << "a copy fits";
+        auto kept = removed == 0 ? *second : *first;
+        EXPECT_FALSE(s.setConstant(kept, -20)) << "the copy still pins x at 12";
+        s.updateVariables();
+        EXPECT_NEAR(s.value(x), 12, 1e-6);
+    }
+}
+
+TEST_F(LayoutSolverTest, HigherPriorityOutweighsAnyNumberOfLowerOnes)
+{
+    struct Wish {
+        double value;
+        LayoutRelation relation;
+        float priority;
+        int copies;
+    };
+    struct Case {
+        const char* name;
+        std::vector<Wish> wishes;
+        double expected;
+    };
+    const Case cases[] = {
+        { "one at 751 against two at 750", { { 10, GE, 750, 2 }, { 0, LE, 751, 1 } }, 0 },
+        { "zero height at 751 against a crowd at 750",
+            { { 44, EQ, 750, 6 }, { 20, GE, 750, 3 }, { 0, EQ, 751, 1 } }, 0 },
+        { "one at 250 against many at 50", { { 300, EQ, 50, 40 }, { 100, EQ, 250, 1 } }, 100 },
+        { "close priorities below one", { { 7, EQ, 1.5f, 9 }, { 3, EQ, 2, 1 } }, 3 },
+        // The weaker wishes still decide among what the stronger one leaves open.
+        { "weaker wishes settle the rest", { { 10, LE, 750, 1 }, { 40, EQ, 250, 3 }, { 0, EQ, 50, 5 } },
+            10 },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        LayoutSolver s;
+        auto x = s.makeVariable();
+        for (const auto& wish : c.wishes) {
+            for (int i = 0; i < wish.copies; ++i)
+                ASSERT_TRUE(s.addConstraint(is(x, wish.value), wish.relation, wish.priority));
+        }
+        s.updateVariables();
+        EXPECT_NEAR(s.value(x), c.expected, 1e-6);
+    }
+}
+
+TEST_F(LayoutSolverTest, PrioritiesOrderTradesBetweenVariables)
+{
+    // A view squeezed between two edges: its height may only grow at the expense of a gap whose
+    // wish is stronger, so the gap wins however many weaker wishes want the height.
+    auto top = solver.makeVariable();
+    auto height = solver.makeVariable();
+    auto gap = solver.makeVariable();
+    ASSERT_TRUE(solver.addConstraint(is(top, 0), EQ, kLayoutPriorityRequired));
+    ASSERT_TRUE(solver.addConstraint(
+        { { { top, 1 }, { height, 1 }, { gap, 1 } }, -100 }, EQ, kLayoutPriorityRequired));
+    ASSERT_TRUE(solver.addConstraint(is(gap, 0), GE, kLayoutPriorityRequired));
+    ASSERT_TRUE(solver.addConstraint(is(gap, 30), EQ, 751));
+    for (int i = 0; i < 5; ++i)
+        ASSERT_TRUE(solver.addConstraint(is(height, 100), EQ, 750));
+    solver.updateVariables();
+    EXPECT_NEAR(solver.value(gap), 30, 1e-6);
+    EXPECT_NEAR(solver.value(height), 70, 1e-6);
+}
+
+TEST_F(LayoutSolverTest, RefusedRequiredConstraintLeavesTheSolutionAsItWas)
+{
+    // Optional wishes make the refused constraint's feasibility test move the tableau; after the
+    // refusal every variable must be back where it was, and the solver must carry on normally.
+    constexpr int kViews = 40;
+    std::vector<LayoutSolver::Variable> left, width;
+    for (int i = 0; i < kViews; ++i) {
+        left.push_back(solver.makeVariable());
+        width.push_back(solver.makeVariable());
+        ASSERT_TRUE(solver.addConstraint(is(width[i], 10), GE, kLayoutPriorityRequired));
+        ASSERT_TRUE(solver.addConstraint(is(width[i], 10 + i), EQ, 250));
+        if (i == 0)
+            ASSERT_TRUE(solver.addConstraint(is(left[i], 0), EQ, kLayoutPriorityRequired));
+        else
+            ASSERT_TRUE(solver.addConstraint(
+                { { { left[i], 1 }, { left[i - 1], -1 }, { width[i - 1], -1 } }, -8 }, EQ, kLayoutPriorityRequired));
+    }
+    solver.updateVariables();
+    std::vector<double> before;
+    for (int i = 0; i < kViews; ++i)
+        before.push_back(solver.value(left[i]));
+    const auto count = solver.constraintCount();
+
+    // The last view cannot end before the row's natural minimum.
+    EXPECT_FALSE(solver.addConstraint({ { { left[kViews - 1], 1 }, { width[kViews - 1], 1 } }, -100 }, LE,
+        kLayoutPriorityRequired));
+    EXPECT_FALSE(solver.addConstraint(is(width[3], 5), EQ, kLayoutPriorityRequired));
+    EXPECT_EQ(solver.constraintCount(), count);
+    solver.updateVariables();
+    for (int i = 0; i < kViews; ++i)
+        EXPECT_NEAR(solver.value(left[i]), before[i], 1e-6) << "view " << i;
+
+    ASSERT_TRUE(solver.addConstraint(is(width[0], 50), EQ, kLayoutPriorityRequired));
+    solver.updateVariables();
+    EXPECT_NEAR(solver.value(left[1]), 58, 1e-6);
 }
 
 TEST_F(LayoutSolverTest, UnknownVariableIsAProgrammingError)
