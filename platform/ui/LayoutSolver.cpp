@@ -62,6 +62,12 @@ public:
     }
     void insert(const Row& other, double coefficient = 1.0)
     {
+        insert(other, coefficient, [](const Symbol&) {}, [](const Symbol&) {});
+    }
+    // Adds `coefficient` times `other`; tells which symbols the row gains and which cancel out.
+    template <class Gained, class Lost>
+    void insert(const Row& other, double coefficient, Gained&& gained, Lost&& lost)
+    {
         m_constant += other.m_constant * coefficient;
         // Merges into a buffer kept between calls, so that a pivot does not allocate per row.
         thread_local std::vector<Cell> merged;
@@ -74,13 +80,17 @@ public:
                 merged.push_back(*a++);
             } else if (a == m_cells.end() || b->first.id < a->first.id) {
                 double value = b->second * coefficient;
-                if (!nearZero(value))
+                if (!nearZero(value)) {
                     merged.emplace_back(b->first, value);
+                    gained(b->first);
+                }
                 ++b;
             } else {
                 double value = a->second + b->second * coefficient;
                 if (!nearZero(value))
                     merged.emplace_back(a->first, value);
+                else
+                    lost(a->first);
                 ++a;
                 ++b;
             }
@@ -121,16 +131,20 @@ public:
             [](const Cell& cell, std::uint64_t id) { return cell.first.id < id; });
         return it != m_cells.end() && it->first == symbol ? it->second : 0.0;
     }
-    // Replaces `symbol` by the right-hand side of its row; false when the symbol is not here.
-    bool substitute(const Symbol& symbol, const Row& row)
+    // Replaces `symbol` by the right-hand side of its row.
+    template <class Gained, class Lost>
+    void substitute(const Symbol& symbol, const Row& row, Gained&& gained, Lost&& lost)
     {
         auto it = lowerBound(symbol);
         if (it == m_cells.end() || !(it->first == symbol))
-            return false;
+            return;
         double coefficient = it->second;
         m_cells.erase(it);
-        insert(row, coefficient);
-        return true;
+        insert(row, coefficient, gained, lost);
+    }
+    void substitute(const Symbol& symbol, const Row& row)
+    {
+        substitute(symbol, row, [](const Symbol&) {}, [](const Symbol&) {});
     }
 
 private:
@@ -144,45 +158,100 @@ private:
     std::vector<Cell> m_cells;
 };
 
-// The rows of the tableau by basic symbol. Their order carries no meaning, so they sit in one
-// flat vector that every pivot scans quickly, with an index for lookups.
+// The rows of the tableau by basic symbol, with the reverse index: for each symbol, the rows that
+// hold it. A pivot then visits only the rows its symbols appear in, not the whole tableau, which
+// matters for layouts of thousands of constraints where most symbols sit in a handful of rows.
+// Row cells change only through this class, so the index stays true.
 class RowSet {
 public:
-    using Entry = std::pair<Symbol, Row>;
-
-    Row* find(const Symbol& symbol)
+    const Row* find(const Symbol& symbol) const
     {
         auto it = m_index.find(symbol.id);
         return it == m_index.end() ? nullptr : &m_rows[it->second].second;
     }
-    void insert(const Symbol& symbol, Row row)
+    // Changes the constant of a row; its cells stay as they are.
+    double addToConstant(const Symbol& basic, double value) { return m_rows[m_index.at(basic.id)].second.add(value); }
+    void insert(const Symbol& basic, Row row)
     {
-        m_index[symbol.id] = m_rows.size();
-        m_rows.emplace_back(symbol, std::move(row));
+        for (const auto& cell : row.cells())
+            m_columns[cell.first.id].push_back(basic);
+        m_index[basic.id] = m_rows.size();
+        m_rows.emplace_back(basic, std::move(row));
     }
-    Row take(const Symbol& symbol)
+    Row take(const Symbol& basic)
     {
-        std::size_t at = m_index.at(symbol.id);
+        std::size_t at = m_index.at(basic.id);
         Row row = std::move(m_rows[at].second);
-        m_index.erase(symbol.id);
+        m_index.erase(basic.id);
         if (at + 1 != m_rows.size()) {
             m_rows[at] = std::move(m_rows.back());
             m_index[m_rows[at].first.id] = at;
         }
         m_rows.pop_back();
+        for (const auto& cell : row.cells())
+            unlink(cell.first, basic);
         return row;
+    }
+    // The basic symbols of the rows that hold `symbol`.
+    const std::vector<Symbol>& rowsWith(const Symbol& symbol) const
+    {
+        static const std::vector<Symbol> none;
+        auto it = m_columns.find(symbol.id);
+        return it == m_columns.end() ? none : it->second;
+    }
+    // Replaces `symbol` by `row` wherever it appears; `changed(basic, row)` follows each change.
+    template <class Changed>
+    void substitute(const Symbol& symbol, const Row& row, Changed&& changed)
+    {
+        auto column = m_columns.find(symbol.id);
+        if (column == m_columns.end())
+            return;
+        std::vector<Symbol> holders = std::move(column->second);
+        m_columns.erase(column);
+        for (const Symbol& basic : holders) {
+            Row& target = m_rows[m_index.at(basic.id)].second;
+            target.substitute(
+                symbol, row, [&](const Symbol& gained) { m_columns[gained.id].push_back(basic); },
+                [&](const Symbol& lost) { unlink(lost, basic); });
+            changed(basic, target);
+        }
+    }
+    // Sets `symbol` to zero in every row.
+    void eliminate(const Symbol& symbol)
+    {
+        auto column = m_columns.find(symbol.id);
+        if (column == m_columns.end())
+            return;
+        for (const Symbol& basic : column->second)
+            m_rows[m_index.at(basic.id)].second.remove(symbol);
+        m_columns.erase(column);
     }
     void clear()
     {
         m_rows.clear();
         m_index.clear();
+        m_columns.clear();
     }
-    std::vector<Entry>::iterator begin() { return m_rows.begin(); }
-    std::vector<Entry>::iterator end() { return m_rows.end(); }
 
 private:
-    std::vector<Entry> m_rows;
+    void unlink(const Symbol& symbol, const Symbol& basic)
+    {
+        auto column = m_columns.find(symbol.id);
+        if (column == m_columns.end())
+            return;
+        auto& holders = column->second;
+        auto it = std::find(holders.begin(), holders.end(), basic);
+        if (it != holders.end()) {
+            *it = holders.back();
+            holders.pop_back();
+        }
+        if (holders.empty())
+            m_columns.erase(column);
+    }
+
+    std::vector<std::pair<Symbol, Row>> m_rows;
     std::unordered_map<std::uint64_t, std::size_t> m_index;
+    std::unordered_map<std::uint64_t, std::vector<Symbol>> m_columns;
 };
 
 // What the simplex minimises: the errors of the optional constraints, one row per priority,
@@ -229,31 +298,41 @@ struct Objective {
         for (auto& level : levels)
             level.row.remove(symbol);
     }
-    // Whether `symbol` has a cost at any priority above `levels[index]`.
-    bool costedAbove(std::size_t index, const Symbol& symbol) const
-    {
-        for (std::size_t i = 0; i < index; ++i) {
-            if (levels[i].row.coefficientFor(symbol) != 0.0)
-                return true;
-        }
-        return false;
-    }
-    // The symbol whose increase lowers the objective, by its strongest priority that cares; the
-    // lowest id among them, which keeps degenerate pivots from cycling. Invalid at the optimum.
+    // The symbol whose increase lowers the objective: the strongest priority that puts a cost on
+    // a symbol decides its sign. The lowest such id, which keeps degenerate pivots from cycling;
+    // invalid at the optimum. One walk over the rows in id order, since each is sorted.
     Symbol enteringSymbol() const
     {
-        Symbol best;
-        for (std::size_t i = 0; i < levels.size(); ++i) {
-            for (const auto& [symbol, coefficient] : levels[i].row.cells()) {
-                if (coefficient >= 0 || symbol.type == Symbol::Type::Dummy)
-                    continue;
-                if (best.isValid() && best.id <= symbol.id)
-                    break; // Cells are sorted: nothing lower follows in this row.
-                if (!costedAbove(i, symbol))
-                    best = symbol;
+        if (levels.size() == 1) {
+            for (const auto& [symbol, coefficient] : levels.front().row.cells()) {
+                if (coefficient < 0 && symbol.type != Symbol::Type::Dummy)
+                    return symbol;
             }
+            return {};
         }
-        return best;
+        thread_local std::vector<std::size_t> next;
+        next.assign(levels.size(), 0);
+        for (;;) {
+            std::uint64_t lowest = std::numeric_limits<std::uint64_t>::max();
+            for (std::size_t i = 0; i < levels.size(); ++i) {
+                const auto& cells = levels[i].row.cells();
+                if (next[i] < cells.size())
+                    lowest = std::min(lowest, cells[next[i]].first.id);
+            }
+            if (lowest == std::numeric_limits<std::uint64_t>::max())
+                return {};
+            const Row::Cell* decisive = nullptr;
+            for (std::size_t i = 0; i < levels.size(); ++i) {
+                const auto& cells = levels[i].row.cells();
+                if (next[i] < cells.size() && cells[next[i]].first.id == lowest) {
+                    if (!decisive)
+                        decisive = &cells[next[i]];
+                    ++next[i];
+                }
+            }
+            if (decisive->second < 0 && decisive->first.type != Symbol::Type::Dummy)
+                return decisive->first;
+        }
     }
     // Whether the costs of `a` divided by `da` come before those of `b` divided by `db`, priority
     // by priority.
@@ -387,10 +466,10 @@ struct LayoutSolver::Impl {
 
     void substitute(const Symbol& symbol, const Row& row)
     {
-        for (auto& [basic, r] : rows) {
-            if (r.substitute(symbol, row) && basic.isRestricted() && r.constant() < 0)
+        rows.substitute(symbol, row, [&](const Symbol& basic, const Row& changed) {
+            if (basic.isRestricted() && changed.constant() < 0)
                 infeasible.push_back(basic);
-        }
+        });
         objective.substitute(symbol, row);
         if (artificial)
             artificial->substitute(symbol, row);
@@ -410,9 +489,10 @@ struct LayoutSolver::Impl {
     {
         double best = std::numeric_limits<double>::max();
         Symbol found;
-        for (auto& [basic, row] : rows) {
+        for (const Symbol& basic : rows.rowsWith(entering)) {
             if (!basic.isRestricted())
                 continue;
+            const Row& row = *rows.find(basic);
             double coefficient = row.coefficientFor(entering);
             if (coefficient >= 0)
                 continue;
@@ -513,8 +593,7 @@ struct LayoutSolver::Impl {
         } else if (!success) {
             return AddOutcome::Corrupted;
         }
-        for (auto& [basic, r] : rows)
-            r.remove(art);
+        rows.eliminate(art);
         objective.remove(art);
         return AddOutcome::Added;
     }
@@ -578,7 +657,8 @@ struct LayoutSolver::Impl {
         Symbol first;
         Symbol second;
         Symbol third;
-        for (auto& [basic, row] : rows) {
+        for (const Symbol& basic : rows.rowsWith(marker)) {
+            const Row& row = *rows.find(basic);
             double c = row.coefficientFor(marker);
             if (c == 0.0)
                 continue;
@@ -650,17 +730,16 @@ struct LayoutSolver::Impl {
     bool shiftConstant(Record& record, double delta)
     {
         const Tag& tag = record.tag;
-        if (Row* row = rows.find(tag.marker)) {
-            if (row->add(-delta / tag.markerCoefficient) < 0)
+        if (rows.find(tag.marker)) {
+            if (rows.addToConstant(tag.marker, -delta / tag.markerCoefficient) < 0)
                 infeasible.push_back(tag.marker);
-        } else if (Row* other = tag.other.isValid() ? rows.find(tag.other) : nullptr) {
-            if (other->add(-delta / tag.otherCoefficient) < 0)
+        } else if (tag.other.isValid() && rows.find(tag.other)) {
+            if (rows.addToConstant(tag.other, -delta / tag.otherCoefficient) < 0)
                 infeasible.push_back(tag.other);
         } else {
-            for (auto& [basic, row] : rows) {
-                double coefficient = row.coefficientFor(tag.marker);
-                if (coefficient != 0.0 && row.add(coefficient * delta / tag.markerCoefficient) < 0
-                    && basic.isRestricted())
+            for (const Symbol& basic : rows.rowsWith(tag.marker)) {
+                double coefficient = rows.find(basic)->coefficientFor(tag.marker);
+                if (rows.addToConstant(basic, coefficient * delta / tag.markerCoefficient) < 0 && basic.isRestricted())
                     infeasible.push_back(basic);
             }
         }
