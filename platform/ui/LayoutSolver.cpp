@@ -69,6 +69,23 @@ public:
     void insert(const Row& other, double coefficient, Gained&& gained, Lost&& lost)
     {
         m_constant += other.m_constant * coefficient;
+        if (other.m_cells.size() * 8 < m_cells.size()) {
+            // A few cells into a long row (an objective): place each one rather than rewrite all.
+            for (const auto& [symbol, value] : other.m_cells) {
+                auto it = lowerBound(symbol);
+                if (it != m_cells.end() && it->first == symbol) {
+                    it->second += value * coefficient;
+                    if (nearZero(it->second)) {
+                        lost(symbol);
+                        m_cells.erase(it);
+                    }
+                } else if (!nearZero(value * coefficient)) {
+                    m_cells.insert(it, { symbol, value * coefficient });
+                    gained(symbol);
+                }
+            }
+            return;
+        }
         // Merges into a buffer kept between calls, so that a pivot does not allocate per row.
         thread_local std::vector<Cell> merged;
         merged.clear();
@@ -170,9 +187,14 @@ public:
         return it == m_index.end() ? nullptr : &m_rows[it->second].second;
     }
     // Changes the constant of a row; its cells stay as they are.
-    double addToConstant(const Symbol& basic, double value) { return m_rows[m_index.at(basic.id)].second.add(value); }
+    double addToConstant(const Symbol& basic, double value)
+    {
+        keep(basic);
+        return m_rows[m_index.at(basic.id)].second.add(value);
+    }
     void insert(const Symbol& basic, Row row)
     {
+        keep(basic);
         for (const auto& cell : row.cells())
             m_columns[cell.first.id].push_back(basic);
         m_index[basic.id] = m_rows.size();
@@ -180,6 +202,7 @@ public:
     }
     Row take(const Symbol& basic)
     {
+        keep(basic);
         std::size_t at = m_index.at(basic.id);
         Row row = std::move(m_rows[at].second);
         m_index.erase(basic.id);
@@ -209,6 +232,7 @@ public:
         std::vector<Symbol> holders = std::move(column->second);
         m_columns.erase(column);
         for (const Symbol& basic : holders) {
+            keep(basic);
             Row& target = m_rows[m_index.at(basic.id)].second;
             target.substitute(
                 symbol, row, [&](const Symbol& gained) { m_columns[gained.id].push_back(basic); },
@@ -222,8 +246,10 @@ public:
         auto column = m_columns.find(symbol.id);
         if (column == m_columns.end())
             return;
-        for (const Symbol& basic : column->second)
+        for (const Symbol& basic : column->second) {
+            keep(basic);
             m_rows[m_index.at(basic.id)].second.remove(symbol);
+        }
         m_columns.erase(column);
     }
     void clear()
@@ -231,9 +257,34 @@ public:
         m_rows.clear();
         m_index.clear();
         m_columns.clear();
+        m_journal.reset();
+    }
+
+    // From here on, every row is kept as it was before its first change, so that rollBack() can
+    // put the tableau back exactly, at the cost of the rows touched rather than of re-solving.
+    void beginJournal() { m_journal.emplace(); }
+    void commit() { m_journal.reset(); }
+    void rollBack()
+    {
+        auto journal = std::move(*m_journal);
+        m_journal.reset();
+        for (auto& [basic, original] : journal) {
+            if (find(basic))
+                take(basic);
+            if (original)
+                insert(basic, std::move(*original));
+        }
     }
 
 private:
+    void keep(const Symbol& basic)
+    {
+        if (!m_journal || m_journal->contains(basic))
+            return;
+        const Row* row = find(basic);
+        m_journal->emplace(basic, row ? std::optional<Row>(*row) : std::nullopt);
+    }
+
     void unlink(const Symbol& symbol, const Symbol& basic)
     {
         auto column = m_columns.find(symbol.id);
@@ -252,6 +303,11 @@ private:
     std::vector<std::pair<Symbol, Row>> m_rows;
     std::unordered_map<std::uint64_t, std::size_t> m_index;
     std::unordered_map<std::uint64_t, std::vector<Symbol>> m_columns;
+    struct SymbolHash {
+        std::size_t operator()(const Symbol& symbol) const { return std::hash<std::uint64_t>()(symbol.id); }
+    };
+    // Each row changed since beginJournal(), as it was; nullopt for a row that did not exist.
+    std::optional<std::unordered_map<Symbol, std::optional<Row>, SymbolHash>> m_journal;
 };
 
 // What the simplex minimises: the errors of the optional constraints, one row per priority,
@@ -562,11 +618,14 @@ struct LayoutSolver::Impl {
     enum class AddOutcome { Added, Unsatisfiable, Corrupted };
 
     // Phase one for a row without an obvious subject: minimise an artificial symbol standing for
-    // the row; the row can hold only if that reaches zero. When it cannot, the artificial symbol
-    // is still basic, so dropping its row leaves exactly the constraints held before, and the
-    // tableau stays feasible: only its optimum may have moved.
+    // the row; the row can hold only if that reaches zero. When it cannot, the rows and the
+    // objective go back to what they were before, so a refusal costs the rows phase one touched,
+    // not a new solve.
     AddOutcome addWithArtificialVariable(const Row& row, const Tag& tag)
     {
+        Objective before = objective;
+        std::size_t infeasibleBefore = infeasible.size();
+        rows.beginJournal();
         Symbol art = makeSymbol(Symbol::Type::Slack);
         rows.insert(art, row);
         artificial = std::make_unique<Objective>();
@@ -574,10 +633,15 @@ struct LayoutSolver::Impl {
         bool bounded = optimize(*artificial);
         bool success = bounded && nearZero(artificial->levels.front().row.constant());
         artificial.reset();
+        if (!success) {
+            rows.rollBack();
+            objective = std::move(before);
+            infeasible.resize(std::min(infeasible.size(), infeasibleBefore));
+            return AddOutcome::Unsatisfiable;
+        }
+        rows.commit();
         if (rows.find(art)) {
             Row artRow = rows.take(art);
-            if (!success)
-                return AddOutcome::Unsatisfiable;
             if (!artRow.cells().empty()) {
                 // Degenerate: the row holds at zero but its symbol is still basic. Make another
                 // symbol of the row basic instead; a row of dummies alone keeps a dummy.
@@ -590,8 +654,6 @@ struct LayoutSolver::Impl {
                 substitute(entering, artRow);
                 rows.insert(entering, std::move(artRow));
             }
-        } else if (!success) {
-            return AddOutcome::Corrupted;
         }
         rows.eliminate(art);
         objective.remove(art);
@@ -630,8 +692,6 @@ struct LayoutSolver::Impl {
         }
         if (!subject.isValid()) {
             auto outcome = addWithArtificialVariable(row, tag);
-            if (outcome == AddOutcome::Unsatisfiable)
-                return optimize(objective) ? outcome : AddOutcome::Corrupted;
             if (outcome != AddOutcome::Added)
                 return outcome;
         } else {
