@@ -457,6 +457,14 @@ const FixedCase kFixedCases[] = {
         { 2, { add({ { 0, 1 }, { 1, -1 } }, -8, EQ, kRequired), add({ { 1, 1 } }, -30, GE, kRequired),
                  add({ { 0, 1 } }, -20, LE, kRequired), add({ { 0, 1 } }, -50, EQ, 250), add({ { 1, 1 } }, 0, EQ, 50) } },
         { { true, true, false, true, true }, { { 250, 0 }, { 50, 42 } } } },
+    // Shrunk from random layouts that a weighted objective got wrong.
+    { "a centre wished at 751 is not moved by an edge at 750",
+        { 2, { add({ { 0, 1 }, { 1, 0.5 }, { 0, -1 }, { 1, -1 } }, -76, EQ, 751), add({ { 0, 1 }, { 1, 1 }, { 0, -1 } }, -28, GE, 750) } },
+        { { true, true }, { { 751, 0 }, { 750, 180 } } } },
+    { "a required pin leaves the stronger of two wishes whole",
+        { 2, { add({ { 0, 1 }, { 1, -1 } }, -4, EQ, 750), add({ { 1, 1 }, { 1, -0.5 } }, -40, EQ, 751),
+                 add({ { 0, 1 } }, -304, EQ, kRequired) } },
+        { { true, true, true }, { { 751, 0 }, { 750, 220 } } } },
 };
 
 TEST_F(LayoutSolverDifferentialTest, FixedCasesKeepTheirAnswers)
