@@ -8,6 +8,7 @@
 #include "platform/foundation/Json.h"
 #include "platform/ui/LayoutSolver.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
