@@ -268,6 +268,12 @@ System randomSystem(std::mt19937& random)
             s.ops.push_back(setConstant(target, -4.0 * pick(-10, 100)));
             continue;
         }
+        if (roll < 35 && !held.empty()) {
+            // A copy of a constraint, as when a layout activates the same one twice.
+            Op copy = s.ops[held[pick(0, int(held.size()) - 1)]];
+            s.ops.push_back(add(copy.terms, copy.constant, copy.relation, copy.priority));
+            continue;
+        }
         LayoutPriority priority = priorities[pick(0, 6)];
         LayoutRelation relation = relations[pick(0, 3)];
         int a = pick(1, views - 1);
