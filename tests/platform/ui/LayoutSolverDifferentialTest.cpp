@@ -471,6 +471,11 @@ const FixedCase kFixedCases[] = {
         { 2, { add({ { 0, 1 }, { 1, -1 } }, -4, EQ, 750), add({ { 1, 1 }, { 1, -0.5 } }, -40, EQ, 751),
                  add({ { 0, 1 } }, -304, EQ, kRequired) } },
         { { true, true, true }, { { 751, 0 }, { 750, 220 } } } },
+    // Shrunk from a random layout where a removal broke the copy of a required equality.
+    { "a changed constant that conflicts with a copy is refused",
+        { 2, { add({ { 0, 1 } }, -667, EQ, kRequired), add({ { 1, 1 }, { 1, -0.5 } }, 0, GE, 750),
+                 add({ { 1, 1 }, { 0, -1 } }, -16, LE, 250), add({ { 0, 1 } }, -667, EQ, kRequired), setConstant(0, -216) } },
+        { { true, true, true, true, false }, { { 750, 0 }, { 250, 0 } } } },
 };
 
 TEST_F(LayoutSolverDifferentialTest, FixedCasesKeepTheirAnswers)
