@@ -66,6 +66,8 @@ void Keychain::loadLocked() const
         return;
     m_loaded = true;
     m_path = dataDirectory() / kFileName;
+    // Earlier runs killed mid-save may have left copies beside the file.
+    removeStaleTemporaries(m_path);
     std::error_code error;
     if (std::filesystem::symlink_status(m_path, error).type() == std::filesystem::file_type::not_found)
         return;
