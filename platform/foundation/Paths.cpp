@@ -249,22 +249,44 @@ std::size_t removeStaleTemporaries(const std::filesystem::path& path)
     return removed;
 }
 
-std::optional<std::filesystem::path> setAsideDamagedFile(const std::filesystem::path& path)
+namespace {
+
+// Gives `path` a "<name>.damaged-YYYYMMDD-HHMMSS[-N]" name as well (Keep::Yes, a hard link) or
+// instead (Keep::No, a rename), never replacing an existing file.
+enum class Keep { No, Yes };
+std::optional<std::filesystem::path> nameDamagedFile(const std::filesystem::path& path, Keep keep)
 {
     const std::string base = path.string() + ".damaged-" + dateStamp();
     for (int attempt = 1;; ++attempt) {
         std::filesystem::path target = attempt == 1 ? base : base + "-" + std::to_string(attempt);
-        int error = renameNoReplace(path, target);
+        int error = 0;
+        if (keep == Keep::Yes)
+            error = ::link(path.c_str(), target.c_str()) == 0 ? 0 : errno;
+        else
+            error = renameNoReplace(path, target);
         if (error == 0) {
-            log("damaged file " + path.string() + " moved aside to " + target.string());
+            log("damaged file " + path.string() + (keep == Keep::Yes ? " copied aside to " : " moved aside to ")
+                + target.string());
             return target;
         }
         if (error != EEXIST || attempt >= 1000) {
-            log("damaged file " + path.string() + " could not be moved aside to " + target.string() + ": " + std::strerror(error)
+            log("damaged file " + path.string() + " could not be set aside to " + target.string() + ": " + std::strerror(error)
                 + "; it is left as it is and will not be written over");
             return std::nullopt;
         }
     }
+}
+
+} // namespace
+
+std::optional<std::filesystem::path> setAsideDamagedFile(const std::filesystem::path& path)
+{
+    return nameDamagedFile(path, Keep::No);
+}
+
+std::optional<std::filesystem::path> keepDamagedCopy(const std::filesystem::path& path)
+{
+    return nameDamagedFile(path, Keep::Yes);
 }
 
 } // namespace platform

@@ -37,5 +37,9 @@ std::size_t removeStaleTemporaries(const std::filesystem::path& path);
 // replaces an existing file. Returns the new path, or nullopt (logged) when the file could not be
 // moved.
 std::optional<std::filesystem::path> setAsideDamagedFile(const std::filesystem::path&);
+// The same name for the same file, given as a second name (a hard link) while the file stays in
+// place: for a store that keeps using the intact part of a damaged file and then writes it anew
+// (which replaces only the original name).
+std::optional<std::filesystem::path> keepDamagedCopy(const std::filesystem::path&);
 
 } // namespace platform

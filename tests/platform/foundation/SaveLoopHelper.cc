@@ -14,6 +14,7 @@ int main(int argc, char** argv)
     if (argc != 2)
         return 2;
     platform::setDataDirectory(argv[1]);
+    platform::Keychain::setSecretServiceUse(platform::Keychain::SecretServiceUse::Never); // The file is under test.
     auto& keychain = platform::Keychain::shared();
     auto& defaults = platform::UserDefaults::standard();
     for (unsigned long round = 0;; ++round) {
