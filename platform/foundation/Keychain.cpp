@@ -18,6 +18,7 @@ namespace {
 constexpr const char* kFileName = "keychain.json";
 
 std::atomic<Keychain::SecretServiceUse> s_secretServiceUse { Keychain::SecretServiceUse::WhenAvailable };
+std::atomic<std::chrono::milliseconds> s_secretServiceTimeout { Keychain::kSecretServiceTimeout };
 
 } // namespace
 
@@ -55,7 +56,7 @@ void Keychain::Impl::load()
     loadFile();
     if (s_secretServiceUse.load() != SecretServiceUse::WhenAvailable)
         return;
-    auto connected = SecretService::connect(kSecretServiceTimeout);
+    auto connected = SecretService::connect(s_secretServiceTimeout.load());
     if (!connected) {
         log("keychain: kept in " + path.string() + " (" + connected.error().localizedDescription + ")");
         return;
@@ -217,6 +218,11 @@ int Keychain::Impl::remove(std::string_view service, std::string_view account)
 void Keychain::setSecretServiceUse(SecretServiceUse use)
 {
     s_secretServiceUse.store(use);
+}
+
+void Keychain::setSecretServiceTimeoutForTesting(std::chrono::milliseconds timeout)
+{
+    s_secretServiceTimeout.store(timeout.count() > 0 ? timeout : kSecretServiceTimeout);
 }
 
 Keychain& Keychain::shared()

@@ -50,6 +50,9 @@ public:
     static void setSecretServiceUse(SecretServiceUse);
     // How long the Secret Service may take to answer, at connection and at every call.
     static constexpr std::chrono::milliseconds kSecretServiceTimeout { 2000 };
+    // A shorter wait, so that tests of a service that never answers stay quick; zero restores
+    // kSecretServiceTimeout.
+    static void setSecretServiceTimeoutForTesting(std::chrono::milliseconds);
 
     // The process's keychain (a shared instance), read from the data directory in force at its
     // first use.

@@ -22,6 +22,7 @@ void PlatformTest::SetUp()
     // Tests never reach the keyring of the person running them; the Secret Service tests start
     // their own.
     platform::Keychain::setSecretServiceUse(platform::Keychain::SecretServiceUse::Never);
+    platform::Keychain::setSecretServiceTimeoutForTesting({});
     m_clock = &platform::Clock::useManualForTesting();
     std::string tmpl = (std::filesystem::temp_directory_path() / "tavo-test-XXXXXX").string();
     if (!::mkdtemp(tmpl.data()))

@@ -91,6 +91,13 @@ PrivateSecretService::PrivateSecretService()
 
 PrivateSecretService::~PrivateSecretService()
 {
+    if (m_silentConnection) {
+        auto* bus = static_cast<GDBusConnection*>(m_silentConnection);
+        g_dbus_connection_close_sync(bus, nullptr, nullptr);
+        g_object_unref(bus);
+    }
+    if (m_silentContext)
+        g_main_context_unref(static_cast<GMainContext*>(m_silentContext));
     for (pid_t pid : { m_keyringPid, m_busPid }) {
         if (pid > 0) {
             ::kill(pid, SIGTERM);
@@ -204,6 +211,78 @@ bool PrivateSecretService::waitForName(const char* name) const
     g_dbus_connection_close_sync(bus, nullptr, nullptr);
     g_object_unref(bus);
     return state.appeared;
+}
+
+bool PrivateSecretService::startServiceThatNeverAnswers()
+{
+    GError* error = nullptr;
+    auto* bus = g_dbus_connection_new_for_address_sync(m_address.c_str(),
+        static_cast<GDBusConnectionFlags>(
+            G_DBUS_CONNECTION_FLAGS_AUTHENTICATION_CLIENT | G_DBUS_CONNECTION_FLAGS_MESSAGE_BUS_CONNECTION),
+        nullptr, nullptr, &error);
+    if (!bus) {
+        g_clear_error(&error);
+        return false;
+    }
+    m_silentConnection = bus;
+    // Calls to an object are handed to the main context in force when it was registered; this
+    // one is never run, so every call waits for ever.
+    auto* context = g_main_context_new();
+    m_silentContext = context;
+    static const char kInterface[] = "<node><interface name='org.freedesktop.Secret.Service'>"
+                                     "<method name='OpenSession'><arg type='s' direction='in'/>"
+                                     "<arg type='v' direction='in'/><arg type='v' direction='out'/>"
+                                     "<arg type='o' direction='out'/></method></interface></node>";
+    GDBusNodeInfo* node = g_dbus_node_info_new_for_xml(kInterface, nullptr);
+    static const GDBusInterfaceVTable kNoAnswer = {
+        [](GDBusConnection*, const gchar*, const gchar*, const gchar*, const gchar*, GVariant*,
+            GDBusMethodInvocation* invocation, gpointer) { g_object_ref(invocation); }, // Kept, never answered.
+        nullptr, nullptr, { nullptr },
+    };
+    g_main_context_push_thread_default(context);
+    guint registration = g_dbus_connection_register_object(
+        bus, "/org/freedesktop/secrets", node->interfaces[0], &kNoAnswer, nullptr, nullptr, &error);
+    g_main_context_pop_thread_default(context);
+    g_dbus_node_info_unref(node);
+    if (registration == 0) {
+        g_clear_error(&error);
+        return false;
+    }
+    GVariant* reply = g_dbus_connection_call_sync(bus, "org.freedesktop.DBus", "/org/freedesktop/DBus",
+        "org.freedesktop.DBus", "RequestName", g_variant_new("(su)", "org.freedesktop.secrets", 4u /* do not queue */),
+        G_VARIANT_TYPE("(u)"), G_DBUS_CALL_FLAGS_NONE, 5000, nullptr, &error);
+    if (!reply) {
+        g_clear_error(&error);
+        return false;
+    }
+    guint result = 0;
+    g_variant_get(reply, "(u)", &result);
+    g_variant_unref(reply);
+    return result == 1; // The primary owner.
+}
+
+bool PrivateSecretService::lockKeyring() const
+{
+    GError* error = nullptr;
+    GDBusConnection* bus = g_dbus_connection_new_for_address_sync(m_address.c_str(),
+        static_cast<GDBusConnectionFlags>(
+            G_DBUS_CONNECTION_FLAGS_AUTHENTICATION_CLIENT | G_DBUS_CONNECTION_FLAGS_MESSAGE_BUS_CONNECTION),
+        nullptr, nullptr, &error);
+    if (!bus) {
+        g_clear_error(&error);
+        return false;
+    }
+    const gchar* collections[] = { "/org/freedesktop/secrets/collection/login", nullptr };
+    GVariant* reply = g_dbus_connection_call_sync(bus, "org.freedesktop.secrets", "/org/freedesktop/secrets",
+        "org.freedesktop.Secret.Service", "Lock", g_variant_new("(^ao)", collections), G_VARIANT_TYPE("(aoo)"),
+        G_DBUS_CALL_FLAGS_NONE, 5000, nullptr, &error);
+    g_clear_error(&error);
+    bool locked = reply != nullptr;
+    if (reply)
+        g_variant_unref(reply);
+    g_dbus_connection_close_sync(bus, nullptr, nullptr);
+    g_object_unref(bus);
+    return locked;
 }
 
 } // namespace tavo::test

@@ -29,6 +29,14 @@ public:
 
     const std::string& address() const { return m_address; }
 
+    // Takes the Secret Service's name on the bus (started without the keyring) for a service that
+    // never answers, as a hung daemon would not. False when the name could not be taken.
+    bool startServiceThatNeverAnswers();
+
+    // Locks the keyring's login collection, as a desktop does after a time: storing in it then
+    // needs the person to unlock it. False when the keyring refused.
+    bool lockKeyring() const;
+
 private:
     PrivateSecretService();
     std::vector<std::string> privateEnvironment() const;
@@ -41,6 +49,10 @@ private:
     std::string m_address;
     pid_t m_busPid { -1 };
     pid_t m_keyringPid { -1 };
+    // The never-answering service: its connection, and the main context on which its calls wait
+    // and which nobody runs. Opaque here, to keep GLib out of the tests' headers.
+    void* m_silentConnection { nullptr };
+    void* m_silentContext { nullptr };
 };
 
 } // namespace tavo::test

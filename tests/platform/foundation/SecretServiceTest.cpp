@@ -126,6 +126,27 @@ TEST_F(SecretServiceTest, ItemsInTheFileMoveToTheSecretServiceOnce)
     EXPECT_EQ(keychain().copy("Tavo", "TavoUserAccount").data, "token-2");
 }
 
+TEST_F(SecretServiceTest, ItemsStayInTheFileWhenTheSecretServiceCannotTakeThem)
+{
+    ASSERT_EQ(keychain().add("Tavo", "TavoUserAccount", "token-1"), platform::kKeychainSuccess);
+    restart();
+    if (!startService())
+        return;
+    ASSERT_TRUE(m_service->lockKeyring());
+    Keychain::setSecretServiceTimeoutForTesting(std::chrono::milliseconds(300));
+
+    // Storing would wait for someone to unlock the keyring: the move fails, nothing is lost.
+    EXPECT_EQ(keychain().copy("Tavo", "TavoUserAccount").data, "token-1");
+    EXPECT_EQ(keychain().store(), Keychain::Store::File);
+    EXPECT_TRUE(std::filesystem::exists(file()));
+    auto lines = loggedLines();
+    ASSERT_FALSE(lines.empty());
+    EXPECT_NE(lines.back().find("could not be moved"), std::string::npos) << lines.back();
+    EXPECT_EQ(keychain().update("Tavo", "TavoUserAccount", "token-2"), platform::kKeychainSuccess);
+    restart();
+    EXPECT_EQ(keychain().copy("Tavo", "TavoUserAccount").data, "token-2");
+}
+
 TEST_F(SecretServiceTest, WithoutASecretServiceTheFileIsUsed)
 {
     if (!startService(/*withKeyring=*/false))
@@ -139,6 +160,20 @@ TEST_F(SecretServiceTest, WithoutASecretServiceTheFileIsUsed)
     EXPECT_EQ(keychain().add("Tavo", "TavoUserAccount", "token"), platform::kKeychainSuccess);
     EXPECT_EQ(keychain().store(), Keychain::Store::File);
     EXPECT_TRUE(std::filesystem::exists(file()));
+}
+
+TEST_F(SecretServiceTest, AServiceThatNeverAnswersIsGivenUpAfterTheTimeOut)
+{
+    if (!startService(/*withKeyring=*/false))
+        return;
+    ASSERT_TRUE(m_service->startServiceThatNeverAnswers());
+    Keychain::setSecretServiceTimeoutForTesting(std::chrono::milliseconds(200));
+
+    auto connected = SecretService::connect(std::chrono::milliseconds(200));
+    ASSERT_FALSE(connected);
+    EXPECT_EQ(connected.error().code, platform::kPlatformErrorUnavailable);
+    EXPECT_EQ(keychain().add("Tavo", "TavoUserAccount", "token"), platform::kKeychainSuccess);
+    EXPECT_EQ(keychain().store(), Keychain::Store::File);
 }
 
 TEST_F(SecretServiceTest, WithoutASessionBusThereIsNoSecretService)
