@@ -15,6 +15,7 @@ namespace platform {
 
 namespace {
 
+// The name the earlier JSON form had; kept, so that an upgrade finds the file where it was.
 constexpr const char* kFileName = "keychain.json";
 
 std::atomic<Keychain::SecretServiceUse> s_secretServiceUse { Keychain::SecretServiceUse::WhenAvailable };
