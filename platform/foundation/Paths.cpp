@@ -74,11 +74,14 @@ public:
     // file system can (a process killed now leaves nothing behind), else with one, locked.
     Result<void> create()
     {
-        m_fd = ::open(directoryOf(m_target).c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
-        if (m_fd >= 0)
-            return {};
-        if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL && errno != ENOENT)
-            return fail(m_target, "create");
+        // A nameless file gets its name later through /proc; without /proc it could not.
+        if (::access("/proc/self/fd", X_OK) == 0) {
+            m_fd = ::open(directoryOf(m_target).c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
+            if (m_fd >= 0)
+                return {};
+            if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL && errno != ENOENT)
+                return fail(m_target, "create");
+        }
         std::string name = m_target.string() + kTemporaryInfix + std::string(kTemporarySuffixLength, 'X');
         m_fd = ::mkostemp(name.data(), O_CLOEXEC); // Mode 0600.
         if (m_fd < 0)
