@@ -5,6 +5,8 @@
 #include "platform/foundation/UserDefaults.h"
 
 #include <csignal>
+#include <fstream>
+#include <functional>
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/stat.h>
@@ -96,6 +98,25 @@ TEST_F(CrashDuringSaveTest, KilledSavesLeaveNoReadableCopyAndLoseNothing)
     EXPECT_EQ(temporaries(), std::vector<std::filesystem::path> {});
     for (const auto& entry : std::filesystem::directory_iterator(dataDir()))
         EXPECT_EQ(entry.path().filename().string().find("damaged"), std::string::npos) << entry.path();
+}
+
+TEST_F(CrashDuringSaveTest, StoresRemoveTemporariesLeftBesideTheirFilesWhenTheyOpen)
+{
+    struct Store {
+        const char* file;
+        std::function<void()> open;
+    };
+    const Store stores[] = {
+        { "keychain.json", [] { (void)platform::Keychain::shared().copy("svc", "token"); } },
+        { "UserDefaults.json", [] { (void)platform::UserDefaults::standard().objectForKey("token"); } },
+    };
+    for (const auto& store : stores) {
+        SCOPED_TRACE(store.file);
+        auto left = dataDir() / (std::string(store.file) + ".tmp.Ab3xZ9");
+        std::ofstream(left) << "an earlier secret";
+        store.open();
+        EXPECT_FALSE(std::filesystem::exists(left));
+    }
 }
 
 } // namespace
