@@ -181,6 +181,37 @@ TEST_F(KeychainTest, DamageCostsOnlyTheDamagedItem)
     EXPECT_EQ(loggedLines().size(), before);
 }
 
+TEST_F(KeychainTest, EveryTruncationKeepsTheTokenWrittenBeforeTheCut)
+{
+    ASSERT_EQ(keychain().add("Tavo", "TavoUserAccount", "token-1"), platform::kKeychainSuccess);
+    ASSERT_EQ(keychain().add("tavo-device-identifier", "install-id", "ID-1"), platform::kKeychainSuccess);
+    restart();
+    const std::string whole = readText(file());
+    // Records are written in order of service: the token's comes first.
+    const std::size_t tokenEnd = whole.find('\n', whole.find("item ")) + 1;
+    for (std::size_t length = 0; length < whole.size(); ++length) {
+        SCOPED_TRACE(length);
+        std::filesystem::remove_all(dataDir());
+        std::filesystem::create_directories(dataDir());
+        std::ofstream(file(), std::ios::binary) << whole.substr(0, length);
+        restart();
+        auto token = keychain().copy("Tavo", "TavoUserAccount");
+        if (length >= tokenEnd - 1)
+            EXPECT_EQ(token.data, "token-1");
+        else
+            EXPECT_EQ(token.status, platform::kKeychainItemNotFound);
+        // The last record survives only the loss of its line break.
+        EXPECT_EQ(keychain().copy("tavo-device-identifier", "install-id").status,
+            length == whole.size() - 1 ? platform::kKeychainSuccess : platform::kKeychainItemNotFound);
+
+        // What was kept is written back whole: the next start reads it without damage.
+        restart();
+        auto before = loggedLines().size();
+        EXPECT_EQ(keychain().copy("Tavo", "TavoUserAccount").data, token.data);
+        EXPECT_EQ(loggedLines().size(), before);
+    }
+}
+
 TEST_F(KeychainTest, EarlierFileFormIsReadOnceAndKept)
 {
     std::ofstream(file()) << R"({"items": [{"service": "Tavo", "account": "TavoUserAccount", "data": "dG9rZW4="}]})";
