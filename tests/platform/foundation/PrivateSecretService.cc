@@ -59,6 +59,18 @@ pid_t spawn(const std::vector<std::string>& args, const std::vector<std::string>
     ::_exit(127);
 }
 
+// A connection of the test's own to the bus at `address`; nullptr when it cannot be made.
+GDBusConnection* connectTo(const std::string& address)
+{
+    GError* error = nullptr;
+    GDBusConnection* bus = g_dbus_connection_new_for_address_sync(address.c_str(),
+        static_cast<GDBusConnectionFlags>(
+            G_DBUS_CONNECTION_FLAGS_AUTHENTICATION_CLIENT | G_DBUS_CONNECTION_FLAGS_MESSAGE_BUS_CONNECTION),
+        nullptr, nullptr, &error);
+    g_clear_error(&error);
+    return bus;
+}
+
 } // namespace
 
 std::unique_ptr<PrivateSecretService> PrivateSecretService::start(bool withKeyring, std::string& why)
@@ -178,15 +190,9 @@ bool PrivateSecretService::startKeyring(const std::string& program, std::string&
 // time-out in case the daemon never gets there.
 bool PrivateSecretService::waitForName(const char* name) const
 {
-    GError* error = nullptr;
-    GDBusConnection* bus = g_dbus_connection_new_for_address_sync(m_address.c_str(),
-        static_cast<GDBusConnectionFlags>(
-            G_DBUS_CONNECTION_FLAGS_AUTHENTICATION_CLIENT | G_DBUS_CONNECTION_FLAGS_MESSAGE_BUS_CONNECTION),
-        nullptr, nullptr, &error);
-    if (!bus) {
-        g_clear_error(&error);
+    GDBusConnection* bus = connectTo(m_address);
+    if (!bus)
         return false;
-    }
     GMainContext* context = g_main_context_new();
     g_main_context_push_thread_default(context);
     struct State {
@@ -216,14 +222,9 @@ bool PrivateSecretService::waitForName(const char* name) const
 bool PrivateSecretService::startServiceThatNeverAnswers()
 {
     GError* error = nullptr;
-    auto* bus = g_dbus_connection_new_for_address_sync(m_address.c_str(),
-        static_cast<GDBusConnectionFlags>(
-            G_DBUS_CONNECTION_FLAGS_AUTHENTICATION_CLIENT | G_DBUS_CONNECTION_FLAGS_MESSAGE_BUS_CONNECTION),
-        nullptr, nullptr, &error);
-    if (!bus) {
-        g_clear_error(&error);
+    GDBusConnection* bus = connectTo(m_address);
+    if (!bus)
         return false;
-    }
     m_silentConnection = bus;
     // Calls to an object are handed to the main context in force when it was registered; this
     // one is never run, so every call waits for ever.
@@ -264,14 +265,9 @@ bool PrivateSecretService::startServiceThatNeverAnswers()
 bool PrivateSecretService::lockKeyring() const
 {
     GError* error = nullptr;
-    GDBusConnection* bus = g_dbus_connection_new_for_address_sync(m_address.c_str(),
-        static_cast<GDBusConnectionFlags>(
-            G_DBUS_CONNECTION_FLAGS_AUTHENTICATION_CLIENT | G_DBUS_CONNECTION_FLAGS_MESSAGE_BUS_CONNECTION),
-        nullptr, nullptr, &error);
-    if (!bus) {
-        g_clear_error(&error);
+    GDBusConnection* bus = connectTo(m_address);
+    if (!bus)
         return false;
-    }
     const gchar* collections[] = { "/org/freedesktop/secrets/collection/login", nullptr };
     GVariant* reply = g_dbus_connection_call_sync(bus, "org.freedesktop.secrets", "/org/freedesktop/secrets",
         "org.freedesktop.Secret.Service", "Lock", g_variant_new("(^ao)", collections), G_VARIANT_TYPE("(aoo)"),
