@@ -1,5 +1,7 @@
 #include "platform/foundation/DateFormatter.h"
 
+#include "platform/foundation/TimePoint.h"
+
 #include <unicode/locid.h>
 #include <unicode/smpdtfmt.h>
 #include <unicode/timezone.h>
@@ -83,7 +85,10 @@ std::string DateFormatter::timeZoneIdentifier() const
 
 std::string DateFormatter::stringFromDate(double secondsSince1970) const
 {
-    if (!std::isfinite(secondsSince1970))
+    // Beyond the four-digit years ICU's calendar arithmetic leaves its tested range (and a
+    // millisecond count of 1e300 is no date at all).
+    if (!std::isfinite(secondsSince1970) || secondsSince1970 < kEarliestSecondsSince1970
+        || secondsSince1970 > kLatestSecondsSince1970)
         return {};
     icu::UnicodeString text;
     {

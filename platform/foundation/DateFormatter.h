@@ -32,7 +32,8 @@ public:
     // The zone in use ("Europe/Paris"), the local one resolved.
     std::string timeZoneIdentifier() const;
 
-    // The date's text; empty for a date that is not a finite number.
+    // The date's text; empty for a date that is not a finite number or lies outside the years
+    // 1-9999 (kEarliestSecondsSince1970 to kLatestSecondsSince1970).
     std::string stringFromDate(double secondsSince1970) const;
     // The date a whole text denotes, or nullopt when the text does not match the pattern (no
     // guessed fields, nothing left over, no leading white space; ICU does let extra white space

@@ -1,17 +1,135 @@
 #include "platform/foundation/Json.h"
 
 #include <cmath>
+#include <utility>
+#include <vector>
 
 namespace platform {
 
-std::optional<Json> parseJson(std::string_view text, bool requireContainer)
+namespace {
+
+// The library's own tree builder, stopped at the first array or object that would go deeper than
+// kMaxJsonDepth. The parser itself keeps its nesting on the heap; only the tree it builds is
+// dangerous, so the bound is applied while building, before anything deep exists.
+class BoundedTreeBuilder : public nlohmann::detail::json_sax_dom_parser<Json> {
+public:
+    using Base = nlohmann::detail::json_sax_dom_parser<Json>;
+
+    explicit BoundedTreeBuilder(Json& result)
+        : Base(result, /*allow_exceptions=*/false)
+    {
+    }
+
+    bool start_object(std::size_t elements) { return enter() && Base::start_object(elements); }
+    bool start_array(std::size_t elements) { return enter() && Base::start_array(elements); }
+    bool end_object()
+    {
+        --m_depth;
+        return Base::end_object();
+    }
+    bool end_array()
+    {
+        --m_depth;
+        return Base::end_array();
+    }
+    template <class Exception>
+    bool parse_error(std::size_t position, const std::string& token, const Exception& error)
+    {
+        m_error = describe(error.what());
+        return Base::parse_error(position, token, error);
+    }
+
+    const std::string& error() const { return m_error; }
+
+private:
+    bool enter()
+    {
+        if (++m_depth <= kMaxJsonDepth)
+            return true;
+        m_error = "arrays and objects nested deeper than " + std::to_string(kMaxJsonDepth) + " levels";
+        return false;
+    }
+
+    // The library's message without its "[json.exception.parse_error.101] " tag.
+    static std::string describe(std::string_view message)
+    {
+        if (message.starts_with('[')) {
+            if (auto end = message.find("] "); end != std::string_view::npos)
+                message.remove_prefix(end + 2);
+        }
+        return std::string(message);
+    }
+
+    std::size_t m_depth { 0 };
+    std::string m_error;
+};
+
+Error malformed(std::string why)
 {
-    Json value = Json::parse(text.begin(), text.end(), nullptr, /*allow_exceptions=*/false);
-    if (value.is_discarded())
-        return std::nullopt;
+    return platformError(kPlatformErrorMalformed, "malformed JSON: " + std::move(why));
+}
+
+// A copy of `v` whose containers below `levels` levels are replaced by a marker text. Recurses at
+// most `levels` deep.
+Json truncatedCopy(const Json& v, std::size_t levels)
+{
+    if (!v.is_structured())
+        return v;
+    if (levels == 0)
+        return "<nested too deeply>";
+    Json copy = v.is_object() ? Json::object() : Json::array();
+    if (v.is_object()) {
+        for (auto it = v.begin(); it != v.end(); ++it)
+            copy[it.key()] = truncatedCopy(it.value(), levels - 1);
+    } else {
+        for (const auto& element : v)
+            copy.push_back(truncatedCopy(element, levels - 1));
+    }
+    return copy;
+}
+
+std::string dump(const Json& v, int indent)
+{
+    if (jsonDepth(v) > kMaxJsonDepth)
+        return truncatedCopy(v, kMaxJsonDepth).dump(indent, ' ', false, Json::error_handler_t::replace);
+    return v.dump(indent, ' ', false, Json::error_handler_t::replace);
+}
+
+} // namespace
+
+Result<Json> parseJson(std::string_view text, bool requireContainer)
+{
+    Json value;
+    BoundedTreeBuilder builder(value);
+    if (!Json::sax_parse(text.begin(), text.end(), &builder, nlohmann::detail::input_format_t::json, /*strict=*/true)
+        || builder.is_errored()) {
+        // Whatever was built before the stop is shallow, so it is freed without harm.
+        return malformed(builder.error().empty() ? std::string("unreadable text") : builder.error());
+    }
     if (requireContainer && !value.is_object() && !value.is_array())
-        return std::nullopt;
+        return malformed("the JSON text holds no object or array at its top level");
     return value;
+}
+
+std::size_t jsonDepth(const Json& v, std::size_t limit)
+{
+    // Each entry is a container and its depth; the walk stops as soon as one goes past `limit`.
+    std::vector<std::pair<const Json*, std::size_t>> pending;
+    std::size_t deepest = 0;
+    if (v.is_structured())
+        pending.emplace_back(&v, 1);
+    while (!pending.empty()) {
+        auto [container, depth] = pending.back();
+        pending.pop_back();
+        deepest = std::max(deepest, depth);
+        if (deepest > limit)
+            return limit + 1;
+        for (const auto& child : *container) {
+            if (child.is_structured())
+                pending.emplace_back(&child, depth + 1);
+        }
+    }
+    return deepest;
 }
 
 const Json* jsonFind(const Json& object, std::string_view key)
@@ -132,12 +250,12 @@ bool jsonEqual(const Json& a, const Json& b)
 
 std::string jsonCompact(const Json& v)
 {
-    return v.dump(-1, ' ', false, Json::error_handler_t::replace);
+    return dump(v, -1);
 }
 
 std::string jsonPretty(const Json& v)
 {
-    return v.dump(2, ' ', false, Json::error_handler_t::replace);
+    return dump(v, 2);
 }
 
 } // namespace platform

@@ -1,142 +1,276 @@
 #include "platform/foundation/Keychain.h"
 
-#include "platform/foundation/Digest.h"
-#include "platform/foundation/Json.h"
+#include "platform/foundation/KeychainFile.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/Paths.h"
+#include "platform/foundation/SecretService.h"
 #include "platform/foundation/SharedInstances.h"
 
-#include <fstream>
-#include <sstream>
+#include <atomic>
+#include <filesystem>
+#include <mutex>
+#include <utility>
 
 namespace platform {
 
 namespace {
 
+// The name the earlier JSON form had; kept, so that an upgrade finds the file where it was.
 constexpr const char* kFileName = "keychain.json";
 
-// The file is {"items": [{"service": ..., "account": ..., "data": "<Base64>"}, ...]}. Any other
-// shape, a duplicate item or data that is not Base64 makes the whole file damaged: a keychain that
-// is only partly right cannot be trusted to be written back.
-std::optional<std::map<std::pair<std::string, std::string>, std::string>> parseItems(std::string_view text)
-{
-    auto root = parseJson(text);
-    if (!root || !root->is_object())
-        return std::nullopt;
-    const Json* items = jsonFind(*root, "items");
-    if (!items || !items->is_array())
-        return std::nullopt;
-    std::map<std::pair<std::string, std::string>, std::string> result;
-    for (const auto& item : *items) {
-        const Json* service = jsonFind(item, "service");
-        const Json* account = jsonFind(item, "account");
-        const Json* data = jsonFind(item, "data");
-        if (!service || !service->is_string() || !account || !account->is_string() || !data || !data->is_string())
-            return std::nullopt;
-        auto bytes = base64Decode(data->get_ref<const std::string&>());
-        if (!bytes)
-            return std::nullopt;
-        if (!result.emplace(std::pair { service->get<std::string>(), account->get<std::string>() }, std::move(*bytes)).second)
-            return std::nullopt;
-    }
-    return result;
-}
-
-std::string serialize(const std::map<std::pair<std::string, std::string>, std::string>& items)
-{
-    Json list = Json::array();
-    for (const auto& [key, bytes] : items)
-        list.push_back(Json { { "service", key.first }, { "account", key.second }, { "data", base64Encode(bytes) } });
-    return jsonPretty(Json { { "items", std::move(list) } });
-}
+std::atomic<Keychain::SecretServiceUse> s_secretServiceUse { Keychain::SecretServiceUse::WhenAvailable };
+std::atomic<std::chrono::milliseconds> s_secretServiceTimeout { Keychain::kSecretServiceTimeout };
 
 } // namespace
+
+struct Keychain::Impl {
+    // Decides the store and reads the file on first use. Called with `mutex` held.
+    void load();
+    void loadFile();
+    // Moves every item of the file into the Secret Service. False, with nothing lost, when one
+    // of them could not be moved: the file then stays the store for this run.
+    bool moveFileItemsTo(const SecretService&);
+    // Writes `newItems` in place of the file; on success they become `items`.
+    int commit(KeychainItems newItems);
+
+    int add(std::string_view service, std::string_view account, std::string_view data);
+    KeychainResult copy(std::string_view service, std::string_view account) const;
+    int update(std::string_view service, std::string_view account, std::string_view data);
+    int remove(std::string_view service, std::string_view account);
+
+    // Guards every member below. Held during writes too, so that a status always tells what is
+    // stored; keychain changes are rare and small.
+    mutable std::mutex mutex;
+    bool loaded { false };
+    std::filesystem::path path;
+    KeychainItems items; // The file's items, as on disk, while the file is the store.
+    // False when a damaged file could not be kept aside: writing would destroy it.
+    bool writable { true };
+    std::unique_ptr<SecretService> secretService; // The store, when set.
+};
+
+void Keychain::Impl::load()
+{
+    if (loaded)
+        return;
+    loaded = true;
+    loadFile();
+    if (s_secretServiceUse.load() != SecretServiceUse::WhenAvailable)
+        return;
+    auto connected = SecretService::connect(s_secretServiceTimeout.load());
+    if (!connected) {
+        log("keychain: kept in " + path.string() + " (" + connected.error().localizedDescription + ")");
+        return;
+    }
+    if (moveFileItemsTo(**connected))
+        secretService = std::move(*connected);
+}
+
+void Keychain::Impl::loadFile()
+{
+    path = dataDirectory() / kFileName;
+    // Earlier runs killed mid-save may have left copies of the file, with older secrets.
+    removeStaleTemporaries(path);
+    std::error_code error;
+    if (std::filesystem::symlink_status(path, error).type() == std::filesystem::file_type::not_found)
+        return;
+    auto text = readFile(path);
+    if (!text) {
+        log("keychain: " + path.string() + " cannot be read; it is left as it is and will not be written over");
+        writable = false;
+        return;
+    }
+    auto contents = parseKeychainFile(*text);
+    if (contents.damagedParts == 0) {
+        items = std::move(contents.items);
+        if (contents.earlierForm)
+            (void)commit(items); // Read once in the earlier form; from now on in the new one.
+        return;
+    }
+    log("keychain: " + std::to_string(contents.damagedParts) + " damaged part(s) in " + path.string() + "; "
+        + std::to_string(contents.items.size()) + " intact item(s) kept");
+    // The damaged file keeps a second name for inspection before the intact items replace it.
+    if (!keepDamagedCopy(path)) {
+        items = std::move(contents.items);
+        writable = false;
+        return;
+    }
+    items = contents.items;
+    (void)commit(std::move(contents.items));
+}
+
+bool Keychain::Impl::moveFileItemsTo(const SecretService& service)
+{
+    if (items.empty())
+        return true;
+    for (const auto& [key, secret] : items) {
+        // Checked by reading back before the file lets go of anything.
+        auto stored = service.store(key.first, key.second, secret);
+        auto readBack = stored ? service.lookup(key.first, key.second) : Result<std::optional<std::string>>(stored.error());
+        if (!readBack || *readBack != std::optional<std::string>(secret)) {
+            log("keychain: an item could not be moved from " + path.string() + " to the Secret Service ("
+                + (readBack ? std::string("it reads back differently") : readBack.error().localizedDescription)
+                + "); the file stays in use");
+            return false;
+        }
+    }
+    if (!writable) {
+        log("keychain: items moved to the Secret Service; the damaged " + path.string() + " is left as it is");
+        return true;
+    }
+    std::error_code error;
+    if (!std::filesystem::remove(path, error) && error) {
+        log("keychain: items moved to the Secret Service, but " + path.string() + " could not be removed: "
+            + error.message());
+        return true;
+    }
+    items.clear();
+    log("keychain: items moved from " + path.string() + " to the Secret Service");
+    return true;
+}
+
+int Keychain::Impl::commit(KeychainItems newItems)
+{
+    if (!writable) {
+        log("keychain not saved: " + path.string() + " is damaged and could not be kept aside");
+        return kKeychainIOError;
+    }
+    if (!writeFileAtomically(path, serializeKeychainFile(newItems), 0600))
+        return kKeychainIOError; // Logged by the write; the items in memory stay as on disk.
+    items = std::move(newItems);
+    return kKeychainSuccess;
+}
+
+int Keychain::Impl::add(std::string_view service, std::string_view account, std::string_view data)
+{
+    if (secretService) {
+        auto existing = secretService->lookup(service, account);
+        if (!existing)
+            return kKeychainIOError;
+        if (*existing)
+            return kKeychainDuplicateItem;
+        return secretService->store(service, account, data) ? kKeychainSuccess : kKeychainIOError;
+    }
+    std::pair key { std::string(service), std::string(account) };
+    if (items.contains(key))
+        return kKeychainDuplicateItem;
+    KeychainItems newItems = items;
+    newItems.emplace(std::move(key), std::string(data));
+    return commit(std::move(newItems));
+}
+
+KeychainResult Keychain::Impl::copy(std::string_view service, std::string_view account) const
+{
+    if (secretService) {
+        auto found = secretService->lookup(service, account);
+        if (!found)
+            return { kKeychainIOError, std::nullopt };
+        if (!*found)
+            return { kKeychainItemNotFound, std::nullopt };
+        return { kKeychainSuccess, std::move(**found) };
+    }
+    auto it = items.find(std::pair { std::string(service), std::string(account) });
+    if (it == items.end())
+        return { kKeychainItemNotFound, std::nullopt };
+    return { kKeychainSuccess, it->second };
+}
+
+int Keychain::Impl::update(std::string_view service, std::string_view account, std::string_view data)
+{
+    if (secretService) {
+        auto existing = secretService->lookup(service, account);
+        if (!existing)
+            return kKeychainIOError;
+        if (!*existing)
+            return kKeychainItemNotFound;
+        if (**existing == data)
+            return kKeychainSuccess;
+        return secretService->store(service, account, data) ? kKeychainSuccess : kKeychainIOError;
+    }
+    std::pair key { std::string(service), std::string(account) };
+    auto it = items.find(key);
+    if (it == items.end())
+        return kKeychainItemNotFound;
+    if (it->second == data)
+        return kKeychainSuccess;
+    KeychainItems newItems = items;
+    newItems[key] = std::string(data);
+    return commit(std::move(newItems));
+}
+
+int Keychain::Impl::remove(std::string_view service, std::string_view account)
+{
+    if (secretService) {
+        auto removed = secretService->clear(service, account);
+        if (!removed)
+            return kKeychainIOError;
+        return *removed ? kKeychainSuccess : kKeychainItemNotFound;
+    }
+    std::pair key { std::string(service), std::string(account) };
+    if (!items.contains(key))
+        return kKeychainItemNotFound;
+    KeychainItems newItems = items;
+    newItems.erase(key);
+    return commit(std::move(newItems));
+}
+
+// MARK: Keychain
+
+void Keychain::setSecretServiceUse(SecretServiceUse use)
+{
+    s_secretServiceUse.store(use);
+}
+
+void Keychain::setSecretServiceTimeoutForTesting(std::chrono::milliseconds timeout)
+{
+    s_secretServiceTimeout.store(timeout.count() > 0 ? timeout : kSecretServiceTimeout);
+}
 
 Keychain& Keychain::shared()
 {
     return *SharedInstances::get<Keychain>();
 }
 
-Keychain::Keychain() = default;
+Keychain::Keychain()
+    : m_impl(std::make_unique<Impl>())
+{
+}
+
 Keychain::~Keychain() = default;
-
-void Keychain::loadLocked() const
-{
-    if (m_loaded)
-        return;
-    m_loaded = true;
-    m_path = dataDirectory() / kFileName;
-    std::error_code error;
-    if (std::filesystem::symlink_status(m_path, error).type() == std::filesystem::file_type::not_found)
-        return;
-    auto text = readFile(m_path);
-    if (auto items = text ? parseItems(*text) : std::nullopt) {
-        m_items = std::move(*items);
-        return;
-    }
-    if (!setAsideDamagedFile(m_path))
-        m_writable = false;
-}
-
-int Keychain::commitLocked(Items items)
-{
-    if (!m_writable) {
-        log("keychain not saved: " + m_path.string() + " is damaged and could not be moved aside");
-        return kKeychainIOError;
-    }
-    if (!writeFileAtomically(m_path, serialize(items), 0600))
-        return kKeychainIOError; // Logged by the write; the items in memory stay as on disk.
-    m_items = std::move(items);
-    return kKeychainSuccess;
-}
 
 int Keychain::add(std::string_view service, std::string_view account, std::string_view data)
 {
-    std::lock_guard lock(m_mutex);
-    loadLocked();
-    std::pair key { std::string(service), std::string(account) };
-    if (m_items.contains(key))
-        return kKeychainDuplicateItem;
-    Items items = m_items;
-    items.emplace(std::move(key), std::string(data));
-    return commitLocked(std::move(items));
+    std::lock_guard lock(m_impl->mutex);
+    m_impl->load();
+    return m_impl->add(service, account, data);
 }
 
 KeychainResult Keychain::copy(std::string_view service, std::string_view account) const
 {
-    std::lock_guard lock(m_mutex);
-    loadLocked();
-    auto it = m_items.find(std::pair { std::string(service), std::string(account) });
-    if (it == m_items.end())
-        return { kKeychainItemNotFound, std::nullopt };
-    return { kKeychainSuccess, it->second };
+    std::lock_guard lock(m_impl->mutex);
+    m_impl->load();
+    return m_impl->copy(service, account);
 }
 
 int Keychain::update(std::string_view service, std::string_view account, std::string_view data)
 {
-    std::lock_guard lock(m_mutex);
-    loadLocked();
-    std::pair key { std::string(service), std::string(account) };
-    auto it = m_items.find(key);
-    if (it == m_items.end())
-        return kKeychainItemNotFound;
-    if (it->second == data)
-        return kKeychainSuccess;
-    Items items = m_items;
-    items[key] = std::string(data);
-    return commitLocked(std::move(items));
+    std::lock_guard lock(m_impl->mutex);
+    m_impl->load();
+    return m_impl->update(service, account, data);
 }
 
 int Keychain::remove(std::string_view service, std::string_view account)
 {
-    std::lock_guard lock(m_mutex);
-    loadLocked();
-    std::pair key { std::string(service), std::string(account) };
-    if (!m_items.contains(key))
-        return kKeychainItemNotFound;
-    Items items = m_items;
-    items.erase(key);
-    return commitLocked(std::move(items));
+    std::lock_guard lock(m_impl->mutex);
+    m_impl->load();
+    return m_impl->remove(service, account);
+}
+
+Keychain::Store Keychain::store() const
+{
+    std::lock_guard lock(m_impl->mutex);
+    m_impl->load();
+    return m_impl->secretService ? Store::SecretService : Store::File;
 }
 
 } // namespace platform

@@ -1,26 +1,30 @@
 #pragma once
 
 // Secrets the application keeps between runs (tokens, the install identifier): generic password
-// items, each a string of bytes under a service and an account. Every change is written at once,
-// atomically, to "<data directory>/keychain.json" with mode 0600, the bytes as Base64. A file that
-// cannot be read as a keychain is moved aside and the keychain starts empty. Thread-safe.
+// items, each a string of bytes under a service and an account. Thread-safe.
 //
 //   auto& keychain = platform::Keychain::shared();
 //   if (keychain.add("com.example.rider", "install-id", id) == platform::kKeychainDuplicateItem)
 //       keychain.update("com.example.rider", "install-id", id);
 //   auto [status, data] = keychain.copy("com.example.rider", "install-id");
 //
+// Where items live is decided once, at first use:
+//   - the desktop's Secret Service, when the session has one (see SecretService::connect) and
+//     the policy allows it; items that an earlier run left in the file are moved there, each one
+//     written, read back and compared before it leaves the file;
+//   - otherwise "<data directory>/keychain.json", mode 0600, rewritten atomically at every
+//     change, one record per item with its own checksum (see KeychainFile.h). Damage costs at
+//     most the items it touches: it is logged, the damaged file is kept aside under a dated name,
+//     and the intact items are written back. A damaged item is never returned changed.
 // Item data never goes to the log.
 
 #include "platform/foundation/Object.h"
 
-#include <filesystem>
-#include <map>
-#include <mutex>
+#include <chrono>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
-#include <utility>
 
 namespace platform {
 
@@ -38,6 +42,18 @@ struct KeychainResult {
 
 class Keychain final : public Object {
 public:
+    enum class Store { File, SecretService };
+    // Whether keychains opened from now on may use the Secret Service. The program leaves it on;
+    // tests turn it off (the fixture does) so that they never touch a real user's keyring, and on
+    // again only against a private one.
+    enum class SecretServiceUse { Never, WhenAvailable };
+    static void setSecretServiceUse(SecretServiceUse);
+    // How long the Secret Service may take to answer, at connection and at every call.
+    static constexpr std::chrono::milliseconds kSecretServiceTimeout { 2000 };
+    // A shorter wait, so that tests of a service that never answers stay quick; zero restores
+    // kSecretServiceTimeout.
+    static void setSecretServiceTimeoutForTesting(std::chrono::milliseconds);
+
     // The process's keychain (a shared instance), read from the data directory in force at its
     // first use.
     static Keychain& shared();
@@ -52,22 +68,12 @@ public:
     int update(std::string_view service, std::string_view account, std::string_view data);
     int remove(std::string_view service, std::string_view account);
 
+    // Where this keychain keeps its items (decided at first use, which this call may be).
+    Store store() const;
+
 private:
-    using Items = std::map<std::pair<std::string, std::string>, std::string>;
-
-    // Reads the file on first use. Called with m_mutex held.
-    void loadLocked() const;
-    // Writes `items` in place of the file; on success they become the keychain's items.
-    int commitLocked(Items items);
-
-    // Guards every member below. Held during writes too, so that a status always tells what is on
-    // disk; keychain changes are rare and small.
-    mutable std::mutex m_mutex;
-    mutable bool m_loaded { false };
-    mutable std::filesystem::path m_path;
-    mutable Items m_items; // (service, account) -> bytes.
-    // False when a damaged file could not be moved aside: writing would destroy it.
-    mutable bool m_writable { true };
+    struct Impl; // The chosen store, its lock and, for the file, the items as on disk.
+    std::unique_ptr<Impl> m_impl;
 };
 
 } // namespace platform

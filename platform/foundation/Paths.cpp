@@ -12,6 +12,8 @@
 #include <fstream>
 #include <sstream>
 #include <mutex>
+#include <random>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -31,11 +33,104 @@ std::filesystem::path defaultDataDirectory()
     return std::filesystem::temp_directory_path() / "tavo-rider";
 }
 
-bool fail(const std::filesystem::path& path, const char* step)
+// The temporaries of "name" are "name.tmp.XXXXXX".
+constexpr const char* kTemporaryInfix = ".tmp.";
+constexpr std::size_t kTemporarySuffixLength = 6;
+
+Error fail(const std::filesystem::path& path, const char* step)
 {
-    log(std::string("could not write ") + path.string() + ": " + step + ": " + std::strerror(errno));
-    return false;
+    int error = errno;
+    std::string text = std::string("could not write ") + path.string() + ": " + step + ": " + std::strerror(error);
+    log(text);
+    return platformError(kPlatformErrorIO, std::move(text));
 }
+
+std::filesystem::path directoryOf(const std::filesystem::path& path)
+{
+    return path.has_parent_path() ? path.parent_path() : std::filesystem::path(".");
+}
+
+// The temporary file of one atomic write. Removed by its destructor unless it was renamed.
+class TemporaryFile {
+public:
+    explicit TemporaryFile(std::filesystem::path target)
+        : m_target(std::move(target))
+    {
+    }
+    ~TemporaryFile()
+    {
+        if (!m_path.empty())
+            ::unlink(m_path.c_str());
+        if (m_fd >= 0)
+            ::close(m_fd);
+    }
+    TemporaryFile(const TemporaryFile&) = delete;
+    TemporaryFile& operator=(const TemporaryFile&) = delete;
+
+    int fd() const { return m_fd; }
+    const std::filesystem::path& path() const { return m_path; }
+
+    // An open file, readable by its owner only, in the target's folder: without a name where the
+    // file system can (a process killed now leaves nothing behind), else with one, locked.
+    Result<void> create()
+    {
+        // A nameless file gets its name later through /proc; without /proc it could not.
+        if (::access("/proc/self/fd", X_OK) == 0) {
+            m_fd = ::open(directoryOf(m_target).c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
+            if (m_fd >= 0)
+                return {};
+            if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL && errno != ENOENT)
+                return fail(m_target, "create");
+        }
+        std::string name = m_target.string() + kTemporaryInfix + std::string(kTemporarySuffixLength, 'X');
+        m_fd = ::mkostemp(name.data(), O_CLOEXEC); // Mode 0600.
+        if (m_fd < 0)
+            return fail(m_target, "create");
+        m_path = std::move(name);
+        if (::flock(m_fd, LOCK_EX) != 0)
+            return fail(m_target, "lock");
+        return {};
+    }
+
+    // Gives a nameless temporary its name beside the target, locked first so that it is never
+    // taken for a stale one.
+    Result<void> name()
+    {
+        if (!m_path.empty())
+            return {};
+        if (::flock(m_fd, LOCK_EX) != 0)
+            return fail(m_target, "lock");
+        const std::string procPath = "/proc/self/fd/" + std::to_string(m_fd);
+        for (int attempt = 0; attempt < 100; ++attempt) {
+            std::string name = m_target.string() + kTemporaryInfix + randomSuffix();
+            if (::linkat(AT_FDCWD, procPath.c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) == 0) {
+                m_path = std::move(name);
+                return {};
+            }
+            if (errno != EEXIST)
+                return fail(m_target, "link");
+        }
+        return fail(m_target, "link");
+    }
+
+    void renamed() { m_path.clear(); }
+
+private:
+    static std::string randomSuffix()
+    {
+        static constexpr char kLetters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+        thread_local std::mt19937 generator { std::random_device {}() };
+        std::uniform_int_distribution<std::size_t> pick(0, sizeof kLetters - 2);
+        std::string suffix(kTemporarySuffixLength, 'X');
+        for (char& c : suffix)
+            c = kLetters[pick(generator)];
+        return suffix;
+    }
+
+    std::filesystem::path m_target;
+    std::filesystem::path m_path; // Empty while the temporary has no name, and once renamed.
+    int m_fd { -1 };
+};
 
 // The UTC date and time of the clock's now as "YYYYMMDD-HHMMSS".
 std::string dateStamp()
@@ -93,73 +188,108 @@ std::optional<std::string> readFile(const std::filesystem::path& path)
     return std::move(contents).str();
 }
 
-bool writeFileAtomically(const std::filesystem::path& path, std::string_view contents, unsigned mode)
+Result<void> writeFileAtomically(const std::filesystem::path& path, std::string_view contents, unsigned mode)
 {
     std::error_code ec;
     if (path.has_parent_path())
         std::filesystem::create_directories(path.parent_path(), ec);
-    std::string tmpl = path.string() + ".tmp.XXXXXX";
-    int fd = ::mkstemp(tmpl.data());
-    if (fd < 0)
-        return fail(path, "create");
-    auto cleanup = [&] {
-        ::close(fd);
-        ::unlink(tmpl.c_str());
-    };
-    if (::fchmod(fd, mode) != 0) {
-        fail(path, "chmod");
-        cleanup();
-        return false;
-    }
+    TemporaryFile temporary(path);
+    if (auto created = temporary.create(); !created)
+        return created;
     const char* data = contents.data();
     std::size_t left = contents.size();
     while (left > 0) {
-        ssize_t n = ::write(fd, data, left);
+        ssize_t n = ::write(temporary.fd(), data, left);
         if (n < 0) {
             if (errno == EINTR)
                 continue;
-            fail(path, "write");
-            cleanup();
-            return false;
+            return fail(path, "write");
         }
         data += n;
         left -= static_cast<std::size_t>(n);
     }
-    if (::fsync(fd) != 0) {
-        fail(path, "fsync");
-        cleanup();
-        return false;
-    }
-    ::close(fd);
-    if (::rename(tmpl.c_str(), path.c_str()) != 0) {
-        fail(path, "rename");
-        ::unlink(tmpl.c_str());
-        return false;
-    }
+    if (::fchmod(temporary.fd(), mode) != 0)
+        return fail(path, "chmod");
+    if (::fsync(temporary.fd()) != 0)
+        return fail(path, "fsync");
+    if (auto named = temporary.name(); !named)
+        return named;
+    if (::rename(temporary.path().c_str(), path.c_str()) != 0)
+        return fail(path, "rename");
+    temporary.renamed();
     // Make the rename itself durable.
-    if (int dir = ::open(path.has_parent_path() ? path.parent_path().c_str() : ".", O_RDONLY | O_DIRECTORY); dir >= 0) {
+    if (int dir = ::open(directoryOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); dir >= 0) {
         ::fsync(dir);
         ::close(dir);
     }
-    return true;
+    return {};
 }
 
-std::optional<std::filesystem::path> setAsideDamagedFile(const std::filesystem::path& path)
+std::size_t removeStaleTemporaries(const std::filesystem::path& path)
+{
+    const std::string prefix = path.filename().string() + kTemporaryInfix;
+    std::error_code ec;
+    std::filesystem::directory_iterator entries(directoryOf(path), ec);
+    if (ec)
+        return 0;
+    std::size_t removed = 0;
+    for (const auto& entry : entries) {
+        const std::string name = entry.path().filename().string();
+        if (!name.starts_with(prefix) || name.size() != prefix.size() + kTemporarySuffixLength)
+            continue;
+        // A writer holds its temporary's lock until the rename; a killed writer's lock is gone.
+        int fd = ::open(entry.path().c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+        if (fd < 0)
+            continue;
+        struct stat info {};
+        bool stale = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && ::flock(fd, LOCK_EX | LOCK_NB) == 0;
+        if (stale && ::unlink(entry.path().c_str()) == 0)
+            ++removed;
+        ::close(fd);
+    }
+    if (removed > 0)
+        log("removed " + std::to_string(removed) + " stale temporary file(s) of " + path.string());
+    return removed;
+}
+
+namespace {
+
+// Gives `path` a "<name>.damaged-YYYYMMDD-HHMMSS[-N]" name as well (Keep::Yes, a hard link) or
+// instead (Keep::No, a rename), never replacing an existing file.
+enum class Keep { No, Yes };
+std::optional<std::filesystem::path> nameDamagedFile(const std::filesystem::path& path, Keep keep)
 {
     const std::string base = path.string() + ".damaged-" + dateStamp();
     for (int attempt = 1;; ++attempt) {
         std::filesystem::path target = attempt == 1 ? base : base + "-" + std::to_string(attempt);
-        int error = renameNoReplace(path, target);
+        int error = 0;
+        if (keep == Keep::Yes)
+            error = ::link(path.c_str(), target.c_str()) == 0 ? 0 : errno;
+        else
+            error = renameNoReplace(path, target);
         if (error == 0) {
-            log("damaged file " + path.string() + " moved aside to " + target.string());
+            log("damaged file " + path.string() + (keep == Keep::Yes ? " copied aside to " : " moved aside to ")
+                + target.string());
             return target;
         }
         if (error != EEXIST || attempt >= 1000) {
-            log("damaged file " + path.string() + " could not be moved aside to " + target.string() + ": " + std::strerror(error)
+            log("damaged file " + path.string() + " could not be set aside to " + target.string() + ": " + std::strerror(error)
                 + "; it is left as it is and will not be written over");
             return std::nullopt;
         }
     }
+}
+
+} // namespace
+
+std::optional<std::filesystem::path> setAsideDamagedFile(const std::filesystem::path& path)
+{
+    return nameDamagedFile(path, Keep::No);
+}
+
+std::optional<std::filesystem::path> keepDamagedCopy(const std::filesystem::path& path)
+{
+    return nameDamagedFile(path, Keep::Yes);
 }
 
 } // namespace platform

@@ -3,8 +3,12 @@
 // Where the application keeps its files: the `--data-dir` given at start, else
 // $XDG_DATA_HOME/tavo-rider, else ~/.local/share/tavo-rider. Created on first use.
 
+#include "platform/foundation/Result.h"
+
+#include <cstddef>
 #include <filesystem>
 #include <optional>
+#include <string>
 #include <string_view>
 
 namespace platform {
@@ -17,13 +21,25 @@ std::optional<std::string> readFile(const std::filesystem::path&);
 
 // Writes `contents` to `path` through a temporary file in the same folder, fsync and rename, so a
 // reader sees either the old file or the new one, never a part. `mode` applies to the new file.
-// Returns false (and logs why) when any step fails; the old file is then untouched.
-[[nodiscard]] bool writeFileAtomically(const std::filesystem::path& path, std::string_view contents, unsigned mode = 0644);
+// The temporary is readable by its owner only from its creation, has no name at all while it is
+// written where the file system allows (O_TMPFILE), and is locked while it has one, so that
+// removeStaleTemporaries can tell it from one that a killed process left. Fails (and logs why)
+// when any step fails; the old file is then untouched.
+[[nodiscard]] Result<void> writeFileAtomically(const std::filesystem::path& path, std::string_view contents, unsigned mode = 0644);
+
+// Removes the temporaries of `path` that writers killed mid-write left beside it
+// ("<name>.tmp.XXXXXX"), leaving those that a live writer still holds. Stores call this when they
+// open their file, so that no earlier secret lingers on disk. Returns how many it removed.
+std::size_t removeStaleTemporaries(const std::filesystem::path& path);
 
 // Moves a file that could not be used to "<name>.damaged-YYYYMMDD-HHMMSS" (UTC, on the clock) in
 // the same folder, adding "-2", "-3", ... when that name is taken, and logs both paths. It never
 // replaces an existing file. Returns the new path, or nullopt (logged) when the file could not be
 // moved.
 std::optional<std::filesystem::path> setAsideDamagedFile(const std::filesystem::path&);
+// The same name for the same file, given as a second name (a hard link) while the file stays in
+// place: for a store that keeps using the intact part of a damaged file and then writes it anew
+// (which replaces only the original name).
+std::optional<std::filesystem::path> keepDamagedCopy(const std::filesystem::path&);
 
 } // namespace platform

@@ -189,6 +189,19 @@ std::optional<std::string> curlPart(CURLU* handle, CURLUPart part)
     return text;
 }
 
+// The host of an authority ("user:pw@host:port"), as written: after the last "@", up to the
+// port's ":" (an IPv6 literal keeps its brackets and the colons inside them).
+std::string hostAsWritten(std::string_view authority)
+{
+    if (auto at = authority.rfind('@'); at != std::string_view::npos)
+        authority.remove_prefix(at + 1);
+    if (authority.starts_with('[')) {
+        auto close = authority.find(']');
+        return std::string(authority.substr(0, close == std::string_view::npos ? close : close + 1));
+    }
+    return std::string(authority.substr(0, authority.find(':')));
+}
+
 } // namespace
 
 // ---- UrlCharacterSet
@@ -313,7 +326,10 @@ std::optional<Url> Url::parse(std::string_view text)
     url.m_scheme = curlPart(handle.get(), CURLUPART_SCHEME).value_or("");
     url.m_user = curlPart(handle.get(), CURLUPART_USER);
     url.m_password = curlPart(handle.get(), CURLUPART_PASSWORD);
-    url.m_host = curlPart(handle.get(), CURLUPART_HOST).value_or("");
+    // The host as written: libcurl decodes escapes in it (even into bytes that are no UTF-8),
+    // rewrites numeric forms ("0x7f.1") and drops an IPv6 zone, none of which would survive a
+    // round trip. It has checked the host above; its own text is kept.
+    url.m_host = hostAsWritten(*parts.authority);
     if (auto port = curlPart(handle.get(), CURLUPART_PORT)) {
         int value = 0;
         if (std::from_chars(port->data(), port->data() + port->size(), value).ec != std::errc())

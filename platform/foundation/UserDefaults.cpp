@@ -153,11 +153,13 @@ void UserDefaults::loadLocked() const
         return;
     m_loaded = true;
     m_path = dataDirectory() / kFileName;
+    // Earlier runs killed mid-save may have left copies beside the file.
+    removeStaleTemporaries(m_path);
     std::error_code error;
     if (std::filesystem::symlink_status(m_path, error).type() == std::filesystem::file_type::not_found)
         return;
     auto text = readFile(m_path);
-    auto parsed = text ? parseJson(*text) : std::nullopt;
+    auto parsed = parseJson(text.value_or(""));
     if (parsed && parsed->is_object()) {
         // A null stored by hand means nothing: absent and null read the same.
         for (auto it = parsed->begin(); it != parsed->end();) {
@@ -285,6 +287,14 @@ std::optional<std::string> UserDefaults::dataForKey(std::string_view key) const
 
 void UserDefaults::setObject(const Json& value, std::string_view key)
 {
+    // The file holds every value one level down; a value that could not be read back from it
+    // would make every later save write a file that the next start sets aside. Checked before
+    // any copy: copying a value that deep would itself overflow the stack.
+    if (jsonDepth(value, kMaxJsonDepth) >= kMaxJsonDepth) {
+        log("user defaults: the value for \"" + std::string(key) + "\" is not stored: it nests deeper than "
+            + std::to_string(kMaxJsonDepth - 1) + " levels");
+        return;
+    }
     store(key, value);
 }
 

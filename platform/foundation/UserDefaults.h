@@ -59,7 +59,8 @@ public:
     // Bytes stored with setData; nullopt otherwise.
     std::optional<std::string> dataForKey(std::string_view key) const;
 
-    // Stores `value`; JSON null removes the key.
+    // Stores `value`; JSON null removes the key. A value nesting kMaxJsonDepth levels or more is
+    // refused (logged): the file could not be read back.
     void setObject(const Json& value, std::string_view key);
     void setBool(bool value, std::string_view key);
     void setInteger(std::int64_t value, std::string_view key);

@@ -366,7 +366,7 @@ bool Image::writePng(const std::filesystem::path& path) const
         log("Image: could not encode a PNG for " + path.string());
         return false;
     }
-    return writeFileAtomically(path, bytes);
+    return static_cast<bool>(writeFileAtomically(path, bytes));
 }
 
 } // namespace platform

@@ -14,6 +14,7 @@
 //   defaultJSONTransformer (none unless the type holds models) and holdsModels.
 
 #include "platform/foundation/Json.h"
+#include "platform/foundation/TimePoint.h"
 #include "platform/model/Model.h"
 #include "platform/model/ModelClass.h"
 #include "platform/model/PropertyValue.h"
@@ -141,9 +142,11 @@ struct ValueTraits<std::chrono::time_point<std::chrono::system_clock, D>>
     {
         const Json* json = value.json();
         auto secondsSince1970 = json ? jsonDouble(*json) : std::nullopt;
-        if (!secondsSince1970)
+        // A number that is no representable date is refused like a value of the wrong kind.
+        auto date = secondsSince1970 ? timePointFromSecondsSince1970<D>(*secondsSince1970) : std::nullopt;
+        if (!date)
             return false;
-        out = Date(std::chrono::duration_cast<D>(std::chrono::duration<double>(*secondsSince1970)));
+        out = *date;
         return true;
     }
 };

@@ -12,7 +12,8 @@ using platform::Json;
 
 namespace {
 
-// What can be written as JSON at all: containers at the top, finite numbers throughout.
+// What can be written as JSON at all: containers at the top, finite numbers throughout. Called
+// only on values no deeper than platform::kMaxJsonDepth, so the recursion is bounded.
 bool isWritable(const Json& value)
 {
     switch (value.type()) {
@@ -56,7 +57,14 @@ std::string describe(const std::exception& error)
 
 std::optional<std::string> stringWithJSONObject(const Json& object)
 {
-    if (!(object.is_object() || object.is_array()) || !isWritable(object))
+    if (!(object.is_object() || object.is_array()))
+        return std::nullopt;
+    if (platform::jsonDepth(object) > platform::kMaxJsonDepth) {
+        RQLogs::logString("Error creating JSON Data (arrays and objects nested deeper than "
+            + std::to_string(platform::kMaxJsonDepth) + " levels)");
+        return std::nullopt;
+    }
+    if (!isWritable(object))
         return std::nullopt;
     try {
         return object.dump(2, ' ', false, Json::error_handler_t::strict);
@@ -70,16 +78,12 @@ std::optional<Json> JSONObjectWithString(std::optional<std::string_view> text)
 {
     if (!text)
         return std::nullopt;
-    try {
-        Json value = Json::parse(text->begin(), text->end());
-        if (value.is_object() || value.is_array())
-            return value;
-        RQLogs::logString(
-            "Error creating JSON object (the JSON text holds no object or array at its top level)");
-    } catch (const Json::exception& error) {
-        RQLogs::logString("Error creating JSON object (" + describe(error) + ")");
+    auto value = platform::parseJson(*text);
+    if (!value) {
+        RQLogs::logString("Error creating JSON object (" + value.error().localizedDescription + ")");
+        return std::nullopt;
     }
-    return std::nullopt;
+    return std::move(*value);
 }
 
 std::optional<Json> JSONObjectWithPathForResource(
@@ -88,7 +92,10 @@ std::optional<Json> JSONObjectWithPathForResource(
     auto contents = bundle.readResource(name, type);
     if (!contents)
         return std::nullopt;
-    return platform::parseJson(*contents);
+    auto value = platform::parseJson(*contents);
+    if (!value)
+        return std::nullopt;
+    return std::move(*value);
 }
 
 std::optional<Json> JSONObjectWithPathForResource(std::string_view name, std::string_view type)

@@ -22,7 +22,7 @@ struct CachedAppVersion {
 std::string readBundleVersion()
 {
     auto text = platform::Bundle::main().readResource("Info", "json");
-    auto info = text ? platform::parseJson(*text) : std::nullopt;
+    auto info = platform::parseJson(text.value_or(""));
     const platform::Json* version = info ? platform::jsonFind(*info, kBundleVersionKey) : nullptr;
     if (!version || !version->is_string()) {
         platform::log("RQAppVersion: no CFBundleVersion text in the resource Info.json; the version is empty");

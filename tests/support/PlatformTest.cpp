@@ -1,5 +1,6 @@
 #include "support/PlatformTest.h"
 
+#include "platform/foundation/Keychain.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/Paths.h"
 #include "platform/foundation/RunLoop.h"
@@ -18,6 +19,10 @@ std::vector<std::string> s_logged;
 void PlatformTest::SetUp()
 {
     platform::SharedInstances::resetAll();
+    // Tests never reach the keyring of the person running them; the Secret Service tests start
+    // their own.
+    platform::Keychain::setSecretServiceUse(platform::Keychain::SecretServiceUse::Never);
+    platform::Keychain::setSecretServiceTimeoutForTesting({});
     m_clock = &platform::Clock::useManualForTesting();
     std::string tmpl = (std::filesystem::temp_directory_path() / "tavo-test-XXXXXX").string();
     if (!::mkdtemp(tmpl.data()))

@@ -17,8 +17,10 @@ struct Result {
 };
 
 // Runs the program with `arguments` (and `environment` before it), capturing standard output.
+// Without a session bus, so that the program never reaches the keyring of whoever runs the tests.
 Result runProgram(const std::string& arguments,
-    const std::string& environment = "env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER")
+    const std::string& environment
+    = "env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER -u DBUS_SESSION_BUS_ADDRESS -u XDG_RUNTIME_DIR")
 {
     std::string command = environment + " " + TAVO_RIDER_PROGRAM + " " + arguments + " 2>/dev/null";
     FILE* pipe = ::popen(command.c_str(), "r");

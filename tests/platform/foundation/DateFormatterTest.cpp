@@ -104,6 +104,30 @@ TEST_F(DateFormatterTest, GivesNoTextForADateThatIsNotANumber)
     EXPECT_EQ(formatter.stringFromDate(std::numeric_limits<double>::infinity()), "");
 }
 
+TEST_F(DateFormatterTest, WritesOnlyDatesOfFourDigitYears)
+{
+    DateFormatter formatter(kLogPattern, "en_US_POSIX", "UTC");
+    struct Case {
+        double seconds;
+        const char* text;
+    };
+    const Case cases[] = {
+        { -62135596800.0, "0001-01-03 00:00:00 GMT" }, // The Julian calendar before 1582.
+        { -62135596800.5, "" },
+        { 253402300799.0, "9999-12-31 23:59:59 GMT" },
+        { 253402300800.0, "" },
+        { 1e10, "2286-11-20 17:46:40 GMT" }, // Milliseconds read as seconds: odd, yet a date.
+        { 1e13, "" },
+        { 1e300, "" },
+        { -1e300, "" },
+        { std::numeric_limits<double>::max(), "" },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.seconds);
+        EXPECT_EQ(formatter.stringFromDate(c.seconds), c.text);
+    }
+}
+
 TEST_F(DateFormatterTest, RejectsAnUnknownTimeZone)
 {
     EXPECT_THROW(DateFormatter(kLogPattern, "en_US_POSIX", "Mars/Olympus_Mons"), std::invalid_argument);

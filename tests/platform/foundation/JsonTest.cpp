@@ -114,3 +114,96 @@ TEST_F(JsonTest, WritingInvalidUtf8ReplacesInsteadOfThrowing)
     EXPECT_NO_THROW(platform::jsonCompact(v));
     EXPECT_EQ(platform::jsonPretty(Json::parse(R"({"a":1})")), "{\n  \"a\": 1\n}");
 }
+
+namespace {
+
+// `levels` arrays, each holding the next: "[[[...]]]".
+std::string nestedArrays(std::size_t levels)
+{
+    return std::string(levels, '[') + std::string(levels, ']');
+}
+
+// The same nesting built in code, without the recursive copies that the text's depth would need.
+Json nestedValue(std::size_t levels)
+{
+    Json value = Json::array();
+    for (std::size_t i = 1; i < levels; ++i) {
+        Json outer = Json::array();
+        outer.push_back(std::move(value));
+        value = std::move(outer);
+    }
+    return value;
+}
+
+} // namespace
+
+TEST_F(JsonTest, ParsingRefusesNestingBeyondTheBound)
+{
+    struct Case {
+        std::string name;
+        std::string text;
+        bool parses;
+    };
+    const std::size_t bound = platform::kMaxJsonDepth;
+    std::string deepObjects;
+    for (std::size_t i = 0; i <= bound; ++i)
+        deepObjects += R"({"a":)";
+    deepObjects += "1" + std::string(bound + 1, '}');
+    const Case cases[] = {
+        { "at the bound", nestedArrays(bound), true },
+        { "one past the bound", nestedArrays(bound + 1), false },
+        { "objects one past the bound", deepObjects, false },
+        { "55 KB of brackets", nestedArrays(27'500), false },
+        { "55 KB of opening brackets only", std::string(55'000, '['), false },
+        { "deep inside an answer", R"({"messageType":"Ping","trip":)" + nestedArrays(27'500) + "}", false },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto parsed = platform::parseJson(c.text);
+        EXPECT_EQ(static_cast<bool>(parsed), c.parses);
+        if (parsed) {
+            EXPECT_EQ(platform::jsonDepth(*parsed), bound);
+        } else {
+            EXPECT_EQ(parsed.error().code, platform::kPlatformErrorMalformed);
+            EXPECT_EQ(parsed.error().domain, platform::kPlatformErrorDomain);
+        }
+    }
+    auto tooDeep = platform::parseJson(nestedArrays(27'500));
+    ASSERT_FALSE(tooDeep);
+    EXPECT_NE(tooDeep.error().localizedDescription.find("nested deeper than 256 levels"), std::string::npos);
+}
+
+TEST_F(JsonTest, ParsingSaysWhyTextIsMalformed)
+{
+    auto truncated = platform::parseJson(R"({"a": )");
+    ASSERT_FALSE(truncated);
+    EXPECT_NE(truncated.error().localizedDescription.find("syntax error"), std::string::npos);
+    auto trailing = platform::parseJson("[] x");
+    EXPECT_FALSE(trailing);
+    auto bare = platform::parseJson("7");
+    ASSERT_FALSE(bare);
+    EXPECT_NE(bare.error().localizedDescription.find("no object or array"), std::string::npos);
+}
+
+TEST_F(JsonTest, DepthIsCountedWithoutGoingPastTheLimit)
+{
+    EXPECT_EQ(platform::jsonDepth(Json(3)), 0u);
+    EXPECT_EQ(platform::jsonDepth(Json::array()), 1u);
+    EXPECT_EQ(platform::jsonDepth(Json::parse(R"({"a":[1,{"b":[]}],"c":{}})")), 4u);
+    EXPECT_EQ(platform::jsonDepth(Json::parse("[[[[]]]]"), 2), 3u);
+    EXPECT_EQ(platform::jsonDepth(nestedValue(100'000)), platform::kMaxJsonDepth + 1);
+}
+
+TEST_F(JsonTest, ValuesTooDeepToPrintAreCutInsteadOfOverflowingTheStack)
+{
+    // Built in code, a value can nest without bound; printing it for a log must still be safe,
+    // and dropping it must not recurse either.
+    Json deep = nestedValue(100'000);
+    std::string compact = platform::jsonCompact(deep);
+    EXPECT_EQ(compact, std::string(platform::kMaxJsonDepth, '[') + "\"<nested too deeply>\""
+            + std::string(platform::kMaxJsonDepth, ']'));
+    EXPECT_NE(platform::jsonPretty(deep).find("<nested too deeply>"), std::string::npos);
+
+    Json shallow = nestedValue(platform::kMaxJsonDepth);
+    EXPECT_EQ(platform::jsonCompact(shallow), nestedArrays(platform::kMaxJsonDepth));
+}

@@ -121,7 +121,7 @@ TEST_F(KeychainTest, FileIsPrivateAfterEveryChange)
     EXPECT_EQ(names, std::vector<std::string> { "keychain.json" }); // No temporary left.
 }
 
-TEST_F(KeychainTest, DamagedFileIsMovedAsideAndTheKeychainStartsEmpty)
+TEST_F(KeychainTest, UnreadableFileIsKeptAsideAndTheKeychainStartsEmpty)
 {
     const char* damaged[] = {
         "not json",
@@ -142,12 +142,85 @@ TEST_F(KeychainTest, DamagedFileIsMovedAsideAndTheKeychainStartsEmpty)
         EXPECT_EQ(keychain().copy("svc", "token").status, platform::kKeychainItemNotFound);
         auto aside = dataDir() / "keychain.json.damaged-20260101-000000";
         EXPECT_EQ(readText(aside), contents);
-        ASSERT_EQ(loggedLines().size(), before + 1);
-        EXPECT_NE(loggedLines().back().find(aside.string()), std::string::npos);
+        auto lines = loggedLines();
+        ASSERT_EQ(lines.size(), before + 2);
+        EXPECT_NE(lines[before].find("1 damaged part(s)"), std::string::npos);
+        EXPECT_NE(lines[before + 1].find(aside.string()), std::string::npos);
+        EXPECT_EQ(modeOf(file()), 0600u); // Written anew, empty.
 
         EXPECT_EQ(keychain().add("svc", "token", "new"), platform::kKeychainSuccess);
         EXPECT_EQ(readText(aside), contents);
     }
+}
+
+TEST_F(KeychainTest, DamageCostsOnlyTheDamagedItem)
+{
+    ASSERT_EQ(keychain().add("Tavo", "TavoUserAccount", "token-1"), platform::kKeychainSuccess);
+    ASSERT_EQ(keychain().add("tavo-device-identifier", "install-id", "ID-1"), platform::kKeychainSuccess);
+    restart();
+    std::string text = readText(file());
+    // One bit of the install identifier's service name, as a failing disk might flip it: read
+    // as it is, the item would be renamed.
+    auto record = text.rfind("item ", text.find("dGF2by1kZXZpY2UtaWRlbnRpZmllcg=="));
+    ASSERT_NE(record, std::string::npos);
+    text[record + 20] = static_cast<char>(text[record + 20] ^ 0x04);
+    std::ofstream(file(), std::ios::binary | std::ios::trunc) << text;
+    auto before = loggedLines().size();
+
+    EXPECT_EQ(keychain().copy("Tavo", "TavoUserAccount").data, "token-1");
+    EXPECT_EQ(keychain().copy("tavo-device-identifier", "install-id").status, platform::kKeychainItemNotFound);
+    ASSERT_GT(loggedLines().size(), before);
+    EXPECT_NE(loggedLines()[before].find("1 damaged part(s)"), std::string::npos);
+    EXPECT_NE(loggedLines()[before].find("1 intact item(s) kept"), std::string::npos);
+    EXPECT_EQ(readText(dataDir() / "keychain.json.damaged-20260101-000000"), text);
+
+    // The intact item was written back: the next start finds no damage and keeps it.
+    restart();
+    before = loggedLines().size();
+    EXPECT_EQ(keychain().copy("Tavo", "TavoUserAccount").data, "token-1");
+    EXPECT_EQ(loggedLines().size(), before);
+}
+
+TEST_F(KeychainTest, EveryTruncationKeepsTheTokenWrittenBeforeTheCut)
+{
+    ASSERT_EQ(keychain().add("Tavo", "TavoUserAccount", "token-1"), platform::kKeychainSuccess);
+    ASSERT_EQ(keychain().add("tavo-device-identifier", "install-id", "ID-1"), platform::kKeychainSuccess);
+    restart();
+    const std::string whole = readText(file());
+    // Records are written in order of service: the token's comes first.
+    const std::size_t tokenEnd = whole.find('\n', whole.find("item ")) + 1;
+    for (std::size_t length = 0; length < whole.size(); ++length) {
+        SCOPED_TRACE(length);
+        std::filesystem::remove_all(dataDir());
+        std::filesystem::create_directories(dataDir());
+        std::ofstream(file(), std::ios::binary) << whole.substr(0, length);
+        restart();
+        auto token = keychain().copy("Tavo", "TavoUserAccount");
+        if (length >= tokenEnd - 1)
+            EXPECT_EQ(token.data, "token-1");
+        else
+            EXPECT_EQ(token.status, platform::kKeychainItemNotFound);
+        // The last record survives only the loss of its line break.
+        EXPECT_EQ(keychain().copy("tavo-device-identifier", "install-id").status,
+            length == whole.size() - 1 ? platform::kKeychainSuccess : platform::kKeychainItemNotFound);
+
+        // What was kept is written back whole: the next start reads it without damage.
+        restart();
+        auto before = loggedLines().size();
+        EXPECT_EQ(keychain().copy("Tavo", "TavoUserAccount").data, token.data);
+        EXPECT_EQ(loggedLines().size(), before);
+    }
+}
+
+TEST_F(KeychainTest, EarlierFileFormIsReadOnceAndKept)
+{
+    std::ofstream(file()) << R"({"items": [{"service": "Tavo", "account": "TavoUserAccount", "data": "dG9rZW4="}]})";
+    EXPECT_EQ(keychain().copy("Tavo", "TavoUserAccount").data, "token");
+    EXPECT_TRUE(readText(file()).starts_with("tavo-keychain 2\n"));
+    EXPECT_EQ(modeOf(file()), 0600u);
+    restart();
+    EXPECT_EQ(keychain().copy("Tavo", "TavoUserAccount").data, "token");
+    EXPECT_EQ(keychain().store(), Keychain::Store::File);
 }
 
 TEST_F(KeychainTest, FailedWriteLeavesTheKeychainAsItWas)

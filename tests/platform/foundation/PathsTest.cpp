@@ -4,7 +4,11 @@
 
 #include <fstream>
 #include <sstream>
+#include <algorithm>
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 using namespace tavo::test;
 
@@ -52,4 +56,36 @@ TEST_F(PathsTest, FailedWriteLeavesWhatWasThereAndIsLogged)
     EXPECT_EQ(entries, 1) << "the temporary file is removed";
     ASSERT_FALSE(loggedLines().empty());
     EXPECT_NE(loggedLines().front().find("occupied"), std::string::npos);
+}
+
+TEST_F(PathsTest, RemovesStaleTemporariesButNotOnesAWriterHolds)
+{
+    auto file = dataDir() / "keychain.json";
+    auto touch = [](const std::filesystem::path& p) { std::ofstream(p) << "old secret"; };
+    touch(file);
+    touch(dataDir() / "keychain.json.tmp.Ab3xZ9"); // Left by a killed writer.
+    touch(dataDir() / "keychain.json.tmp.XXXXXX");
+    touch(dataDir() / "keychain.json.tmp.toolong1"); // Not a name a writer gives.
+    touch(dataDir() / "other.json.tmp.Ab3xZ9");      // Another file's.
+    std::filesystem::create_directory(dataDir() / "keychain.json.tmp.dir123");
+    auto live = dataDir() / "keychain.json.tmp.live01";
+    touch(live);
+    int held = ::open(live.c_str(), O_RDONLY);
+    ASSERT_GE(held, 0);
+    ASSERT_EQ(::flock(held, LOCK_EX), 0); // As a writer in another process holds its temporary.
+
+    EXPECT_EQ(platform::removeStaleTemporaries(file), 2u);
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(dataDir()))
+        names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names,
+        (std::vector<std::string> { "keychain.json", "keychain.json.tmp.dir123", "keychain.json.tmp.live01",
+            "keychain.json.tmp.toolong1", "other.json.tmp.Ab3xZ9" }));
+    ASSERT_FALSE(loggedLines().empty());
+    EXPECT_NE(loggedLines().back().find("removed 2 stale temporary file(s)"), std::string::npos);
+
+    ::close(held); // The writer is gone: its temporary is stale now.
+    EXPECT_EQ(platform::removeStaleTemporaries(file), 1u);
+    EXPECT_EQ(platform::removeStaleTemporaries(dataDir() / "missing" / "file"), 0u);
 }

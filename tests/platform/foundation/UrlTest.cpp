@@ -63,6 +63,49 @@ TEST_F(UrlTest, ParsesComponents)
     }
 }
 
+TEST_F(UrlTest, HostPathAndQueryRoundTripAsWritten)
+{
+    struct Case {
+        const char* text;
+        const char* host;
+        const char* path;
+        std::optional<std::string> query;
+    };
+    const Case cases[] = {
+        { "http://ex%41mple.com/", "ex%41mple.com", "/", std::nullopt },
+        { "http://%ff.com/a", "%ff.com", "/a", std::nullopt }, // Would decode to a byte that is no UTF-8.
+        { "http://%C3%A9t%C3%A9.example/", "%C3%A9t%C3%A9.example", "/", std::nullopt },
+        { "http://u:p@h%2e.com:81/x%2Fy?q=%41%2B", "h%2e.com", "/x%2Fy", "q=%41%2B" },
+        { "http://0x7f.1/", "0x7f.1", "/", std::nullopt },
+        { "http://[fe80::1%25eth0]:8080/", "[fe80::1%25eth0]", "/", std::nullopt },
+        { "http://[::1]/p?a=b&c", "[::1]", "/p", "a=b&c" },
+        { "http://127.0.0.1:9/%7Euser?%26=%3D", "127.0.0.1", "/%7Euser", "%26=%3D" },
+        { "https://Example.COM/A?B", "Example.COM", "/A", "B" },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        auto url = Url::parse(c.text);
+        ASSERT_TRUE(url);
+        EXPECT_EQ(url->host(), c.host);
+        EXPECT_EQ(url->path(), c.path);
+        EXPECT_EQ(url->query(), c.query);
+        EXPECT_EQ(url->absoluteString(), c.text);
+        auto again = Url::parse(url->absoluteString());
+        ASSERT_TRUE(again);
+        EXPECT_EQ(*again, *url);
+
+        Url built;
+        ASSERT_TRUE(built.setScheme(url->scheme()));
+        ASSERT_TRUE(built.setHost(url->host()));
+        ASSERT_TRUE(built.setPort(url->port()));
+        ASSERT_TRUE(built.setUser(url->user()));
+        ASSERT_TRUE(built.setPassword(url->password()));
+        ASSERT_TRUE(built.setPath(url->path()));
+        ASSERT_TRUE(built.setQuery(url->query()));
+        EXPECT_EQ(built, *url);
+    }
+}
+
 TEST_F(UrlTest, RejectsMalformedUrls)
 {
     const char* rejected[] = {

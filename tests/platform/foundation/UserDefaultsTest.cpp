@@ -83,7 +83,7 @@ TEST_F(UserDefaultsTest, FileIsPrivateAndWrittenOnlyWhenSomethingChanged)
     struct stat info {};
     ASSERT_EQ(::stat(file().c_str(), &info), 0);
     EXPECT_EQ(info.st_mode & 0777, 0600u);
-    EXPECT_EQ(platform::parseJson(readText(file())), (Json { { "key", "a" } }));
+    EXPECT_EQ(platform::parseJson(readText(file())).value(), (Json { { "key", "a" } }));
     EXPECT_EQ(filesInDataDir(), std::vector<std::string> { "UserDefaults.json" }); // No temporary left.
 }
 
@@ -180,6 +180,7 @@ TEST_F(UserDefaultsTest, DamagedFileIsMovedAsideWithADatedNameAndLogged)
         { "an array at the top", "[1, 2]" },
         { "a text at the top", "\"just text\"" },
         { "empty", "" },
+        { "one value nested 55 KB deep", R"({"ok": 1, "deep": )" + std::string(27'500, '[') + std::string(27'500, ']') + "}" },
     };
     const std::string aside = "UserDefaults.json.damaged-20260101-000000";
     int round = 0;
@@ -207,6 +208,36 @@ TEST_F(UserDefaultsTest, DamagedFileIsMovedAsideWithADatedNameAndLogged)
     }
 }
 
+TEST_F(UserDefaultsTest, ValueTooDeepToReadBackIsRefusedAndSavesGoOn)
+{
+    // Built in code (no parse would give it), without recursive copies.
+    Json deep = Json::array();
+    for (int i = 0; i < 30'000; ++i) {
+        Json outer = Json::array();
+        outer.push_back(std::move(deep));
+        deep = std::move(outer);
+    }
+    defaults().setString("kept", "key");
+    auto before = loggedLines().size();
+    defaults().setObject(deep, "deep");
+    EXPECT_EQ(defaults().objectForKey("deep"), std::nullopt);
+    ASSERT_EQ(loggedLines().size(), before + 1);
+    EXPECT_NE(loggedLines().back().find("\"deep\" is not stored"), std::string::npos);
+
+    // The deepest value the file can hold back is kept and read back after a restart.
+    Json deepest = Json::array();
+    for (std::size_t i = 2; i < platform::kMaxJsonDepth; ++i) {
+        Json outer = Json::array();
+        outer.push_back(std::move(deepest));
+        deepest = std::move(outer);
+    }
+    defaults().setObject(deepest, "deepest");
+    EXPECT_TRUE(defaults().synchronize());
+    restart();
+    EXPECT_EQ(defaults().objectForKey("deepest"), deepest);
+    EXPECT_EQ(defaults().stringForKey("key"), "kept");
+}
+
 TEST_F(UserDefaultsTest, DamagedFileUsesTheClocksUtcDate)
 {
     clock().setSecondsSince1970(1596240000.0 + 13 * 3600 + 4 * 60 + 5); // 2020-08-01 13:04:05 UTC
@@ -227,7 +258,7 @@ TEST_F(UserDefaultsTest, FailedWriteReportsFalseAndKeepsValues)
 
     std::filesystem::remove_all(file());
     EXPECT_TRUE(defaults().synchronize()); // Still unsaved, so the next call writes.
-    EXPECT_EQ(platform::parseJson(readText(file())), (Json { { "key", "kept" } }));
+    EXPECT_EQ(platform::parseJson(readText(file())).value(), (Json { { "key", "kept" } }));
 }
 
 TEST_F(UserDefaultsTest, EnteringTheBackgroundSaves)
@@ -235,14 +266,14 @@ TEST_F(UserDefaultsTest, EnteringTheBackgroundSaves)
     defaults().setInteger(7, "count");
     EXPECT_FALSE(std::filesystem::exists(file()));
     platform::Application::shared().enterBackground();
-    EXPECT_EQ(platform::parseJson(readText(file())), (Json { { "count", 7 } }));
+    EXPECT_EQ(platform::parseJson(readText(file())).value(), (Json { { "count", 7 } }));
 }
 
 TEST_F(UserDefaultsTest, TerminatingSaves)
 {
     defaults().setInteger(8, "count");
     platform::Application::shared().terminate();
-    EXPECT_EQ(platform::parseJson(readText(file())), (Json { { "count", 8 } }));
+    EXPECT_EQ(platform::parseJson(readText(file())).value(), (Json { { "count", 8 } }));
 }
 
 TEST_F(UserDefaultsTest, ReadsFromTheDataDirectoryInForceAtFirstUse)
@@ -255,7 +286,7 @@ TEST_F(UserDefaultsTest, ReadsFromTheDataDirectoryInForceAtFirstUse)
     platform::setDataDirectory(dataDir());
     defaults().setString("yes", "still");
     EXPECT_TRUE(defaults().synchronize());
-    EXPECT_EQ(platform::parseJson(readText(other / "UserDefaults.json")), (Json { { "from", "other" }, { "still", "yes" } }));
+    EXPECT_EQ(platform::parseJson(readText(other / "UserDefaults.json")).value(), (Json { { "from", "other" }, { "still", "yes" } }));
 }
 
 TEST_F(UserDefaultsTest, ThreadsWritingDifferentKeysLoseNothing)

@@ -34,7 +34,7 @@ protected:
         std::ifstream file(dataDir() / "UserDefaults.json");
         std::stringstream text;
         text << file.rdbuf();
-        return platform::parseJson(text.str()).value_or(platform::Json::object());
+        return platform::parseJson(text.str()).valueOr(platform::Json::object());
     }
 
     // A new start of the program: the store and the settings it read are dropped.

@@ -30,7 +30,7 @@ TEST_F(JSONSerializationAdditionsTest, WritesContainersAsPrettyPrintedText)
     ASSERT_TRUE(text);
     EXPECT_NE(text->find('\n'), std::string::npos);
     EXPECT_NE(text->find("  \"messageType\""), std::string::npos);
-    EXPECT_EQ(platform::parseJson(*text), object);
+    EXPECT_EQ(platform::parseJson(*text).value(), object);
     EXPECT_EQ(RQLogs::logs(), "");
 }
 
@@ -75,6 +75,36 @@ TEST_F(JSONSerializationAdditionsTest, LogsTextThatIsNoJSONObject)
         ASSERT_GT(after.size(), before.size());
         EXPECT_NE(after.find(": Error creating JSON object (", before.size()), std::string::npos);
     }
+}
+
+TEST_F(JSONSerializationAdditionsTest, RefusesNestingBeyondTheBoundBothWays)
+{
+    // 55 KB of brackets, as a hostile answer might carry.
+    const std::string deepText = R"({"trip": )" + std::string(27'500, '[') + std::string(27'500, ']') + "}";
+    EXPECT_EQ(JSONObjectWithString(deepText), std::nullopt);
+    EXPECT_NE(RQLogs::shortLogs().find("Error creating JSON object (malformed JSON: arrays and objects nested deeper than 256 levels)"),
+        std::string::npos);
+
+    // Built in code, a value can be deeper than any parse gives; writing it must fail, not crash.
+    Json deep = Json::array();
+    for (int i = 0; i < 30'000; ++i) {
+        Json outer = Json::array();
+        outer.push_back(std::move(deep));
+        deep = std::move(outer);
+    }
+    EXPECT_EQ(stringWithJSONObject(deep), std::nullopt);
+    EXPECT_NE(RQLogs::shortLogs().find("Error creating JSON Data (arrays and objects nested deeper than 256 levels)"),
+        std::string::npos);
+
+    Json atTheBound = Json::array();
+    for (std::size_t i = 1; i < platform::kMaxJsonDepth; ++i) {
+        Json outer = Json::array();
+        outer.push_back(std::move(atTheBound));
+        atTheBound = std::move(outer);
+    }
+    auto text = stringWithJSONObject(atTheBound);
+    ASSERT_TRUE(text);
+    EXPECT_EQ(JSONObjectWithString(*text), atTheBound);
 }
 
 TEST_F(JSONSerializationAdditionsTest, ReadsShippedResourcesAndFailsSilently)

@@ -64,7 +64,7 @@ protected:
         std::ifstream file(dataDir() / "UserDefaults.json");
         std::stringstream text;
         text << file.rdbuf();
-        return platform::parseJson(text.str()).value_or(Json::object());
+        return platform::parseJson(text.str()).valueOr(Json::object());
     }
 
     // A new start of the program on the same data directory: every instance that read the
