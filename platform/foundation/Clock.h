@@ -20,9 +20,18 @@ namespace platform {
 using Duration = std::chrono::nanoseconds;
 using TimePoint = std::chrono::steady_clock::time_point;
 
-// A Duration from seconds as a double, cut to whole nanoseconds.
+// A Duration from seconds as a double, cut to whole nanoseconds. Seconds often come from outside
+// (answers, settings), so NaN counts as zero and a value beyond about 31 years saturates there:
+// far longer than any delay means, and still safe to add to any clock's now.
+inline constexpr double kMaxDurationSeconds = 1e9;
 inline Duration fromSeconds(double seconds)
 {
+    if (seconds != seconds)
+        return Duration::zero();
+    if (seconds > kMaxDurationSeconds)
+        seconds = kMaxDurationSeconds;
+    else if (seconds < -kMaxDurationSeconds)
+        seconds = -kMaxDurationSeconds;
     return std::chrono::duration_cast<Duration>(std::chrono::duration<double>(seconds));
 }
 inline double toSeconds(Duration d) { return std::chrono::duration<double>(d).count(); }

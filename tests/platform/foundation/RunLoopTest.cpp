@@ -4,6 +4,7 @@
 #include "platform/foundation/SharedInstances.h"
 
 #include <atomic>
+#include <limits>
 #include <string>
 #include <thread>
 #include <vector>
@@ -229,6 +230,12 @@ TEST_F(ClockTest, FromSecondsCutsToWholeNanoseconds)
 {
     EXPECT_EQ(platform::fromSeconds(0.5), 500ms);
     EXPECT_EQ(platform::fromSeconds(4), 4s);
+    // Seconds from outside never overflow the tick count.
+    const auto limit = platform::fromSeconds(platform::kMaxDurationSeconds);
+    EXPECT_EQ(platform::fromSeconds(1e300), limit);
+    EXPECT_EQ(platform::fromSeconds(std::numeric_limits<double>::infinity()), limit);
+    EXPECT_EQ(platform::fromSeconds(-1e300), -limit);
+    EXPECT_EQ(platform::fromSeconds(std::numeric_limits<double>::quiet_NaN()), 0s);
     EXPECT_DOUBLE_EQ(platform::toSeconds(1500ms), 1.5);
 }
 
