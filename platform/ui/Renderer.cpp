@@ -160,10 +160,16 @@ void Renderer::drawTree(
             context.save();
             context.setShadow(*backgroundShadow);
         }
-        if (layer->cornerRadius() > 0)
-            context.fill(Path::roundedRect(bounds, layer->cornerRadius()), background);
-        else
+        if (layer->cornerRadius() > 0) {
+            // The rounded rect holds its bounds less the corners' radius across or down.
+            double radius = std::min(layer->cornerRadius(), std::min(bounds.width(), bounds.height()) / 2);
+            Rect across = bounds.insetBy(radius, 0);
+            Rect down = bounds.insetBy(0, radius);
+            bool wide = across.width() * across.height() >= down.width() * down.height();
+            context.fill(Path::roundedRect(bounds, radius), background, wide ? across : down);
+        } else {
             context.fillRect(bounds, background);
+        }
         if (backgroundShadow)
             context.restore();
     }
