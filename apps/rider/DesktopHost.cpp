@@ -52,6 +52,13 @@ std::optional<std::string> DesktopHost::open()
 {
     assertMainThread();
     auto sdl = std::make_unique<Sdl>();
+    // The frame is already a bitmap, so SDL only has to copy it to the screen: its software
+    // renderer does that without GL. A GPU renderer (or a GL-backed window surface) on a machine
+    // without a GPU loads Mesa's software GL, which keeps about 90 MB more resident and doubles
+    // the time to the first frame. SDL_RENDER_DRIVER and SDL_FRAMEBUFFER_ACCELERATION in the
+    // environment still choose otherwise: SDL lets them override hints set here.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
     if (SDL_Init(SDL_INIT_VIDEO) != 0)
         return std::string("cannot start the display: ") + SDL_GetError();
     sdl->initialised = true;
@@ -61,11 +68,6 @@ std::optional<std::string> DesktopHost::open()
     const char* requested = SDL_getenv("SDL_VIDEODRIVER");
     if ((driver == "offscreen" || driver == "dummy") && !(requested && driver == requested))
         return std::string("no display found");
-    if (driver == "offscreen" || driver == "dummy") {
-        // Nothing is shown, so skip the GPU drivers (they also keep memory the leak checker sees).
-        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-        SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
-    }
     Size size = Screen::main().size();
     sdl->window = SDL_CreateWindow("tavo-rider", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
         static_cast<int>(size.width), static_cast<int>(size.height), SDL_WINDOW_ALLOW_HIGHDPI);
@@ -79,6 +81,11 @@ std::optional<std::string> DesktopHost::open()
     SDL_StartTextInput();
     m_sdl = std::move(sdl);
     return std::nullopt;
+}
+
+std::uint32_t DesktopHost::windowIdForTesting() const
+{
+    return m_sdl ? SDL_GetWindowID(m_sdl->window) : 0;
 }
 
 bool DesktopHost::runFrame()

@@ -2,9 +2,10 @@
 
 // Shows the application in a desktop window the size of the phone's screen (SDL2): each frame
 // runs the main run loop, redraws what changed and presents it; mouse presses become touches and
-// keys become text for the first responder. With SDL's offscreen video driver
-// (SDL_VIDEODRIVER=offscreen) it runs without a display, which is how it is tested. Main thread
-// only; the real clock drives it.
+// keys become text for the first responder. SDL's software renderer copies the frames to the
+// window, on every video driver, so no GL library is loaded. With SDL's offscreen video driver
+// (SDL_VIDEODRIVER=offscreen) it runs without a display. Main thread only; the real clock
+// drives it.
 //
 //   tavo::rider::DesktopHost host;
 //   if (auto error = host.open()) { ...no display... }
@@ -12,6 +13,7 @@
 
 #include "platform/ui/Renderer.h"
 
+#include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -41,6 +43,8 @@ public:
     bool runFrame();
 
     int framesRun() const { return m_frames; }
+    // SDL's id of the open window (0 before open()), for tests that read what it shows.
+    std::uint32_t windowIdForTesting() const;
     const platform::Renderer& renderer() const { return m_renderer; }
 
 private:

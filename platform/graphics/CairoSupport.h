@@ -90,12 +90,16 @@ struct Context::Impl {
     // scratch bitmap small.
     void perform(const Painter& paint, const std::optional<Rect>& userBounds);
     bool castsShadow() const { return state.shadowed && state.shadow.isVisible(); }
-    // A fill of `path`: the shadow comes from the mask cache.
-    void fillPath(const Path&, const Color&);
+    // A fill of `path`: the shadow comes from the mask cache. `inside` (user space), when given,
+    // lies wholly within the path.
+    void fillPath(const Path&, const Color&, const std::optional<Rect>& inside = std::nullopt);
 
     void castShadow(const Painter& paint, const std::optional<Rect>& userBounds);
-    bool castCachedShadow(const Path&, double shapeAlpha);
-    void paintShadowMask(cairo_surface_t* mask, double deviceX, double deviceY, double shapeAlpha);
+    // `hidden` (device pixels) is where the shape is about to be painted opaquely: the shadow
+    // there would be covered, so it is left out.
+    bool castCachedShadow(const Path&, double shapeAlpha, const std::optional<Rect>& hidden);
+    void paintShadowMask(cairo_surface_t* mask, double deviceX, double deviceY, double shapeAlpha,
+        const std::optional<Rect>& hidden = std::nullopt);
     // The clip's extents in device pixels.
     Rect deviceClipExtents() const;
     AffineTransform deviceTransform() const;

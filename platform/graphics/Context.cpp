@@ -60,6 +60,7 @@ Path shadowKeyShape(const Path& device, double dx, double dy)
         return Point { std::round((p.x - dx) * 256) / 256, std::round((p.y - dy) * 256) / 256 };
     };
     Path key;
+    key.reserve(device.elements().size());
     for (const auto& e : device.elements()) {
         switch (e.type) {
         case Path::ElementType::MoveTo:
@@ -148,15 +149,37 @@ void Context::Impl::perform(const Painter& paint, const std::optional<Rect>& use
     cairo_restore(cr);
 }
 
-void Context::Impl::paintShadowMask(cairo_surface_t* mask, double deviceX, double deviceY, double shapeAlpha)
+void Context::Impl::paintShadowMask(cairo_surface_t* mask, double deviceX, double deviceY, double shapeAlpha,
+    const std::optional<Rect>& hidden)
 {
     const Shadow& shadow = state.shadow;
+    const double x = deviceX + shadow.offset.width * scale;
+    const double y = deviceY + shadow.offset.height * scale;
     cairo_save(cr);
     cairo_identity_matrix(cr);
+    if (hidden) {
+        // Only the bands around the hidden rect. Their edges are whole pixels (the outer ones
+        // rounded outwards, past the mask), so the clip stays a set of boxes, which is cheap.
+        Rect area = Rect { x, y, double(cairo_image_surface_get_width(mask)),
+            double(cairo_image_surface_get_height(mask)) }
+                        .integral();
+        Rect hole = hidden->intersection(area);
+        if (!hole.isEmpty()) {
+            cairo_new_path(cr);
+            auto band = [&](double x0, double y0, double x1, double y1) {
+                if (x1 > x0 && y1 > y0)
+                    cairo_rectangle(cr, x0, y0, x1 - x0, y1 - y0);
+            };
+            band(area.minX(), area.minY(), area.maxX(), hole.minY());
+            band(area.minX(), hole.maxY(), area.maxX(), area.maxY());
+            band(area.minX(), hole.minY(), hole.minX(), hole.maxY());
+            band(hole.maxX(), hole.minY(), area.maxX(), hole.maxY());
+            cairo_clip(cr);
+        }
+    }
     cairo_set_source_rgba(
         cr, shadow.color.r, shadow.color.g, shadow.color.b, shadow.color.a * shapeAlpha * state.alpha);
-    cairo_mask_surface(
-        cr, mask, deviceX + shadow.offset.width * scale, deviceY + shadow.offset.height * scale);
+    cairo_mask_surface(cr, mask, x, y);
     cairo_restore(cr);
 }
 
@@ -189,7 +212,7 @@ void Context::Impl::castShadow(const Painter& paint, const std::optional<Rect>& 
     paintShadowMask(mask.get(), region.x(), region.y(), 1);
 }
 
-bool Context::Impl::castCachedShadow(const Path& path, double shapeAlpha)
+bool Context::Impl::castCachedShadow(const Path& path, double shapeAlpha, const std::optional<Rect>& hidden)
 {
     const Shadow& shadow = state.shadow;
     const double sigma = sigmaFor(shadow, scale);
@@ -226,11 +249,11 @@ bool Context::Impl::castCachedShadow(const Path& path, double shapeAlpha)
         ++s_shadowMasksBuilt;
         shadowCache().insert(key, ShadowMask { surface }, bytes);
     }
-    paintShadowMask(surface.get(), originX - margin, originY - margin, shapeAlpha);
+    paintShadowMask(surface.get(), originX - margin, originY - margin, shapeAlpha, hidden);
     return true;
 }
 
-void Context::Impl::fillPath(const Path& path, const Color& color)
+void Context::Impl::fillPath(const Path& path, const Color& color, const std::optional<Rect>& inside)
 {
     if (path.isEmpty())
         return;
@@ -238,7 +261,20 @@ void Context::Impl::fillPath(const Path& path, const Color& color)
     cairo_set_operator(cr, toCairo(state.blend));
     cairo_set_antialias(cr, state.antialias ? CAIRO_ANTIALIAS_DEFAULT : CAIRO_ANTIALIAS_NONE);
     bool shadowed = castsShadow();
-    if (shadowed && !castCachedShadow(path, color.a)) {
+    // The whole pixels inside `inside` that an opaque fill replaces: the shadow beneath them
+    // would never show. Only for transforms that keep rects upright.
+    std::optional<Rect> hidden;
+    if (shadowed && inside && color.isOpaque() && state.alpha >= 1 && state.blend == BlendMode::Normal) {
+        AffineTransform t = deviceTransform();
+        if (t.b == 0 && t.c == 0) {
+            Rect r = t.apply(*inside).standardized();
+            Rect pixels { std::ceil(r.minX()), std::ceil(r.minY()), 0, 0 };
+            pixels.size = { std::floor(r.maxX()) - pixels.x(), std::floor(r.maxY()) - pixels.y() };
+            if (!pixels.isEmpty())
+                hidden = pixels;
+        }
+    }
+    if (shadowed && !castCachedShadow(path, color.a, hidden)) {
         castShadow(
             [&](cairo_t* c, double alpha) {
                 setPath(c, path);
@@ -419,7 +455,7 @@ void Context::fillRect(const Rect& rect, const Color& color)
 {
     if (color.isClear() && m_impl->state.blend == BlendMode::Normal)
         return;
-    m_impl->fillPath(Path::rect(rect), color);
+    m_impl->fillPath(Path::rect(rect), color, rect);
 }
 
 void Context::fill(const Path& path, const Color& color)
@@ -427,6 +463,13 @@ void Context::fill(const Path& path, const Color& color)
     if (color.isClear() && m_impl->state.blend == BlendMode::Normal)
         return;
     m_impl->fillPath(path, color);
+}
+
+void Context::fill(const Path& path, const Color& color, const Rect& inside)
+{
+    if (color.isClear() && m_impl->state.blend == BlendMode::Normal)
+        return;
+    m_impl->fillPath(path, color, inside);
 }
 
 void Context::stroke(const Path& path, const Color& color, const StrokeStyle& style)

@@ -125,6 +125,9 @@ public:
 
     void fillRect(const Rect&, const Color&);
     void fill(const Path&, const Color&);
+    // The same, where `inside` (user space) is known to lie wholly within the path: beneath an
+    // opaque colour the shadow there would be painted over, so it is not painted at all.
+    void fill(const Path&, const Color&, const Rect& inside);
     void stroke(const Path&, const Color&, const StrokeStyle& = {});
     // Scales the image into `rect`; a resizable image keeps its caps and stretches its middle.
     void drawImage(const Image&, const Rect&);

@@ -95,6 +95,14 @@ Path Path::circle(Point center, double radius)
     return ellipse({ center.x - radius, center.y - radius, 2 * radius, 2 * radius });
 }
 
+void Path::reserve(std::size_t elements)
+{
+    std::size_t needed = m_elements.size() + elements;
+    // Growing by at least double keeps a path built from many small shapes linear.
+    if (needed > m_elements.capacity())
+        m_elements.reserve(std::max(needed, 2 * m_elements.capacity()));
+}
+
 void Path::moveTo(Point p)
 {
     m_elements.push_back({ ElementType::MoveTo, { p, {}, {} } });
@@ -178,6 +186,7 @@ void Path::close()
 void Path::addRect(const Rect& rect)
 {
     Rect r = rect.standardized();
+    reserve(5);
     moveTo(r.origin);
     lineTo({ r.maxX(), r.minY() });
     lineTo({ r.maxX(), r.maxY() });
@@ -195,6 +204,8 @@ void Path::addRoundedRect(const Rect& rect, const CornerRadii& radii)
     double br = clampRadius(radii.bottomRight);
     double bl = clampRadius(radii.bottomLeft);
     double k = kKappa;
+    // One allocation for the outline: views fill and stroke these every frame.
+    reserve(10);
     moveTo({ r.minX() + tl, r.minY() });
     lineTo({ r.maxX() - tr, r.minY() });
     if (tr > 0)
@@ -224,6 +235,7 @@ void Path::addEllipse(const Rect& rect)
     double cy = r.midY();
     double kx = kKappa * rx;
     double ky = kKappa * ry;
+    reserve(6);
     moveTo({ cx + rx, cy });
     curveTo({ cx + rx, cy + ky }, { cx + kx, cy + ry }, { cx, cy + ry });
     curveTo({ cx - kx, cy + ry }, { cx - rx, cy + ky }, { cx - rx, cy });

@@ -68,6 +68,8 @@ public:
     bool evenOdd() const { return m_evenOdd; }
     void setEvenOdd(bool evenOdd) { m_evenOdd = evenOdd; }
 
+    // Room for `elements` more elements, so an outline built element by element allocates once.
+    void reserve(std::size_t elements);
     bool isEmpty() const { return m_elements.empty(); }
     const std::vector<Element>& elements() const { return m_elements; }
     std::optional<Point> currentPoint() const;

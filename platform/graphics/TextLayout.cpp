@@ -59,9 +59,14 @@ int toPango(double points)
     return static_cast<int>(std::lround(points * PANGO_SCALE));
 }
 
+bool isValidUtf8(std::string_view text)
+{
+    return g_utf8_validate(text.data(), static_cast<gssize>(text.size()), nullptr);
+}
+
 std::string validUtf8(const std::string& text)
 {
-    if (g_utf8_validate(text.data(), static_cast<gssize>(text.size()), nullptr))
+    if (isValidUtf8(text))
         return text;
     gchar* valid = g_utf8_make_valid(text.data(), static_cast<gssize>(text.size()));
     std::string result(valid);
@@ -82,34 +87,41 @@ void appendColor(std::string& key, const Color& c)
     appendNumber(key, c.a);
 }
 
-std::string cacheKey(
-    const std::vector<AttributedString::Run>& runs, const ParagraphStyle& style, double width, double height)
+void appendRunKey(std::string& key, std::string_view text, const TextAttributes& a)
 {
-    std::string key;
-    for (const auto& run : runs) {
-        const auto& a = run.attributes;
-        std::size_t length = run.text.size();
-        key.append(reinterpret_cast<const char*>(&length), sizeof length);
-        key += run.text;
-        key += a.font.family();
-        key += '\0';
-        appendNumber(key, a.font.size());
-        key += static_cast<char>(a.font.weight());
-        key += static_cast<char>(a.font.italic());
-        appendColor(key, a.color);
-        key += static_cast<char>(a.backgroundColor.has_value());
-        if (a.backgroundColor)
-            appendColor(key, *a.backgroundColor);
-        key += static_cast<char>(a.underline);
-        key += static_cast<char>(a.strikethrough);
-        appendNumber(key, a.kerning);
-    }
+    std::size_t length = text.size();
+    key.append(reinterpret_cast<const char*>(&length), sizeof length);
+    key += text;
+    key += a.font.family();
+    key += '\0';
+    appendNumber(key, a.font.size());
+    key += static_cast<char>(a.font.weight());
+    key += static_cast<char>(a.font.italic());
+    appendColor(key, a.color);
+    key += static_cast<char>(a.backgroundColor.has_value());
+    if (a.backgroundColor)
+        appendColor(key, *a.backgroundColor);
+    key += static_cast<char>(a.underline);
+    key += static_cast<char>(a.strikethrough);
+    appendNumber(key, a.kerning);
+}
+
+void appendLayoutKey(std::string& key, const ParagraphStyle& style, double width, double height)
+{
     key += static_cast<char>(style.alignment);
     key += static_cast<char>(style.lineBreakMode);
     appendNumber(key, style.maxLines);
     appendNumber(key, style.lineSpacing);
     appendNumber(key, width);
     appendNumber(key, height);
+}
+
+// One buffer for every lookup's key: labels look their layouts up each time they draw, and a
+// lookup that hits then allocates nothing. Main thread only, as layouts are.
+std::string& scratchKey()
+{
+    static std::string key;
+    key.clear();
     return key;
 }
 
@@ -341,20 +353,49 @@ TextLayout::TextLayout()
 
 TextLayout::TextLayout(std::string_view text, const TextAttributes& attributes, const ParagraphStyle& style,
     double widthLimit, double heightLimit)
-    : TextLayout(AttributedString(std::string(text), attributes), style, widthLimit, heightLimit)
 {
+    assertMainThread();
+    if (!isValidUtf8(text)) {
+        *this = TextLayout(AttributedString(std::string(text), attributes), style, widthLimit, heightLimit);
+        return;
+    }
+    widthLimit = std::max(0.0, widthLimit);
+    heightLimit = std::max(0.0, heightLimit);
+    auto& key = scratchKey();
+    if (!text.empty())
+        appendRunKey(key, text, attributes);
+    appendLayoutKey(key, style, widthLimit, heightLimit);
+    auto& cache = layoutCache();
+    if (auto* hit = cache.find(key)) {
+        m_impl = *hit;
+        return;
+    }
+    std::vector<AttributedString::Run> runs;
+    if (!text.empty())
+        runs.push_back({ std::string(text), attributes });
+    m_impl = build(runs, style, widthLimit, heightLimit);
+    cache.insert(key, m_impl);
 }
 
 TextLayout::TextLayout(
     const AttributedString& string, const ParagraphStyle& style, double widthLimit, double heightLimit)
 {
     assertMainThread();
-    std::vector<AttributedString::Run> runs = string.runs();
-    for (auto& run : runs)
-        run.text = validUtf8(run.text);
     widthLimit = std::max(0.0, widthLimit);
     heightLimit = std::max(0.0, heightLimit);
-    auto key = cacheKey(runs, style, widthLimit, heightLimit);
+    const auto& given = string.runs();
+    bool valid = std::all_of(given.begin(), given.end(), [](auto& run) { return isValidUtf8(run.text); });
+    std::vector<AttributedString::Run> repaired;
+    if (!valid) {
+        repaired = given;
+        for (auto& run : repaired)
+            run.text = validUtf8(run.text);
+    }
+    const auto& runs = valid ? given : repaired;
+    auto& key = scratchKey();
+    for (const auto& run : runs)
+        appendRunKey(key, run.text, run.attributes);
+    appendLayoutKey(key, style, widthLimit, heightLimit);
     auto& cache = layoutCache();
     if (auto* hit = cache.find(key)) {
         m_impl = *hit;

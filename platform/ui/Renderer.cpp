@@ -52,6 +52,36 @@ void drawShapeShadow(Context& context, const Path& shape, const Shadow& shadow)
     context.restore();
 }
 
+// A border of `width` inside `bounds`: the band a stroke of that width along the bounds inset by
+// half of it would cover, filled as a ring instead. The same pixels, at a fraction of the cost of
+// stroking curves.
+Path borderRing(const Rect& bounds, double cornerRadius, double width)
+{
+    Rect middle = bounds.insetBy(width / 2, width / 2);
+    Rect inner = bounds.insetBy(width, width);
+    // The middle line's corners, reduced to fit as a rounded rect's are.
+    double radius = std::clamp(
+        cornerRadius - width / 2, 0.0, std::max(0.0, std::min(middle.width(), middle.height()) / 2));
+    Path ring = radius > 0 ? Path::roundedRect(bounds, radius + width / 2) : Path::rect(bounds);
+    if (inner.width() > 0 && inner.height() > 0)
+        ring.addRoundedRect(inner, CornerRadii::all(std::max(0.0, radius - width / 2)));
+    ring.setEvenOdd(true);
+    return ring;
+}
+
+// Whether `layer` paints all of `area` (in its superlayer's space) with an opaque background,
+// so that nothing beneath it shows there.
+bool coversOpaquely(const Layer& layer, const Rect& area)
+{
+    if (layer.isHidden() || layer.opacity() < 1 || layer.hasAnimations() || layer.mask()
+        || layer.cornerRadius() > 0 || !layer.backgroundColor().isOpaque())
+        return false;
+    AffineTransform t = layer.transformToSuperlayer();
+    if (t.a != 1 || t.b != 0 || t.c != 0 || t.d != 1)
+        return false;
+    return t.apply(layer.bounds()).contains(area);
+}
+
 bool intersectsAny(const Rect& r, const std::vector<Rect>& rects)
 {
     return std::any_of(rects.begin(), rects.end(), [&](const Rect& d) { return d.intersects(r); });
@@ -102,10 +132,16 @@ void Renderer::drawTree(
 
     bool shadowed = layer->shadowOpacity() > 0 && !layer->shadowColor().isClear();
     bool contentShadow = false;
+    // An opaque background covers its own shadow, so its fill can cast the shadow without the
+    // clip that keeps a shadow out of a see-through shape: one composite of the cached mask,
+    // the most common shadow there is (cards, buttons, panels).
+    std::optional<Shadow> backgroundShadow;
     if (shadowed) {
         Shadow shadow = layerShadow(*layer, opacity);
         if (layer->shadowPath())
             drawShapeShadow(context, *layer->shadowPath(), shadow);
+        else if (background.isOpaque() && opacity >= 1 && !mask)
+            backgroundShadow = shadow;
         else if (!background.isClear())
             drawShapeShadow(context, backgroundShape(bounds, layer->cornerRadius()), shadow);
         else
@@ -120,10 +156,22 @@ void Renderer::drawTree(
     }
 
     if (!background.isClear()) {
-        if (layer->cornerRadius() > 0)
-            context.fill(Path::roundedRect(bounds, layer->cornerRadius()), background);
-        else
+        if (backgroundShadow) {
+            context.save();
+            context.setShadow(*backgroundShadow);
+        }
+        if (layer->cornerRadius() > 0) {
+            // The rounded rect holds its bounds less the corners' radius across or down.
+            double radius = std::min(layer->cornerRadius(), std::min(bounds.width(), bounds.height()) / 2);
+            Rect across = bounds.insetBy(radius, 0);
+            Rect down = bounds.insetBy(0, radius);
+            bool wide = across.width() * across.height() >= down.width() * down.height();
+            context.fill(Path::roundedRect(bounds, radius), background, wide ? across : down);
+        } else {
             context.fillRect(bounds, background);
+        }
+        if (backgroundShadow)
+            context.restore();
     }
     context.save();
     if (layer->masksToBounds()) {
@@ -158,13 +206,8 @@ void Renderer::drawTree(
     context.restore();
 
     double borderWidth = layer->borderWidth();
-    if (borderWidth > 0 && !layer->borderColor().isClear()) {
-        Rect inner = bounds.insetBy(borderWidth / 2, borderWidth / 2);
-        double radius = std::max(0.0, layer->cornerRadius() - borderWidth / 2);
-        StrokeStyle style;
-        style.width = borderWidth;
-        context.stroke(backgroundShape(inner, radius), layer->borderColor(), style);
-    }
+    if (borderWidth > 0 && !layer->borderColor().isClear())
+        context.fill(borderRing(bounds, layer->cornerRadius(), borderWidth), layer->borderColor());
 
     if (group) {
         if (mask) {
@@ -341,16 +384,21 @@ Renderer::Frame Renderer::renderFrame()
     context.save();
     if (full) {
         rects = { screen };
-        context.clear();
     } else {
         Path region;
         for (auto& r : rects)
             region.addRect(r);
         context.clip(region);
     }
-    context.setBlendMode(BlendMode::Copy);
-    context.fillRect(screen, Color::black());
-    context.setBlendMode(BlendMode::Normal);
+    // Black wherever no window draws; usually the bottom window's background covers it all. Copy
+    // replaces the old frame, so a full redraw needs no clearing first. The rect is the whole
+    // bitmap, whose last pixels may reach past the screen's points.
+    Rect bitmap { 0, 0, context.pixelWidth() / m_scale, context.pixelHeight() / m_scale };
+    if (windows.empty() || !coversOpaquely(*windows.front()->layer(), bitmap)) {
+        context.setBlendMode(BlendMode::Copy);
+        context.fillRect(bitmap, Color::black());
+        context.setBlendMode(BlendMode::Normal);
+    }
     for (auto& window : windows)
         drawTree(context, *window->layer(), now, full ? nullptr : &rects, &m_layersDrawn);
     context.restore();

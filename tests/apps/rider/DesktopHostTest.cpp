@@ -11,6 +11,15 @@
 #include <SDL.h>
 
 #include <cstdlib>
+#include <fstream>
+#include <optional>
+#include <spawn.h>
+#include <string>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+extern char** environ;
 
 using namespace tavo::rider;
 
@@ -108,6 +117,146 @@ TEST_F(DesktopHostTest, ClosingTheWindowEndsTheRun)
     SDL_PushEvent(&quit);
     EXPECT_EQ(host.run({}), std::nullopt);
     EXPECT_EQ(host.framesRun(), 0);
+}
+
+namespace {
+
+// A private X server (Xvfb) for one test suite, on the first free display, reached over its
+// local socket only. Absent when Xvfb is not installed.
+class XvfbServer {
+public:
+    ~XvfbServer()
+    {
+        if (m_pid > 0) {
+            ::kill(m_pid, SIGTERM);
+            ::waitpid(m_pid, nullptr, 0);
+        }
+    }
+
+    static std::unique_ptr<XvfbServer> start()
+    {
+        int ready[2];
+        if (::pipe(ready) != 0)
+            return nullptr;
+        // Xvfb writes its display number to the descriptor once it accepts clients.
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addclose(&actions, ready[0]);
+        posix_spawn_file_actions_adddup2(&actions, ready[1], 3);
+        std::vector<std::string> args { "Xvfb", "-displayfd", "3", "-screen", "0", "800x1400x24", "-nolisten",
+            "tcp" };
+        std::vector<char*> argv;
+        for (auto& a : args)
+            argv.push_back(a.data());
+        argv.push_back(nullptr);
+        auto server = std::unique_ptr<XvfbServer>(new XvfbServer);
+        int spawned = ::posix_spawnp(&server->m_pid, "Xvfb", &actions, nullptr, argv.data(), environ);
+        posix_spawn_file_actions_destroy(&actions);
+        ::close(ready[1]);
+        if (spawned != 0) {
+            server->m_pid = 0;
+            ::close(ready[0]);
+            return nullptr;
+        }
+        std::string number;
+        char c;
+        while (::read(ready[0], &c, 1) == 1 && c != '\n')
+            number += c;
+        ::close(ready[0]);
+        if (number.empty())
+            return nullptr; // It exited without a display; the destructor reaps it.
+        server->m_display = ":" + number;
+        return server;
+    }
+
+    const std::string& display() const { return m_display; }
+
+private:
+    XvfbServer() = default;
+    pid_t m_pid { 0 };
+    std::string m_display;
+};
+
+// Whether any GL or Mesa driver library is mapped into this process.
+bool glLoaded()
+{
+    std::ifstream maps("/proc/self/maps");
+    std::string line;
+    while (std::getline(maps, line)) {
+        for (const char* library : { "libGLX", "libGL.so", "libEGL", "_dri.so", "libgallium", "libGLESv2" }) {
+            if (line.find(library) != std::string::npos)
+                return true;
+        }
+    }
+    return false;
+}
+
+} // namespace
+
+// The desktop host in a real X window, on a private Xvfb server.
+class DesktopHostX11Test : public PlatformTest {
+protected:
+    static void SetUpTestSuite() { s_server = XvfbServer::start().release(); }
+    static void TearDownTestSuite()
+    {
+        delete s_server;
+        s_server = nullptr;
+    }
+    void SetUp() override
+    {
+        PlatformTest::SetUp();
+        if (!s_server)
+            GTEST_SKIP() << "Xvfb is not installed";
+        if (const char* display = std::getenv("DISPLAY"))
+            m_oldDisplay = display;
+        ::setenv("DISPLAY", s_server->display().c_str(), 1);
+        ::setenv("SDL_VIDEODRIVER", "x11", 1);
+    }
+    void TearDown() override
+    {
+        ::unsetenv("SDL_VIDEODRIVER");
+        if (m_oldDisplay)
+            ::setenv("DISPLAY", m_oldDisplay->c_str(), 1);
+        else
+            ::unsetenv("DISPLAY");
+        PlatformTest::TearDown();
+    }
+
+private:
+    static inline XvfbServer* s_server = nullptr;
+    std::optional<std::string> m_oldDisplay;
+};
+
+TEST_F(DesktopHostX11Test, ShowsTheFrameThroughSoftwareRenderingWithoutGl)
+{
+    DesktopHost host;
+    ASSERT_EQ(host.open(), std::nullopt);
+    auto window = SampleTree::makeWindow();
+    ASSERT_TRUE(host.runFrame());
+    SDL_Renderer* renderer = SDL_GetRenderer(SDL_GetWindowFromID(host.windowIdForTesting()));
+    ASSERT_NE(renderer, nullptr);
+    SDL_RendererInfo info {};
+    ASSERT_EQ(SDL_GetRendererInfo(renderer, &info), 0);
+    EXPECT_STREQ(info.name, "software");
+    EXPECT_FALSE(glLoaded()) << "a GL driver was loaded";
+
+    // The window is the screen's size in points; it shows the frame scaled down from pixels.
+    int width = 0;
+    int height = 0;
+    ASSERT_EQ(SDL_GetRendererOutputSize(renderer, &width, &height), 0);
+    ASSERT_EQ(width, 375);
+    ASSERT_EQ(height, 667);
+    std::vector<Uint32> shown(static_cast<std::size_t>(width * height));
+    ASSERT_EQ(SDL_RenderReadPixels(renderer, nullptr, SDL_PIXELFORMAT_ARGB8888, shown.data(), width * 4), 0);
+    auto expected = platform::Renderer::renderScreen();
+    for (auto [x, y] : { std::pair { 187, 50 }, std::pair { 50, 500 }, std::pair { 300, 640 } }) {
+        SCOPED_TRACE(testing::Message() << "at " << x << "," << y);
+        Uint32 pixel = shown[static_cast<std::size_t>(y * width + x)];
+        platform::Color want = expected->pixelColor(2 * x, 2 * y);
+        EXPECT_NEAR(((pixel >> 16) & 0xFF) / 255.0, want.r, 0.02);
+        EXPECT_NEAR(((pixel >> 8) & 0xFF) / 255.0, want.g, 0.02);
+        EXPECT_NEAR((pixel & 0xFF) / 255.0, want.b, 0.02);
+    }
 }
 
 } // namespace tavo::test

@@ -222,6 +222,56 @@ TEST_F(ContextTest, ShadowsFollowTheShapesAlphaAndStayInTheBaseSpace)
     EXPECT_NEAR(image->pixelColor(9, 20).a, 0, 0.02);
 }
 
+struct HiddenShadowCase {
+    const char* name;
+    Color color;
+    AffineTransform transform;
+    Size offset;
+};
+const HiddenShadowCase kHiddenShadowCases[] = {
+    { "opaque", Color::white(), AffineTransform::identity(), { 0, 3 } },
+    { "between pixels", Color::white(), AffineTransform::translation(0.3, 0.7), { 0.25, 1.5 } },
+    { "scaled", Color::red(), AffineTransform::scale(1.5, 0.75), { -2, 2 } },
+    { "translucent: the shadow shows through", Color::white().withAlpha(0.5), AffineTransform::identity(),
+        { 0, 3 } },
+    { "turned: no upright rect", Color::white(), AffineTransform::rotation(0.3), { 0, 3 } },
+};
+
+// Beneath an opaque fill, a shadow is left out where the fill is known to cover; what shows is
+// the same to the last pixel.
+TEST_F(ContextTest, AShadowBeneathAnOpaqueFillLooksTheSameWhenLeftOutInside)
+{
+    const Rect card { 20, 20, 60, 40 };
+    const Path shape = Path::roundedRect(card, 8);
+    for (const auto& c : kHiddenShadowCases) {
+        SCOPED_TRACE(c.name);
+        auto draw = [&](bool hint) {
+            Context context({ 100, 90 }, 2);
+            context.fillRect(context.bounds(), Color::fromHex(0x336699));
+            context.clip(Rect { 10, 10, 85, 75 });
+            context.concat(c.transform);
+            context.setShadow({ c.offset, 6, Color::black().withAlpha(0.6) });
+            const Rect bar { 30, 65, 40, 10 };
+            if (hint) {
+                context.fill(shape, c.color, card.insetBy(8, 0));
+                context.fillRect(bar, c.color); // A rect is its own inside.
+            } else {
+                context.fill(shape, c.color);
+                context.fill(Path::rect(bar), c.color);
+            }
+            return context.makeImage();
+        };
+        auto expected = draw(false);
+        auto hinted = draw(true);
+        int differing = 0;
+        for (int y = 0; y < expected->pixelHeight(); ++y) {
+            for (int x = 0; x < expected->pixelWidth(); ++x)
+                differing += !(expected->pixelColor(x, y) == hinted->pixelColor(x, y));
+        }
+        EXPECT_EQ(differing, 0);
+    }
+}
+
 TEST_F(ContextTest, ImagesAndStrokesCastShadowsToo)
 {
     Context c({ 100, 100 }, 1);

@@ -182,6 +182,8 @@ TEST_F(TextLayoutTest, EmptyAndInvalidText)
     TextLayout invalid(std::string("ok \xff\xfe ok"), body);
     EXPECT_EQ(invalid.lineCount(), 1);
     EXPECT_GT(invalid.size().width, TextLayout("ok  ok", body).size().width);
+    TextLayout invalidRuns(AttributedString(std::string("ok \xff\xfe ok"), body));
+    EXPECT_EQ(invalidRuns.size(), invalid.size());
 }
 
 TEST_F(TextLayoutTest, LayoutsAreCachedAndTheCacheIsBounded)

@@ -2,6 +2,7 @@
 
 #include "platform/graphics/Context.h"
 #include "platform/graphics/Image.h"
+#include "platform/graphics/Path.h"
 #include "platform/ui/Animation.h"
 #include "platform/ui/GradientLayer.h"
 #include "platform/ui/Label.h"
@@ -123,6 +124,89 @@ TEST_F(RendererTest, ShadowsAreSoftAndFollowTheShape)
     card->layer()->setShadowPath(Path::rect({ 0, 0, 10, 10 }));
     image = Renderer::renderView(*root);
     EXPECT_LT(at(*image, 50, 84).a, 0.05) << "the shadow follows the given path instead";
+}
+
+struct BorderCase {
+    Size size;
+    double cornerRadius;
+    double width;
+};
+constexpr BorderCase kBorderCases[] = {
+    { { 100, 60 }, 0, 2 }, // square corners
+    { { 100, 60 }, 20, 2 }, { { 28, 13 }, 4, 1 }, // a badge
+    { { 100, 40 }, 30, 3 }, // a pill: the radius is cut to half the height
+    { { 100, 60 }, 2.5, 4 }, // a radius under the width: square inside
+    { { 20, 20 }, 4, 12 }, // wider than half the view: it fills the view
+};
+
+TEST_F(RendererTest, BordersCoverTheBandAStrokeAlongTheEdgeWould)
+{
+    for (const auto& c : kBorderCases) {
+        SCOPED_TRACE(testing::Message() << c.size << " radius " << c.cornerRadius << " width " << c.width);
+        auto view = View::create({ {}, c.size });
+        view->layer()->setCornerRadius(c.cornerRadius);
+        view->layer()->setBorderWidth(c.width);
+        view->layer()->setBorderColor(Color::red());
+        auto image = Renderer::renderView(*view);
+
+        // The border as a stroke: along the bounds inset by half the width, its corners rounded
+        // by what is left of the radius.
+        auto stroked = Image::draw(c.size, 2, [&](Context& context) {
+            Rect middle = Rect { {}, c.size }.insetBy(c.width / 2, c.width / 2);
+            double radius = std::max(0.0, c.cornerRadius - c.width / 2);
+            StrokeStyle style;
+            style.width = c.width;
+            context.stroke(
+                radius > 0 ? Path::roundedRect(middle, radius) : Path::rect(middle), Color::red(), style);
+        });
+        double worst = 0;
+        double total = 0;
+        for (int y = 0; y < image->pixelHeight(); ++y) {
+            for (int x = 0; x < image->pixelWidth(); ++x) {
+                double d = std::abs(image->pixelColor(x, y).a - stroked->pixelColor(x, y).a);
+                worst = std::max(worst, d);
+                total += d;
+            }
+        }
+        EXPECT_LT(worst, 0.1) << "only antialiasing may differ";
+        EXPECT_LT(total / (image->pixelWidth() * image->pixelHeight()), 0.002);
+        expectColor(at(*image, 0.5, c.size.height / 2), Color::red());
+    }
+}
+
+struct ShadowedCase {
+    const char* name;
+    Color background;
+    double alpha;
+    double cornerRadius;
+};
+const ShadowedCase kShadowedCases[] = {
+    { "opaque", Color::white(), 1, 0 },
+    { "opaque, rounded", Color::white(), 1, 12 },
+    { "translucent background", Color::white().withAlpha(0.5), 1, 12 },
+    { "translucent view", Color::white(), 0.5, 12 },
+};
+
+TEST_F(RendererTest, ShadowsNeverShowThroughTheirView)
+{
+    for (const auto& c : kShadowedCases) {
+        SCOPED_TRACE(c.name);
+        auto root = View::create({ 0, 0, 120, 120 });
+        auto card = View::create({ 20, 20, 60, 60 });
+        card->setBackgroundColor(c.background);
+        card->setAlpha(c.alpha);
+        card->layer()->setCornerRadius(c.cornerRadius);
+        root->addSubview(card);
+        auto plain = Renderer::renderView(*root);
+        card->layer()->setShadowOpacity(1);
+        card->layer()->setShadowRadius(4);
+        card->layer()->setShadowOffset({ 0, 4 });
+        auto shadowed = Renderer::renderView(*root);
+
+        for (Point p : { Point { 50, 50 }, Point { 21, 50 }, Point { 50, 78 }, Point { 74, 74 } })
+            expectColor(at(*shadowed, p.x, p.y), at(*plain, p.x, p.y));
+        EXPECT_GT(at(*shadowed, 50, 84).a, 0.2) << "the shadow shows below";
+    }
 }
 
 TEST_F(RendererTest, DrawsContentsShapesGradientsAndMasks)
@@ -287,6 +371,36 @@ TEST_F(RendererFrameTest, NewWindowsAndScreenChangesRedrawEverything)
     auto resized = renderer.renderFrame();
     EXPECT_TRUE(resized.full);
     EXPECT_EQ(renderer.pixelWidth(), 640);
+}
+
+struct FullRedrawCase {
+    const char* name;
+    Color background;
+    Rect frame;
+};
+const FullRedrawCase kFullRedrawCases[] = {
+    { "opaque window over the screen", Color::white(), { 0, 0, 375, 667 } },
+    { "translucent window", Color::white().withAlpha(0.5), { 0, 0, 375, 667 } },
+    { "clear window", Color::clear(), { 0, 0, 375, 667 } },
+    { "opaque window over part of the screen", Color::white(), { 0, 100, 375, 500 } },
+};
+
+TEST_F(RendererFrameTest, FullRedrawsLeaveNothingOfTheLastFrame)
+{
+    for (const auto& c : kFullRedrawCases) {
+        SCOPED_TRACE(c.name);
+        window().setFrame(Screen::main().bounds());
+        window().setBackgroundColor(Color::blue());
+        box().setHidden(false);
+        Renderer renderer;
+        renderer.renderFrame();
+        box().setHidden(true);
+        window().setBackgroundColor(c.background);
+        window().setFrame(c.frame);
+        renderer.invalidate();
+        EXPECT_TRUE(renderer.renderFrame().full);
+        expectFrameMatchesScreen(renderer);
+    }
 }
 
 TEST_F(RendererFrameTest, RemovedViewsLeaveNoTrace)
