@@ -6,7 +6,7 @@
 // (SDL_VIDEODRIVER=offscreen) it runs without a display, which is how it is tested. Main thread
 // only; the real clock drives it.
 //
-//   tavo::rider::DesktopHost host;
+//   tavo::app::DesktopHost host;
 //   if (auto error = host.open()) { ...no display... }
 //   host.run({});
 
@@ -17,7 +17,7 @@
 #include <optional>
 #include <string>
 
-namespace tavo::rider {
+namespace tavo::app {
 
 class DesktopHost final {
 public:
@@ -51,4 +51,4 @@ private:
     bool m_mouseDown { false };
 };
 
-} // namespace tavo::rider
+} // namespace tavo::app

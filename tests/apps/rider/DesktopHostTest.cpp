@@ -12,7 +12,7 @@
 
 #include <cstdlib>
 
-using namespace tavo::rider;
+using namespace tavo::app;
 
 namespace tavo::test {
 
