@@ -50,7 +50,8 @@ public:
         addSubview(m_label);
         auto tap = TapGestureRecognizer::create();
         tap->addTarget(shared_from_this(),
-            weakBlock(sharedAs<SampleField>(), [](SampleField& self, GestureRecognizer&) { self.becomeFirstResponder(); }));
+            weakBlock(sharedAs<SampleField>(),
+                [](SampleField& self, GestureRecognizer&) { self.becomeFirstResponder(); }));
         addGestureRecognizer(tap);
         update();
     }
@@ -343,7 +344,8 @@ std::shared_ptr<Window> SampleTree::makeWindow()
     // The button's action owns the flow; the flow holds only the views it changes, so tearing the
     // window down ends the flow, and a confirmation still pending then does nothing.
     auto flow = std::make_shared<SampleRequestFlow>(status, spinner, done);
-    request->addTarget(nullptr, [flow](Control&) { flow->request(); }, ControlEvent::TouchUpInside);
+    request->addTarget(
+        nullptr, [flow](Control&) { flow->request(); }, ControlEvent::TouchUpInside);
 
     window->makeKeyAndVisible();
     return window;

@@ -65,8 +65,8 @@ int main(int argc, char** argv)
     report["token"] = orNull(person->token());
     report["personUUID"] = orNull(person->uuid());
     if (riderSettingKey) {
-        report["riderSetting"] = orNull(
-            rider::RQPersonUserDefaults::objectForKey(*riderSettingKey, person->uuid(), person->legacyIdentifier()));
+        report["riderSetting"] = orNull(rider::RQPersonUserDefaults::objectForKey(
+            *riderSettingKey, person->uuid(), person->legacyIdentifier()));
     }
 
     auto developer = rider::RQSharedDeveloperRider();

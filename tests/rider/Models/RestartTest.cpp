@@ -56,8 +56,8 @@ protected:
     void downloadTable(const std::string& body, const std::string& md5)
     {
         m_server.script("GET", "/tables/ru_RU.json", LocalHttpServer::Answer::json(200, body));
-        Json offer { { "locale", kLanguagePosix }, { "localeFileURL", m_server.baseUrl() + "/tables/ru_RU.json" },
-            { "localeFileMD5", md5 } };
+        Json offer { { "locale", kLanguagePosix },
+            { "localeFileURL", m_server.baseUrl() + "/tables/ru_RU.json" }, { "localeFileMD5", md5 } };
         auto table = rider::RQSharedLocalizationRider();
         table->updateWithPingResponse(&offer);
         ASSERT_TRUE(runUntil([&] { return !table->isDownloadingLocalizationDictionary(); }));
@@ -91,7 +91,8 @@ protected:
 TEST_F(RestartTest, AFreshStartKeepsTheTokenTheSettingsAndTheDownloadedTable)
 {
     auto person = signIn();
-    rider::RQPersonUserDefaults::setObject(Json::array({ 3, 5 }), kRiderSetting, person->uuid(), std::nullopt);
+    rider::RQPersonUserDefaults::setObject(
+        Json::array({ 3, 5 }), kRiderSetting, person->uuid(), std::nullopt);
     ASSERT_TRUE(rider::RQPersonUserDefaults::synchronize());
 
     auto developer = rider::RQSharedDeveloperRider();
@@ -106,7 +107,8 @@ TEST_F(RestartTest, AFreshStartKeepsTheTokenTheSettingsAndTheDownloadedTable)
     auto report = restart();
     ASSERT_TRUE(report);
     EXPECT_EQ(*report,
-        (Json { { "token", "token-42" }, { "personUUID", kRiderUUID }, { "riderSetting", Json::array({ 3, 5 }) },
+        (Json { { "token", "token-42" }, { "personUUID", kRiderUUID },
+            { "riderSetting", Json::array({ 3, 5 }) },
             { "developer",
                 { { "testServer", "http://127.0.0.1:8080" }, { "useFakePing", true },
                     { "enableNetworkLogging", true }, { "fakeVehiclePicture", false } } },
