@@ -1,9 +1,19 @@
 # One test executable per folder of tests, so links stay few. CTest runs each executable as a few
 # entries, each one process running every n-th test (GoogleTest's sharding): a process per test
-# would spend most of a CI run starting processes (each costs about 0.2 s under the sanitizers),
+# would spend most of a CI run starting processes (each costs 0.2 s or more under the sanitizers),
 # while a single process per executable would leave the largest one running alone at the end.
 # GoogleTest prints every test's name and outcome in its entry's output.
-set(TAVO_TEST_SHARDS 4 CACHE STRING "How many CTest entries each test executable is split into")
+#
+# As many entries per executable as the machine has cores (at most 8), since the tests run with
+# "ctest -j <cores>": at -j2, 2 shards finished the whole run fastest (about 13 s, against 17 s for
+# 4 and 20 s for 8, and minutes for a process per test); more shards only add process starts.
+cmake_host_system_information(RESULT _tavo_cores QUERY NUMBER_OF_LOGICAL_CORES)
+if(_tavo_cores GREATER 8)
+    set(_tavo_cores 8)
+elseif(_tavo_cores LESS 1)
+    set(_tavo_cores 1)
+endif()
+set(TAVO_TEST_SHARDS ${_tavo_cores} CACHE STRING "How many CTest entries each test executable is split into")
 set(_tavo_register_tests_script ${CMAKE_CURRENT_LIST_DIR}/TavoRegisterTests.cmake)
 
 # Registers `target`'s tests with CTest as TAVO_TEST_SHARDS entries, "<target>.shard-<i>-of-<n>".
