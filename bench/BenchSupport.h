@@ -1,14 +1,17 @@
 #pragma once
 
 // Every benchmark reports its cost as a ratio against an anchor (the bare library doing the same
-// work), both measured in the same run, since absolute times differ from machine to machine.
+// work), both measured in the same run, since absolute times differ from machine to machine. The
+// target the design sets for the path is reported on the same line, with whether this run met it.
 
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <chrono>
-#include <iterator>
 #include <cstdint>
+#include <cstdio>
+#include <iterator>
+#include <string>
 
 namespace tavo::bench {
 
@@ -27,16 +30,60 @@ double nanosecondsPerCall(F&& body, std::int64_t iterations)
     return rounds[2];
 }
 
-// Measures `ours` and `anchor` side by side and sets the counters "anchor_ns" and
-// "ratio_vs_anchor" (ours divided by anchor: 1.2 means 20% slower than the bare library).
+// What a path must achieve: at most a ratio against its anchor, at most a time per call of ours
+// (where the design sets an absolute bound), or nothing measurable (`note` says what is asked).
+struct Target {
+    enum class Kind { Ratio, Time, None };
+    Kind kind { Kind::None };
+    double limit { 0 }; // The ratio, or nanoseconds.
+    const char* note { "none set" };
+
+    static constexpr Target ratioAtMost(double ratio) { return { Kind::Ratio, ratio, nullptr }; }
+    static constexpr Target timeAtMost(std::chrono::nanoseconds time)
+    {
+        return { Kind::Time, static_cast<double>(time.count()), nullptr };
+    }
+    static constexpr Target none(const char* note = "none set") { return { Kind::None, 0, note }; }
+};
+
+// The label beside the counters: the target and whether `oursNs` / `ratio` met it.
+inline std::string describeTarget(const Target& target, double oursNs, double ratio)
+{
+    char text[128];
+    switch (target.kind) {
+    case Target::Kind::Ratio:
+        std::snprintf(text, sizeof text, "target: ratio <= %.2f (%s)", target.limit,
+            ratio <= target.limit ? "met" : "MISSED");
+        break;
+    case Target::Kind::Time:
+        std::snprintf(text, sizeof text, "target: ours <= %.3g ms (%s)", target.limit / 1e6,
+            oursNs <= target.limit ? "met" : "MISSED");
+        break;
+    case Target::Kind::None:
+        std::snprintf(text, sizeof text, "target: %s", target.note);
+        break;
+    }
+    return text;
+}
+
+// Measures `ours` and `anchor` side by side and sets the counters "anchor_ns", "ours_ns" and
+// "ratio_vs_anchor" (ours divided by anchor: 1.2 means 20% slower than the bare library), the
+// counter "target_ratio" or "target_ns" where the target is one, and the target as the label.
 template <class Ours, class Anchor>
-void reportRatio(benchmark::State& state, Ours&& ours, Anchor&& anchor, std::int64_t iterations)
+void reportRatio(
+    benchmark::State& state, Ours&& ours, Anchor&& anchor, std::int64_t iterations, const Target& target)
 {
     double anchorNs = nanosecondsPerCall(anchor, iterations);
     double oursNs = nanosecondsPerCall(ours, iterations);
+    double ratio = oursNs / anchorNs;
     state.counters["anchor_ns"] = anchorNs;
     state.counters["ours_ns"] = oursNs;
-    state.counters["ratio_vs_anchor"] = oursNs / anchorNs;
+    state.counters["ratio_vs_anchor"] = ratio;
+    if (target.kind == Target::Kind::Ratio)
+        state.counters["target_ratio"] = target.limit;
+    if (target.kind == Target::Kind::Time)
+        state.counters["target_ns"] = target.limit;
+    state.SetLabel(describeTarget(target, oursNs, ratio));
 }
 
 } // namespace tavo::bench

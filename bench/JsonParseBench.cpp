@@ -45,7 +45,7 @@ void BM_ParseThirtyKilobyteAnswer(benchmark::State& state)
         ours();
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * text.size()));
     state.counters["answer_bytes"] = static_cast<double>(text.size());
-    tavo::bench::reportRatio(state, ours, anchor, 200);
+    tavo::bench::reportRatio(state, ours, anchor, 200, tavo::bench::Target::ratioAtMost(1.2));
 }
 BENCHMARK(BM_ParseThirtyKilobyteAnswer);
 

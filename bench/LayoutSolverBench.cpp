@@ -150,7 +150,10 @@ void report(benchmark::State& state, const std::vector<double>& nsPerOperation, 
     state.counters["ours_ns"] = ours;
     if (const auto& kiwi = kiwiTimes()) {
         state.counters["kiwi_ns"] = (*kiwi).*reference;
-        state.counters["ratio_vs_kiwi"] = ours / ((*kiwi).*reference);
+        const double ratio = ours / ((*kiwi).*reference);
+        state.counters["ratio_vs_kiwi"] = ratio;
+        // The solver should keep pace with the reference implementation it is checked against.
+        state.SetLabel(tavo::bench::describeTarget(tavo::bench::Target::ratioAtMost(1.0), ours, ratio));
     } else {
         state.SetLabel("python3-kiwisolver missing: no reference");
     }

@@ -133,7 +133,7 @@ void BM_BulkUpdateOfTwentyModels(benchmark::State& state)
         bulkUpdate();
     if (heard != static_cast<long>(state.iterations()) * kModels)
         state.SkipWithError("not every model announced its changes");
-    tavo::bench::reportRatio(state, bulkUpdate, anchor, 200);
+    tavo::bench::reportRatio(state, bulkUpdate, anchor, 200, tavo::bench::Target::none());
 }
 BENCHMARK(BM_BulkUpdateOfTwentyModels);
 

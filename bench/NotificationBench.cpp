@@ -35,7 +35,7 @@ void BM_PostToHundredObservers(benchmark::State& state)
     for (auto _ : state)
         post();
     benchmark::DoNotOptimize(delivered);
-    tavo::bench::reportRatio(state, post, anchor, 20000);
+    tavo::bench::reportRatio(state, post, anchor, 20000, tavo::bench::Target::none());
 }
 BENCHMARK(BM_PostToHundredObservers);
 

@@ -263,7 +263,8 @@ void BM_RenderFullScreenOf200Views(benchmark::State& state)
         ours();
     state.counters["views"] = static_cast<double>(kColumns * kRows * 5);
     state.counters["layers_drawn"] = static_cast<double>(renderer.layersDrawnInLastFrame());
-    tavo::bench::reportRatio(state, ours, anchor, 10);
+    // A full redraw should cost no more than drawing the same scene with bare Cairo.
+    tavo::bench::reportRatio(state, ours, anchor, 10, tavo::bench::Target::ratioAtMost(1.0));
 }
 BENCHMARK(BM_RenderFullScreenOf200Views)->Unit(benchmark::kMillisecond);
 
@@ -288,7 +289,7 @@ void BM_RenderAnimatedFrame(benchmark::State& state)
     for (auto _ : state)
         ours();
     state.counters["layers_drawn"] = static_cast<double>(renderer.layersDrawnInLastFrame());
-    tavo::bench::reportRatio(state, ours, anchor, 20);
+    tavo::bench::reportRatio(state, ours, anchor, 20, tavo::bench::Target::timeAtMost(std::chrono::milliseconds(4)));
 }
 BENCHMARK(BM_RenderAnimatedFrame)->Unit(benchmark::kMillisecond);
 

@@ -11,7 +11,7 @@
 #include <chrono>
 #include <string_view>
 
-namespace tavo::rider {
+namespace tavo::app {
 
 using namespace platform;
 
@@ -204,4 +204,4 @@ std::optional<std::string> DesktopHost::run(const Options& options)
     return std::nullopt;
 }
 
-} // namespace tavo::rider
+} // namespace tavo::app

@@ -7,7 +7,7 @@
 // (SDL_VIDEODRIVER=offscreen) it runs without a display. Main thread only; the real clock
 // drives it.
 //
-//   tavo::rider::DesktopHost host;
+//   tavo::app::DesktopHost host;
 //   if (auto error = host.open()) { ...no display... }
 //   host.run({});
 
@@ -19,7 +19,7 @@
 #include <optional>
 #include <string>
 
-namespace tavo::rider {
+namespace tavo::app {
 
 class DesktopHost final {
 public:
@@ -55,4 +55,4 @@ private:
     bool m_mouseDown { false };
 };
 
-} // namespace tavo::rider
+} // namespace tavo::app

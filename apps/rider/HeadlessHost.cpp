@@ -9,7 +9,7 @@
 
 #include <stdexcept>
 
-namespace tavo::rider {
+namespace tavo::app {
 
 using namespace platform;
 
@@ -149,4 +149,4 @@ std::optional<std::string> HeadlessHost::perform(
         action);
 }
 
-} // namespace tavo::rider
+} // namespace tavo::app

@@ -4,9 +4,9 @@
 // type, let time pass and take PNG snapshots of the screen. Time is the manual clock's, so a
 // wait of minutes takes no real time. Main thread only.
 //
-//   auto script = tavo::rider::HeadlessScript::load("demo.script");
-//   tavo::rider::HeadlessHost host;
-//   if (auto error = host.run(std::get<tavo::rider::HeadlessScript>(script)))
+//   auto script = tavo::app::HeadlessScript::load("demo.script");
+//   tavo::app::HeadlessHost host;
+//   if (auto error = host.run(std::get<tavo::app::HeadlessScript>(script)))
 //       std::fprintf(stderr, "%s\n", error->c_str());
 
 #include "HeadlessScript.h"
@@ -16,7 +16,7 @@
 #include <optional>
 #include <string>
 
-namespace tavo::rider {
+namespace tavo::app {
 
 class HeadlessHost final {
 public:
@@ -43,4 +43,4 @@ private:
     platform::ManualClock& m_clock;
 };
 
-} // namespace tavo::rider
+} // namespace tavo::app

@@ -7,7 +7,7 @@
 #include <fstream>
 #include <sstream>
 
-namespace tavo::rider {
+namespace tavo::app {
 
 namespace {
 
@@ -165,4 +165,4 @@ std::variant<HeadlessScript, std::string> HeadlessScript::load(const std::filesy
     return parse(*text, file.parent_path());
 }
 
-} // namespace tavo::rider
+} // namespace tavo::app

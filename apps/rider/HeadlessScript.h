@@ -22,7 +22,7 @@
 #include <variant>
 #include <vector>
 
-namespace tavo::rider {
+namespace tavo::app {
 
 struct HeadlessScript {
     struct SetScreen {
@@ -67,4 +67,4 @@ struct HeadlessScript {
     static std::variant<HeadlessScript, std::string> load(const std::filesystem::path& file);
 };
 
-} // namespace tavo::rider
+} // namespace tavo::app

@@ -17,7 +17,7 @@
 
 #include <numbers>
 
-namespace tavo::rider {
+namespace tavo::app {
 
 using namespace platform;
 
@@ -49,10 +49,9 @@ public:
         m_label->setFont(Font::system(15));
         addSubview(m_label);
         auto tap = TapGestureRecognizer::create();
-        tap->addTarget(shared_from_this(), [weak = weakAs<SampleField>()](GestureRecognizer&) {
-            if (auto self = weak.lock())
-                self->becomeFirstResponder();
-        });
+        tap->addTarget(shared_from_this(),
+            weakBlock(sharedAs<SampleField>(),
+                [](SampleField& self, GestureRecognizer&) { self.becomeFirstResponder(); }));
         addGestureRecognizer(tap);
         update();
     }
@@ -107,6 +106,39 @@ private:
 
     std::string m_text;
     std::shared_ptr<Label> m_label;
+};
+
+// What tapping "Request" does: the status says so and the spinner turns, and a second later the
+// confirmation fades in.
+class SampleRequestFlow final : public Object {
+public:
+    SampleRequestFlow(std::shared_ptr<Label> status, std::shared_ptr<ActivityIndicatorView> spinner,
+        std::shared_ptr<Label> done)
+        : m_status(std::move(status))
+        , m_spinner(std::move(spinner))
+        , m_done(std::move(done))
+    {
+    }
+
+    void request()
+    {
+        m_status->setText("Requested");
+        m_spinner->startAnimating();
+        dispatchAfterMain(std::chrono::seconds(1), weakMethod(this, &SampleRequestFlow::confirm));
+    }
+
+private:
+    void confirm()
+    {
+        m_spinner->stopAnimating();
+        m_done->setAlpha(0);
+        m_done->setHidden(false);
+        Animation::animate(std::chrono::milliseconds(300), [done = m_done] { done->setAlpha(1); });
+    }
+
+    std::shared_ptr<Label> m_status;
+    std::shared_ptr<ActivityIndicatorView> m_spinner;
+    std::shared_ptr<Label> m_done;
 };
 
 std::shared_ptr<const Image> roundedImage(Size size, double radius, const Color& color)
@@ -309,33 +341,14 @@ std::shared_ptr<Window> SampleTree::makeWindow()
     done->setHidden(true);
     window->addSubview(done);
 
-    std::weak_ptr<Label> weakStatus = status;
-    std::weak_ptr<Label> weakDone = done;
-    std::weak_ptr<ActivityIndicatorView> weakSpinner = spinner;
+    // The button's action owns the flow; the flow holds only the views it changes, so tearing the
+    // window down ends the flow, and a confirmation still pending then does nothing.
+    auto flow = std::make_shared<SampleRequestFlow>(status, spinner, done);
     request->addTarget(
-        nullptr,
-        [weakStatus, weakDone, weakSpinner](Control&) {
-            auto status = weakStatus.lock();
-            auto spinner = weakSpinner.lock();
-            if (!status || !spinner)
-                return;
-            status->setText("Requested");
-            spinner->startAnimating();
-            dispatchAfterMain(std::chrono::seconds(1), [weakDone, weakSpinner] {
-                auto done = weakDone.lock();
-                if (!done)
-                    return;
-                if (auto spinner = weakSpinner.lock())
-                    spinner->stopAnimating();
-                done->setAlpha(0);
-                done->setHidden(false);
-                Animation::animate(std::chrono::milliseconds(300), [done] { done->setAlpha(1); });
-            });
-        },
-        ControlEvent::TouchUpInside);
+        nullptr, [flow](Control&) { flow->request(); }, ControlEvent::TouchUpInside);
 
     window->makeKeyAndVisible();
     return window;
 }
 
-} // namespace tavo::rider
+} // namespace tavo::app

@@ -9,7 +9,7 @@
 
 #include <memory>
 
-namespace tavo::rider {
+namespace tavo::app {
 
 class SampleTree final {
 public:
@@ -18,4 +18,4 @@ public:
     static std::shared_ptr<platform::Window> makeWindow();
 };
 
-} // namespace tavo::rider
+} // namespace tavo::app

@@ -8,6 +8,7 @@
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/Paths.h"
 #include "platform/ui/Screen.h"
+#include "rider/Models/RQAppVersionRider.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -106,22 +107,22 @@ std::optional<Arguments> parseArguments(int argc, char** argv)
 
 int runHeadless(const Arguments& arguments)
 {
-    auto loaded = tavo::rider::HeadlessScript::load(*arguments.script);
+    auto loaded = tavo::app::HeadlessScript::load(*arguments.script);
     if (auto error = std::get_if<std::string>(&loaded)) {
         std::fprintf(stderr, "tavo-rider: %s\n", error->c_str());
         return 1;
     }
-    auto& script = std::get<tavo::rider::HeadlessScript>(loaded);
+    auto& script = std::get<tavo::app::HeadlessScript>(loaded);
     platform::Clock::useManualForTesting();
     // A leading screen step sizes the screen before anything is built on it.
     if (!script.steps.empty()) {
-        if (auto screen = std::get_if<tavo::rider::HeadlessScript::SetScreen>(&script.steps.front().action)) {
+        if (auto screen = std::get_if<tavo::app::HeadlessScript::SetScreen>(&script.steps.front().action)) {
             platform::Screen::main().setSize(screen->size);
             script.steps.erase(script.steps.begin());
         }
     }
-    auto window = tavo::rider::SampleTree::makeWindow();
-    tavo::rider::HeadlessHost host;
+    auto window = tavo::app::SampleTree::makeWindow();
+    tavo::app::HeadlessHost host;
     if (auto error = host.run(script)) {
         std::fprintf(stderr, "tavo-rider: %s\n", error->c_str());
         return 1;
@@ -131,14 +132,14 @@ int runHeadless(const Arguments& arguments)
 
 int runDesktop(const Arguments& arguments)
 {
-    tavo::rider::DesktopHost host;
+    tavo::app::DesktopHost host;
     if (auto error = host.open()) {
         std::fprintf(
             stderr, "tavo-rider: %s (without a display, use --headless --script FILE)\n", error->c_str());
         return 1;
     }
-    auto window = tavo::rider::SampleTree::makeWindow();
-    tavo::rider::DesktopHost::Options options;
+    auto window = tavo::app::SampleTree::makeWindow();
+    tavo::app::DesktopHost::Options options;
     options.maxFrames = arguments.frames;
     if (arguments.snapshot)
         options.snapshotAtExit = *arguments.snapshot;
@@ -157,7 +158,10 @@ int main(int argc, char** argv)
     if (!arguments)
         return 2;
     if (arguments->version) {
-        std::printf("tavo-rider %s\n", tavo::kVersion);
+        // The version the application reports about itself, from its resources; the version it
+        // was built as when the resources cannot be found.
+        auto version = rider::RQSharedAppVersionRider()->appVersion();
+        std::printf("tavo-rider %s\n", version.empty() ? tavo::kVersion : version.c_str());
         return 0;
     }
     if (arguments->dataDir)

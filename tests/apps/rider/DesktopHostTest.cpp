@@ -21,7 +21,7 @@
 
 extern char** environ;
 
-using namespace tavo::rider;
+using namespace tavo::app;
 
 namespace tavo::test {
 

@@ -10,7 +10,7 @@
 
 #include <fstream>
 
-using namespace tavo::rider;
+using namespace tavo::app;
 
 namespace tavo::test {
 

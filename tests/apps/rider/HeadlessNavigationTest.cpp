@@ -16,7 +16,7 @@
 
 #include <gtest/gtest.h>
 
-using namespace tavo::rider;
+using namespace tavo::app;
 
 namespace tavo::test {
 

@@ -2,7 +2,7 @@
 
 #include "HeadlessScript.h"
 
-using namespace tavo::rider;
+using namespace tavo::app;
 
 namespace tavo::test {
 

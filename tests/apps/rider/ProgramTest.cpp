@@ -1,10 +1,13 @@
 #include "support/PlatformTest.h"
 
+#include "platform/foundation/Json.h"
 #include "platform/graphics/Image.h"
 
 #include <array>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <sys/wait.h>
 
 namespace tavo::test {
@@ -39,11 +42,14 @@ Result runProgram(const std::string& arguments,
 
 class ProgramTest : public PlatformTest { };
 
-TEST_F(ProgramTest, PrintsItsVersion)
+TEST_F(ProgramTest, PrintsItsVersionAndNothingElse)
 {
+    std::ifstream file(std::filesystem::path(TAVO_SOURCE_DIR) / "resources/Info.json");
+    auto info = platform::parseJson(std::string(std::istreambuf_iterator<char>(file), {}));
+    ASSERT_TRUE(info);
     auto result = runProgram("--version");
     EXPECT_EQ(result.status, 0);
-    EXPECT_EQ(result.output.rfind("tavo-rider ", 0), 0u) << result.output;
+    EXPECT_EQ(result.output, "tavo-rider " + info->at("CFBundleVersion").get<std::string>() + "\n");
 }
 
 TEST_F(ProgramTest, EndsAtOnceWithoutADisplay)
@@ -69,6 +75,23 @@ TEST_F(ProgramTest, RunsAScriptHeadless)
         script << "tap \"nothing\"\n";
     }
     EXPECT_EQ(runProgram("--headless --script " + (dataDir() / "bad.script").string()).status, 1);
+}
+
+// The example the README shows runs as shipped. It runs from a copy, since its snapshots go
+// beside the script.
+TEST_F(ProgramTest, RunsTheExampleScript)
+{
+    auto example = std::filesystem::path(TAVO_SOURCE_DIR) / "apps/rider/examples/request.script";
+    std::filesystem::copy_file(example, dataDir() / "request.script");
+    auto result = runProgram("--headless --script " + (dataDir() / "request.script").string());
+    EXPECT_EQ(result.status, 0);
+    for (const char* name : { "request-before.png", "request-after.png" }) {
+        SCOPED_TRACE(name);
+        auto image = platform::Image::fromFile(dataDir() / name, 2);
+        ASSERT_NE(image, nullptr);
+        EXPECT_EQ(image->pixelWidth(), 750);
+        EXPECT_EQ(image->pixelHeight(), 1334);
+    }
 }
 
 } // namespace tavo::test

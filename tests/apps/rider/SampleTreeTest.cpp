@@ -11,7 +11,7 @@
 #include <cstdlib>
 #include <filesystem>
 
-using namespace tavo::rider;
+using namespace tavo::app;
 
 namespace tavo::test {
 
@@ -85,6 +85,17 @@ TEST_F(SampleTreeTest, FollowsTheSmallestScreensWidth)
     platform::Screen::main().setSize(platform::Screen::kSize320x480);
     auto window = SampleTree::makeWindow();
     expectLooksLike(*platform::Renderer::renderScreen(), "sample-320x480.png");
+}
+
+TEST_F(SampleTreeTest, AConfirmationStillPendingWhenTheWindowGoesDoesNothing)
+{
+    auto window = SampleTree::makeWindow();
+    runScript("tap \"Request\"");
+    std::weak_ptr<platform::Window> weakWindow = window;
+    window.reset();
+    EXPECT_TRUE(weakWindow.expired()); // The pending confirmation keeps no view alive.
+    clock().advance(2s);
+    runPending();
 }
 
 } // namespace tavo::test
