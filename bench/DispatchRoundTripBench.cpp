@@ -163,7 +163,7 @@ void BM_DispatchRoundTrip(benchmark::State& state)
         bool done = false;
         bool failed = false;
         server->sendWithMode(
-            rider::kRQDispatchModePing, true, message, location, std::string(kToken),
+            rider::RQDispatchMode::Ping, true, message, location, std::string(kToken),
             [&](const rider::RQDispatchResponse&) { done = true; },
             [&](const rider::RQDispatchResponse& response) { benchmark::DoNotOptimize(response.json.get()); },
             [&](const rider::RQDispatchResponse&) { failed = true; });

@@ -5,7 +5,6 @@
 #include "platform/foundation/DateFormatter.h"
 #include "platform/foundation/Json.h"
 #include "platform/foundation/NotificationCenter.h"
-#include "platform/foundation/OperationQueue.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/SharedInstances.h"
 #include "rider/Models/JSONSerializationAdditions.h"
@@ -75,7 +74,6 @@ std::shared_ptr<LogsState> currentState()
 }
 
 void didReceiveMemoryWarning(const std::shared_ptr<LogsState>&);
-void redactSecretsInPlace(std::string& text);
 
 // Appends lines whose secrets are already hidden.
 void appendRedacted(const std::shared_ptr<LogsState>& state, const std::string& fullLine,
@@ -216,19 +214,6 @@ std::optional<std::optional<std::string>> messageTypeOfBodyObject(const RQLogged
     return std::nullopt;
 }
 
-// The answer as text: a text unchanged, a list or dictionary as JSON text, anything else its
-// plain description. Runs on a worker.
-std::string answerText(const std::shared_ptr<const Json>& object)
-{
-    if (!object)
-        return std::string(kNone);
-    if (object->is_array() || object->is_object()) {
-        auto text = stringWithJSONObject(*object);
-        return text ? std::move(*text) : std::string(kNone);
-    }
-    return valueText(*object);
-}
-
 } // namespace
 
 void RQLogs::logString(std::string_view line)
@@ -257,7 +242,7 @@ void RQLogs::logRequest(const RQLoggedRequest& request)
     addLogString(full, shortLine);
 }
 
-void RQLogs::logResponse(const RQLoggedRequest& request, std::shared_ptr<const Json> object,
+void RQLogs::logResponse(const RQLoggedRequest& request, const RQRedactedText* answerText,
     const std::optional<platform::Error>& error)
 {
     std::string operation = pointerText(request.operation);
@@ -269,26 +254,20 @@ void RQLogs::logResponse(const RQLoggedRequest& request, std::shared_ptr<const J
         + ", Error: " + errorText(error);
     addLogString(full, shortLine);
 
-    // Writing a large answer as text and hiding its secrets take long enough to matter on the main
-    // thread, so a worker does both. Its entry goes to the logs of this run only: a reset in between
-    // drops it.
-    std::weak_ptr<LogsState> weakState = currentState();
-    platform::OperationQueue::global(platform::OperationQueue::Priority::Low)
-        ->addOperation([weakState, operation, object = std::move(object)] {
-            std::string text = answerText(object);
-            std::string entry;
-            entry.reserve(text.size() + 64);
-            entry += "\n --- RESPONSE (";
-            entry += operation;
-            entry += ") ---\n   Body: ";
-            entry += text;
-            entry += '\n';
-            redactSecretsInPlace(entry);
-            platform::dispatchAsyncMain([weakState, entry = std::move(entry)] {
-                if (auto state = weakState.lock())
-                    appendRedacted(state, entry, std::nullopt);
-            });
-        });
+    // The answer's entry follows from the main queue, to the logs of this run only: a reset in
+    // between drops it. Its text was redacted where it was received, so it goes in as it is.
+    std::string entry;
+    const std::string_view text = answerText ? std::string_view(answerText->text()) : kNone;
+    entry.reserve(text.size() + 64);
+    entry += "\n --- RESPONSE (";
+    entry += operation;
+    entry += ") ---\n   Body: ";
+    entry += text;
+    entry += '\n';
+    platform::dispatchAsyncMain([weakState = std::weak_ptr<LogsState>(currentState()), entry = std::move(entry)] {
+        if (auto state = weakState.lock())
+            appendRedacted(state, entry, std::nullopt);
+    });
 }
 
 void RQLogs::logRequestCancelled(const void* operation)
@@ -470,14 +449,138 @@ std::size_t valueEnd(std::string_view text, std::size_t i, bool quoted)
     return k == i ? std::string_view::npos : k;
 }
 
+// Characters of a query or form parameter's name, as far as it is read backwards from its "=":
+// brackets of nested names ("card[cvc]", "cvc[]") and percent escapes ("cvc%5B%5D") included.
 bool isQueryNameCharacter(char c)
 {
-    return std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '-' || c == '.';
+    return std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '-' || c == '.' || c == '['
+        || c == ']' || c == '%' || c == '+';
 }
 
 bool endsQueryValue(char c)
 {
-    return c == '&' || c == '#' || c == '"' || c == ',' || c == '\\' || isSpace(c);
+    return c == '&' || c == ';' || c == '#' || c == '"' || c == ',' || c == '\\' || isSpace(c);
+}
+
+int hexValue(char c)
+{
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return c >= 'a' && c <= 'f' ? c - 'a' + 10 : -1;
+}
+
+// The escape "%XY" at `i`, decoded; none when there is no valid escape there.
+std::optional<char> escapeAt(std::string_view text, std::size_t i)
+{
+    if (i + 2 >= text.size() || text[i] != '%')
+        return std::nullopt;
+    int high = hexValue(text[i + 1]);
+    int low = hexValue(text[i + 2]);
+    if (high < 0 || low < 0)
+        return std::nullopt;
+    return static_cast<char>(high * 16 + low);
+}
+
+// Percent escapes decoded, as often as they were applied (a URL inside a URL), up to a few
+// times; an invalid escape stays as it is.
+std::string percentDecodedName(std::string_view name)
+{
+    std::string decoded(name);
+    for (int round = 0; round < 4 && decoded.find('%') != std::string::npos; ++round) {
+        std::string next;
+        next.reserve(decoded.size());
+        for (std::size_t i = 0; i < decoded.size(); ++i) {
+            if (auto c = escapeAt(decoded, i)) {
+                next += *c;
+                i += 2;
+            } else {
+                next += decoded[i];
+            }
+        }
+        if (next == decoded)
+            break;
+        decoded = std::move(next);
+    }
+    return decoded;
+}
+
+// Whether a key names a secret however it is written: whole ("cvc"), as one part of a nested
+// name ("card[cvc]", "cvc[]", "payment[card][cvc]"), as a pair of parts that together name one
+// ("card[number]" is a card number), and percent-encoded ("cvc%5B%5D").
+bool isSecretName(std::string_view key)
+{
+    if (key.find_first_of("[]%.") == std::string_view::npos)
+        return isSecretKey(key);
+    if (isSecretKey(key))
+        return true; // "extraPaymentData.paymentBundle".
+    std::string decoded = key.find('%') == std::string_view::npos ? std::string(key) : percentDecodedName(key);
+    std::vector<std::string_view> parts;
+    std::string_view rest = decoded;
+    while (!rest.empty()) {
+        auto bracket = rest.find_first_of("[].");
+        auto part = rest.substr(0, bracket);
+        if (!part.empty())
+            parts.push_back(part);
+        if (bracket == std::string_view::npos)
+            break;
+        rest.remove_prefix(bracket + 1);
+    }
+    for (std::size_t i = 0; i < parts.size(); ++i) {
+        if (isSecretKey(parts[i]))
+            return true;
+        if (i + 1 < parts.size()) {
+            std::string joined = std::string(parts[i]) + std::string(parts[i + 1]);
+            std::string underscored = std::string(parts[i]) + "_" + std::string(parts[i + 1]);
+            if (isSecretKey(joined) || isSecretKey(underscored))
+                return true;
+        }
+    }
+    return false;
+}
+
+// The parameter whose "=" (or an escape of it, in a query inside another parameter's value) is
+// at `equals`, when it names a secret. The name runs back from there over name characters; it is
+// a parameter's name when it follows the start of the text, "?", "&" or ";", or an escaped "?" or
+// "&" inside the run itself ("next=%2F%3Ftoken%3D..."). Anything else ("Domain=...", "Code=..." in
+// a line of text) is no parameter.
+bool isSecretParameterAt(std::string_view text, std::size_t equals)
+{
+    std::size_t start = equals;
+    while (start > 0 && isQueryNameCharacter(text[start - 1]))
+        --start;
+    std::string_view run = text.substr(start, equals - start);
+    if (run.empty())
+        return false;
+    std::string name = run.find('%') == std::string_view::npos ? std::string(run) : percentDecodedName(run);
+    if (auto separator = name.find_last_of("?&;"); separator != std::string::npos)
+        name.erase(0, separator + 1);
+    else if (start > 0 && text[start - 1] != '?' && text[start - 1] != '&' && text[start - 1] != ';')
+        return false;
+    return !name.empty() && isSecretName(name);
+}
+
+// The length of the escape at `i` when it stands, however many times encoded, for one of
+// `characters` (3 for "%26", 5 for "%2526"); 0 when it does not.
+std::size_t encodedLengthAt(std::string_view text, std::size_t i, std::string_view characters)
+{
+    std::size_t length = 0;
+    // Each "%25" followed by two hex digits is one more round of encoding.
+    while (i + length + 2 < text.size() && text[i + length] == '%') {
+        auto c = escapeAt(text, i + length);
+        if (!c)
+            return 0;
+        if (*c != '%')
+            return characters.find(*c) != std::string_view::npos ? length + 3 : 0;
+        if (i + length + 4 >= text.size() || hexValue(text[i + length + 3]) < 0
+            || hexValue(text[i + length + 4]) < 0)
+            return 0;
+        auto inner = static_cast<char>(hexValue(text[i + length + 3]) * 16 + hexValue(text[i + length + 4]));
+        if (inner != '%')
+            return characters.find(inner) != std::string_view::npos ? length + 5 : 0;
+        length += 2; // "%2525..." : "%25" twice over.
+    }
+    return 0;
 }
 
 // Calls `hide(start, end, replacement)` for each secret value in `text`, in order: the characters
@@ -486,21 +589,22 @@ template <class Hide> void findSecretValues(std::string_view text, Hide&& hide)
 {
     constexpr std::size_t npos = std::string_view::npos;
     const std::size_t n = text.size();
-    // Only a quote (a possible key), "?" or "&" (a possible query parameter) can start a secret.
-    // The next of each is looked for with memchr, and again only once passed: a large answer is
-    // mostly other characters, and often has no "?" or "&" at all.
+    // Only a quote (a possible JSON key), "=" (a possible query or form parameter) or "%" (an
+    // escaped "=" of a query inside a query) can start a secret. The next of each is looked for
+    // with memchr, and again only once passed: a large answer is mostly other characters, and
+    // seldom holds "=" or "%" at all.
     std::size_t quote = text.find('"');
-    std::size_t question = text.find('?');
-    std::size_t ampersand = text.find('&');
+    std::size_t equals = text.find('=');
+    std::size_t percent = text.find('%');
     std::size_t i = 0;
     for (;;) {
         if (quote != npos && quote < i)
             quote = text.find('"', i);
-        if (question != npos && question < i)
-            question = text.find('?', i);
-        if (ampersand != npos && ampersand < i)
-            ampersand = text.find('&', i);
-        i = std::min({ quote, question, ampersand });
+        if (equals != npos && equals < i)
+            equals = text.find('=', i);
+        if (percent != npos && percent < i)
+            percent = text.find('%', i);
+        i = std::min({ quote, equals, percent });
         if (i == npos)
             break;
         if (text[i] == '"') {
@@ -517,7 +621,7 @@ template <class Hide> void findSecretValues(std::string_view text, Hide&& hide)
                 else
                     key.remove_suffix(1);
             }
-            if (key.empty() || !isSecretKey(key)) {
+            if (key.empty() || !isSecretName(key)) {
                 // Only the quote is passed over: a non-key string may itself hold quoted keys.
                 ++i;
                 quote = close;
@@ -539,20 +643,21 @@ template <class Hide> void findSecretValues(std::string_view text, Hide&& hide)
             i = end;
             continue;
         }
-        // "?" or "&": a query parameter when a secret name and "=" follow.
-        ++i;
-        std::size_t nameEnd = i;
-        while (nameEnd < n && isQueryNameCharacter(text[nameEnd]))
-            ++nameEnd;
-        if (nameEnd > i && nameEnd < n && text[nameEnd] == '=' && isSecretKey(text.substr(i, nameEnd - i))) {
-            std::size_t value = nameEnd + 1;
-            std::size_t end = value;
-            while (end < n && !endsQueryValue(text[end]))
-                ++end;
-            if (end > value)
-                hide(value, end, kRedacted);
-            i = end;
+        // "=", or an escaped "=": a parameter's value follows when a secret name precedes. The
+        // value of an escaped query also ends at an escaped "&" or "#".
+        bool encoded = text[i] == '%';
+        std::size_t separatorLength = encoded ? encodedLengthAt(text, i, "=") : 1;
+        if (separatorLength == 0 || !isSecretParameterAt(text, i)) {
+            ++i;
+            continue;
         }
+        std::size_t value = i + separatorLength;
+        std::size_t end = value;
+        while (end < n && !endsQueryValue(text[end]) && !(encoded && encodedLengthAt(text, end, "&#") > 0))
+            ++end;
+        if (end > value)
+            hide(value, end, kRedacted);
+        i = std::max(end, i + 1);
     }
 }
 
@@ -576,18 +681,17 @@ std::optional<std::string> redactedIfAny(std::string_view text)
     return out;
 }
 
-void redactSecretsInPlace(std::string& text)
-{
-    if (auto redacted = redactedIfAny(text))
-        text = std::move(*redacted);
-}
-
 } // namespace
 
 std::string RQRedactSecrets(std::string_view text)
 {
     auto redacted = redactedIfAny(text);
     return redacted ? std::move(*redacted) : std::string(text);
+}
+
+RQRedactedText RQRedactedText::redacting(std::string_view text)
+{
+    return RQRedactedText(RQRedactSecrets(text));
 }
 
 } // namespace rider

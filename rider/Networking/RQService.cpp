@@ -165,7 +165,7 @@ void RQService::sendPing()
     RQException::raiseAbstractClassExceptionForObject("RQService", "sendPing");
 }
 
-std::shared_ptr<RQJSONRequestOperation> RQService::sendDispatchRequestWithMode(std::int32_t mode,
+std::shared_ptr<RQJSONRequestOperation> RQService::sendDispatchRequestWithMode(RQDispatchMode mode,
     bool expectsPingResult, platform::Json parameters, std::optional<RQDispatchLocation> location,
     std::optional<std::string> token, RQDispatchBlock cleanup, RQDispatchBlock success,
     RQDispatchBlock failure)
@@ -221,7 +221,7 @@ std::shared_ptr<RQJSONRequestOperation> RQService::signInWithUsername(const std:
         { "email", email },
         { "password", RQLoginPasswordDigest(password) },
     };
-    return sendDispatchRequestWithMode(kRQDispatchModeReliable, true, std::move(parameters),
+    return sendDispatchRequestWithMode(RQDispatchMode::Reliable, true, std::move(parameters),
         std::move(location), std::nullopt, std::move(cleanup), std::move(success), std::move(failure));
 }
 
@@ -294,7 +294,7 @@ std::shared_ptr<RQJSONRequestOperation> RQService::uploadPhoto(const platform::I
         { "version", RQSharedAppVersionRider()->appVersion() },
         { "apiParameters", std::move(apiParameters) },
     };
-    return sendDispatchRequestWithMode(kRQDispatchModeReliable, true, std::move(parameters),
+    return sendDispatchRequestWithMode(RQDispatchMode::Reliable, true, std::move(parameters),
         std::move(location), std::move(token), std::move(cleanup), std::move(success), std::move(failure));
 }
 

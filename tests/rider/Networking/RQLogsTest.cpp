@@ -211,8 +211,8 @@ TEST_F(RQLogsTest, ResponseShowsTheHeadersThatWereSentAndItsBodyLater)
     request.headers = std::vector<std::pair<std::string, std::string>> { { "X-Tavo-Origin", "rider" } };
     request.responseURL = "https://dispatch.example/answer";
     request.statusCode = 200;
-    auto answer = std::make_shared<const Json>(Json { { "messageType", "OK" } });
-    RQLogs::logResponse(request, answer, std::nullopt);
+    auto answer = RQRedactedText::redacting(R"({"messageType":"OK"})");
+    RQLogs::logResponse(request, &answer, std::nullopt);
 
     char address[32];
     std::snprintf(address, sizeof address, "%p", static_cast<const void*>(&kOperation));
@@ -224,34 +224,35 @@ TEST_F(RQLogsTest, ResponseShowsTheHeadersThatWereSentAndItsBodyLater)
         + "): URL: https://dispatch.example/answer, Status: 200, Error: (null)";
     EXPECT_EQ(RQLogs::shortLogs(), stamp() + shortLine + "\n");
 
-    // The body comes once a worker has written it, in the full log only.
+    // The body comes from the main queue, as it was received, in the full log only.
     ASSERT_TRUE(runUntil([] { return RQLogs::logs().find("Body:") != std::string::npos; }));
     EXPECT_EQ(RQLogs::logs(),
-        head + stamp() + "\n --- RESPONSE (" + address
-            + ") ---\n   Body: {\n  \"messageType\": \"OK\"\n}\n\n");
+        head + stamp() + "\n --- RESPONSE (" + address + ") ---\n   Body: {\"messageType\":\"OK\"}\n\n");
     EXPECT_EQ(RQLogs::shortLogs(), stamp() + shortLine + "\n");
     EXPECT_EQ(m_sink->lines(), std::vector<std::string> { shortLine });
 }
 
-TEST_F(RQLogsTest, ResponseBodyIsWrittenAsTextOfItsKind)
+TEST_F(RQLogsTest, ResponseBodyIsTheTextAsReceived)
 {
     struct AnswerCase {
         const char* name;
-        std::shared_ptr<const Json> answer;
+        std::optional<std::string> received;
         const char* text;
     };
     const AnswerCase cases[] = {
-        { "text", std::make_shared<const Json>("plain text"), "plain text" },
-        { "list", std::make_shared<const Json>(Json::array({ 1, 2 })), "[\n  1,\n  2\n]" },
-        { "number", std::make_shared<const Json>(4.5), "4.5" },
-        { "flag", std::make_shared<const Json>(true), "1" },
-        { "null", std::make_shared<const Json>(nullptr), "<null>" },
-        { "none", nullptr, "(null)" },
+        { "object, pretty", std::string("{\n  \"a\": [1, 2]\n}"), "{\n  \"a\": [1, 2]\n}" },
+        { "list", std::string("[1,2]"), "[1,2]" },
+        { "bare value", std::string("4.5"), "4.5" },
+        { "secret", std::string(R"({"token":"abc"})"), R"({"token":"<redacted>"})" },
+        { "none", std::nullopt, "(null)" },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         RQLoggedRequest request = makeRequest(&kOperation, "https://x/");
-        RQLogs::logResponse(request, c.answer, std::nullopt);
+        std::optional<RQRedactedText> text;
+        if (c.received)
+            text = RQRedactedText::redacting(*c.received);
+        RQLogs::logResponse(request, text ? &*text : nullptr, std::nullopt);
         std::string expected = std::string("   Body: ") + c.text + "\n";
         EXPECT_TRUE(runUntil([&] { return RQLogs::logs().find(expected) != std::string::npos; }));
     }
@@ -302,8 +303,8 @@ TEST_F(RQLogsTest, SecretsNeverReachTheLogsOrTheCrashReporter)
     RQLogs::logRequest(request);
     request.responseURL = request.url;
     request.statusCode = 200;
-    RQLogs::logResponse(request,
-        std::make_shared<const Json>(Json { { "client", { { "token", "secret-token" } } } }), std::nullopt);
+    auto answer = RQRedactedText::redacting(R"({"client":{"token":"secret-token"}})");
+    RQLogs::logResponse(request, &answer, std::nullopt);
     ASSERT_TRUE(runUntil([] {
         return RQLogs::logs().find("Body: {") != std::string::npos
             && RQLogs::logs().find("\"client\"") != std::string::npos;
@@ -359,6 +360,24 @@ TEST_F(RQLogsTest, SecretValuesAreRedactedAndEverythingElseStays)
         { "GET https://x/y?token=abc&lang=en", "GET https://x/y?token=<redacted>&lang=en" },
         { "https://x/y?lang=en&Password=p#top", "https://x/y?lang=en&Password=<redacted>#top" },
         { "https://x/y?tokens=abc&code=", "https://x/y?tokens=abc&code=" },
+        // Nested, bracketed and percent-encoded parameter names, in queries and form bodies.
+        { "https://x/pay?cvc%5B%5D=737&a=1", "https://x/pay?cvc%5B%5D=<redacted>&a=1" },
+        { "https://x/pay?card[cvc]=737&card[number]=4111&card[name]=A",
+            "https://x/pay?card[cvc]=<redacted>&card[number]=<redacted>&card[name]=A" },
+        { "https://x/pay?payment%5Bcard%5D%5Bcvc%5D=737", "https://x/pay?payment%5Bcard%5D%5Bcvc%5D=<redacted>" },
+        { "https://x/pay?card%255Bcvc%255D=737", "https://x/pay?card%255Bcvc%255D=<redacted>" },
+        { "https://x/pay?Token%5B0%5D=abc;lang=en", "https://x/pay?Token%5B0%5D=<redacted>;lang=en" },
+        { "password=p4ss&email=a%40b.c", "password=<redacted>&email=a%40b.c" },
+        { "email=a%40b.c&card_number=4111+1111", "email=a%40b.c&card_number=<redacted>" },
+        // A query inside another parameter's value.
+        { "https://x/?next=%2Fpay%3Fcvc%3D737%26a%3D1", "https://x/?next=%2Fpay%3Fcvc%3D<redacted>%26a%3D1" },
+        { "https://x/?next=%252Fpay%253Ftoken%253Dabc%2526a%253D1",
+            "https://x/?next=%252Fpay%253Ftoken%253D<redacted>%2526a%253D1" },
+        // Nested names as JSON keys too.
+        { R"({"card[cvc]":"737","card[exp]":"12/30"})", R"({"card[cvc]":"<redacted>","card[exp]":"12/30"})" },
+        // Words with "=" in a line of text are no parameters.
+        { "Error Domain=NSURLErrorDomain Code=-1001", "Error Domain=NSURLErrorDomain Code=-1001" },
+        { "discount%3D10 and 100%", "discount%3D10 and 100%" },
         // Lines without secrets are unchanged.
         { "state change from 1 to 2", "state change from 1 to 2" },
         { "", "" },

@@ -111,7 +111,7 @@ protected:
     {
         return runUntil([&] { return std::ranges::find(events, name) != events.end(); });
     }
-    std::shared_ptr<rider::RQJSONRequestOperation> sendRecorded(Json parameters, std::int32_t mode = 0)
+    std::shared_ptr<rider::RQJSONRequestOperation> sendRecorded(Json parameters, rider::RQDispatchMode mode = rider::RQDispatchMode::Reliable)
     {
         return service->sendDispatchRequestWithMode(mode, false, std::move(parameters), std::nullopt, "t0k",
             recorder("cleanup"), recorder("success"), recorder("failure"));
@@ -249,7 +249,7 @@ TEST_F(RQServiceTest, RecordsARefusedPingAsNeverSent)
 {
     http.script("POST", "/", Answer::json(200, kOK).after(300ms));
     sendRecorded({ { "messageType", "Pickup" } });
-    auto refused = sendRecorded({ { "messageType", "PingClient" } }, rider::kRQDispatchModePing);
+    auto refused = sendRecorded({ { "messageType", "PingClient" } }, rider::RQDispatchMode::Ping);
     EXPECT_FALSE(refused);
     ASSERT_TRUE(runUntil([&] { return std::ranges::count(events, "cleanup") == 2; }));
 
