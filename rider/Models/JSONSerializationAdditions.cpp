@@ -2,7 +2,7 @@
 
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/Json.h"
-#include "rider/Networking/RQLogs.h"
+#include "rider/Models/RQLogSink.h"
 
 #include <cmath>
 
@@ -61,7 +61,7 @@ std::optional<std::string> stringWithJSONObject(const Json& object)
     try {
         return object.dump(2, ' ', false, Json::error_handler_t::strict);
     } catch (const Json::exception& error) {
-        RQLogs::logString("Error creating JSON Data (" + describe(error) + ")");
+        RQLogLine("Error creating JSON Data (" + describe(error) + ")");
         return std::nullopt;
     }
 }
@@ -74,10 +74,10 @@ std::optional<Json> JSONObjectWithString(std::optional<std::string_view> text)
         Json value = Json::parse(text->begin(), text->end());
         if (value.is_object() || value.is_array())
             return value;
-        RQLogs::logString(
+        RQLogLine(
             "Error creating JSON object (the JSON text holds no object or array at its top level)");
     } catch (const Json::exception& error) {
-        RQLogs::logString("Error creating JSON object (" + describe(error) + ")");
+        RQLogLine("Error creating JSON object (" + describe(error) + ")");
     }
     return std::nullopt;
 }

@@ -8,6 +8,7 @@
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/SharedInstances.h"
 #include "rider/Models/JSONSerializationAdditions.h"
+#include "rider/Models/RQLogSink.h"
 #include "rider/Models/RQRingBuffer.h"
 #include "rider/Models/StringAdditions.h"
 #include "rider/Networking/RQCrashReporterLogSink.h"
@@ -25,6 +26,10 @@ namespace rider {
 using platform::Json;
 
 namespace {
+
+// The model classes write their lines through their own seam, which the request logs fill as they
+// load (they build on the models, not the other way round).
+[[maybe_unused]] const bool kModelLogSinkInstalled = (RQSetLogLineSink(&RQLogs::logString), true);
 
 constexpr const char* kTimePattern = "yyyy-MM-dd HH:mm:ss ZZZZ";
 // How an absent value prints, as it always has in these logs.
