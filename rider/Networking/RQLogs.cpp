@@ -515,7 +515,9 @@ std::string percentDecodedName(std::string_view name)
 // ("card[number]" is a card number), and percent-encoded ("cvc%5B%5D").
 bool isSecretName(std::string_view key)
 {
-    if (key.find_first_of("[]%.") == std::string_view::npos)
+    // Most names are plain; telling them apart takes one pass over their few characters.
+    bool plain = std::ranges::none_of(key, [](char c) { return c == '[' || c == ']' || c == '%' || c == '.'; });
+    if (plain)
         return isSecretKey(key);
     if (isSecretKey(key))
         return true; // "extraPaymentData.paymentBundle".
@@ -626,15 +628,12 @@ template <class Hide> void findSecretValues(std::string_view text, Hide&& hide)
                 else
                     key.remove_suffix(1);
             }
-            if (key.empty() || !isSecretName(key)) {
+            // A key is followed by a colon; a text value, far more common, is not.
+            std::size_t colon = key.empty() ? n : skipSpace(text, close + 1, quoted);
+            if (colon >= n || text[colon] != ':' || !isSecretName(key)) {
                 // Only the quote is passed over: a non-key string may itself hold quoted keys.
                 ++i;
                 quote = close;
-                continue;
-            }
-            std::size_t colon = skipSpace(text, close + 1, quoted);
-            if (colon >= n || text[colon] != ':') {
-                i = close + 1;
                 continue;
             }
             std::size_t valueStart = skipSpace(text, colon + 1, quoted);
