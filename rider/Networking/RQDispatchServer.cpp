@@ -312,7 +312,7 @@ void RQDispatchServer::requestSucceeded(const std::shared_ptr<PendingSend>& send
     if (op->hasBeenCancelled()) {
         deliverCancelled(send, op.get(), "successCallback");
     } else {
-        RQLogs::logResponse(loggedRequest(*op), op->loggableResponseText(), std::nullopt);
+        RQLogs::logResponse(loggedRequest(*op), op->responseText(), std::nullopt);
         if (send->reportsPingDriver)
             recordPingDriverExchange(*op);
         deliver(send, op, true, responseOf(*op, json, std::nullopt), json);
@@ -329,7 +329,7 @@ void RQDispatchServer::requestFailed(const std::shared_ptr<PendingSend>& send,
         outcomeArrived();
         return;
     }
-    RQLogs::logResponse(loggedRequest(*op), op->loggableResponseText(), error);
+    RQLogs::logResponse(loggedRequest(*op), op->responseText(), error);
 
     if (send->takesSlot()) {
         if (error.is(platform::kURLErrorDomain, platform::kURLErrorNotConnectedToInternet)) {

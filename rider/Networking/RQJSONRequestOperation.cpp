@@ -4,7 +4,6 @@
 #include "platform/foundation/Json.h"
 #include "platform/foundation/Url.h"
 #include "rider/Models/RQAppVersionRider.h"
-#include "rider/Networking/RQLogs.h"
 
 #include <algorithm>
 #include <stdexcept>
@@ -176,15 +175,16 @@ void RQJSONRequestOperation::reportCancellation()
 
 void RQJSONRequestOperation::didReceiveResponseOnWorker(platform::HttpResponse& response)
 {
-    m_parsedOnWorker = true;
-    if (response.error || !isAcceptableContentType(response.contentType) || isBlank(response.body))
+    m_worker.ran = true;
+    m_worker.blank = isBlank(response.body);
+    if (response.error || !isAcceptableContentType(response.contentType) || m_worker.blank)
         return;
     // The platform's parse bounds what it accepts (nesting depth), as for anything from outside.
     if (auto json = platform::parseJson(response.body, false)) {
-        m_workerJSON = std::make_shared<const platform::Json>(std::move(*json));
+        m_worker.json = std::make_shared<const platform::Json>(std::move(*json));
         // The text as received is what the logs show: writing the parsed answer out again would
-        // cost as much as parsing it.
-        m_loggableResponseText = std::make_unique<RQRedactedText>(RQRedactedText::redacting(response.body));
+        // cost as much as parsing it. Nothing on the main thread reads the body after this.
+        m_worker.text = std::make_shared<const std::string>(std::move(response.body));
     }
 }
 
@@ -204,16 +204,16 @@ void RQJSONRequestOperation::finish(const platform::HttpResponse& response)
         report(response.error);
         return;
     }
-    if (!m_parsedOnWorker) {
+    if (!m_worker.ran) {
         platform::HttpResponse copy = response;
         didReceiveResponseOnWorker(copy);
     }
 
     bool jsonType = isAcceptableContentType(response.contentType);
     std::optional<platform::Error> error;
-    if (jsonType && !isBlank(response.body)) {
-        if (m_workerJSON)
-            m_responseJSON = m_workerJSON;
+    if (jsonType && !m_worker.blank) {
+        if (m_worker.json)
+            m_responseJSON = m_worker.json;
         else
             error = serializationError(kRQURLErrorCannotParseResponse,
                 "The data couldn't be read because it isn't in the correct format.", response.url);

@@ -42,8 +42,6 @@ inline constexpr const char* kRQConnectionDidFinishLoadingTimeKey
 inline constexpr long kRQURLErrorCannotDecodeContentData = -1016; // Not a JSON content type.
 inline constexpr long kRQURLErrorCannotParseResponse = -1017; // A JSON content type, but no JSON.
 
-class RQRedactedText;
-
 class RQJSONRequestOperation : public platform::HttpRequestOperation {
 public:
     using SuccessBlock = std::function<void(const std::shared_ptr<RQJSONRequestOperation>&,
@@ -78,9 +76,9 @@ public:
     // empty until it has arrived.
     const platform::HttpResponse& response() const { return m_response; }
     bool hasReportedOutcome() const { return m_reportedOutcome; }
-    // The answer's text as it was received, with its secrets hidden, for the request logs; none
+    // The answer's text as it was received, for the request logs (which hide its secrets); none
     // when the answer held no JSON.
-    const RQRedactedText* loggableResponseText() const { return m_loggableResponseText.get(); }
+    const std::shared_ptr<const std::string>& responseText() const { return m_worker.text; }
 
     // Keeps both blocks and makes them the operation's outcome handlers. Call before queueing.
     void setCompletionBlockWithSuccess(SuccessBlock, FailureBlock);
@@ -103,10 +101,15 @@ private:
     platform::HttpResponse m_response;
     std::shared_ptr<const platform::Json> m_responseJSON;
     bool m_reportedOutcome { false };
-    // Written by the worker before the outcome is handed to the main thread, read in finish().
-    bool m_parsedOnWorker { false };
-    std::shared_ptr<const platform::Json> m_workerJSON; // None when the body held no JSON.
-    std::unique_ptr<RQRedactedText> m_loggableResponseText;
+    // What the worker made of the answer; written before the outcome is handed to the main
+    // thread, read there afterwards.
+    struct WorkerResult {
+        bool ran { false };
+        bool blank { true }; // The body was empty or only white space.
+        std::shared_ptr<const platform::Json> json; // None when the body held no JSON.
+        std::shared_ptr<const std::string> text; // The body, when it held JSON.
+    };
+    WorkerResult m_worker;
 };
 
 } // namespace rider

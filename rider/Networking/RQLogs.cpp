@@ -5,6 +5,7 @@
 #include "platform/foundation/DateFormatter.h"
 #include "platform/foundation/Json.h"
 #include "platform/foundation/NotificationCenter.h"
+#include "platform/foundation/OperationQueue.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/SharedInstances.h"
 #include "rider/Models/JSONSerializationAdditions.h"
@@ -79,6 +80,7 @@ std::shared_ptr<LogsState> currentState()
 }
 
 void didReceiveMemoryWarning(const std::shared_ptr<LogsState>&);
+std::optional<std::string> redactedIfAny(std::string_view text);
 
 // Appends lines whose secrets are already hidden.
 void appendRedacted(const std::shared_ptr<LogsState>& state, const std::string& fullLine,
@@ -247,7 +249,7 @@ void RQLogs::logRequest(const RQLoggedRequest& request)
     addLogString(full, shortLine);
 }
 
-void RQLogs::logResponse(const RQLoggedRequest& request, const RQRedactedText* answerText,
+void RQLogs::logResponse(const RQLoggedRequest& request, std::shared_ptr<const std::string> answerText,
     const std::optional<platform::Error>& error)
 {
     std::string operation = pointerText(request.operation);
@@ -259,20 +261,27 @@ void RQLogs::logResponse(const RQLoggedRequest& request, const RQRedactedText* a
         + ", Error: " + errorText(error);
     addLogString(full, shortLine);
 
-    // The answer's entry follows from the main queue, to the logs of this run only: a reset in
-    // between drops it. Its text was redacted where it was received, so it goes in as it is.
-    std::string entry;
-    const std::string_view text = answerText ? std::string_view(answerText->text()) : kNone;
-    entry.reserve(text.size() + 64);
-    entry += "\n --- RESPONSE (";
-    entry += operation;
-    entry += ") ---\n   Body: ";
-    entry += text;
-    entry += '\n';
-    platform::dispatchAsyncMain([weakState = std::weak_ptr<LogsState>(currentState()), entry = std::move(entry)] {
-        if (auto state = weakState.lock())
-            appendRedacted(state, entry, std::nullopt);
-    });
+    // Hiding the secrets of a large answer takes long enough to matter, on the main thread as on
+    // the request's own worker, whose outcome waits; a worker of low priority does it. Its entry
+    // goes to the logs of this run only: a reset in between drops it.
+    std::weak_ptr<LogsState> weakState = currentState();
+    platform::OperationQueue::global(platform::OperationQueue::Priority::Low)
+        ->addOperation([weakState, operation, answerText = std::move(answerText)] {
+            const std::string_view text = answerText ? std::string_view(*answerText) : kNone;
+            std::string entry;
+            entry.reserve(text.size() + 64);
+            entry += "\n --- RESPONSE (";
+            entry += operation;
+            entry += ") ---\n   Body: ";
+            entry += text;
+            entry += '\n';
+            if (auto redacted = redactedIfAny(entry))
+                entry = std::move(*redacted);
+            platform::dispatchAsyncMain([weakState, entry = std::move(entry)] {
+                if (auto state = weakState.lock())
+                    appendRedacted(state, entry, std::nullopt);
+            });
+        });
 }
 
 void RQLogs::logRequestCancelled(const void* operation)
@@ -693,9 +702,6 @@ std::string RQRedactSecrets(std::string_view text)
     return redacted ? std::move(*redacted) : std::string(text);
 }
 
-RQRedactedText RQRedactedText::redacting(std::string_view text)
-{
-    return RQRedactedText(RQRedactSecrets(text));
-}
+
 
 } // namespace rider

@@ -9,7 +9,7 @@
 //
 //   RQLogs::logString("state change from 1 to 2");
 //   RQLogs::logRequest(request);                 // before sending
-//   RQLogs::logResponse(request, RQRedactedText::redacting(body), error); // at the outcome
+//   RQLogs::logResponse(request, answerText, error); // when the outcome arrives
 //
 // Secrets never reach the rings: tokens, passwords and their digests, card numbers, security
 // codes, one-time codes and payment bundles show as "<redacted>" (RQRedactSecrets), so every
@@ -47,22 +47,6 @@ struct RQLoggedRequest {
     std::optional<long> statusCode;
 };
 
-// A text whose secrets are hidden (RQRedactSecrets); only made by redacting, so a text that has
-// not been through the redaction cannot pass for one. Lets a worker do the redaction of a large
-// answer before the main thread logs it.
-class RQRedactedText final {
-public:
-    static RQRedactedText redacting(std::string_view text);
-    const std::string& text() const { return m_text; }
-
-private:
-    explicit RQRedactedText(std::string text)
-        : m_text(std::move(text))
-    {
-    }
-    std::string m_text;
-};
-
 class RQLogs final {
 public:
     static constexpr std::uint32_t kCapacity = 128;
@@ -76,8 +60,8 @@ public:
     static void logRequest(const RQLoggedRequest&);
     // The response's full entry (URL, status, the request's headers, error) and short line at
     // once; the answer's text as it was received (none: the answer held no JSON) follows in the
-    // full log from the main queue.
-    static void logResponse(const RQLoggedRequest&, const RQRedactedText* answerText,
+    // full log later, once a worker has hidden its secrets.
+    static void logResponse(const RQLoggedRequest&, std::shared_ptr<const std::string> answerText,
         const std::optional<platform::Error>& error);
     static void logRequestCancelled(const void* operation);
 

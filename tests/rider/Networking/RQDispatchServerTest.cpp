@@ -525,6 +525,17 @@ TEST_F(RQDispatchServerTest, CaptiveStateFollowsTheCertificateErrors)
     EXPECT_FALSE(m_server->isInCaptiveState());
 }
 
+TEST(RQDispatchModeTest, AnyNumberButOneAndTwoIsReliable)
+{
+    const std::pair<std::int64_t, RQDispatchMode> cases[] = { { 0, kReliable }, { 1, kPing },
+        { 2, kFireAndForget }, { 3, kReliable }, { -1, kReliable }, { 7, kReliable },
+        { std::int64_t(1) << 32 | 1, kReliable }, { INT64_MIN, kReliable } };
+    for (const auto& [value, mode] : cases) {
+        SCOPED_TRACE(value);
+        EXPECT_EQ(rider::RQDispatchModeFromValue(value), mode);
+    }
+}
+
 TEST_F(RQDispatchServerTest, AReliableRequestReplacesTheOneInFlight)
 {
     for (RQDispatchMode mode : { kReliable, rider::RQDispatchModeFromValue(7) }) {

@@ -211,8 +211,7 @@ TEST_F(RQLogsTest, ResponseShowsTheHeadersThatWereSentAndItsBodyLater)
     request.headers = std::vector<std::pair<std::string, std::string>> { { "X-Tavo-Origin", "rider" } };
     request.responseURL = "https://dispatch.example/answer";
     request.statusCode = 200;
-    auto answer = RQRedactedText::redacting(R"({"messageType":"OK"})");
-    RQLogs::logResponse(request, &answer, std::nullopt);
+    RQLogs::logResponse(request, std::make_shared<const std::string>(R"({"messageType":"OK"})"), std::nullopt);
 
     char address[32];
     std::snprintf(address, sizeof address, "%p", static_cast<const void*>(&kOperation));
@@ -224,7 +223,7 @@ TEST_F(RQLogsTest, ResponseShowsTheHeadersThatWereSentAndItsBodyLater)
         + "): URL: https://dispatch.example/answer, Status: 200, Error: (null)";
     EXPECT_EQ(RQLogs::shortLogs(), stamp() + shortLine + "\n");
 
-    // The body comes from the main queue, as it was received, in the full log only.
+    // The body comes once a worker has hidden its secrets, as it was received, in the full log only.
     ASSERT_TRUE(runUntil([] { return RQLogs::logs().find("Body:") != std::string::npos; }));
     EXPECT_EQ(RQLogs::logs(),
         head + stamp() + "\n --- RESPONSE (" + address + ") ---\n   Body: {\"messageType\":\"OK\"}\n\n");
@@ -249,10 +248,8 @@ TEST_F(RQLogsTest, ResponseBodyIsTheTextAsReceived)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         RQLoggedRequest request = makeRequest(&kOperation, "https://x/");
-        std::optional<RQRedactedText> text;
-        if (c.received)
-            text = RQRedactedText::redacting(*c.received);
-        RQLogs::logResponse(request, text ? &*text : nullptr, std::nullopt);
+        auto text = c.received ? std::make_shared<const std::string>(*c.received) : nullptr;
+        RQLogs::logResponse(request, std::move(text), std::nullopt);
         std::string expected = std::string("   Body: ") + c.text + "\n";
         EXPECT_TRUE(runUntil([&] { return RQLogs::logs().find(expected) != std::string::npos; }));
     }
@@ -303,8 +300,8 @@ TEST_F(RQLogsTest, SecretsNeverReachTheLogsOrTheCrashReporter)
     RQLogs::logRequest(request);
     request.responseURL = request.url;
     request.statusCode = 200;
-    auto answer = RQRedactedText::redacting(R"({"client":{"token":"secret-token"}})");
-    RQLogs::logResponse(request, &answer, std::nullopt);
+    RQLogs::logResponse(request, std::make_shared<const std::string>(R"({"client":{"token":"secret-token"}})"),
+        std::nullopt);
     ASSERT_TRUE(runUntil([] {
         return RQLogs::logs().find("Body: {") != std::string::npos
             && RQLogs::logs().find("\"client\"") != std::string::npos;
