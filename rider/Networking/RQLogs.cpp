@@ -241,9 +241,10 @@ void RQLogs::logRequest(const RQLoggedRequest& request)
                 messageType = valueText(*type);
         }
     }
+    // The body is redacted on its own first: a form body's first parameter starts its text.
     std::string full = "\n --- REQUEST (" + operation + ") ---\n   URL: " + optionalText(request.url)
         + "\n   Method: " + optionalText(request.method) + "\n   Headers: " + headersText(request)
-        + "\n   Body: " + optionalText(body) + "\n";
+        + "\n   Body: " + (body ? RQRedactSecrets(*body) : std::string(kNone)) + "\n";
     std::string shortLine = "REQUEST (" + operation + "): URL: " + optionalText(request.url)
         + ", MessageType: " + optionalText(messageType);
     addLogString(full, shortLine);

@@ -194,6 +194,17 @@ TEST_F(RQLogsTest, RequestWithoutAJSONBodyHasNoMessageType)
     }
 }
 
+TEST_F(RQLogsTest, AFormBodyShowsNoSecretsFromItsFirstParameterOn)
+{
+    RQLoggedRequest request = makeRequest(&kOperation, "https://x/", "POST");
+    request.body = "password=p4ss&card%5Bcvc%5D=737&email=a%40b.c";
+    RQLogs::logRequest(request);
+    EXPECT_EQ(RQLogs::logs().find("p4ss"), std::string::npos);
+    EXPECT_EQ(RQLogs::logs().find("737"), std::string::npos);
+    EXPECT_NE(RQLogs::logs().find("   Body: password=<redacted>&card%5Bcvc%5D=<redacted>&email=a%40b.c\n"),
+        std::string::npos);
+}
+
 TEST_F(RQLogsTest, RequestWithABodyThatIsNotJSONLogsTheParseError)
 {
     RQLoggedRequest request = makeRequest(&kOperation, "https://x/", "POST");
