@@ -164,13 +164,16 @@ std::shared_ptr<RQJSONRequestOperation> RQDispatchServer::sendWithMode(RQDispatc
         throw std::invalid_argument("RQDispatchServer: a message's parameters must be a JSON object");
 
     if (auto fake = m_fakePingController.lock()) {
-        auto successRearmingPing
-            = [weak = weakAs<RQDispatchServer>(), success](const RQDispatchResponse& response) {
-                  if (auto self = weak.lock(); self && self->isPingActive())
-                      self->schedulePing();
-                  if (success)
-                      success(response);
-              };
+        auto rearmPing = platform::weakBlock(sharedAs<RQDispatchServer>(), [](RQDispatchServer& self) {
+            if (self.isPingActive())
+                self.schedulePing();
+        });
+        // The caller's block runs whether or not the server is still there.
+        auto successRearmingPing = [rearmPing, success](const RQDispatchResponse& response) {
+            rearmPing();
+            if (success)
+                success(response);
+        };
         if (fake->didHandleFakePingWithDelegate(m_delegate, expectsPingResult, parameters, headers, location,
                 token, cleanup, successRearmingPing, failure))
             return nullptr;
