@@ -820,18 +820,22 @@ TEST_F(RQDispatchServerTest, RetriesAndCancellationsLeaveThePingTimerAlone)
     clock().advance(1s);
     m_server->cancelRequestOperation();
     ASSERT_TRUE(waitFor(cancelled));
+    EXPECT_EQ(timerText(), "timer 6000");
+
+    m_events.clear();
     m_http.script("POST", "/", Answer::json(200, kOK).after(30s));
     auto replaced = send(kPing, { { "messageType", "PingClient" } }, true);
     ASSERT_TRUE(m_http.waitForRequestCount("/", ++arrived));
     clock().advance(1s);
     auto replacing = send(kReliable, { { "messageType", "Pickup" } });
+    ASSERT_TRUE(waitFor(replacing));
     ASSERT_TRUE(waitFor(replaced));
-    EXPECT_EQ(timerText(), "timer 6000");
     EXPECT_EQ(cancelled->cleanups + replaced->cleanups, 2);
     EXPECT_EQ(cancelled->successes + cancelled->failures + replaced->successes + replaced->failures, 0);
-
-    ASSERT_TRUE(waitFor(replacing));
-    EXPECT_EQ(timerText(), "timer 8000");
+    // The next answer finds the timer where the retried one left it, and moves it (to 4000 + 4000).
+    EXPECT_EQ(m_events,
+        (std::vector<std::string> { "PingClient:cleanup", "successVeto 200 timer 6000", "Pickup:success timer 8000",
+            "Pickup:cleanup" }));
 }
 
 TEST_F(RQDispatchServerTest, AFailedFireAndForgetRequestIsDeliveredOnceWithoutRetry)
