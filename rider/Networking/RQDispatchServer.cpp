@@ -94,8 +94,6 @@ RQDispatchResponse responseOf(const RQJSONRequestOperation& op,
 
 } // namespace
 
-// One message as sent, shared by its attempts: a retry sends the same headers and the same
-// request object (its "epoch" is that of the first attempt) with the same blocks.
 RQDispatchMode RQDispatchModeFromValue(std::int64_t value)
 {
     switch (value) {
@@ -108,6 +106,8 @@ RQDispatchMode RQDispatchModeFromValue(std::int64_t value)
     }
 }
 
+// One message as sent, shared by its attempts: a retry sends the same headers and the same
+// request object (its "epoch" is that of the first attempt) with the same blocks.
 struct RQDispatchServer::PendingSend {
     RQDispatchMode mode { RQDispatchMode::Reliable };
     bool expectsPingResult { false };
@@ -272,13 +272,13 @@ std::shared_ptr<RQJSONRequestOperation> RQDispatchServer::enqueueRequestOperatio
     std::shared_ptr<RQDispatchServer> strong = send->takesSlot() ? nullptr : sharedAs<RQDispatchServer>();
     op->setCompletionBlockWithSuccess(
         [weak, strong, send](const auto& op, const auto& json) {
-            if (auto self = weak.lock())
+            if (auto self = strong ? strong : weak.lock())
                 self->requestSucceeded(send, op, json);
             else
                 deliverWithoutServer(send, op, std::nullopt);
         },
         [weak, strong, send](const auto& op, const platform::Error& error) {
-            if (auto self = weak.lock())
+            if (auto self = strong ? strong : weak.lock())
                 self->requestFailed(send, op, error);
             else
                 deliverWithoutServer(send, op, error);
