@@ -563,8 +563,11 @@ bool isSecretName(std::string_view key)
 // a line of text) is no parameter.
 bool isSecretParameterAt(std::string_view text, std::size_t equals)
 {
+    // No parameter we hide has a longer name; the bound keeps a long run of "=" signs in an answer
+    // from being walked over again and again.
+    constexpr std::size_t kLongestParameterName = 256;
     std::size_t start = equals;
-    while (start > 0 && isQueryNameCharacter(text[start - 1]))
+    while (start > 0 && equals - start < kLongestParameterName && isQueryNameCharacter(text[start - 1]))
         --start;
     std::string_view run = text.substr(start, equals - start);
     if (run.empty())
@@ -581,23 +584,16 @@ bool isSecretParameterAt(std::string_view text, std::size_t equals)
 // `characters` (3 for "%26", 5 for "%2526"); 0 when it does not.
 std::size_t encodedLengthAt(std::string_view text, std::size_t i, std::string_view characters)
 {
-    std::size_t length = 0;
-    // Each "%25" followed by two hex digits is one more round of encoding.
-    while (i + length + 2 < text.size() && text[i + length] == '%') {
-        auto c = escapeAt(text, i + length);
-        if (!c)
-            return 0;
-        if (*c != '%')
-            return characters.find(*c) != std::string_view::npos ? length + 3 : 0;
-        if (i + length + 4 >= text.size() || hexValue(text[i + length + 3]) < 0
-            || hexValue(text[i + length + 4]) < 0)
-            return 0;
-        auto inner = static_cast<char>(hexValue(text[i + length + 3]) * 16 + hexValue(text[i + length + 4]));
-        if (inner != '%')
-            return characters.find(inner) != std::string_view::npos ? length + 5 : 0;
-        length += 2; // "%2525..." : "%25" twice over.
+    auto c = escapeAt(text, i);
+    if (!c)
+        return 0;
+    std::size_t end = i + 3;
+    // "%25" is an escaped "%": the two hex digits after it are the rest of the escape.
+    while (*c == '%' && end + 1 < text.size() && hexValue(text[end]) >= 0 && hexValue(text[end + 1]) >= 0) {
+        c = static_cast<char>(hexValue(text[end]) * 16 + hexValue(text[end + 1]));
+        end += 2;
     }
-    return 0;
+    return characters.find(*c) != std::string_view::npos ? end - i : 0;
 }
 
 // Calls `hide(start, end, replacement)` for each secret value in `text`, in order: the characters
@@ -629,8 +625,12 @@ template <class Hide> void findSecretValues(std::string_view text, Hide&& hide)
             // that is itself quoted in a text (a response body holding JSON text, say).
             bool quoted = i > 0 && text[i - 1] == '\\';
             std::size_t close = text.find('"', i + 1);
-            if (close == std::string_view::npos)
-                break;
+            if (close == std::string_view::npos) {
+                // The last quote opens no key, but parameters may still follow it.
+                quote = npos;
+                ++i;
+                continue;
+            }
             std::string_view key = text.substr(i + 1, close - i - 1);
             if (quoted) {
                 if (!key.ends_with('\\'))
@@ -638,9 +638,11 @@ template <class Hide> void findSecretValues(std::string_view text, Hide&& hide)
                 else
                     key.remove_suffix(1);
             }
-            // A key is followed by a colon; a text value, far more common, is not.
+            // A key is followed by a colon; a text value, far more common, is not. A text with
+            // other characters than a name's is no key either, and may hold query parameters.
             std::size_t colon = key.empty() ? n : skipSpace(text, close + 1, quoted);
-            if (colon >= n || text[colon] != ':' || !isSecretName(key)) {
+            if (colon >= n || text[colon] != ':' || !std::ranges::all_of(key, isQueryNameCharacter)
+                || !isSecretName(key)) {
                 // Only the quote is passed over: a non-key string may itself hold quoted keys.
                 ++i;
                 quote = close;

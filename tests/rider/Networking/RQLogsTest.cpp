@@ -381,8 +381,12 @@ TEST_F(RQLogsTest, SecretValuesAreRedactedAndEverythingElseStays)
         { "https://x/?next=%2Fpay%3Fcvc%3D737%26a%3D1", "https://x/?next=%2Fpay%3Fcvc%3D<redacted>%26a%3D1" },
         { "https://x/?next=%252Fpay%253Ftoken%253Dabc%2526a%253D1",
             "https://x/?next=%252Fpay%253Ftoken%253D<redacted>%2526a%253D1" },
+        { "https://x/?a=%25253Ftoken%25253Dabc%252526b", "https://x/?a=%25253Ftoken%25253D<redacted>%252526b" },
         // Nested names as JSON keys too.
         { R"({"card[cvc]":"737","card[exp]":"12/30"})", R"({"card[cvc]":"<redacted>","card[exp]":"12/30"})" },
+        // An unmatched quote, or a quoted text that is no key, leaves the parameters after it found.
+        { R"(say "hi ?token=abc)", R"(say "hi ?token=<redacted>)" },
+        { R"("x?card[cvc]=737&":1)", R"("x?card[cvc]=<redacted>&":1)" },
         // Words with "=" in a line of text are no parameters.
         { "Error Domain=NSURLErrorDomain Code=-1001", "Error Domain=NSURLErrorDomain Code=-1001" },
         { "discount%3D10 and 100%", "discount%3D10 and 100%" },
