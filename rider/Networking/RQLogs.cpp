@@ -315,23 +315,29 @@ void RQLogs::addLogString(std::string_view full, std::optional<std::string_view>
 namespace {
 
 // Keys whose values never reach a log: the rider's token (also as the request header), the
-// sign-in password digest, third-party access tokens, card numbers and security codes, one-time
-// codes and payment bundles. Lower case; matched whole.
+// sign-in password and its digest, third-party access tokens, card numbers and security codes,
+// one-time codes and payment bundles. Lower case and without "_" or "-", which a key is matched
+// without too ("card_number", "Card-Number" and "cardNumber" are one key); matched whole.
 constexpr std::string_view kSecretKeys[] = {
     "token",
-    "x-tavo-token",
-    "x-auth-params-token",
-    "access_token",
+    "xtavotoken",
+    "xauthparamstoken",
     "accesstoken",
-    "refresh_token",
+    "refreshtoken",
     "password",
-    "card_number",
+    "passworddigest",
+    "digest",
     "cardnumber",
-    "card_code",
     "cardcode",
     "cvv",
     "cvc",
+    "cvv2",
+    "cvc2",
+    "securitycode",
+    "cardsecuritycode",
     "code",
+    "onetimecode",
+    "otp",
     "paymentbundle",
     "extrapaymentdata.paymentbundle",
     "applepaypaymentdata",
@@ -362,21 +368,22 @@ constexpr FirstLetters secretKeyFirstLetters()
 bool isSecretKey(std::string_view key)
 {
     static constexpr FirstLetters kFirstLetters = secretKeyFirstLetters();
-    if (key.empty() || key.size() > kLongestSecretKey)
+    // The key in lower case without its "_" and "-", when it is short enough to be one.
+    constexpr std::size_t kLongestWrittenKey = 2 * kLongestSecretKey;
+    if (key.empty() || key.size() > kLongestWrittenKey)
         return false;
-    int first = std::tolower(static_cast<unsigned char>(key.front()));
-    if (first < 'a' || first > 'z' || !((kFirstLetters[key.size()] >> (first - 'a')) & 1))
-        return false;
-    for (auto secret : kSecretKeys) {
-        if (secret.size() != key.size())
-            continue;
-        bool same = true;
-        for (std::size_t i = 0; i < key.size() && same; ++i)
-            same = std::tolower(static_cast<unsigned char>(key[i])) == secret[i];
-        if (same)
-            return true;
+    char folded[kLongestWrittenKey];
+    std::size_t length = 0;
+    for (char c : key) {
+        if (c != '_' && c != '-')
+            folded[length++] = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     }
-    return false;
+    if (length == 0 || length > kLongestSecretKey)
+        return false;
+    int first = folded[0];
+    if (first < 'a' || first > 'z' || !((kFirstLetters[length] >> (first - 'a')) & 1))
+        return false;
+    return std::ranges::find(kSecretKeys, std::string_view(folded, length)) != std::end(kSecretKeys);
 }
 
 bool isSpace(char c)
@@ -547,9 +554,7 @@ bool isSecretName(std::string_view key)
         if (isSecretKey(parts[i]))
             return true;
         if (i + 1 < parts.size()) {
-            std::string joined = std::string(parts[i]) + std::string(parts[i + 1]);
-            std::string underscored = std::string(parts[i]) + "_" + std::string(parts[i + 1]);
-            if (isSecretKey(joined) || isSecretKey(underscored))
+            if (isSecretKey(std::string(parts[i]) + std::string(parts[i + 1])))
                 return true;
         }
     }

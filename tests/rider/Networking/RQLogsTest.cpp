@@ -355,6 +355,9 @@ TEST_F(RQLogsTest, SecretValuesAreRedactedAndEverythingElseStays)
         { R"({"token":null})", R"({"token":null})" },
         // Escaped quotes inside a secret value.
         { R"({"password":"a\"b","c":1})", R"({"password":"<redacted>","c":1})" },
+        // However a key is written, and the names of digests and security codes.
+        { R"({"Card-Number":"4111","security_code":"123","passwordDigest":"5F4D","OTP":"1234"})",
+            R"({"Card-Number":"<redacted>","security_code":"<redacted>","passwordDigest":"<redacted>","OTP":"<redacted>"})" },
         // Keys are matched whole.
         { R"({"tokenType":"bearer","errorCode":5,"promotionCode":"FREE"})",
             R"({"tokenType":"bearer","errorCode":5,"promotionCode":"FREE"})" },
