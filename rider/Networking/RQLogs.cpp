@@ -314,14 +314,17 @@ void RQLogs::addLogString(std::string_view full, std::optional<std::string_view>
 
 namespace {
 
-// Keys whose values never reach a log: the rider's token (also as the request header), the
-// sign-in password and its digest, third-party access tokens, card numbers and security codes,
-// one-time codes and payment bundles. Lower case and without "_" or "-", which a key is matched
-// without too ("card_number", "Card-Number" and "cardNumber" are one key); matched whole.
+// Keys whose values never reach a log: the rider's token (also as the request header) and the
+// other credentials a request header may carry, the sign-in password and its digest, third-party
+// access tokens, card numbers and security codes, one-time codes and payment bundles. Lower case
+// and without "_" or "-", which a key is matched without too ("card_number", "Card-Number" and
+// "cardNumber" are one key); matched whole.
 constexpr std::string_view kSecretKeys[] = {
     "token",
     "xtavotoken",
     "xauthparamstoken",
+    "authorization",
+    "cookie",
     "accesstoken",
     "refreshtoken",
     "password",

@@ -338,6 +338,7 @@ TEST_F(RQLogsTest, SecretValuesAreRedactedAndEverythingElseStays)
         { "{\n  \"X-Tavo-Token\": \"abc\",\n  \"X-Tavo-Origin\": \"rider\"\n}",
             "{\n  \"X-Tavo-Token\": \"<redacted>\",\n  \"X-Tavo-Origin\": \"rider\"\n}" },
         { R"({"x-tavo-token": "abc"})", R"({"x-tavo-token": "<redacted>"})" },
+        { R"({"Authorization": "Bearer abc", "Cookie": "s=1"})", R"({"Authorization": "<redacted>", "Cookie": "<redacted>"})" },
         { R"({"email":"a@b.c","password":"5F4DCC3B"})", R"({"email":"a@b.c","password":"<redacted>"})" },
         { R"({"card_number":"4111111111111111","card_code":"123"})",
             R"({"card_number":"<redacted>","card_code":"<redacted>"})" },
