@@ -368,18 +368,32 @@ constexpr FirstLetters secretKeyFirstLetters()
     return letters;
 }
 
+char asciiLower(char c)
+{
+    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
 bool isSecretKey(std::string_view key)
 {
     static constexpr FirstLetters kFirstLetters = secretKeyFirstLetters();
-    // The key in lower case without its "_" and "-", when it is short enough to be one.
+    static constexpr std::uint32_t kAnyFirstLetter = [] {
+        std::uint32_t any = 0;
+        for (auto letters : kFirstLetters)
+            any |= letters;
+        return any;
+    }();
+    // The key in lower case without its "_" and "-", when it is short enough to be one. Nearly
+    // every key of a large answer is told apart from the secrets by its first letter alone.
     constexpr std::size_t kLongestWrittenKey = 2 * kLongestSecretKey;
     if (key.empty() || key.size() > kLongestWrittenKey)
+        return false;
+    if (char c = asciiLower(key.front()); c >= 'a' && c <= 'z' && !((kAnyFirstLetter >> (c - 'a')) & 1))
         return false;
     char folded[kLongestWrittenKey];
     std::size_t length = 0;
     for (char c : key) {
         if (c != '_' && c != '-')
-            folded[length++] = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+            folded[length++] = asciiLower(c);
     }
     if (length == 0 || length > kLongestSecretKey)
         return false;
@@ -649,8 +663,8 @@ template <class Hide> void findSecretValues(std::string_view text, Hide&& hide)
             // A key is followed by a colon; a text value, far more common, is not. A text with
             // other characters than a name's is no key either, and may hold query parameters.
             std::size_t colon = key.empty() ? n : skipSpace(text, close + 1, quoted);
-            if (colon >= n || text[colon] != ':' || !std::ranges::all_of(key, isQueryNameCharacter)
-                || !isSecretName(key)) {
+            if (colon >= n || text[colon] != ':' || !isSecretName(key)
+                || !std::ranges::all_of(key, isQueryNameCharacter)) {
                 // Only the quote is passed over: a non-key string may itself hold quoted keys.
                 ++i;
                 quote = close;
