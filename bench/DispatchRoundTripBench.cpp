@@ -198,8 +198,8 @@ void BM_DispatchRoundTrip(benchmark::State& state)
     }
     // Instruction counts, which stay put where times wander with the machine's load: under
     //   valgrind --tool=callgrind --instr-atstart=no DispatchRoundTripBench
-    // with TAVO_CALLGRIND_PHASE=ours (or anchor), only that many round trips of that side are
-    // counted, on every thread (the in-process server's share is the same for both sides).
+    // with TAVO_CALLGRIND_PHASE=ours (or anchor), only kCallgrindRoundTrips round trips of that
+    // side are counted, on every thread (the in-process server's share is the same for both).
     if (const char* phase = std::getenv("TAVO_CALLGRIND_PHASE")) {
         const bool countOurs = std::string(phase) == "ours";
         CALLGRIND_START_INSTRUMENTATION;
