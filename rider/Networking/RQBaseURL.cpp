@@ -67,10 +67,26 @@ bool RQBaseURL::isUsingTestServer() const
 
 platform::Result<std::string> RQBaseURL::urlForPath(std::string_view path) const
 {
-    std::string base = baseURL();
+    return RQURLForPathBelow(baseURL(), path);
+}
+
+bool RQIsRedirectAcceptableAsBaseURL(std::string_view location, std::string_view currentBaseURL)
+{
+    auto target = platform::Url::parse(location);
+    if (!target || target->host().empty())
+        return false;
+    if (target->scheme() == "https")
+        return true;
+    auto current = platform::Url::parse(currentBaseURL);
+    return current && current->scheme() == target->scheme()
+        && equalIgnoringCase(current->host(), target->host());
+}
+
+platform::Result<std::string> RQURLForPathBelow(std::string_view base, std::string_view path)
+{
     auto baseURL = platform::Url::parse(base);
     if (!baseURL || baseURL->host().empty())
-        return platform::platformError(platform::kPlatformErrorMalformed, "not an absolute base URL: " + base);
+        return platform::platformError(platform::kPlatformErrorMalformed, "not an absolute base URL: " + std::string(base));
     // Only the path itself says where below the base: never a scheme or a host of its own.
     std::string_view relative = path;
     while (relative.starts_with('/') && !relative.starts_with("//"))
@@ -88,20 +104,8 @@ platform::Result<std::string> RQBaseURL::urlForPath(std::string_view path) const
     auto resolved = folderURL ? folderURL->resolve(relative) : std::nullopt;
     if (!resolved)
         return platform::platformError(
-            platform::kPlatformErrorMalformed, "cannot resolve " + std::string(path) + " against " + base);
+            platform::kPlatformErrorMalformed, "cannot resolve " + std::string(path) + " against " + std::string(base));
     return resolved->absoluteString();
-}
-
-bool RQIsRedirectAcceptableAsBaseURL(std::string_view location, std::string_view currentBaseURL)
-{
-    auto target = platform::Url::parse(location);
-    if (!target || target->host().empty())
-        return false;
-    if (target->scheme() == "https")
-        return true;
-    auto current = platform::Url::parse(currentBaseURL);
-    return current && current->scheme() == target->scheme()
-        && equalIgnoringCase(current->host(), target->host());
 }
 
 } // namespace rider

@@ -45,12 +45,7 @@ public:
     std::string storedBaseURL() const;
     // Whether an employee chose a test server. Main thread.
     bool isUsingTestServer() const;
-    // The URL of `path` below baseURL(), resolved as a link is. The base counts as a folder, with
-    // or without its trailing "/", and a leading "/" of the path is read as below it too, so
-    // "rt/config" and "/rt/config" against "https://h:443" or "https://h/api/" give
-    // "https://h:443/rt/config" and "https://h/api/rt/config". A query or fragment of the path
-    // stays. Fails (malformed) when the base is no absolute URL, or when `path` names a place of
-    // its own (a scheme, or "//host"). Main thread.
+    // The URL of `path` below baseURL() (RQURLForPathBelow). Main thread.
     platform::Result<std::string> urlForPath(std::string_view path) const;
 
 private:
@@ -63,5 +58,13 @@ private:
 // current base URL's own scheme and host. Anything else must not move where the rider's token
 // goes. Any thread.
 bool RQIsRedirectAcceptableAsBaseURL(std::string_view location, std::string_view currentBaseURL);
+
+// The URL of `path` below `base`, resolved as a link is. The base counts as a folder, with or
+// without its trailing "/", and a leading "/" of the path is read as below it too, so "rt/config"
+// and "/rt/config" against "https://h:443" or "https://h/api/" give "https://h:443/rt/config" and
+// "https://h/api/rt/config". A query or fragment of the path stays. Fails (malformed) when the
+// base is no absolute URL, or when `path` names a place of its own (a scheme, or "//host"). Any
+// thread.
+platform::Result<std::string> RQURLForPathBelow(std::string_view base, std::string_view path);
 
 } // namespace rider

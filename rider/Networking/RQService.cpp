@@ -11,6 +11,7 @@
 #include "rider/Models/RQException.h"
 #include "rider/Models/RQSingleton.h"
 #include "rider/Models/Scrambling.h"
+#include "rider/Networking/RQBaseURL.h"
 #include "rider/Networking/RQDispatchServer.h"
 #include "rider/Networking/RQJSONRequestOperation.h"
 #include "rider/Networking/RQLogs.h"
@@ -244,7 +245,17 @@ void RQService::uploadLogsWithDescription(std::optional<std::string> description
         { "version", RQSharedAppVersionRider()->appVersion() },
         { "message", logText.empty() ? std::string(kNone) : logText },
     };
-    auto operation = RQJSONRequestOperation::create(m_mobileLogsBaseURL + kMobileLogsPath, "POST", {}, &body);
+    auto url = RQURLForPathBelow(m_mobileLogsBaseURL, kMobileLogsPath);
+    if (!url) {
+        platform::dispatchAsyncMain([error = url.error(), cleanup, failure] {
+            if (failure)
+                failure(RQDispatchResponse { nullptr, std::nullopt, 0, error });
+            if (cleanup)
+                cleanup(RQDispatchResponse { nullptr, std::nullopt, 0, std::nullopt });
+        });
+        return;
+    }
+    auto operation = RQJSONRequestOperation::create(*url, "POST", {}, &body);
     // A queue of its own for this one request; the operation's blocks keep it until the outcome.
     auto queue = platform::OperationQueue::create("mobile-logs");
     auto uploadedBytes = logText.size();

@@ -452,6 +452,24 @@ TEST_F(RQServiceLogUploadTest, AFailureReachesTheFailureBlockThenTheCleanup)
     }
 }
 
+TEST_F(RQServiceLogUploadTest, TheEndpointIsResolvedBelowItsBaseAndABrokenBaseFails)
+{
+    logs.setDefault(Answer::json(200, "{}"));
+    service->setMobileLogsBaseURLForTesting(logs.baseUrl() + "/v2/");
+    upload("shake", "u-7", "t0k");
+    ASSERT_EQ(logs.requests().size(), 1u);
+    EXPECT_EQ(logs.requests().at(0).path, "/v2/mobile_logs");
+
+    events.clear();
+    responses.clear();
+    service->setMobileLogsBaseURLForTesting("mobile-logs");
+    upload("shake", "u-7", "t0k");
+    EXPECT_EQ(events, (std::vector<std::string> { "failure", "cleanup" }));
+    ASSERT_TRUE(responses[0].error);
+    EXPECT_EQ(responses[0].error->code, platform::kPlatformErrorMalformed);
+    EXPECT_EQ(logs.requests().size(), 1u);
+}
+
 TEST_F(RQServiceLogUploadTest, NeverRetries)
 {
     logs.setDefault(Answer::json(503, "{}"));
