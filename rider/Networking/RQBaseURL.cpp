@@ -86,7 +86,8 @@ platform::Result<std::string> RQURLForPathBelow(std::string_view base, std::stri
 {
     auto baseURL = platform::Url::parse(base);
     if (!baseURL || baseURL->host().empty())
-        return platform::platformError(platform::kPlatformErrorMalformed, "not an absolute base URL: " + std::string(base));
+        return platform::platformError(
+            platform::kPlatformErrorMalformed, "not an absolute base URL: " + std::string(base));
     // Only the path itself says where below the base: never a scheme or a host of its own.
     std::string_view relative = path;
     while (relative.starts_with('/') && !relative.starts_with("//"))

@@ -338,7 +338,8 @@ TEST_F(RQLogsTest, SecretValuesAreRedactedAndEverythingElseStays)
         { "{\n  \"X-Tavo-Token\": \"abc\",\n  \"X-Tavo-Origin\": \"rider\"\n}",
             "{\n  \"X-Tavo-Token\": \"<redacted>\",\n  \"X-Tavo-Origin\": \"rider\"\n}" },
         { R"({"x-tavo-token": "abc"})", R"({"x-tavo-token": "<redacted>"})" },
-        { R"({"Authorization": "Bearer abc", "Cookie": "s=1"})", R"({"Authorization": "<redacted>", "Cookie": "<redacted>"})" },
+        { R"({"Authorization": "Bearer abc", "Cookie": "s=1"})",
+            R"({"Authorization": "<redacted>", "Cookie": "<redacted>"})" },
         { R"({"email":"a@b.c","password":"5F4DCC3B"})", R"({"email":"a@b.c","password":"<redacted>"})" },
         { R"({"card_number":"4111111111111111","card_code":"123"})",
             R"({"card_number":"<redacted>","card_code":"<redacted>"})" },
@@ -358,7 +359,8 @@ TEST_F(RQLogsTest, SecretValuesAreRedactedAndEverythingElseStays)
         { R"({"password":"a\"b","c":1})", R"({"password":"<redacted>","c":1})" },
         // However a key is written, and the names of digests and security codes.
         { R"({"Card-Number":"4111","security_code":"123","passwordDigest":"5F4D","OTP":"1234"})",
-            R"({"Card-Number":"<redacted>","security_code":"<redacted>","passwordDigest":"<redacted>","OTP":"<redacted>"})" },
+            R"({"Card-Number":"<redacted>","security_code":"<redacted>",)"
+            R"("passwordDigest":"<redacted>","OTP":"<redacted>"})" },
         // Keys are matched whole.
         { R"({"tokenType":"bearer","errorCode":5,"promotionCode":"FREE"})",
             R"({"tokenType":"bearer","errorCode":5,"promotionCode":"FREE"})" },

@@ -111,7 +111,8 @@ protected:
     {
         return runUntil([&] { return std::ranges::find(events, name) != events.end(); });
     }
-    std::shared_ptr<rider::RQJSONRequestOperation> sendRecorded(Json parameters, rider::RQDispatchMode mode = rider::RQDispatchMode::Reliable)
+    std::shared_ptr<rider::RQJSONRequestOperation> sendRecorded(
+        Json parameters, rider::RQDispatchMode mode = rider::RQDispatchMode::Reliable)
     {
         return service->sendDispatchRequestWithMode(mode, false, std::move(parameters), std::nullopt, "t0k",
             recorder("cleanup"), recorder("success"), recorder("failure"));
