@@ -197,10 +197,10 @@ TEST_F(RQLogsTest, RequestWithoutAJSONBodyHasNoMessageType)
 TEST_F(RQLogsTest, AFormBodyShowsNoSecretsFromItsFirstParameterOn)
 {
     RQLoggedRequest request = makeRequest(&kOperation, "https://x/", "POST");
-    request.body = "password=p4ss&card%5Bcvc%5D=737&email=a%40b.c";
+    request.body = "password=p4ssw0rd&card%5Bcvc%5D=cvc737&email=a%40b.c";
     RQLogs::logRequest(request);
-    EXPECT_EQ(RQLogs::logs().find("p4ss"), std::string::npos);
-    EXPECT_EQ(RQLogs::logs().find("737"), std::string::npos);
+    EXPECT_EQ(RQLogs::logs().find("p4ssw0rd"), std::string::npos);
+    EXPECT_EQ(RQLogs::logs().find("cvc737"), std::string::npos);
     EXPECT_NE(RQLogs::logs().find("   Body: password=<redacted>&card%5Bcvc%5D=<redacted>&email=a%40b.c\n"),
         std::string::npos);
 }
