@@ -19,6 +19,12 @@
 #include "rider/Networking/RQDispatchServer.h"
 
 #include <curl/curl.h>
+#if __has_include(<valgrind/callgrind.h>)
+#include <valgrind/callgrind.h>
+#else
+#define CALLGRIND_START_INSTRUMENTATION
+#define CALLGRIND_STOP_INSTRUMENTATION
+#endif
 
 #include <cstdlib>
 #include <filesystem>
@@ -146,6 +152,9 @@ private:
     std::filesystem::path m_path;
 };
 
+// Round trips counted per side under callgrind (see below).
+constexpr int kCallgrindRoundTrips = 50;
+
 void BM_DispatchRoundTrip(benchmark::State& state)
 {
     TemporaryDataDirectory dataDirectory;
@@ -163,7 +172,7 @@ void BM_DispatchRoundTrip(benchmark::State& state)
         bool done = false;
         bool failed = false;
         server->sendWithMode(
-            rider::kRQDispatchModePing, true, message, location, std::string(kToken),
+            rider::RQDispatchMode::Ping, true, message, location, std::string(kToken),
             [&](const rider::RQDispatchResponse&) { done = true; },
             [&](const rider::RQDispatchResponse& response) { benchmark::DoNotOptimize(response.json.get()); },
             [&](const rider::RQDispatchResponse&) { failed = true; });
@@ -186,6 +195,17 @@ void BM_DispatchRoundTrip(benchmark::State& state)
     for (int i = 0; i < 20; ++i) { // Warm connections, pools and caches on both sides.
         ours();
         anchor();
+    }
+    // Instruction counts, which stay put where times wander with the machine's load: under
+    //   valgrind --tool=callgrind --instr-atstart=no DispatchRoundTripBench
+    // with TAVO_CALLGRIND_PHASE=ours (or anchor), only kCallgrindRoundTrips round trips of that
+    // side are counted, on every thread (the in-process server's share is the same for both).
+    if (const char* phase = std::getenv("TAVO_CALLGRIND_PHASE")) {
+        const bool countOurs = std::string(phase) == "ours";
+        CALLGRIND_START_INSTRUMENTATION;
+        for (int i = 0; i < kCallgrindRoundTrips; ++i)
+            countOurs ? ours() : anchor();
+        CALLGRIND_STOP_INSTRUMENTATION;
     }
     for (auto _ : state)
         ours();

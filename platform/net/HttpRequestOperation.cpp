@@ -50,7 +50,10 @@ void HttpRequestOperation::main()
         std::lock_guard lock(m_interruptMutex);
         m_interrupt = std::move(interrupt);
     };
-    deliver(http::performBlocking(m_request, hooks));
+    HttpResponse response = http::performBlocking(m_request, hooks);
+    if (!response.isCancelled() && !m_delivered.load())
+        didReceiveResponseOnWorker(response);
+    deliver(std::move(response));
 }
 
 void HttpRequestOperation::cancelledBeforeStart()

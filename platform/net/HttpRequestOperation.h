@@ -56,6 +56,12 @@ public:
     void cancel() override;
 
 protected:
+    // Runs on the worker thread with the outcome, before it is handed to the main thread: where a
+    // subclass does the work on an answer that need not hold the main thread up (parsing it, say).
+    // Not called for a transfer cancelled before it ended. What it writes, the main thread reads
+    // in the completion.
+    virtual void didReceiveResponseOnWorker(HttpResponse&) { }
+
     // Operation
     void main() override;
     void cancelledBeforeStart() override;

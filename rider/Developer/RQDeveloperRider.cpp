@@ -6,6 +6,7 @@
 #include "platform/foundation/UserDefaults.h"
 #include "platform/model/ModelClassBuilder.h"
 #include "rider/Models/RQCity.h"
+#include "rider/Models/RQDeveloperOverrides.h"
 #include "rider/Models/RQPersonUserDefaults.h"
 #include "rider/Models/RQPersonWithCredentials.h"
 
@@ -353,5 +354,41 @@ void RQDeveloperRider::cityPropertiesChanged(const platform::Notification&)
     // A reset, not an override: it applies whoever is signed in.
     storeSetting("fakeSurgeVehicleViewIDs", std::nullopt);
 }
+
+// The store as the model classes see it, through their seam (they cannot name the store).
+namespace {
+
+class ModelDeveloperOverrides final : public RQModelDeveloperOverrides {
+public:
+    explicit ModelDeveloperOverrides(std::shared_ptr<const RQDeveloperRider> store)
+        : m_store(std::move(store))
+    {
+    }
+    std::optional<bool> forceDisableAnalyticsV2Support() const override
+    {
+        return m_store->forceDisableAnalyticsV2Support();
+    }
+    std::optional<std::string> forceAppConfigCoordinateSystem() const override
+    {
+        return m_store->forceAppConfigCoordinateSystem();
+    }
+    bool forceProximityDetection() const override { return m_store->forceProximityDetection(); }
+    bool forceAddressLocalization() const override { return m_store->forceAddressLocalization(); }
+    std::optional<bool> extraLongUIStrings() const override { return m_store->extraLongUIStrings(); }
+    std::optional<std::string> fakeCachedLocalizedStrings() const override
+    {
+        return m_store->fakeCachedLocalizedStrings();
+    }
+
+private:
+    std::shared_ptr<const RQDeveloperRider> m_store;
+};
+
+[[maybe_unused]] const bool kModelDeveloperOverridesInstalled = (RQSetDeveloperOverridesProvider([] {
+    return std::make_shared<const ModelDeveloperOverrides>(RQSharedDeveloperRider());
+}),
+    true);
+
+} // namespace
 
 } // namespace rider

@@ -2,7 +2,7 @@
 
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/Json.h"
-#include "rider/Networking/RQLogs.h"
+#include "rider/Models/RQLogSink.h"
 
 #include <cmath>
 
@@ -60,7 +60,7 @@ std::optional<std::string> stringWithJSONObject(const Json& object)
     if (!(object.is_object() || object.is_array()))
         return std::nullopt;
     if (platform::jsonDepth(object) > platform::kMaxJsonDepth) {
-        RQLogs::logString("Error creating JSON Data (arrays and objects nested deeper than "
+        RQLogLine("Error creating JSON Data (arrays and objects nested deeper than "
             + std::to_string(platform::kMaxJsonDepth) + " levels)");
         return std::nullopt;
     }
@@ -69,7 +69,7 @@ std::optional<std::string> stringWithJSONObject(const Json& object)
     try {
         return object.dump(2, ' ', false, Json::error_handler_t::strict);
     } catch (const Json::exception& error) {
-        RQLogs::logString("Error creating JSON Data (" + describe(error) + ")");
+        RQLogLine("Error creating JSON Data (" + describe(error) + ")");
         return std::nullopt;
     }
 }
@@ -80,7 +80,7 @@ std::optional<Json> JSONObjectWithString(std::optional<std::string_view> text)
         return std::nullopt;
     auto value = platform::parseJson(*text);
     if (!value) {
-        RQLogs::logString("Error creating JSON object (" + value.error().localizedDescription + ")");
+        RQLogLine("Error creating JSON object (" + value.error().localizedDescription + ")");
         return std::nullopt;
     }
     return std::move(*value);

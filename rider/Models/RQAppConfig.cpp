@@ -5,7 +5,7 @@
 #include "platform/foundation/SharedInstances.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/model/ModelClassBuilder.h"
-#include "rider/Developer/RQDeveloperRider.h"
+#include "rider/Models/RQDeveloperOverrides.h"
 #include "rider/Models/DictionaryAdditions.h"
 #include "rider/Models/RQSingleton.h"
 
@@ -90,7 +90,7 @@ void RQAppConfig::setSharedInstanceProvider(Provider provider)
 
 bool RQAppConfig::disableAnalyticsV2() const
 {
-    if (auto forced = RQSharedDeveloperRider()->forceDisableAnalyticsV2Support())
+    if (auto forced = RQDeveloperOverrides()->forceDisableAnalyticsV2Support())
         return *forced;
     return m_disableAnalyticsV2;
 }
@@ -117,7 +117,7 @@ void RQAppConfig::updateWithPingResponse(const platform::Json* appConfig)
     storePersistedFlag(m_delaySuspendForPing, validatedBool(config, "delaySuspendForPing", className(), true).value_or(true),
         kAppConfigDelaySuspendForPingKey);
 
-    auto developer = RQSharedDeveloperRider();
+    auto developer = RQDeveloperOverrides();
     if (auto forced = developer->forceAppConfigCoordinateSystem())
         setCoordinateSystem(std::move(forced));
     else

@@ -3,13 +3,12 @@
 #include "platform/foundation/RunLoop.h"
 
 #include <algorithm>
-#include <cmath>
 #include <utility>
 
 namespace rider {
 
 std::shared_ptr<RQCancelableBlock> RQCancelableBlock::dispatchAfter(
-    double delaySeconds, std::function<void()> block)
+    platform::Duration delay, std::function<void()> block)
 {
     platform::assertMainThread();
     // The one cell that both the cancel block and the scheduled run reach; the handle keeps no
@@ -17,11 +16,10 @@ std::shared_ptr<RQCancelableBlock> RQCancelableBlock::dispatchAfter(
     auto cell = std::make_shared<std::function<void()>>(std::move(block));
     auto handle = std::make_shared<RQCancelableBlock>(Passkey {});
     handle->m_cancelBlock = [cell] { *cell = nullptr; };
-    // NaN and negative delays run at the next turn; an endless one is kept within what the
-    // clock's nanoseconds can hold (about 30 years is endless enough).
-    constexpr double kLongestDelaySeconds = 1e9;
-    double delay = std::isnan(delaySeconds) ? 0.0 : std::clamp(delaySeconds, 0.0, kLongestDelaySeconds);
-    platform::dispatchAfterMain(platform::fromSeconds(delay), [cell] {
+    // Negative delays run at the next turn; an endless one is kept well within what the clock's
+    // time points can hold (about 30 years is endless enough).
+    constexpr platform::Duration kLongestDelay = std::chrono::hours(24 * 365 * 30);
+    platform::dispatchAfterMain(std::clamp(delay, platform::Duration::zero(), kLongestDelay), [cell] {
         // Moved out before running, so a block that cancels its own handle while it runs does
         // not destroy itself mid-call.
         if (auto pending = std::exchange(*cell, nullptr))

@@ -3,13 +3,14 @@
 // A block run once on the main queue after a delay, with a handle that can cancel it. Screens use
 // it to run a step a moment later unless something else happened first. Main thread only.
 //
-//   m_hideHint = RQCancelableBlock::dispatchAfter(0.5, [weak] { ... });
+//   m_hideHint = RQCancelableBlock::dispatchAfter(500ms, [weak] { ... });
 //   m_hideHint->cancel();             // the block will not run
 //   m_hideHint->setCancelOnDealloc(true);
 //   m_hideHint.reset();               // with the flag set, releasing the handle cancels too
 //
 // Releasing a handle without the flag leaves the block scheduled.
 
+#include "platform/foundation/Clock.h"
 #include "platform/foundation/Object.h"
 
 #include <functional>
@@ -19,9 +20,9 @@ namespace rider {
 
 class RQCancelableBlock final : public platform::Object {
 public:
-    // Schedules `block` to run on the main queue `delaySeconds` from now (cut to whole
-    // nanoseconds; a negative delay runs it at the next turn) and returns its handle.
-    static std::shared_ptr<RQCancelableBlock> dispatchAfter(double delaySeconds, std::function<void()> block);
+    // Schedules `block` to run on the main queue `delay` from now (a negative delay runs it at the
+    // next turn) and returns its handle.
+    static std::shared_ptr<RQCancelableBlock> dispatchAfter(platform::Duration delay, std::function<void()> block);
     ~RQCancelableBlock() override;
 
     bool cancelOnDealloc() const { return m_cancelOnDealloc; }

@@ -6,7 +6,7 @@
 #include "rider/Models/RQAppVersionRider.h"
 #include "rider/Models/RQLocalization.h"
 #include "rider/Models/RQSingleton.h"
-#include "rider/Networking/RQLogs.h"
+#include "rider/Models/RQLogSink.h"
 
 #include <sys/utsname.h>
 
@@ -142,7 +142,7 @@ std::string RQDeviceUtilities::deviceId() const
         facts.address = RQHardwareAddressOfFirstInterface(
             facts.interfacesDirectory.value_or(kSystemInterfacesDirectory), failure);
         if (!facts.address) {
-            RQLogs::logString("error getting bluetoothMac: " + failure);
+            RQLogLine("error getting bluetoothMac: " + failure);
             facts.address = kAddressFailureText;
         }
     }

@@ -16,7 +16,7 @@
 #include "rider/Models/RQAppVersionRider.h"
 #include "rider/Models/RQLocalizationRider.h"
 #include "rider/Models/Scrambling.h"
-#include "rider/Networking/RQLogs.h"
+#include "rider/Models/RQLogSink.h"
 
 #include <algorithm>
 #include <array>
@@ -298,7 +298,7 @@ void RQLocalization::updateWithPingResponse(const platform::Json* localization)
     // Without a code the table could not be stored under its language, and without an MD5 the
     // service would name it again at every ping.
     if (!code || !url || !md5 || !isDownloadableURL(*url)) {
-        RQLogs::logString("ignoring remote localized strings without a language code, a URL or an MD5: "
+        RQLogLine("ignoring remote localized strings without a language code, a URL or an MD5: "
             + platform::jsonCompact(*localization));
         return;
     }
@@ -312,7 +312,7 @@ void RQLocalization::downloadLocalizedStrings(
     if (m_isDownloadingLocalizationDictionary)
         return;
     m_isDownloadingLocalizationDictionary = true;
-    RQLogs::logString(
+    RQLogLine(
         "downloading remote localized strings for language code '" + languageCode + "', url '" + url + "'");
 
     platform::HttpRequest request;
@@ -326,7 +326,7 @@ void RQLocalization::downloadLocalizedStrings(
         else if (response.statusCode < 200 || response.statusCode > 299)
             failure = "HTTP status " + std::to_string(response.statusCode);
         if (failure) {
-            RQLogs::logString("unable to download remote localized strings for language code '" + languageCode
+            RQLogLine("unable to download remote localized strings for language code '" + languageCode
                 + "': " + *failure);
             if (auto self = weak.lock())
                 self->finishDownload(languageCode, false);
@@ -337,7 +337,7 @@ void RQLocalization::downloadLocalizedStrings(
             ->addOperation([weak, languageCode, md5, version, text = response.body] {
                 auto notStored = storeDownloadedTable(languageCode, text, md5, version);
                 if (notStored)
-                    RQLogs::logString("unable to download remote localized strings for language code '"
+                    RQLogLine("unable to download remote localized strings for language code '"
                         + languageCode + "': " + *notStored);
                 platform::dispatchAsyncMain([weak, languageCode, stored = !notStored] {
                     if (auto self = weak.lock())
@@ -351,7 +351,7 @@ void RQLocalization::downloadLocalizedStrings(
 void RQLocalization::finishDownload(const std::string& languageCode, bool stored)
 {
     if (stored) {
-        RQLogs::logString("finished downloading and saving remote localized strings for language code '"
+        RQLogLine("finished downloading and saving remote localized strings for language code '"
             + languageCode + "'");
         reloadLocalizationDictionary(true);
     }

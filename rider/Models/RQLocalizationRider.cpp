@@ -5,7 +5,7 @@
 #include "platform/foundation/SharedInstances.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/model/ModelClassBuilder.h"
-#include "rider/Developer/RQDeveloperRider.h"
+#include "rider/Models/RQDeveloperOverrides.h"
 
 #include <unordered_map>
 
@@ -93,7 +93,7 @@ std::shared_ptr<RQLocalizationRider> RQSharedLocalizationRider()
 
 std::string RQLocalizationRider::extraLong(std::string text) const
 {
-    if (RQSharedDeveloperRider()->extraLongUIStrings().value_or(false))
+    if (RQDeveloperOverrides()->extraLongUIStrings().value_or(false))
         return text + " " + text;
     return text;
 }
@@ -108,7 +108,7 @@ void RQLocalizationRider::updateWithPingResponse(const platform::Json* localizat
     RQLocalization::updateWithPingResponse(localization);
     if (platform::UserDefaults::standard().objectForKey(kLocalizedStringsFromServerKey))
         return;
-    if (auto url = RQSharedDeveloperRider()->fakeCachedLocalizedStrings()) {
+    if (auto url = RQDeveloperOverrides()->fakeCachedLocalizedStrings()) {
         const platform::Json fake {
             { "locale", RQPreferredLanguageCode() },
             { "localeFileURL", *url },

@@ -4,17 +4,15 @@
 #include "platform/foundation/SharedInstances.h"
 
 #include <algorithm>
-#include <cmath>
 #include <utility>
 
 namespace rider {
 
 std::shared_ptr<RQSelfEndingBackgroundTask> RQSelfEndingBackgroundTask::create(
-    double timeoutSeconds, std::function<void()> expirationHandler)
+    platform::Duration timeout, std::function<void()> expirationHandler)
 {
     platform::assertMainThread();
-    auto task = std::make_shared<RQSelfEndingBackgroundTask>(
-        Passkey {}, timeoutSeconds, std::move(expirationHandler));
+    auto task = std::make_shared<RQSelfEndingBackgroundTask>(Passkey {}, timeout, std::move(expirationHandler));
     auto& center = platform::NotificationCenter::defaultCenter();
     task->m_backgroundObserver = center.addObserver(platform::kApplicationDidEnterBackgroundNotification,
         nullptr, platform::weakMethod(task.get(), &RQSelfEndingBackgroundTask::didEnterBackground));
@@ -24,16 +22,13 @@ std::shared_ptr<RQSelfEndingBackgroundTask> RQSelfEndingBackgroundTask::create(
         platform::weakMethod(task.get(), &RQSelfEndingBackgroundTask::willTerminate));
     // The system's expiration reaches the task only while it lives.
     task->m_backgroundTaskIdentifier = platform::Application::shared().beginBackgroundTask(
-        [weak = std::weak_ptr<RQSelfEndingBackgroundTask>(task)] {
-            if (auto strong = weak.lock())
-                strong->expire();
-        });
+        platform::weakMethod(task.get(), &RQSelfEndingBackgroundTask::expire));
     return task;
 }
 
 RQSelfEndingBackgroundTask::RQSelfEndingBackgroundTask(
-    Passkey, double timeoutSeconds, std::function<void()> expirationHandler)
-    : m_timeout(timeoutSeconds)
+    Passkey, platform::Duration timeout, std::function<void()> expirationHandler)
+    : m_timeout(timeout)
     , m_expirationHandler(std::move(expirationHandler))
 {
 }
@@ -56,11 +51,13 @@ void RQSelfEndingBackgroundTask::invalidate()
 void RQSelfEndingBackgroundTask::didEnterBackground(const platform::Notification&)
 {
     invalidate();
-    double seconds = std::isnan(m_timeout) ? 0.0 : std::clamp(m_timeout, 0.0, 1e9);
+    // A negative time-out ends the task at the next turn; an endless one stays within what the
+    // clock's time points hold.
+    constexpr platform::Duration kLongestTimeout = std::chrono::hours(24 * 365 * 30);
+    auto timeout = std::clamp(m_timeout, platform::Duration::zero(), kLongestTimeout);
     // The timer holds the task until it fires, so an owner that lets go while the application
     // is in the background still gets its handler run.
-    m_endBackgroundTaskTimer
-        = platform::Timer::scheduled(platform::fromSeconds(seconds), platform::Timer::Repeats::No,
+    m_endBackgroundTaskTimer = platform::Timer::scheduled(timeout, platform::Timer::Repeats::No,
             [self = sharedAs<RQSelfEndingBackgroundTask>()](platform::Timer&) { self->expire(); });
 }
 

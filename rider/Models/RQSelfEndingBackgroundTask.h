@@ -1,10 +1,10 @@
 #pragma once
 
-// A background task of the application that ends itself `timeout` seconds after the application
+// A background task of the application that ends itself `timeout` after the application
 // has gone to the background, so work that keeps it alive (a request in flight, a queue being
 // flushed) never holds the application awake for longer than its owner allows. Main thread only.
 //
-//   m_task = RQSelfEndingBackgroundTask::create(10, [weak] { ... give up the request ... });
+//   m_task = RQSelfEndingBackgroundTask::create(10s, [weak] { ... give up the request ... });
 //   m_task.reset();   // done: ends the background task; the handler does not run
 //
 // The countdown starts on each entry into the background and stops on return to the foreground
@@ -13,6 +13,7 @@
 // handler runs once. A running countdown keeps the task object alive until it fires.
 
 #include "platform/foundation/Application.h"
+#include "platform/foundation/Clock.h"
 #include "platform/foundation/Forward.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/Object.h"
@@ -26,13 +27,13 @@ class RQSelfEndingBackgroundTask final : public platform::Object {
 public:
     // Begins a background task at once.
     static std::shared_ptr<RQSelfEndingBackgroundTask> create(
-        double timeoutSeconds, std::function<void()> expirationHandler);
+        platform::Duration timeout, std::function<void()> expirationHandler);
     // Stops observing, ends the background task and stops the countdown; the handler does not run.
     ~RQSelfEndingBackgroundTask() override;
 
-    double timeout() const { return m_timeout; }
+    platform::Duration timeout() const { return m_timeout; }
     // Applies from the next entry into the background.
-    void setTimeout(double seconds) { m_timeout = seconds; }
+    void setTimeout(platform::Duration timeout) { m_timeout = timeout; }
 
     // Stops a running countdown; the background task stays begun.
     void invalidate();
@@ -46,7 +47,7 @@ private:
     struct Passkey { };
 
 public:
-    RQSelfEndingBackgroundTask(Passkey, double timeoutSeconds, std::function<void()> expirationHandler);
+    RQSelfEndingBackgroundTask(Passkey, platform::Duration timeout, std::function<void()> expirationHandler);
 
 private:
     void didEnterBackground(const platform::Notification&);
@@ -56,7 +57,7 @@ private:
     void expire();
     void endBackgroundTask();
 
-    double m_timeout;
+    platform::Duration m_timeout;
     platform::BackgroundTaskIdentifier m_backgroundTaskIdentifier { platform::kInvalidBackgroundTask };
     std::function<void()> m_expirationHandler;
     std::shared_ptr<platform::Timer> m_endBackgroundTaskTimer; // Present only while counting down.

@@ -4,7 +4,7 @@
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/SharedInstances.h"
 #include "rider/Models/RQPersonWithCredentials.h"
-#include "rider/Networking/RQLogs.h"
+#include "rider/Models/RQLogSink.h"
 
 #include <utility>
 
@@ -49,7 +49,7 @@ void RQTypeValidationReporter::report(const std::string& message)
         return;
     if (m_occurrences[message]++ > 0)
         return;
-    RQLogs::logString(message);
+    RQLogLine(message);
     if (m_logUploader) {
         const auto& uuid = credentials->personUUID;
         m_logUploader(message, uuid && !uuid->empty() ? *uuid : "0", *credentials->token);

@@ -3,7 +3,7 @@
 #include "platform/foundation/SharedInstances.h"
 #include "platform/foundation/Uuid.h"
 #include "rider/Models/RQDeviceIdentifierStore.h"
-#include "rider/Networking/RQLogs.h"
+#include "rider/Models/RQLogSink.h"
 
 #include <cstdio>
 #include <memory>
@@ -86,7 +86,7 @@ std::optional<std::string> RQUUID::UUID()
         if (uuid) {
             if (auto repaired = repairedIdentifier(*uuid)) {
                 if (store.storeUUID(*repaired, true) != 0)
-                    RQLogs::logString("Unable to migrate ID");
+                    RQLogLine("Unable to migrate ID");
                 // The repaired form is right whether or not it reached the keychain; the next
                 // start repairs the stored one again.
                 store.setUUID(*repaired);

@@ -15,6 +15,7 @@ class RQJSONRequestOperation;
 class RQPingResponseDelegate;
 struct RQDispatchLocation;
 struct RQDispatchResponse;
+enum class RQDispatchMode : std::int32_t; // Defined in RQDispatchServer.h.
 
 using RQDispatchBlock = std::function<void(const RQDispatchResponse&)>;
 

@@ -65,6 +65,11 @@ bool RQBaseURL::isUsingTestServer() const
     return RQDeveloper::sharedInstance()->testServer().has_value();
 }
 
+platform::Result<std::string> RQBaseURL::urlForPath(std::string_view path) const
+{
+    return RQURLForPathBelow(baseURL(), path);
+}
+
 bool RQIsRedirectAcceptableAsBaseURL(std::string_view location, std::string_view currentBaseURL)
 {
     auto target = platform::Url::parse(location);
@@ -75,6 +80,33 @@ bool RQIsRedirectAcceptableAsBaseURL(std::string_view location, std::string_view
     auto current = platform::Url::parse(currentBaseURL);
     return current && current->scheme() == target->scheme()
         && equalIgnoringCase(current->host(), target->host());
+}
+
+platform::Result<std::string> RQURLForPathBelow(std::string_view base, std::string_view path)
+{
+    auto baseURL = platform::Url::parse(base);
+    if (!baseURL || baseURL->host().empty())
+        return platform::platformError(
+            platform::kPlatformErrorMalformed, "not an absolute base URL: " + std::string(base));
+    // Only the path itself says where below the base: never a scheme or a host of its own.
+    std::string_view relative = path;
+    while (relative.starts_with('/') && !relative.starts_with("//"))
+        relative.remove_prefix(1);
+    auto firstSeparator = relative.find_first_of("/?#");
+    if (relative.starts_with("//") || relative.substr(0, firstSeparator).find(':') != std::string_view::npos)
+        return platform::platformError(
+            platform::kPlatformErrorMalformed, "not a path below the base URL: " + std::string(path));
+    // The base is a folder: "https://h/api" holds "rt/config" as "https://h/api/rt/config".
+    std::string folderText = baseURL->absoluteString();
+    folderText.erase(std::min(folderText.find_first_of("?#"), folderText.size()));
+    if (!folderText.ends_with('/'))
+        folderText += '/';
+    auto folderURL = platform::Url::parse(folderText);
+    auto resolved = folderURL ? folderURL->resolve(relative) : std::nullopt;
+    if (!resolved)
+        return platform::platformError(
+            platform::kPlatformErrorMalformed, "cannot resolve " + std::string(path) + " against " + std::string(base));
+    return resolved->absoluteString();
 }
 
 } // namespace rider

@@ -2,9 +2,11 @@
 
 // Where the dispatch server is: the production endpoint, an employee's test server in its place,
 // or the place a redirection of the dispatch server moved it to. Every dispatch message is posted
-// to baseURL(), and other components append their own paths to it.
+// to baseURL(), and other components resolve their own paths below it.
 //
-//   auto url = RQBaseURL::sharedInstance()->baseURL() + "/rt/config";
+//   auto url = RQBaseURL::sharedInstance()->urlForPath("rt/config"); // never baseURL() + "/..."
+//   if (!url)
+//       return fail(url.error());
 //
 // The stored value lives for the run: the next start begins at the production endpoint again.
 // baseURL() and isUsingTestServer() read the developer settings and belong to the main thread;
@@ -12,6 +14,7 @@
 // worker).
 
 #include "platform/foundation/Object.h"
+#include "platform/foundation/Result.h"
 
 #include <memory>
 #include <mutex>
@@ -42,6 +45,8 @@ public:
     std::string storedBaseURL() const;
     // Whether an employee chose a test server. Main thread.
     bool isUsingTestServer() const;
+    // The URL of `path` below baseURL() (RQURLForPathBelow). Main thread.
+    platform::Result<std::string> urlForPath(std::string_view path) const;
 
 private:
     mutable std::mutex m_mutex; // Guards m_baseURL: redirect hooks write it from workers.
@@ -53,5 +58,13 @@ private:
 // current base URL's own scheme and host. Anything else must not move where the rider's token
 // goes. Any thread.
 bool RQIsRedirectAcceptableAsBaseURL(std::string_view location, std::string_view currentBaseURL);
+
+// The URL of `path` below `base`, resolved as a link is. The base counts as a folder, with or
+// without its trailing "/", and a leading "/" of the path is read as below it too, so "rt/config"
+// and "/rt/config" against "https://h:443" or "https://h/api/" give "https://h:443/rt/config" and
+// "https://h/api/rt/config". A query or fragment of the path stays. Fails (malformed) when the
+// base is no absolute URL, or when `path` names a place of its own (a scheme, or "//host"). Any
+// thread.
+platform::Result<std::string> RQURLForPathBelow(std::string_view base, std::string_view path);
 
 } // namespace rider

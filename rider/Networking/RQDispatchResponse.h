@@ -3,7 +3,7 @@
 // One outcome of a dispatch message, handed alike to the clean-up, success and failure blocks of
 // its sender; each block reads what it needs.
 //
-//   server->sendWithMode(kRQDispatchModeReliable, true, message, location, token,
+//   server->sendWithMode(RQDispatchMode::Reliable, true, message, location, token,
 //       [](const RQDispatchResponse&) { hideSpinner(); },
 //       [](const RQDispatchResponse& r) { if (r.json) show(*r.json); },
 //       [](const RQDispatchResponse& r) { showError(r.statusCode, r.error); });

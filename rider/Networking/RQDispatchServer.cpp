@@ -94,13 +94,24 @@ RQDispatchResponse responseOf(const RQJSONRequestOperation& op,
 
 } // namespace
 
+RQDispatchMode RQDispatchModeFromValue(std::int64_t value)
+{
+    switch (value) {
+    case static_cast<std::int64_t>(RQDispatchMode::Ping):
+        return RQDispatchMode::Ping;
+    case static_cast<std::int64_t>(RQDispatchMode::FireAndForget):
+        return RQDispatchMode::FireAndForget;
+    default:
+        return RQDispatchMode::Reliable;
+    }
+}
+
 // One message as sent, shared by its attempts: a retry sends the same headers and the same
 // request object (its "epoch" is that of the first attempt) with the same blocks.
 struct RQDispatchServer::PendingSend {
-    std::int32_t mode { kRQDispatchModeReliable };
+    RQDispatchMode mode { RQDispatchMode::Reliable };
     bool expectsPingResult { false };
     std::optional<std::string> messageType;
-    bool carriesToken { false };
     bool reportsPingDriver { false };
     platform::HttpHeaders headers;
     platform::Json requestObject;
@@ -108,7 +119,7 @@ struct RQDispatchServer::PendingSend {
     RQDispatchBlock success;
     RQDispatchBlock failure;
 
-    bool takesSlot() const { return mode != kRQDispatchModeFireAndForget; }
+    bool takesSlot() const { return mode != RQDispatchMode::FireAndForget; }
 };
 
 std::shared_ptr<RQDispatchServer> RQDispatchServer::create()
@@ -132,7 +143,7 @@ void RQDispatchServer::setUserIds(platform::Json userIds)
     m_messageBuilder.setUserIds(std::move(userIds));
 }
 
-std::shared_ptr<RQJSONRequestOperation> RQDispatchServer::sendWithMode(std::int32_t mode,
+std::shared_ptr<RQJSONRequestOperation> RQDispatchServer::sendWithMode(RQDispatchMode mode,
     bool expectsPingResult, platform::Json parameters, std::optional<RQDispatchLocation> location,
     std::optional<std::string> token, RQDispatchBlock cleanup, RQDispatchBlock success,
     RQDispatchBlock failure)
@@ -141,7 +152,7 @@ std::shared_ptr<RQJSONRequestOperation> RQDispatchServer::sendWithMode(std::int3
         std::move(token), std::move(cleanup), std::move(success), std::move(failure));
 }
 
-std::shared_ptr<RQJSONRequestOperation> RQDispatchServer::sendWithMode(std::int32_t mode,
+std::shared_ptr<RQJSONRequestOperation> RQDispatchServer::sendWithMode(RQDispatchMode mode,
     bool expectsPingResult, platform::Json parameters, platform::HttpHeaders headers,
     std::optional<RQDispatchLocation> location, std::optional<std::string> token, RQDispatchBlock cleanup,
     RQDispatchBlock success, RQDispatchBlock failure)
@@ -153,13 +164,16 @@ std::shared_ptr<RQJSONRequestOperation> RQDispatchServer::sendWithMode(std::int3
         throw std::invalid_argument("RQDispatchServer: a message's parameters must be a JSON object");
 
     if (auto fake = m_fakePingController.lock()) {
-        auto successRearmingPing
-            = [weak = weakAs<RQDispatchServer>(), success](const RQDispatchResponse& response) {
-                  if (auto self = weak.lock(); self && self->isPingActive())
-                      self->schedulePing();
-                  if (success)
-                      success(response);
-              };
+        auto rearmPing = platform::weakBlock(sharedAs<RQDispatchServer>(), [](RQDispatchServer& self) {
+            if (self.isPingActive())
+                self.schedulePing();
+        });
+        // The caller's block runs whether or not the server is still there.
+        auto successRearmingPing = [rearmPing, success](const RQDispatchResponse& response) {
+            rearmPing();
+            if (success)
+                success(response);
+        };
         if (fake->didHandleFakePingWithDelegate(m_delegate, expectsPingResult, parameters, headers, location,
                 token, cleanup, successRearmingPing, failure))
             return nullptr;
@@ -174,19 +188,16 @@ std::shared_ptr<RQJSONRequestOperation> RQDispatchServer::sendWithMode(std::int3
         parameters["ignoreRedirect"] = true;
 
     auto send = std::make_shared<PendingSend>();
-    send->mode = mode == kRQDispatchModePing || mode == kRQDispatchModeFireAndForget
-        ? mode
-        : kRQDispatchModeReliable;
+    send->mode = RQDispatchModeFromValue(static_cast<std::int64_t>(mode));
     send->expectsPingResult = expectsPingResult;
     if (const auto* type = platform::jsonFind(parameters, "messageType"); type && type->is_string())
         send->messageType = type->get<std::string>();
-    send->carriesToken = token.has_value();
     send->reportsPingDriver = m_shouldReportTimeouts && send->messageType == kPingDriverMessageType;
     send->cleanup = std::move(cleanup);
     send->success = std::move(success);
     send->failure = std::move(failure);
 
-    if (send->mode == kRQDispatchModePing && m_requestOperation
+    if (send->mode == RQDispatchMode::Ping && m_requestOperation
         && (!m_lastRequestMessageType || m_lastRequestMessageType != send->messageType)) {
         refuse(send);
         return nullptr;
@@ -242,11 +253,9 @@ std::shared_ptr<RQJSONRequestOperation> RQDispatchServer::enqueueRequestOperatio
     const std::shared_ptr<PendingSend>& send)
 {
     if (!m_pingBackgroundTask && delaySuspendForPing()) {
-        m_pingBackgroundTask = RQSelfEndingBackgroundTask::create(
-            m_pingBackgroundTaskTimeout, [weak = weakAs<RQDispatchServer>()] {
-                if (auto self = weak.lock())
-                    self->m_pingBackgroundTask.reset();
-            });
+        m_pingBackgroundTask = RQSelfEndingBackgroundTask::create(m_pingBackgroundTaskTimeout,
+            platform::weakBlock(sharedAs<RQDispatchServer>(),
+                [](RQDispatchServer& self) { self.m_pingBackgroundTask.reset(); }));
     }
     ++m_outstandingRequestCount;
 
@@ -257,21 +266,34 @@ std::shared_ptr<RQJSONRequestOperation> RQDispatchServer::enqueueRequestOperatio
 
     auto op
         = RQJSONRequestOperation::create(url, "POST", send->headers, &send->requestObject, m_timeoutInterval);
-    auto self = sharedAs<RQDispatchServer>();
+    // A request in the slot holds its server weakly, so that dropping the server cancels it; a
+    // fire-and-forget request runs on and holds its server until its outcome.
+    std::weak_ptr<RQDispatchServer> weak = sharedAs<RQDispatchServer>();
+    std::shared_ptr<RQDispatchServer> strong = send->takesSlot() ? nullptr : sharedAs<RQDispatchServer>();
     op->setCompletionBlockWithSuccess(
-        [self, send](const auto& op, const auto& json) { self->requestSucceeded(send, op, json); },
-        [self, send](const auto& op, const platform::Error& error) { self->requestFailed(send, op, error); });
-    // Runs on the worker, before the redirection is followed. Only a place the rider may trust
-    // with the token becomes where messages go from now on; any other redirection is followed for
-    // this request alone, and not at all when it would take the token along.
-    op->setRedirectHook([weakBaseURL = std::weak_ptr<RQBaseURL>(baseURL), current = url,
-                            carriesToken = send->carriesToken](const std::string& location, int) {
-        if (RQIsRedirectAcceptableAsBaseURL(location, current)) {
-            if (auto base = weakBaseURL.lock())
-                base->setBaseURL(location);
-            return true;
-        }
-        return !carriesToken;
+        [weak, strong, send](const auto& op, const auto& json) {
+            if (auto self = strong ? strong : weak.lock())
+                self->requestSucceeded(send, op, json);
+            else
+                deliverWithoutServer(send, op, std::nullopt);
+        },
+        [weak, strong, send](const auto& op, const platform::Error& error) {
+            if (auto self = strong ? strong : weak.lock())
+                self->requestFailed(send, op, error);
+            else
+                deliverWithoutServer(send, op, error);
+        });
+    // Runs on the worker, before the redirection is followed. The message (with the token, or a
+    // password digest) goes on only to a place that keeps its transport: https, or the current
+    // base URL's own scheme and host; and such a place becomes where messages go from now on. Any
+    // other redirection is not followed: its 3xx answer is the outcome.
+    op->setRedirectHook([weakBaseURL = std::weak_ptr<RQBaseURL>(baseURL), current = url](
+                            const std::string& location, int) {
+        if (!RQIsRedirectAcceptableAsBaseURL(location, current))
+            return false;
+        if (auto base = weakBaseURL.lock())
+            base->setBaseURL(location);
+        return true;
     });
 
     RQLoggedRequest logged = loggedRequest(*op);
@@ -293,7 +315,7 @@ void RQDispatchServer::requestSucceeded(const std::shared_ptr<PendingSend>& send
     if (op->hasBeenCancelled()) {
         deliverCancelled(send, op.get(), "successCallback");
     } else {
-        RQLogs::logResponse(loggedRequest(*op), json, std::nullopt);
+        RQLogs::logResponse(loggedRequest(*op), op->responseText(), std::nullopt);
         if (send->reportsPingDriver)
             recordPingDriverExchange(*op);
         deliver(send, op, true, responseOf(*op, json, std::nullopt), json);
@@ -310,7 +332,7 @@ void RQDispatchServer::requestFailed(const std::shared_ptr<PendingSend>& send,
         outcomeArrived();
         return;
     }
-    RQLogs::logResponse(loggedRequest(*op), op->responseJSON(), error);
+    RQLogs::logResponse(loggedRequest(*op), op->responseText(), error);
 
     if (send->takesSlot()) {
         if (error.is(platform::kURLErrorDomain, platform::kURLErrorNotConnectedToInternet)) {
@@ -390,6 +412,27 @@ void RQDispatchServer::deliverCancelled(
     platform::dispatchAsyncMain([send, cancelled = std::move(cancelled)] {
         if (send->cleanup)
             send->cleanup(cancelled);
+    });
+}
+
+void RQDispatchServer::deliverWithoutServer(const std::shared_ptr<PendingSend>& send,
+    const std::shared_ptr<RQJSONRequestOperation>& op, std::optional<platform::Error> error)
+{
+    if (op->hasBeenCancelled()) {
+        deliverCancelled(send, op.get(), error ? "failureCallback" : "successCallback");
+        return;
+    }
+    // Only a fire-and-forget request gets here with an answer: one in the slot was cancelled
+    // when its server went. With no server there is no delegate, veto or ping timer left.
+    auto outcome = std::make_shared<const RQDispatchResponse>(responseOf(*op, op->responseJSON(), error));
+    const auto& block = error ? send->failure : send->success;
+    platform::dispatchAsyncMain([block, outcome] {
+        if (block)
+            block(*outcome);
+    });
+    platform::dispatchAsyncMain([send, outcome] {
+        if (send->cleanup)
+            send->cleanup(*outcome);
     });
 }
 
@@ -492,13 +535,10 @@ void RQDispatchServer::resetPingUpdateIntervalToDefault()
 void RQDispatchServer::schedulePing()
 {
     deschedulePendingPing();
-    double seconds = m_pingUpdateInterval >= kMinimumPingUpdateInterval ? m_pingUpdateInterval
-                                                                        : kMinimumPingUpdateInterval;
-    m_pingRequestTimer = platform::Timer::scheduled(platform::fromSeconds(seconds),
-        platform::Timer::Repeats::No, [weak = weakAs<RQDispatchServer>()](platform::Timer&) {
-            if (auto self = weak.lock())
-                self->pingRequestTimerFired();
-        });
+    platform::Duration interval = std::max(m_pingUpdateInterval, kMinimumPingUpdateInterval);
+    m_pingRequestTimer = platform::Timer::scheduled(interval, platform::Timer::Repeats::No,
+        platform::weakBlock(sharedAs<RQDispatchServer>(),
+            [](RQDispatchServer& self, platform::Timer&) { self.pingRequestTimerFired(); }));
 }
 
 void RQDispatchServer::pingRequestTimerFired()

@@ -8,7 +8,7 @@
 //
 //   auto server = RQDispatchServer::create();
 //   server->setDelegate(pingController);
-//   server->sendWithMode(kRQDispatchModeReliable, true, { { "messageType", "Pickup" }, ... },
+//   server->sendWithMode(RQDispatchMode::Reliable, true, { { "messageType", "Pickup" }, ... },
 //       location, token, cleanup, success, failure);
 //
 // Modes: reliable (0) takes the request slot and cancels whatever held it; ping (1) takes it too,
@@ -19,8 +19,9 @@
 // For one outcome everything happens on the main thread in this order: the ping result to the
 // delegate, the delegate's veto, the ping timer's re-arming, the caller's success or failure
 // block, then the clean-up block. A cancelled or replaced request runs only its clean-up block,
-// exactly once, with no values. A request in flight keeps the server alive until its outcome.
-// Main thread only, except isPingActive(), which any thread may read.
+// exactly once, with no values. Dropping the server cancels the request in its slot (its
+// clean-up still runs); fire-and-forget requests keep the server until their outcome. Main thread
+// only, except isPingActive(), which any thread may read.
 
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/Forward.h"
@@ -43,10 +44,11 @@ class RQJSONRequestOperation;
 class RQPingResponseDelegate;
 class RQSelfEndingBackgroundTask;
 
-// The dispatch modes; any other value behaves as reliable.
-inline constexpr std::int32_t kRQDispatchModeReliable = 0;
-inline constexpr std::int32_t kRQDispatchModePing = 1;
-inline constexpr std::int32_t kRQDispatchModeFireAndForget = 2;
+// How a message meets the request in flight (see above).
+enum class RQDispatchMode : std::int32_t { Reliable = 0, Ping = 1, FireAndForget = 2 };
+// The mode a number from outside names (a server's or a stored value): 1 and 2 are ping and
+// fire-and-forget, and any other value behaves as reliable.
+RQDispatchMode RQDispatchModeFromValue(std::int64_t value);
 
 // Posted, with the server as sender, when the captive-portal state changes either way.
 inline constexpr const char* kRQServiceCaptiveStateChangedNotification
@@ -57,16 +59,17 @@ inline constexpr const char* kRQServicePingTimerDidFireNotification
 
 class RQDispatchServer final : public platform::Object {
 public:
-    static constexpr double kDefaultPingUpdateInterval = 4.0;
+    static constexpr platform::Duration kDefaultPingUpdateInterval = std::chrono::seconds(4);
     // The ping timer never fires sooner than this after its arming.
-    static constexpr double kMinimumPingUpdateInterval = 1.0;
+    static constexpr platform::Duration kMinimumPingUpdateInterval = std::chrono::seconds(1);
+    static constexpr platform::Duration kDefaultPingBackgroundTaskTimeout = std::chrono::seconds(10);
     static constexpr std::uint32_t kMaximumRetries = 3;
 
     // Ping inactive, no time-out of its own, background task of 10 seconds, interval 4 seconds.
     static std::shared_ptr<RQDispatchServer> create();
     RQDispatchServer();
-    // Requests hold the server until their outcome, so the slot is normally empty by now; whatever
-    // is left there is cancelled.
+    // Cancels the request in the slot: its clean-up block runs, with no values, from the main
+    // queue.
     ~RQDispatchServer() override;
 
     bool isPingActive() const { return m_isPingActive.load(); }
@@ -78,12 +81,12 @@ public:
     // Whether the network seems to be behind a captive portal: a TLS failure put it there, and
     // only the next outcome without an error takes it out.
     bool isInCaptiveState() const { return m_inCaptiveState; }
-    // Seconds the application may run on in the background while a request is out.
-    std::int8_t pingBackgroundTaskTimeout() const { return m_pingBackgroundTaskTimeout; }
-    void setPingBackgroundTaskTimeout(std::int8_t seconds) { m_pingBackgroundTaskTimeout = seconds; }
-    // Seconds each request may take; none means the request operation's 45 seconds.
-    std::optional<double> timeoutInterval() const { return m_timeoutInterval; }
-    void setTimeoutInterval(std::optional<double> seconds) { m_timeoutInterval = seconds; }
+    // How long the application may run on in the background while a request is out.
+    platform::Duration pingBackgroundTaskTimeout() const { return m_pingBackgroundTaskTimeout; }
+    void setPingBackgroundTaskTimeout(platform::Duration timeout) { m_pingBackgroundTaskTimeout = timeout; }
+    // How long each request may take; none means the request operation's 45 seconds.
+    std::optional<platform::Duration> timeoutInterval() const { return m_timeoutInterval; }
+    void setTimeoutInterval(std::optional<platform::Duration> timeout) { m_timeoutInterval = timeout; }
     // The "userIds" entry of every message (a JSON object).
     const platform::Json& userIds() const { return m_messageBuilder.userIds(); }
     void setUserIds(platform::Json);
@@ -94,18 +97,18 @@ public:
     {
         m_fakePingController = std::move(controller);
     }
-    // Seconds between an answer and the next ping; changes the next arming only.
-    double pingUpdateInterval() const { return m_pingUpdateInterval; }
-    void setPingUpdateInterval(double seconds) { m_pingUpdateInterval = seconds; }
+    // The time from an answer to the next ping; changes the next arming only.
+    platform::Duration pingUpdateInterval() const { return m_pingUpdateInterval; }
+    void setPingUpdateInterval(platform::Duration interval) { m_pingUpdateInterval = interval; }
 
     // Sends `parameters` (a JSON object holding "messageType" and the message's entries) from
     // `location` with `token` in `mode`. Returns the request operation, or none when the fake-ping
     // source answered or the request was refused. Any block may be empty.
-    std::shared_ptr<RQJSONRequestOperation> sendWithMode(std::int32_t mode, bool expectsPingResult,
+    std::shared_ptr<RQJSONRequestOperation> sendWithMode(RQDispatchMode mode, bool expectsPingResult,
         platform::Json parameters, platform::HttpHeaders headers, std::optional<RQDispatchLocation> location,
         std::optional<std::string> token, RQDispatchBlock cleanup, RQDispatchBlock success,
         RQDispatchBlock failure);
-    std::shared_ptr<RQJSONRequestOperation> sendWithMode(std::int32_t mode, bool expectsPingResult,
+    std::shared_ptr<RQJSONRequestOperation> sendWithMode(RQDispatchMode mode, bool expectsPingResult,
         platform::Json parameters, std::optional<RQDispatchLocation> location,
         std::optional<std::string> token, RQDispatchBlock cleanup, RQDispatchBlock success,
         RQDispatchBlock failure);
@@ -151,7 +154,11 @@ private:
     void deliver(const std::shared_ptr<PendingSend>&, const std::shared_ptr<RQJSONRequestOperation>&,
         bool succeeded, RQDispatchResponse, std::shared_ptr<const platform::Json> responseJSON);
     // Queues only the clean-up of a cancelled or replaced request.
-    void deliverCancelled(const std::shared_ptr<PendingSend>&, const void* operation, const char* which);
+    static void deliverCancelled(const std::shared_ptr<PendingSend>&, const void* operation, const char* which);
+    // The outcome of a request whose server is gone: a cancelled one runs its clean-up, a
+    // fire-and-forget one its caller's blocks.
+    static void deliverWithoutServer(const std::shared_ptr<PendingSend>&,
+        const std::shared_ptr<RQJSONRequestOperation>&, std::optional<platform::Error>);
     void outcomeArrived();
     void recordPingDriverExchange(const RQJSONRequestOperation&);
     bool delaySuspendForPing() const;
@@ -180,12 +187,12 @@ private:
     std::atomic<bool> m_isPingActive { false };
     bool m_shouldReportTimeouts { false };
     bool m_inCaptiveState { false };
-    std::int8_t m_pingBackgroundTaskTimeout { 10 };
-    std::optional<double> m_timeoutInterval;
+    platform::Duration m_pingBackgroundTaskTimeout { kDefaultPingBackgroundTaskTimeout };
+    std::optional<platform::Duration> m_timeoutInterval;
     RQDispatchMessageBuilder m_messageBuilder;
     std::weak_ptr<RQPingResponseDelegate> m_delegate;
     std::weak_ptr<RQFakePingControllerProtocol> m_fakePingController;
-    double m_pingUpdateInterval { kDefaultPingUpdateInterval };
+    platform::Duration m_pingUpdateInterval { kDefaultPingUpdateInterval };
     std::function<bool()> m_delaySuspendForPingSource;
 };
 

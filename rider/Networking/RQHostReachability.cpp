@@ -182,10 +182,8 @@ void RQHostReachability::handleCurrentReachabilityResponse(
             return;
     }
     m_pingTimer = platform::Timer::scheduled(m_pingInterval, platform::Timer::Repeats::No,
-        [weak = weakAs<RQHostReachability>()](platform::Timer&) {
-            if (auto self = weak.lock())
-                self->pingHost();
-        });
+        platform::weakBlock(sharedAs<RQHostReachability>(),
+            [](RQHostReachability& self, platform::Timer&) { self.pingHost(); }));
 }
 
 void RQHostReachability::cancelAndCleanupClientRequest()

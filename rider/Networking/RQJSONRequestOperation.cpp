@@ -97,7 +97,7 @@ platform::Error serializationError(long code, std::string description, const std
 }
 
 platform::HttpRequest makeRequest(const std::string& url, const std::string& method,
-    platform::HttpHeaders headers, const platform::Json* body, std::optional<double> timeoutInterval)
+    platform::HttpHeaders headers, const platform::Json* body, std::optional<platform::Duration> timeoutInterval)
 {
     platform::HttpRequest request;
     request.url = url;
@@ -106,8 +106,7 @@ platform::HttpRequest makeRequest(const std::string& url, const std::string& met
     request.method = method;
     for (auto& [name, value] : headers)
         request.setHeader(std::move(name), std::move(value));
-    request.timeout
-        = platform::fromSeconds(timeoutInterval.value_or(RQJSONRequestOperation::kDefaultTimeoutInterval));
+    request.timeout = timeoutInterval.value_or(RQJSONRequestOperation::kDefaultTimeoutInterval);
     if (!body)
         return request;
     if (!body->is_object())
@@ -127,7 +126,7 @@ platform::HttpRequest makeRequest(const std::string& url, const std::string& met
 
 std::shared_ptr<RQJSONRequestOperation> RQJSONRequestOperation::create(const std::string& url,
     const std::string& method, platform::HttpHeaders headers, const platform::Json* body,
-    std::optional<double> timeoutInterval)
+    std::optional<platform::Duration> timeoutInterval)
 {
     return createWithRequest(makeRequest(url, method, std::move(headers), body, timeoutInterval));
 }
@@ -174,11 +173,26 @@ void RQJSONRequestOperation::reportCancellation()
     report(m_response.error);
 }
 
+void RQJSONRequestOperation::didReceiveResponseOnWorker(platform::HttpResponse& response)
+{
+    m_worker.ran = true;
+    m_worker.blank = isBlank(response.body);
+    if (response.error || !isAcceptableContentType(response.contentType) || m_worker.blank)
+        return;
+    // The platform's parse bounds what it accepts (nesting depth), as for anything from outside.
+    if (auto json = platform::parseJson(response.body, false)) {
+        m_worker.json = std::make_shared<const platform::Json>(std::move(*json));
+        // The text as received is what the logs show: writing the parsed answer out again would
+        // cost as much as parsing it. Nothing on the main thread reads the body after this.
+        m_worker.text = std::make_shared<const std::string>(std::move(response.body));
+    }
+}
+
 void RQJSONRequestOperation::finish(const platform::HttpResponse& response)
 {
     if (m_reportedOutcome)
         return;
-    // Everything but the body, which is read once here and then lives on as the parsed answer.
+    // Everything but the body, which lives on as the parsed answer.
     m_response.statusCode = response.statusCode;
     m_response.headers = response.headers;
     m_response.contentType = response.contentType;
@@ -190,12 +204,16 @@ void RQJSONRequestOperation::finish(const platform::HttpResponse& response)
         report(response.error);
         return;
     }
+    if (!m_worker.ran) {
+        platform::HttpResponse copy = response;
+        didReceiveResponseOnWorker(copy);
+    }
 
     bool jsonType = isAcceptableContentType(response.contentType);
     std::optional<platform::Error> error;
-    if (jsonType && !isBlank(response.body)) {
-        if (auto json = platform::parseJson(response.body, false))
-            m_responseJSON = std::make_shared<const platform::Json>(std::move(*json));
+    if (jsonType && !m_worker.blank) {
+        if (m_worker.json)
+            m_responseJSON = m_worker.json;
         else
             error = serializationError(kRQURLErrorCannotParseResponse,
                 "The data couldn't be read because it isn't in the correct format.", response.url);
@@ -205,8 +223,9 @@ void RQJSONRequestOperation::finish(const platform::HttpResponse& response)
         error = serializationError(platform::kURLErrorBadServerResponse,
             "Request failed: unacceptable status code (" + std::to_string(response.statusCode) + ")",
             response.url);
-    } else if (!jsonType && !response.body.empty()) {
-        // An empty answer has nothing to misread, whatever it calls itself.
+    } else if (!jsonType) {
+        // Only a JSON answer is one: an empty 200 of a captive portal's page says nothing about
+        // the server, and must neither pass as an answer nor end the captive state.
         error = serializationError(kRQURLErrorCannotDecodeContentData,
             "Request failed: unacceptable content-type: "
                 + (response.contentType.empty() ? std::string("(none)") : response.contentType),

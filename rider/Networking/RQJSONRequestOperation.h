@@ -3,7 +3,9 @@
 // The request operation of every JSON call the client makes: it names the application in the
 // User-Agent, sends the caller's headers, serializes a body dictionary (as JSON, or as the query of
 // a GET, HEAD or DELETE), times out after 45 seconds unless told otherwise, and accepts only 2xx
-// answers with a JSON content type (or with no body at all).
+// answers with a JSON content type ("application/json", "text/json", "text/javascript"); such an
+// answer with no body is a success without JSON, while any other answer with no body (a captive
+// portal's empty 200, say) is a failure. The answer is parsed on the worker that received it.
 //
 //   auto op = RQJSONRequestOperation::create(url, "POST", headers, &body);
 //   op->setCompletionBlockWithSuccess(
@@ -17,6 +19,7 @@
 // After a failing status the answer's JSON, when it has one, is still readable in responseJSON().
 // Creation, the blocks and the readers belong to the main thread; cancel() is safe from any thread.
 
+#include "platform/foundation/Clock.h"
 #include "platform/foundation/Forward.h"
 #include "platform/net/HttpRequestOperation.h"
 
@@ -46,16 +49,16 @@ public:
     using FailureBlock
         = std::function<void(const std::shared_ptr<RQJSONRequestOperation>&, const platform::Error&)>;
 
-    static constexpr double kDefaultTimeoutInterval = 45.0;
+    static constexpr platform::Duration kDefaultTimeoutInterval = std::chrono::seconds(45);
 
     // A request for `url` with `method`, the User-Agent "<app type>/iphone/<app version>", the
-    // caller's headers after it (a caller's User-Agent wins), the time-out in seconds (45 when
-    // none) and `body` serialized: into the URL's query for GET, HEAD and DELETE, else as JSON text
+    // caller's headers after it (a caller's User-Agent wins), the time-out (45 seconds when none)
+    // and `body` serialized: into the URL's query for GET, HEAD and DELETE, else as JSON text
     // with "Content-Type: application/json; charset=utf-8" unless the caller set a content type.
     // A body that is not a JSON object is a programmer error (std::invalid_argument).
     static std::shared_ptr<RQJSONRequestOperation> create(const std::string& url, const std::string& method,
         platform::HttpHeaders headers = {}, const platform::Json* body = nullptr,
-        std::optional<double> timeoutInterval = std::nullopt);
+        std::optional<platform::Duration> timeoutInterval = std::nullopt);
     // An operation for a request prepared elsewhere, with the JSON answer handling.
     static std::shared_ptr<RQJSONRequestOperation> createWithRequest(platform::HttpRequest);
 
@@ -73,6 +76,9 @@ public:
     // empty until it has arrived.
     const platform::HttpResponse& response() const { return m_response; }
     bool hasReportedOutcome() const { return m_reportedOutcome; }
+    // The answer's text as it was received, for the request logs (which hide its secrets); none
+    // when the answer held no JSON.
+    const std::shared_ptr<const std::string>& responseText() const { return m_worker.text; }
 
     // Keeps both blocks and makes them the operation's outcome handlers. Call before queueing.
     void setCompletionBlockWithSuccess(SuccessBlock, FailureBlock);
@@ -81,6 +87,10 @@ public:
     // was already reported; the transfer's own later report is then ignored. For an owner that
     // must see its cancelled request end without waiting for the transfer to wind down.
     void reportCancellation();
+
+protected:
+    // platform::HttpRequestOperation
+    void didReceiveResponseOnWorker(platform::HttpResponse&) override;
 
 private:
     void finish(const platform::HttpResponse&);
@@ -91,6 +101,15 @@ private:
     platform::HttpResponse m_response;
     std::shared_ptr<const platform::Json> m_responseJSON;
     bool m_reportedOutcome { false };
+    // What the worker made of the answer; written before the outcome is handed to the main
+    // thread, read there afterwards.
+    struct WorkerResult {
+        bool ran { false };
+        bool blank { true }; // The body was empty or only white space.
+        std::shared_ptr<const platform::Json> json; // None when the body held no JSON.
+        std::shared_ptr<const std::string> text; // The body, when it held JSON.
+    };
+    WorkerResult m_worker;
 };
 
 } // namespace rider

@@ -9,6 +9,7 @@
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/SharedInstances.h"
 #include "rider/Models/JSONSerializationAdditions.h"
+#include "rider/Models/RQLogSink.h"
 #include "rider/Models/RQRingBuffer.h"
 #include "rider/Models/StringAdditions.h"
 #include "rider/Networking/RQCrashReporterLogSink.h"
@@ -26,6 +27,10 @@ namespace rider {
 using platform::Json;
 
 namespace {
+
+// The model classes write their lines through their own seam, which the request logs fill as they
+// load (they build on the models, not the other way round).
+[[maybe_unused]] const bool kModelLogSinkInstalled = (RQSetLogLineSink(&RQLogs::logString), true);
 
 constexpr const char* kTimePattern = "yyyy-MM-dd HH:mm:ss ZZZZ";
 // How an absent value prints, as it always has in these logs.
@@ -75,7 +80,7 @@ std::shared_ptr<LogsState> currentState()
 }
 
 void didReceiveMemoryWarning(const std::shared_ptr<LogsState>&);
-void redactSecretsInPlace(std::string& text);
+std::optional<std::string> redactedIfAny(std::string_view text);
 
 // Appends lines whose secrets are already hidden.
 void appendRedacted(const std::shared_ptr<LogsState>& state, const std::string& fullLine,
@@ -216,19 +221,6 @@ std::optional<std::optional<std::string>> messageTypeOfBodyObject(const RQLogged
     return std::nullopt;
 }
 
-// The answer as text: a text unchanged, a list or dictionary as JSON text, anything else its
-// plain description. Runs on a worker.
-std::string answerText(const std::shared_ptr<const Json>& object)
-{
-    if (!object)
-        return std::string(kNone);
-    if (object->is_array() || object->is_object()) {
-        auto text = stringWithJSONObject(*object);
-        return text ? std::move(*text) : std::string(kNone);
-    }
-    return valueText(*object);
-}
-
 } // namespace
 
 void RQLogs::logString(std::string_view line)
@@ -249,15 +241,16 @@ void RQLogs::logRequest(const RQLoggedRequest& request)
                 messageType = valueText(*type);
         }
     }
+    // The body is redacted on its own first: a form body's first parameter starts its text.
     std::string full = "\n --- REQUEST (" + operation + ") ---\n   URL: " + optionalText(request.url)
         + "\n   Method: " + optionalText(request.method) + "\n   Headers: " + headersText(request)
-        + "\n   Body: " + optionalText(body) + "\n";
+        + "\n   Body: " + (body ? RQRedactSecrets(*body) : std::string(kNone)) + "\n";
     std::string shortLine = "REQUEST (" + operation + "): URL: " + optionalText(request.url)
         + ", MessageType: " + optionalText(messageType);
     addLogString(full, shortLine);
 }
 
-void RQLogs::logResponse(const RQLoggedRequest& request, std::shared_ptr<const Json> object,
+void RQLogs::logResponse(const RQLoggedRequest& request, std::shared_ptr<const std::string> answerText,
     const std::optional<platform::Error>& error)
 {
     std::string operation = pointerText(request.operation);
@@ -269,13 +262,13 @@ void RQLogs::logResponse(const RQLoggedRequest& request, std::shared_ptr<const J
         + ", Error: " + errorText(error);
     addLogString(full, shortLine);
 
-    // Writing a large answer as text and hiding its secrets take long enough to matter on the main
-    // thread, so a worker does both. Its entry goes to the logs of this run only: a reset in between
-    // drops it.
+    // Hiding the secrets of a large answer takes long enough to matter, on the main thread as on
+    // the request's own worker, whose outcome waits; a worker of low priority does it. Its entry
+    // goes to the logs of this run only: a reset in between drops it.
     std::weak_ptr<LogsState> weakState = currentState();
     platform::OperationQueue::global(platform::OperationQueue::Priority::Low)
-        ->addOperation([weakState, operation, object = std::move(object)] {
-            std::string text = answerText(object);
+        ->addOperation([weakState, operation, answerText = std::move(answerText)] {
+            const std::string_view text = answerText ? std::string_view(*answerText) : kNone;
             std::string entry;
             entry.reserve(text.size() + 64);
             entry += "\n --- RESPONSE (";
@@ -283,7 +276,8 @@ void RQLogs::logResponse(const RQLoggedRequest& request, std::shared_ptr<const J
             entry += ") ---\n   Body: ";
             entry += text;
             entry += '\n';
-            redactSecretsInPlace(entry);
+            if (auto redacted = redactedIfAny(entry))
+                entry = std::move(*redacted);
             platform::dispatchAsyncMain([weakState, entry = std::move(entry)] {
                 if (auto state = weakState.lock())
                     appendRedacted(state, entry, std::nullopt);
@@ -320,24 +314,33 @@ void RQLogs::addLogString(std::string_view full, std::optional<std::string_view>
 
 namespace {
 
-// Keys whose values never reach a log: the rider's token (also as the request header), the
-// sign-in password digest, third-party access tokens, card numbers and security codes, one-time
-// codes and payment bundles. Lower case; matched whole.
+// Keys whose values never reach a log: the rider's token (also as the request header) and the
+// other credentials a request header may carry, the sign-in password and its digest, third-party
+// access tokens, card numbers and security codes, one-time codes and payment bundles. Lower case
+// and without "_" or "-", which a key is matched without too ("card_number", "Card-Number" and
+// "cardNumber" are one key); matched whole.
 constexpr std::string_view kSecretKeys[] = {
     "token",
-    "x-tavo-token",
-    "x-auth-params-token",
-    "access_token",
+    "xtavotoken",
+    "xauthparamstoken",
+    "authorization",
+    "cookie",
     "accesstoken",
-    "refresh_token",
+    "refreshtoken",
     "password",
-    "card_number",
+    "passworddigest",
+    "digest",
     "cardnumber",
-    "card_code",
     "cardcode",
     "cvv",
     "cvc",
+    "cvv2",
+    "cvc2",
+    "securitycode",
+    "cardsecuritycode",
     "code",
+    "onetimecode",
+    "otp",
     "paymentbundle",
     "extrapaymentdata.paymentbundle",
     "applepaypaymentdata",
@@ -365,24 +368,39 @@ constexpr FirstLetters secretKeyFirstLetters()
     return letters;
 }
 
+char asciiLower(char c)
+{
+    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
 bool isSecretKey(std::string_view key)
 {
     static constexpr FirstLetters kFirstLetters = secretKeyFirstLetters();
-    if (key.empty() || key.size() > kLongestSecretKey)
+    static constexpr std::uint32_t kAnyFirstLetter = [] {
+        std::uint32_t any = 0;
+        for (auto letters : kFirstLetters)
+            any |= letters;
+        return any;
+    }();
+    // The key in lower case without its "_" and "-", when it is short enough to be one. Nearly
+    // every key of a large answer is told apart from the secrets by its first letter alone.
+    constexpr std::size_t kLongestWrittenKey = 2 * kLongestSecretKey;
+    if (key.empty() || key.size() > kLongestWrittenKey)
         return false;
-    int first = std::tolower(static_cast<unsigned char>(key.front()));
-    if (first < 'a' || first > 'z' || !((kFirstLetters[key.size()] >> (first - 'a')) & 1))
+    if (char c = asciiLower(key.front()); c >= 'a' && c <= 'z' && !((kAnyFirstLetter >> (c - 'a')) & 1))
         return false;
-    for (auto secret : kSecretKeys) {
-        if (secret.size() != key.size())
-            continue;
-        bool same = true;
-        for (std::size_t i = 0; i < key.size() && same; ++i)
-            same = std::tolower(static_cast<unsigned char>(key[i])) == secret[i];
-        if (same)
-            return true;
+    char folded[kLongestWrittenKey];
+    std::size_t length = 0;
+    for (char c : key) {
+        if (c != '_' && c != '-')
+            folded[length++] = asciiLower(c);
     }
-    return false;
+    if (length == 0 || length > kLongestSecretKey)
+        return false;
+    int first = folded[0];
+    if (first < 'a' || first > 'z' || !((kFirstLetters[length] >> (first - 'a')) & 1))
+        return false;
+    return std::ranges::find(kSecretKeys, std::string_view(folded, length)) != std::end(kSecretKeys);
 }
 
 bool isSpace(char c)
@@ -470,14 +488,134 @@ std::size_t valueEnd(std::string_view text, std::size_t i, bool quoted)
     return k == i ? std::string_view::npos : k;
 }
 
+// Characters of a query or form parameter's name, as far as it is read backwards from its "=":
+// brackets of nested names ("card[cvc]", "cvc[]") and percent escapes ("cvc%5B%5D") included.
 bool isQueryNameCharacter(char c)
 {
-    return std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '-' || c == '.';
+    return std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '-' || c == '.' || c == '['
+        || c == ']' || c == '%' || c == '+';
 }
 
 bool endsQueryValue(char c)
 {
-    return c == '&' || c == '#' || c == '"' || c == ',' || c == '\\' || isSpace(c);
+    return c == '&' || c == ';' || c == '#' || c == '"' || c == ',' || c == '\\' || isSpace(c);
+}
+
+int hexValue(char c)
+{
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return c >= 'a' && c <= 'f' ? c - 'a' + 10 : -1;
+}
+
+// The escape "%XY" at `i`, decoded; none when there is no valid escape there.
+std::optional<char> escapeAt(std::string_view text, std::size_t i)
+{
+    if (i + 2 >= text.size() || text[i] != '%')
+        return std::nullopt;
+    int high = hexValue(text[i + 1]);
+    int low = hexValue(text[i + 2]);
+    if (high < 0 || low < 0)
+        return std::nullopt;
+    return static_cast<char>(high * 16 + low);
+}
+
+// Percent escapes decoded, as often as they were applied (a URL inside a URL), up to a few
+// times; an invalid escape stays as it is.
+std::string percentDecodedName(std::string_view name)
+{
+    std::string decoded(name);
+    for (int round = 0; round < 4 && decoded.find('%') != std::string::npos; ++round) {
+        std::string next;
+        next.reserve(decoded.size());
+        for (std::size_t i = 0; i < decoded.size(); ++i) {
+            if (auto c = escapeAt(decoded, i)) {
+                next += *c;
+                i += 2;
+            } else {
+                next += decoded[i];
+            }
+        }
+        if (next == decoded)
+            break;
+        decoded = std::move(next);
+    }
+    return decoded;
+}
+
+// Whether a key names a secret however it is written: whole ("cvc"), as one part of a nested
+// name ("card[cvc]", "cvc[]", "payment[card][cvc]"), as a pair of parts that together name one
+// ("card[number]" is a card number), and percent-encoded ("cvc%5B%5D").
+bool isSecretName(std::string_view key)
+{
+    // Most names are plain; telling them apart takes one pass over their few characters.
+    bool plain = std::ranges::none_of(key, [](char c) { return c == '[' || c == ']' || c == '%' || c == '.'; });
+    if (plain)
+        return isSecretKey(key);
+    if (isSecretKey(key))
+        return true; // "extraPaymentData.paymentBundle".
+    std::string decoded = key.find('%') == std::string_view::npos ? std::string(key) : percentDecodedName(key);
+    std::vector<std::string_view> parts;
+    std::string_view rest = decoded;
+    while (!rest.empty()) {
+        auto bracket = rest.find_first_of("[].");
+        auto part = rest.substr(0, bracket);
+        if (!part.empty())
+            parts.push_back(part);
+        if (bracket == std::string_view::npos)
+            break;
+        rest.remove_prefix(bracket + 1);
+    }
+    for (std::size_t i = 0; i < parts.size(); ++i) {
+        if (isSecretKey(parts[i]))
+            return true;
+        if (i + 1 < parts.size()) {
+            if (isSecretKey(std::string(parts[i]) + std::string(parts[i + 1])))
+                return true;
+        }
+    }
+    return false;
+}
+
+// The parameter whose "=" (or an escape of it, in a query inside another parameter's value) is
+// at `equals`, when it names a secret. The name runs back from there over name characters; it is
+// a parameter's name when it follows the start of the text, "?", "&" or ";", or an escaped "?" or
+// "&" inside the run itself ("next=%2F%3Ftoken%3D..."). Anything else ("Domain=...", "Code=..." in
+// a line of text) is no parameter.
+bool isSecretParameterAt(std::string_view text, std::size_t equals)
+{
+    // No parameter we hide has a longer name; the bound keeps a long run of "=" signs in an answer
+    // from being walked over again and again.
+    constexpr std::size_t kLongestParameterName = 256;
+    std::size_t start = equals;
+    while (start > 0 && equals - start < kLongestParameterName && isQueryNameCharacter(text[start - 1]))
+        --start;
+    std::string_view run = text.substr(start, equals - start);
+    if (run.empty())
+        return false;
+    std::string name = run.find('%') == std::string_view::npos ? std::string(run) : percentDecodedName(run);
+    if (auto separator = name.find_last_of("?&;"); separator != std::string::npos)
+        name.erase(0, separator + 1);
+    else if (start > 0 && text[start - 1] != '?' && text[start - 1] != '&' && text[start - 1] != ';')
+        return false;
+    return !name.empty() && isSecretName(name);
+}
+
+// The length of the escape at `i` when it stands, however many times encoded, for one of
+// `characters` (3 for "%26", 5 for "%2526"); 0 when it does not.
+std::size_t encodedLengthAt(std::string_view text, std::size_t i, std::string_view characters)
+{
+    auto c = escapeAt(text, i);
+    if (!c)
+        return 0;
+    std::size_t end = i + 3;
+    // "%25" is an escaped "%": the two hex digits after it are the rest of the escape.
+    while (*c == '%' && end + 1 < text.size() && hexValue(text[end]) >= 0 && hexValue(text[end + 1]) >= 0) {
+        c = static_cast<char>(hexValue(text[end]) * 16 + hexValue(text[end + 1]));
+        end += 2;
+    }
+    return characters.find(*c) != std::string_view::npos ? end - i : 0;
 }
 
 // Calls `hide(start, end, replacement)` for each secret value in `text`, in order: the characters
@@ -486,21 +624,22 @@ template <class Hide> void findSecretValues(std::string_view text, Hide&& hide)
 {
     constexpr std::size_t npos = std::string_view::npos;
     const std::size_t n = text.size();
-    // Only a quote (a possible key), "?" or "&" (a possible query parameter) can start a secret.
-    // The next of each is looked for with memchr, and again only once passed: a large answer is
-    // mostly other characters, and often has no "?" or "&" at all.
+    // Only a quote (a possible JSON key), "=" (a possible query or form parameter) or "%" (an
+    // escaped "=" of a query inside a query) can start a secret. The next of each is looked for
+    // with memchr, and again only once passed: a large answer is mostly other characters, and
+    // seldom holds "=" or "%" at all.
     std::size_t quote = text.find('"');
-    std::size_t question = text.find('?');
-    std::size_t ampersand = text.find('&');
+    std::size_t equals = text.find('=');
+    std::size_t percent = text.find('%');
     std::size_t i = 0;
     for (;;) {
         if (quote != npos && quote < i)
             quote = text.find('"', i);
-        if (question != npos && question < i)
-            question = text.find('?', i);
-        if (ampersand != npos && ampersand < i)
-            ampersand = text.find('&', i);
-        i = std::min({ quote, question, ampersand });
+        if (equals != npos && equals < i)
+            equals = text.find('=', i);
+        if (percent != npos && percent < i)
+            percent = text.find('%', i);
+        i = std::min({ quote, equals, percent });
         if (i == npos)
             break;
         if (text[i] == '"') {
@@ -508,8 +647,12 @@ template <class Hide> void findSecretValues(std::string_view text, Hide&& hide)
             // that is itself quoted in a text (a response body holding JSON text, say).
             bool quoted = i > 0 && text[i - 1] == '\\';
             std::size_t close = text.find('"', i + 1);
-            if (close == std::string_view::npos)
-                break;
+            if (close == std::string_view::npos) {
+                // The last quote opens no key, but parameters may still follow it.
+                quote = npos;
+                ++i;
+                continue;
+            }
             std::string_view key = text.substr(i + 1, close - i - 1);
             if (quoted) {
                 if (!key.ends_with('\\'))
@@ -517,15 +660,14 @@ template <class Hide> void findSecretValues(std::string_view text, Hide&& hide)
                 else
                     key.remove_suffix(1);
             }
-            if (key.empty() || !isSecretKey(key)) {
+            // A key is followed by a colon; a text value, far more common, is not. A text with
+            // other characters than a name's is no key either, and may hold query parameters.
+            std::size_t colon = key.empty() ? n : skipSpace(text, close + 1, quoted);
+            if (colon >= n || text[colon] != ':' || !isSecretName(key)
+                || !std::ranges::all_of(key, isQueryNameCharacter)) {
                 // Only the quote is passed over: a non-key string may itself hold quoted keys.
                 ++i;
                 quote = close;
-                continue;
-            }
-            std::size_t colon = skipSpace(text, close + 1, quoted);
-            if (colon >= n || text[colon] != ':') {
-                i = close + 1;
                 continue;
             }
             std::size_t valueStart = skipSpace(text, colon + 1, quoted);
@@ -539,20 +681,21 @@ template <class Hide> void findSecretValues(std::string_view text, Hide&& hide)
             i = end;
             continue;
         }
-        // "?" or "&": a query parameter when a secret name and "=" follow.
-        ++i;
-        std::size_t nameEnd = i;
-        while (nameEnd < n && isQueryNameCharacter(text[nameEnd]))
-            ++nameEnd;
-        if (nameEnd > i && nameEnd < n && text[nameEnd] == '=' && isSecretKey(text.substr(i, nameEnd - i))) {
-            std::size_t value = nameEnd + 1;
-            std::size_t end = value;
-            while (end < n && !endsQueryValue(text[end]))
-                ++end;
-            if (end > value)
-                hide(value, end, kRedacted);
-            i = end;
+        // "=", or an escaped "=": a parameter's value follows when a secret name precedes. The
+        // value of an escaped query also ends at an escaped "&" or "#".
+        bool encoded = text[i] == '%';
+        std::size_t separatorLength = encoded ? encodedLengthAt(text, i, "=") : 1;
+        if (separatorLength == 0 || !isSecretParameterAt(text, i)) {
+            ++i;
+            continue;
         }
+        std::size_t value = i + separatorLength;
+        std::size_t end = value;
+        while (end < n && !endsQueryValue(text[end]) && !(encoded && encodedLengthAt(text, end, "&#") > 0))
+            ++end;
+        if (end > value)
+            hide(value, end, kRedacted);
+        i = std::max(end, i + 1);
     }
 }
 
@@ -576,12 +719,6 @@ std::optional<std::string> redactedIfAny(std::string_view text)
     return out;
 }
 
-void redactSecretsInPlace(std::string& text)
-{
-    if (auto redacted = redactedIfAny(text))
-        text = std::move(*redacted);
-}
-
 } // namespace
 
 std::string RQRedactSecrets(std::string_view text)
@@ -589,5 +726,7 @@ std::string RQRedactSecrets(std::string_view text)
     auto redacted = redactedIfAny(text);
     return redacted ? std::move(*redacted) : std::string(text);
 }
+
+
 
 } // namespace rider

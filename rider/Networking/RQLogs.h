@@ -9,7 +9,7 @@
 //
 //   RQLogs::logString("state change from 1 to 2");
 //   RQLogs::logRequest(request);                 // before sending
-//   RQLogs::logResponse(request, answer, error); // when the outcome arrives
+//   RQLogs::logResponse(request, answerText, error); // when the outcome arrives
 //
 // Secrets never reach the rings: tokens, passwords and their digests, card numbers, security
 // codes, one-time codes and payment bundles show as "<redacted>" (RQRedactSecrets), so every
@@ -59,8 +59,9 @@ public:
     // "messageType").
     static void logRequest(const RQLoggedRequest&);
     // The response's full entry (URL, status, the request's headers, error) and short line at
-    // once; the answer's text follows in the full log later, once a worker has written it.
-    static void logResponse(const RQLoggedRequest&, std::shared_ptr<const platform::Json> object,
+    // once; the answer's text as it was received (none: the answer held no JSON) follows in the
+    // full log later, once a worker has hidden its secrets.
+    static void logResponse(const RQLoggedRequest&, std::shared_ptr<const std::string> answerText,
         const std::optional<platform::Error>& error);
     static void logRequestCancelled(const void* operation);
 
@@ -75,7 +76,11 @@ private:
 
 // `text` with the values of secret keys replaced by "<redacted>"; the keys and the rest stay.
 // Finds them as JSON members ("token": "..."), also inside JSON that is itself quoted in a JSON
-// text, and as URL query parameters (?token=...). Keys are matched whole, without regard to case.
+// text, and as query or form parameters (?token=..., a form body's first "password=..."),
+// however their names are nested or encoded ("card[cvc]=", "cvc%5B%5D=", a query inside another
+// parameter's value: "next=%2F%3Ftoken%3D..."). Keys are matched whole, without regard to case,
+// "_" or "-"; a nested name is secret when one of its parts is, or two neighbouring parts together
+// ("card[number]").
 std::string RQRedactSecrets(std::string_view text);
 
 } // namespace rider

@@ -11,6 +11,7 @@
 #include "rider/Models/RQException.h"
 #include "rider/Models/RQSingleton.h"
 #include "rider/Models/Scrambling.h"
+#include "rider/Networking/RQBaseURL.h"
 #include "rider/Networking/RQDispatchServer.h"
 #include "rider/Networking/RQJSONRequestOperation.h"
 #include "rider/Networking/RQLogs.h"
@@ -165,7 +166,7 @@ void RQService::sendPing()
     RQException::raiseAbstractClassExceptionForObject("RQService", "sendPing");
 }
 
-std::shared_ptr<RQJSONRequestOperation> RQService::sendDispatchRequestWithMode(std::int32_t mode,
+std::shared_ptr<RQJSONRequestOperation> RQService::sendDispatchRequestWithMode(RQDispatchMode mode,
     bool expectsPingResult, platform::Json parameters, std::optional<RQDispatchLocation> location,
     std::optional<std::string> token, RQDispatchBlock cleanup, RQDispatchBlock success,
     RQDispatchBlock failure)
@@ -221,7 +222,7 @@ std::shared_ptr<RQJSONRequestOperation> RQService::signInWithUsername(const std:
         { "email", email },
         { "password", RQLoginPasswordDigest(password) },
     };
-    return sendDispatchRequestWithMode(kRQDispatchModeReliable, true, std::move(parameters),
+    return sendDispatchRequestWithMode(RQDispatchMode::Reliable, true, std::move(parameters),
         std::move(location), std::nullopt, std::move(cleanup), std::move(success), std::move(failure));
 }
 
@@ -244,7 +245,17 @@ void RQService::uploadLogsWithDescription(std::optional<std::string> description
         { "version", RQSharedAppVersionRider()->appVersion() },
         { "message", logText.empty() ? std::string(kNone) : logText },
     };
-    auto operation = RQJSONRequestOperation::create(m_mobileLogsBaseURL + kMobileLogsPath, "POST", {}, &body);
+    auto url = RQURLForPathBelow(m_mobileLogsBaseURL, kMobileLogsPath);
+    if (!url) {
+        platform::dispatchAsyncMain([error = url.error(), cleanup, failure] {
+            if (failure)
+                failure(RQDispatchResponse { nullptr, std::nullopt, 0, error });
+            if (cleanup)
+                cleanup(RQDispatchResponse { nullptr, std::nullopt, 0, std::nullopt });
+        });
+        return;
+    }
+    auto operation = RQJSONRequestOperation::create(*url, "POST", {}, &body);
     // A queue of its own for this one request; the operation's blocks keep it until the outcome.
     auto queue = platform::OperationQueue::create("mobile-logs");
     auto uploadedBytes = logText.size();
@@ -294,7 +305,7 @@ std::shared_ptr<RQJSONRequestOperation> RQService::uploadPhoto(const platform::I
         { "version", RQSharedAppVersionRider()->appVersion() },
         { "apiParameters", std::move(apiParameters) },
     };
-    return sendDispatchRequestWithMode(kRQDispatchModeReliable, true, std::move(parameters),
+    return sendDispatchRequestWithMode(RQDispatchMode::Reliable, true, std::move(parameters),
         std::move(location), std::move(token), std::move(cleanup), std::move(success), std::move(failure));
 }
 

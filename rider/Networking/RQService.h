@@ -24,6 +24,7 @@
 #include "platform/foundation/Object.h"
 #include "rider/Models/RQTypeValidationReporter.h"
 #include "rider/Networking/RQDispatchMessageBuilder.h"
+#include "rider/Networking/Forward.h"
 #include "rider/Networking/RQDispatchResponse.h"
 
 #include <cstddef>
@@ -78,7 +79,7 @@ public:
     // blocks, and records the outcome for network monitoring before the caller's clean-up block
     // runs. Returns the request operation, or none when the request was refused or answered by the
     // fake-ping source. Throws std::logic_error without a dispatch server.
-    std::shared_ptr<RQJSONRequestOperation> sendDispatchRequestWithMode(std::int32_t mode,
+    std::shared_ptr<RQJSONRequestOperation> sendDispatchRequestWithMode(RQDispatchMode mode,
         bool expectsPingResult, platform::Json parameters, std::optional<RQDispatchLocation> location,
         std::optional<std::string> token, RQDispatchBlock cleanup, RQDispatchBlock success,
         RQDispatchBlock failure);

@@ -43,6 +43,23 @@ int closedPort()
     return ntohs(address.sin_port);
 }
 
+// Sees each outcome on the worker, where a subclass would parse it, and leaves its mark there.
+class WorkerSideOperation final : public HttpRequestOperation {
+public:
+    using HttpRequestOperation::HttpRequestOperation;
+
+    std::atomic<int> workerCalls { 0 };
+    std::atomic<bool> onWorker { true };
+
+protected:
+    void didReceiveResponseOnWorker(HttpResponse& response) override
+    {
+        ++workerCalls;
+        onWorker = onWorker && !platform::isMainThread();
+        response.body = "seen on the worker: " + response.body;
+    }
+};
+
 } // namespace
 
 class HttpRequestOperationTest : public PlatformTest {
@@ -251,6 +268,39 @@ TEST_F(HttpRequestOperationTest, CancelStopsATransferInFlight)
     EXPECT_EQ(outcome->response.error->domain, platform::kURLErrorDomain);
     EXPECT_EQ(outcome->response.statusCode, 0);
     EXPECT_FALSE(outcome->response.finishedLoadingAtMs);
+}
+
+TEST_F(HttpRequestOperationTest, ASubclassSeesTheAnswerOnTheWorkerBeforeTheMainThread)
+{
+    m_server.script("GET", "/answer", Answer::text(200, "hello"));
+    m_server.script("GET", "/slow", Answer::text(200, "late").after(30s));
+    struct Case {
+        const char* path;
+        bool cancel;
+        int workerCalls;
+        const char* body;
+    };
+    const Case cases[] = { { "/answer", false, 1, "seen on the worker: hello" }, { "/slow", true, 0, "" } };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path);
+        auto outcome = std::make_shared<Outcome>();
+        auto op = std::make_shared<WorkerSideOperation>(request(c.path));
+        op->setCompletion([outcome](const HttpResponse& response) {
+            ++outcome->calls;
+            outcome->response = response;
+        });
+        m_queue->addOperation(op);
+        if (c.cancel) {
+            ASSERT_TRUE(m_server.waitForRequestCount(c.path, 1));
+            op->cancel();
+        }
+        ASSERT_TRUE(runUntil([&] { return outcome->calls > 0; }));
+        op->waitUntilFinished();
+
+        EXPECT_EQ(op->workerCalls, c.workerCalls); // Never for a cancelled transfer.
+        EXPECT_TRUE(op->onWorker);
+        EXPECT_EQ(outcome->response.body, c.body);
+    }
 }
 
 TEST_F(HttpRequestOperationTest, CancelBeforeStartDeliversCancelledWithoutSending)

@@ -6,6 +6,7 @@
 #include "platform/foundation/UserDefaults.h"
 #include "platform/model/ModelClassBuilder.h"
 #include "rider/Developer/RQDeveloperRider.h"
+#include "rider/Models/RQDeveloperOverrides.h"
 #include "rider/Models/RQException.h"
 #include "support/PlatformTest.h"
 
@@ -195,6 +196,19 @@ TEST_F(RQAppConfigTest, EmployeeOverridesDoNotApplyForARiderWhoIsNoAdmin)
     EXPECT_TRUE(config->disableAnalyticsV2());
     EXPECT_EQ(config->coordinateSystem(), "WGS84");
     EXPECT_TRUE(config->disableProximityDetection());
+}
+
+TEST_F(RQAppConfigTest, WithoutTheDeveloperStoreNothingIsOverridden)
+{
+    developer()->setForceAppConfigCoordinateSystem("GCJ02");
+    developer()->setForceDisableAnalyticsV2Support(false);
+    auto installed = rider::RQSetDeveloperOverridesProvider(nullptr);
+    feed(R"({"disableAnalyticsV2": true, "coordinateSystem": "WGS84"})");
+    EXPECT_TRUE(config->disableAnalyticsV2());
+    EXPECT_EQ(config->coordinateSystem(), "WGS84");
+
+    rider::RQSetDeveloperOverridesProvider(std::move(installed));
+    EXPECT_FALSE(config->disableAnalyticsV2());
 }
 
 TEST_F(RQAppConfigTest, TheAbstractBaseHasNoSharedInstanceOfItsOwn)

@@ -14,7 +14,7 @@ protected:
 
 TEST_F(RQCancelableBlockTest, RunsOnceAfterTheDelay)
 {
-    auto handle = RQCancelableBlock::dispatchAfter(0.5, [this] { ++m_runs; });
+    auto handle = RQCancelableBlock::dispatchAfter(500ms, [this] { ++m_runs; });
     clock().advance(499ms);
     EXPECT_EQ(m_runs, 0);
     clock().advance(1ms);
@@ -25,7 +25,7 @@ TEST_F(RQCancelableBlockTest, RunsOnceAfterTheDelay)
 
 TEST_F(RQCancelableBlockTest, CancelledBeforeTheDelayNeverRuns)
 {
-    auto handle = RQCancelableBlock::dispatchAfter(0.5, [this] { ++m_runs; });
+    auto handle = RQCancelableBlock::dispatchAfter(500ms, [this] { ++m_runs; });
     clock().advance(200ms);
     handle->cancel();
     clock().advance(1s);
@@ -36,7 +36,7 @@ TEST_F(RQCancelableBlockTest, CancelledBeforeTheDelayNeverRuns)
 
 TEST_F(RQCancelableBlockTest, CancellingAfterItRanDoesNothing)
 {
-    auto handle = RQCancelableBlock::dispatchAfter(0.5, [this] { ++m_runs; });
+    auto handle = RQCancelableBlock::dispatchAfter(500ms, [this] { ++m_runs; });
     clock().advance(1s);
     handle->cancel();
     EXPECT_EQ(m_runs, 1);
@@ -46,8 +46,8 @@ TEST_F(RQCancelableBlockTest, ReleasingTheHandleCancelsOnlyWithTheFlag)
 {
     int withFlag = 0;
     int withoutFlag = 0;
-    auto flagged = RQCancelableBlock::dispatchAfter(0.5, [&] { ++withFlag; });
-    auto plain = RQCancelableBlock::dispatchAfter(0.5, [&] { ++withoutFlag; });
+    auto flagged = RQCancelableBlock::dispatchAfter(500ms, [&] { ++withFlag; });
+    auto plain = RQCancelableBlock::dispatchAfter(500ms, [&] { ++withoutFlag; });
     EXPECT_FALSE(flagged->cancelOnDealloc());
     flagged->setCancelOnDealloc(true);
     flagged.reset();
@@ -60,7 +60,7 @@ TEST_F(RQCancelableBlockTest, ReleasingTheHandleCancelsOnlyWithTheFlag)
 TEST_F(RQCancelableBlockTest, BlockMayCancelItsOwnHandleWhileRunning)
 {
     std::shared_ptr<RQCancelableBlock> handle;
-    handle = RQCancelableBlock::dispatchAfter(0.1, [&] {
+    handle = RQCancelableBlock::dispatchAfter(100ms, [&] {
         ++m_runs;
         handle->cancel();
         handle.reset();
@@ -69,12 +69,18 @@ TEST_F(RQCancelableBlockTest, BlockMayCancelItsOwnHandleWhileRunning)
     EXPECT_EQ(m_runs, 1);
 }
 
-TEST_F(RQCancelableBlockTest, NegativeOrNaNDelayRunsAtTheNextTurn)
+TEST_F(RQCancelableBlockTest, NegativeDelayRunsAtTheNextTurn)
 {
-    auto a = RQCancelableBlock::dispatchAfter(-3, [this] { ++m_runs; });
-    auto b = RQCancelableBlock::dispatchAfter(std::nan(""), [this] { ++m_runs; });
+    auto a = RQCancelableBlock::dispatchAfter(-3s, [this] { ++m_runs; });
     clock().advance(0s);
-    EXPECT_EQ(m_runs, 2);
+    EXPECT_EQ(m_runs, 1);
+}
+
+TEST_F(RQCancelableBlockTest, AnEndlessDelayNeverRunsAndNeverOverflows)
+{
+    auto handle = RQCancelableBlock::dispatchAfter(platform::Duration::max(), [this] { ++m_runs; });
+    clock().advance(std::chrono::hours(24 * 365));
+    EXPECT_EQ(m_runs, 0);
 }
 
 } // namespace

@@ -11,7 +11,7 @@ namespace {
 class RQSelfEndingBackgroundTaskTest : public PlatformTest {
 protected:
     platform::Application& app() { return platform::Application::shared(); }
-    std::shared_ptr<RQSelfEndingBackgroundTask> makeTask(double timeout)
+    std::shared_ptr<RQSelfEndingBackgroundTask> makeTask(platform::Duration timeout)
     {
         return RQSelfEndingBackgroundTask::create(timeout, [this] { ++m_expirations; });
     }
@@ -21,15 +21,15 @@ protected:
 
 TEST_F(RQSelfEndingBackgroundTaskTest, BeginsABackgroundTaskAtOnce)
 {
-    auto task = makeTask(10);
+    auto task = makeTask(10s);
     EXPECT_EQ(app().backgroundTaskCountForTesting(), 1u);
     EXPECT_TRUE(task->isBackgroundTaskRunningForTesting());
-    EXPECT_EQ(task->timeout(), 10);
+    EXPECT_EQ(task->timeout(), 10s);
 }
 
 TEST_F(RQSelfEndingBackgroundTaskTest, ReturningToTheForegroundRestartsTheFullCountdown)
 {
-    auto task = makeTask(10);
+    auto task = makeTask(10s);
     app().enterBackground();
     clock().advance(4s);
     app().enterForeground();
@@ -54,7 +54,7 @@ TEST_F(RQSelfEndingBackgroundTaskTest, ReturningToTheForegroundRestartsTheFullCo
 
 TEST_F(RQSelfEndingBackgroundTaskTest, ReleasingEndsTheTaskWithoutTheHandler)
 {
-    auto task = makeTask(10);
+    auto task = makeTask(10s);
     task.reset();
     EXPECT_EQ(app().backgroundTaskCountForTesting(), 0u);
     app().enterBackground();
@@ -64,7 +64,7 @@ TEST_F(RQSelfEndingBackgroundTaskTest, ReleasingEndsTheTaskWithoutTheHandler)
 
 TEST_F(RQSelfEndingBackgroundTaskTest, RunningCountdownKeepsTheTaskUntilItFires)
 {
-    auto task = makeTask(10);
+    auto task = makeTask(10s);
     std::weak_ptr<RQSelfEndingBackgroundTask> weak = task;
     app().enterBackground();
     task.reset();
@@ -77,7 +77,7 @@ TEST_F(RQSelfEndingBackgroundTaskTest, RunningCountdownKeepsTheTaskUntilItFires)
 
 TEST_F(RQSelfEndingBackgroundTaskTest, TerminationExpiresTheTask)
 {
-    auto task = makeTask(10);
+    auto task = makeTask(10s);
     app().terminate();
     EXPECT_EQ(m_expirations, 1);
     EXPECT_FALSE(task->isBackgroundTaskRunningForTesting());
@@ -86,7 +86,7 @@ TEST_F(RQSelfEndingBackgroundTaskTest, TerminationExpiresTheTask)
 TEST_F(RQSelfEndingBackgroundTaskTest, SystemExpiryExpiresTheTaskOnce)
 {
     // A timeout longer than the system allows: the system's expiry comes first.
-    auto task = makeTask(1000);
+    auto task = makeTask(1000s);
     app().enterBackground();
     clock().advance(platform::kBackgroundTaskAllowance);
     EXPECT_EQ(m_expirations, 1);
@@ -98,7 +98,7 @@ TEST_F(RQSelfEndingBackgroundTaskTest, SystemExpiryExpiresTheTaskOnce)
 TEST_F(RQSelfEndingBackgroundTaskTest, TaskMadeInTheBackgroundWaitsForTheNextEntry)
 {
     app().enterBackground();
-    auto task = makeTask(10);
+    auto task = makeTask(10s);
     clock().advance(30s);
     EXPECT_EQ(m_expirations, 0);
     app().enterForeground();
@@ -109,7 +109,7 @@ TEST_F(RQSelfEndingBackgroundTaskTest, TaskMadeInTheBackgroundWaitsForTheNextEnt
 
 TEST_F(RQSelfEndingBackgroundTaskTest, InvalidateStopsTheCountdownButKeepsTheTask)
 {
-    auto task = makeTask(10);
+    auto task = makeTask(10s);
     app().enterBackground();
     clock().advance(5s);
     task->invalidate();
@@ -120,8 +120,8 @@ TEST_F(RQSelfEndingBackgroundTaskTest, InvalidateStopsTheCountdownButKeepsTheTas
 
 TEST_F(RQSelfEndingBackgroundTaskTest, NewTimeoutAppliesFromTheNextEntry)
 {
-    auto task = makeTask(10);
-    task->setTimeout(3);
+    auto task = makeTask(10s);
+    task->setTimeout(3s);
     app().enterBackground();
     clock().advance(3s);
     EXPECT_EQ(m_expirations, 1);

@@ -81,3 +81,59 @@ TEST_F(RQBaseURLTest, OnlyHttpsOrTheCurrentSchemeAndHostMayBecomeTheBaseURL)
         EXPECT_EQ(rider::RQIsRedirectAcceptableAsBaseURL(c.location, c.current), c.acceptable);
     }
 }
+
+TEST_F(RQBaseURLTest, ResolvesAPathBelowTheBaseWhateverItsShape)
+{
+    struct Case {
+        const char* base;
+        const char* path;
+        const char* url;
+    };
+    const Case cases[] = {
+        { "https://dispatch.tavo.com:443", "rt/config", "https://dispatch.tavo.com:443/rt/config" },
+        { "https://dispatch.tavo.com:443", "/rt/config", "https://dispatch.tavo.com:443/rt/config" },
+        { "https://dispatch.tavo.com/", "rt/config", "https://dispatch.tavo.com/rt/config" },
+        { "https://dispatch.tavo.com/api", "/rt/config", "https://dispatch.tavo.com/api/rt/config" },
+        { "https://dispatch.tavo.com/api/", "rt/config?a=1#b", "https://dispatch.tavo.com/api/rt/config?a=1#b" },
+        { "http://127.0.0.1:8080/v1?x=2", "rt/config", "http://127.0.0.1:8080/v1/rt/config" },
+        { "https://dispatch.tavo.com/api/", "", "https://dispatch.tavo.com/api/" },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.base) + " + " + c.path);
+        RQBaseURL::sharedInstance()->setBaseURL(c.base);
+        auto url = RQBaseURL::sharedInstance()->urlForPath(c.path);
+        ASSERT_TRUE(url) << url.error().localizedDescription;
+        EXPECT_EQ(*url, c.url);
+    }
+}
+
+TEST_F(RQBaseURLTest, APathNeverLeavesTheBaseAndABrokenBaseIsAnError)
+{
+    struct Case {
+        const char* base;
+        const char* path;
+    };
+    const Case cases[] = {
+        { "https://dispatch.tavo.com", "https://elsewhere.example/x" },
+        { "https://dispatch.tavo.com", "//elsewhere.example/x" },
+        { "https://dispatch.tavo.com", "javascript:alert(1)" },
+        { "dispatch.tavo.com", "rt/config" },
+        { "", "rt/config" },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.base) + " + " + c.path);
+        RQBaseURL::sharedInstance()->setBaseURL(c.base);
+        auto url = RQBaseURL::sharedInstance()->urlForPath(c.path);
+        ASSERT_FALSE(url);
+        EXPECT_EQ(url.error().code, platform::kPlatformErrorMalformed);
+    }
+}
+
+TEST_F(RQBaseURLTest, PathsResolveBelowTheChosenTestServer)
+{
+    RQBaseURL::sharedInstance()->setBaseURL("https://dispatch-west.tavo.com");
+    chooseTestServer("http://127.0.0.1:9000/dispatch");
+    auto url = RQBaseURL::sharedInstance()->urlForPath("rt/config");
+    ASSERT_TRUE(url);
+    EXPECT_EQ(*url, "http://127.0.0.1:9000/dispatch/rt/config");
+}

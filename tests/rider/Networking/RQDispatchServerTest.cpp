@@ -17,9 +17,10 @@
 
 using namespace tavo::test;
 using platform::Json;
-using rider::kRQDispatchModeFireAndForget;
-using rider::kRQDispatchModePing;
-using rider::kRQDispatchModeReliable;
+using rider::RQDispatchMode;
+constexpr RQDispatchMode kReliable = RQDispatchMode::Reliable;
+constexpr RQDispatchMode kPing = RQDispatchMode::Ping;
+constexpr RQDispatchMode kFireAndForget = RQDispatchMode::FireAndForget;
 using rider::RQDispatchResponse;
 using rider::RQDispatchServer;
 using Answer = tavo::test::LocalHttpServer::Answer;
@@ -52,7 +53,12 @@ public:
         pingResponses.push_back(response);
         m_record("pingResult");
     }
-    void handlePingError(const platform::Error& error) override { errors.push_back(error); }
+    void handlePingError(const platform::Error& error) override
+    {
+        errors.push_back(error);
+        if (onError)
+            onError();
+    }
     std::optional<bool> continueIndividualSuccessCallbackAfterGlobalDispatchServerSuccessCallback(
         const std::shared_ptr<const Json>&, int status) override
     {
@@ -70,6 +76,7 @@ public:
     std::optional<bool> failureVeto;
     std::vector<std::shared_ptr<const Json>> pingResponses;
     std::vector<platform::Error> errors;
+    std::function<void()> onError; // Runs at each error, after it is recorded.
 
 private:
     std::function<void(std::string)> m_record;
@@ -153,7 +160,7 @@ protected:
     }
 
     // Sends `parameters` and records its blocks under its message type (or `label`).
-    std::shared_ptr<Outcome> send(std::int32_t mode, Json parameters, bool expectsPingResult = false,
+    std::shared_ptr<Outcome> send(RQDispatchMode mode, Json parameters, bool expectsPingResult = false,
         std::optional<std::string> token = std::string("t0k"), platform::HttpHeaders headers = {},
         std::optional<rider::RQDispatchLocation> location = std::nullopt)
     {
@@ -236,7 +243,7 @@ protected:
 TEST_F(RQDispatchServerTest, PostsOneJsonMessageWithTheCommonEntriesTokenAndHeaders)
 {
     rider::RQDispatchLocation here { 38.7139, -9.1394, 45.0, 5.0, -1, 90, 2 };
-    auto outcome = send(kRQDispatchModeReliable, { { "messageType", "Pickup" }, { "vehicleViewId", 7 } },
+    auto outcome = send(kReliable, { { "messageType", "Pickup" }, { "vehicleViewId", 7 } },
         false, std::string("t0k"), { { "X-Tavo-Origin", "android" }, { "X-Extra", "1" } }, here);
     ASSERT_TRUE(waitFor(outcome));
 
@@ -281,7 +288,7 @@ TEST_F(RQDispatchServerTest, SendsAGivenTokenInTheBodyAndTheHeaderEvenWhenEmpty)
         SCOPED_TRACE(token ? "\"" + *token + "\"" : "none");
         auto before = m_http.requests().size();
         ASSERT_TRUE(
-            waitFor(send(kRQDispatchModeReliable, { { "messageType", "PingClient" } }, false, token)));
+            waitFor(send(kReliable, { { "messageType", "PingClient" } }, false, token)));
 
         auto body = bodyOf(m_http.requests().at(before));
         EXPECT_EQ(m_lastOperation->request().header("X-Tavo-Token"), token);
@@ -297,7 +304,7 @@ TEST_F(RQDispatchServerTest, AsksNotToBeRedirectedWhenTheEmployeeSaysSo)
     rider::RQDeveloper::hooks().signedInRiderIsAdmin = [] { return true; };
     rider::RQDeveloper::sharedInstance()->setSendIgnoreRedirectMessagesToDispatch(true);
 
-    ASSERT_TRUE(waitFor(send(kRQDispatchModeReliable, { { "messageType", "PingClient" } })));
+    ASSERT_TRUE(waitFor(send(kReliable, { { "messageType", "PingClient" } })));
 
     EXPECT_EQ(bodyOf(m_http.requests().at(0)).at("ignoreRedirect"), true);
 }
@@ -307,7 +314,7 @@ TEST_F(RQDispatchServerTest, DeliversAnOutcomeInOrderOnTheMainThread)
     m_server->startPing(); // The timer fires at 4000 ms.
     clock().advance(1s);
 
-    auto outcome = send(kRQDispatchModePing, { { "messageType", "PingClient" } }, true);
+    auto outcome = send(kPing, { { "messageType", "PingClient" } }, true);
     ASSERT_TRUE(waitFor(outcome));
     runPending();
 
@@ -327,7 +334,7 @@ TEST_F(RQDispatchServerTest, AnErrorAnswerIsASuccessForThePipeline)
     m_http.script(
         "POST", "/", Answer::json(200, R"({"messageType":"Error","description":"No cars nearby"})"));
 
-    auto outcome = send(kRQDispatchModeReliable, { { "messageType", "Pickup" } }, true);
+    auto outcome = send(kReliable, { { "messageType", "Pickup" } }, true);
     ASSERT_TRUE(waitFor(outcome));
 
     EXPECT_EQ(outcome->failures, 0);
@@ -340,7 +347,7 @@ TEST_F(RQDispatchServerTest, AnAnswerThatIsNoObjectReachesTheCallerAsNone)
 {
     m_http.script("POST", "/", Answer::json(200, "[1,2]"));
 
-    auto outcome = send(kRQDispatchModePing, { { "messageType", "PingClient" } }, true);
+    auto outcome = send(kPing, { { "messageType", "PingClient" } }, true);
     ASSERT_TRUE(waitFor(outcome));
 
     ASSERT_EQ(outcome->successes, 1);
@@ -352,7 +359,7 @@ TEST_F(RQDispatchServerTest, AnAnswerThatIsNoObjectReachesTheCallerAsNone)
 
 TEST_F(RQDispatchServerTest, AFireAndForgetAnswerNeverFeedsThePingResult)
 {
-    auto outcome = send(kRQDispatchModeFireAndForget, { { "messageType", "RegisterPushToken" } }, true);
+    auto outcome = send(kFireAndForget, { { "messageType", "RegisterPushToken" } }, true);
     ASSERT_TRUE(waitFor(outcome));
 
     EXPECT_EQ(outcome->successes, 1);
@@ -366,7 +373,7 @@ TEST_F(RQDispatchServerTest, RetriesAServerErrorThreeTimesAtOnceWithTheSameMessa
             Answer::json(
                 i == 3 ? 500 : 503, R"({"messageType":"Error","attempt":)" + std::to_string(i) + "}"));
 
-    auto outcome = send(kRQDispatchModePing, { { "messageType", "PingClient" } }, true);
+    auto outcome = send(kPing, { { "messageType", "PingClient" } }, true);
     clock().advance(1s); // Later attempts still carry the first attempt's time.
     ASSERT_TRUE(waitFor(outcome));
 
@@ -399,11 +406,11 @@ TEST_F(RQDispatchServerTest, RetriesAServerErrorThreeTimesAtOnceWithTheSameMessa
 
 TEST_F(RQDispatchServerTest, RetriesATimedOutRequest)
 {
-    m_server->setTimeoutInterval(0.2); // The one place these tests wait real time: for time-outs.
+    m_server->setTimeoutInterval(200ms); // The one place these tests wait real time: for time-outs.
     for (int i = 0; i < 4; ++i)
         m_http.script("POST", "/", Answer::json(200, kOK).after(30s));
 
-    auto outcome = send(kRQDispatchModeReliable, { { "messageType", "Pickup" } });
+    auto outcome = send(kReliable, { { "messageType", "Pickup" } });
     ASSERT_TRUE(waitFor(outcome));
 
     EXPECT_EQ(m_http.requests().size(), 4u);
@@ -436,7 +443,7 @@ TEST_F(RQDispatchServerTest, ClientErrorsAndOfflineFailuresAreNotRetried)
         m_http.script("POST", "/", c.answer);
         rider::RQBaseURL::sharedInstance()->setBaseURL(c.baseURL);
 
-        auto outcome = send(kRQDispatchModeReliable, { { "messageType", "Pickup" } });
+        auto outcome = send(kReliable, { { "messageType", "Pickup" } });
         ASSERT_TRUE(waitFor(outcome));
 
         EXPECT_EQ(shortLogLines("REQUEST (").size(), operationsBefore + 1);
@@ -459,7 +466,7 @@ TEST_F(RQDispatchServerTest, ATlsFailureMeansACaptivePortalUntilTheNextAnswer)
     std::string plain = m_http.baseUrl();
     rider::RQBaseURL::sharedInstance()->setBaseURL("https://" + plain.substr(plain.find("://") + 3));
 
-    auto failed = send(kRQDispatchModePing, { { "messageType", "PingClient" } });
+    auto failed = send(kPing, { { "messageType", "PingClient" } });
     ASSERT_TRUE(waitFor(failed));
 
     ASSERT_EQ(failed->failures, 1);
@@ -472,11 +479,20 @@ TEST_F(RQDispatchServerTest, ATlsFailureMeansACaptivePortalUntilTheNextAnswer)
 
     rider::RQBaseURL::sharedInstance()->setBaseURL(plain);
     m_http.script("POST", "/", Answer::json(404, "{}"));
-    ASSERT_TRUE(waitFor(send(kRQDispatchModeReliable, { { "messageType", "Pickup" } })));
+    ASSERT_TRUE(waitFor(send(kReliable, { { "messageType", "Pickup" } })));
     EXPECT_TRUE(m_server->isInCaptiveState()); // Only an answer without an error ends it.
     EXPECT_EQ(m_captiveNotifications, 1);
 
-    ASSERT_TRUE(waitFor(send(kRQDispatchModeFireAndForget, { { "messageType", "LocationSearch" } })));
+    // A portal's empty page is no answer of the server, whatever its status.
+    m_http.script("POST", "/", Answer::text(200, "").withHeader("Content-Type", "text/html"));
+    auto portalPage = send(kFireAndForget, { { "messageType", "LocationSearch" } });
+    ASSERT_TRUE(waitFor(portalPage));
+    EXPECT_EQ(portalPage->successes, 0);
+    EXPECT_EQ(portalPage->failures, 1);
+    EXPECT_TRUE(m_server->isInCaptiveState());
+    EXPECT_EQ(m_captiveNotifications, 1);
+
+    ASSERT_TRUE(waitFor(send(kFireAndForget, { { "messageType", "LocationSearch" } })));
     EXPECT_FALSE(m_server->isInCaptiveState());
     EXPECT_EQ(m_captiveNotifications, 2);
 }
@@ -509,10 +525,21 @@ TEST_F(RQDispatchServerTest, CaptiveStateFollowsTheCertificateErrors)
     EXPECT_FALSE(m_server->isInCaptiveState());
 }
 
+TEST(RQDispatchModeTest, AnyNumberButOneAndTwoIsReliable)
+{
+    const std::pair<std::int64_t, RQDispatchMode> cases[] = { { 0, kReliable }, { 1, kPing },
+        { 2, kFireAndForget }, { 3, kReliable }, { -1, kReliable }, { 7, kReliable },
+        { std::int64_t(1) << 32 | 1, kReliable }, { INT64_MIN, kReliable } };
+    for (const auto& [value, mode] : cases) {
+        SCOPED_TRACE(value);
+        EXPECT_EQ(rider::RQDispatchModeFromValue(value), mode);
+    }
+}
+
 TEST_F(RQDispatchServerTest, AReliableRequestReplacesTheOneInFlight)
 {
-    for (std::int32_t mode : { kRQDispatchModeReliable, std::int32_t(7) }) {
-        SCOPED_TRACE(mode);
+    for (RQDispatchMode mode : { kReliable, rider::RQDispatchModeFromValue(7) }) {
+        SCOPED_TRACE(static_cast<int>(mode));
         m_events.clear();
         m_http.script("POST", "/", Answer::json(200, kOK).after(30s));
         auto arrived = m_http.requests().size() + 1;
@@ -543,7 +570,7 @@ TEST_F(RQDispatchServerTest, AReliableRequestReplacesTheOneInFlight)
 TEST_F(RQDispatchServerTest, CancellingRunsOnlyTheCleanupOnceAndLeavesTheSlotFree)
 {
     m_http.script("POST", "/", Answer::json(200, kOK).after(30s));
-    auto cancelled = send(kRQDispatchModePing, { { "messageType", "PingClient" } }, true);
+    auto cancelled = send(kPing, { { "messageType", "PingClient" } }, true);
     auto operation = m_lastOperation;
     ASSERT_TRUE(m_http.waitForRequestCount("/", 1));
 
@@ -564,7 +591,7 @@ TEST_F(RQDispatchServerTest, CancellingRunsOnlyTheCleanupOnceAndLeavesTheSlotFre
         << lines[1];
 
     // The slot is free: a ping of another type goes out.
-    ASSERT_TRUE(waitFor(send(kRQDispatchModePing, { { "messageType", "PingRider" } })));
+    ASSERT_TRUE(waitFor(send(kPing, { { "messageType", "PingRider" } })));
     EXPECT_EQ(m_http.requests().size(), 2u);
 }
 
@@ -573,10 +600,10 @@ TEST_F(RQDispatchServerTest, APingIsRefusedWhileAnotherKindOfRequestIsOut)
     m_server->startPing();
     clock().advance(1s);
     m_http.script("POST", "/", Answer::json(200, kOK).after(300ms));
-    auto pickup = send(kRQDispatchModeReliable, { { "messageType", "Pickup" } }, true);
+    auto pickup = send(kReliable, { { "messageType", "Pickup" } }, true);
     auto pickupOperation = m_lastOperation;
 
-    auto ping = send(kRQDispatchModePing, { { "messageType", "PingClient" } }, true);
+    auto ping = send(kPing, { { "messageType", "PingClient" } }, true);
     EXPECT_FALSE(m_lastOperation);
     ASSERT_TRUE(waitFor(ping));
     ASSERT_TRUE(waitFor(pickup));
@@ -605,9 +632,9 @@ TEST_F(RQDispatchServerTest, APingIsRefusedWhileAnotherKindOfRequestIsOut)
 TEST_F(RQDispatchServerTest, APingReplacesAnEarlierPing)
 {
     m_http.script("POST", "/", Answer::json(200, kOK).after(30s));
-    auto earlier = send(kRQDispatchModePing, { { "messageType", "PingClient" } }, true);
+    auto earlier = send(kPing, { { "messageType", "PingClient" } }, true);
     ASSERT_TRUE(m_http.waitForRequestCount("/", 1));
-    auto later = send(kRQDispatchModePing, { { "messageType", "PingClient" } }, true);
+    auto later = send(kPing, { { "messageType", "PingClient" } }, true);
     ASSERT_TRUE(waitFor(later));
     ASSERT_TRUE(waitFor(earlier));
 
@@ -621,10 +648,10 @@ TEST_F(RQDispatchServerTest, APingReplacesAnEarlierPing)
 TEST_F(RQDispatchServerTest, FireAndForgetRunsBesideTheSlotAndNeverMakesAPingBeRefused)
 {
     m_http.script("POST", "/", Answer::json(200, kOK).after(30s));
-    auto earlier = send(kRQDispatchModePing, { { "messageType", "PingClient" } }, true);
+    auto earlier = send(kPing, { { "messageType", "PingClient" } }, true);
     auto earlierOperation = m_lastOperation;
     ASSERT_TRUE(m_http.waitForRequestCount("/", 1));
-    auto search = send(kRQDispatchModeFireAndForget, { { "messageType", "LocationSearch" } });
+    auto search = send(kFireAndForget, { { "messageType", "LocationSearch" } });
     ASSERT_TRUE(waitFor(search));
 
     EXPECT_EQ(search->successes, 1);
@@ -632,7 +659,7 @@ TEST_F(RQDispatchServerTest, FireAndForgetRunsBesideTheSlotAndNeverMakesAPingBeR
     EXPECT_EQ(earlier->cleanups, 0);
 
     // The search did not become the type in the slot: the next ping replaces the earlier one.
-    auto later = send(kRQDispatchModePing, { { "messageType", "PingClient" } }, true);
+    auto later = send(kPing, { { "messageType", "PingClient" } }, true);
     EXPECT_TRUE(m_lastOperation);
     ASSERT_TRUE(waitFor(later));
     ASSERT_TRUE(waitFor(earlier));
@@ -657,7 +684,8 @@ TEST_F(RQDispatchServerTest, FollowsARedirectionAndMovesOnlyToATrustedPlace)
         { "same scheme and host", "http://127.0.0.1:" + port + "/", std::string("t0k"), true, true },
         { "another host, with the token", "http://localhost:" + port + "/", std::string("t0k"), false,
             false },
-        { "another host, without a token", "http://localhost:" + port + "/", std::nullopt, true, false },
+        // The message itself may be a secret (a sign-in carries a password digest).
+        { "another host, without a token", "http://localhost:" + port + "/", std::nullopt, false, false },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -666,7 +694,7 @@ TEST_F(RQDispatchServerTest, FollowsARedirectionAndMovesOnlyToATrustedPlace)
         auto movedBefore = moved.requests().size();
         m_http.script("POST", "/", Answer::redirect(307, c.location));
 
-        auto outcome = send(kRQDispatchModeReliable, { { "messageType", "Pickup" } }, false, c.token);
+        auto outcome = send(kReliable, { { "messageType", "Pickup" } }, false, c.token);
         ASSERT_TRUE(waitFor(outcome));
 
         EXPECT_EQ(m_http.requests().size(), firstBefore + 1); // Never asked again.
@@ -681,20 +709,37 @@ TEST_F(RQDispatchServerTest, FollowsARedirectionAndMovesOnlyToATrustedPlace)
 
         // Where the next message goes.
         ASSERT_TRUE(
-            waitFor(send(kRQDispatchModeReliable, { { "messageType", "PingClient" } }, false, c.token)));
+            waitFor(send(kReliable, { { "messageType", "PingClient" } }, false, c.token)));
         EXPECT_EQ(moved.requests().size(), movedBefore + (c.followed ? 1 : 0) + (c.becomesBase ? 1 : 0));
     }
+}
+
+TEST_F(RQDispatchServerTest, ARetryMeetsTheSameRedirectionRule)
+{
+    LocalHttpServer elsewhere;
+    elsewhere.setDefault(Answer::json(200, kOK));
+    m_http.script("POST", "/", Answer::json(503, "{}"));
+    m_http.script("POST", "/", Answer::redirect(307, "http://localhost:" + std::to_string(elsewhere.port()) + "/"));
+
+    auto login = send(kReliable, { { "messageType", "Login" }, { "password", "digest" } }, true, std::nullopt);
+    ASSERT_TRUE(waitFor(login));
+
+    EXPECT_TRUE(elsewhere.requests().empty());
+    EXPECT_EQ(m_http.requests().size(), 2u); // A redirection met again would only lead there again.
+    ASSERT_EQ(login->failures, 1);
+    EXPECT_EQ(login->failureResponse.statusCode, 307);
+    EXPECT_EQ(rider::RQBaseURL::sharedInstance()->baseURL(), m_http.baseUrl());
 }
 
 TEST_F(RQDispatchServerTest, ThePingTimerFiresOneIntervalAfterItsArmingAndNeverOnItsOwn)
 {
     struct Case {
-        std::optional<double> interval;
+        std::optional<platform::Duration> interval;
         platform::Duration firesAfter;
     };
-    const Case cases[] = { { std::nullopt, 4s }, { 0.5, 1s }, { 1.0, 1s }, { 2.5, 2500ms }, { -3.0, 1s } };
+    const Case cases[] = { { std::nullopt, 4s }, { 500ms, 1s }, { 1s, 1s }, { 2500ms, 2500ms }, { -3s, 1s } };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.interval ? std::to_string(*c.interval) : "default");
+        SCOPED_TRACE(c.interval ? std::to_string(c.interval->count()) : "default");
         m_server->stopPing();
         m_server->resetPingUpdateIntervalToDefault();
         if (c.interval)
@@ -715,7 +760,7 @@ TEST_F(RQDispatchServerTest, ThePingTimerFiresOneIntervalAfterItsArmingAndNeverO
 TEST_F(RQDispatchServerTest, StartingStoppingAndIntervalChangesTakeEffectAtTheNextArming)
 {
     m_server->startPing();
-    m_server->setPingUpdateInterval(2.0); // The pending timer keeps its 4 seconds.
+    m_server->setPingUpdateInterval(2s); // The pending timer keeps its 4 seconds.
     clock().advance(1s);
     m_server->startPing(); // Already active: nothing is re-armed.
     clock().advance(3s);
@@ -729,7 +774,7 @@ TEST_F(RQDispatchServerTest, StartingStoppingAndIntervalChangesTakeEffectAtTheNe
     clock().advance(10s);
     EXPECT_EQ(m_pingTimerFirings, 1);
 
-    ASSERT_TRUE(waitFor(send(kRQDispatchModeFireAndForget, { { "messageType", "LocationSearch" } })));
+    ASSERT_TRUE(waitFor(send(kFireAndForget, { { "messageType", "LocationSearch" } })));
     clock().advance(2s); // Any answered request re-arms it, with the new interval.
     EXPECT_EQ(m_pingTimerFirings, 2);
 }
@@ -738,13 +783,98 @@ TEST_F(RQDispatchServerTest, StoppingThePingLetsAPingInFlightFinishWithoutReArmi
 {
     m_server->startPing();
     m_http.script("POST", "/", Answer::json(200, kOK).after(200ms));
-    auto ping = send(kRQDispatchModePing, { { "messageType", "PingClient" } }, true);
+    auto ping = send(kPing, { { "messageType", "PingClient" } }, true);
     m_server->stopPing();
     ASSERT_TRUE(waitFor(ping));
 
     EXPECT_EQ(ping->successes, 1);
     EXPECT_EQ(m_delegate->pingResponses.size(), 1u);
     EXPECT_FALSE(m_server->pendingPingFireDateForTesting());
+}
+
+TEST_F(RQDispatchServerTest, RetriesAndCancellationsLeaveThePingTimerAlone)
+{
+    m_server->startPing(); // Fires at 4000.
+    clock().advance(1s);
+
+    // Each failed attempt is told to the delegate before its retry; time passes between them.
+    std::vector<std::string> timerAtEachError;
+    m_delegate->onError = [&] {
+        timerAtEachError.push_back(timerText());
+        clock().advance(500ms);
+    };
+    for (int i = 0; i < 2; ++i)
+        m_http.script("POST", "/", Answer::json(503, "{}"));
+    auto retried = send(kPing, { { "messageType", "PingClient" } }, true);
+    ASSERT_TRUE(waitFor(retried));
+    EXPECT_EQ(retried->successes, 1);
+    EXPECT_EQ(timerAtEachError, (std::vector<std::string> { "timer 4000", "timer 4000" }));
+    EXPECT_EQ(timerText(), "timer 6000"); // Re-armed by the answer, at 2000.
+
+    // A cancelled request and a replaced one re-arm nothing.
+    m_delegate->onError = nullptr;
+    auto arrived = m_http.requests().size();
+    m_http.script("POST", "/", Answer::json(200, kOK).after(30s));
+    auto cancelled = send(kPing, { { "messageType", "PingClient" } }, true);
+    ASSERT_TRUE(m_http.waitForRequestCount("/", ++arrived));
+    clock().advance(1s);
+    m_server->cancelRequestOperation();
+    ASSERT_TRUE(waitFor(cancelled));
+    EXPECT_EQ(timerText(), "timer 6000");
+
+    m_events.clear();
+    m_http.script("POST", "/", Answer::json(200, kOK).after(30s));
+    auto replaced = send(kPing, { { "messageType", "PingClient" } }, true);
+    ASSERT_TRUE(m_http.waitForRequestCount("/", ++arrived));
+    clock().advance(1s);
+    auto replacing = send(kReliable, { { "messageType", "Pickup" } });
+    ASSERT_TRUE(waitFor(replacing));
+    ASSERT_TRUE(waitFor(replaced));
+    EXPECT_EQ(cancelled->cleanups + replaced->cleanups, 2);
+    EXPECT_EQ(cancelled->successes + cancelled->failures + replaced->successes + replaced->failures, 0);
+    // The next answer finds the timer where the retried one left it, and moves it (to 4000 + 4000).
+    EXPECT_EQ(m_events,
+        (std::vector<std::string> { "PingClient:cleanup", "successVeto 200 timer 6000", "Pickup:success timer 8000",
+            "Pickup:cleanup" }));
+}
+
+TEST_F(RQDispatchServerTest, AFailedFireAndForgetRequestIsDeliveredOnceWithoutRetry)
+{
+    struct Case {
+        const char* name;
+        std::optional<bool> veto;
+        std::vector<std::string> events;
+    };
+    const Case cases[] = {
+        { "delivered", std::nullopt,
+            { "failureVeto 503 timer 4000", "LocationSearch:failure timer 5000", "LocationSearch:cleanup" } },
+        { "vetoed", false, { "failureVeto 503 timer 4000", "LocationSearch:cleanup" } },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        m_server->stopPing();
+        m_server->startPing();
+        m_start = clock().now();
+        clock().advance(1s);
+        m_events.clear();
+        m_delegate->failureVeto = c.veto;
+        auto before = m_http.requests().size();
+        auto errorsBefore = m_delegate->errors.size();
+        m_http.script("POST", "/", Answer::json(503, R"({"messageType":"Error"})"));
+
+        auto search = send(kFireAndForget, { { "messageType", "LocationSearch" } }, true);
+        ASSERT_TRUE(waitFor(search));
+
+        EXPECT_EQ(m_http.requests().size(), before + 1);
+        EXPECT_EQ(m_delegate->errors.size(), errorsBefore + 1);
+        EXPECT_EQ(m_events, c.events);
+        EXPECT_EQ(timerText(), "timer 5000");
+        EXPECT_EQ(search->cleanupResponse.statusCode, 503);
+        ASSERT_TRUE(search->cleanupResponse.json);
+        EXPECT_EQ(search->cleanupResponse.json->at("messageType"), "Error");
+        EXPECT_TRUE(m_delegate->pingResponses.empty());
+    }
+    EXPECT_TRUE(shortLogLines("but retrying").empty());
 }
 
 TEST_F(RQDispatchServerTest, AVetoKeepsTheCallersBlockButNotTheTimerOrTheCleanup)
@@ -754,10 +884,10 @@ TEST_F(RQDispatchServerTest, AVetoKeepsTheCallersBlockButNotTheTimerOrTheCleanup
     m_delegate->failureVeto = false;
     clock().advance(1s);
 
-    auto answered = send(kRQDispatchModePing, { { "messageType", "PingClient" } }, true);
+    auto answered = send(kPing, { { "messageType", "PingClient" } }, true);
     ASSERT_TRUE(waitFor(answered));
     m_http.script("POST", "/", Answer::json(404, "{}"));
-    auto failed = send(kRQDispatchModeReliable, { { "messageType", "Pickup" } });
+    auto failed = send(kReliable, { { "messageType", "Pickup" } });
     ASSERT_TRUE(waitFor(failed));
 
     EXPECT_EQ(answered->successes, 0);
@@ -775,10 +905,10 @@ TEST_F(RQDispatchServerTest, KeepsTheApplicationRunningUntilTheLastRequestIsAnsw
     auto& application = platform::Application::shared();
     m_http.script("POST", "/", Answer::json(200, kOK).after(300ms));
 
-    auto pickup = send(kRQDispatchModeReliable, { { "messageType", "Pickup" } });
+    auto pickup = send(kReliable, { { "messageType", "Pickup" } });
     EXPECT_EQ(application.backgroundTaskCountForTesting(), 1u);
     ASSERT_TRUE(m_http.waitForRequestCount("/", 1));
-    auto search = send(kRQDispatchModeFireAndForget, { { "messageType", "LocationSearch" } });
+    auto search = send(kFireAndForget, { { "messageType", "LocationSearch" } });
     EXPECT_EQ(application.backgroundTaskCountForTesting(), 1u);
     ASSERT_TRUE(waitFor(search));
     EXPECT_FALSE(pickup->done());
@@ -788,17 +918,17 @@ TEST_F(RQDispatchServerTest, KeepsTheApplicationRunningUntilTheLastRequestIsAnsw
     EXPECT_EQ(application.backgroundTaskCountForTesting(), 0u);
 
     m_delaySuspendForPing = false;
-    ASSERT_TRUE(waitFor(send(kRQDispatchModeReliable, { { "messageType", "Pickup" } })));
+    ASSERT_TRUE(waitFor(send(kReliable, { { "messageType", "Pickup" } })));
     EXPECT_EQ(application.backgroundTaskCountForTesting(), 0u);
 }
 
 TEST_F(RQDispatchServerTest, TheBackgroundTaskEndsAfterItsTimeOutInTheBackground)
 {
     m_delaySuspendForPing = true;
-    m_server->setPingBackgroundTaskTimeout(10);
+    m_server->setPingBackgroundTaskTimeout(10s);
     auto& application = platform::Application::shared();
     m_http.script("POST", "/", Answer::json(200, kOK).after(30s));
-    auto pickup = send(kRQDispatchModeReliable, { { "messageType", "Pickup" } });
+    auto pickup = send(kReliable, { { "messageType", "Pickup" } });
     ASSERT_TRUE(m_http.waitForRequestCount("/", 1));
 
     application.enterBackground();
@@ -806,7 +936,7 @@ TEST_F(RQDispatchServerTest, TheBackgroundTaskEndsAfterItsTimeOutInTheBackground
     EXPECT_EQ(application.backgroundTaskCountForTesting(), 0u);
 
     application.becomeActive();
-    send(kRQDispatchModeReliable, { { "messageType", "Pickup" } }); // Held again for the new one.
+    send(kReliable, { { "messageType", "Pickup" } }); // Held again for the new one.
     EXPECT_EQ(application.backgroundTaskCountForTesting(), 1u);
     ASSERT_TRUE(waitFor(pickup));
 }
@@ -818,7 +948,7 @@ TEST_F(RQDispatchServerTest, TheFakePingSourceIsAskedFirst)
     m_server->startPing();
     clock().advance(1s);
 
-    auto answered = send(kRQDispatchModePing, { { "messageType", "PingClient" } }, true, std::string("t0k"),
+    auto answered = send(kPing, { { "messageType", "PingClient" } }, true, std::string("t0k"),
         { { "X-A", "1" } });
     EXPECT_FALSE(m_lastOperation);
     ASSERT_TRUE(waitFor(answered));
@@ -833,33 +963,65 @@ TEST_F(RQDispatchServerTest, TheFakePingSourceIsAskedFirst)
     EXPECT_EQ(m_events, (std::vector<std::string> { "PingClient:success timer 5000", "PingClient:cleanup" }));
 
     fake->answers = false;
-    auto sent = send(kRQDispatchModePing, { { "messageType", "PingClient" } });
+    auto sent = send(kPing, { { "messageType", "PingClient" } });
     EXPECT_TRUE(m_lastOperation);
     ASSERT_TRUE(waitFor(sent));
     EXPECT_EQ(m_http.requests().size(), 1u);
 }
 
-TEST_F(RQDispatchServerTest, RequestsInFlightOutliveTheirServersOwner)
+TEST_F(RQDispatchServerTest, DroppingTheServerCancelsTheRequestInItsSlotAndLetsFireAndForgetRunOn)
 {
-    m_http.script("POST", "/", Answer::json(200, kOK).after(200ms));
-    auto pickup = send(kRQDispatchModeReliable, { { "messageType", "Pickup" } });
+    m_http.script("POST", "/", Answer::json(200, kOK).after(30s));
+    auto pickup = send(kReliable, { { "messageType", "Pickup" } });
+    auto pickupOperation = m_lastOperation;
     ASSERT_TRUE(m_http.waitForRequestCount("/", 1));
-    auto search = send(kRQDispatchModeFireAndForget, { { "messageType", "LocationSearch" } });
+    auto search = send(kFireAndForget, { { "messageType", "LocationSearch" } });
     std::weak_ptr<RQDispatchServer> weak = m_server;
     m_server.reset();
     m_lastOperation.reset();
 
-    ASSERT_TRUE(waitFor(pickup));
     ASSERT_TRUE(waitFor(search));
-    EXPECT_EQ(pickup->successes, 1);
-    EXPECT_EQ(search->successes, 1);
+    ASSERT_TRUE(waitFor(pickup));
     EXPECT_TRUE(runUntil([&] { return weak.expired(); }));
+    pickupOperation->waitUntilFinished();
+    runPending();
+
+    EXPECT_EQ(search->successes, 1);
+    EXPECT_EQ(search->cleanups, 1);
+    EXPECT_TRUE(pickupOperation->hasBeenCancelled());
+    EXPECT_EQ(pickup->cleanups, 1);
+    EXPECT_EQ(pickup->successes + pickup->failures, 0);
+    expectEmpty(pickup->cleanupResponse);
+    ASSERT_TRUE(pickup->cleanupResponse.error);
+    EXPECT_EQ(pickup->cleanupResponse.error->code, platform::kURLErrorCancelled);
+    EXPECT_EQ(shortLogLines(") cancelled").size(), 1u);
+}
+
+TEST_F(RQDispatchServerTest, DroppingAnIdleServerOrOneWithARequestOutEndsIt)
+{
+    // Nothing out: the server goes at once.
+    std::weak_ptr<RQDispatchServer> weak = m_server;
+    m_server.reset();
+    EXPECT_TRUE(weak.expired());
+
+    // A request in the slot does not keep its server.
+    m_server = RQDispatchServer::create();
+    m_server->setDelaySuspendForPingSource([] { return false; });
+    m_http.script("POST", "/", Answer::json(200, kOK).after(30s));
+    auto ping = send(kPing, { { "messageType", "PingClient" } }, true);
+    weak = m_server;
+    m_server.reset();
+    m_lastOperation.reset();
+    EXPECT_TRUE(weak.expired());
+    ASSERT_TRUE(waitFor(ping));
+    EXPECT_EQ(ping->cleanups, 1);
+    EXPECT_EQ(ping->successes + ping->failures, 0);
 }
 
 TEST_F(RQDispatchServerTest, ReportsDriverPingTimingsWhenAskedTo)
 {
     m_server->setShouldReportTimeouts(true);
-    m_server->setTimeoutInterval(0.3);
+    m_server->setTimeoutInterval(300ms);
     m_http.script("POST", "/", Answer::json(200, kOK).after(30s)); // The first attempt times out.
     m_http.script("POST", "/",
         Answer::json(200, kOK)
@@ -867,9 +1029,9 @@ TEST_F(RQDispatchServerTest, ReportsDriverPingTimingsWhenAskedTo)
             .withHeader("x-serverinfo-zone", "b")
             .withHeader("X-Other", "no"));
 
-    ASSERT_TRUE(waitFor(send(kRQDispatchModePing, { { "messageType", "PingDriver" } })));
-    ASSERT_TRUE(waitFor(send(kRQDispatchModeReliable, { { "messageType", "PingClient" } })));
-    ASSERT_TRUE(waitFor(send(kRQDispatchModePing, { { "messageType", "PingDriver" } })));
+    ASSERT_TRUE(waitFor(send(kPing, { { "messageType", "PingDriver" } })));
+    ASSERT_TRUE(waitFor(send(kReliable, { { "messageType", "PingClient" } })));
+    ASSERT_TRUE(waitFor(send(kPing, { { "messageType", "PingDriver" } })));
 
     auto requests = m_http.requests();
     ASSERT_EQ(requests.size(), 4u);
@@ -888,13 +1050,13 @@ TEST_F(RQDispatchServerTest, ReportsDriverPingTimingsWhenAskedTo)
 
     // Without the switch nothing is reported.
     m_server->setShouldReportTimeouts(false);
-    ASSERT_TRUE(waitFor(send(kRQDispatchModePing, { { "messageType", "PingDriver" } })));
+    ASSERT_TRUE(waitFor(send(kPing, { { "messageType", "PingDriver" } })));
     EXPECT_FALSE(m_http.requests().at(4).header("X-ClientInfo-lastRTT"));
 }
 
 TEST_F(RQDispatchServerTest, ParametersMustBeADictionary)
 {
-    EXPECT_THROW(send(kRQDispatchModeReliable, Json::array({ 1 })), std::invalid_argument);
-    ASSERT_TRUE(waitFor(send(kRQDispatchModeReliable, Json())));
+    EXPECT_THROW(send(kReliable, Json::array({ 1 })), std::invalid_argument);
+    ASSERT_TRUE(waitFor(send(kReliable, Json())));
     EXPECT_FALSE(bodyOf(m_http.requests().at(0)).contains("messageType"));
 }

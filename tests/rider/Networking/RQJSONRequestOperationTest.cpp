@@ -29,7 +29,7 @@ class RQJSONRequestOperationTest : public PlatformTest {
 protected:
     std::shared_ptr<RQJSONRequestOperation> makeOperation(const std::string& path,
         const std::string& method = "POST", platform::HttpHeaders headers = {}, const Json* body = nullptr,
-        std::optional<double> timeout = std::nullopt)
+        std::optional<platform::Duration> timeout = std::nullopt)
     {
         auto op = RQJSONRequestOperation::create(
             m_server.baseUrl() + path, method, std::move(headers), body, timeout);
@@ -127,8 +127,8 @@ TEST_F(RQJSONRequestOperationTest, QueryMethodsCarryTheBodyInTheUrl)
 TEST_F(RQJSONRequestOperationTest, TimesOutAfterFortyFiveSecondsUnlessGivenATimeOut)
 {
     EXPECT_EQ(makeOperation("/x")->request().timeout, 45s);
-    EXPECT_EQ(makeOperation("/x", "POST", {}, nullptr, 10.0)->request().timeout, 10s);
-    EXPECT_EQ(makeOperation("/x", "POST", {}, nullptr, 0.25)->request().timeout, 250ms);
+    EXPECT_EQ(makeOperation("/x", "POST", {}, nullptr, 10s)->request().timeout, 10s);
+    EXPECT_EQ(makeOperation("/x", "POST", {}, nullptr, 250ms)->request().timeout, 250ms);
 }
 
 TEST_F(RQJSONRequestOperationTest, ABodyThatIsNoDictionaryIsAProgrammerError)
@@ -151,7 +151,12 @@ TEST_F(RQJSONRequestOperationTest, AcceptsOnlyTwoHundredsWithAJsonContentType)
         { "text/json", Answer::text(201, "[1,2]").withContentType("text/json"), true, 0,
             Json::array({ 1, 2 }) },
         { "text/javascript", Answer::text(200, "7").withContentType("text/javascript"), true, 0, Json(7) },
-        { "no body", Answer::json(204, ""), true, 0, std::nullopt },
+        { "no body, JSON", Answer::text(200, "").withHeader("Content-Type", "application/json"), true, 0,
+            std::nullopt },
+        { "no body, no type", Answer::text(204, ""), false, rider::kRQURLErrorCannotDecodeContentData,
+            std::nullopt },
+        { "no body, HTML", Answer::text(200, "").withContentType("text/html"), false,
+            rider::kRQURLErrorCannotDecodeContentData, std::nullopt },
         { "html", Answer::text(200, "<html/>").withContentType("text/html"), false,
             rider::kRQURLErrorCannotDecodeContentData, std::nullopt },
         { "malformed", Answer::json(200, "{\"a\":"), false, rider::kRQURLErrorCannotParseResponse,

@@ -194,6 +194,17 @@ TEST_F(RQLogsTest, RequestWithoutAJSONBodyHasNoMessageType)
     }
 }
 
+TEST_F(RQLogsTest, AFormBodyShowsNoSecretsFromItsFirstParameterOn)
+{
+    RQLoggedRequest request = makeRequest(&kOperation, "https://x/", "POST");
+    request.body = "password=p4ssw0rd&card%5Bcvc%5D=cvc737&email=a%40b.c";
+    RQLogs::logRequest(request);
+    EXPECT_EQ(RQLogs::logs().find("p4ssw0rd"), std::string::npos);
+    EXPECT_EQ(RQLogs::logs().find("cvc737"), std::string::npos);
+    EXPECT_NE(RQLogs::logs().find("   Body: password=<redacted>&card%5Bcvc%5D=<redacted>&email=a%40b.c\n"),
+        std::string::npos);
+}
+
 TEST_F(RQLogsTest, RequestWithABodyThatIsNotJSONLogsTheParseError)
 {
     RQLoggedRequest request = makeRequest(&kOperation, "https://x/", "POST");
@@ -211,8 +222,7 @@ TEST_F(RQLogsTest, ResponseShowsTheHeadersThatWereSentAndItsBodyLater)
     request.headers = std::vector<std::pair<std::string, std::string>> { { "X-Tavo-Origin", "rider" } };
     request.responseURL = "https://dispatch.example/answer";
     request.statusCode = 200;
-    auto answer = std::make_shared<const Json>(Json { { "messageType", "OK" } });
-    RQLogs::logResponse(request, answer, std::nullopt);
+    RQLogs::logResponse(request, std::make_shared<const std::string>(R"({"messageType":"OK"})"), std::nullopt);
 
     char address[32];
     std::snprintf(address, sizeof address, "%p", static_cast<const void*>(&kOperation));
@@ -224,34 +234,33 @@ TEST_F(RQLogsTest, ResponseShowsTheHeadersThatWereSentAndItsBodyLater)
         + "): URL: https://dispatch.example/answer, Status: 200, Error: (null)";
     EXPECT_EQ(RQLogs::shortLogs(), stamp() + shortLine + "\n");
 
-    // The body comes once a worker has written it, in the full log only.
+    // The body comes once a worker has hidden its secrets, as it was received, in the full log only.
     ASSERT_TRUE(runUntil([] { return RQLogs::logs().find("Body:") != std::string::npos; }));
     EXPECT_EQ(RQLogs::logs(),
-        head + stamp() + "\n --- RESPONSE (" + address
-            + ") ---\n   Body: {\n  \"messageType\": \"OK\"\n}\n\n");
+        head + stamp() + "\n --- RESPONSE (" + address + ") ---\n   Body: {\"messageType\":\"OK\"}\n\n");
     EXPECT_EQ(RQLogs::shortLogs(), stamp() + shortLine + "\n");
     EXPECT_EQ(m_sink->lines(), std::vector<std::string> { shortLine });
 }
 
-TEST_F(RQLogsTest, ResponseBodyIsWrittenAsTextOfItsKind)
+TEST_F(RQLogsTest, ResponseBodyIsTheTextAsReceived)
 {
     struct AnswerCase {
         const char* name;
-        std::shared_ptr<const Json> answer;
+        std::optional<std::string> received;
         const char* text;
     };
     const AnswerCase cases[] = {
-        { "text", std::make_shared<const Json>("plain text"), "plain text" },
-        { "list", std::make_shared<const Json>(Json::array({ 1, 2 })), "[\n  1,\n  2\n]" },
-        { "number", std::make_shared<const Json>(4.5), "4.5" },
-        { "flag", std::make_shared<const Json>(true), "1" },
-        { "null", std::make_shared<const Json>(nullptr), "<null>" },
-        { "none", nullptr, "(null)" },
+        { "object, pretty", std::string("{\n  \"a\": [1, 2]\n}"), "{\n  \"a\": [1, 2]\n}" },
+        { "list", std::string("[1,2]"), "[1,2]" },
+        { "bare value", std::string("4.5"), "4.5" },
+        { "secret", std::string(R"({"token":"abc"})"), R"({"token":"<redacted>"})" },
+        { "none", std::nullopt, "(null)" },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         RQLoggedRequest request = makeRequest(&kOperation, "https://x/");
-        RQLogs::logResponse(request, c.answer, std::nullopt);
+        auto text = c.received ? std::make_shared<const std::string>(*c.received) : nullptr;
+        RQLogs::logResponse(request, std::move(text), std::nullopt);
         std::string expected = std::string("   Body: ") + c.text + "\n";
         EXPECT_TRUE(runUntil([&] { return RQLogs::logs().find(expected) != std::string::npos; }));
     }
@@ -302,8 +311,8 @@ TEST_F(RQLogsTest, SecretsNeverReachTheLogsOrTheCrashReporter)
     RQLogs::logRequest(request);
     request.responseURL = request.url;
     request.statusCode = 200;
-    RQLogs::logResponse(request,
-        std::make_shared<const Json>(Json { { "client", { { "token", "secret-token" } } } }), std::nullopt);
+    RQLogs::logResponse(request, std::make_shared<const std::string>(R"({"client":{"token":"secret-token"}})"),
+        std::nullopt);
     ASSERT_TRUE(runUntil([] {
         return RQLogs::logs().find("Body: {") != std::string::npos
             && RQLogs::logs().find("\"client\"") != std::string::npos;
@@ -329,6 +338,8 @@ TEST_F(RQLogsTest, SecretValuesAreRedactedAndEverythingElseStays)
         { "{\n  \"X-Tavo-Token\": \"abc\",\n  \"X-Tavo-Origin\": \"rider\"\n}",
             "{\n  \"X-Tavo-Token\": \"<redacted>\",\n  \"X-Tavo-Origin\": \"rider\"\n}" },
         { R"({"x-tavo-token": "abc"})", R"({"x-tavo-token": "<redacted>"})" },
+        { R"({"Authorization": "Bearer abc", "Cookie": "s=1"})",
+            R"({"Authorization": "<redacted>", "Cookie": "<redacted>"})" },
         { R"({"email":"a@b.c","password":"5F4DCC3B"})", R"({"email":"a@b.c","password":"<redacted>"})" },
         { R"({"card_number":"4111111111111111","card_code":"123"})",
             R"({"card_number":"<redacted>","card_code":"<redacted>"})" },
@@ -346,6 +357,10 @@ TEST_F(RQLogsTest, SecretValuesAreRedactedAndEverythingElseStays)
         { R"({"token":null})", R"({"token":null})" },
         // Escaped quotes inside a secret value.
         { R"({"password":"a\"b","c":1})", R"({"password":"<redacted>","c":1})" },
+        // However a key is written, and the names of digests and security codes.
+        { R"({"Card-Number":"4111","security_code":"123","passwordDigest":"5F4D","OTP":"1234"})",
+            R"({"Card-Number":"<redacted>","security_code":"<redacted>",)"
+            R"("passwordDigest":"<redacted>","OTP":"<redacted>"})" },
         // Keys are matched whole.
         { R"({"tokenType":"bearer","errorCode":5,"promotionCode":"FREE"})",
             R"({"tokenType":"bearer","errorCode":5,"promotionCode":"FREE"})" },
@@ -359,6 +374,28 @@ TEST_F(RQLogsTest, SecretValuesAreRedactedAndEverythingElseStays)
         { "GET https://x/y?token=abc&lang=en", "GET https://x/y?token=<redacted>&lang=en" },
         { "https://x/y?lang=en&Password=p#top", "https://x/y?lang=en&Password=<redacted>#top" },
         { "https://x/y?tokens=abc&code=", "https://x/y?tokens=abc&code=" },
+        // Nested, bracketed and percent-encoded parameter names, in queries and form bodies.
+        { "https://x/pay?cvc%5B%5D=737&a=1", "https://x/pay?cvc%5B%5D=<redacted>&a=1" },
+        { "https://x/pay?card[cvc]=737&card[number]=4111&card[name]=A",
+            "https://x/pay?card[cvc]=<redacted>&card[number]=<redacted>&card[name]=A" },
+        { "https://x/pay?payment%5Bcard%5D%5Bcvc%5D=737", "https://x/pay?payment%5Bcard%5D%5Bcvc%5D=<redacted>" },
+        { "https://x/pay?card%255Bcvc%255D=737", "https://x/pay?card%255Bcvc%255D=<redacted>" },
+        { "https://x/pay?Token%5B0%5D=abc;lang=en", "https://x/pay?Token%5B0%5D=<redacted>;lang=en" },
+        { "password=p4ss&email=a%40b.c", "password=<redacted>&email=a%40b.c" },
+        { "email=a%40b.c&card_number=4111+1111", "email=a%40b.c&card_number=<redacted>" },
+        // A query inside another parameter's value.
+        { "https://x/?next=%2Fpay%3Fcvc%3D737%26a%3D1", "https://x/?next=%2Fpay%3Fcvc%3D<redacted>%26a%3D1" },
+        { "https://x/?next=%252Fpay%253Ftoken%253Dabc%2526a%253D1",
+            "https://x/?next=%252Fpay%253Ftoken%253D<redacted>%2526a%253D1" },
+        { "https://x/?a=%25253Ftoken%25253Dabc%252526b", "https://x/?a=%25253Ftoken%25253D<redacted>%252526b" },
+        // Nested names as JSON keys too.
+        { R"({"card[cvc]":"737","card[exp]":"12/30"})", R"({"card[cvc]":"<redacted>","card[exp]":"12/30"})" },
+        // An unmatched quote, or a quoted text that is no key, leaves the parameters after it found.
+        { R"(say "hi ?token=abc)", R"(say "hi ?token=<redacted>)" },
+        { R"("x?card[cvc]=737&":1)", R"("x?card[cvc]=<redacted>&":1)" },
+        // Words with "=" in a line of text are no parameters.
+        { "Error Domain=NSURLErrorDomain Code=-1001", "Error Domain=NSURLErrorDomain Code=-1001" },
+        { "discount%3D10 and 100%", "discount%3D10 and 100%" },
         // Lines without secrets are unchanged.
         { "state change from 1 to 2", "state change from 1 to 2" },
         { "", "" },

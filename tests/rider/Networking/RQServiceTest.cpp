@@ -111,7 +111,8 @@ protected:
     {
         return runUntil([&] { return std::ranges::find(events, name) != events.end(); });
     }
-    std::shared_ptr<rider::RQJSONRequestOperation> sendRecorded(Json parameters, std::int32_t mode = 0)
+    std::shared_ptr<rider::RQJSONRequestOperation> sendRecorded(
+        Json parameters, rider::RQDispatchMode mode = rider::RQDispatchMode::Reliable)
     {
         return service->sendDispatchRequestWithMode(mode, false, std::move(parameters), std::nullopt, "t0k",
             recorder("cleanup"), recorder("success"), recorder("failure"));
@@ -249,7 +250,7 @@ TEST_F(RQServiceTest, RecordsARefusedPingAsNeverSent)
 {
     http.script("POST", "/", Answer::json(200, kOK).after(300ms));
     sendRecorded({ { "messageType", "Pickup" } });
-    auto refused = sendRecorded({ { "messageType", "PingClient" } }, rider::kRQDispatchModePing);
+    auto refused = sendRecorded({ { "messageType", "PingClient" } }, rider::RQDispatchMode::Ping);
     EXPECT_FALSE(refused);
     ASSERT_TRUE(runUntil([&] { return std::ranges::count(events, "cleanup") == 2; }));
 
@@ -450,6 +451,24 @@ TEST_F(RQServiceLogUploadTest, AFailureReachesTheFailureBlockThenTheCleanup)
         EXPECT_EQ(responses[1].statusCode, c.statusCode);
         EXPECT_FALSE(uploaded);
     }
+}
+
+TEST_F(RQServiceLogUploadTest, TheEndpointIsResolvedBelowItsBaseAndABrokenBaseFails)
+{
+    logs.setDefault(Answer::json(200, "{}"));
+    service->setMobileLogsBaseURLForTesting(logs.baseUrl() + "/v2/");
+    upload("shake", "u-7", "t0k");
+    ASSERT_EQ(logs.requests().size(), 1u);
+    EXPECT_EQ(logs.requests().at(0).path, "/v2/mobile_logs");
+
+    events.clear();
+    responses.clear();
+    service->setMobileLogsBaseURLForTesting("mobile-logs");
+    upload("shake", "u-7", "t0k");
+    EXPECT_EQ(events, (std::vector<std::string> { "failure", "cleanup" }));
+    ASSERT_TRUE(responses[0].error);
+    EXPECT_EQ(responses[0].error->code, platform::kPlatformErrorMalformed);
+    EXPECT_EQ(logs.requests().size(), 1u);
 }
 
 TEST_F(RQServiceLogUploadTest, NeverRetries)

@@ -1,0 +1,32 @@
+#include "rider/Models/RQDeveloperOverrides.h"
+
+#include <utility>
+
+namespace rider {
+
+namespace {
+
+RQDeveloperOverridesProvider& provider()
+{
+    static RQDeveloperOverridesProvider provider;
+    return provider;
+}
+
+} // namespace
+
+std::shared_ptr<const RQModelDeveloperOverrides> RQDeveloperOverrides()
+{
+    if (const auto& provide = provider()) {
+        if (auto overrides = provide())
+            return overrides;
+    }
+    static const auto none = std::make_shared<const RQModelDeveloperOverrides>();
+    return none;
+}
+
+RQDeveloperOverridesProvider RQSetDeveloperOverridesProvider(RQDeveloperOverridesProvider newProvider)
+{
+    return std::exchange(provider(), std::move(newProvider));
+}
+
+} // namespace rider

@@ -1,0 +1,39 @@
+#pragma once
+
+// The developer settings that model classes obey. The developer store (rider/Developer) builds on
+// the models, so the models reach it only through this seam, which the store fills as it loads; a
+// program without the store overrides nothing.
+//
+//   if (auto forced = RQDeveloperOverrides()->forceDisableAnalyticsV2Support())
+//       return *forced;
+//
+// Main thread only.
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+namespace rider {
+
+// Each setting as the developer store reads it; the defaults override nothing.
+class RQModelDeveloperOverrides {
+public:
+    virtual ~RQModelDeveloperOverrides() = default;
+    virtual std::optional<bool> forceDisableAnalyticsV2Support() const { return std::nullopt; }
+    virtual std::optional<std::string> forceAppConfigCoordinateSystem() const { return std::nullopt; }
+    virtual bool forceProximityDetection() const { return false; }
+    virtual bool forceAddressLocalization() const { return false; }
+    virtual std::optional<bool> extraLongUIStrings() const { return std::nullopt; }
+    virtual std::optional<std::string> fakeCachedLocalizedStrings() const { return std::nullopt; }
+};
+
+using RQDeveloperOverridesProvider = std::function<std::shared_ptr<const RQModelDeveloperOverrides>()>;
+
+// The developer store's settings now, or overrides of nothing when there is no store.
+std::shared_ptr<const RQModelDeveloperOverrides> RQDeveloperOverrides();
+// Where RQDeveloperOverrides() reads them from from now on (none: nowhere); returns the provider
+// it replaced.
+RQDeveloperOverridesProvider RQSetDeveloperOverridesProvider(RQDeveloperOverridesProvider);
+
+} // namespace rider
