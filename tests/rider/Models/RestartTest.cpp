@@ -81,7 +81,12 @@ protected:
             ADD_FAILURE() << "the probe failed (" << status << "): " << output;
             return std::nullopt;
         }
-        return platform::parseJson(output);
+        auto report = platform::parseJson(output);
+        if (!report) {
+            ADD_FAILURE() << "the probe's report did not parse: " << report.error().localizedDescription;
+            return std::nullopt;
+        }
+        return std::move(*report);
     }
 
     std::vector<int> m_exits;
