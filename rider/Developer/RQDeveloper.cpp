@@ -195,7 +195,7 @@ std::optional<std::string> RQDeveloper::forceAppConfigCoordinateSystem() const
 void RQDeveloper::setForceAppConfigCoordinateSystem(std::optional<std::string> system)
 {
     platform::assertMainThread();
-    setProperty(m_forceAppConfigCoordinateSystem, std::move(system), "forceAppConfigCoordinateSystem");
+    setProperty(m_forceAppConfigCoordinateSystem, std::move(system));
 }
 
 bool RQDeveloper::enableAllCarTypesAndDisableSurge() const
@@ -206,7 +206,7 @@ bool RQDeveloper::enableAllCarTypesAndDisableSurge() const
 void RQDeveloper::setEnableAllCarTypesAndDisableSurge(bool enable)
 {
     platform::assertMainThread();
-    setProperty(m_enableAllCarTypesAndDisableSurge, enable, "enableAllCarTypesAndDisableSurge");
+    setProperty(m_enableAllCarTypesAndDisableSurge, enable);
 }
 
 bool RQDeveloper::fakeVehiclePicture() const
@@ -217,7 +217,7 @@ bool RQDeveloper::fakeVehiclePicture() const
 void RQDeveloper::setFakeVehiclePicture(bool fake)
 {
     platform::assertMainThread();
-    setProperty(m_fakeVehiclePicture, fake, "fakeVehiclePicture");
+    setProperty(m_fakeVehiclePicture, fake);
 }
 
 } // namespace rider

@@ -95,10 +95,10 @@ bool RQAppConfig::disableAnalyticsV2() const
     return m_disableAnalyticsV2;
 }
 
-void RQAppConfig::setDisableAnalyticsV2(bool v) { setProperty(m_disableAnalyticsV2, v, "disableAnalyticsV2"); }
-void RQAppConfig::setEnableNetworkMonitoring(bool v) { setProperty(m_enableNetworkMonitoring, v, "enableNetworkMonitoring"); }
-void RQAppConfig::setDelaySuspendForPing(bool v) { setProperty(m_delaySuspendForPing, v, "delaySuspendForPing"); }
-void RQAppConfig::setCoordinateSystem(std::optional<std::string> v) { setProperty(m_coordinateSystem, std::move(v), "coordinateSystem"); }
+void RQAppConfig::setDisableAnalyticsV2(bool v) { setProperty(m_disableAnalyticsV2, v); }
+void RQAppConfig::setEnableNetworkMonitoring(bool v) { setProperty(m_enableNetworkMonitoring, v); }
+void RQAppConfig::setDelaySuspendForPing(bool v) { setProperty(m_delaySuspendForPing, v); }
+void RQAppConfig::setCoordinateSystem(std::optional<std::string> v) { setProperty(m_coordinateSystem, std::move(v)); }
 
 void RQAppConfig::updateWithPingResponse(const platform::Json* appConfig)
 {

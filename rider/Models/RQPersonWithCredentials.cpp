@@ -123,7 +123,7 @@ void RQPersonWithCredentials::setToken(std::optional<std::string> token)
     if (token && m_token && *token == *m_token)
         return;
     auto protector = shared_from_this(); // Observers of the change may drop the signed-in person.
-    setProperty(m_token, token, "token");
+    setProperty(m_token, token);
 
     int status = platform::kKeychainSuccess;
     if (token && !token->empty()) {

@@ -27,7 +27,7 @@ inline constexpr const char* kPersonTokenDidChangeNotification = "RQPersonTokenD
 inline constexpr const char* kPersonKeychainService = "Tavo";
 inline constexpr const char* kPersonKeychainAccount = "TavoUserAccount";
 
-class RQPersonWithCredentials : public RQPerson {
+class RQPersonWithCredentials : public platform::ModelBase<RQPersonWithCredentials, RQPerson> {
 public:
     using Factory = std::function<std::shared_ptr<RQPersonWithCredentials>()>;
 
@@ -38,7 +38,6 @@ public:
     ~RQPersonWithCredentials() override;
 
     static const platform::ModelClass& staticModelClass();
-    const platform::ModelClass& modelClass() const override { return staticModelClass(); }
 
     // The signed-in person, made on first request by the factory (a plain person without one).
     static std::shared_ptr<RQPersonWithCredentials> sharedInstance();

@@ -17,8 +17,8 @@ const platform::ModelClass& RQThirdPartyIdentity::staticModelClass()
     return *cls;
 }
 
-void RQThirdPartyIdentity::setType(std::optional<std::string> v) { setProperty(m_type, std::move(v), "type"); }
-void RQThirdPartyIdentity::setToken(std::optional<std::string> v) { setProperty(m_token, std::move(v), "token"); }
+void RQThirdPartyIdentity::setType(std::optional<std::string> v) { setProperty(m_type, std::move(v)); }
+void RQThirdPartyIdentity::setToken(std::optional<std::string> v) { setProperty(m_token, std::move(v)); }
 
 void RQThirdPartyIdentity::updateWithPingResponse(const platform::Json* identity)
 {

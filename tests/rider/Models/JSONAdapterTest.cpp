@@ -18,7 +18,7 @@ using platform::JSONAdapter;
 
 // A record read from a service's JSON: renamed keys, a nested path, a value mapping, a key kept
 // out of JSON and nested models.
-class SampleReceipt : public platform::Model {
+class SampleReceipt : public platform::ModelBase<SampleReceipt, platform::Model> {
 public:
     static const platform::ModelClass& staticModelClass()
     {
@@ -39,7 +39,6 @@ public:
                                     .build();
         return *cls;
     }
-    const platform::ModelClass& modelClass() const override { return staticModelClass(); }
 
     static std::shared_ptr<platform::ValueTransformer> statusJSONTransformer()
     {
@@ -59,7 +58,7 @@ public:
 };
 
 // Inherits the base's map and changes one entry.
-class SampleReceiptDetail final : public SampleReceipt {
+class SampleReceiptDetail final : public platform::ModelBase<SampleReceiptDetail, SampleReceipt> {
 public:
     static const platform::ModelClass& staticModelClass()
     {
@@ -70,7 +69,6 @@ public:
                   .build();
         return *cls;
     }
-    const platform::ModelClass& modelClass() const override { return staticModelClass(); }
 
     // A body that also carries an entry of no property, as a request body may.
     platform::PropertyDictionary dictionaryValue() const override

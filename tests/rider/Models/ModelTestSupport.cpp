@@ -28,11 +28,11 @@ const platform::ModelClass& SamplePlace::staticModelClass()
 
 void SamplePlace::setName(std::optional<std::string> v)
 {
-    setProperty(m_name, std::move(v), "name");
+    setProperty(m_name, std::move(v));
 }
 void SamplePlace::setLatitude(std::optional<double> v)
 {
-    setProperty(m_latitude, v, "latitude");
+    setProperty(m_latitude, v);
 }
 
 const platform::ModelClass& SampleNamedPlace::staticModelClass()
@@ -45,7 +45,7 @@ const platform::ModelClass& SampleNamedPlace::staticModelClass()
 
 void SampleNamedPlace::setNickname(std::optional<std::string> v)
 {
-    setProperty(m_nickname, std::move(v), "nickname");
+    setProperty(m_nickname, std::move(v));
 }
 
 const platform::ModelClass& SampleRecord::staticModelClass()
@@ -69,47 +69,47 @@ const platform::ModelClass& SampleRecord::staticModelClass()
 
 void SampleRecord::setText(std::optional<std::string> v)
 {
-    setProperty(m_text, std::move(v), "text");
+    setProperty(m_text, std::move(v));
 }
 void SampleRecord::setCount(std::int64_t v)
 {
-    setProperty(m_count, v, "count");
+    setProperty(m_count, v);
 }
 void SampleRecord::setRatio(double v)
 {
-    setProperty(m_ratio, v, "ratio");
+    setProperty(m_ratio, v);
 }
 void SampleRecord::setFlag(bool v)
 {
-    setProperty(m_flag, v, "flag");
+    setProperty(m_flag, v);
 }
 void SampleRecord::setStatus(std::uint32_t v)
 {
-    setProperty(m_status, v, "status");
+    setProperty(m_status, v);
 }
 void SampleRecord::setMixed(std::optional<platform::Json> v)
 {
-    setProperty(m_mixed, std::move(v), "mixed");
+    setProperty(m_mixed, std::move(v));
 }
 void SampleRecord::setWhen(std::optional<Date> v)
 {
-    setProperty(m_when, v, "when");
+    setProperty(m_when, v);
 }
 void SampleRecord::setTags(std::optional<std::vector<std::string>> v)
 {
-    setProperty(m_tags, std::move(v), "tags");
+    setProperty(m_tags, std::move(v));
 }
 void SampleRecord::setPlace(std::shared_ptr<SamplePlace> v)
 {
-    setProperty(m_place, std::move(v), "place");
+    setProperty(m_place, std::move(v));
 }
 void SampleRecord::setPlaces(std::optional<Places> v)
 {
-    setProperty(m_places, std::move(v), "places");
+    setProperty(m_places, std::move(v));
 }
 void SampleRecord::setPlacesById(std::optional<PlacesById> v)
 {
-    setProperty(m_placesById, std::move(v), "placesById");
+    setProperty(m_placesById, std::move(v));
 }
 
 const platform::ModelClass& SampleVehicleView::staticModelClass()
@@ -131,11 +131,11 @@ void SampleVehicleView::updateWithPingResponse(const platform::Json* response)
 
 void SampleVehicleView::setShortDescription(std::optional<std::string> v)
 {
-    setProperty(m_shortDescription, std::move(v), "shortDescription");
+    setProperty(m_shortDescription, std::move(v));
 }
 void SampleVehicleView::setCapacity(std::optional<std::int64_t> v)
 {
-    setProperty(m_capacity, v, "capacity");
+    setProperty(m_capacity, v);
 }
 
 const platform::ModelClass& SampleCity::staticModelClass()
@@ -162,7 +162,7 @@ void SampleCity::clear()
 
 void SampleCity::setDefaultVehicleViewID(std::optional<std::int64_t> v)
 {
-    setProperty(m_defaultVehicleViewID, v, "defaultVehicleViewID");
+    setProperty(m_defaultVehicleViewID, v);
 }
 
 void SampleCity::installHooks()

@@ -34,7 +34,7 @@ std::vector<std::string> keysOf(const RQChangeMap& changes)
 }
 
 // An outside account of a person: parsed from inside the person's parse, announces itself.
-class SampleIdentity final : public RQModel {
+class SampleIdentity final : public platform::ModelBase<SampleIdentity, RQModel> {
 public:
     static const platform::ModelClass& staticModelClass()
     {
@@ -43,7 +43,6 @@ public:
                                     .build();
         return *cls;
     }
-    const platform::ModelClass& modelClass() const override { return staticModelClass(); }
     void updateWithPingResponse(const Json* response) override
     {
         beginUpdates();
@@ -52,14 +51,14 @@ public:
         endUpdates(standardChangeBlock(
             kIdentityNotification, "sample-identity-prop-changed-key", NotificationSender::Model));
     }
-    void setType(std::optional<std::string> v) { setProperty(m_type, std::move(v), "type"); }
+    void setType(std::optional<std::string> v) { setProperty(m_type, std::move(v)); }
 
 private:
     std::optional<std::string> m_type;
 };
 
 // A base class that records and leaves announcing to its subclass.
-class SamplePerson : public RQModel {
+class SamplePerson : public platform::ModelBase<SamplePerson, RQModel> {
 public:
     static const platform::ModelClass& staticModelClass()
     {
@@ -70,7 +69,6 @@ public:
                                     .build();
         return *cls;
     }
-    const platform::ModelClass& modelClass() const override { return staticModelClass(); }
     void updateWithPingResponse(const Json* response) override
     {
         beginUpdates();
@@ -87,10 +85,10 @@ public:
         endUpdates(personBlock);
     }
     const std::optional<std::string>& firstName() const { return m_firstName; }
-    void setFirstName(std::optional<std::string> v) { setProperty(m_firstName, std::move(v), "firstName"); }
-    void setStatus(std::int32_t v) { setProperty(m_status, v, "status"); }
+    void setFirstName(std::optional<std::string> v) { setProperty(m_firstName, std::move(v)); }
+    void setStatus(std::int32_t v) { setProperty(m_status, v); }
     const std::shared_ptr<SampleIdentity>& identity() const { return m_identity; }
-    void setIdentity(std::shared_ptr<SampleIdentity> v) { setProperty(m_identity, std::move(v), "identity"); }
+    void setIdentity(std::shared_ptr<SampleIdentity> v) { setProperty(m_identity, std::move(v)); }
 
     ChangeBlock personBlock; // None by default, as a recording base has.
 
@@ -100,7 +98,7 @@ private:
     std::shared_ptr<SampleIdentity> m_identity;
 };
 
-class SampleRider final : public SamplePerson {
+class SampleRider final : public platform::ModelBase<SampleRider, SamplePerson> {
 public:
     static const platform::ModelClass& staticModelClass()
     {
@@ -110,7 +108,6 @@ public:
                                     .build();
         return *cls;
     }
-    const platform::ModelClass& modelClass() const override { return staticModelClass(); }
     void updateWithPingResponse(const Json* response) override
     {
         beginUpdates();
@@ -118,8 +115,8 @@ public:
         setEmail(rider::validatedString(response, "email", className(), ""));
         endUpdates(standardChangeBlock(kRiderNotification, kRiderKey, NotificationSender::Model));
     }
-    void setEmail(std::optional<std::string> v) { setProperty(m_email, std::move(v), "email"); }
-    void setBalance(std::optional<double> v) { setProperty(m_balance, v, "balance"); }
+    void setEmail(std::optional<std::string> v) { setProperty(m_email, std::move(v)); }
+    void setBalance(std::optional<double> v) { setProperty(m_balance, v); }
 
 private:
     std::optional<std::string> m_email;
@@ -127,7 +124,7 @@ private:
 };
 
 // Posts after every parse, even when nothing changed.
-class SampleTrip final : public RQModel {
+class SampleTrip final : public platform::ModelBase<SampleTrip, RQModel> {
 public:
     static const platform::ModelClass& staticModelClass()
     {
@@ -136,7 +133,6 @@ public:
                                     .build();
         return *cls;
     }
-    const platform::ModelClass& modelClass() const override { return staticModelClass(); }
     void updateWithPingResponse(const Json* response) override
     {
         beginUpdates();
@@ -148,7 +144,7 @@ public:
     }
     void setFareString(std::optional<std::string> v)
     {
-        setProperty(m_fareString, std::move(v), "fareString");
+        setProperty(m_fareString, std::move(v));
     }
 
 private:

@@ -25,7 +25,7 @@ using rider::kPersonTokenDidChangeNotification;
 using rider::RQPersonWithCredentials;
 
 // The application's signed-in person, to check that the factory decides the class.
-class SampleSignedInPerson final : public RQPersonWithCredentials {
+class SampleSignedInPerson final : public platform::ModelBase<SampleSignedInPerson, RQPersonWithCredentials> {
 public:
     static const platform::ModelClass& staticModelClass()
     {
@@ -33,7 +33,6 @@ public:
             = platform::ModelClassBuilder<SampleSignedInPerson, RQPersonWithCredentials>("SampleSignedInPerson").build();
         return *cls;
     }
-    const platform::ModelClass& modelClass() const override { return staticModelClass(); }
 };
 
 class RQPersonWithCredentialsTest : public PlatformTest {

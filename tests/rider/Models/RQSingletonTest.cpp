@@ -15,7 +15,7 @@ namespace {
 
 class SampleService final : public platform::Object, public rider::RQSingleton<SampleService> { };
 
-class SampleTripRider final : public rider::RQTrip {
+class SampleTripRider final : public platform::ModelBase<SampleTripRider, rider::RQTrip> {
 public:
     static const platform::ModelClass& staticModelClass()
     {
@@ -23,7 +23,6 @@ public:
             = platform::ModelClassBuilder<SampleTripRider, rider::RQTrip>("SampleTripRider").build();
         return *cls;
     }
-    const platform::ModelClass& modelClass() const override { return staticModelClass(); }
 };
 
 class RQSingletonTest : public PlatformTest { };
