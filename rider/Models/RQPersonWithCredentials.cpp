@@ -113,7 +113,9 @@ void RQPersonWithCredentials::updateWithPingResponse(const platform::Json* perso
 {
     beginUpdates();
     RQPerson::updateWithPingResponse(person);
-    if (auto token = validatedString(person, "token", className(), std::nullopt))
+    // Only a token text replaces the stored one: an answer that lacks it, or carries an empty
+    // or mistyped one, never signs the rider out. Sign-out and clearToken remove it.
+    if (auto token = validatedString(person, "token", className(), std::nullopt); token && !token->empty())
         setToken(std::move(*token));
     endUpdates();
 }
