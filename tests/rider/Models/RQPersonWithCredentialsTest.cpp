@@ -256,6 +256,23 @@ TEST_F(RQPersonWithCredentialsTest, AFailedKeychainWriteNeverLosesAnOlderToken)
     EXPECT_FALSE(defaultsOnDisk().contains("token"));
 }
 
+TEST_F(RQPersonWithCredentialsTest, AFailedKeychainWriteKeepsTheNewTokenForThisRun)
+{
+    auto signedIn = person();
+    // A folder in the keychain file's place makes every keychain write fail.
+    std::filesystem::create_directory(dataDir() / "keychain.json");
+
+    signedIn->setToken("t-1");
+
+    EXPECT_EQ(signedIn->token(), "t-1");
+    EXPECT_EQ(tokenChanges->entries().size(), 1u);
+    auto lines = loggedLines();
+    EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [](const std::string& line) {
+        return line.find("saving the token failed with keychain status") != std::string::npos
+            && line.find("t-1") == std::string::npos;
+    }));
+}
+
 TEST_F(RQPersonWithCredentialsTest, TheSharedInstanceIsMadeByTheApplicationFactory)
 {
     RQPersonWithCredentials::setSharedInstanceFactory([] { return std::make_shared<SampleSignedInPerson>(); });
