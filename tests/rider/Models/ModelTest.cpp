@@ -42,6 +42,12 @@ private:
     platform::PropertyObservation m_observation;
 };
 
+// Counts the changes it hears.
+struct CallCounter final : platform::PropertyObserver {
+    void observeValueForKey(platform::Model&, std::string_view, platform::PropertyChange) override { ++calls; }
+    int calls { 0 };
+};
+
 // A key that differs from its member's name, beside the base class's keys.
 class SampleAccount final : public platform::ModelBase<SampleAccount, SamplePlace> {
 public:
@@ -354,13 +360,9 @@ TEST_F(ModelTest, RefusesASetterOfAMemberItsTableDoesNotDeclare)
 
 TEST_F(ModelTest, ObservationEndsWithItsToken)
 {
-    struct Counter final : platform::PropertyObserver {
-        void observeValueForKey(platform::Model&, std::string_view, platform::PropertyChange) override { ++calls; }
-        int calls { 0 };
-    };
     auto place = std::make_shared<SamplePlace>();
-    Counter dropped;
-    Counter counter;
+    CallCounter dropped;
+    CallCounter counter;
     ChangeLog kept(*place);
     {
         auto observation = place->addPropertyObserver(dropped);
@@ -385,11 +387,9 @@ TEST_F(ModelTest, ObservationEndsWithItsToken)
 
 TEST_F(ModelTest, AnObservationMayOutliveItsModel)
 {
-    struct Silent final : platform::PropertyObserver {
-        void observeValueForKey(platform::Model&, std::string_view, platform::PropertyChange) override { }
-    } silent;
+    CallCounter counter;
     auto place = std::make_shared<SamplePlace>();
-    auto observation = place->addPropertyObserver(silent);
+    auto observation = place->addPropertyObserver(counter);
     EXPECT_TRUE(observation.isActive());
     place.reset();
     EXPECT_FALSE(observation.isActive());
@@ -398,14 +398,12 @@ TEST_F(ModelTest, AnObservationMayOutliveItsModel)
 
 TEST_F(ModelTest, RefusesSettersAndObservationOffTheMainThread)
 {
-    struct Silent final : platform::PropertyObserver {
-        void observeValueForKey(platform::Model&, std::string_view, platform::PropertyChange) override { }
-    } silent;
+    CallCounter counter;
     auto place = std::make_shared<SamplePlace>();
     const std::pair<const char*, std::function<void()>> entries[] = {
         { "setter", [&] { place->setName("worker"); } },
         { "set by name", [&] { place->setValueForKey("name", "worker"); } },
-        { "observation", [&] { auto observation = place->addPropertyObserver(silent); } },
+        { "observation", [&] { auto observation = place->addPropertyObserver(counter); } },
     };
     for (const auto& [what, call] : entries) {
         SCOPED_TRACE(what);
