@@ -105,17 +105,6 @@ void ModelClass::mapStorageOffsets(const Model& model) const
     m_offsetsReady.store(true, std::memory_order_release);
 }
 
-const ModelProperty* ModelClass::propertyStoredAt(const Model& model, const void* storage) const
-{
-    if (!m_offsetsReady.load(std::memory_order_acquire))
-        mapStorageOffsets(model);
-    const std::ptrdiff_t offset = static_cast<const char*>(storage) - reinterpret_cast<const char*>(&model);
-    const auto slot = static_cast<std::size_t>(offset - m_firstOffset); // Wraps for offsets before the first.
-    if (slot >= m_indexByOffset.size() || m_indexByOffset[slot] == 0)
-        return nullptr;
-    return m_properties[m_indexByOffset[slot] - 1];
-}
-
 std::optional<std::string> ModelClass::JSONKeyPathForPropertyKey(std::string_view key) const
 {
     for (const ModelClass* c = this; c; c = c->m_superclass) {

@@ -59,7 +59,16 @@ public:
     // The property whose member is `storage` inside `model` (an instance of this class or a
     // subclass); nullptr when no property of this class is stored there. A binary search over
     // the members' places, which are found from the first model asked about.
-    const ModelProperty* propertyStoredAt(const Model& model, const void* storage) const;
+    const ModelProperty* propertyStoredAt(const Model& model, const void* storage) const
+    {
+        if (!m_offsetsReady.load(std::memory_order_acquire))
+            mapStorageOffsets(model);
+        const std::ptrdiff_t offset = static_cast<const char*>(storage) - reinterpret_cast<const char*>(&model);
+        const auto slot = static_cast<std::size_t>(offset - m_firstOffset); // Wraps for offsets before the first.
+        if (slot >= m_indexByOffset.size() || m_indexByOffset[slot] == 0)
+            return nullptr;
+        return m_properties[m_indexByOffset[slot] - 1];
+    }
 
     // The JSON key path of a property: what this class or the nearest base maps it to, else its own
     // name; nullopt when it is mapped to none (the property stays out of JSON). Dots in a path
