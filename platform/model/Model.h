@@ -130,7 +130,6 @@ protected:
 
 private:
     template <class C, class T> friend class detail::StoredProperty;
-    friend class PropertyObservation;
 
     const ModelProperty& requireProperty(std::string_view key) const;
     // Checks the thread at a setter's door and, in debug builds, that `storage` is a property of `cls`.
