@@ -59,7 +59,7 @@ public:
     static const platform::ModelClass& staticModelClass()
     {
         static const auto cls = [] {
-            platform::ModelClassBuilder<BenchModel, rider::RQModel> builder("BenchModel");
+            auto builder = classBuilder("BenchModel");
 #define DECLARE(type, name) builder.property(#name, &BenchModel::m_##name);
             BENCH_PROPERTIES(DECLARE)
 #undef DECLARE

@@ -27,6 +27,7 @@ using PropertyDictionary = std::map<std::string, PropertyValue>;
 template <class T> struct ValueTraits;
 
 template <class Derived, class Base> class ModelBase;
+template <class C, class Base> class ModelClassBuilder;
 
 namespace detail {
 template <class C, class T> class StoredProperty;

@@ -233,7 +233,8 @@ const ModelProperty& Model::propertyStoredAt(const ModelClass& cls, const void* 
 {
     const ModelProperty* property = cls.propertyStoredAt(*this, storage);
     if (!property)
-        throw std::logic_error(cls.name() + ": a setter stores into a member that its property table does not declare");
+        throw std::logic_error(
+            cls.name() + ": a setter stores into a member that its property table does not declare");
     return *property;
 }
 
@@ -265,7 +266,8 @@ void Model::didChangeValue(const ModelProperty& property, PropertyValue oldValue
 
 // MARK: PropertyObservation
 
-PropertyObservation::PropertyObservation(std::weak_ptr<detail::PropertyObserverList> list, PropertyObserver* observer)
+PropertyObservation::PropertyObservation(
+    std::weak_ptr<detail::PropertyObserverList> list, PropertyObserver* observer)
     : m_list(std::move(list))
     , m_observer(observer)
 {

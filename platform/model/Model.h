@@ -102,17 +102,18 @@ protected:
     // the observers under the key the class's table gives that member. An equal value is stored all
     // the same: a new sub-model equal to the old one by its class's own rules (a place compared by
     // coordinate only) still replaces it, unreported.
-    template <class T> void setPropertyOfClass(const ModelClass& cls, T& storage, std::type_identity_t<T>&& value)
+    template <class T>
+    void setPropertyOfClass(const ModelClass& cls, T& storage, std::type_identity_t<T>&& value)
     {
         willSetProperty(cls, &storage);
-        storeAndReport(storage, std::move(value), [&]() -> const ModelProperty& {
-            return propertyStoredAt(cls, &storage);
-        });
+        storeAndReport(storage, std::move(value),
+            [&]() -> const ModelProperty& { return propertyStoredAt(cls, &storage); });
     }
     // For setters that store in their own way: reports that the property of `cls` stored in
     // `storage` went from `oldValue` to what `storage` now holds; the change recorder ignores it
     // when the two are equal.
-    template <class T> void didChangePropertyOfClass(const ModelClass& cls, const T& storage, const T& oldValue)
+    template <class T>
+    void didChangePropertyOfClass(const ModelClass& cls, const T& storage, const T& oldValue)
     {
         willSetProperty(cls, &storage);
         if (hasPropertyObservers())
@@ -136,7 +137,8 @@ private:
     void willSetProperty(const ModelClass& cls, const void* storage) const;
     const ModelProperty& propertyStoredAt(const ModelClass& cls, const void* storage) const;
     // Looks the property up only when there is a change to report.
-    template <class T, class PropertyLookup> void storeAndReport(T& storage, T&& value, PropertyLookup property)
+    template <class T, class PropertyLookup>
+    void storeAndReport(T& storage, T&& value, PropertyLookup property)
     {
         if (!hasPropertyObservers() || ValueTraits<T>::equal(storage, value)) {
             storage = std::move(value);

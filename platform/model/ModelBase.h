@@ -15,10 +15,10 @@
 //       std::optional<std::string> m_currency;
 //   };
 //
-//   // RQSampleFare.cpp
+//   // RQSampleFare.cpp (which includes platform/model/ModelClassBuilder.h)
 //   const platform::ModelClass& RQSampleFare::staticModelClass()
 //   {
-//       static const auto cls = platform::ModelClassBuilder<RQSampleFare, RQModel>("RQSampleFare")
+//       static const auto cls = classBuilder("RQSampleFare")
 //                                   .property("currency", &RQSampleFare::m_currency)
 //                                   .build();
 //       return *cls;
@@ -29,6 +29,7 @@
 
 #include "platform/model/Model.h"
 
+#include <string>
 #include <type_traits>
 #include <utility>
 
@@ -40,6 +41,12 @@ public:
 
 protected:
     using Base::Base;
+
+    // Starts this class's table, on Base's (ModelClassBuilder.h, which the caller includes).
+    static ModelClassBuilder<Derived, Base> classBuilder(std::string name)
+    {
+        return ModelClassBuilder<Derived, Base>(std::move(name));
+    }
 
     // The setter's body: stores `value` in `storage`, a member of this class that its table
     // declares, and reports a real change under that property's key (Model::setPropertyOfClass).

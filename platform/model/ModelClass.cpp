@@ -100,7 +100,8 @@ void ModelClass::mapStorageOffsets(const Model& model) const
         m_firstOffset = *first;
         m_indexByOffset.assign(static_cast<std::size_t>(*last - *first + 1), 0);
         for (std::size_t i = 0; i < offsets.size(); ++i)
-            m_indexByOffset[static_cast<std::size_t>(offsets[i] - m_firstOffset)] = static_cast<std::uint16_t>(i + 1);
+            m_indexByOffset[static_cast<std::size_t>(offsets[i] - m_firstOffset)]
+                = static_cast<std::uint16_t>(i + 1);
     }
     m_offsetsReady.store(true, std::memory_order_release);
 }

@@ -63,8 +63,10 @@ public:
     {
         if (!m_offsetsReady.load(std::memory_order_acquire))
             mapStorageOffsets(model);
-        const std::ptrdiff_t offset = static_cast<const char*>(storage) - reinterpret_cast<const char*>(&model);
-        const auto slot = static_cast<std::size_t>(offset - m_firstOffset); // Wraps for offsets before the first.
+        const std::ptrdiff_t offset
+            = static_cast<const char*>(storage) - reinterpret_cast<const char*>(&model);
+        const auto slot
+            = static_cast<std::size_t>(offset - m_firstOffset); // Wraps for offsets before the first.
         if (slot >= m_indexByOffset.size() || m_indexByOffset[slot] == 0)
             return nullptr;
         return m_properties[m_indexByOffset[slot] - 1];

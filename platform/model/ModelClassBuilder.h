@@ -92,7 +92,8 @@ public:
 
     std::ptrdiff_t storageOffset(const Model& model) const override
     {
-        return reinterpret_cast<const char*>(&(self(model).*m_member)) - reinterpret_cast<const char*>(&model);
+        return reinterpret_cast<const char*>(&(self(model).*m_member))
+            - reinterpret_cast<const char*>(&model);
     }
 
 private:

@@ -40,11 +40,12 @@ RQDeveloper::~RQDeveloper() = default;
 
 const platform::ModelClass& RQDeveloper::staticModelClass()
 {
-    static const auto cls = platform::ModelClassBuilder<RQDeveloper, RQModel>("RQDeveloper")
-                                .property("forceAppConfigCoordinateSystem", &RQDeveloper::m_forceAppConfigCoordinateSystem)
-                                .property("enableAllCarTypesAndDisableSurge", &RQDeveloper::m_enableAllCarTypesAndDisableSurge)
-                                .property("fakeVehiclePicture", &RQDeveloper::m_fakeVehiclePicture)
-                                .build();
+    static const auto cls
+        = classBuilder("RQDeveloper")
+              .property("forceAppConfigCoordinateSystem", &RQDeveloper::m_forceAppConfigCoordinateSystem)
+              .property("enableAllCarTypesAndDisableSurge", &RQDeveloper::m_enableAllCarTypesAndDisableSurge)
+              .property("fakeVehiclePicture", &RQDeveloper::m_fakeVehiclePicture)
+              .build();
     return *cls;
 }
 

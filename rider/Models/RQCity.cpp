@@ -44,7 +44,7 @@ void RQCity::destroySharedInstance()
 
 const platform::ModelClass& RQCity::staticModelClass()
 {
-    static const auto cls = platform::ModelClassBuilder<RQCity, RQModel>("RQCity")
+    static const auto cls = classBuilder("RQCity")
                                 .property("vehicleViews", &RQCity::m_vehicleViews)
                                 .property("countryISO2", &RQCity::m_countryISO2)
                                 .property("currencyCode", &RQCity::m_currencyCode)

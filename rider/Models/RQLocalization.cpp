@@ -219,7 +219,7 @@ RQLocalization::~RQLocalization() = default;
 
 const platform::ModelClass& RQLocalization::staticModelClass()
 {
-    static const auto cls = platform::ModelClassBuilder<RQLocalization, RQModel>("RQLocalization").build();
+    static const auto cls = classBuilder("RQLocalization").build();
     return *cls;
 }
 

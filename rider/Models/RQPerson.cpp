@@ -40,7 +40,7 @@ RQPerson::~RQPerson() = default;
 
 const platform::ModelClass& RQPerson::staticModelClass()
 {
-    static const auto cls = platform::ModelClassBuilder<RQPerson, RQModel>("RQPerson")
+    static const auto cls = classBuilder("RQPerson")
                                 .property("legacyIdentifier", &RQPerson::m_legacyIdentifier)
                                 .property("uuid", &RQPerson::m_uuid)
                                 .property("status", &RQPerson::m_status)

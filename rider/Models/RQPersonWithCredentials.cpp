@@ -75,9 +75,10 @@ RQPersonWithCredentials::~RQPersonWithCredentials() = default;
 
 const platform::ModelClass& RQPersonWithCredentials::staticModelClass()
 {
-    static const auto cls = platform::ModelClassBuilder<RQPersonWithCredentials, RQPerson>("RQPersonWithCredentials")
-                                .property("token", &RQPersonWithCredentials::m_token, &RQPersonWithCredentials::setToken)
-                                .build();
+    static const auto cls
+        = classBuilder("RQPersonWithCredentials")
+              .property("token", &RQPersonWithCredentials::m_token, &RQPersonWithCredentials::setToken)
+              .build();
     return *cls;
 }
 
@@ -185,7 +186,8 @@ void RQPersonWithCredentials::reloadPersistentData()
             if (auto moved = storeTokenInKeychain(*item.data)) {
                 keychain.remove(kPersonKeychainService, *uuid());
             } else {
-                platform::log("RQPersonWithCredentials: the stored token could not be moved into the keychain: "
+                platform::log(
+                    "RQPersonWithCredentials: the stored token could not be moved into the keychain: "
                     + moved.error().localizedDescription);
                 unsavedToken = std::move(item.data);
             }

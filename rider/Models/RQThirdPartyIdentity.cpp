@@ -10,7 +10,7 @@ RQThirdPartyIdentity::~RQThirdPartyIdentity() = default;
 
 const platform::ModelClass& RQThirdPartyIdentity::staticModelClass()
 {
-    static const auto cls = platform::ModelClassBuilder<RQThirdPartyIdentity, RQModel>("RQThirdPartyIdentity")
+    static const auto cls = classBuilder("RQThirdPartyIdentity")
                                 .property("type", &RQThirdPartyIdentity::m_type)
                                 .property("token", &RQThirdPartyIdentity::m_token)
                                 .build();

@@ -25,7 +25,7 @@ void RQTrip::destroySharedInstance()
 
 const platform::ModelClass& RQTrip::staticModelClass()
 {
-    static const auto cls = platform::ModelClassBuilder<RQTrip, RQModel>("RQTrip")
+    static const auto cls = classBuilder("RQTrip")
                                 .property("feedbackTypes", &RQTrip::m_feedbackTypes)
                                 .property("ETA", &RQTrip::m_ETA)
                                 .property("shortETA", &RQTrip::m_shortETA)

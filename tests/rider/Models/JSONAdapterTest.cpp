@@ -22,7 +22,7 @@ class SampleReceipt : public platform::ModelBase<SampleReceipt, platform::Model>
 public:
     static const platform::ModelClass& staticModelClass()
     {
-        static const auto cls = platform::ModelClassBuilder<SampleReceipt, platform::Model>("SampleReceipt")
+        static const auto cls = classBuilder("SampleReceipt")
                                     .property("tripId", &SampleReceipt::m_tripId)
                                     .property("status", &SampleReceipt::m_status)
                                     .property("distance", &SampleReceipt::m_distance)
@@ -62,11 +62,10 @@ class SampleReceiptDetail final : public platform::ModelBase<SampleReceiptDetail
 public:
     static const platform::ModelClass& staticModelClass()
     {
-        static const auto cls
-            = platform::ModelClassBuilder<SampleReceiptDetail, SampleReceipt>("SampleReceiptDetail")
-                  .property("fare", &SampleReceiptDetail::m_fare)
-                  .JSONKeyPath("note", "memo")
-                  .build();
+        static const auto cls = classBuilder("SampleReceiptDetail")
+                                    .property("fare", &SampleReceiptDetail::m_fare)
+                                    .JSONKeyPath("note", "memo")
+                                    .build();
         return *cls;
     }
 

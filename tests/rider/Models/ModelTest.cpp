@@ -44,7 +44,10 @@ private:
 
 // Counts the changes it hears.
 struct CallCounter final : platform::PropertyObserver {
-    void observeValueForKey(platform::Model&, std::string_view, platform::PropertyChange) override { ++calls; }
+    void observeValueForKey(platform::Model&, std::string_view, platform::PropertyChange) override
+    {
+        ++calls;
+    }
     int calls { 0 };
 };
 
@@ -53,7 +56,7 @@ class SampleAccount final : public platform::ModelBase<SampleAccount, SamplePlac
 public:
     static const platform::ModelClass& staticModelClass()
     {
-        static const auto cls = platform::ModelClassBuilder<SampleAccount, SamplePlace>("SampleAccount")
+        static const auto cls = classBuilder("SampleAccount")
                                     .property("admin", &SampleAccount::m_isAdmin)
                                     .property("balance", &SampleAccount::m_balance)
                                     .build();

@@ -19,7 +19,7 @@ std::shared_ptr<SamplePlace> SamplePlace::make(std::string name, double latitude
 
 const platform::ModelClass& SamplePlace::staticModelClass()
 {
-    static const auto cls = platform::ModelClassBuilder<SamplePlace, platform::Model>("SamplePlace")
+    static const auto cls = classBuilder("SamplePlace")
                                 .property("name", &SamplePlace::m_name)
                                 .property("latitude", &SamplePlace::m_latitude)
                                 .build();
@@ -37,9 +37,8 @@ void SamplePlace::setLatitude(std::optional<double> v)
 
 const platform::ModelClass& SampleNamedPlace::staticModelClass()
 {
-    static const auto cls = platform::ModelClassBuilder<SampleNamedPlace, SamplePlace>("SampleNamedPlace")
-                                .property("nickname", &SampleNamedPlace::m_nickname)
-                                .build();
+    static const auto cls
+        = classBuilder("SampleNamedPlace").property("nickname", &SampleNamedPlace::m_nickname).build();
     return *cls;
 }
 
@@ -50,7 +49,7 @@ void SampleNamedPlace::setNickname(std::optional<std::string> v)
 
 const platform::ModelClass& SampleRecord::staticModelClass()
 {
-    static const auto cls = platform::ModelClassBuilder<SampleRecord, platform::Model>("SampleRecord")
+    static const auto cls = classBuilder("SampleRecord")
                                 .property("text", &SampleRecord::m_text)
                                 .property("count", &SampleRecord::m_count)
                                 .property("ratio", &SampleRecord::m_ratio)
@@ -114,11 +113,10 @@ void SampleRecord::setPlacesById(std::optional<PlacesById> v)
 
 const platform::ModelClass& SampleVehicleView::staticModelClass()
 {
-    static const auto cls
-        = platform::ModelClassBuilder<SampleVehicleView, rider::RQModel>("SampleVehicleView")
-              .property("shortDescription", &SampleVehicleView::m_shortDescription)
-              .property("capacity", &SampleVehicleView::m_capacity)
-              .build();
+    static const auto cls = classBuilder("SampleVehicleView")
+                                .property("shortDescription", &SampleVehicleView::m_shortDescription)
+                                .property("capacity", &SampleVehicleView::m_capacity)
+                                .build();
     return *cls;
 }
 
@@ -140,7 +138,7 @@ void SampleVehicleView::setCapacity(std::optional<std::int64_t> v)
 
 const platform::ModelClass& SampleCity::staticModelClass()
 {
-    static const auto cls = platform::ModelClassBuilder<SampleCity, rider::RQCity>("SampleCity")
+    static const auto cls = classBuilder("SampleCity")
                                 .property("defaultVehicleViewID", &SampleCity::m_defaultVehicleViewID)
                                 .build();
     return *cls;

@@ -25,7 +25,7 @@ class SampleAppConfig final : public platform::ModelBase<SampleAppConfig, RQAppC
 public:
     static const platform::ModelClass& staticModelClass()
     {
-        static const auto cls = platform::ModelClassBuilder<SampleAppConfig, RQAppConfig>("SampleAppConfig").build();
+        static const auto cls = classBuilder("SampleAppConfig").build();
         return *cls;
     }
 

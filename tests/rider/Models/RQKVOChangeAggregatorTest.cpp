@@ -18,7 +18,7 @@ class SampleProfile final : public platform::ModelBase<SampleProfile, rider::RQM
 public:
     static const platform::ModelClass& staticModelClass()
     {
-        static const auto cls = platform::ModelClassBuilder<SampleProfile, rider::RQModel>("SampleProfile")
+        static const auto cls = classBuilder("SampleProfile")
                                     .property("name", &SampleProfile::m_name)
                                     .property("count", &SampleProfile::m_count)
                                     .property("rating", &SampleProfile::m_rating)

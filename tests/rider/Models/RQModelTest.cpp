@@ -38,9 +38,8 @@ class SampleIdentity final : public platform::ModelBase<SampleIdentity, RQModel>
 public:
     static const platform::ModelClass& staticModelClass()
     {
-        static const auto cls = platform::ModelClassBuilder<SampleIdentity, RQModel>("SampleIdentity")
-                                    .property("type", &SampleIdentity::m_type)
-                                    .build();
+        static const auto cls
+            = classBuilder("SampleIdentity").property("type", &SampleIdentity::m_type).build();
         return *cls;
     }
     void updateWithPingResponse(const Json* response) override
@@ -62,7 +61,7 @@ class SamplePerson : public platform::ModelBase<SamplePerson, RQModel> {
 public:
     static const platform::ModelClass& staticModelClass()
     {
-        static const auto cls = platform::ModelClassBuilder<SamplePerson, RQModel>("SamplePerson")
+        static const auto cls = classBuilder("SamplePerson")
                                     .property("firstName", &SamplePerson::m_firstName)
                                     .property("status", &SamplePerson::m_status)
                                     .property("identity", &SamplePerson::m_identity)
@@ -102,7 +101,7 @@ class SampleRider final : public platform::ModelBase<SampleRider, SamplePerson> 
 public:
     static const platform::ModelClass& staticModelClass()
     {
-        static const auto cls = platform::ModelClassBuilder<SampleRider, SamplePerson>("SampleRider")
+        static const auto cls = classBuilder("SampleRider")
                                     .property("email", &SampleRider::m_email)
                                     .property("balance", &SampleRider::m_balance)
                                     .build();
@@ -128,9 +127,8 @@ class SampleTrip final : public platform::ModelBase<SampleTrip, RQModel> {
 public:
     static const platform::ModelClass& staticModelClass()
     {
-        static const auto cls = platform::ModelClassBuilder<SampleTrip, RQModel>("SampleTrip")
-                                    .property("fareString", &SampleTrip::m_fareString)
-                                    .build();
+        static const auto cls
+            = classBuilder("SampleTrip").property("fareString", &SampleTrip::m_fareString).build();
         return *cls;
     }
     void updateWithPingResponse(const Json* response) override
@@ -142,10 +140,7 @@ public:
             postChangeNotification(trip, kTripNotification, kTripKey, NotificationSender::Model, changes);
         });
     }
-    void setFareString(std::optional<std::string> v)
-    {
-        setProperty(m_fareString, std::move(v));
-    }
+    void setFareString(std::optional<std::string> v) { setProperty(m_fareString, std::move(v)); }
 
 private:
     std::optional<std::string> m_fareString;

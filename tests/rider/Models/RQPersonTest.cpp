@@ -25,7 +25,7 @@ class SampleStatusPerson final : public platform::ModelBase<SampleStatusPerson, 
 public:
     static const platform::ModelClass& staticModelClass()
     {
-        static const auto cls = platform::ModelClassBuilder<SampleStatusPerson, RQPerson>("SampleStatusPerson").build();
+        static const auto cls = classBuilder("SampleStatusPerson").build();
         return *cls;
     }
 

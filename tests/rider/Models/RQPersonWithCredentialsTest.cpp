@@ -29,8 +29,7 @@ class SampleSignedInPerson final : public platform::ModelBase<SampleSignedInPers
 public:
     static const platform::ModelClass& staticModelClass()
     {
-        static const auto cls
-            = platform::ModelClassBuilder<SampleSignedInPerson, RQPersonWithCredentials>("SampleSignedInPerson").build();
+        static const auto cls = classBuilder("SampleSignedInPerson").build();
         return *cls;
     }
 };

@@ -19,8 +19,7 @@ class SampleTripRider final : public platform::ModelBase<SampleTripRider, rider:
 public:
     static const platform::ModelClass& staticModelClass()
     {
-        static const auto cls
-            = platform::ModelClassBuilder<SampleTripRider, rider::RQTrip>("SampleTripRider").build();
+        static const auto cls = classBuilder("SampleTripRider").build();
         return *cls;
     }
 };

@@ -20,8 +20,7 @@ class SampleRiderTrip final : public platform::ModelBase<SampleRiderTrip, rider:
 public:
     static const platform::ModelClass& staticModelClass()
     {
-        static const auto cls
-            = platform::ModelClassBuilder<SampleRiderTrip, rider::RQTrip>("SampleRiderTrip").build();
+        static const auto cls = classBuilder("SampleRiderTrip").build();
         return *cls;
     }
 
