@@ -4,7 +4,7 @@
 //
 //   const platform::ModelClass& RQSample::staticModelClass()
 //   {
-//       static const auto cls = platform::ModelClassBuilder<RQSample, RQModel>("RQSample")
+//       static const auto cls = classBuilder("RQSample")               // ModelBase<RQSample, RQModel>
 //           .property("status", &RQSample::m_status)                     // set by name through setProperty
 //           .property("token", &RQSample::m_token, &RQSample::setToken)  // set by name through its setter
 //           .JSONKeyPath("pictureURL", "pictureUrl")                     // read from "pictureUrl"
