@@ -6,6 +6,7 @@
 
 #include "platform/foundation/Json.h"
 #include "platform/foundation/NotificationCenter.h"
+#include "platform/model/ModelBase.h"
 #include "platform/model/ModelClassBuilder.h"
 #include "rider/Models/RQModel.h"
 
@@ -53,12 +54,12 @@ template <> bool valueFor(int parity, int)
     return parity != 0;
 }
 
-class BenchModel final : public rider::RQModel {
+class BenchModel final : public platform::ModelBase<BenchModel, rider::RQModel> {
 public:
     static const platform::ModelClass& staticModelClass()
     {
         static const auto cls = [] {
-            platform::ModelClassBuilder<BenchModel, rider::RQModel> builder("BenchModel");
+            auto builder = classBuilder("BenchModel");
 #define DECLARE(type, name) builder.property(#name, &BenchModel::m_##name);
             BENCH_PROPERTIES(DECLARE)
 #undef DECLARE
@@ -66,15 +67,10 @@ public:
         }();
         return *cls;
     }
-    const platform::ModelClass& modelClass() const override
-    {
-        return staticModelClass();
-    }
-
     void setAll(int parity)
     {
         int index = 0;
-#define SET(type, name) setProperty(m_##name, valueFor<type>(parity, index++), #name);
+#define SET(type, name) setProperty(m_##name, valueFor<type>(parity, index++));
         BENCH_PROPERTIES(SET)
 #undef SET
     }

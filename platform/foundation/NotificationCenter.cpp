@@ -1,5 +1,6 @@
 #include "platform/foundation/NotificationCenter.h"
 
+#include "platform/foundation/Clock.h"
 #include "platform/foundation/Json.h"
 #include "platform/foundation/SharedInstances.h"
 
@@ -125,6 +126,9 @@ void NotificationCenter::remove(const std::shared_ptr<ObserverToken::Entry>& ent
 
 void NotificationCenter::post(const Notification& notification)
 {
+    // Observers are screens and models, which live on the main thread; work on a worker thread
+    // hands its outcome to the main queue and posts from there.
+    assertMainThread("platform::NotificationCenter::post");
     std::vector<std::shared_ptr<ObserverToken::Entry>> matching;
     {
         std::lock_guard lock(m_mutex);

@@ -1,8 +1,9 @@
 #pragma once
 
 // Notifications by name, with an optional sender and user information, delivered synchronously
-// on the posting thread to every observer of that name (and of that sender, when the observer
-// asked for one). An observer lives as long as the token addObserver returns:
+// to every observer of that name (and of that sender, when the observer asked for one). Posting
+// is main-thread only: a worker hands its outcome to the main queue and posts from there. An
+// observer lives as long as the token addObserver returns:
 //
 //   m_tokenObserver = platform::NotificationCenter::defaultCenter().addObserver(
 //       "rider-prop-changed-notif", nullptr, platform::weakMethod(this, &Screen::riderChanged));

@@ -14,6 +14,7 @@ class ModelClass;
 class ModelProperty;
 class PropertyKeySet;
 class PropertyObserver;
+class PropertyObservation;
 class PropertyValue;
 struct PropertyChange;
 class ValueTransformer;
@@ -25,8 +26,12 @@ using PropertyDictionary = std::map<std::string, PropertyValue>;
 // How a C++ type is compared, hashed and converted as a model property (ValueTraits.h).
 template <class T> struct ValueTraits;
 
+template <class Derived, class Base> class ModelBase;
+template <class C, class Base> class ModelClassBuilder;
+
 namespace detail {
 template <class C, class T> class StoredProperty;
+struct PropertyObserverList;
 } // namespace detail
 
 } // namespace platform

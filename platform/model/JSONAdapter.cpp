@@ -15,10 +15,9 @@ namespace platform {
 
 namespace {
 
-void fail(Error* error, long code, std::string description)
+Error adapterError(long code, std::string description)
 {
-    if (error)
-        *error = Error { kModelJSONAdapterErrorDomain, code, std::move(description), {} };
+    return Error { kModelJSONAdapterErrorDomain, code, std::move(description), {} };
 }
 
 // The value at a dotted key path, or nullptr when some part of the path is absent.
@@ -73,18 +72,14 @@ Json toJSON(const PropertyValue& value)
 
 } // namespace
 
-std::shared_ptr<Model> JSONAdapter::modelOfClass(const ModelClass& cls, const Json& dictionary, Error* error)
+Result<std::shared_ptr<Model>> JSONAdapter::modelOfClass(const ModelClass& cls, const Json& dictionary)
 {
-    if (!dictionary.is_object()) {
-        fail(error, kModelJSONAdapterErrorNotADictionary,
+    if (!dictionary.is_object())
+        return adapterError(kModelJSONAdapterErrorNotADictionary,
             cls.name() + " can only be read from a JSON dictionary, not " + jsonClassName(dictionary));
-        return nullptr;
-    }
     auto model = cls.create();
-    if (!model) {
-        fail(error, kModelJSONAdapterErrorAbstractClass, cls.name() + " cannot be made by itself");
-        return nullptr;
-    }
+    if (!model)
+        return adapterError(kModelJSONAdapterErrorAbstractClass, cls.name() + " cannot be made by itself");
     for (const ModelProperty* property : cls.properties()) {
         auto keyPath = cls.JSONKeyPathForPropertyKey(property->name());
         if (!keyPath)
@@ -99,8 +94,7 @@ std::shared_ptr<Model> JSONAdapter::modelOfClass(const ModelClass& cls, const Js
             std::ostringstream description;
             description << cls.name() << '.' << property->name() << " cannot hold " << value << " (from \""
                         << *keyPath << "\")";
-            fail(error, kModelJSONAdapterErrorInvalidValue, description.str());
-            return nullptr;
+            return adapterError(kModelJSONAdapterErrorInvalidValue, description.str());
         }
     }
     return model;

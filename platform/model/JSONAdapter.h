@@ -8,12 +8,15 @@
 //     hold models have one by default), and is set by name;
 //   - a key path that is absent leaves the property as it is; JSON null sets none.
 //
-//   platform::Error error;
-//   auto balance = platform::JSONAdapter::modelOfClass<RQSampleBalance>(json, &error);
-//   if (!balance) log("Error instantiating [RQSampleBalance] model: [" + error.localizedDescription + "]");
-//   platform::Json body = platform::JSONAdapter::JSONDictionaryFromModel(*balance);
+//   auto balance = platform::JSONAdapter::modelOfClass<RQSampleBalance>(json);
+//   if (!balance) {
+//       log("Error instantiating [RQSampleBalance] model: [" + balance.error().localizedDescription + "]");
+//       return;
+//   }
+//   platform::Json body = platform::JSONAdapter::JSONDictionaryFromModel(**balance);
 
 #include "platform/foundation/Forward.h"
+#include "platform/foundation/Result.h"
 #include "platform/model/Forward.h"
 
 #include <memory>
@@ -30,14 +33,17 @@ enum ModelJSONAdapterErrorCode : long {
 
 class JSONAdapter {
 public:
-    // A new model of `cls` read from `dictionary`, or nullptr, with `error` set when given, when
-    // `dictionary` is no JSON dictionary, the class cannot be made by itself, or a value cannot be
-    // held by its property (a text where a number belongs, none for a number or a flag).
-    static std::shared_ptr<Model> modelOfClass(
-        const ModelClass& cls, const Json& dictionary, Error* error = nullptr);
-    template <class M> static std::shared_ptr<M> modelOfClass(const Json& dictionary, Error* error = nullptr)
+    // A new model of `cls` read from `dictionary` (never nullptr), or an error of the adapter's
+    // domain when `dictionary` is no JSON dictionary, the class cannot be made by itself, or a
+    // value cannot be held by its property (a text where a number belongs, none for a number or
+    // a flag).
+    static Result<std::shared_ptr<Model>> modelOfClass(const ModelClass& cls, const Json& dictionary);
+    template <class M> static Result<std::shared_ptr<M>> modelOfClass(const Json& dictionary)
     {
-        return std::static_pointer_cast<M>(modelOfClass(M::staticModelClass(), dictionary, error));
+        auto model = modelOfClass(M::staticModelClass(), dictionary);
+        if (!model)
+            return model.error();
+        return std::static_pointer_cast<M>(*std::move(model));
     }
 
     // The JSON dictionary of a model, from its dictionary of values (dictionaryValue, which classes

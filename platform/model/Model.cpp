@@ -1,5 +1,6 @@
 #include "platform/model/Model.h"
 
+#include "platform/foundation/Clock.h"
 #include "platform/model/ModelClassBuilder.h"
 #include "platform/model/PropertyObserver.h"
 
@@ -74,6 +75,7 @@ const ModelProperty& Model::requireProperty(std::string_view key) const
 
 void Model::setValueForKey(std::string_view key, const PropertyValue& value)
 {
+    assertMainThread("platform::Model::setValueForKey");
     const ModelProperty& property = requireProperty(key);
     if (!property.setValue(*this, value)) {
         std::ostringstream message;
@@ -207,47 +209,109 @@ bool Model::decodePropertyForKey(const Json& archive, std::string_view key)
     return property.setValueFromArchive(*this, *archived);
 }
 
-void Model::addPropertyObserver(PropertyObserver& observer)
+PropertyObservation Model::addPropertyObserver(PropertyObserver& observer)
 {
-    m_observers.push_back(&observer);
+    assertMainThread("platform::Model::addPropertyObserver");
+    if (!m_observers)
+        m_observers = std::make_shared<detail::PropertyObserverList>();
+    m_observers->observers.push_back(&observer);
+    return PropertyObservation(m_observers, &observer);
 }
 
-void Model::removePropertyObserver(PropertyObserver& observer)
+void Model::willSetProperty(const ModelClass& cls, const void* storage) const
 {
-    auto it = std::find(m_observers.begin(), m_observers.end(), &observer);
-    if (it == m_observers.end())
-        return;
-    if (m_notifying)
-        *it = nullptr;
-    else
-        m_observers.erase(it);
-}
-
-void Model::didChangeValueForKey(std::string_view key, PropertyValue oldValue, PropertyValue newValue)
-{
+    assertMainThread("a setter of platform::Model");
 #ifndef NDEBUG
-    requireProperty(key); // A setter that names a key its class does not declare.
+    propertyStoredAt(cls, storage); // A setter whose member its class's table does not declare.
+#else
+    (void)cls;
+    (void)storage;
 #endif
+}
+
+const ModelProperty& Model::propertyStoredAt(const ModelClass& cls, const void* storage) const
+{
+    const ModelProperty* property = cls.propertyStoredAt(*this, storage);
+    if (!property)
+        throw std::logic_error(
+            cls.name() + ": a setter stores into a member that its property table does not declare");
+    return *property;
+}
+
+void Model::didChangeValue(const ModelProperty& property, PropertyValue oldValue, PropertyValue newValue)
+{
     PropertyChange change { std::move(oldValue), std::move(newValue) };
+    // The list stays alive while we call: an observer may drop the model's last owner.
+    auto list = m_observers;
     struct Notifying {
-        Model& model;
-        explicit Notifying(Model& m)
-            : model(m)
+        detail::PropertyObserverList& list;
+        explicit Notifying(detail::PropertyObserverList& l)
+            : list(l)
         {
-            ++model.m_notifying;
+            ++list.notifying;
         }
         ~Notifying()
         {
-            if (--model.m_notifying == 0)
-                std::erase(model.m_observers, nullptr);
+            if (--list.notifying == 0)
+                std::erase(list.observers, nullptr);
         }
-    } notifying(*this);
+    } notifying(*list);
     // By index: an observer may add another while we call them; the new one hears the next change.
     // Each observer gets a copy but the last, which gets the change itself (usually the only one).
-    for (std::size_t i = 0, count = m_observers.size(); i < count; ++i) {
-        if (PropertyObserver* observer = m_observers[i])
-            observer->observeValueForKey(*this, key, i + 1 == count ? std::move(change) : change);
+    for (std::size_t i = 0, count = list->observers.size(); i < count; ++i) {
+        if (PropertyObserver* observer = list->observers[i])
+            observer->observeValueForKey(*this, property.name(), i + 1 == count ? std::move(change) : change);
     }
+}
+
+// MARK: PropertyObservation
+
+PropertyObservation::PropertyObservation(
+    std::weak_ptr<detail::PropertyObserverList> list, PropertyObserver* observer)
+    : m_list(std::move(list))
+    , m_observer(observer)
+{
+}
+
+PropertyObservation::PropertyObservation(PropertyObservation&& other) noexcept
+    : m_list(std::move(other.m_list))
+    , m_observer(std::exchange(other.m_observer, nullptr))
+{
+}
+
+PropertyObservation& PropertyObservation::operator=(PropertyObservation&& other) noexcept
+{
+    if (this != &other) {
+        reset();
+        m_list = std::move(other.m_list);
+        m_observer = std::exchange(other.m_observer, nullptr);
+    }
+    return *this;
+}
+
+PropertyObservation::~PropertyObservation()
+{
+    reset();
+}
+
+void PropertyObservation::reset()
+{
+    auto* observer = std::exchange(m_observer, nullptr);
+    auto list = std::exchange(m_list, {}).lock();
+    if (!observer || !list)
+        return; // Never started, already reset, or the model is gone with its observers.
+    auto it = std::find(list->observers.begin(), list->observers.end(), observer);
+    if (it == list->observers.end())
+        return;
+    if (list->notifying)
+        *it = nullptr;
+    else
+        list->observers.erase(it);
+}
+
+bool PropertyObservation::isActive() const
+{
+    return m_observer && !m_list.expired();
 }
 
 } // namespace platform

@@ -6,34 +6,16 @@
 // merging of such a dictionary, keyed archiving, the JSON adapter (JSONAdapter.h) and observation
 // of its properties (PropertyObserver.h).
 //
-// A model class:
-//
-//   // Sample.h
-//   class Sample : public platform::Model {
-//   public:
-//       static const platform::ModelClass& staticModelClass();
-//       const platform::ModelClass& modelClass() const override { return staticModelClass(); }
-//       const std::optional<std::string>& name() const { return m_name; }
-//       void setName(std::optional<std::string>);
-//   private:
-//       std::optional<std::string> m_name;
-//   };
-//
-//   // Sample.cpp
-//   const platform::ModelClass& Sample::staticModelClass()
-//   {
-//       static const auto cls = platform::ModelClassBuilder<Sample, platform::Model>("Sample")
-//           .property("name", &Sample::m_name)
-//           .build();
-//       return *cls;
-//   }
-//   void Sample::setName(std::optional<std::string> v) { setProperty(m_name, std::move(v), "name"); }
+// A model class derives from platform::ModelBase<Self, Base> (ModelBase.h), which gives it
+// modelClass() and the setters' helper; the table is the one place where a property's key is
+// written. See ModelBase.h for a whole class.
 //
 // Setters go through setProperty, which reports every real change (by value) to the observers. The raw path
 // is the member itself: a class that must store a value without it being observed (a value loaded at start, a
 // flag persisted elsewhere) assigns the member directly.
 //
-// Main thread only; models are held by std::shared_ptr (make them with std::make_shared).
+// Main thread only (setters, set-by-name and observation check it); models are held by
+// std::shared_ptr (make them with std::make_shared).
 
 #include "platform/foundation/Forward.h"
 #include "platform/foundation/Object.h"
@@ -48,6 +30,17 @@
 #include <vector>
 
 namespace platform {
+
+namespace detail {
+
+// The observers of one model. Entries removed while observers are being called are set to nullptr
+// and dropped once the last call returns.
+struct PropertyObserverList {
+    std::vector<PropertyObserver*> observers; // Not owned: each is removed by its token.
+    int notifying { 0 };
+};
+
+} // namespace detail
 
 class Model : public Object {
 public:
@@ -96,34 +89,37 @@ public:
     // known in this run, and the result must be of that class or a subclass.
     static std::shared_ptr<Model> unarchive(const Json& archive, const ModelClass* expected = nullptr);
 
-    void addPropertyObserver(PropertyObserver&);
-    void removePropertyObserver(PropertyObserver&);
-    bool hasPropertyObservers() const { return !m_observers.empty(); }
+    // Starts observing this model's properties; the observer hears of changes until the returned
+    // token is reset or destroyed. Keep the token beside the observer (as its last member).
+    [[nodiscard]] PropertyObservation addPropertyObserver(PropertyObserver&);
+    bool hasPropertyObservers() const { return m_observers && !m_observers->observers.empty(); }
 
 protected:
     Model();
 
-    // The setter's body: stores `value` and, when it differs from the old one in value, reports the
-    // change to the observers under `key`, which must be the property's name. An equal value is
-    // stored all the same: a new sub-model equal to the old one by its class's own rules (a place
-    // compared by coordinate only) still replaces it, unreported.
-    template <class T> void setProperty(T& storage, std::type_identity_t<T> value, std::string_view key)
+    // The body of a setter of a property of `cls` (what ModelBase::setProperty passes): stores
+    // `value` in `storage` and, when it differs from the old one in value, reports the change to
+    // the observers under the key the class's table gives that member. An equal value is stored all
+    // the same: a new sub-model equal to the old one by its class's own rules (a place compared by
+    // coordinate only) still replaces it, unreported.
+    template <class T>
+    void setPropertyOfClass(const ModelClass& cls, T& storage, std::type_identity_t<T>&& value)
     {
-        if (m_observers.empty() || ValueTraits<T>::equal(storage, value)) {
-            storage = std::move(value);
-            return;
-        }
-        T oldValue = std::exchange(storage, std::move(value));
-        didChangeValueForKey(key, ValueTraits<T>::toValue(oldValue), ValueTraits<T>::toValue(storage));
+        willSetProperty(cls, &storage);
+        storeAndReport(storage, std::move(value),
+            [&]() -> const ModelProperty& { return propertyStoredAt(cls, &storage); });
     }
-    // For setters that store in their own way: reports that `key` went from `oldValue` to
-    // `newValue`; the change recorder ignores it when the two are equal.
-    template <class T> void didChangeProperty(std::string_view key, const T& oldValue, const T& newValue)
+    // For setters that store in their own way: reports that the property of `cls` stored in
+    // `storage` went from `oldValue` to what `storage` now holds; the change recorder ignores it
+    // when the two are equal.
+    template <class T>
+    void didChangePropertyOfClass(const ModelClass& cls, const T& storage, const T& oldValue)
     {
-        if (!m_observers.empty())
-            didChangeValueForKey(key, ValueTraits<T>::toValue(oldValue), ValueTraits<T>::toValue(newValue));
+        willSetProperty(cls, &storage);
+        if (hasPropertyObservers())
+            didChangeValue(propertyStoredAt(cls, &storage), ValueTraits<T>::toValue(oldValue),
+                ValueTraits<T>::toValue(storage));
     }
-    void didChangeValueForKey(std::string_view key, PropertyValue oldValue, PropertyValue newValue);
 
     // Keyed archiving of this class: writes into `archive` (an object) and reads back, by default
     // every property under its own name. Classes that archive only some keys override both, using
@@ -137,11 +133,25 @@ private:
     template <class C, class T> friend class detail::StoredProperty;
 
     const ModelProperty& requireProperty(std::string_view key) const;
+    // Checks the thread at a setter's door and, in debug builds, that `storage` is a property of `cls`.
+    void willSetProperty(const ModelClass& cls, const void* storage) const;
+    const ModelProperty& propertyStoredAt(const ModelClass& cls, const void* storage) const;
+    // Looks the property up only when there is a change to report.
+    template <class T, class PropertyLookup>
+    void storeAndReport(T& storage, T&& value, PropertyLookup property)
+    {
+        if (!hasPropertyObservers() || ValueTraits<T>::equal(storage, value)) {
+            storage = std::move(value);
+            return;
+        }
+        T oldValue = std::exchange(storage, std::move(value));
+        didChangeValue(property(), ValueTraits<T>::toValue(oldValue), ValueTraits<T>::toValue(storage));
+    }
+    void didChangeValue(const ModelProperty&, PropertyValue oldValue, PropertyValue newValue);
 
-    // Not owned: every observer removes itself before it goes. Entries removed while observers are
-    // being called are set to nullptr and dropped afterwards.
-    std::vector<PropertyObserver*> m_observers;
-    int m_notifying { 0 };
+    // Shared with the observers' tokens, which hold it weakly: a token that outlives its model
+    // finds it gone and has nothing to remove. Made on the first observer.
+    std::shared_ptr<detail::PropertyObserverList> m_observers;
 };
 
 } // namespace platform

@@ -4,6 +4,8 @@
 #include "platform/model/PropertyKeySet.h"
 #include "platform/model/ValueTransformer.h"
 
+#include <algorithm>
+#include <limits>
 #include <mutex>
 #include <stdexcept>
 
@@ -81,6 +83,27 @@ const ModelProperty* ModelClass::property(std::string_view key) const
 {
     auto it = m_byName.find(key);
     return it == m_byName.end() ? nullptr : it->second;
+}
+
+void ModelClass::mapStorageOffsets(const Model& model) const
+{
+    std::lock_guard lock(m_offsetsMutex);
+    if (m_offsetsReady.load(std::memory_order_relaxed))
+        return;
+    if (m_properties.size() >= std::numeric_limits<std::uint16_t>::max())
+        throw std::logic_error(m_name + " declares more properties than a model can hold");
+    std::vector<std::ptrdiff_t> offsets;
+    for (const ModelProperty* p : m_properties)
+        offsets.push_back(p->storageOffset(model));
+    if (!offsets.empty()) {
+        auto [first, last] = std::minmax_element(offsets.begin(), offsets.end());
+        m_firstOffset = *first;
+        m_indexByOffset.assign(static_cast<std::size_t>(*last - *first + 1), 0);
+        for (std::size_t i = 0; i < offsets.size(); ++i)
+            m_indexByOffset[static_cast<std::size_t>(offsets[i] - m_firstOffset)]
+                = static_cast<std::uint16_t>(i + 1);
+    }
+    m_offsetsReady.store(true, std::memory_order_release);
 }
 
 std::optional<std::string> ModelClass::JSONKeyPathForPropertyKey(std::string_view key) const

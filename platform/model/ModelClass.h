@@ -7,8 +7,13 @@
 
 #include "platform/model/Forward.h"
 
+#include <atomic>
+#include <cstddef>
+#include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -51,6 +56,21 @@ public:
     const std::shared_ptr<const PropertyKeySet>& propertyKeySet() const { return m_keySet; }
     // nullptr when the class has no property of that name.
     const ModelProperty* property(std::string_view key) const;
+    // The property whose member is `storage` inside `model` (an instance of this class or a
+    // subclass); nullptr when no property of this class is stored there. A binary search over
+    // the members' places, which are found from the first model asked about.
+    const ModelProperty* propertyStoredAt(const Model& model, const void* storage) const
+    {
+        if (!m_offsetsReady.load(std::memory_order_acquire))
+            mapStorageOffsets(model);
+        const std::ptrdiff_t offset
+            = static_cast<const char*>(storage) - reinterpret_cast<const char*>(&model);
+        const auto slot
+            = static_cast<std::size_t>(offset - m_firstOffset); // Wraps for offsets before the first.
+        if (slot >= m_indexByOffset.size() || m_indexByOffset[slot] == 0)
+            return nullptr;
+        return m_properties[m_indexByOffset[slot] - 1];
+    }
 
     // The JSON key path of a property: what this class or the nearest base maps it to, else its own
     // name; nullopt when it is mapped to none (the property stays out of JSON). Dots in a path
@@ -78,6 +98,14 @@ private:
     std::map<std::string, std::optional<std::string>, std::less<>> m_JSONKeyPaths;
     std::map<std::string, std::shared_ptr<ValueTransformer>, std::less<>> m_JSONTransformers;
     Factory m_factory;
+    // Where each property's member lies, in bytes from the model's Model part: the property at
+    // offset m_firstOffset + i is m_properties[m_indexByOffset[i] - 1] (0: none starts there).
+    // Made once, under m_offsetsMutex; m_offsetsReady publishes it.
+    void mapStorageOffsets(const Model&) const;
+    mutable std::mutex m_offsetsMutex;
+    mutable std::atomic<bool> m_offsetsReady { false };
+    mutable std::ptrdiff_t m_firstOffset { 0 };
+    mutable std::vector<std::uint16_t> m_indexByOffset;
 };
 
 } // namespace platform

@@ -4,20 +4,20 @@
 //
 //   const platform::ModelClass& RQSample::staticModelClass()
 //   {
-//       static const auto cls = platform::ModelClassBuilder<RQSample, RQModel>("RQSample")
+//       static const auto cls = classBuilder("RQSample")               // ModelBase<RQSample, RQModel>
 //           .property("status", &RQSample::m_status)                     // set by name through setProperty
-//           .property("token", &RQSample::m_token, &RQSample::setToken)  // set by name through a custom
-//           setter .JSONKeyPath("pictureURL", "pictureUrl")                     // read from "pictureUrl"
+//           .property("token", &RQSample::m_token, &RQSample::setToken)  // set by name through its setter
+//           .JSONKeyPath("pictureURL", "pictureUrl")                     // read from "pictureUrl"
 //           .JSONKeyPath("draft", std::nullopt)                          // never in JSON
 //           .JSONTransformer("status", statusJSONTransformer())          // "statusJSONTransformer"
 //           .build();
 //       return *cls;
 //   }
 //
-// The property names are the class's interface: observers compare the changed keys with them, and
-// each setter names its own key when it calls setProperty. The base class's table comes first.
-// A class with a public default constructor can be made by the mapper; others (abstract bases)
-// can be given a factory, or none.
+// The property names are the class's interface: observers compare the changed keys with them. This
+// is the only place a key is written; setters name their member (ModelBase.h). The base class's
+// table comes first. A class with a public default constructor can be made by the mapper; others
+// (abstract bases) can be given a factory, or none.
 
 #include "platform/model/ModelClass.h"
 #include "platform/model/ModelProperty.h"
@@ -90,6 +90,12 @@ public:
         return m_defaultTransformer;
     }
 
+    std::ptrdiff_t storageOffset(const Model& model) const override
+    {
+        return reinterpret_cast<const char*>(&(self(model).*m_member))
+            - reinterpret_cast<const char*>(&model);
+    }
+
 private:
     static const C& self(const Model& model) { return static_cast<const C&>(model); }
     static C& self(Model& model) { return static_cast<C&>(model); }
@@ -99,7 +105,8 @@ private:
         if (m_setter)
             m_setter(model, std::move(value));
         else
-            static_cast<Model&>(model).setProperty(model.*m_member, std::move(value), name());
+            static_cast<Model&>(model).storeAndReport(
+                model.*m_member, std::move(value), [this]() -> const ModelProperty& { return *this; });
     }
 
     T C::*m_member;

@@ -40,6 +40,10 @@ public:
     // The JSON adapter's conversion when the class declares none: a JSON dictionary to a model, a
     // JSON array to a list of models, for properties that hold models; none for the rest.
     virtual std::shared_ptr<ValueTransformer> defaultJSONTransformer() const = 0;
+    // Where the member lies inside `model` (an instance of the declaring class or a subclass), in
+    // bytes from its Model part: the same for every instance, as models inherit singly and
+    // non-virtually.
+    virtual std::ptrdiff_t storageOffset(const Model& model) const = 0;
 
 private:
     std::string m_name;

@@ -2,15 +2,22 @@
 
 // Observation of a model's properties: an observer added to a model hears every real change made
 // through a setter or set by name, with the old and the new value, synchronously, right after the
-// value was stored. Values written to a member directly (the raw path) are not heard.
+// value was stored. Values written to a member directly (the raw path) are not heard. The
+// observer hears changes for as long as it keeps the token that addPropertyObserver returns:
 //
-//   model->addPropertyObserver(*this);     // and, before this observer goes away:
-//   model->removePropertyObserver(*this);
+//   class Recorder final : private platform::PropertyObserver {
+//       ...
+//       platform::PropertyObservation m_observation; // Last member: removed before the rest goes.
+//   };
+//   m_observation = model->addPropertyObserver(*this);
+//   m_observation.reset();                           // or let the token go with its owner
 //
-// Main thread only, like the models.
+// An observer may reset its own token, or another's, while it is being called. A token that
+// outlives its model finds nothing to remove. Main thread only, like the models.
 
 #include "platform/model/PropertyValue.h"
 
+#include <memory>
 #include <string_view>
 
 namespace platform {
@@ -29,6 +36,28 @@ public:
 protected:
     // Observers are not owned through this interface.
     ~PropertyObserver() = default;
+};
+
+// Removes its observer from the model when destroyed or reset. Move-only.
+class [[nodiscard]] PropertyObservation {
+public:
+    PropertyObservation() = default;
+    PropertyObservation(PropertyObservation&&) noexcept;
+    PropertyObservation& operator=(PropertyObservation&&) noexcept;
+    PropertyObservation(const PropertyObservation&) = delete;
+    PropertyObservation& operator=(const PropertyObservation&) = delete;
+    ~PropertyObservation();
+
+    void reset();
+    // Observing a model that still exists.
+    bool isActive() const;
+
+private:
+    friend class Model;
+    PropertyObservation(std::weak_ptr<detail::PropertyObserverList>, PropertyObserver*);
+
+    std::weak_ptr<detail::PropertyObserverList> m_list;
+    PropertyObserver* m_observer { nullptr };
 };
 
 } // namespace platform

@@ -73,7 +73,8 @@ public:
         const Json* json = value.json();
         if (!json || !json->is_object())
             return {};
-        return JSONAdapter::modelOfClass(m_class, *json);
+        auto model = JSONAdapter::modelOfClass(m_class, *json);
+        return model ? PropertyValue(*std::move(model)) : PropertyValue();
     }
     bool allowsReverseTransformation() const override { return true; }
     PropertyValue reverseTransformedValue(const PropertyValue& value) const override
@@ -105,7 +106,7 @@ public:
             if (!element.is_object())
                 continue;
             if (auto model = JSONAdapter::modelOfClass(m_class, element))
-                models.push_back(std::move(model));
+                models.push_back(*std::move(model));
         }
         return models;
     }
@@ -141,7 +142,7 @@ public:
             if (!it.value().is_object())
                 continue;
             if (auto model = JSONAdapter::modelOfClass(m_class, it.value()))
-                models.emplace(it.key(), std::move(model));
+                models.emplace(it.key(), *std::move(model));
         }
         return models;
     }

@@ -40,11 +40,12 @@ RQDeveloper::~RQDeveloper() = default;
 
 const platform::ModelClass& RQDeveloper::staticModelClass()
 {
-    static const auto cls = platform::ModelClassBuilder<RQDeveloper, RQModel>("RQDeveloper")
-                                .property("forceAppConfigCoordinateSystem", &RQDeveloper::m_forceAppConfigCoordinateSystem)
-                                .property("enableAllCarTypesAndDisableSurge", &RQDeveloper::m_enableAllCarTypesAndDisableSurge)
-                                .property("fakeVehiclePicture", &RQDeveloper::m_fakeVehiclePicture)
-                                .build();
+    static const auto cls
+        = classBuilder("RQDeveloper")
+              .property("forceAppConfigCoordinateSystem", &RQDeveloper::m_forceAppConfigCoordinateSystem)
+              .property("enableAllCarTypesAndDisableSurge", &RQDeveloper::m_enableAllCarTypesAndDisableSurge)
+              .property("fakeVehiclePicture", &RQDeveloper::m_fakeVehiclePicture)
+              .build();
     return *cls;
 }
 
@@ -195,7 +196,7 @@ std::optional<std::string> RQDeveloper::forceAppConfigCoordinateSystem() const
 void RQDeveloper::setForceAppConfigCoordinateSystem(std::optional<std::string> system)
 {
     platform::assertMainThread();
-    setProperty(m_forceAppConfigCoordinateSystem, std::move(system), "forceAppConfigCoordinateSystem");
+    setProperty(m_forceAppConfigCoordinateSystem, std::move(system));
 }
 
 bool RQDeveloper::enableAllCarTypesAndDisableSurge() const
@@ -206,7 +207,7 @@ bool RQDeveloper::enableAllCarTypesAndDisableSurge() const
 void RQDeveloper::setEnableAllCarTypesAndDisableSurge(bool enable)
 {
     platform::assertMainThread();
-    setProperty(m_enableAllCarTypesAndDisableSurge, enable, "enableAllCarTypesAndDisableSurge");
+    setProperty(m_enableAllCarTypesAndDisableSurge, enable);
 }
 
 bool RQDeveloper::fakeVehiclePicture() const
@@ -217,7 +218,7 @@ bool RQDeveloper::fakeVehiclePicture() const
 void RQDeveloper::setFakeVehiclePicture(bool fake)
 {
     platform::assertMainThread();
-    setProperty(m_fakeVehiclePicture, fake, "fakeVehiclePicture");
+    setProperty(m_fakeVehiclePicture, fake);
 }
 
 } // namespace rider

@@ -33,7 +33,7 @@
 
 namespace rider {
 
-class RQDeveloper : public RQModel {
+class RQDeveloper : public platform::ModelBase<RQDeveloper, RQModel> {
 public:
     // What the store needs from the rest of the application; kept across destroySharedInstance.
     struct Hooks {
@@ -52,7 +52,6 @@ public:
     ~RQDeveloper() override;
 
     static const platform::ModelClass& staticModelClass();
-    const platform::ModelClass& modelClass() const override { return staticModelClass(); }
 
     // The application's store: an RQDeveloperRider, made on first use.
     static std::shared_ptr<RQDeveloper> sharedInstance();

@@ -51,9 +51,7 @@ RQDeveloperRider::~RQDeveloperRider() = default;
 
 const platform::ModelClass& RQDeveloperRider::staticModelClass()
 {
-    static const auto cls = platform::ModelClassBuilder<RQDeveloperRider, RQDeveloper>("RQDeveloperRider")
-                                .factory([] { return create(); })
-                                .build();
+    static const auto cls = classBuilder("RQDeveloperRider").factory([] { return create(); }).build();
     return *cls;
 }
 

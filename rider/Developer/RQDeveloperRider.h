@@ -37,7 +37,7 @@ inline constexpr const char* kFakeVehicleViewPropertiesURL = "fake-vehicle-view-
 // The per-rider setting where the store keeps the city's order of products it last saw.
 inline constexpr const char* kFakeSurgeVehicleViewIdsRiderSetting = "fake-surge-vehicle-view-ids";
 
-class RQDeveloperRider final : public RQDeveloper {
+class RQDeveloperRider final : public platform::ModelBase<RQDeveloperRider, RQDeveloper> {
 public:
     // A store observing the city; use sharedInstance() or RQSharedDeveloperRider().
     static std::shared_ptr<RQDeveloperRider> create();
@@ -45,7 +45,6 @@ public:
     ~RQDeveloperRider() override;
 
     static const platform::ModelClass& staticModelClass();
-    const platform::ModelClass& modelClass() const override { return staticModelClass(); }
 
     // The application's store, made on first use; the same object as RQDeveloper::sharedInstance().
     static std::shared_ptr<RQDeveloperRider> sharedInstance();

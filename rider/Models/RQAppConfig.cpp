@@ -56,14 +56,15 @@ RQAppConfig::~RQAppConfig() = default;
 
 const platform::ModelClass& RQAppConfig::staticModelClass()
 {
-    static const auto cls = platform::ModelClassBuilder<RQAppConfig, RQModel>("RQAppConfig")
-                                .property("disableAnalyticsV2", &RQAppConfig::m_disableAnalyticsV2)
-                                .property("enableNetworkMonitoring", &RQAppConfig::m_enableNetworkMonitoring)
-                                .property("delaySuspendForPing", &RQAppConfig::m_delaySuspendForPing)
-                                .property("coordinateSystem", &RQAppConfig::m_coordinateSystem)
-                                .property("disableProximityDetection", &RQAppConfig::m_disableProximityDetection)
-                                .property("disableAddressLocalization", &RQAppConfig::m_disableAddressLocalization)
-                                .build();
+    static const auto cls
+        = classBuilder("RQAppConfig")
+              .property("disableAnalyticsV2", &RQAppConfig::m_disableAnalyticsV2)
+              .property("enableNetworkMonitoring", &RQAppConfig::m_enableNetworkMonitoring)
+              .property("delaySuspendForPing", &RQAppConfig::m_delaySuspendForPing)
+              .property("coordinateSystem", &RQAppConfig::m_coordinateSystem)
+              .property("disableProximityDetection", &RQAppConfig::m_disableProximityDetection)
+              .property("disableAddressLocalization", &RQAppConfig::m_disableAddressLocalization)
+              .build();
     return *cls;
 }
 
@@ -95,10 +96,22 @@ bool RQAppConfig::disableAnalyticsV2() const
     return m_disableAnalyticsV2;
 }
 
-void RQAppConfig::setDisableAnalyticsV2(bool v) { setProperty(m_disableAnalyticsV2, v, "disableAnalyticsV2"); }
-void RQAppConfig::setEnableNetworkMonitoring(bool v) { setProperty(m_enableNetworkMonitoring, v, "enableNetworkMonitoring"); }
-void RQAppConfig::setDelaySuspendForPing(bool v) { setProperty(m_delaySuspendForPing, v, "delaySuspendForPing"); }
-void RQAppConfig::setCoordinateSystem(std::optional<std::string> v) { setProperty(m_coordinateSystem, std::move(v), "coordinateSystem"); }
+void RQAppConfig::setDisableAnalyticsV2(bool v)
+{
+    setProperty(m_disableAnalyticsV2, v);
+}
+void RQAppConfig::setEnableNetworkMonitoring(bool v)
+{
+    setProperty(m_enableNetworkMonitoring, v);
+}
+void RQAppConfig::setDelaySuspendForPing(bool v)
+{
+    setProperty(m_delaySuspendForPing, v);
+}
+void RQAppConfig::setCoordinateSystem(std::optional<std::string> v)
+{
+    setProperty(m_coordinateSystem, std::move(v));
+}
 
 void RQAppConfig::updateWithPingResponse(const platform::Json* appConfig)
 {

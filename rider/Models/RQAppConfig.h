@@ -28,14 +28,13 @@ inline constexpr const char* kAppConfigDisableAnalyticsV2Key = "disable-analytic
 inline constexpr const char* kAppConfigEnableNetworkMonitoringKey = "enable-network-monitoring";
 inline constexpr const char* kAppConfigDelaySuspendForPingKey = "RQDelaySuspendForPingPersistenceKey";
 
-class RQAppConfig : public RQModel {
+class RQAppConfig : public platform::ModelBase<RQAppConfig, RQModel> {
 public:
     using Provider = std::function<std::shared_ptr<RQAppConfig>()>;
 
     ~RQAppConfig() override;
 
     static const platform::ModelClass& staticModelClass();
-    const platform::ModelClass& modelClass() const override { return staticModelClass(); }
 
     // The application's configuration, through the provider. Without one, throws RQException
     // (NSObjectNotAvailableException): only the application's subclass has an instance.

@@ -44,7 +44,7 @@ void RQCity::destroySharedInstance()
 
 const platform::ModelClass& RQCity::staticModelClass()
 {
-    static const auto cls = platform::ModelClassBuilder<RQCity, RQModel>("RQCity")
+    static const auto cls = classBuilder("RQCity")
                                 .property("vehicleViews", &RQCity::m_vehicleViews)
                                 .property("countryISO2", &RQCity::m_countryISO2)
                                 .property("currencyCode", &RQCity::m_currencyCode)
@@ -55,19 +55,19 @@ const platform::ModelClass& RQCity::staticModelClass()
 
 void RQCity::setVehicleViews(std::optional<VehicleViews> v)
 {
-    setProperty(m_vehicleViews, std::move(v), "vehicleViews");
+    setProperty(m_vehicleViews, std::move(v));
 }
 void RQCity::setCountryISO2(std::optional<std::string> v)
 {
-    setProperty(m_countryISO2, std::move(v), "countryISO2");
+    setProperty(m_countryISO2, std::move(v));
 }
 void RQCity::setCurrencyCode(std::optional<std::string> v)
 {
-    setProperty(m_currencyCode, std::move(v), "currencyCode");
+    setProperty(m_currencyCode, std::move(v));
 }
 void RQCity::setCityName(std::optional<std::string> v)
 {
-    setProperty(m_cityName, std::move(v), "cityName");
+    setProperty(m_cityName, std::move(v));
 }
 
 void RQCity::clear()

@@ -18,7 +18,7 @@ namespace rider {
 inline constexpr const char* kCityPropChangedNotification = "city-prop-changed-notif";
 inline constexpr const char* kCityPropChangedKey = "city-prop-changed-key";
 
-class RQCity : public RQModel {
+class RQCity : public platform::ModelBase<RQCity, RQModel> {
 public:
     // Products by vehicle view id (the ping's key text).
     // FIXME: holds the vehicle view's own base class once that class exists.
@@ -31,7 +31,6 @@ public:
     [[noreturn]] static void destroySharedInstance();
 
     static const platform::ModelClass& staticModelClass();
-    const platform::ModelClass& modelClass() const override { return staticModelClass(); }
 
     // Sets the products, the currency and the name to none, through their setters; the country
     // stays. Opens no update level, so it announces nothing by itself.

@@ -1,5 +1,6 @@
 #include "rider/Models/RQKVOChangeAggregator.h"
 
+#include "platform/foundation/Clock.h"
 #include "platform/model/ModelClass.h"
 #include "platform/model/PropertyKeySet.h"
 #include "rider/Models/RQModel.h"
@@ -24,17 +25,14 @@ RQKVOChangeAggregator::RQKVOChangeAggregator(
     : m_observedKeyPaths(std::move(keyPaths))
     , m_observedObject(object)
 {
+    platform::assertMainThread();
     if (object) {
         m_observesEveryKey = m_observedKeyPaths == object->modelClass().propertyKeySet();
-        object->addPropertyObserver(*this);
-        m_observing = true;
+        m_observation = object->addPropertyObserver(*this);
     }
 }
 
-RQKVOChangeAggregator::~RQKVOChangeAggregator()
-{
-    stopObserving();
-}
+RQKVOChangeAggregator::~RQKVOChangeAggregator() = default;
 
 const std::vector<std::string>& RQKVOChangeAggregator::observedKeyPaths() const
 {
@@ -43,11 +41,8 @@ const std::vector<std::string>& RQKVOChangeAggregator::observedKeyPaths() const
 
 void RQKVOChangeAggregator::stopObserving()
 {
-    if (!std::exchange(m_observing, false))
-        return;
-    // A model being destroyed takes its recorder with it; it has no observers left to remove.
-    if (auto object = m_observedObject.lock())
-        object->removePropertyObserver(*this);
+    platform::assertMainThread();
+    m_observation.reset();
 }
 
 void RQKVOChangeAggregator::observeValueForKey(

@@ -31,8 +31,7 @@ public:
     ~RQKVOChangeAggregator() override;
 
     const std::vector<std::string>& observedKeyPaths() const;
-    // The watched model. Held weakly: the model owns its recorder, and a model that goes away
-    // with an update open takes the recorder with it.
+    // The watched model; nullptr once it is gone.
     std::shared_ptr<RQModel> observedObject() const { return m_observedObject.lock(); }
     const RQChangeMap& changes() const { return m_changes; }
 
@@ -46,12 +45,14 @@ private:
     void observeValueForKey(platform::Model&, std::string_view key, platform::PropertyChange) override;
 
     std::shared_ptr<const platform::PropertyKeySet> m_observedKeyPaths;
+    // Held weakly: the model owns its recorder, and a model that goes away with an update open
+    // takes the recorder with it.
     std::weak_ptr<RQModel> m_observedObject;
     // Watching every key of the model's class, as an update's recorder does: a setter reports only
     // keys of its class, so no key needs looking up.
     bool m_observesEveryKey { false };
-    bool m_observing { false };
     RQChangeMap m_changes;
+    platform::PropertyObservation m_observation; // Last member: stops watching before the rest goes.
 };
 
 } // namespace rider

@@ -6,6 +6,7 @@
 #include "platform/foundation/Locale.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/OperationQueue.h"
+#include "platform/foundation/Result.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/SharedInstances.h"
 #include "platform/foundation/Url.h"
@@ -160,13 +161,13 @@ std::string describe(const platform::Error& error)
 }
 
 // Worker thread: stores a downloaded table under `code`, unless it does not parse as a JSON
-// object. Returns why it was not stored, or none once it is.
-std::optional<std::string> storeDownloadedTable(
+// object.
+platform::Result<void> storeDownloadedTable(
     const std::string& code, const std::string& text, const std::string& md5, const std::string& version)
 {
     auto table = platform::parseJson(text);
     if (!table || !table->is_object())
-        return std::string("the answer is not a string table");
+        return platform::platformError(platform::kPlatformErrorMalformed, "the answer is not a string table");
     auto& defaults = platform::UserDefaults::standard();
     platform::Json cache
         = defaults.dictionaryForKey(kLocalizedStringsFromServerKey).value_or(platform::Json::object());
@@ -177,7 +178,7 @@ std::optional<std::string> storeDownloadedTable(
     };
     defaults.setObject(cache, kLocalizedStringsFromServerKey);
     defaults.synchronize();
-    return std::nullopt;
+    return {};
 }
 
 } // namespace
@@ -218,7 +219,7 @@ RQLocalization::~RQLocalization() = default;
 
 const platform::ModelClass& RQLocalization::staticModelClass()
 {
-    static const auto cls = platform::ModelClassBuilder<RQLocalization, RQModel>("RQLocalization").build();
+    static const auto cls = classBuilder("RQLocalization").build();
     return *cls;
 }
 
@@ -318,8 +319,11 @@ void RQLocalization::downloadLocalizedStrings(
     platform::HttpRequest request;
     request.url = url;
     auto operation = platform::HttpRequestOperation::create(std::move(request));
-    operation->setCompletion([weak = weakAs<RQLocalization>(), languageCode, md5,
-                                 version = runningBundleVersion()](const platform::HttpResponse& response) {
+    // Main thread only; does nothing once the localization is gone.
+    auto finish = platform::weakBlock(sharedAs<RQLocalization>(),
+        [languageCode](RQLocalization& self, bool stored) { self.finishDownload(languageCode, stored); });
+    operation->setCompletion([finish, languageCode, md5, version = runningBundleVersion()](
+                                 const platform::HttpResponse& response) {
         std::optional<std::string> failure;
         if (response.error)
             failure = describe(*response.error);
@@ -328,21 +332,17 @@ void RQLocalization::downloadLocalizedStrings(
         if (failure) {
             RQLogLine("unable to download remote localized strings for language code '" + languageCode
                 + "': " + *failure);
-            if (auto self = weak.lock())
-                self->finishDownload(languageCode, false);
+            finish(false);
             return;
         }
         // Parsing and writing the user defaults to disk stay off the main thread.
         platform::OperationQueue::global(platform::OperationQueue::Priority::Default)
-            ->addOperation([weak, languageCode, md5, version, text = response.body] {
-                auto notStored = storeDownloadedTable(languageCode, text, md5, version);
-                if (notStored)
+            ->addOperation([finish, languageCode, md5, version, text = response.body] {
+                auto stored = storeDownloadedTable(languageCode, text, md5, version);
+                if (!stored)
                     RQLogLine("unable to download remote localized strings for language code '"
-                        + languageCode + "': " + *notStored);
-                platform::dispatchAsyncMain([weak, languageCode, stored = !notStored] {
-                    if (auto self = weak.lock())
-                        self->finishDownload(languageCode, stored);
-                });
+                        + languageCode + "': " + stored.error().localizedDescription);
+                platform::dispatchAsyncMain([finish, stored = stored.hasValue()] { finish(stored); });
             });
     });
     platform::OperationQueue::global(platform::OperationQueue::Priority::Default)->addOperation(operation);

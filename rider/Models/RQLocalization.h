@@ -53,7 +53,7 @@ std::string RQPreferredLanguageCode();
 // The country code of the current system locale ("US"), or none.
 std::optional<std::string> RQCurrentCountryCode();
 
-class RQLocalization : public RQModel {
+class RQLocalization : public platform::ModelBase<RQLocalization, RQModel> {
 public:
     // What the table needs from the rest of the application; kept across destroySharedInstance.
     struct Hooks {
@@ -66,7 +66,6 @@ public:
     ~RQLocalization() override;
 
     static const platform::ModelClass& staticModelClass();
-    const platform::ModelClass& modelClass() const override { return staticModelClass(); }
 
     // The application's table: an RQLocalizationRider, made (and assembled) on first use. Main
     // thread only.

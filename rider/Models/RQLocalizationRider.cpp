@@ -68,8 +68,7 @@ RQLocalizationRider::~RQLocalizationRider() = default;
 
 const platform::ModelClass& RQLocalizationRider::staticModelClass()
 {
-    static const auto cls
-        = platform::ModelClassBuilder<RQLocalizationRider, RQLocalization>("RQLocalizationRider").build();
+    static const auto cls = classBuilder("RQLocalizationRider").build();
     return *cls;
 }
 

@@ -19,12 +19,11 @@
 
 namespace rider {
 
-class RQLocalizationRider final : public RQLocalization {
+class RQLocalizationRider final : public platform::ModelBase<RQLocalizationRider, RQLocalization> {
 public:
     ~RQLocalizationRider() override;
 
     static const platform::ModelClass& staticModelClass();
-    const platform::ModelClass& modelClass() const override { return staticModelClass(); }
 
     // The one table, made and assembled on first use; the same object as
     // RQLocalization::sharedInstance().

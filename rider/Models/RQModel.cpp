@@ -43,7 +43,7 @@ RQModel::~RQModel() = default;
 
 const platform::ModelClass& RQModel::staticModelClass()
 {
-    static const auto cls = platform::ModelClassBuilder<RQModel, platform::Model>("RQModel").build();
+    static const auto cls = classBuilder("RQModel").build();
     return *cls;
 }
 

@@ -33,7 +33,7 @@
 // Main thread only. Models are held by std::shared_ptr (make them with std::make_shared).
 
 #include "platform/foundation/Forward.h"
-#include "platform/model/Model.h"
+#include "platform/model/ModelBase.h"
 #include "rider/Models/Forward.h"
 
 #include <cstdint>
@@ -44,7 +44,7 @@
 
 namespace rider {
 
-class RQModel : public platform::Model {
+class RQModel : public platform::ModelBase<RQModel, platform::Model> {
 public:
     // Runs when the model fires: with the model and the recorder's changes (maybe none).
     using ChangeBlock = std::function<void(RQModel&, const RQChangeMap&)>;
@@ -54,7 +54,6 @@ public:
     ~RQModel() override;
 
     static const platform::ModelClass& staticModelClass();
-    const platform::ModelClass& modelClass() const override { return staticModelClass(); }
 
     // The recorder of the open update; nullptr when the model is idle.
     const std::shared_ptr<RQKVOChangeAggregator>& kvoAggregator() const { return m_kvoAggregator; }

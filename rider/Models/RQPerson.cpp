@@ -40,7 +40,7 @@ RQPerson::~RQPerson() = default;
 
 const platform::ModelClass& RQPerson::staticModelClass()
 {
-    static const auto cls = platform::ModelClassBuilder<RQPerson, RQModel>("RQPerson")
+    static const auto cls = classBuilder("RQPerson")
                                 .property("legacyIdentifier", &RQPerson::m_legacyIdentifier)
                                 .property("uuid", &RQPerson::m_uuid)
                                 .property("status", &RQPerson::m_status)
@@ -61,22 +61,22 @@ const platform::ModelClass& RQPerson::staticModelClass()
 
 std::shared_ptr<platform::ValueTransformer> RQPerson::statusJSONTransformer() const { return nullptr; }
 
-void RQPerson::setLegacyIdentifier(std::optional<std::string> v) { setProperty(m_legacyIdentifier, std::move(v), "legacyIdentifier"); }
-void RQPerson::setUuid(std::optional<std::string> v) { setProperty(m_uuid, std::move(v), "uuid"); }
-void RQPerson::setStatus(std::int32_t v) { setProperty(m_status, v, "status"); }
-void RQPerson::setFirstName(std::optional<std::string> v) { setProperty(m_firstName, std::move(v), "firstName"); }
-void RQPerson::setLastName(std::optional<std::string> v) { setProperty(m_lastName, std::move(v), "lastName"); }
-void RQPerson::setMobile(std::optional<std::string> v) { setProperty(m_mobile, std::move(v), "mobile"); }
-void RQPerson::setMobileDigits(std::optional<std::string> v) { setProperty(m_mobileDigits, std::move(v), "mobileDigits"); }
-void RQPerson::setMobileCountryISO2(std::optional<std::string> v) { setProperty(m_mobileCountryISO2, std::move(v), "mobileCountryISO2"); }
-void RQPerson::setMobileCountryCode(std::optional<std::string> v) { setProperty(m_mobileCountryCode, std::move(v), "mobileCountryCode"); }
-void RQPerson::setRating(std::optional<platform::Json> v) { setProperty(m_rating, std::move(v), "rating"); }
-void RQPerson::setPictureURL(std::optional<std::string> v) { setProperty(m_pictureURL, std::move(v), "pictureURL"); }
-void RQPerson::setReferralCode(std::optional<std::string> v) { setProperty(m_referralCode, std::move(v), "referralCode"); }
-void RQPerson::setReferralURL(std::optional<std::string> v) { setProperty(m_referralURL, std::move(v), "referralURL"); }
+void RQPerson::setLegacyIdentifier(std::optional<std::string> v) { setProperty(m_legacyIdentifier, std::move(v)); }
+void RQPerson::setUuid(std::optional<std::string> v) { setProperty(m_uuid, std::move(v)); }
+void RQPerson::setStatus(std::int32_t v) { setProperty(m_status, v); }
+void RQPerson::setFirstName(std::optional<std::string> v) { setProperty(m_firstName, std::move(v)); }
+void RQPerson::setLastName(std::optional<std::string> v) { setProperty(m_lastName, std::move(v)); }
+void RQPerson::setMobile(std::optional<std::string> v) { setProperty(m_mobile, std::move(v)); }
+void RQPerson::setMobileDigits(std::optional<std::string> v) { setProperty(m_mobileDigits, std::move(v)); }
+void RQPerson::setMobileCountryISO2(std::optional<std::string> v) { setProperty(m_mobileCountryISO2, std::move(v)); }
+void RQPerson::setMobileCountryCode(std::optional<std::string> v) { setProperty(m_mobileCountryCode, std::move(v)); }
+void RQPerson::setRating(std::optional<platform::Json> v) { setProperty(m_rating, std::move(v)); }
+void RQPerson::setPictureURL(std::optional<std::string> v) { setProperty(m_pictureURL, std::move(v)); }
+void RQPerson::setReferralCode(std::optional<std::string> v) { setProperty(m_referralCode, std::move(v)); }
+void RQPerson::setReferralURL(std::optional<std::string> v) { setProperty(m_referralURL, std::move(v)); }
 void RQPerson::setThirdPartyIdentities(std::optional<ThirdPartyIdentities> v)
 {
-    setProperty(m_thirdPartyIdentities, std::move(v), "thirdPartyIdentities");
+    setProperty(m_thirdPartyIdentities, std::move(v));
 }
 
 void RQPerson::updateWithPingResponse(const platform::Json* person)

@@ -22,7 +22,7 @@ namespace rider {
 
 class RQThirdPartyIdentity;
 
-class RQPerson : public RQModel {
+class RQPerson : public platform::ModelBase<RQPerson, RQModel> {
 public:
     // Outside accounts by their type text.
     using ThirdPartyIdentities = std::map<std::string, std::shared_ptr<RQThirdPartyIdentity>>;
@@ -31,7 +31,6 @@ public:
     ~RQPerson() override;
 
     static const platform::ModelClass& staticModelClass();
-    const platform::ModelClass& modelClass() const override { return staticModelClass(); }
 
     // Turns the status text of an answer into the status number. A plain person has none, so its
     // status is always 0; the rider and the driver give their own.

@@ -5,6 +5,7 @@
 #include "platform/foundation/Keychain.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/NotificationCenter.h"
+#include "platform/foundation/Result.h"
 #include "platform/foundation/SharedInstances.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/model/ModelClassBuilder.h"
@@ -25,14 +26,29 @@ struct SharedPersonFactory {
     RQPersonWithCredentials::Factory make;
 };
 
+platform::Result<void> keychainResult(int status, const std::string& what)
+{
+    if (status == platform::kKeychainSuccess)
+        return {};
+    return platform::platformError(
+        platform::kPlatformErrorIO, what + " failed with keychain status " + std::to_string(status));
+}
+
 // Writes the token to its keychain item, replacing what is there.
-int storeTokenInKeychain(const std::string& token)
+platform::Result<void> storeTokenInKeychain(const std::string& token)
 {
     auto& keychain = platform::Keychain::shared();
     int status = keychain.add(kPersonKeychainService, kPersonKeychainAccount, token);
     if (status == platform::kKeychainDuplicateItem)
         status = keychain.update(kPersonKeychainService, kPersonKeychainAccount, token);
-    return status;
+    return keychainResult(status, "saving the token");
+}
+
+platform::Result<void> removeTokenFromKeychain()
+{
+    int status = platform::Keychain::shared().remove(kPersonKeychainService, kPersonKeychainAccount);
+    return keychainResult(status == platform::kKeychainItemNotFound ? platform::kKeychainSuccess : status,
+        "removing the token");
 }
 
 std::optional<std::string> storedText(const platform::UserDefaults& defaults, const char* key)
@@ -59,9 +75,10 @@ RQPersonWithCredentials::~RQPersonWithCredentials() = default;
 
 const platform::ModelClass& RQPersonWithCredentials::staticModelClass()
 {
-    static const auto cls = platform::ModelClassBuilder<RQPersonWithCredentials, RQPerson>("RQPersonWithCredentials")
-                                .property("token", &RQPersonWithCredentials::m_token, &RQPersonWithCredentials::setToken)
-                                .build();
+    static const auto cls
+        = classBuilder("RQPersonWithCredentials")
+              .property("token", &RQPersonWithCredentials::m_token, &RQPersonWithCredentials::setToken)
+              .build();
     return *cls;
 }
 
@@ -113,7 +130,9 @@ void RQPersonWithCredentials::updateWithPingResponse(const platform::Json* perso
 {
     beginUpdates();
     RQPerson::updateWithPingResponse(person);
-    if (auto token = validatedString(person, "token", className(), std::nullopt))
+    // Only a token text replaces the stored one: an answer that lacks it, or carries an empty
+    // or mistyped one, never signs the rider out. Sign-out and clearToken remove it.
+    if (auto token = validatedString(person, "token", className(), std::nullopt); token && !token->empty())
         setToken(std::move(*token));
     endUpdates();
 }
@@ -123,19 +142,12 @@ void RQPersonWithCredentials::setToken(std::optional<std::string> token)
     if (token && m_token && *token == *m_token)
         return;
     auto protector = shared_from_this(); // Observers of the change may drop the signed-in person.
-    setProperty(m_token, token, "token");
+    setProperty(m_token, token);
 
-    int status = platform::kKeychainSuccess;
-    if (token && !token->empty()) {
-        status = storeTokenInKeychain(*token);
-    } else {
-        status = platform::Keychain::shared().remove(kPersonKeychainService, kPersonKeychainAccount);
-        if (status == platform::kKeychainItemNotFound)
-            status = platform::kKeychainSuccess;
-    }
-    if (status != platform::kKeychainSuccess)
-        platform::log("RQPersonWithCredentials: the token could not be saved in the keychain (status "
-            + std::to_string(status) + "); it holds for this run only");
+    auto stored = token && !token->empty() ? storeTokenInKeychain(*token) : removeTokenFromKeychain();
+    if (!stored)
+        platform::log("RQPersonWithCredentials: " + stored.error().localizedDescription
+            + "; the token holds for this run only");
 
     platform::NotificationCenter::defaultCenter().post(kPersonTokenDidChangeNotification, protector);
 }
@@ -158,11 +170,12 @@ void RQPersonWithCredentials::reloadPersistentData()
     // loses the token: it is used for this run and moved again at the next start.
     std::optional<std::string> unsavedToken;
     if (auto olderToken = storedText(defaults, kOlderTokenKey)) {
-        if (storeTokenInKeychain(*olderToken) == platform::kKeychainSuccess) {
+        if (auto moved = storeTokenInKeychain(*olderToken)) {
             defaults.removeObjectForKey(kOlderTokenKey);
             defaults.synchronize();
         } else {
-            platform::log("RQPersonWithCredentials: the stored token could not be moved into the keychain");
+            platform::log("RQPersonWithCredentials: the stored token could not be moved into the keychain: "
+                + moved.error().localizedDescription);
             unsavedToken = std::move(olderToken);
         }
     }
@@ -170,10 +183,12 @@ void RQPersonWithCredentials::reloadPersistentData()
     if (uuid() && !uuid()->empty()) {
         auto item = keychain.copy(kPersonKeychainService, *uuid());
         if (item.status == platform::kKeychainSuccess && item.data) {
-            if (storeTokenInKeychain(*item.data) == platform::kKeychainSuccess) {
+            if (auto moved = storeTokenInKeychain(*item.data)) {
                 keychain.remove(kPersonKeychainService, *uuid());
             } else {
-                platform::log("RQPersonWithCredentials: the stored token could not be moved into the keychain");
+                platform::log(
+                    "RQPersonWithCredentials: the stored token could not be moved into the keychain: "
+                    + moved.error().localizedDescription);
                 unsavedToken = std::move(item.data);
             }
         }

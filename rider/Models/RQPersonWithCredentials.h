@@ -27,7 +27,7 @@ inline constexpr const char* kPersonTokenDidChangeNotification = "RQPersonTokenD
 inline constexpr const char* kPersonKeychainService = "Tavo";
 inline constexpr const char* kPersonKeychainAccount = "TavoUserAccount";
 
-class RQPersonWithCredentials : public RQPerson {
+class RQPersonWithCredentials : public platform::ModelBase<RQPersonWithCredentials, RQPerson> {
 public:
     using Factory = std::function<std::shared_ptr<RQPersonWithCredentials>()>;
 
@@ -38,7 +38,6 @@ public:
     ~RQPersonWithCredentials() override;
 
     static const platform::ModelClass& staticModelClass();
-    const platform::ModelClass& modelClass() const override { return staticModelClass(); }
 
     // The signed-in person, made on first request by the factory (a plain person without one).
     static std::shared_ptr<RQPersonWithCredentials> sharedInstance();
@@ -53,10 +52,10 @@ public:
     virtual void clearToken();
 
     void updateWithPingResponse(const platform::Json* person) override;
-    // Parses the person, then takes the answer's "token" when it is a text. An answer without a
-    // token text leaves the stored token as it is: only sign-out and clearToken remove it, so an
-    // answer that merely lacks the key never signs the rider out. `changedProperties` is for
-    // subclasses; this class ignores it.
+    // Parses the person, then takes the answer's "token" when it is a non-empty text. An answer
+    // without one (no key, null, "", another type) leaves the stored token as it is: only
+    // sign-out and clearToken remove it, so such an answer never signs the rider out.
+    // `changedProperties` is for subclasses; this class ignores it.
     virtual void updateWithPingResponse(const platform::Json* person, const platform::Json* changedProperties);
 
     const std::optional<std::string>& token() const { return m_token; }

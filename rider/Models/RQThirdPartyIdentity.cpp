@@ -10,15 +10,15 @@ RQThirdPartyIdentity::~RQThirdPartyIdentity() = default;
 
 const platform::ModelClass& RQThirdPartyIdentity::staticModelClass()
 {
-    static const auto cls = platform::ModelClassBuilder<RQThirdPartyIdentity, RQModel>("RQThirdPartyIdentity")
+    static const auto cls = classBuilder("RQThirdPartyIdentity")
                                 .property("type", &RQThirdPartyIdentity::m_type)
                                 .property("token", &RQThirdPartyIdentity::m_token)
                                 .build();
     return *cls;
 }
 
-void RQThirdPartyIdentity::setType(std::optional<std::string> v) { setProperty(m_type, std::move(v), "type"); }
-void RQThirdPartyIdentity::setToken(std::optional<std::string> v) { setProperty(m_token, std::move(v), "token"); }
+void RQThirdPartyIdentity::setType(std::optional<std::string> v) { setProperty(m_type, std::move(v)); }
+void RQThirdPartyIdentity::setToken(std::optional<std::string> v) { setProperty(m_token, std::move(v)); }
 
 void RQThirdPartyIdentity::updateWithPingResponse(const platform::Json* identity)
 {

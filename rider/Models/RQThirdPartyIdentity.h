@@ -11,13 +11,12 @@
 
 namespace rider {
 
-class RQThirdPartyIdentity final : public RQModel {
+class RQThirdPartyIdentity final : public platform::ModelBase<RQThirdPartyIdentity, RQModel> {
 public:
     RQThirdPartyIdentity();
     ~RQThirdPartyIdentity() override;
 
     static const platform::ModelClass& staticModelClass();
-    const platform::ModelClass& modelClass() const override { return staticModelClass(); }
 
     // Reads "type" and "token" as texts; none for either when missing or mistyped.
     void updateWithPingResponse(const platform::Json* identity) override;

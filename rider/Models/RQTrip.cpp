@@ -25,7 +25,7 @@ void RQTrip::destroySharedInstance()
 
 const platform::ModelClass& RQTrip::staticModelClass()
 {
-    static const auto cls = platform::ModelClassBuilder<RQTrip, RQModel>("RQTrip")
+    static const auto cls = classBuilder("RQTrip")
                                 .property("feedbackTypes", &RQTrip::m_feedbackTypes)
                                 .property("ETA", &RQTrip::m_ETA)
                                 .property("shortETA", &RQTrip::m_shortETA)
@@ -44,51 +44,51 @@ const platform::ModelClass& RQTrip::staticModelClass()
 
 void RQTrip::setFeedbackTypes(std::optional<FeedbackTypes> v)
 {
-    setProperty(m_feedbackTypes, std::move(v), "feedbackTypes");
+    setProperty(m_feedbackTypes, std::move(v));
 }
 void RQTrip::setETA(std::optional<platform::Json> v)
 {
-    setProperty(m_ETA, std::move(v), "ETA");
+    setProperty(m_ETA, std::move(v));
 }
 void RQTrip::setShortETA(std::optional<std::string> v)
 {
-    setProperty(m_shortETA, std::move(v), "shortETA");
+    setProperty(m_shortETA, std::move(v));
 }
 void RQTrip::setTripId(std::optional<std::string> v)
 {
-    setProperty(m_tripId, std::move(v), "tripId");
+    setProperty(m_tripId, std::move(v));
 }
 void RQTrip::setUuid(std::optional<std::string> v)
 {
-    setProperty(m_uuid, std::move(v), "uuid");
+    setProperty(m_uuid, std::move(v));
 }
 void RQTrip::setDate(std::optional<Date> v)
 {
-    setProperty(m_date, std::move(v), "date");
+    setProperty(m_date, std::move(v));
 }
 void RQTrip::setPickupLocation(std::shared_ptr<RQModel> v)
 {
-    setProperty(m_pickupLocation, std::move(v), "pickupLocation");
+    setProperty(m_pickupLocation, std::move(v));
 }
 void RQTrip::setDropoffLocation(std::shared_ptr<RQModel> v)
 {
-    setProperty(m_dropoffLocation, std::move(v), "dropoffLocation");
+    setProperty(m_dropoffLocation, std::move(v));
 }
 void RQTrip::setDestinationLocation(std::shared_ptr<RQModel> v)
 {
-    setProperty(m_destinationLocation, std::move(v), "destinationLocation");
+    setProperty(m_destinationLocation, std::move(v));
 }
 void RQTrip::setVehicle(std::shared_ptr<RQModel> v)
 {
-    setProperty(m_vehicle, std::move(v), "vehicle");
+    setProperty(m_vehicle, std::move(v));
 }
 void RQTrip::setVehicleView(std::shared_ptr<RQModel> v)
 {
-    setProperty(m_vehicleView, std::move(v), "vehicleView");
+    setProperty(m_vehicleView, std::move(v));
 }
 void RQTrip::setVehicleViewId(std::optional<platform::Json> v)
 {
-    setProperty(m_vehicleViewId, std::move(v), "vehicleViewId");
+    setProperty(m_vehicleViewId, std::move(v));
 }
 
 } // namespace rider

@@ -16,7 +16,7 @@
 
 namespace rider {
 
-class RQTrip : public RQModel {
+class RQTrip : public platform::ModelBase<RQTrip, RQModel> {
 public:
     // FIXME: the feedback types, locations, vehicle and vehicle view hold their own classes once
     // those classes exist; until then they are held as models.
@@ -30,7 +30,6 @@ public:
     [[noreturn]] static void destroySharedInstance();
 
     static const platform::ModelClass& staticModelClass();
-    const platform::ModelClass& modelClass() const override { return staticModelClass(); }
 
     const std::optional<FeedbackTypes>& feedbackTypes() const { return m_feedbackTypes; }
     void setFeedbackTypes(std::optional<FeedbackTypes>);

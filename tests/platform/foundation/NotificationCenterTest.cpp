@@ -4,6 +4,8 @@
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/SharedInstances.h"
 
+#include <stdexcept>
+#include <string>
 #include <thread>
 
 using namespace tavo::test;
@@ -140,6 +142,24 @@ TEST_F(NotificationCenterTest, ObserversMayBeAddedFromOtherThreads)
         t.join();
     c.post("n");
     EXPECT_EQ(heard, 8);
+}
+
+TEST_F(NotificationCenterTest, RefusesPostsFromOtherThreads)
+{
+    int heard = 0;
+    auto token = center().addObserver("n", nullptr, [&](const Notification&) { ++heard; });
+    bool refused = false;
+    auto& c = center();
+    std::thread worker([&] {
+        try {
+            c.post("n");
+        } catch (const std::logic_error& error) {
+            refused = std::string(error.what()).find("main thread") != std::string::npos;
+        }
+    });
+    worker.join();
+    EXPECT_TRUE(refused);
+    EXPECT_EQ(heard, 0);
 }
 
 TEST_F(NotificationCenterTest, UserObjectsTravelBesideTheJson)

@@ -18,11 +18,11 @@ using platform::JSONAdapter;
 
 // A record read from a service's JSON: renamed keys, a nested path, a value mapping, a key kept
 // out of JSON and nested models.
-class SampleReceipt : public platform::Model {
+class SampleReceipt : public platform::ModelBase<SampleReceipt, platform::Model> {
 public:
     static const platform::ModelClass& staticModelClass()
     {
-        static const auto cls = platform::ModelClassBuilder<SampleReceipt, platform::Model>("SampleReceipt")
+        static const auto cls = classBuilder("SampleReceipt")
                                     .property("tripId", &SampleReceipt::m_tripId)
                                     .property("status", &SampleReceipt::m_status)
                                     .property("distance", &SampleReceipt::m_distance)
@@ -39,7 +39,6 @@ public:
                                     .build();
         return *cls;
     }
-    const platform::ModelClass& modelClass() const override { return staticModelClass(); }
 
     static std::shared_ptr<platform::ValueTransformer> statusJSONTransformer()
     {
@@ -59,18 +58,16 @@ public:
 };
 
 // Inherits the base's map and changes one entry.
-class SampleReceiptDetail final : public SampleReceipt {
+class SampleReceiptDetail final : public platform::ModelBase<SampleReceiptDetail, SampleReceipt> {
 public:
     static const platform::ModelClass& staticModelClass()
     {
-        static const auto cls
-            = platform::ModelClassBuilder<SampleReceiptDetail, SampleReceipt>("SampleReceiptDetail")
-                  .property("fare", &SampleReceiptDetail::m_fare)
-                  .JSONKeyPath("note", "memo")
-                  .build();
+        static const auto cls = classBuilder("SampleReceiptDetail")
+                                    .property("fare", &SampleReceiptDetail::m_fare)
+                                    .JSONKeyPath("note", "memo")
+                                    .build();
         return *cls;
     }
-    const platform::ModelClass& modelClass() const override { return staticModelClass(); }
 
     // A body that also carries an entry of no property, as a request body may.
     platform::PropertyDictionary dictionaryValue() const override
@@ -93,7 +90,9 @@ TEST_F(JSONAdapterTest, ReadsEveryPropertyFromItsKeyPath)
         "place": { "name": "Home", "latitude": 41.9 },
         "stops": [ { "name": "a" }, "not a place", { "name": "b" } ] })")
                     .value();
-    auto receipt = JSONAdapter::modelOfClass<SampleReceipt>(json);
+    auto read = JSONAdapter::modelOfClass<SampleReceipt>(json);
+    ASSERT_TRUE(read);
+    const auto& receipt = *read;
     ASSERT_NE(receipt, nullptr);
     EXPECT_EQ(receipt->m_tripId, "t1");
     EXPECT_EQ(receipt->m_status, 1);
@@ -125,8 +124,9 @@ TEST_F(JSONAdapterTest, LeavesAbsentKeysAloneAndTakesNullAsNone)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.json);
-        auto receipt = JSONAdapter::modelOfClass<SampleReceipt>(platform::parseJson(c.json).value());
-        ASSERT_NE(receipt, nullptr);
+        auto read = JSONAdapter::modelOfClass<SampleReceipt>(platform::parseJson(c.json).value());
+        ASSERT_TRUE(read);
+        const auto& receipt = *read;
         EXPECT_EQ(receipt->m_status, c.status);
         EXPECT_EQ(receipt->m_note, c.note);
         EXPECT_EQ(receipt->m_place != nullptr, c.hasPlace);
@@ -152,8 +152,9 @@ TEST_F(JSONAdapterTest, FailsWithAnErrorWhenAValueCannotBeHeld)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.json.dump());
-        platform::Error error;
-        EXPECT_EQ(JSONAdapter::modelOfClass(c.cls, c.json, &error), nullptr);
+        auto read = JSONAdapter::modelOfClass(c.cls, c.json);
+        ASSERT_FALSE(read);
+        const platform::Error& error = read.error();
         EXPECT_EQ(error.domain, platform::kModelJSONAdapterErrorDomain);
         EXPECT_EQ(error.code, c.code);
         EXPECT_FALSE(error.localizedDescription.empty());
@@ -162,9 +163,10 @@ TEST_F(JSONAdapterTest, FailsWithAnErrorWhenAValueCannotBeHeld)
 
 TEST_F(JSONAdapterTest, SubclassesInheritTheMapAndMayChangeIt)
 {
-    auto detail = JSONAdapter::modelOfClass<SampleReceiptDetail>(
+    auto read = JSONAdapter::modelOfClass<SampleReceiptDetail>(
         Json { { "id", "t2" }, { "memo", "from memo" }, { "note", "not this" }, { "fare", "$5" } });
-    ASSERT_NE(detail, nullptr);
+    ASSERT_TRUE(read);
+    const auto& detail = *read;
     EXPECT_EQ(detail->m_tripId, "t2");
     EXPECT_EQ(detail->m_note, "from memo");
     EXPECT_EQ(detail->m_fare, "$5");
@@ -211,8 +213,8 @@ TEST_F(JSONAdapterTest, ReadsBackWhatItWrote)
     receipt->m_rating = 4.5;
     receipt->m_place = SamplePlace::make("Home", 41.9);
     auto again = JSONAdapter::modelOfClass<SampleReceipt>(JSONAdapter::JSONDictionaryFromModel(*receipt));
-    ASSERT_NE(again, nullptr);
-    EXPECT_TRUE(again->isEqual(*receipt));
+    ASSERT_TRUE(again);
+    EXPECT_TRUE((*again)->isEqual(*receipt));
 }
 
 } // namespace

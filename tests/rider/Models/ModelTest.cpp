@@ -9,6 +9,12 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <optional>
+#include <stdexcept>
+#include <thread>
+#include <utility>
+
 namespace tavo::test {
 namespace {
 
@@ -21,11 +27,9 @@ class ModelTest : public PlatformTest { };
 class ChangeLog final : public platform::PropertyObserver {
 public:
     explicit ChangeLog(platform::Model& model)
-        : m_model(model)
+        : m_observation(model.addPropertyObserver(*this))
     {
-        m_model.addPropertyObserver(*this);
     }
-    ~ChangeLog() { m_model.removePropertyObserver(*this); }
     void observeValueForKey(platform::Model&, std::string_view key, platform::PropertyChange change) override
     {
         keys.emplace_back(key);
@@ -35,7 +39,38 @@ public:
     std::vector<platform::PropertyChange> changes;
 
 private:
-    platform::Model& m_model;
+    platform::PropertyObservation m_observation;
+};
+
+// Counts the changes it hears.
+struct CallCounter final : platform::PropertyObserver {
+    void observeValueForKey(platform::Model&, std::string_view, platform::PropertyChange) override
+    {
+        ++calls;
+    }
+    int calls { 0 };
+};
+
+// A key that differs from its member's name, beside the base class's keys.
+class SampleAccount final : public platform::ModelBase<SampleAccount, SamplePlace> {
+public:
+    static const platform::ModelClass& staticModelClass()
+    {
+        static const auto cls = classBuilder("SampleAccount")
+                                    .property("admin", &SampleAccount::m_isAdmin)
+                                    .property("balance", &SampleAccount::m_balance)
+                                    .build();
+        return *cls;
+    }
+    void setAdmin(bool v) { setProperty(m_isAdmin, v); }
+    void setBalance(std::optional<double> v) { setProperty(m_balance, v); }
+    // A member the table leaves out, set as if it were a property: the class's own mistake.
+    void setScratch(int v) { setProperty(m_scratch, v); }
+
+private:
+    bool m_isAdmin { false };
+    int m_scratch { 0 };
+    std::optional<double> m_balance;
 };
 
 TEST_F(ModelTest, ListsPropertyKeysOnceWithTheBaseClassFirst)
@@ -295,20 +330,116 @@ TEST_F(ModelTest, ObserversHearRealChangesThroughSettersOnly)
     EXPECT_EQ(record->place(), equalPlace);
 }
 
+TEST_F(ModelTest, SettersReportTheKeyTheTableGivesTheirMember)
+{
+    // Two models: the members' places are found from the first and hold for every other.
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        auto account = std::make_shared<SampleAccount>();
+        ChangeLog log(*account);
+
+        account->setBalance(2.5);
+        account->setName("a"); // The base class's setter and table.
+        account->setAdmin(true);
+        account->setLatitude(1);
+
+        EXPECT_EQ(log.keys, (std::vector<std::string> { "balance", "name", "admin", "latitude" }));
+        EXPECT_EQ(account->modelClass().name(), "SampleAccount");
+    }
+}
+
+TEST_F(ModelTest, RefusesASetterOfAMemberItsTableDoesNotDeclare)
+{
+    auto account = std::make_shared<SampleAccount>();
+    ChangeLog log(*account);
+    try {
+        account->setScratch(1);
+        FAIL() << "the setter reported a change under no key";
+    } catch (const std::logic_error& error) {
+        EXPECT_NE(std::string(error.what()).find("SampleAccount"), std::string::npos) << error.what();
+    }
+    EXPECT_TRUE(log.keys.empty());
+}
+
+TEST_F(ModelTest, ObservationEndsWithItsToken)
+{
+    auto place = std::make_shared<SamplePlace>();
+    CallCounter dropped;
+    CallCounter counter;
+    ChangeLog kept(*place);
+    {
+        auto observation = place->addPropertyObserver(dropped);
+        place->setName("a");
+    }
+    place->setName("b");
+    EXPECT_EQ(dropped.calls, 1);
+
+    // A moved token keeps observing; the one it came from removes nothing.
+    auto first = place->addPropertyObserver(counter);
+    platform::PropertyObservation moved = std::move(first);
+    first.reset();
+    place->setName("c");
+    EXPECT_EQ(counter.calls, 1);
+    EXPECT_TRUE(moved.isActive());
+    EXPECT_FALSE(first.isActive());
+    moved.reset();
+    place->setName("d");
+    EXPECT_EQ(counter.calls, 1);
+    EXPECT_EQ(kept.keys.size(), 4u);
+}
+
+TEST_F(ModelTest, AnObservationMayOutliveItsModel)
+{
+    CallCounter counter;
+    auto place = std::make_shared<SamplePlace>();
+    auto observation = place->addPropertyObserver(counter);
+    EXPECT_TRUE(observation.isActive());
+    place.reset();
+    EXPECT_FALSE(observation.isActive());
+    observation.reset(); // Nothing left to remove.
+}
+
+TEST_F(ModelTest, RefusesSettersAndObservationOffTheMainThread)
+{
+    CallCounter counter;
+    auto place = std::make_shared<SamplePlace>();
+    const std::pair<const char*, std::function<void()>> entries[] = {
+        { "setter", [&] { place->setName("worker"); } },
+        { "set by name", [&] { place->setValueForKey("name", "worker"); } },
+        { "observation", [&] { auto observation = place->addPropertyObserver(counter); } },
+    };
+    for (const auto& [what, call] : entries) {
+        SCOPED_TRACE(what);
+        bool refused = false;
+        std::thread worker([&] {
+            try {
+                call();
+            } catch (const std::logic_error&) {
+                refused = true;
+            }
+        });
+        worker.join();
+        EXPECT_TRUE(refused);
+    }
+    EXPECT_EQ(place->name(), std::nullopt);
+    EXPECT_FALSE(place->hasPropertyObservers());
+}
+
 TEST_F(ModelTest, AnObserverMayStopObservingWhileBeingCalled)
 {
     struct Once final : platform::PropertyObserver {
-        void observeValueForKey(platform::Model& model, std::string_view, platform::PropertyChange) override
+        void observeValueForKey(platform::Model&, std::string_view, platform::PropertyChange) override
         {
             ++calls;
-            model.removePropertyObserver(*this);
+            observation.reset();
         }
         int calls { 0 };
+        platform::PropertyObservation observation;
     };
     auto place = std::make_shared<SamplePlace>();
     Once once;
     ChangeLog log(*place);
-    place->addPropertyObserver(once);
+    once.observation = place->addPropertyObserver(once);
 
     place->setName("a");
     place->setName("b");

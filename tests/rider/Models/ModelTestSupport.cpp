@@ -19,7 +19,7 @@ std::shared_ptr<SamplePlace> SamplePlace::make(std::string name, double latitude
 
 const platform::ModelClass& SamplePlace::staticModelClass()
 {
-    static const auto cls = platform::ModelClassBuilder<SamplePlace, platform::Model>("SamplePlace")
+    static const auto cls = classBuilder("SamplePlace")
                                 .property("name", &SamplePlace::m_name)
                                 .property("latitude", &SamplePlace::m_latitude)
                                 .build();
@@ -28,29 +28,28 @@ const platform::ModelClass& SamplePlace::staticModelClass()
 
 void SamplePlace::setName(std::optional<std::string> v)
 {
-    setProperty(m_name, std::move(v), "name");
+    setProperty(m_name, std::move(v));
 }
 void SamplePlace::setLatitude(std::optional<double> v)
 {
-    setProperty(m_latitude, v, "latitude");
+    setProperty(m_latitude, v);
 }
 
 const platform::ModelClass& SampleNamedPlace::staticModelClass()
 {
-    static const auto cls = platform::ModelClassBuilder<SampleNamedPlace, SamplePlace>("SampleNamedPlace")
-                                .property("nickname", &SampleNamedPlace::m_nickname)
-                                .build();
+    static const auto cls
+        = classBuilder("SampleNamedPlace").property("nickname", &SampleNamedPlace::m_nickname).build();
     return *cls;
 }
 
 void SampleNamedPlace::setNickname(std::optional<std::string> v)
 {
-    setProperty(m_nickname, std::move(v), "nickname");
+    setProperty(m_nickname, std::move(v));
 }
 
 const platform::ModelClass& SampleRecord::staticModelClass()
 {
-    static const auto cls = platform::ModelClassBuilder<SampleRecord, platform::Model>("SampleRecord")
+    static const auto cls = classBuilder("SampleRecord")
                                 .property("text", &SampleRecord::m_text)
                                 .property("count", &SampleRecord::m_count)
                                 .property("ratio", &SampleRecord::m_ratio)
@@ -69,56 +68,55 @@ const platform::ModelClass& SampleRecord::staticModelClass()
 
 void SampleRecord::setText(std::optional<std::string> v)
 {
-    setProperty(m_text, std::move(v), "text");
+    setProperty(m_text, std::move(v));
 }
 void SampleRecord::setCount(std::int64_t v)
 {
-    setProperty(m_count, v, "count");
+    setProperty(m_count, v);
 }
 void SampleRecord::setRatio(double v)
 {
-    setProperty(m_ratio, v, "ratio");
+    setProperty(m_ratio, v);
 }
 void SampleRecord::setFlag(bool v)
 {
-    setProperty(m_flag, v, "flag");
+    setProperty(m_flag, v);
 }
 void SampleRecord::setStatus(std::uint32_t v)
 {
-    setProperty(m_status, v, "status");
+    setProperty(m_status, v);
 }
 void SampleRecord::setMixed(std::optional<platform::Json> v)
 {
-    setProperty(m_mixed, std::move(v), "mixed");
+    setProperty(m_mixed, std::move(v));
 }
 void SampleRecord::setWhen(std::optional<Date> v)
 {
-    setProperty(m_when, v, "when");
+    setProperty(m_when, v);
 }
 void SampleRecord::setTags(std::optional<std::vector<std::string>> v)
 {
-    setProperty(m_tags, std::move(v), "tags");
+    setProperty(m_tags, std::move(v));
 }
 void SampleRecord::setPlace(std::shared_ptr<SamplePlace> v)
 {
-    setProperty(m_place, std::move(v), "place");
+    setProperty(m_place, std::move(v));
 }
 void SampleRecord::setPlaces(std::optional<Places> v)
 {
-    setProperty(m_places, std::move(v), "places");
+    setProperty(m_places, std::move(v));
 }
 void SampleRecord::setPlacesById(std::optional<PlacesById> v)
 {
-    setProperty(m_placesById, std::move(v), "placesById");
+    setProperty(m_placesById, std::move(v));
 }
 
 const platform::ModelClass& SampleVehicleView::staticModelClass()
 {
-    static const auto cls
-        = platform::ModelClassBuilder<SampleVehicleView, rider::RQModel>("SampleVehicleView")
-              .property("shortDescription", &SampleVehicleView::m_shortDescription)
-              .property("capacity", &SampleVehicleView::m_capacity)
-              .build();
+    static const auto cls = classBuilder("SampleVehicleView")
+                                .property("shortDescription", &SampleVehicleView::m_shortDescription)
+                                .property("capacity", &SampleVehicleView::m_capacity)
+                                .build();
     return *cls;
 }
 
@@ -131,16 +129,16 @@ void SampleVehicleView::updateWithPingResponse(const platform::Json* response)
 
 void SampleVehicleView::setShortDescription(std::optional<std::string> v)
 {
-    setProperty(m_shortDescription, std::move(v), "shortDescription");
+    setProperty(m_shortDescription, std::move(v));
 }
 void SampleVehicleView::setCapacity(std::optional<std::int64_t> v)
 {
-    setProperty(m_capacity, v, "capacity");
+    setProperty(m_capacity, v);
 }
 
 const platform::ModelClass& SampleCity::staticModelClass()
 {
-    static const auto cls = platform::ModelClassBuilder<SampleCity, rider::RQCity>("SampleCity")
+    static const auto cls = classBuilder("SampleCity")
                                 .property("defaultVehicleViewID", &SampleCity::m_defaultVehicleViewID)
                                 .build();
     return *cls;
@@ -162,7 +160,7 @@ void SampleCity::clear()
 
 void SampleCity::setDefaultVehicleViewID(std::optional<std::int64_t> v)
 {
-    setProperty(m_defaultVehicleViewID, v, "defaultVehicleViewID");
+    setProperty(m_defaultVehicleViewID, v);
 }
 
 void SampleCity::installHooks()

@@ -3,7 +3,7 @@
 // Small model classes and a notification log shared by the model tests.
 
 #include "platform/foundation/NotificationCenter.h"
-#include "platform/model/Model.h"
+#include "platform/model/ModelBase.h"
 #include "rider/Models/RQCity.h"
 #include "rider/Models/RQModel.h"
 
@@ -18,11 +18,10 @@
 namespace tavo::test {
 
 // A place: the nested model of the samples.
-class SamplePlace : public platform::Model {
+class SamplePlace : public platform::ModelBase<SamplePlace, platform::Model> {
 public:
     static std::shared_ptr<SamplePlace> make(std::string name, double latitude);
     static const platform::ModelClass& staticModelClass();
-    const platform::ModelClass& modelClass() const override { return staticModelClass(); }
 
     const std::optional<std::string>& name() const { return m_name; }
     void setName(std::optional<std::string>);
@@ -35,10 +34,9 @@ private:
 };
 
 // A place with a nickname, to tell subclasses apart.
-class SampleNamedPlace final : public SamplePlace {
+class SampleNamedPlace final : public platform::ModelBase<SampleNamedPlace, SamplePlace> {
 public:
     static const platform::ModelClass& staticModelClass();
-    const platform::ModelClass& modelClass() const override { return staticModelClass(); }
 
     const std::optional<std::string>& nickname() const { return m_nickname; }
     void setNickname(std::optional<std::string>);
@@ -48,14 +46,13 @@ private:
 };
 
 // One property of every kind a model may hold.
-class SampleRecord final : public platform::Model {
+class SampleRecord final : public platform::ModelBase<SampleRecord, platform::Model> {
 public:
     using Date = std::chrono::system_clock::time_point;
     using Places = std::vector<std::shared_ptr<SamplePlace>>;
     using PlacesById = std::map<std::string, std::shared_ptr<SamplePlace>>;
 
     static const platform::ModelClass& staticModelClass();
-    const platform::ModelClass& modelClass() const override { return staticModelClass(); }
 
     const std::optional<std::string>& text() const { return m_text; }
     void setText(std::optional<std::string>);
@@ -100,10 +97,9 @@ private:
 };
 
 // A product of a city: parsed by its holder, opens no update level of its own.
-class SampleVehicleView final : public rider::RQModel {
+class SampleVehicleView final : public platform::ModelBase<SampleVehicleView, rider::RQModel> {
 public:
     static const platform::ModelClass& staticModelClass();
-    const platform::ModelClass& modelClass() const override { return staticModelClass(); }
 
     void updateWithPingResponse(const platform::Json* response) override;
 
@@ -118,10 +114,9 @@ private:
 };
 
 // The application's city: its own level around the base parse, and a key of its own.
-class SampleCity final : public rider::RQCity {
+class SampleCity final : public platform::ModelBase<SampleCity, rider::RQCity> {
 public:
     static const platform::ModelClass& staticModelClass();
-    const platform::ModelClass& modelClass() const override { return staticModelClass(); }
 
     void updateWithPingResponse(const platform::Json* city) override;
     void clear() override;

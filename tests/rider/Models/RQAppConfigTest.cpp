@@ -22,14 +22,13 @@ constexpr const char* kConfigChanged = "app-config-rider-prop-changed-notif";
 constexpr const char* kConfigChangedKey = "app-config-rider-prop-changed-key";
 
 // The application's configuration: its own update level around the base's parse.
-class SampleAppConfig final : public RQAppConfig {
+class SampleAppConfig final : public platform::ModelBase<SampleAppConfig, RQAppConfig> {
 public:
     static const platform::ModelClass& staticModelClass()
     {
-        static const auto cls = platform::ModelClassBuilder<SampleAppConfig, RQAppConfig>("SampleAppConfig").build();
+        static const auto cls = classBuilder("SampleAppConfig").build();
         return *cls;
     }
-    const platform::ModelClass& modelClass() const override { return staticModelClass(); }
 
     void updateWithPingResponse(const Json* appConfig) override
     {

@@ -14,11 +14,11 @@ using platform::Json;
 using platform::PropertyValue;
 using rider::RQKVOChangeAggregator;
 
-class SampleProfile final : public rider::RQModel {
+class SampleProfile final : public platform::ModelBase<SampleProfile, rider::RQModel> {
 public:
     static const platform::ModelClass& staticModelClass()
     {
-        static const auto cls = platform::ModelClassBuilder<SampleProfile, rider::RQModel>("SampleProfile")
+        static const auto cls = classBuilder("SampleProfile")
                                     .property("name", &SampleProfile::m_name)
                                     .property("count", &SampleProfile::m_count)
                                     .property("rating", &SampleProfile::m_rating)
@@ -26,17 +26,16 @@ public:
                                     .build();
         return *cls;
     }
-    const platform::ModelClass& modelClass() const override { return staticModelClass(); }
 
-    void setName(std::optional<std::string> v) { setProperty(m_name, std::move(v), "name"); }
-    void setCount(std::int64_t v) { setProperty(m_count, v, "count"); }
-    void setRating(std::optional<Json> v) { setProperty(m_rating, std::move(v), "rating"); }
-    void setPlace(std::shared_ptr<SamplePlace> v) { setProperty(m_place, std::move(v), "place"); }
+    void setName(std::optional<std::string> v) { setProperty(m_name, std::move(v)); }
+    void setCount(std::int64_t v) { setProperty(m_count, v); }
+    void setRating(std::optional<Json> v) { setProperty(m_rating, std::move(v)); }
+    void setPlace(std::shared_ptr<SamplePlace> v) { setProperty(m_place, std::move(v)); }
     // Stores the rating in its own way, as a setter with side effects may.
     void setRatingAlways(std::optional<Json> v)
     {
         auto old = std::exchange(m_rating, std::move(v));
-        didChangeProperty("rating", old, m_rating);
+        didChangeProperty(m_rating, old);
     }
     void storeNameWithoutRecording(std::string v) { m_name = std::move(v); }
 

@@ -34,16 +34,14 @@ std::vector<std::string> keysOf(const RQChangeMap& changes)
 }
 
 // An outside account of a person: parsed from inside the person's parse, announces itself.
-class SampleIdentity final : public RQModel {
+class SampleIdentity final : public platform::ModelBase<SampleIdentity, RQModel> {
 public:
     static const platform::ModelClass& staticModelClass()
     {
-        static const auto cls = platform::ModelClassBuilder<SampleIdentity, RQModel>("SampleIdentity")
-                                    .property("type", &SampleIdentity::m_type)
-                                    .build();
+        static const auto cls
+            = classBuilder("SampleIdentity").property("type", &SampleIdentity::m_type).build();
         return *cls;
     }
-    const platform::ModelClass& modelClass() const override { return staticModelClass(); }
     void updateWithPingResponse(const Json* response) override
     {
         beginUpdates();
@@ -52,25 +50,24 @@ public:
         endUpdates(standardChangeBlock(
             kIdentityNotification, "sample-identity-prop-changed-key", NotificationSender::Model));
     }
-    void setType(std::optional<std::string> v) { setProperty(m_type, std::move(v), "type"); }
+    void setType(std::optional<std::string> v) { setProperty(m_type, std::move(v)); }
 
 private:
     std::optional<std::string> m_type;
 };
 
 // A base class that records and leaves announcing to its subclass.
-class SamplePerson : public RQModel {
+class SamplePerson : public platform::ModelBase<SamplePerson, RQModel> {
 public:
     static const platform::ModelClass& staticModelClass()
     {
-        static const auto cls = platform::ModelClassBuilder<SamplePerson, RQModel>("SamplePerson")
+        static const auto cls = classBuilder("SamplePerson")
                                     .property("firstName", &SamplePerson::m_firstName)
                                     .property("status", &SamplePerson::m_status)
                                     .property("identity", &SamplePerson::m_identity)
                                     .build();
         return *cls;
     }
-    const platform::ModelClass& modelClass() const override { return staticModelClass(); }
     void updateWithPingResponse(const Json* response) override
     {
         beginUpdates();
@@ -87,10 +84,10 @@ public:
         endUpdates(personBlock);
     }
     const std::optional<std::string>& firstName() const { return m_firstName; }
-    void setFirstName(std::optional<std::string> v) { setProperty(m_firstName, std::move(v), "firstName"); }
-    void setStatus(std::int32_t v) { setProperty(m_status, v, "status"); }
+    void setFirstName(std::optional<std::string> v) { setProperty(m_firstName, std::move(v)); }
+    void setStatus(std::int32_t v) { setProperty(m_status, v); }
     const std::shared_ptr<SampleIdentity>& identity() const { return m_identity; }
-    void setIdentity(std::shared_ptr<SampleIdentity> v) { setProperty(m_identity, std::move(v), "identity"); }
+    void setIdentity(std::shared_ptr<SampleIdentity> v) { setProperty(m_identity, std::move(v)); }
 
     ChangeBlock personBlock; // None by default, as a recording base has.
 
@@ -100,17 +97,16 @@ private:
     std::shared_ptr<SampleIdentity> m_identity;
 };
 
-class SampleRider final : public SamplePerson {
+class SampleRider final : public platform::ModelBase<SampleRider, SamplePerson> {
 public:
     static const platform::ModelClass& staticModelClass()
     {
-        static const auto cls = platform::ModelClassBuilder<SampleRider, SamplePerson>("SampleRider")
+        static const auto cls = classBuilder("SampleRider")
                                     .property("email", &SampleRider::m_email)
                                     .property("balance", &SampleRider::m_balance)
                                     .build();
         return *cls;
     }
-    const platform::ModelClass& modelClass() const override { return staticModelClass(); }
     void updateWithPingResponse(const Json* response) override
     {
         beginUpdates();
@@ -118,8 +114,8 @@ public:
         setEmail(rider::validatedString(response, "email", className(), ""));
         endUpdates(standardChangeBlock(kRiderNotification, kRiderKey, NotificationSender::Model));
     }
-    void setEmail(std::optional<std::string> v) { setProperty(m_email, std::move(v), "email"); }
-    void setBalance(std::optional<double> v) { setProperty(m_balance, v, "balance"); }
+    void setEmail(std::optional<std::string> v) { setProperty(m_email, std::move(v)); }
+    void setBalance(std::optional<double> v) { setProperty(m_balance, v); }
 
 private:
     std::optional<std::string> m_email;
@@ -127,16 +123,14 @@ private:
 };
 
 // Posts after every parse, even when nothing changed.
-class SampleTrip final : public RQModel {
+class SampleTrip final : public platform::ModelBase<SampleTrip, RQModel> {
 public:
     static const platform::ModelClass& staticModelClass()
     {
-        static const auto cls = platform::ModelClassBuilder<SampleTrip, RQModel>("SampleTrip")
-                                    .property("fareString", &SampleTrip::m_fareString)
-                                    .build();
+        static const auto cls
+            = classBuilder("SampleTrip").property("fareString", &SampleTrip::m_fareString).build();
         return *cls;
     }
-    const platform::ModelClass& modelClass() const override { return staticModelClass(); }
     void updateWithPingResponse(const Json* response) override
     {
         beginUpdates();
@@ -146,10 +140,7 @@ public:
             postChangeNotification(trip, kTripNotification, kTripKey, NotificationSender::Model, changes);
         });
     }
-    void setFareString(std::optional<std::string> v)
-    {
-        setProperty(m_fareString, std::move(v), "fareString");
-    }
+    void setFareString(std::optional<std::string> v) { setProperty(m_fareString, std::move(v)); }
 
 private:
     std::optional<std::string> m_fareString;

@@ -21,14 +21,13 @@ constexpr const char* kSamplePersonChanged = "sample-person-prop-changed-notif";
 constexpr const char* kSamplePersonChangedKey = "sample-person-prop-changed-key";
 
 // A person that has a status table and announces its changes, as the rider and the driver do.
-class SampleStatusPerson final : public RQPerson {
+class SampleStatusPerson final : public platform::ModelBase<SampleStatusPerson, RQPerson> {
 public:
     static const platform::ModelClass& staticModelClass()
     {
-        static const auto cls = platform::ModelClassBuilder<SampleStatusPerson, RQPerson>("SampleStatusPerson").build();
+        static const auto cls = classBuilder("SampleStatusPerson").build();
         return *cls;
     }
-    const platform::ModelClass& modelClass() const override { return staticModelClass(); }
 
     std::shared_ptr<platform::ValueTransformer> statusJSONTransformer() const override
     {

@@ -25,15 +25,13 @@ using rider::kPersonTokenDidChangeNotification;
 using rider::RQPersonWithCredentials;
 
 // The application's signed-in person, to check that the factory decides the class.
-class SampleSignedInPerson final : public RQPersonWithCredentials {
+class SampleSignedInPerson final : public platform::ModelBase<SampleSignedInPerson, RQPersonWithCredentials> {
 public:
     static const platform::ModelClass& staticModelClass()
     {
-        static const auto cls
-            = platform::ModelClassBuilder<SampleSignedInPerson, RQPersonWithCredentials>("SampleSignedInPerson").build();
+        static const auto cls = classBuilder("SampleSignedInPerson").build();
         return *cls;
     }
-    const platform::ModelClass& modelClass() const override { return staticModelClass(); }
 };
 
 class RQPersonWithCredentialsTest : public PlatformTest {
@@ -128,20 +126,38 @@ TEST_F(RQPersonWithCredentialsTest, TakesTheTokenOfAnAnswer)
     EXPECT_EQ(tokenChanges->entries().size(), 1u);
 }
 
-TEST_F(RQPersonWithCredentialsTest, AnAnswerWithoutATokenTextKeepsTheStoredToken)
+TEST_F(RQPersonWithCredentialsTest, OnlyANonEmptyTokenTextReplacesTheStoredToken)
 {
-    const char* cases[] = { R"({"uuid": "u-1"})", R"({"token": null})", R"({"token": 42})", R"({"token": ["t"]})" };
-    auto signedIn = person();
-    signedIn->setToken("t-1");
-    tokenChanges->clear();
-    for (const char* json : cases) {
-        SCOPED_TRACE(json);
-        feed(*signedIn, json);
-        EXPECT_EQ(signedIn->token(), "t-1");
-        EXPECT_EQ(keychainToken(), "t-1");
+    struct Case {
+        const char* json;
+        const char* tokenAfter;
+    };
+    const Case cases[] = {
+        { R"({"uuid": "u-1"})", "t-1" },
+        { R"({"token": null})", "t-1" },
+        { R"({"token": ""})", "t-1" },
+        { R"({"token": 42})", "t-1" },
+        { R"({"token": true})", "t-1" },
+        { R"({"token": ["t"]})", "t-1" },
+        { R"({"token": {"text": "t"}})", "t-1" },
+        { R"({"token": "t-2"})", "t-2" },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.json);
+        auto signedIn = person();
+        signedIn->setToken("t-1");
+        tokenChanges->clear();
+
+        feed(*signedIn, c.json);
+
+        EXPECT_EQ(signedIn->token(), c.tokenAfter);
+        EXPECT_EQ(keychainToken(), c.tokenAfter);
+        EXPECT_EQ(tokenChanges->entries().size(), std::string(c.tokenAfter) == "t-1" ? 0u : 1u);
     }
-    signedIn->updateWithPingResponse(nullptr);
-    EXPECT_EQ(signedIn->token(), "t-1");
+    auto signedIn = person();
+    tokenChanges->clear();
+    signedIn->updateWithPingResponse(nullptr); // An answer without the person at all.
+    EXPECT_EQ(signedIn->token(), "t-2");
     EXPECT_TRUE(tokenChanges->entries().empty());
 }
 
@@ -237,6 +253,23 @@ TEST_F(RQPersonWithCredentialsTest, AFailedKeychainWriteNeverLosesAnOlderToken)
     EXPECT_EQ(person()->token(), "t-old");
     EXPECT_EQ(keychainToken(), "t-old");
     EXPECT_FALSE(defaultsOnDisk().contains("token"));
+}
+
+TEST_F(RQPersonWithCredentialsTest, AFailedKeychainWriteKeepsTheNewTokenForThisRun)
+{
+    auto signedIn = person();
+    // A folder in the keychain file's place makes every keychain write fail.
+    std::filesystem::create_directory(dataDir() / "keychain.json");
+
+    signedIn->setToken("t-1");
+
+    EXPECT_EQ(signedIn->token(), "t-1");
+    EXPECT_EQ(tokenChanges->entries().size(), 1u);
+    auto lines = loggedLines();
+    EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [](const std::string& line) {
+        return line.find("saving the token failed with keychain status") != std::string::npos
+            && line.find("t-1") == std::string::npos;
+    }));
 }
 
 TEST_F(RQPersonWithCredentialsTest, TheSharedInstanceIsMadeByTheApplicationFactory)

@@ -15,15 +15,13 @@ namespace {
 
 class SampleService final : public platform::Object, public rider::RQSingleton<SampleService> { };
 
-class SampleTripRider final : public rider::RQTrip {
+class SampleTripRider final : public platform::ModelBase<SampleTripRider, rider::RQTrip> {
 public:
     static const platform::ModelClass& staticModelClass()
     {
-        static const auto cls
-            = platform::ModelClassBuilder<SampleTripRider, rider::RQTrip>("SampleTripRider").build();
+        static const auto cls = classBuilder("SampleTripRider").build();
         return *cls;
     }
-    const platform::ModelClass& modelClass() const override { return staticModelClass(); }
 };
 
 class RQSingletonTest : public PlatformTest { };

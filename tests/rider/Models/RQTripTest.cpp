@@ -16,15 +16,13 @@ using platform::Json;
 using platform::PropertyValue;
 
 // The application's trip: answers the pickup from elsewhere when asked to.
-class SampleRiderTrip final : public rider::RQTrip {
+class SampleRiderTrip final : public platform::ModelBase<SampleRiderTrip, rider::RQTrip> {
 public:
     static const platform::ModelClass& staticModelClass()
     {
-        static const auto cls
-            = platform::ModelClassBuilder<SampleRiderTrip, rider::RQTrip>("SampleRiderTrip").build();
+        static const auto cls = classBuilder("SampleRiderTrip").build();
         return *cls;
     }
-    const platform::ModelClass& modelClass() const override { return staticModelClass(); }
 
     std::shared_ptr<rider::RQModel> pickupLocation() const override
     {
