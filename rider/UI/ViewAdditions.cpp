@@ -150,10 +150,14 @@ void animate(
     animate(flag, duration, {}, {}, animations, std::move(completion));
 }
 
-void animateTransition(bool flag, platform::View&, platform::Duration duration,
+void animateTransition(bool flag, platform::View& view, platform::Duration duration,
     const platform::AnimationOptions& options, const Animations& animations, AnimationCompletion completion)
 {
-    animate(flag, duration, {}, options, animations, std::move(completion));
+    if (!flag || shouldSkipAnimations()) {
+        animate(false, duration, {}, options, animations, std::move(completion));
+        return;
+    }
+    platform::Animation::transition(view, duration, options, animations, std::move(completion));
 }
 
 // MARK: Effects
