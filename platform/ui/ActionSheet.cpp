@@ -159,13 +159,7 @@ void ActionSheet::rebuildButtons()
     for (int i = 0; i < numberOfButtons(); ++i) {
         auto button = Button::create();
         button->setTitle(m_buttonTitles[static_cast<std::size_t>(i)]);
-        button->addTarget(
-            sharedAs<ActionSheet>(),
-            [weak = weakAs<ActionSheet>(), i](Control&) {
-                if (auto strong = weak.lock())
-                    strong->buttonTapped(i);
-            },
-            ControlEvent::TouchUpInside);
+        button->addTarget(this, [i](ActionSheet& self) { self.buttonTapped(i); }, ControlEvent::TouchUpInside);
         m_sheet->addSubview(button);
         m_buttons.push_back(std::move(button));
     }
@@ -197,13 +191,12 @@ void ActionSheet::showInView(const View&)
             m_sheet->setFrame(final);
             setAlpha(1);
         },
-        [weak = weakAs<ActionSheet>()](bool) {
-            auto strong = weak.lock();
-            if (!strong || !strong->m_visible || strong->m_dismissing)
+        weakBlock(this, [](ActionSheet& self, bool) {
+            if (!self.m_visible || self.m_dismissing)
                 return;
-            if (auto delegate = strong->m_delegate.lock())
-                delegate->didPresentActionSheet(*strong);
-        });
+            if (auto delegate = self.m_delegate.lock())
+                delegate->didPresentActionSheet(self);
+        }));
 }
 
 void ActionSheet::buttonTapped(int index)
@@ -236,10 +229,7 @@ void ActionSheet::dismissWithClickedButtonIndex(int buttonIndex, Animated animat
             m_sheet->setFrame(down);
             setAlpha(0);
         },
-        [weak = weakAs<ActionSheet>(), buttonIndex](bool) {
-            if (auto strong = weak.lock())
-                strong->finishDismissal(buttonIndex);
-        });
+        weakBlock(this, [buttonIndex](ActionSheet& self, bool) { self.finishDismissal(buttonIndex); }));
 }
 
 void ActionSheet::finishDismissal(int buttonIndex)

@@ -114,13 +114,7 @@ void AlertView::rebuildTextFields()
         field->setSecureTextEntry(secure);
         field->setBorderStyle(TextBorderStyle::Line);
         field->setBackgroundColor(Color::white());
-        field->addTarget(
-            sharedAs<AlertView>(),
-            [weak = weakAs<AlertView>()](Control&) {
-                if (auto strong = weak.lock())
-                    strong->updateFirstOtherButton();
-            },
-            ControlEvent::EditingChanged);
+        field->addTarget(this, &AlertView::updateFirstOtherButton, ControlEvent::EditingChanged);
         m_box->addSubview(field);
         m_textFields.push_back(std::move(field));
     };
@@ -209,13 +203,7 @@ void AlertView::rebuildButtons()
         button->setTitleColor(buttonTint().withAlpha(0.3), ControlState::Disabled);
         button->titleLabel()->setFont(
             Font::system(17, i == m_cancelButtonIndex ? FontWeight::Semibold : FontWeight::Regular));
-        button->addTarget(
-            sharedAs<AlertView>(),
-            [weak = weakAs<AlertView>(), i](Control&) {
-                if (auto strong = weak.lock())
-                    strong->buttonTapped(i);
-            },
-            ControlEvent::TouchUpInside);
+        button->addTarget(this, [i](AlertView& self) { self.buttonTapped(i); }, ControlEvent::TouchUpInside);
         m_box->addSubview(button);
         m_buttons.push_back(std::move(button));
     }
@@ -254,13 +242,12 @@ void AlertView::show()
     setAlpha(0);
     Animation::animate(
         kShowDuration, [&] { setAlpha(1); },
-        [weak = weakAs<AlertView>()](bool) {
-            auto strong = weak.lock();
-            if (!strong || !strong->m_visible || strong->m_dismissing)
+        weakBlock(this, [](AlertView& self, bool) {
+            if (!self.m_visible || self.m_dismissing)
                 return;
-            if (auto delegate = strong->m_delegate.lock())
-                delegate->didPresentAlertView(*strong);
-        });
+            if (auto delegate = self.m_delegate.lock())
+                delegate->didPresentAlertView(self);
+        }));
 }
 
 void AlertView::buttonTapped(int index)
@@ -289,10 +276,7 @@ void AlertView::dismissWithClickedButtonIndex(int buttonIndex, Animated animated
     }
     Animation::animate(
         kDismissDuration, [&] { setAlpha(0); },
-        [weak = weakAs<AlertView>(), buttonIndex](bool) {
-            if (auto strong = weak.lock())
-                strong->finishDismissal(buttonIndex);
-        });
+        weakBlock(this, [buttonIndex](AlertView& self, bool) { self.finishDismissal(buttonIndex); }));
 }
 
 void AlertView::finishDismissal(int buttonIndex)

@@ -6,7 +6,7 @@
 // have all ended (finished == false if one was removed or replaced first). Main thread only.
 //
 //   platform::Animation::animate(300ms, [&] { card->setAlpha(0); },
-//       [weak = card->weakAs<platform::View>()](bool finished) { ... });
+//       platform::weakBlock(this, [](Panel& self, bool finished) { ... }));   // runs only if the panel lives
 //
 //   platform::Animation::animateKeyframes(1s, 0s, {}, [&] {
 //       platform::Animation::addKeyframe(0, 0.5, [&] { pin->setCenter({ 100, 80 }); });

@@ -231,10 +231,7 @@ void TableView::didMoveToSuperview()
     m_swipe = SwipeGestureRecognizer::create();
     m_swipe->setDirection(SwipeDirection::Left);
     m_swipe->setDelegate(std::weak_ptr<GestureRecognizerDelegate>(sharedAs<TableView>()));
-    m_swipe->addTarget(shared_from_this(), [weak = weakAs<TableView>()](GestureRecognizer& g) {
-        if (auto self = weak.lock())
-            self->handleSwipe(g);
-    });
+    m_swipe->addTarget(this, &TableView::handleSwipe);
     addGestureRecognizer(m_swipe);
 }
 
@@ -251,18 +248,17 @@ void TableView::configureEditing(TableViewCell& cell, const IndexPath& path)
 {
     auto style = m_editing ? editingStyleForRow(path) : TableViewCellEditingStyle::None;
     cell.setEditingStyle(
-        style, [weakTable = weakAs<TableView>(), weakCell = cell.weakAs<TableViewCell>(), style] {
-            auto table = weakTable.lock();
+        style, weakBlock(this, [weakCell = cell.weakAs<TableViewCell>(), style](TableView& self) {
             auto cell = weakCell.lock();
-            if (!table || !cell)
+            if (!cell)
                 return;
             if (style == TableViewCellEditingStyle::Delete) {
-                if (auto path = table->indexPathForCell(*cell))
-                    table->showDeleteConfirmation(*path);
+                if (auto path = self.indexPathForCell(*cell))
+                    self.showDeleteConfirmation(*path);
             } else {
-                table->commitEditing(*cell, style);
+                self.commitEditing(*cell, style);
             }
-        });
+        }));
 }
 
 bool TableView::gestureRecognizerShouldBegin(GestureRecognizer& recognizer)
@@ -295,12 +291,10 @@ void TableView::showDeleteConfirmation(const IndexPath& path)
     m_deleteConfirmationRow = path;
     auto& cell = it->second;
     cell->setShowingDeleteConfirmation(
-        true, [weakTable = weakAs<TableView>(), weakCell = cell->weakAs<TableViewCell>()] {
-            auto table = weakTable.lock();
-            auto cell = weakCell.lock();
-            if (table && cell)
-                table->commitEditing(*cell, TableViewCellEditingStyle::Delete);
-        });
+        true, weakBlock(this, [weakCell = cell->weakAs<TableViewCell>()](TableView& self) {
+            if (auto cell = weakCell.lock())
+                self.commitEditing(*cell, TableViewCellEditingStyle::Delete);
+        }));
     cell->layoutIfNeeded();
 }
 

@@ -241,13 +241,7 @@ std::shared_ptr<Button> TextField::clearButton()
         m_clearButton->setTitle("\u00D7");
         m_clearButton->setTitleColor(Color::gray());
         m_clearButton->setAccessibilityLabel(std::string("Clear text"));
-        m_clearButton->addTarget(
-            shared_from_this(),
-            [weak = weakAs<TextField>()](Control&) {
-                if (auto self = weak.lock())
-                    self->clear();
-            },
-            ControlEvent::TouchUpInside);
+        m_clearButton->addTarget(this, &TextField::clear, ControlEvent::TouchUpInside);
         m_clearButton->setHidden(true);
         addSubview(m_clearButton);
     }

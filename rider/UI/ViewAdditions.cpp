@@ -164,20 +164,12 @@ void animateTransition(bool flag, platform::View& view, platform::Duration durat
 
 void fadeIn(platform::View& view)
 {
-    auto target = view.weakAs<platform::View>();
-    animate(true, [target] {
-        if (auto v = target.lock())
-            v->setAlpha(1);
-    });
+    animate(true, platform::weakBlock(&view, [](platform::View& v) { v.setAlpha(1); }));
 }
 
 void fadeOut(platform::View& view)
 {
-    auto target = view.weakAs<platform::View>();
-    animate(true, [target] {
-        if (auto v = target.lock())
-            v->setAlpha(0);
-    });
+    animate(true, platform::weakBlock(&view, [](platform::View& v) { v.setAlpha(0); }));
 }
 
 void shake(platform::View& view, std::function<void()> completion)
