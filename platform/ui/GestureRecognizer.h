@@ -14,7 +14,7 @@
 // thread only; times (long press, velocity, double taps) come from platform::Clock.
 //
 //   auto tap = std::make_shared<platform::TapGestureRecognizer>();
-//   tap->addTarget(self, [](platform::GestureRecognizer& g) { ... });
+//   tap->addTarget(this, &Panel::tapped);      // held weakly: nothing runs once the panel is gone
 //   view->addGestureRecognizer(tap);
 
 #include "platform/foundation/Object.h"
