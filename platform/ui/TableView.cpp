@@ -23,11 +23,6 @@ constexpr double kIndexLineHeight = 14;
 const Color kGroupedBackground = Color::rgb(0.94, 0.94, 0.96);
 const Color kIndexColor = Color::rgb(0, 0.48, 1);
 
-bool containsPath(const std::vector<IndexPath>& paths, const IndexPath& path)
-{
-    return std::find(paths.begin(), paths.end(), path) != paths.end();
-}
-
 } // namespace
 
 // The strip of section titles along the right edge; touching or sliding over a title scrolls to
@@ -193,20 +188,12 @@ void TableView::setTableFooterView(std::shared_ptr<View> view)
 
 void TableView::setAllowsSelection(bool allows)
 {
-    m_allowsSelection = allows;
-    if (!allows) {
-        for (auto& path : std::vector(m_selected))
-            setSelected(path, false);
-    }
+    m_selection.setAllowsSelection(allows, showSelection());
 }
 
 void TableView::setAllowsMultipleSelection(bool allows)
 {
-    m_allowsMultipleSelection = allows;
-    if (!allows && m_selected.size() > 1) {
-        for (auto& path : std::vector(m_selected.begin() + 1, m_selected.end()))
-            setSelected(path, false);
-    }
+    m_selection.setAllowsMultipleSelection(allows, showSelection());
 }
 
 void TableView::setEditing(bool editing, Animated animated)
@@ -330,33 +317,31 @@ void TableView::registerCell(const std::string& identifier, CellFactory factory)
 {
     if (identifier.empty())
         throw std::invalid_argument("TableView::registerCell: an identifier is needed");
-    m_cellFactories[identifier] = std::move(factory);
+    if (!factory) {
+        m_cellPool.registerFactory(identifier, nullptr);
+        return;
+    }
+    m_cellPool.registerFactory(identifier, [identifier, factory = std::move(factory)] {
+        auto cell = factory(identifier);
+        if (!cell)
+            throw std::logic_error("TableView: the cell factory for '" + identifier + "' made no cell");
+        return cell;
+    });
 }
 
 void TableView::registerHeaderFooterView(const std::string& identifier, HeaderFooterFactory factory)
 {
     if (identifier.empty())
         throw std::invalid_argument("TableView::registerHeaderFooterView: an identifier is needed");
-    m_headerFooterFactories[identifier] = std::move(factory);
+    m_headerFooterPool.registerFactory(identifier,
+        factory ? ReusePool<TableViewHeaderFooterView>::Factory([identifier, factory] { return factory(identifier); })
+                : nullptr);
 }
 
 std::shared_ptr<TableViewCell> TableView::dequeueReusableCell(const std::string& identifier)
 {
     assertMainThread();
-    auto& pool = m_cellPool[identifier];
-    if (!pool.empty()) {
-        auto cell = pool.back();
-        pool.pop_back();
-        cell->prepareForReuse();
-        return cell;
-    }
-    auto factory = m_cellFactories.find(identifier);
-    if (factory == m_cellFactories.end() || !factory->second)
-        return nullptr;
-    auto cell = factory->second(identifier);
-    if (!cell)
-        throw std::logic_error("TableView: the cell factory for '" + identifier + "' made no cell");
-    return cell;
+    return m_cellPool.dequeue(identifier);
 }
 
 std::shared_ptr<TableViewCell> TableView::dequeueReusableCell(
@@ -379,17 +364,7 @@ std::shared_ptr<TableViewHeaderFooterView> TableView::dequeueReusableHeaderFoote
     const std::string& identifier)
 {
     assertMainThread();
-    auto& pool = m_headerFooterPool[identifier];
-    if (!pool.empty()) {
-        auto view = pool.back();
-        pool.pop_back();
-        view->prepareForReuse();
-        return view;
-    }
-    auto factory = m_headerFooterFactories.find(identifier);
-    if (factory == m_headerFooterFactories.end() || !factory->second)
-        return nullptr;
-    return factory->second(identifier);
+    return m_headerFooterPool.dequeue(identifier);
 }
 
 void TableView::recycleCell(const IndexPath& path, const std::shared_ptr<TableViewCell>& cell)
@@ -403,7 +378,7 @@ void TableView::recycleCell(const IndexPath& path, const std::shared_ptr<TableVi
     if (auto d = delegate())
         d->didEndDisplayingCell(*this, *cell, path);
     if (!cell->reuseIdentifier().empty())
-        m_cellPool[cell->reuseIdentifier()].push_back(cell);
+        m_cellPool.enqueue(cell->reuseIdentifier(), cell);
 }
 
 void TableView::recycleHeadersAndFooters()
@@ -421,7 +396,7 @@ void TableView::recycleHeaderFooter(const std::shared_ptr<View>& view)
     if (!reusable)
         return;
     if (!reusable->reuseIdentifier().empty())
-        m_headerFooterPool[reusable->reuseIdentifier()].push_back(reusable);
+        m_headerFooterPool.enqueue(reusable->reuseIdentifier(), reusable);
     else if (std::find(m_titleViewPool.begin(), m_titleViewPool.end(), reusable) == m_titleViewPool.end())
         m_titleViewPool.push_back(reusable);
 }
@@ -503,8 +478,7 @@ void TableView::reloadData()
         recycleCell(path, cell);
     m_visibleCells.clear();
     recycleHeadersAndFooters();
-    m_selected.clear();
-    m_pressedRow.reset();
+    m_selection.reset();
     m_deleteConfirmationRow.reset();
     m_needsReload = true;
     setNeedsLayout();
@@ -548,46 +522,30 @@ void TableView::checkIndexPath(const IndexPath& path, const char* caller) const
 void TableView::beginUpdates()
 {
     assertMainThread();
-    if (m_updateDepth++ == 0) {
+    if (m_updates.begin())
         loadIfNeeded();
-        m_batch.emplace("table view", "row");
-    }
 }
 
 void TableView::endUpdates()
 {
     assertMainThread();
-    if (m_updateDepth == 0)
-        throw std::logic_error("TableView::endUpdates without beginUpdates");
-    if (--m_updateDepth > 0)
-        return;
-    auto batch = std::move(*m_batch);
-    m_batch.reset();
-    if (!batch.isEmpty())
-        applyBatch(batch);
+    if (auto batch = m_updates.end("TableView::endUpdates"))
+        applyBatch(*batch);
 }
 
 void TableView::performBatchUpdates(
     const std::function<void()>& updates, std::function<void(bool)> completion)
 {
-    beginUpdates();
-    try {
-        if (updates)
-            updates();
-    } catch (...) {
-        m_updateDepth = 0;
-        m_batch.reset();
-        throw;
-    }
-    endUpdates();
-    if (completion)
-        dispatchAsyncMain([completion = std::move(completion)] { completion(true); });
+    assertMainThread();
+    m_updates.perform(
+        updates, std::move(completion), [this] { loadIfNeeded(); },
+        [this](const ListUpdateBatch& batch) { applyBatch(batch); });
 }
 
 void TableView::updateBatch(const std::function<void(ListUpdateBatch&)>& change)
 {
     beginUpdates();
-    change(*m_batch);
+    change(m_updates.batch());
     endUpdates();
 }
 
@@ -650,17 +608,12 @@ void TableView::applyBatch(const ListUpdateBatch& batch)
             cells[*moved] = cell;
     }
     m_visibleCells = std::move(cells);
-    std::vector<IndexPath> selected;
-    for (auto& path : m_selected) {
-        if (auto moved = batch.newIndexPath(path))
-            selected.push_back(*moved);
-    }
-    m_selected = std::move(selected);
+    m_selection.remap(batch);
     // Headers are cheap to ask for again, and their sections may have moved.
     recycleHeadersAndFooters();
     computeGeometry();
     for (auto& [path, cell] : m_visibleCells) {
-        cell->setSelected(containsPath(m_selected, path));
+        cell->setSelected(m_selection.contains(path));
         configureEditing(*cell, path);
     }
     setNeedsLayout();
@@ -904,7 +857,7 @@ void TableView::layoutCells()
             throw std::logic_error(m.str());
         }
         cell->setFrame(rectForRow(path));
-        cell->setSelected(containsPath(m_selected, path));
+        cell->setSelected(m_selection.contains(path));
         configureEditing(*cell, path);
         cell->setEditing(m_editing);
         applySeparator(*cell);
@@ -1009,51 +962,35 @@ void TableView::scrollToSectionIndexTitle(int index)
 
 // MARK: Selection
 
+ListSelection::Show TableView::showSelection()
+{
+    return [this](const IndexPath& path, bool selected) {
+        if (auto it = m_visibleCells.find(path); it != m_visibleCells.end())
+            it->second->setSelected(selected);
+    };
+}
+
 std::optional<IndexPath> TableView::indexPathForSelectedRow() const
 {
-    if (m_selected.empty())
-        return std::nullopt;
-    return *std::min_element(m_selected.begin(), m_selected.end());
+    return m_selection.first();
 }
 
 std::vector<IndexPath> TableView::indexPathsForSelectedRows() const
 {
-    auto paths = m_selected;
-    std::sort(paths.begin(), paths.end());
-    return paths;
-}
-
-void TableView::setSelected(const IndexPath& path, bool selected)
-{
-    bool was = containsPath(m_selected, path);
-    if (was == selected)
-        return;
-    if (selected)
-        m_selected.push_back(path);
-    else
-        std::erase(m_selected, path);
-    if (auto it = m_visibleCells.find(path); it != m_visibleCells.end())
-        it->second->setSelected(selected);
+    return m_selection.sorted();
 }
 
 void TableView::selectRow(const std::optional<IndexPath>& path, Animated, TableViewScrollPosition position)
 {
     assertMainThread();
     if (!path) {
-        for (auto& selected : std::vector(m_selected))
-            setSelected(selected, false);
+        m_selection.deselectAll(showSelection());
         return;
     }
     checkIndexPath(*path, "TableView::selectRow");
-    if (!m_allowsSelection)
+    if (!allowsSelection())
         return;
-    if (!m_allowsMultipleSelection) {
-        for (auto& selected : std::vector(m_selected)) {
-            if (selected != *path)
-                setSelected(selected, false);
-        }
-    }
-    setSelected(*path, true);
+    m_selection.select(*path, showSelection());
     if (position != TableViewScrollPosition::None)
         scrollToRow(*path, position, Animated::No);
 }
@@ -1061,18 +998,19 @@ void TableView::selectRow(const std::optional<IndexPath>& path, Animated, TableV
 void TableView::deselectRow(const IndexPath& path, Animated)
 {
     assertMainThread();
-    setSelected(path, false);
+    m_selection.set(path, false, showSelection());
 }
 
 void TableView::selectFromTouch(const IndexPath& path)
 {
     auto protector = sharedAs<TableView>();
     auto d = delegate();
-    if (m_allowsMultipleSelection && containsPath(m_selected, path)) {
+    auto show = showSelection();
+    if (allowsMultipleSelection() && m_selection.contains(path)) {
         auto target = d ? d->willDeselectRow(*this, path) : path;
         if (!target)
             return;
-        setSelected(*target, false);
+        m_selection.set(*target, false, show);
         if (d)
             d->didDeselectRow(*this, *target);
         return;
@@ -1080,26 +1018,24 @@ void TableView::selectFromTouch(const IndexPath& path)
     auto target = d ? d->willSelectRow(*this, path) : path;
     if (!target)
         return;
-    if (!m_allowsMultipleSelection) {
-        for (auto& selected : std::vector(m_selected)) {
-            if (selected == *target)
-                continue;
+    if (!allowsMultipleSelection()) {
+        for (auto& selected : m_selection.othersThan(*target)) {
             auto deselected = d ? d->willDeselectRow(*this, selected) : selected;
             if (!deselected)
                 continue;
-            setSelected(*deselected, false);
+            m_selection.set(*deselected, false, show);
             if (d)
                 d->didDeselectRow(*this, *deselected);
         }
     }
-    setSelected(*target, true);
+    m_selection.set(*target, true, show);
     if (d)
         d->didSelectRow(*this, *target);
 }
 
 void TableView::unhighlightPressedRow()
 {
-    auto pressed = std::exchange(m_pressedRow, std::nullopt);
+    auto pressed = m_selection.takePressed();
     if (!pressed)
         return;
     if (auto it = m_visibleCells.find(*pressed); it != m_visibleCells.end())
@@ -1110,7 +1046,7 @@ void TableView::unhighlightPressedRow()
 
 void TableView::touchesBegan(const TouchSet& touches, const Event&)
 {
-    if (touches.empty() || m_pressedRow)
+    if (touches.empty() || m_selection.pressed())
         return;
     // A touch elsewhere puts the "Delete" button away, and does nothing more.
     if (m_deleteConfirmationRow) {
@@ -1118,7 +1054,7 @@ void TableView::touchesBegan(const TouchSet& touches, const Event&)
         return;
     }
     // A touch that stops the scrolling content is not a tap on a row.
-    if (!m_allowsSelection || touchStoppedMotion() || (m_editing && !m_allowsSelectionDuringEditing))
+    if (!allowsSelection() || touchStoppedMotion() || (m_editing && !m_allowsSelectionDuringEditing))
         return;
     auto path = indexPathForRowAtPoint(touches.front()->locationInView(this));
     if (!path)
@@ -1126,7 +1062,7 @@ void TableView::touchesBegan(const TouchSet& touches, const Event&)
     auto d = delegate();
     if (d && !d->shouldHighlightRow(*this, *path))
         return;
-    m_pressedRow = path;
+    m_selection.setPressed(path);
     if (auto it = m_visibleCells.find(*path); it != m_visibleCells.end())
         it->second->setHighlighted(true);
     if (d)
@@ -1140,7 +1076,7 @@ void TableView::touchesMoved(const TouchSet&, const Event&)
 void TableView::touchesEnded(const TouchSet& touches, const Event&)
 {
     auto protector = sharedAs<TableView>();
-    auto pressed = m_pressedRow;
+    auto pressed = m_selection.pressed();
     unhighlightPressedRow();
     if (!pressed || touches.empty() || touchStoppedMotion())
         return;

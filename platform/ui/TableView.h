@@ -28,7 +28,9 @@
 
 #include "platform/graphics/Color.h"
 #include "platform/ui/IndexPath.h"
-#include "platform/ui/ListUpdateBatch.h"
+#include "platform/ui/ListSelection.h"
+#include "platform/ui/ListUpdates.h"
+#include "platform/ui/ReusePool.h"
 #include "platform/ui/ScrollView.h"
 #include "platform/ui/SwipeGestureRecognizer.h"
 #include "platform/ui/TableViewCell.h"
@@ -152,9 +154,9 @@ public:
     void setTableHeaderView(std::shared_ptr<View>);
     const std::shared_ptr<View>& tableFooterView() const { return m_tableFooterView; }
     void setTableFooterView(std::shared_ptr<View>);
-    bool allowsSelection() const { return m_allowsSelection; }
+    bool allowsSelection() const { return m_selection.allowsSelection(); }
     void setAllowsSelection(bool);
-    bool allowsMultipleSelection() const { return m_allowsMultipleSelection; }
+    bool allowsMultipleSelection() const { return m_selection.allowsMultipleSelection(); }
     void setAllowsMultipleSelection(bool);
     // While editing, editable rows show a control that deletes (after confirmation) or inserts;
     // out of editing, a swipe to the left over an editable row shows its "Delete" button when the
@@ -280,6 +282,8 @@ private:
     void applySeparator(TableViewCell&) const;
     void updateBatch(const std::function<void(ListUpdateBatch&)>&);
     void applyBatch(const ListUpdateBatch&);
+    // Shows a selection change on the row's cell, if it has one on screen.
+    ListSelection::Show showSelection();
 
     TableViewCellEditingStyle editingStyleForRow(const IndexPath&);
     void configureEditing(TableViewCell&, const IndexPath&);
@@ -288,7 +292,6 @@ private:
     void commitEditing(const TableViewCell&, TableViewCellEditingStyle);
     void handleSwipe(GestureRecognizer&);
 
-    void setSelected(const IndexPath&, bool);
     void selectFromTouch(const IndexPath&);
     void unhighlightPressedRow();
 
@@ -302,8 +305,6 @@ private:
     Color m_separatorColor { Color::white(0.78) };
     std::shared_ptr<View> m_tableHeaderView;
     std::shared_ptr<View> m_tableFooterView;
-    bool m_allowsSelection { true };
-    bool m_allowsMultipleSelection { false };
     bool m_editing { false };
     bool m_allowsSelectionDuringEditing { false };
     std::optional<IndexPath> m_deleteConfirmationRow;
@@ -319,17 +320,14 @@ private:
     std::map<IndexPath, std::shared_ptr<TableViewCell>> m_visibleCells;
     std::map<int, std::shared_ptr<View>> m_headers;
     std::map<int, std::shared_ptr<View>> m_footers;
-    std::map<std::string, std::vector<std::shared_ptr<TableViewCell>>> m_cellPool;
-    std::map<std::string, std::vector<std::shared_ptr<TableViewHeaderFooterView>>> m_headerFooterPool;
+    ReusePool<TableViewCell> m_cellPool;
+    ReusePool<TableViewHeaderFooterView> m_headerFooterPool;
+    // The standard titled headers and footers, waiting for another section.
     std::vector<std::shared_ptr<TableViewHeaderFooterView>> m_titleViewPool;
-    std::map<std::string, CellFactory> m_cellFactories;
-    std::map<std::string, HeaderFooterFactory> m_headerFooterFactories;
     std::shared_ptr<SectionIndexView> m_indexView;
 
-    std::vector<IndexPath> m_selected;
-    std::optional<IndexPath> m_pressedRow;
-    int m_updateDepth { 0 };
-    std::optional<ListUpdateBatch> m_batch;
+    ListSelection m_selection;
+    ListUpdates m_updates { "table view", "row" };
     bool m_inLayout { false };
 };
 
