@@ -351,9 +351,9 @@ std::shared_ptr<TableViewCell> TableView::dequeueReusableCell(
     if (!cell)
         throw std::logic_error("unable to dequeue a cell with identifier " + identifier
             + " - must register a class or a factory for the identifier");
-    loadIfNeeded();
-    if (path.section >= 0 && path.section < int(m_sections.size()) && path.item >= 0
-        && path.item < int(m_sections[std::size_t(path.section)].rowHeights.size())) {
+    const auto& placed = geometry();
+    if (path.section >= 0 && path.section < placed.numberOfSections() && path.item >= 0
+        && path.item < int(placed.section(path.section).rowHeights.size())) {
         Rect frame = rectForRow(path);
         cell->setFrame({ 0, cell->frame().y(), frame.width(), frame.height() });
     }
@@ -438,35 +438,25 @@ void TableView::computeGeometry()
     auto source = dataSource();
     auto d = delegate();
     auto counts = readCounts();
-    m_sections.assign(counts.size(), {});
-    m_sectionsTop = m_tableHeaderView ? m_tableHeaderView->frame().height() : 0;
-    double y = m_sectionsTop;
-    for (std::size_t s = 0; s < counts.size(); ++s) {
-        int sectionIndex = int(s);
-        Section& section = m_sections[s];
-        section.top = y;
-        section.headerTitle = source->titleForHeaderInSection(*this, sectionIndex);
-        section.footerTitle = source->titleForFooterInSection(*this, sectionIndex);
-        std::optional<double> header = d ? d->heightForHeaderInSection(*this, sectionIndex) : std::nullopt;
+    std::vector<TableViewGeometry::Section> sections(counts.size());
+    for (int s = 0; s < int(counts.size()); ++s) {
+        auto& section = sections[std::size_t(s)];
+        section.headerTitle = source->titleForHeaderInSection(*this, s);
+        section.footerTitle = source->titleForFooterInSection(*this, s);
+        std::optional<double> header = d ? d->heightForHeaderInSection(*this, s) : std::nullopt;
         section.headerHeight = std::max(
             0.0, header.value_or(automaticHeight(m_sectionHeaderHeight, section.headerTitle.has_value())));
-        y += section.headerHeight;
-        section.rowTops.reserve(std::size_t(counts[s]));
-        section.rowHeights.reserve(std::size_t(counts[s]));
-        for (int row = 0; row < counts[s]; ++row) {
-            std::optional<double> height
-                = d ? d->heightForRow(*this, IndexPath::forRow(row, sectionIndex)) : std::nullopt;
-            section.rowTops.push_back(y);
+        for (int row = 0; row < counts[std::size_t(s)]; ++row) {
+            std::optional<double> height = d ? d->heightForRow(*this, IndexPath::forRow(row, s)) : std::nullopt;
             section.rowHeights.push_back(std::max(0.0, height.value_or(m_rowHeight)));
-            y += section.rowHeights.back();
         }
-        std::optional<double> footer = d ? d->heightForFooterInSection(*this, sectionIndex) : std::nullopt;
+        std::optional<double> footer = d ? d->heightForFooterInSection(*this, s) : std::nullopt;
         section.footerHeight = std::max(
             0.0, footer.value_or(automaticHeight(m_sectionFooterHeight, section.footerTitle.has_value())));
-        y += section.footerHeight;
-        section.bottom = y;
     }
-    m_contentHeight = y + (m_tableFooterView ? m_tableFooterView->frame().height() : 0);
+    double sectionsTop = m_tableHeaderView ? m_tableHeaderView->frame().height() : 0;
+    double bottom = m_geometry.place(sectionsTop, std::move(sections));
+    m_contentHeight = bottom + (m_tableFooterView ? m_tableFooterView->frame().height() : 0);
     m_indexTitles = source ? source->sectionIndexTitles(*this) : std::vector<std::string>();
     setContentSize({ bounds().width(), m_contentHeight });
 }
@@ -484,37 +474,20 @@ void TableView::reloadData()
     setNeedsLayout();
 }
 
-int TableView::numberOfSections() const
+const TableViewGeometry& TableView::geometry() const
 {
     loadIfNeeded();
-    return int(m_sections.size());
+    return m_geometry;
+}
+
+int TableView::numberOfSections() const
+{
+    return geometry().numberOfSections();
 }
 
 int TableView::numberOfRowsInSection(int s) const
 {
-    return int(section(s).rowHeights.size());
-}
-
-const TableView::Section& TableView::section(int s) const
-{
-    loadIfNeeded();
-    if (s < 0 || s >= int(m_sections.size())) {
-        std::ostringstream m;
-        m << "TableView: section " << s << " is beyond the " << m_sections.size() << " sections";
-        throw std::out_of_range(m.str());
-    }
-    return m_sections[std::size_t(s)];
-}
-
-void TableView::checkIndexPath(const IndexPath& path, const char* caller) const
-{
-    const Section& s = section(path.section);
-    if (path.item < 0 || path.item >= int(s.rowHeights.size())) {
-        std::ostringstream m;
-        m << caller << ": row " << path.item << " is beyond the " << s.rowHeights.size()
-          << " rows of section " << path.section;
-        throw std::out_of_range(m.str());
-    }
+    return int(geometry().section(s).rowHeights.size());
 }
 
 // MARK: Updates
@@ -592,10 +565,7 @@ void TableView::applyBatch(const ListUpdateBatch& batch)
         reloadData();
         return;
     }
-    std::vector<int> oldCounts;
-    for (auto& s : m_sections)
-        oldCounts.push_back(int(s.rowHeights.size()));
-    batch.validate(oldCounts, readCounts());
+    batch.validate(m_geometry.rowCounts(), readCounts());
 
     unhighlightPressedRow();
     hideDeleteConfirmation();
@@ -623,93 +593,47 @@ void TableView::applyBatch(const ListUpdateBatch& batch)
 
 Rect TableView::rectForSection(int s) const
 {
-    const Section& sec = section(s);
-    return { 0, sec.top, bounds().width(), sec.bottom - sec.top };
+    return geometry().rectForSection(s, bounds().width());
 }
 
 Rect TableView::rectForHeaderInSection(int s) const
 {
-    const Section& sec = section(s);
-    return { 0, sec.top, bounds().width(), sec.headerHeight };
+    return geometry().rectForHeader(s, bounds().width());
 }
 
 Rect TableView::rectForFooterInSection(int s) const
 {
-    const Section& sec = section(s);
-    return { 0, sec.bottom - sec.footerHeight, bounds().width(), sec.footerHeight };
+    return geometry().rectForFooter(s, bounds().width());
 }
 
 Rect TableView::rectForRow(const IndexPath& path) const
 {
-    checkIndexPath(path, "TableView::rectForRow");
-    const Section& sec = m_sections[std::size_t(path.section)];
-    return { 0, sec.rowTops[std::size_t(path.item)], bounds().width(),
-        sec.rowHeights[std::size_t(path.item)] };
+    return geometry().rectForRow(path, bounds().width());
 }
 
 std::optional<IndexPath> TableView::indexPathForRowAtPoint(Point point) const
 {
-    loadIfNeeded();
-    if (point.x < 0 || point.x >= bounds().width())
-        return std::nullopt;
-    for (std::size_t s = 0; s < m_sections.size(); ++s) {
-        const Section& sec = m_sections[s];
-        if (point.y < sec.top || point.y >= sec.bottom)
-            continue;
-        auto it = std::upper_bound(sec.rowTops.begin(), sec.rowTops.end(), point.y);
-        if (it == sec.rowTops.begin())
-            return std::nullopt;
-        auto row = std::size_t(it - sec.rowTops.begin()) - 1;
-        if (point.y < sec.rowTops[row] + sec.rowHeights[row])
-            return IndexPath::forRow(int(row), int(s));
-        return std::nullopt;
-    }
-    return std::nullopt;
+    return geometry().indexPathForRowAtPoint(point, bounds().width());
 }
 
 std::vector<IndexPath> TableView::indexPathsForRowsInRect(const Rect& rect) const
 {
-    loadIfNeeded();
-    std::vector<IndexPath> paths;
-    if (rect.isEmpty())
-        return paths;
-    for (std::size_t s = 0; s < m_sections.size(); ++s) {
-        const Section& sec = m_sections[s];
-        if (sec.bottom <= rect.minY() || sec.top >= rect.maxY())
-            continue;
-        auto first = std::upper_bound(sec.rowTops.begin(), sec.rowTops.end(), rect.minY());
-        auto row = first == sec.rowTops.begin() ? 0 : std::size_t(first - sec.rowTops.begin()) - 1;
-        for (; row < sec.rowTops.size() && sec.rowTops[row] < rect.maxY(); ++row) {
-            if (sec.rowHeights[row] > 0 && sec.rowTops[row] + sec.rowHeights[row] > rect.minY())
-                paths.push_back(IndexPath::forRow(int(row), int(s)));
-        }
-    }
-    return paths;
+    return geometry().indexPathsForRowsInRect(rect);
 }
 
 Rect TableView::displayedHeaderRect(int s) const
 {
-    Rect rect = rectForHeaderInSection(s);
-    if (m_style != TableViewStyle::Plain || rect.height() <= 0)
-        return rect;
-    // Stays at the top of the visible area while its section passes under it.
-    const Section& sec = m_sections[std::size_t(s)];
-    double pinned = contentOffset().y + contentInset().top;
-    double lowest = sec.bottom - sec.footerHeight - rect.height();
-    rect.origin.y = std::max(rect.y(), std::min(pinned, lowest));
-    return rect;
+    if (m_style != TableViewStyle::Plain)
+        return rectForHeaderInSection(s);
+    return geometry().floatingHeaderRect(s, bounds().width(), contentOffset().y + contentInset().top);
 }
 
 Rect TableView::displayedFooterRect(int s) const
 {
-    Rect rect = rectForFooterInSection(s);
-    if (m_style != TableViewStyle::Plain || rect.height() <= 0)
-        return rect;
-    const Section& sec = m_sections[std::size_t(s)];
-    double pinned = contentOffset().y + bounds().height() - contentInset().bottom - rect.height();
-    double highest = sec.top + sec.headerHeight;
-    rect.origin.y = std::min(rect.y(), std::max(pinned, highest));
-    return rect;
+    if (m_style != TableViewStyle::Plain)
+        return rectForFooterInSection(s);
+    return geometry().floatingFooterRect(
+        s, bounds().width(), contentOffset().y + bounds().height() - contentInset().bottom);
 }
 
 // MARK: Visible content
@@ -774,7 +698,7 @@ void TableView::scrollToRow(const IndexPath& path, TableViewScrollPosition posit
     double top = visible.y() + contentInset().top;
     double height = visible.height() - contentInset().vertical();
     // A floating header covers the top of the plain style's visible area.
-    double covered = m_style == TableViewStyle::Plain ? section(path.section).headerHeight : 0;
+    double covered = m_style == TableViewStyle::Plain ? geometry().section(path.section).headerHeight : 0;
     double y = visible.y();
     switch (position) {
     case TableViewScrollPosition::Top:
@@ -876,7 +800,7 @@ std::shared_ptr<View> TableView::makeHeaderFooter(int s, bool header)
         = d ? (header ? d->viewForHeaderInSection(*this, s) : d->viewForFooterInSection(*this, s)) : nullptr;
     if (view)
         return view;
-    const Section& sec = m_sections[std::size_t(s)];
+    const auto& sec = m_geometry.section(s);
     const auto& title = header ? sec.headerTitle : sec.footerTitle;
     if (!title)
         return nullptr;
@@ -898,7 +822,7 @@ void TableView::layoutHeadersAndFooters()
 {
     Rect visible = bounds();
     auto place = [&](std::map<int, std::shared_ptr<View>>& views, bool header) {
-        for (int s = 0; s < int(m_sections.size()); ++s) {
+        for (int s = 0; s < m_geometry.numberOfSections(); ++s) {
             Rect rect = header ? displayedHeaderRect(s) : displayedFooterRect(s);
             bool shown = rect.height() > 0 && rect.intersects(visible);
             auto it = views.find(s);
@@ -949,13 +873,13 @@ std::vector<std::string> TableView::sectionIndexTitles() const
 void TableView::scrollToSectionIndexTitle(int index)
 {
     loadIfNeeded();
-    if (index < 0 || index >= int(m_indexTitles.size()) || m_sections.empty())
+    if (index < 0 || index >= int(m_indexTitles.size()) || m_geometry.numberOfSections() == 0)
         return;
     auto source = dataSource();
     int s = source ? source->sectionForSectionIndexTitle(*this, m_indexTitles[std::size_t(index)], index)
                    : index;
-    s = std::clamp(s, 0, int(m_sections.size()) - 1);
-    double y = std::clamp(m_sections[std::size_t(s)].top - contentInset().top, minimumContentOffset().y,
+    s = std::clamp(s, 0, m_geometry.numberOfSections() - 1);
+    double y = std::clamp(m_geometry.section(s).top - contentInset().top, minimumContentOffset().y,
         maximumContentOffset().y);
     setContentOffset({ contentOffset().x, y });
 }
@@ -987,7 +911,7 @@ void TableView::selectRow(const std::optional<IndexPath>& path, Animated, TableV
         m_selection.deselectAll(showSelection());
         return;
     }
-    checkIndexPath(*path, "TableView::selectRow");
+    geometry().checkIndexPath(*path, "TableView::selectRow");
     if (!allowsSelection())
         return;
     m_selection.select(*path, showSelection());

@@ -34,6 +34,7 @@
 #include "platform/ui/ScrollView.h"
 #include "platform/ui/SwipeGestureRecognizer.h"
 #include "platform/ui/TableViewCell.h"
+#include "platform/ui/TableViewGeometry.h"
 #include "platform/ui/TableViewHeaderFooterView.h"
 
 #include <functional>
@@ -250,24 +251,13 @@ protected:
 private:
     class SectionIndexView;
 
-    struct Section {
-        double top { 0 };
-        double headerHeight { 0 };
-        std::vector<double> rowTops;
-        std::vector<double> rowHeights;
-        double footerHeight { 0 };
-        double bottom { 0 };
-        std::optional<std::string> headerTitle;
-        std::optional<std::string> footerTitle;
-    };
-
     void loadIfNeeded() const;
     // Reads the counts and heights and places every section.
     void computeGeometry();
     std::vector<int> readCounts();
     double automaticHeight(double explicitHeight, bool titled) const;
-    const Section& section(int) const;
-    void checkIndexPath(const IndexPath&, const char* caller) const;
+    // The placed sections, read first if needed.
+    const TableViewGeometry& geometry() const;
     // The floating rect of a plain style header or footer, on screen.
     Rect displayedHeaderRect(int section) const;
     Rect displayedFooterRect(int section) const;
@@ -312,8 +302,7 @@ private:
 
     // The sections as last read; m_needsReload until the data source is read (again).
     mutable bool m_needsReload { true };
-    std::vector<Section> m_sections;
-    double m_sectionsTop { 0 };
+    TableViewGeometry m_geometry;
     double m_contentHeight { 0 };
     std::vector<std::string> m_indexTitles;
 
