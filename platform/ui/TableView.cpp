@@ -1,12 +1,11 @@
 #include "platform/ui/TableView.h"
 
 #include "platform/foundation/RunLoop.h"
-#include "platform/graphics/Context.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/TableViewSectionIndexView.h"
 #include "platform/ui/Touch.h"
 
 #include <algorithm>
-#include <cmath>
 #include <sstream>
 #include <stdexcept>
 
@@ -17,73 +16,10 @@ namespace {
 constexpr double kPlainTitledHeight = 28;
 constexpr double kGroupedTitledHeight = 38;
 constexpr double kGroupedUntitledHeight = 18;
-// The line height of a title in the section index.
-constexpr double kIndexLineHeight = 14;
 
 const Color kGroupedBackground = Color::rgb(0.94, 0.94, 0.96);
-const Color kIndexColor = Color::rgb(0, 0.48, 1);
 
 } // namespace
-
-// The strip of section titles along the right edge; touching or sliding over a title scrolls to
-// its section.
-class TableView::SectionIndexView final : public View {
-public:
-    explicit SectionIndexView(std::weak_ptr<TableView> table)
-        : m_table(std::move(table))
-    {
-    }
-
-    void setTitles(std::vector<std::string> titles)
-    {
-        if (m_titles == titles)
-            return;
-        m_titles = std::move(titles);
-        setNeedsDisplay();
-    }
-
-    // The title under a point of this view, if any.
-    std::optional<int> indexAt(Point p) const
-    {
-        if (m_titles.empty())
-            return std::nullopt;
-        double top = (bounds().height() - kIndexLineHeight * double(m_titles.size())) / 2;
-        int index = int(std::floor((p.y - top) / kIndexLineHeight));
-        return std::clamp(index, 0, int(m_titles.size()) - 1);
-    }
-
-    void draw(Context& context, const Rect& rect) override
-    {
-        double top = (rect.height() - kIndexLineHeight * double(m_titles.size())) / 2;
-        TextAttributes attributes;
-        attributes.font = Font::system(11, FontWeight::Semibold);
-        attributes.color = kIndexColor;
-        ParagraphStyle paragraph;
-        paragraph.alignment = TextAlignment::Center;
-        for (std::size_t i = 0; i < m_titles.size(); ++i)
-            context.drawText(m_titles[i],
-                { 0, top + kIndexLineHeight * double(i), rect.width(), kIndexLineHeight }, attributes,
-                paragraph);
-    }
-
-    void touchesBegan(const TouchSet& touches, const Event&) override { follow(touches); }
-    void touchesMoved(const TouchSet& touches, const Event&) override { follow(touches); }
-    void touchesEnded(const TouchSet&, const Event&) override { }
-    void touchesCancelled(const TouchSet&, const Event&) override { }
-
-private:
-    void follow(const TouchSet& touches)
-    {
-        if (touches.empty())
-            return;
-        auto index = indexAt(touches.front()->locationInView(this));
-        if (auto table = m_table.lock(); table && index)
-            table->scrollToSectionIndexTitle(*index);
-    }
-
-    std::weak_ptr<TableView> m_table;
-    std::vector<std::string> m_titles;
-};
 
 std::shared_ptr<TableView> TableView::create(const Rect& frame, TableViewStyle style)
 {
@@ -856,7 +792,7 @@ void TableView::layoutSectionIndex()
         return;
     }
     if (!m_indexView)
-        m_indexView = std::make_shared<SectionIndexView>(weakAs<TableView>());
+        m_indexView = std::make_shared<TableViewSectionIndexView>(weakAs<TableView>());
     m_indexView->setTitles(m_indexTitles);
     Rect b = bounds();
     m_indexView->setFrame({ b.maxX() - kSectionIndexWidth, b.y() + contentInset().top, kSectionIndexWidth,

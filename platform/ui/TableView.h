@@ -47,6 +47,7 @@
 namespace platform {
 
 class TableView;
+class TableViewSectionIndexView;
 
 enum class TableViewStyle { Plain, Grouped };
 enum class TableViewScrollPosition { None, Top, Middle, Bottom };
@@ -249,8 +250,6 @@ protected:
     void contentOffsetDidChange() override;
 
 private:
-    class SectionIndexView;
-
     void loadIfNeeded() const;
     // Reads the counts and heights and places every section.
     void computeGeometry();
@@ -313,7 +312,7 @@ private:
     ReusePool<TableViewHeaderFooterView> m_headerFooterPool;
     // The standard titled headers and footers, waiting for another section.
     std::vector<std::shared_ptr<TableViewHeaderFooterView>> m_titleViewPool;
-    std::shared_ptr<SectionIndexView> m_indexView;
+    std::shared_ptr<TableViewSectionIndexView> m_indexView;
 
     ListSelection m_selection;
     ListUpdates m_updates { "table view", "row" };
