@@ -52,7 +52,7 @@ void TableView::setDelegate(std::weak_ptr<TableViewDelegate> delegate)
     ScrollView::setDelegate(delegate);
     m_delegate = std::move(delegate);
     // Heights and header views may come from the new delegate; the rows and selection stay.
-    recycleHeadersAndFooters();
+    m_sectionViews.recycleAll();
     m_needsReload = true;
     setNeedsLayout();
 }
@@ -269,9 +269,8 @@ void TableView::registerHeaderFooterView(const std::string& identifier, HeaderFo
 {
     if (identifier.empty())
         throw std::invalid_argument("TableView::registerHeaderFooterView: an identifier is needed");
-    m_headerFooterPool.registerFactory(identifier,
-        factory ? ReusePool<TableViewHeaderFooterView>::Factory([identifier, factory] { return factory(identifier); })
-                : nullptr);
+    m_sectionViews.registerFactory(identifier,
+        factory ? TableViewSectionViews::Factory([identifier, factory] { return factory(identifier); }) : nullptr);
 }
 
 std::shared_ptr<TableViewCell> TableView::dequeueReusableCell(const std::string& identifier)
@@ -300,7 +299,7 @@ std::shared_ptr<TableViewHeaderFooterView> TableView::dequeueReusableHeaderFoote
     const std::string& identifier)
 {
     assertMainThread();
-    return m_headerFooterPool.dequeue(identifier);
+    return m_sectionViews.dequeue(identifier);
 }
 
 void TableView::recycleCell(const IndexPath& path, const std::shared_ptr<TableViewCell>& cell)
@@ -315,26 +314,6 @@ void TableView::recycleCell(const IndexPath& path, const std::shared_ptr<TableVi
         d->didEndDisplayingCell(*this, *cell, path);
     if (!cell->reuseIdentifier().empty())
         m_cellPool.enqueue(cell->reuseIdentifier(), cell);
-}
-
-void TableView::recycleHeadersAndFooters()
-{
-    for (auto& [s, view] : std::exchange(m_headers, {}))
-        recycleHeaderFooter(view);
-    for (auto& [s, view] : std::exchange(m_footers, {}))
-        recycleHeaderFooter(view);
-}
-
-void TableView::recycleHeaderFooter(const std::shared_ptr<View>& view)
-{
-    view->removeFromSuperview();
-    auto reusable = std::dynamic_pointer_cast<TableViewHeaderFooterView>(view);
-    if (!reusable)
-        return;
-    if (!reusable->reuseIdentifier().empty())
-        m_headerFooterPool.enqueue(reusable->reuseIdentifier(), reusable);
-    else if (std::find(m_titleViewPool.begin(), m_titleViewPool.end(), reusable) == m_titleViewPool.end())
-        m_titleViewPool.push_back(reusable);
 }
 
 // MARK: Data
@@ -403,7 +382,7 @@ void TableView::reloadData()
     for (auto& [path, cell] : std::map(m_visibleCells))
         recycleCell(path, cell);
     m_visibleCells.clear();
-    recycleHeadersAndFooters();
+    m_sectionViews.recycleAll();
     m_selection.reset();
     m_deleteConfirmationRow.reset();
     m_needsReload = true;
@@ -516,7 +495,7 @@ void TableView::applyBatch(const ListUpdateBatch& batch)
     m_visibleCells = std::move(cells);
     m_selection.remap(batch);
     // Headers are cheap to ask for again, and their sections may have moved.
-    recycleHeadersAndFooters();
+    m_sectionViews.recycleAll();
     computeGeometry();
     for (auto& [path, cell] : m_visibleCells) {
         cell->setSelected(m_selection.contains(path));
@@ -615,16 +594,14 @@ std::shared_ptr<View> TableView::headerViewForSection(int s)
 {
     if (!m_inLayout)
         layoutIfNeeded();
-    auto it = m_headers.find(s);
-    return it == m_headers.end() ? nullptr : it->second;
+    return m_sectionViews.shown(TableViewSectionViews::Kind::Header, s);
 }
 
 std::shared_ptr<View> TableView::footerViewForSection(int s)
 {
     if (!m_inLayout)
         layoutIfNeeded();
-    auto it = m_footers.find(s);
-    return it == m_footers.end() ? nullptr : it->second;
+    return m_sectionViews.shown(TableViewSectionViews::Kind::Footer, s);
 }
 
 void TableView::scrollToRow(const IndexPath& path, TableViewScrollPosition position, Animated animated)
@@ -740,48 +717,17 @@ std::shared_ptr<View> TableView::makeHeaderFooter(int s, bool header)
     const auto& title = header ? sec.headerTitle : sec.footerTitle;
     if (!title)
         return nullptr;
-    std::shared_ptr<TableViewHeaderFooterView> titled;
-    if (!m_titleViewPool.empty()) {
-        titled = m_titleViewPool.back();
-        m_titleViewPool.pop_back();
-        titled->prepareForReuse();
-    } else {
-        titled = TableViewHeaderFooterView::create();
-        if (m_style == TableViewStyle::Plain)
-            titled->setBackgroundColor(Color::rgb(0.97, 0.97, 0.97));
-    }
-    titled->textLabel()->setText(*title);
-    return titled;
+    return m_sectionViews.titled(*title, m_style == TableViewStyle::Plain);
 }
 
 void TableView::layoutHeadersAndFooters()
 {
-    Rect visible = bounds();
-    auto place = [&](std::map<int, std::shared_ptr<View>>& views, bool header) {
-        for (int s = 0; s < m_geometry.numberOfSections(); ++s) {
-            Rect rect = header ? displayedHeaderRect(s) : displayedFooterRect(s);
-            bool shown = rect.height() > 0 && rect.intersects(visible);
-            auto it = views.find(s);
-            if (!shown) {
-                if (it != views.end()) {
-                    recycleHeaderFooter(it->second);
-                    views.erase(it);
-                }
-                continue;
-            }
-            if (it == views.end()) {
-                auto view = makeHeaderFooter(s, header);
-                if (!view)
-                    continue;
-                it = views.emplace(s, view).first;
-            }
-            it->second->setFrame(rect);
-            // Headers and footers float above the rows.
-            addSubview(it->second);
-        }
-    };
-    place(m_headers, true);
-    place(m_footers, false);
+    using Kind = TableViewSectionViews::Kind;
+    int sections = m_geometry.numberOfSections();
+    m_sectionViews.layout(*this, Kind::Header, sections, bounds(), [this](int s) { return displayedHeaderRect(s); },
+        [this](int s) { return makeHeaderFooter(s, true); });
+    m_sectionViews.layout(*this, Kind::Footer, sections, bounds(), [this](int s) { return displayedFooterRect(s); },
+        [this](int s) { return makeHeaderFooter(s, false); });
 }
 
 void TableView::layoutSectionIndex()

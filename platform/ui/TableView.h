@@ -36,6 +36,7 @@
 #include "platform/ui/TableViewCell.h"
 #include "platform/ui/TableViewGeometry.h"
 #include "platform/ui/TableViewHeaderFooterView.h"
+#include "platform/ui/TableViewSectionViews.h"
 
 #include <functional>
 #include <map>
@@ -265,8 +266,6 @@ private:
     void layoutHeadersAndFooters();
     void layoutSectionIndex();
     void recycleCell(const IndexPath&, const std::shared_ptr<TableViewCell>&);
-    void recycleHeaderFooter(const std::shared_ptr<View>&);
-    void recycleHeadersAndFooters();
     std::shared_ptr<View> makeHeaderFooter(int section, bool header);
     void applySeparator(TableViewCell&) const;
     void updateBatch(const std::function<void(ListUpdateBatch&)>&);
@@ -306,12 +305,8 @@ private:
     std::vector<std::string> m_indexTitles;
 
     std::map<IndexPath, std::shared_ptr<TableViewCell>> m_visibleCells;
-    std::map<int, std::shared_ptr<View>> m_headers;
-    std::map<int, std::shared_ptr<View>> m_footers;
     ReusePool<TableViewCell> m_cellPool;
-    ReusePool<TableViewHeaderFooterView> m_headerFooterPool;
-    // The standard titled headers and footers, waiting for another section.
-    std::vector<std::shared_ptr<TableViewHeaderFooterView>> m_titleViewPool;
+    TableViewSectionViews m_sectionViews;
     std::shared_ptr<TableViewSectionIndexView> m_indexView;
 
     ListSelection m_selection;
