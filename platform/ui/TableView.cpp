@@ -53,8 +53,7 @@ void TableView::setDelegate(std::weak_ptr<TableViewDelegate> delegate)
     m_delegate = std::move(delegate);
     // Heights and header views may come from the new delegate; the rows and selection stay.
     m_sectionViews.recycleAll();
-    m_needsReload = true;
-    setNeedsLayout();
+    invalidateGeometry();
 }
 
 // MARK: Properties
@@ -64,60 +63,63 @@ void TableView::setRowHeight(double height)
     if (height < 0)
         throw std::invalid_argument("TableView::setRowHeight: negative height");
     m_rowHeight = height;
-    m_needsReload = true;
-    setNeedsLayout();
+    invalidateGeometry();
 }
 
 void TableView::setSectionHeaderHeight(double height)
 {
     m_sectionHeaderHeight = height;
-    m_needsReload = true;
-    setNeedsLayout();
+    invalidateGeometry();
 }
 
 void TableView::setSectionFooterHeight(double height)
 {
     m_sectionFooterHeight = height;
-    m_needsReload = true;
-    setNeedsLayout();
+    invalidateGeometry();
 }
 
 void TableView::setSeparatorStyle(TableViewCellSeparatorStyle style)
 {
     m_separatorStyle = style;
-    for (auto& [path, cell] : m_visibleCells)
-        applySeparator(*cell);
+    applySeparators();
 }
 
 void TableView::setSeparatorColor(const Color& color)
 {
     m_separatorColor = color;
+    applySeparators();
+}
+
+void TableView::applySeparators()
+{
     for (auto& [path, cell] : m_visibleCells)
         applySeparator(*cell);
 }
 
 void TableView::setTableHeaderView(std::shared_ptr<View> view)
 {
-    if (m_tableHeaderView == view)
-        return;
-    if (m_tableHeaderView && m_tableHeaderView->superview().get() == this)
-        m_tableHeaderView->removeFromSuperview();
-    m_tableHeaderView = std::move(view);
-    if (m_tableHeaderView)
-        addSubview(m_tableHeaderView);
-    m_needsReload = true;
-    setNeedsLayout();
+    replaceEndView(m_tableHeaderView, std::move(view));
 }
 
 void TableView::setTableFooterView(std::shared_ptr<View> view)
 {
-    if (m_tableFooterView == view)
+    replaceEndView(m_tableFooterView, std::move(view));
+}
+
+void TableView::replaceEndView(std::shared_ptr<View>& slot, std::shared_ptr<View> view)
+{
+    if (slot == view)
         return;
-    if (m_tableFooterView && m_tableFooterView->superview().get() == this)
-        m_tableFooterView->removeFromSuperview();
-    m_tableFooterView = std::move(view);
-    if (m_tableFooterView)
-        addSubview(m_tableFooterView);
+    if (slot && slot->superview().get() == this)
+        slot->removeFromSuperview();
+    slot = std::move(view);
+    if (slot)
+        addSubview(slot);
+    invalidateGeometry();
+}
+
+void TableView::invalidateGeometry()
+{
     m_needsReload = true;
     setNeedsLayout();
 }
@@ -134,117 +136,26 @@ void TableView::setAllowsMultipleSelection(bool allows)
 
 void TableView::setEditing(bool editing, Animated animated)
 {
-    if (m_editing == editing)
-        return;
-    hideDeleteConfirmation();
-    m_editing = editing;
-    for (auto& [path, cell] : m_visibleCells) {
-        configureEditing(*cell, path);
-        cell->setEditing(editing, animated);
-    }
+    m_rowEditing.setEditing(*this, editing, animated);
 }
-
-// MARK: Editing
 
 void TableView::didMoveToSuperview()
 {
     ScrollView::didMoveToSuperview();
-    if (m_swipe)
-        return;
-    m_swipe = SwipeGestureRecognizer::create();
-    m_swipe->setDirection(SwipeDirection::Left);
-    m_swipe->setDelegate(std::weak_ptr<GestureRecognizerDelegate>(sharedAs<TableView>()));
-    m_swipe->addTarget(this, &TableView::handleSwipe);
-    addGestureRecognizer(m_swipe);
-}
-
-TableViewCellEditingStyle TableView::editingStyleForRow(const IndexPath& path)
-{
-    auto source = dataSource();
-    if (!source || !source->canEditRow(*this, path))
-        return TableViewCellEditingStyle::None;
-    auto d = delegate();
-    return d ? d->editingStyleForRow(*this, path) : TableViewCellEditingStyle::Delete;
-}
-
-void TableView::configureEditing(TableViewCell& cell, const IndexPath& path)
-{
-    auto style = m_editing ? editingStyleForRow(path) : TableViewCellEditingStyle::None;
-    cell.setEditingStyle(
-        style, weakBlock(this, [weakCell = cell.weakAs<TableViewCell>(), style](TableView& self) {
-            auto cell = weakCell.lock();
-            if (!cell)
-                return;
-            if (style == TableViewCellEditingStyle::Delete) {
-                if (auto path = self.indexPathForCell(*cell))
-                    self.showDeleteConfirmation(*path);
-            } else {
-                self.commitEditing(*cell, style);
-            }
-        }));
+    m_rowEditing.installSwipe(*this);
 }
 
 bool TableView::gestureRecognizerShouldBegin(GestureRecognizer& recognizer)
 {
-    if (&recognizer != m_swipe.get())
-        return ScrollView::gestureRecognizerShouldBegin(recognizer);
-    // A swipe that would offer nothing leaves the touch to the views around.
-    auto source = dataSource();
-    if (m_editing || !source || !source->commitsEditing(*this))
-        return false;
-    auto path = indexPathForRowAtPoint(recognizer.locationInView(this));
-    return path && editingStyleForRow(*path) == TableViewCellEditingStyle::Delete;
-}
-
-void TableView::handleSwipe(GestureRecognizer& swipe)
-{
-    if (swipe.state() != GestureRecognizerState::Recognized || m_editing)
-        return;
-    auto path = indexPathForRowAtPoint(swipe.locationInView(this));
-    if (path && editingStyleForRow(*path) == TableViewCellEditingStyle::Delete)
-        showDeleteConfirmation(*path);
-}
-
-void TableView::showDeleteConfirmation(const IndexPath& path)
-{
-    hideDeleteConfirmation();
-    auto it = m_visibleCells.find(path);
-    if (it == m_visibleCells.end())
-        return;
-    m_deleteConfirmationRow = path;
-    auto& cell = it->second;
-    cell->setShowingDeleteConfirmation(
-        true, weakBlock(this, [weakCell = cell->weakAs<TableViewCell>()](TableView& self) {
-            if (auto cell = weakCell.lock())
-                self.commitEditing(*cell, TableViewCellEditingStyle::Delete);
-        }));
-    cell->layoutIfNeeded();
-}
-
-void TableView::hideDeleteConfirmation()
-{
-    auto row = std::exchange(m_deleteConfirmationRow, std::nullopt);
-    if (!row)
-        return;
-    if (auto it = m_visibleCells.find(*row); it != m_visibleCells.end())
-        it->second->setShowingDeleteConfirmation(false);
-}
-
-void TableView::commitEditing(const TableViewCell& cell, TableViewCellEditingStyle style)
-{
-    auto protector = sharedAs<TableView>();
-    auto path = indexPathForCell(cell);
-    hideDeleteConfirmation();
-    if (!path)
-        return;
-    if (auto source = dataSource())
-        source->commitEditingStyle(*this, style, *path);
+    if (auto answer = m_rowEditing.swipeShouldBegin(*this, recognizer))
+        return *answer;
+    return ScrollView::gestureRecognizerShouldBegin(recognizer);
 }
 
 void TableView::contentOffsetDidChange()
 {
     ScrollView::contentOffsetDidChange();
-    hideDeleteConfirmation();
+    m_rowEditing.hideDeleteConfirmation(*this);
 }
 
 // MARK: Reuse
@@ -304,10 +215,7 @@ std::shared_ptr<TableViewHeaderFooterView> TableView::dequeueReusableHeaderFoote
 
 void TableView::recycleCell(const IndexPath& path, const std::shared_ptr<TableViewCell>& cell)
 {
-    if (m_deleteConfirmationRow == path) {
-        m_deleteConfirmationRow.reset();
-        cell->setShowingDeleteConfirmation(false);
-    }
+    m_rowEditing.cellWillLeave(path, *cell);
     cell->setHighlighted(false);
     cell->removeFromSuperview();
     if (auto d = delegate())
@@ -384,9 +292,8 @@ void TableView::reloadData()
     m_visibleCells.clear();
     m_sectionViews.recycleAll();
     m_selection.reset();
-    m_deleteConfirmationRow.reset();
-    m_needsReload = true;
-    setNeedsLayout();
+    m_rowEditing.forgetRows();
+    invalidateGeometry();
 }
 
 const TableViewGeometry& TableView::geometry() const
@@ -483,7 +390,7 @@ void TableView::applyBatch(const ListUpdateBatch& batch)
     batch.validate(m_geometry.rowCounts(), readCounts());
 
     unhighlightPressedRow();
-    hideDeleteConfirmation();
+    m_rowEditing.hideDeleteConfirmation(*this);
     std::map<IndexPath, std::shared_ptr<TableViewCell>> cells;
     for (auto& [path, cell] : m_visibleCells) {
         auto moved = batch.newIndexPath(path);
@@ -499,7 +406,7 @@ void TableView::applyBatch(const ListUpdateBatch& batch)
     computeGeometry();
     for (auto& [path, cell] : m_visibleCells) {
         cell->setSelected(m_selection.contains(path));
-        configureEditing(*cell, path);
+        m_rowEditing.configure(*this, *cell, path);
     }
     setNeedsLayout();
 }
@@ -606,30 +513,8 @@ std::shared_ptr<View> TableView::footerViewForSection(int s)
 
 void TableView::scrollToRow(const IndexPath& path, TableViewScrollPosition position, Animated animated)
 {
-    Rect row = rectForRow(path);
-    Rect visible = bounds();
-    double top = visible.y() + contentInset().top;
-    double height = visible.height() - contentInset().vertical();
-    // A floating header covers the top of the plain style's visible area.
-    double covered = m_style == TableViewStyle::Plain ? geometry().section(path.section).headerHeight : 0;
-    double y = visible.y();
-    switch (position) {
-    case TableViewScrollPosition::Top:
-        y = row.y() - covered - contentInset().top;
-        break;
-    case TableViewScrollPosition::Middle:
-        y = row.midY() - contentInset().top - height / 2;
-        break;
-    case TableViewScrollPosition::Bottom:
-        y = row.maxY() - contentInset().top - height;
-        break;
-    case TableViewScrollPosition::None:
-        if (row.y() - covered < top)
-            y = row.y() - covered - contentInset().top;
-        else if (row.maxY() > top + height)
-            y = row.maxY() - contentInset().top - height;
-        break;
-    }
+    double y = geometry().offsetShowingRow(
+        path, position, bounds(), contentInset(), m_style == TableViewStyle::Plain);
     y = std::clamp(y, minimumContentOffset().y, maximumContentOffset().y);
     setContentOffset({ contentOffset().x, y }, animated);
 }
@@ -695,8 +580,8 @@ void TableView::layoutCells()
         }
         cell->setFrame(rectForRow(path));
         cell->setSelected(m_selection.contains(path));
-        configureEditing(*cell, path);
-        cell->setEditing(m_editing);
+        m_rowEditing.configure(*this, *cell, path);
+        cell->setEditing(isEditing());
         applySeparator(*cell);
         if (auto d = delegate())
             d->willDisplayCell(*this, *cell, path);
@@ -855,12 +740,12 @@ void TableView::touchesBegan(const TouchSet& touches, const Event&)
     if (touches.empty() || m_selection.pressed())
         return;
     // A touch elsewhere puts the "Delete" button away, and does nothing more.
-    if (m_deleteConfirmationRow) {
-        hideDeleteConfirmation();
+    if (m_rowEditing.isConfirmingDelete()) {
+        m_rowEditing.hideDeleteConfirmation(*this);
         return;
     }
     // A touch that stops the scrolling content is not a tap on a row.
-    if (!allowsSelection() || touchStoppedMotion() || (m_editing && !m_allowsSelectionDuringEditing))
+    if (!allowsSelection() || touchStoppedMotion() || !m_rowEditing.allowsSelection())
         return;
     auto path = indexPathForRowAtPoint(touches.front()->locationInView(this));
     if (!path)

@@ -32,8 +32,8 @@
 #include "platform/ui/ListUpdates.h"
 #include "platform/ui/ReusePool.h"
 #include "platform/ui/ScrollView.h"
-#include "platform/ui/SwipeGestureRecognizer.h"
 #include "platform/ui/TableViewCell.h"
+#include "platform/ui/TableViewEditing.h"
 #include "platform/ui/TableViewGeometry.h"
 #include "platform/ui/TableViewHeaderFooterView.h"
 #include "platform/ui/TableViewSectionViews.h"
@@ -51,7 +51,6 @@ class TableView;
 class TableViewSectionIndexView;
 
 enum class TableViewStyle { Plain, Grouped };
-enum class TableViewScrollPosition { None, Top, Middle, Bottom };
 // Updates apply at once; the kind of animation is accepted for callers that name one.
 enum class TableViewRowAnimation { Fade, Right, Left, Top, Bottom, None, Middle, Automatic };
 enum class TableViewCellSeparatorStyle { None, SingleLine };
@@ -165,10 +164,10 @@ public:
     // out of editing, a swipe to the left over an editable row shows its "Delete" button when the
     // data source commits edits (commitsEditing()).
     // Either way the data source's commitEditingStyle() does the deed.
-    bool isEditing() const { return m_editing; }
+    bool isEditing() const { return m_rowEditing.isEditing(); }
     virtual void setEditing(bool, Animated = Animated::No);
-    bool allowsSelectionDuringEditing() const { return m_allowsSelectionDuringEditing; }
-    void setAllowsSelectionDuringEditing(bool a) { m_allowsSelectionDuringEditing = a; }
+    bool allowsSelectionDuringEditing() const { return m_rowEditing.allowsSelectionDuringEditing(); }
+    void setAllowsSelectionDuringEditing(bool a) { m_rowEditing.setAllowsSelectionDuringEditing(a); }
 
     // Reuse. A registered identifier makes dequeueReusableCell(identifier, path) always succeed.
     void registerCell(const std::string& identifier, CellFactory);
@@ -251,7 +250,13 @@ protected:
     void contentOffsetDidChange() override;
 
 private:
+    friend class TableViewEditing;
+
     void loadIfNeeded() const;
+    // The sections are read and placed again at the next layout.
+    void invalidateGeometry();
+    // Puts `view` in the place of the table's header or footer view held in `slot`.
+    void replaceEndView(std::shared_ptr<View>& slot, std::shared_ptr<View> view);
     // Reads the counts and heights and places every section.
     void computeGeometry();
     std::vector<int> readCounts();
@@ -268,17 +273,12 @@ private:
     void recycleCell(const IndexPath&, const std::shared_ptr<TableViewCell>&);
     std::shared_ptr<View> makeHeaderFooter(int section, bool header);
     void applySeparator(TableViewCell&) const;
+    void applySeparators();
     void updateBatch(const std::function<void(ListUpdateBatch&)>&);
     void applyBatch(const ListUpdateBatch&);
     // Shows a selection change on the row's cell, if it has one on screen.
     ListSelection::Show showSelection();
 
-    TableViewCellEditingStyle editingStyleForRow(const IndexPath&);
-    void configureEditing(TableViewCell&, const IndexPath&);
-    void showDeleteConfirmation(const IndexPath&);
-    void hideDeleteConfirmation();
-    void commitEditing(const TableViewCell&, TableViewCellEditingStyle);
-    void handleSwipe(GestureRecognizer&);
 
     void selectFromTouch(const IndexPath&);
     void unhighlightPressedRow();
@@ -293,10 +293,7 @@ private:
     Color m_separatorColor { Color::white(0.78) };
     std::shared_ptr<View> m_tableHeaderView;
     std::shared_ptr<View> m_tableFooterView;
-    bool m_editing { false };
-    bool m_allowsSelectionDuringEditing { false };
-    std::optional<IndexPath> m_deleteConfirmationRow;
-    std::shared_ptr<SwipeGestureRecognizer> m_swipe;
+    TableViewEditing m_rowEditing;
 
     // The sections as last read; m_needsReload until the data source is read (again).
     mutable bool m_needsReload { true };

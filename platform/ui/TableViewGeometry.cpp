@@ -101,6 +101,30 @@ Rect TableViewGeometry::floatingFooterRect(int s, double width, double pinnedBot
     return rect;
 }
 
+double TableViewGeometry::offsetShowingRow(const IndexPath& path, TableViewScrollPosition position,
+    const Rect& bounds, const EdgeInsets& inset, bool headersFloat) const
+{
+    Rect row = rectForRow(path, bounds.width());
+    double top = bounds.y() + inset.top;
+    double height = bounds.height() - inset.vertical();
+    double covered = headersFloat ? section(path.section).headerHeight : 0;
+    switch (position) {
+    case TableViewScrollPosition::Top:
+        return row.y() - covered - inset.top;
+    case TableViewScrollPosition::Middle:
+        return row.midY() - inset.top - height / 2;
+    case TableViewScrollPosition::Bottom:
+        return row.maxY() - inset.top - height;
+    case TableViewScrollPosition::None:
+        if (row.y() - covered < top)
+            return row.y() - covered - inset.top;
+        if (row.maxY() > top + height)
+            return row.maxY() - inset.top - height;
+        break;
+    }
+    return bounds.y();
+}
+
 std::optional<IndexPath> TableViewGeometry::indexPathForRowAtPoint(Point point, double width) const
 {
     if (point.x < 0 || point.x >= width)

@@ -14,6 +14,9 @@
 
 namespace platform {
 
+// Where scrolling puts a row in the visible area; none scrolls only as far as needed to show it.
+enum class TableViewScrollPosition { None, Top, Middle, Bottom };
+
 class TableViewGeometry final {
 public:
     struct Section {
@@ -48,6 +51,11 @@ public:
     // footer at `pinnedBottom`; neither leaves its section.
     Rect floatingHeaderRect(int, double width, double pinnedTop) const;
     Rect floatingFooterRect(int, double width, double pinnedBottom) const;
+
+    // The content offset's y that puts the row at `position` in the visible area, given the
+    // table's bounds and content inset; floating headers cover the top of a section.
+    double offsetShowingRow(const IndexPath&, TableViewScrollPosition, const Rect& bounds,
+        const EdgeInsets& inset, bool headersFloat) const;
 
     std::optional<IndexPath> indexPathForRowAtPoint(Point, double width) const;
     // The rows of some height that reach into `rect`, in order.
