@@ -625,14 +625,18 @@ void CollectionView::deselectItem(const IndexPath& path, Animated)
     m_selection.set(path, false, showSelection());
 }
 
+ListSelection::Show CollectionView::showHighlight()
+{
+    return [this](const IndexPath& path, bool highlighted) {
+        if (auto cell = visibleCell(path))
+            cell->setHighlighted(highlighted);
+    };
+}
+
 void CollectionView::unhighlightPressedItem()
 {
-    auto pressed = m_selection.takePressed();
-    if (!pressed)
-        return;
-    if (auto cell = visibleCell(*pressed))
-        cell->setHighlighted(false);
-    if (auto d = delegate())
+    auto pressed = m_selection.release(showHighlight());
+    if (auto d = delegate(); d && pressed)
         d->didUnhighlightItem(*this, *pressed);
 }
 
@@ -648,9 +652,7 @@ void CollectionView::touchesBegan(const TouchSet& touches, const Event&)
     auto d = delegate();
     if (d && !d->shouldHighlightItem(*this, *path))
         return;
-    m_selection.setPressed(path);
-    if (auto cell = visibleCell(*path))
-        cell->setHighlighted(true);
+    m_selection.press(*path, showHighlight());
     if (d)
         d->didHighlightItem(*this, *path);
 }

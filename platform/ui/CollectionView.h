@@ -198,6 +198,7 @@ private:
     std::shared_ptr<CollectionViewCell> visibleCell(const IndexPath&) const;
     // Shows a selection change on the item's cell, if it has one on screen.
     ListSelection::Show showSelection();
+    ListSelection::Show showHighlight();
     void unhighlightPressedItem();
 
     std::shared_ptr<CollectionViewLayout> m_layout;

@@ -80,6 +80,21 @@ std::vector<IndexPath> ListSelection::othersThan(const IndexPath& path) const
     return others;
 }
 
+void ListSelection::press(const IndexPath& path, const Show& highlight)
+{
+    m_pressed = path;
+    if (highlight)
+        highlight(path, true);
+}
+
+std::optional<IndexPath> ListSelection::release(const Show& highlight)
+{
+    auto pressed = std::exchange(m_pressed, std::nullopt);
+    if (pressed && highlight)
+        highlight(*pressed, false);
+    return pressed;
+}
+
 void ListSelection::reset()
 {
     m_selected.clear();

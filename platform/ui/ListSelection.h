@@ -19,8 +19,8 @@ class ListUpdateBatch;
 
 class ListSelection final {
 public:
-    // Puts a change on screen (the visible row's view, if any).
-    using Show = std::function<void(const IndexPath&, bool selected)>;
+    // Puts a change on screen (the visible row's view, if any): its selection, or its highlight.
+    using Show = std::function<void(const IndexPath&, bool on)>;
 
     bool allowsSelection() const { return m_allowsSelection; }
     // Turning it off deselects everything.
@@ -50,8 +50,9 @@ public:
 
     // The row under a finger that is down, highlighted until the finger lifts.
     const std::optional<IndexPath>& pressed() const { return m_pressed; }
-    void setPressed(std::optional<IndexPath> p) { m_pressed = std::move(p); }
-    std::optional<IndexPath> takePressed() { return std::exchange(m_pressed, std::nullopt); }
+    void press(const IndexPath&, const Show& highlight);
+    // The finger lifts: the pressed row, if any, loses its highlight and is handed back.
+    std::optional<IndexPath> release(const Show& highlight);
 
 private:
     // In the order they were selected.

@@ -724,14 +724,18 @@ void TableView::selectFromTouch(const IndexPath& path)
         d->didSelectRow(*this, *target);
 }
 
+ListSelection::Show TableView::showHighlight()
+{
+    return [this](const IndexPath& path, bool highlighted) {
+        if (auto it = m_visibleCells.find(path); it != m_visibleCells.end())
+            it->second->setHighlighted(highlighted);
+    };
+}
+
 void TableView::unhighlightPressedRow()
 {
-    auto pressed = m_selection.takePressed();
-    if (!pressed)
-        return;
-    if (auto it = m_visibleCells.find(*pressed); it != m_visibleCells.end())
-        it->second->setHighlighted(false);
-    if (auto d = delegate())
+    auto pressed = m_selection.release(showHighlight());
+    if (auto d = delegate(); d && pressed)
         d->didUnhighlightRow(*this, *pressed);
 }
 
@@ -753,9 +757,7 @@ void TableView::touchesBegan(const TouchSet& touches, const Event&)
     auto d = delegate();
     if (d && !d->shouldHighlightRow(*this, *path))
         return;
-    m_selection.setPressed(path);
-    if (auto it = m_visibleCells.find(*path); it != m_visibleCells.end())
-        it->second->setHighlighted(true);
+    m_selection.press(*path, showHighlight());
     if (d)
         d->didHighlightRow(*this, *path);
 }

@@ -278,6 +278,7 @@ private:
     void applyBatch(const ListUpdateBatch&);
     // Shows a selection change on the row's cell, if it has one on screen.
     ListSelection::Show showSelection();
+    ListSelection::Show showHighlight();
 
 
     void selectFromTouch(const IndexPath&);

@@ -68,19 +68,28 @@ TEST(ListSelectionTest, OnlyRealChangesAreShown)
     EXPECT_EQ(shown.changes.size(), 1u);
 }
 
+TEST(ListSelectionTest, APressedRowIsHighlightedUntilReleased)
+{
+    ListSelection selection;
+    ShownChanges highlighted;
+    selection.press(kB, highlighted.show());
+    EXPECT_EQ(selection.pressed(), kB);
+    EXPECT_EQ(selection.release(highlighted.show()), kB);
+    EXPECT_EQ(selection.release(highlighted.show()), std::nullopt) << "released once";
+    EXPECT_EQ(highlighted.changes, (std::vector<std::pair<IndexPath, bool>> { { kB, true }, { kB, false } }));
+    EXPECT_FALSE(selection.contains(kB)) << "pressing is not selecting";
+}
+
 TEST(ListSelectionTest, TheSelectionFollowsItsRowsThroughABatch)
 {
     ListSelection selection;
     selection.setAllowsMultipleSelection(true, {});
     selection.select(kA, {});
     selection.select(kB, {});
-    selection.setPressed(kB);
     platform::ListUpdateBatch batch("table view", "row");
     batch.deleteItems({ kA });
     selection.remap(batch);
     EXPECT_EQ(selection.sorted(), std::vector<IndexPath> { kA }) << "the second row moved up; the first went";
-    EXPECT_EQ(selection.takePressed(), kB);
-    EXPECT_EQ(selection.pressed(), std::nullopt);
 
     selection.reset();
     EXPECT_TRUE(selection.sorted().empty());
