@@ -142,7 +142,8 @@ void ActionSheet::rebuildButtons()
 {
     m_buttons.makeButtons(*m_sheet, [this](int i) {
         auto button = Button::create();
-        button->addTarget(this, [i](ActionSheet& self) { self.buttonTapped(i); }, ControlEvent::TouchUpInside);
+        button->addTarget(
+            this, [i](ActionSheet& self) { self.buttonTapped(i); }, ControlEvent::TouchUpInside);
         return button;
     });
     styleSheet();

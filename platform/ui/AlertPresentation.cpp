@@ -80,8 +80,8 @@ void AlertPresentation::show(View& view, AlertPresentationSteps& steps, Duration
     }));
 }
 
-void AlertPresentation::buttonTapped(
-    View& view, AlertPresentationSteps& steps, int index, Duration duration, const Animation::Changes& disappear)
+void AlertPresentation::buttonTapped(View& view, AlertPresentationSteps& steps, int index, Duration duration,
+    const Animation::Changes& disappear)
 {
     if (!m_visible || m_dismissing)
         return;

@@ -35,7 +35,10 @@ public:
     // Makes the button views afresh in `container` (the old ones leave it): `make` gives each
     // index its styled button, which gets its title here.
     void makeButtons(View& container, const std::function<std::shared_ptr<Button>(int index)>& make);
-    const std::shared_ptr<Button>& button(int index) const { return m_buttons[static_cast<std::size_t>(index)]; }
+    const std::shared_ptr<Button>& button(int index) const
+    {
+        return m_buttons[static_cast<std::size_t>(index)];
+    }
 
 private:
     std::vector<std::string> m_titles;
@@ -67,7 +70,8 @@ public:
     void show(View&, AlertPresentationSteps&, Duration, const std::function<void()>& prepare,
         const Animation::Changes& appear);
     // A tap on a button: told as a click, then dismissed with its index.
-    void buttonTapped(View&, AlertPresentationSteps&, int index, Duration, const Animation::Changes& disappear);
+    void buttonTapped(
+        View&, AlertPresentationSteps&, int index, Duration, const Animation::Changes& disappear);
     // Ends any editing in the view and takes it away, `disappear` animating it out unless not
     // animated. Nothing happens unless it shows and is not already going.
     void dismiss(View&, AlertPresentationSteps&, int buttonIndex, Animated, Duration,

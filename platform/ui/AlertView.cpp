@@ -186,7 +186,8 @@ void AlertView::rebuildButtons()
         button->setTitleColor(buttonTint().withAlpha(0.3), ControlState::Disabled);
         button->titleLabel()->setFont(
             Font::system(17, i == cancelButtonIndex() ? FontWeight::Semibold : FontWeight::Regular));
-        button->addTarget(this, [i](AlertView& self) { self.buttonTapped(i); }, ControlEvent::TouchUpInside);
+        button->addTarget(
+            this, [i](AlertView& self) { self.buttonTapped(i); }, ControlEvent::TouchUpInside);
         return button;
     });
     setNeedsLayout();

@@ -1,9 +1,9 @@
 #include "platform/ui/Animation.h"
 
 #include "platform/foundation/SharedInstances.h"
+#include "platform/graphics/Image.h"
 #include "platform/ui/BasicAnimation.h"
 #include "platform/ui/CompletionGroup.h"
-#include "platform/graphics/Image.h"
 #include "platform/ui/KeyframeAnimation.h"
 #include "platform/ui/Layer.h"
 #include "platform/ui/Renderer.h"

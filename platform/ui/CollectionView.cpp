@@ -13,8 +13,8 @@ namespace {
 
 // A pooled view, or a new one from the registered factory marked with its identifier.
 template <class Key>
-std::shared_ptr<CollectionReusableView> dequeueFrom(
-    ReusePool<CollectionReusableView, Key>& pool, const Key& key, const std::string& kind, const std::string& identifier)
+std::shared_ptr<CollectionReusableView> dequeueFrom(ReusePool<CollectionReusableView, Key>& pool,
+    const Key& key, const std::string& kind, const std::string& identifier)
 {
     if (auto waiting = pool.take(key))
         return waiting;
@@ -136,7 +136,8 @@ std::shared_ptr<CollectionViewCell> CollectionView::dequeueReusableCell(
     const std::string& identifier, const IndexPath&)
 {
     assertMainThread();
-    return std::static_pointer_cast<CollectionViewCell>(dequeueFrom(m_cellPool, identifier, "cell", identifier));
+    return std::static_pointer_cast<CollectionViewCell>(
+        dequeueFrom(m_cellPool, identifier, "cell", identifier));
 }
 
 std::shared_ptr<CollectionReusableView> CollectionView::dequeueReusableSupplementaryView(

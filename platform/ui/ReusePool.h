@@ -18,8 +18,7 @@
 
 namespace platform {
 
-template <class V, class Key = std::string>
-class ReusePool final {
+template <class V, class Key = std::string> class ReusePool final {
 public:
     using Factory = std::function<std::shared_ptr<V>()>;
 

@@ -557,8 +557,8 @@ void ScrollView::startScrollAnimation(Point target)
 
 void ScrollView::startFrameTimer()
 {
-    m_frameTimer = Timer::scheduled(
-        kFrameInterval, Timer::Repeats::Yes, weakBlock(this, [](ScrollView& self, Timer&) { self.frameTick(); }));
+    m_frameTimer = Timer::scheduled(kFrameInterval, Timer::Repeats::Yes,
+        weakBlock(this, [](ScrollView& self, Timer&) { self.frameTick(); }));
 }
 
 void ScrollView::stopMotion()

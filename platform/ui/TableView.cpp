@@ -181,7 +181,8 @@ void TableView::registerHeaderFooterView(const std::string& identifier, HeaderFo
     if (identifier.empty())
         throw std::invalid_argument("TableView::registerHeaderFooterView: an identifier is needed");
     m_sectionViews.registerFactory(identifier,
-        factory ? TableViewSectionViews::Factory([identifier, factory] { return factory(identifier); }) : nullptr);
+        factory ? TableViewSectionViews::Factory([identifier, factory] { return factory(identifier); })
+                : nullptr);
 }
 
 std::shared_ptr<TableViewCell> TableView::dequeueReusableCell(const std::string& identifier)
@@ -270,7 +271,8 @@ void TableView::computeGeometry()
         section.headerHeight = std::max(
             0.0, header.value_or(automaticHeight(m_sectionHeaderHeight, section.headerTitle.has_value())));
         for (int row = 0; row < counts[std::size_t(s)]; ++row) {
-            std::optional<double> height = d ? d->heightForRow(*this, IndexPath::forRow(row, s)) : std::nullopt;
+            std::optional<double> height
+                = d ? d->heightForRow(*this, IndexPath::forRow(row, s)) : std::nullopt;
             section.rowHeights.push_back(std::max(0.0, height.value_or(m_rowHeight)));
         }
         std::optional<double> footer = d ? d->heightForFooterInSection(*this, s) : std::nullopt;
@@ -609,9 +611,11 @@ void TableView::layoutHeadersAndFooters()
 {
     using Kind = TableViewSectionViews::Kind;
     int sections = m_geometry.numberOfSections();
-    m_sectionViews.layout(*this, Kind::Header, sections, bounds(), [this](int s) { return displayedHeaderRect(s); },
+    m_sectionViews.layout(
+        *this, Kind::Header, sections, bounds(), [this](int s) { return displayedHeaderRect(s); },
         [this](int s) { return makeHeaderFooter(s, true); });
-    m_sectionViews.layout(*this, Kind::Footer, sections, bounds(), [this](int s) { return displayedFooterRect(s); },
+    m_sectionViews.layout(
+        *this, Kind::Footer, sections, bounds(), [this](int s) { return displayedFooterRect(s); },
         [this](int s) { return makeHeaderFooter(s, false); });
 }
 
@@ -646,8 +650,8 @@ void TableView::scrollToSectionIndexTitle(int index)
     int s = source ? source->sectionForSectionIndexTitle(*this, m_indexTitles[std::size_t(index)], index)
                    : index;
     s = std::clamp(s, 0, m_geometry.numberOfSections() - 1);
-    double y = std::clamp(m_geometry.section(s).top - contentInset().top, minimumContentOffset().y,
-        maximumContentOffset().y);
+    double y = std::clamp(
+        m_geometry.section(s).top - contentInset().top, minimumContentOffset().y, maximumContentOffset().y);
     setContentOffset({ contentOffset().x, y });
 }
 

@@ -280,7 +280,6 @@ private:
     ListSelection::Show showSelection();
     ListSelection::Show showHighlight();
 
-
     void selectFromTouch(const IndexPath&);
     void unhighlightPressedRow();
 

@@ -49,7 +49,8 @@ void TableViewEditing::installSwipe(TableView& table)
     m_swipe = SwipeGestureRecognizer::create();
     m_swipe->setDirection(SwipeDirection::Left);
     m_swipe->setDelegate(std::weak_ptr<GestureRecognizerDelegate>(table.sharedAs<TableView>()));
-    m_swipe->addTarget(&table, [](TableView& self, GestureRecognizer& swipe) { self.m_rowEditing.swiped(self, swipe); });
+    m_swipe->addTarget(
+        &table, [](TableView& self, GestureRecognizer& swipe) { self.m_rowEditing.swiped(self, swipe); });
     table.addGestureRecognizer(m_swipe);
 }
 

@@ -16,7 +16,8 @@ std::shared_ptr<TableViewHeaderFooterView> TableViewSectionViews::dequeue(const 
     return m_pool.dequeue(identifier);
 }
 
-std::shared_ptr<TableViewHeaderFooterView> TableViewSectionViews::titled(const std::string& title, bool plainStyle)
+std::shared_ptr<TableViewHeaderFooterView> TableViewSectionViews::titled(
+    const std::string& title, bool plainStyle)
 {
     std::shared_ptr<TableViewHeaderFooterView> view;
     if (!m_titled.empty()) {

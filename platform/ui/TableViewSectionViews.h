@@ -41,7 +41,10 @@ public:
 
 private:
     void recycle(const std::shared_ptr<View>&);
-    std::map<int, std::shared_ptr<View>>& views(Kind kind) { return kind == Kind::Header ? m_headers : m_footers; }
+    std::map<int, std::shared_ptr<View>>& views(Kind kind)
+    {
+        return kind == Kind::Header ? m_headers : m_footers;
+    }
 
     std::map<int, std::shared_ptr<View>> m_headers;
     std::map<int, std::shared_ptr<View>> m_footers;

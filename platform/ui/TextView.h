@@ -16,8 +16,8 @@
 #include "platform/graphics/Color.h"
 #include "platform/graphics/Font.h"
 #include "platform/ui/KeyInput.h"
-#include "platform/ui/TextStorage.h"
 #include "platform/ui/ScrollView.h"
+#include "platform/ui/TextStorage.h"
 
 #include <memory>
 #include <optional>

@@ -351,7 +351,8 @@ Result<VisualFormat::Constraints> VisualFormat::constraints(
     } catch (const Failure& failure) {
         return malformed(failure.message, failure.position);
     }
-    auto fail = [](std::string message, std::size_t position) { return malformed(std::move(message), position); };
+    auto fail
+        = [](std::string message, std::size_t position) { return malformed(std::move(message), position); };
 
     std::vector<LayoutAttribute> alignments;
     for (unsigned bit = 1; bit <= LayoutFormatOptions::AlignmentMask; bit <<= 1) {

@@ -19,8 +19,8 @@
 // default). A malformed string gives no constraints but an error (kPlatformErrorMalformed) that
 // says what was wrong and, in its user information, the character position where parsing stopped.
 //
-//   auto constraints = platform::VisualFormat::constraints("H:|-[pickup]-|", 0, {}, { { "pickup", pickup } });
-//   if (!constraints)
+//   auto constraints = platform::VisualFormat::constraints("H:|-[pickup]-|", 0, {}, { { "pickup", pickup }
+//   }); if (!constraints)
 //       return constraints.error();
 //   platform::LayoutConstraint::activate(*constraints);
 

@@ -23,8 +23,8 @@ Constraints rq_constraintsWithVisualFormats(const std::vector<std::string>& form
     for (const auto& format : formats) {
         auto made = platform::VisualFormat::constraints(format, options, metrics, views);
         if (!made)
-            throw std::invalid_argument("Unable to parse constraint format \"" + format + "\": "
-                + made.error().localizedDescription + " at "
+            throw std::invalid_argument("Unable to parse constraint format \"" + format
+                + "\": " + made.error().localizedDescription + " at "
                 + std::to_string(platform::VisualFormat::errorPosition(made.error())));
         all.insert(all.end(), made->begin(), made->end());
     }

@@ -1,8 +1,8 @@
 #include "UITest.h"
 
+#include "platform/graphics/Image.h"
 #include "platform/ui/Animation.h"
 #include "platform/ui/BasicAnimation.h"
-#include "platform/graphics/Image.h"
 #include "platform/ui/KeyframeAnimation.h"
 #include "platform/ui/Renderer.h"
 #include "platform/ui/SpringAnimation.h"
@@ -430,7 +430,7 @@ TEST_F(AnimationTest, ACrossDissolveWhoseViewGoesCompletesUnfinished)
     {
         auto view = box();
         Animation::transition(
-            *view, 1s, dissolve(), [] { }, [&](bool finished) { results.push_back(finished); });
+            *view, 1s, dissolve(), [] {}, [&](bool finished) { results.push_back(finished); });
         view->removeFromSuperview();
     }
     runPending();

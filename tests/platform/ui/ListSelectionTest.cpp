@@ -31,7 +31,8 @@ TEST(ListSelectionTest, SelectingOneRowDeselectsTheOthersUnlessSeveralAreAllowed
     selection.select(kB, shown.show());
     selection.select(kA, shown.show());
     EXPECT_EQ(selection.sorted(), std::vector<IndexPath> { kA });
-    EXPECT_EQ(shown.changes, (std::vector<std::pair<IndexPath, bool>> { { kB, true }, { kB, false }, { kA, true } }));
+    EXPECT_EQ(shown.changes,
+        (std::vector<std::pair<IndexPath, bool>> { { kB, true }, { kB, false }, { kA, true } }));
 
     selection.setAllowsMultipleSelection(true, shown.show());
     selection.select(kC, shown.show());

@@ -40,9 +40,8 @@ TEST_F(ListUpdatesTest, PerformAppliesItsBatchAndCompletesOnTheMainQueue)
     int opened = 0;
     int applied = 0;
     std::optional<bool> finished;
-    updates.perform(
-        [&] { updates.batch().deleteItems({ IndexPath::forRow(0, 0) }); }, [&](bool f) { finished = f; },
-        [&] { ++opened; }, [&](const ListUpdateBatch&) { ++applied; });
+    updates.perform([&] { updates.batch().deleteItems({ IndexPath::forRow(0, 0) }); },
+        [&](bool f) { finished = f; }, [&] { ++opened; }, [&](const ListUpdateBatch&) { ++applied; });
     EXPECT_EQ(opened, 1);
     EXPECT_EQ(applied, 1);
     EXPECT_FALSE(finished) << "not before the call returns";

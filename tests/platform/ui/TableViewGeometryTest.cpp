@@ -46,7 +46,8 @@ TEST(TableViewGeometryTest, FindsRowsByPointAndByRect)
     EXPECT_EQ(geometry.indexPathForRowAtPoint({ 330, 75 }, 320), std::nullopt) << "beside the table";
     EXPECT_EQ(geometry.indexPathForRowAtPoint({ 10, 170 }, 320), IndexPath::forRow(0, 1));
     EXPECT_EQ(geometry.indexPathsForRowsInRect({ 0, 100, 320, 70 }),
-        (std::vector<IndexPath> { IndexPath::forRow(0, 0), IndexPath::forRow(2, 0), IndexPath::forRow(0, 1) }))
+        (std::vector<IndexPath> {
+            IndexPath::forRow(0, 0), IndexPath::forRow(2, 0), IndexPath::forRow(0, 1) }))
         << "the empty row is left out";
 }
 
@@ -79,10 +80,13 @@ TEST(TableViewGeometryTest, TheOffsetShowingARowDependsOnThePosition)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << int(c.position) << (c.floating ? " floating" : ""));
-        EXPECT_EQ(geometry.offsetShowingRow(IndexPath::forRow(2, 0), c.position, bounds, {}, c.floating), c.expected);
+        EXPECT_EQ(geometry.offsetShowingRow(IndexPath::forRow(2, 0), c.position, bounds, {}, c.floating),
+            c.expected);
     }
     const Rect scrolled { 0, 60, 320, 100 };
-    EXPECT_EQ(geometry.offsetShowingRow(IndexPath::forRow(0, 0), TableViewScrollPosition::None, scrolled, {}, false), 60)
+    EXPECT_EQ(geometry.offsetShowingRow(
+                  IndexPath::forRow(0, 0), TableViewScrollPosition::None, scrolled, {}, false),
+        60)
         << "already in view: stays";
 }
 

@@ -117,7 +117,8 @@ TEST_F(VisualFormatTest, ParseErrorsSayWhatAndWhere)
         ASSERT_FALSE(result);
         const auto& error = result.error();
         EXPECT_TRUE(error.is(platform::kPlatformErrorDomain, platform::kPlatformErrorMalformed));
-        EXPECT_NE(error.localizedDescription.find(c.message), std::string::npos) << error.localizedDescription;
+        EXPECT_NE(error.localizedDescription.find(c.message), std::string::npos)
+            << error.localizedDescription;
         EXPECT_EQ(VisualFormat::errorPosition(error), c.position);
     }
 }
