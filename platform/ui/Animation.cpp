@@ -237,13 +237,13 @@ void crossDissolve(View& view, Duration duration, const AnimationOptions& option
             changes();
     }
     // Its model value is where the fade ends; set before it joins the tree, so nothing animates
-    // it implicitly.
+    // it implicitly. The picture belongs to no view, so touches reach the view meanwhile (a
+    // button that fades into its highlighted look still gets the lift of the finger).
     snapshot->setOpacity(0);
     view.layer()->addSublayer(snapshot);
     auto fade = BasicAnimation::create("opacity", 1.0, 0.0);
     fade->setDuration(duration);
     fade->setTimingFunction(Animation::timingFunction(options.curve));
-    fade->setAllowsUserInteraction(options.allowUserInteraction);
     fade->setCompletion([weak = std::weak_ptr(snapshot), completion = std::move(completion)](bool finished) {
         if (auto picture = weak.lock())
             picture->removeFromSuperlayer();

@@ -81,7 +81,8 @@ public:
     // Changes the content of `view`. With the cross-dissolve transition the changes apply at
     // once, unanimated, under a picture of the view as it was, which fades out over `duration` and
     // is then removed; the completion runs once, when the fade ends (finished == false if the
-    // picture went first). Without a transition the changes animate as in animate().
+    // picture went first). Touches reach the view all the while. Without a transition the
+    // changes animate as in animate().
     static void transition(
         View&, Duration duration, const AnimationOptions&, const Changes&, Completion = {});
     // Applies `changes` without animating them, even inside an animation block.

@@ -3,6 +3,7 @@
 #include "platform/graphics/Image.h"
 #include "platform/ui/Animation.h"
 #include "platform/ui/BasicAnimation.h"
+#include "platform/ui/Control.h"
 #include "platform/ui/KeyframeAnimation.h"
 #include "platform/ui/Renderer.h"
 #include "platform/ui/SpringAnimation.h"
@@ -437,6 +438,25 @@ TEST_F(AnimationTest, ACrossDissolveWhoseViewGoesCompletesUnfinished)
     EXPECT_EQ(results, std::vector<bool> { false });
     clock().advance(2s);
     EXPECT_EQ(results.size(), 1U);
+}
+
+TEST_F(AnimationTest, AControlTakesTouchesWhileItCrossDissolves)
+{
+    auto control = addView<Control>({ 0, 0, 100, 40 });
+    int taps = 0;
+    control->addTarget(nullptr, [&](Control&) { ++taps; }, ControlEvent::TouchUpInside);
+    // The highlight that a finger going down brings fades in; the finger lifts half way.
+    control->addTarget(
+        nullptr,
+        [&](Control& c) {
+            Animation::transition(c, 250ms, dissolve(), [&] { c.setBackgroundColor(Color::rgb(0, 0, 1)); });
+        },
+        ControlEvent::TouchDown);
+    down({ 50, 20 });
+    clock().advance(100ms);
+    ASSERT_TRUE(snapshotOver(*control));
+    up({ 50, 20 });
+    EXPECT_EQ(taps, 1);
 }
 
 } // namespace tavo::test
