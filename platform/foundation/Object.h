@@ -7,6 +7,10 @@
 //   class Pin final : public platform::Object { ... };
 //   auto pin = std::make_shared<Pin>();
 //   timer->setHandler(platform::weakMethod(pin.get(), &Pin::tick)); // Dropped with the pin.
+//
+// Inside a member function, a completion that needs more than a method takes the owner first:
+//
+//   animateOut(platform::weakBlock(this, [index](Sheet& self, bool) { self.finish(index); }));
 
 #include <memory>
 #include <utility>
@@ -52,6 +56,11 @@ auto weakBlock(const std::shared_ptr<T>& self, F body)
         if (auto strong = weak.lock())
             body(*strong, std::forward<decltype(args)>(args)...);
     };
+}
+template <class T, class F>
+auto weakBlock(T* self, F body)
+{
+    return weakBlock(std::static_pointer_cast<T>(self->shared_from_this()), std::move(body));
 }
 
 } // namespace platform

@@ -82,7 +82,7 @@ void ActionSheet::styleSheet()
     bool dark = isDark(m_style);
     m_titleLabel->setTextColor(dark ? Color::lightGray() : Color::gray());
     for (int i = 0; i < numberOfButtons(); ++i) {
-        auto& button = m_buttons[static_cast<std::size_t>(i)];
+        const auto& button = m_buttons.button(i);
         Color tint = i == m_destructiveButtonIndex ? Color::rgb(1, 0.23, 0.19)
             : dark                                 ? Color::white()
                                                    : Color::rgb(0, 0.48, 1);
@@ -91,7 +91,7 @@ void ActionSheet::styleSheet()
                 ? Color::white(0.15, m_style == ActionSheetStyle::BlackTranslucent ? 0.9 : 1)
                 : Color::white(0.97));
         button->titleLabel()->setFont(
-            Font::system(20, i == m_cancelButtonIndex ? FontWeight::Semibold : FontWeight::Regular));
+            Font::system(20, i == cancelButtonIndex() ? FontWeight::Semibold : FontWeight::Regular));
     }
 }
 
@@ -99,29 +99,20 @@ void ActionSheet::styleSheet()
 
 int ActionSheet::addButtonWithTitle(std::string title)
 {
-    m_buttonTitles.push_back(std::move(title));
+    int index = m_buttons.add(std::move(title));
     if (m_sheet)
         rebuildButtons();
-    return numberOfButtons() - 1;
-}
-
-void ActionSheet::checkButtonIndex(int index, const char* where) const
-{
-    if (index < 0 || index >= numberOfButtons())
-        throw std::out_of_range(std::string(where) + ": no button at index " + std::to_string(index));
+    return index;
 }
 
 const std::string& ActionSheet::buttonTitleAtIndex(int index) const
 {
-    checkButtonIndex(index, "ActionSheet::buttonTitleAtIndex");
-    return m_buttonTitles[static_cast<std::size_t>(index)];
+    return m_buttons.title(index, "ActionSheet::buttonTitleAtIndex");
 }
 
 void ActionSheet::setCancelButtonIndex(int index)
 {
-    if (index != -1)
-        checkButtonIndex(index, "ActionSheet::setCancelButtonIndex");
-    m_cancelButtonIndex = index;
+    m_buttons.setCancelIndex(index, "ActionSheet::setCancelButtonIndex");
     if (m_sheet)
         rebuildButtons();
 }
@@ -129,7 +120,7 @@ void ActionSheet::setCancelButtonIndex(int index)
 void ActionSheet::setDestructiveButtonIndex(int index)
 {
     if (index != -1)
-        checkButtonIndex(index, "ActionSheet::setDestructiveButtonIndex");
+        m_buttons.check(index, "ActionSheet::setDestructiveButtonIndex");
     m_destructiveButtonIndex = index;
     if (m_sheet)
         rebuildButtons();
@@ -137,38 +128,24 @@ void ActionSheet::setDestructiveButtonIndex(int index)
 
 int ActionSheet::firstOtherButtonIndex() const
 {
-    for (int i = 0; i < numberOfButtons(); ++i) {
-        if (i != m_cancelButtonIndex && i != m_destructiveButtonIndex)
-            return i;
-    }
-    return -1;
+    return m_buttons.firstOtherIndex(m_destructiveButtonIndex);
 }
 
 std::shared_ptr<Button> ActionSheet::buttonAtIndex(int index)
 {
-    checkButtonIndex(index, "ActionSheet::buttonAtIndex");
+    m_buttons.check(index, "ActionSheet::buttonAtIndex");
     build();
-    return m_buttons[static_cast<std::size_t>(index)];
+    return m_buttons.button(index);
 }
 
 void ActionSheet::rebuildButtons()
 {
-    for (auto& button : m_buttons)
-        button->removeFromSuperview();
-    m_buttons.clear();
-    for (int i = 0; i < numberOfButtons(); ++i) {
+    m_buttons.makeButtons(*m_sheet, [this](int i) {
         auto button = Button::create();
-        button->setTitle(m_buttonTitles[static_cast<std::size_t>(i)]);
         button->addTarget(
-            sharedAs<ActionSheet>(),
-            [weak = weakAs<ActionSheet>(), i](Control&) {
-                if (auto strong = weak.lock())
-                    strong->buttonTapped(i);
-            },
-            ControlEvent::TouchUpInside);
-        m_sheet->addSubview(button);
-        m_buttons.push_back(std::move(button));
-    }
+            this, [i](ActionSheet& self) { self.buttonTapped(i); }, ControlEvent::TouchUpInside);
+        return button;
+    });
     styleSheet();
     setNeedsLayout();
 }
@@ -177,81 +154,63 @@ void ActionSheet::rebuildButtons()
 
 void ActionSheet::showInView(const View&)
 {
-    assertMainThread();
-    if (m_visible)
-        return;
-    auto protector = sharedAs<ActionSheet>();
     build();
-    m_visible = true;
-    m_dismissing = false;
-    if (auto delegate = m_delegate.lock())
-        delegate->willPresentActionSheet(*this);
-    AlertWindow::present(protector);
-    layoutIfNeeded();
-    Rect final = m_sheet->frame();
-    m_sheet->setFrame(final.offsetBy(0, bounds().height() - final.y()));
-    setAlpha(0);
-    Animation::animate(
-        kShowDuration,
+    Rect final;
+    m_presentation.show(
+        *this, *this, kShowDuration,
+        [&] {
+            final = m_sheet->frame();
+            m_sheet->setFrame(final.offsetBy(0, bounds().height() - final.y()));
+            setAlpha(0);
+        },
         [&] {
             m_sheet->setFrame(final);
             setAlpha(1);
-        },
-        [weak = weakAs<ActionSheet>()](bool) {
-            auto strong = weak.lock();
-            if (!strong || !strong->m_visible || strong->m_dismissing)
-                return;
-            if (auto delegate = strong->m_delegate.lock())
-                delegate->didPresentActionSheet(*strong);
         });
+}
+
+void ActionSheet::slideOut()
+{
+    m_sheet->setFrame(m_sheet->frame().offsetBy(0, bounds().height() - m_sheet->frame().y()));
+    setAlpha(0);
 }
 
 void ActionSheet::buttonTapped(int index)
 {
-    if (!m_visible || m_dismissing)
-        return;
-    auto protector = sharedAs<ActionSheet>(); // The delegate may drop its last reference to us.
-    if (auto delegate = m_delegate.lock())
-        delegate->actionSheetClickedButtonAtIndex(*this, index);
-    dismissWithClickedButtonIndex(index, Animated::Yes);
+    m_presentation.buttonTapped(*this, *this, index, kDismissDuration, [this] { slideOut(); });
 }
 
 void ActionSheet::dismissWithClickedButtonIndex(int buttonIndex, Animated animated)
 {
-    assertMainThread();
-    if (!m_visible || m_dismissing)
-        return;
-    auto protector = sharedAs<ActionSheet>();
-    m_dismissing = true;
-    if (auto delegate = m_delegate.lock())
-        delegate->actionSheetWillDismissWithButtonIndex(*this, buttonIndex);
-    if (animated == Animated::No) {
-        finishDismissal(buttonIndex);
-        return;
-    }
-    Rect down = m_sheet->frame().offsetBy(0, bounds().height() - m_sheet->frame().y());
-    Animation::animate(
-        kDismissDuration,
-        [&] {
-            m_sheet->setFrame(down);
-            setAlpha(0);
-        },
-        [weak = weakAs<ActionSheet>(), buttonIndex](bool) {
-            if (auto strong = weak.lock())
-                strong->finishDismissal(buttonIndex);
-        });
+    m_presentation.dismiss(*this, *this, buttonIndex, animated, kDismissDuration, [this] { slideOut(); });
 }
 
-void ActionSheet::finishDismissal(int buttonIndex)
+void ActionSheet::willPresent()
 {
-    if (!m_visible || !m_dismissing)
-        return;
-    auto protector = sharedAs<ActionSheet>();
-    AlertWindow::dismiss(*this);
-    m_visible = false;
-    m_dismissing = false;
-    setAlpha(1);
-    setNeedsLayout();
+    if (auto delegate = m_delegate.lock())
+        delegate->willPresentActionSheet(*this);
+}
+
+void ActionSheet::didPresent()
+{
+    if (auto delegate = m_delegate.lock())
+        delegate->didPresentActionSheet(*this);
+}
+
+void ActionSheet::clickedButton(int index)
+{
+    if (auto delegate = m_delegate.lock())
+        delegate->actionSheetClickedButtonAtIndex(*this, index);
+}
+
+void ActionSheet::willDismiss(int buttonIndex)
+{
+    if (auto delegate = m_delegate.lock())
+        delegate->actionSheetWillDismissWithButtonIndex(*this, buttonIndex);
+}
+
+void ActionSheet::didDismiss(int buttonIndex)
+{
     if (auto delegate = m_delegate.lock())
         delegate->actionSheetDidDismissWithButtonIndex(*this, buttonIndex);
 }
@@ -261,9 +220,10 @@ void ActionSheet::finishDismissal(int buttonIndex)
 Rect ActionSheet::sheetFrame() const
 {
     double width = bounds().width() - 2 * kMargin;
-    int grouped = numberOfButtons() - (m_cancelButtonIndex >= 0 ? 1 : 0);
+    bool cancels = cancelButtonIndex() >= 0;
+    int grouped = numberOfButtons() - (cancels ? 1 : 0);
     double height = (m_title.empty() ? 0 : kTitleHeight) + grouped * kButtonHeight
-        + (m_cancelButtonIndex >= 0 ? kMargin + kButtonHeight : 0);
+        + (cancels ? kMargin + kButtonHeight : 0);
     return { kMargin, bounds().height() - kMargin - height, width, height };
 }
 
@@ -272,7 +232,7 @@ void ActionSheet::layoutSubviews()
     View::layoutSubviews();
     build();
     Rect frame = sheetFrame();
-    if (!m_dismissing) // Leaves the slide down alone.
+    if (!m_presentation.isDismissing()) // Leaves the slide down alone.
         m_sheet->setFrame(frame);
     double width = frame.width();
     double y = 0;
@@ -282,14 +242,13 @@ void ActionSheet::layoutSubviews()
         y += kTitleHeight;
     }
     for (int i = 0; i < numberOfButtons(); ++i) {
-        if (i == m_cancelButtonIndex)
+        if (i == cancelButtonIndex())
             continue;
-        m_buttons[static_cast<std::size_t>(i)]->setFrame({ 0, y, width, kButtonHeight });
+        m_buttons.button(i)->setFrame({ 0, y, width, kButtonHeight });
         y += kButtonHeight;
     }
-    if (m_cancelButtonIndex >= 0)
-        m_buttons[static_cast<std::size_t>(m_cancelButtonIndex)]->setFrame(
-            { 0, y + kMargin, width, kButtonHeight });
+    if (cancelButtonIndex() >= 0)
+        m_buttons.button(cancelButtonIndex())->setFrame({ 0, y + kMargin, width, kButtonHeight });
 }
 
 } // namespace platform

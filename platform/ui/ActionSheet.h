@@ -13,6 +13,7 @@
 //   sheet->showInView(*controller->view());
 
 #include "platform/foundation/Clock.h"
+#include "platform/ui/AlertPresentation.h"
 #include "platform/ui/Animation.h"
 #include "platform/ui/View.h"
 
@@ -43,7 +44,7 @@ public:
     virtual void actionSheetDidDismissWithButtonIndex(ActionSheet&, int /*buttonIndex*/) { }
 };
 
-class ActionSheet : public View {
+class ActionSheet : public View, private AlertPresentationSteps {
 public:
     static constexpr Duration kShowDuration = std::chrono::milliseconds(250);
     static constexpr Duration kDismissDuration = std::chrono::milliseconds(250);
@@ -65,11 +66,11 @@ public:
 
     // The new button's index.
     int addButtonWithTitle(std::string);
-    int numberOfButtons() const { return static_cast<int>(m_buttonTitles.size()); }
+    int numberOfButtons() const { return m_buttons.count(); }
     // An index out of range is a programmer error (std::out_of_range).
     const std::string& buttonTitleAtIndex(int) const;
     // -1 when there is none.
-    int cancelButtonIndex() const { return m_cancelButtonIndex; }
+    int cancelButtonIndex() const { return m_buttons.cancelIndex(); }
     void setCancelButtonIndex(int);
     int destructiveButtonIndex() const { return m_destructiveButtonIndex; }
     void setDestructiveButtonIndex(int);
@@ -77,7 +78,7 @@ public:
     // The button with the index (made on first use), for hosts and tests.
     std::shared_ptr<Button> buttonAtIndex(int);
 
-    bool isVisible() const { return m_visible; }
+    bool isVisible() const { return m_presentation.isVisible(); }
     // Shows the sheet over the whole screen; the view only says which screen asked.
     void showInView(const View&);
     void dismissWithClickedButtonIndex(int buttonIndex, Animated);
@@ -86,26 +87,30 @@ public:
     void layoutSubviews() override;
 
 private:
+    // AlertPresentationSteps
+    void willPresent() override;
+    void didPresent() override;
+    void clickedButton(int index) override;
+    void willDismiss(int buttonIndex) override;
+    void didDismiss(int buttonIndex) override;
+
     void build();
     void rebuildButtons();
     void styleSheet();
     void buttonTapped(int index);
-    void finishDismissal(int buttonIndex);
-    void checkButtonIndex(int, const char* where) const;
+    // Slides the sheet below the screen and fades the dimming out.
+    void slideOut();
     Rect sheetFrame() const;
 
     std::string m_title;
     std::weak_ptr<ActionSheetDelegate> m_delegate;
     ActionSheetStyle m_style { ActionSheetStyle::Automatic };
-    std::vector<std::string> m_buttonTitles;
-    int m_cancelButtonIndex { -1 };
+    AlertButtons m_buttons;
     int m_destructiveButtonIndex { -1 };
-    bool m_visible { false };
-    bool m_dismissing { false };
+    AlertPresentation m_presentation;
 
     std::shared_ptr<View> m_sheet;
     std::shared_ptr<Label> m_titleLabel;
-    std::vector<std::shared_ptr<Button>> m_buttons;
 };
 
 } // namespace platform

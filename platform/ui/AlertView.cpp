@@ -114,13 +114,7 @@ void AlertView::rebuildTextFields()
         field->setSecureTextEntry(secure);
         field->setBorderStyle(TextBorderStyle::Line);
         field->setBackgroundColor(Color::white());
-        field->addTarget(
-            sharedAs<AlertView>(),
-            [weak = weakAs<AlertView>()](Control&) {
-                if (auto strong = weak.lock())
-                    strong->updateFirstOtherButton();
-            },
-            ControlEvent::EditingChanged);
+        field->addTarget(this, &AlertView::updateFirstOtherButton, ControlEvent::EditingChanged);
         m_box->addSubview(field);
         m_textFields.push_back(std::move(field));
     };
@@ -154,71 +148,48 @@ std::shared_ptr<TextField> AlertView::textFieldAtIndex(int index)
 
 int AlertView::addButtonWithTitle(std::string title)
 {
-    m_buttonTitles.push_back(std::move(title));
+    int index = m_buttons.add(std::move(title));
     if (m_box)
         rebuildButtons();
-    return numberOfButtons() - 1;
-}
-
-void AlertView::checkButtonIndex(int index, const char* where) const
-{
-    if (index < 0 || index >= numberOfButtons())
-        throw std::out_of_range(std::string(where) + ": no button at index " + std::to_string(index));
+    return index;
 }
 
 const std::string& AlertView::buttonTitleAtIndex(int index) const
 {
-    checkButtonIndex(index, "AlertView::buttonTitleAtIndex");
-    return m_buttonTitles[static_cast<std::size_t>(index)];
+    return m_buttons.title(index, "AlertView::buttonTitleAtIndex");
 }
 
 void AlertView::setCancelButtonIndex(int index)
 {
-    if (index != -1)
-        checkButtonIndex(index, "AlertView::setCancelButtonIndex");
-    m_cancelButtonIndex = index;
+    m_buttons.setCancelIndex(index, "AlertView::setCancelButtonIndex");
     if (m_box)
         rebuildButtons();
 }
 
 int AlertView::firstOtherButtonIndex() const
 {
-    for (int i = 0; i < numberOfButtons(); ++i) {
-        if (i != m_cancelButtonIndex)
-            return i;
-    }
-    return -1;
+    return m_buttons.firstOtherIndex();
 }
 
 std::shared_ptr<Button> AlertView::buttonAtIndex(int index)
 {
-    checkButtonIndex(index, "AlertView::buttonAtIndex");
+    m_buttons.check(index, "AlertView::buttonAtIndex");
     build();
-    return m_buttons[static_cast<std::size_t>(index)];
+    return m_buttons.button(index);
 }
 
 void AlertView::rebuildButtons()
 {
-    for (auto& button : m_buttons)
-        button->removeFromSuperview();
-    m_buttons.clear();
-    for (int i = 0; i < numberOfButtons(); ++i) {
+    m_buttons.makeButtons(*m_box, [this](int i) {
         auto button = Button::create();
-        button->setTitle(m_buttonTitles[static_cast<std::size_t>(i)]);
         button->setTitleColor(buttonTint());
         button->setTitleColor(buttonTint().withAlpha(0.3), ControlState::Disabled);
         button->titleLabel()->setFont(
-            Font::system(17, i == m_cancelButtonIndex ? FontWeight::Semibold : FontWeight::Regular));
+            Font::system(17, i == cancelButtonIndex() ? FontWeight::Semibold : FontWeight::Regular));
         button->addTarget(
-            sharedAs<AlertView>(),
-            [weak = weakAs<AlertView>(), i](Control&) {
-                if (auto strong = weak.lock())
-                    strong->buttonTapped(i);
-            },
-            ControlEvent::TouchUpInside);
-        m_box->addSubview(button);
-        m_buttons.push_back(std::move(button));
-    }
+            this, [i](AlertView& self) { self.buttonTapped(i); }, ControlEvent::TouchUpInside);
+        return button;
+    });
     setNeedsLayout();
 }
 
@@ -230,80 +201,61 @@ void AlertView::updateFirstOtherButton()
     bool enabled = true;
     if (auto delegate = m_delegate.lock())
         enabled = delegate->alertViewShouldEnableFirstOtherButton(*this);
-    m_buttons[static_cast<std::size_t>(first)]->setEnabled(enabled);
+    m_buttons.button(first)->setEnabled(enabled);
 }
 
 // MARK: Showing and dismissing
 
 void AlertView::show()
 {
-    assertMainThread();
-    if (m_visible)
-        return;
-    auto protector = sharedAs<AlertView>();
     build();
-    m_visible = true;
-    m_dismissing = false;
-    if (auto delegate = m_delegate.lock())
-        delegate->willPresentAlertView(*this);
-    updateFirstOtherButton();
-    AlertWindow::present(protector);
-    layoutIfNeeded();
-    if (!m_textFields.empty())
-        m_textFields.front()->becomeFirstResponder();
-    setAlpha(0);
-    Animation::animate(
-        kShowDuration, [&] { setAlpha(1); },
-        [weak = weakAs<AlertView>()](bool) {
-            auto strong = weak.lock();
-            if (!strong || !strong->m_visible || strong->m_dismissing)
-                return;
-            if (auto delegate = strong->m_delegate.lock())
-                delegate->didPresentAlertView(*strong);
-        });
+    m_presentation.show(
+        *this, *this, kShowDuration,
+        [this] {
+            if (!m_textFields.empty())
+                m_textFields.front()->becomeFirstResponder();
+            setAlpha(0);
+        },
+        [this] { setAlpha(1); });
 }
 
 void AlertView::buttonTapped(int index)
 {
-    if (!m_visible || m_dismissing)
-        return;
-    auto protector = sharedAs<AlertView>(); // The delegate may drop its last reference to us.
-    if (auto delegate = m_delegate.lock())
-        delegate->alertViewClickedButtonAtIndex(*this, index);
-    dismissWithClickedButtonIndex(index, Animated::Yes);
+    m_presentation.buttonTapped(*this, *this, index, kDismissDuration, [this] { setAlpha(0); });
 }
 
 void AlertView::dismissWithClickedButtonIndex(int buttonIndex, Animated animated)
 {
-    assertMainThread();
-    if (!m_visible || m_dismissing)
-        return;
-    auto protector = sharedAs<AlertView>();
-    m_dismissing = true;
-    if (auto delegate = m_delegate.lock())
-        delegate->alertViewWillDismissWithButtonIndex(*this, buttonIndex);
-    endEditing(true);
-    if (animated == Animated::No) {
-        finishDismissal(buttonIndex);
-        return;
-    }
-    Animation::animate(
-        kDismissDuration, [&] { setAlpha(0); },
-        [weak = weakAs<AlertView>(), buttonIndex](bool) {
-            if (auto strong = weak.lock())
-                strong->finishDismissal(buttonIndex);
-        });
+    m_presentation.dismiss(*this, *this, buttonIndex, animated, kDismissDuration, [this] { setAlpha(0); });
 }
 
-void AlertView::finishDismissal(int buttonIndex)
+void AlertView::willPresent()
 {
-    if (!m_visible || !m_dismissing)
-        return;
-    auto protector = sharedAs<AlertView>();
-    AlertWindow::dismiss(*this);
-    m_visible = false;
-    m_dismissing = false;
-    setAlpha(1);
+    if (auto delegate = m_delegate.lock())
+        delegate->willPresentAlertView(*this);
+    updateFirstOtherButton();
+}
+
+void AlertView::didPresent()
+{
+    if (auto delegate = m_delegate.lock())
+        delegate->didPresentAlertView(*this);
+}
+
+void AlertView::clickedButton(int index)
+{
+    if (auto delegate = m_delegate.lock())
+        delegate->alertViewClickedButtonAtIndex(*this, index);
+}
+
+void AlertView::willDismiss(int buttonIndex)
+{
+    if (auto delegate = m_delegate.lock())
+        delegate->alertViewWillDismissWithButtonIndex(*this, buttonIndex);
+}
+
+void AlertView::didDismiss(int buttonIndex)
+{
     if (auto delegate = m_delegate.lock())
         delegate->alertViewDidDismissWithButtonIndex(*this, buttonIndex);
 }
@@ -335,23 +287,23 @@ void AlertView::layoutSubviews()
     // the cancel button last.
     std::vector<int> order;
     for (int i = 0; i < numberOfButtons(); ++i) {
-        if (i != m_cancelButtonIndex)
+        if (i != cancelButtonIndex())
             order.push_back(i);
     }
-    if (m_cancelButtonIndex >= 0) {
+    if (int cancel = cancelButtonIndex(); cancel >= 0) {
         if (numberOfButtons() == 2)
-            order.insert(order.begin(), m_cancelButtonIndex);
+            order.insert(order.begin(), cancel);
         else
-            order.push_back(m_cancelButtonIndex);
+            order.push_back(cancel);
     }
     if (order.size() == 2) {
         for (std::size_t i = 0; i < 2; ++i)
-            m_buttons[static_cast<std::size_t>(order[i])]->setFrame(
+            m_buttons.button(order[i])->setFrame(
                 { static_cast<double>(i) * kBoxWidth / 2, y, kBoxWidth / 2, kButtonHeight });
         y += kButtonHeight;
     } else {
         for (int index : order) {
-            m_buttons[static_cast<std::size_t>(index)]->setFrame({ 0, y, kBoxWidth, kButtonHeight });
+            m_buttons.button(index)->setFrame({ 0, y, kBoxWidth, kButtonHeight });
             y += kButtonHeight;
         }
     }

@@ -14,6 +14,7 @@
 //   alert->show();
 
 #include "platform/foundation/Clock.h"
+#include "platform/ui/AlertPresentation.h"
 #include "platform/ui/Animation.h"
 #include "platform/ui/View.h"
 
@@ -48,7 +49,7 @@ public:
     virtual bool alertViewShouldEnableFirstOtherButton(AlertView&) { return true; }
 };
 
-class AlertView : public View {
+class AlertView : public View, private AlertPresentationSteps {
 public:
     static constexpr Duration kShowDuration = std::chrono::milliseconds(200);
     static constexpr Duration kDismissDuration = std::chrono::milliseconds(200);
@@ -77,18 +78,18 @@ public:
 
     // The new button's index.
     int addButtonWithTitle(std::string);
-    int numberOfButtons() const { return static_cast<int>(m_buttonTitles.size()); }
+    int numberOfButtons() const { return m_buttons.count(); }
     // An index out of range is a programmer error (std::out_of_range).
     const std::string& buttonTitleAtIndex(int) const;
     // -1 when there is none.
-    int cancelButtonIndex() const { return m_cancelButtonIndex; }
+    int cancelButtonIndex() const { return m_buttons.cancelIndex(); }
     void setCancelButtonIndex(int);
     // The first button that is not the cancel button; -1 when there is none.
     int firstOtherButtonIndex() const;
     // The button with the index (made on first use), for hosts and tests.
     std::shared_ptr<Button> buttonAtIndex(int);
 
-    bool isVisible() const { return m_visible; }
+    bool isVisible() const { return m_presentation.isVisible(); }
     void show();
     // Dismisses as if the button had been tapped, without telling the delegate of a click.
     void dismissWithClickedButtonIndex(int buttonIndex, Animated);
@@ -97,28 +98,30 @@ public:
     void layoutSubviews() override;
 
 private:
+    // AlertPresentationSteps
+    void willPresent() override;
+    void didPresent() override;
+    void clickedButton(int index) override;
+    void willDismiss(int buttonIndex) override;
+    void didDismiss(int buttonIndex) override;
+
     void build();
     void rebuildButtons();
     void rebuildTextFields();
     void buttonTapped(int index);
     void updateFirstOtherButton();
-    void finishDismissal(int buttonIndex);
-    void checkButtonIndex(int, const char* where) const;
 
     std::string m_title;
     std::string m_message;
     std::weak_ptr<AlertViewDelegate> m_delegate;
     AlertViewStyle m_style { AlertViewStyle::Default };
-    std::vector<std::string> m_buttonTitles;
-    int m_cancelButtonIndex { -1 };
-    bool m_visible { false };
-    bool m_dismissing { false };
+    AlertButtons m_buttons;
+    AlertPresentation m_presentation;
 
     std::shared_ptr<View> m_box;
     std::shared_ptr<Label> m_titleLabel;
     std::shared_ptr<Label> m_messageLabel;
     std::vector<std::shared_ptr<TextField>> m_textFields;
-    std::vector<std::shared_ptr<Button>> m_buttons;
 };
 
 } // namespace platform

@@ -1,12 +1,15 @@
 #include "platform/ui/Animation.h"
 
 #include "platform/foundation/SharedInstances.h"
+#include "platform/graphics/Image.h"
 #include "platform/ui/BasicAnimation.h"
 #include "platform/ui/CompletionGroup.h"
 #include "platform/ui/KeyframeAnimation.h"
 #include "platform/ui/Layer.h"
+#include "platform/ui/Renderer.h"
 #include "platform/ui/SpringAnimation.h"
 #include "platform/ui/Transaction.h"
+#include "platform/ui/View.h"
 
 #include <algorithm>
 #include <optional>
@@ -201,6 +204,55 @@ void runBlock(
         commitBlock(*finished, group);
 }
 
+// The name of the picture a cross-dissolve puts over its view while it fades.
+constexpr const char* kTransitionSnapshotName = "transition snapshot";
+
+// A layer showing `view` as it is on screen now, to lie over the view's own content.
+std::shared_ptr<Layer> makeSnapshot(View& view)
+{
+    auto layer = view.layer();
+    // The picture lies inside the view, whose opacity applies to it again: take it at full opacity.
+    double opacity = layer->opacity();
+    std::shared_ptr<Image> picture;
+    {
+        Suppression suppression;
+        layer->setOpacity(1);
+        picture = Renderer::renderView(view);
+        layer->setOpacity(opacity);
+    }
+    auto snapshot = Layer::create();
+    snapshot->setName(kTransitionSnapshotName);
+    snapshot->setFrame(layer->bounds());
+    snapshot->setContents(std::move(picture));
+    return snapshot;
+}
+
+void crossDissolve(View& view, Duration duration, const AnimationOptions& options,
+    const Animation::Changes& changes, Animation::Completion completion)
+{
+    auto snapshot = makeSnapshot(view);
+    {
+        Suppression suppression;
+        if (changes)
+            changes();
+    }
+    // Its model value is where the fade ends; set before it joins the tree, so nothing animates
+    // it implicitly. The picture belongs to no view, so touches reach the view meanwhile (a
+    // button that fades into its highlighted look still gets the lift of the finger).
+    snapshot->setOpacity(0);
+    view.layer()->addSublayer(snapshot);
+    auto fade = BasicAnimation::create("opacity", 1.0, 0.0);
+    fade->setDuration(duration);
+    fade->setTimingFunction(Animation::timingFunction(options.curve));
+    fade->setCompletion([weak = std::weak_ptr(snapshot), completion = std::move(completion)](bool finished) {
+        if (auto picture = weak.lock())
+            picture->removeFromSuperlayer();
+        if (completion)
+            completion(finished);
+    });
+    snapshot->addAnimation(fade, "opacity");
+}
+
 } // namespace
 
 void Animation::animate(Duration duration, const Changes& changes, Completion completion)
@@ -266,6 +318,21 @@ void Animation::addKeyframe(double relativeStart, double relativeDuration, const
                 track.keyframes.push_back({ relativeStart, relativeDuration, *value });
         }
     }
+}
+
+void Animation::transition(View& view, Duration duration, const AnimationOptions& options,
+    const Changes& changes, Completion completion)
+{
+    assertMainThread();
+    if (options.transition == ViewTransition::None) {
+        animate(duration, Duration::zero(), options, changes, std::move(completion));
+        return;
+    }
+    if (!areAnimationsEnabled() || isSuppressed() || duration <= Duration::zero()) {
+        runAtOnce(changes, completion);
+        return;
+    }
+    crossDissolve(view, duration, options, changes, std::move(completion));
 }
 
 void Animation::performWithoutAnimation(const Changes& changes)

@@ -6,12 +6,19 @@
 // have all ended (finished == false if one was removed or replaced first). Main thread only.
 //
 //   platform::Animation::animate(300ms, [&] { card->setAlpha(0); },
-//       [weak = card->weakAs<platform::View>()](bool finished) { ... });
+//       platform::weakBlock(this, [](Panel& self, bool finished) { ... }));   // runs only if the panel lives
 //
 //   platform::Animation::animateKeyframes(1s, 0s, {}, [&] {
 //       platform::Animation::addKeyframe(0, 0.5, [&] { pin->setCenter({ 100, 80 }); });
 //       platform::Animation::addKeyframe(0.5, 0.5, [&] { pin->setCenter({ 100, 100 }); });
 //   });
+//
+// A transition changes a view's content as a whole instead of property by property: with the
+// cross-dissolve, the old picture of the view fades out over the new one.
+//
+//   platform::AnimationOptions dissolve;
+//   dissolve.transition = platform::ViewTransition::CrossDissolve;
+//   platform::Animation::transition(*button, 250ms, dissolve, [&] { button->setHighlighted(true); });
 //
 // With animations switched off (setAnimationsEnabled(false), or inside performWithoutAnimation)
 // the changes apply with no animation and the completion runs before the call returns, with
@@ -27,11 +34,15 @@
 namespace platform {
 
 class Layer;
+class View;
 
 // For setters that may animate their change (setValue(v, Animated::Yes)).
 enum class Animated { No, Yes };
 
 enum class AnimationCurve { EaseInOut, EaseIn, EaseOut, Linear };
+
+// How Animation::transition() replaces a view's content.
+enum class ViewTransition { None, CrossDissolve };
 
 struct AnimationOptions {
     AnimationCurve curve { AnimationCurve::EaseInOut };
@@ -43,6 +54,8 @@ struct AnimationOptions {
     bool repeat { false };
     // Run forward then backward (each repetition when repeating).
     bool autoreverse { false };
+    // Only for Animation::transition().
+    ViewTransition transition { ViewTransition::None };
 };
 
 class Animation final {
@@ -65,6 +78,13 @@ public:
     // `relativeStart` and `relativeDuration` are fractions of the enclosing keyframe animation.
     // Outside animateKeyframes the changes simply apply.
     static void addKeyframe(double relativeStart, double relativeDuration, const Changes&);
+    // Changes the content of `view`. With the cross-dissolve transition the changes apply at
+    // once, unanimated, under a picture of the view as it was, which fades out over `duration` and
+    // is then removed; the completion runs once, when the fade ends (finished == false if the
+    // picture went first). Touches reach the view all the while. Without a transition the
+    // changes animate as in animate().
+    static void transition(
+        View&, Duration duration, const AnimationOptions&, const Changes&, Completion = {});
     // Applies `changes` without animating them, even inside an animation block.
     static void performWithoutAnimation(const Changes&);
 

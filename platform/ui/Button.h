@@ -9,7 +9,7 @@
 //   go->setTitle("Request", platform::ControlState::Normal);
 //   go->setTitleColor(platform::Color::white().withAlpha(0.5), platform::ControlState::Highlighted);
 //   go->setBackgroundImage(platform::Image::withColor(accent), platform::ControlState::Normal);
-//   go->addTarget(self, [](platform::Control&) { ... }, platform::ControlEvent::TouchUpInside);
+//   go->addTarget(this, &RequestPanel::goTapped, platform::ControlEvent::TouchUpInside);
 
 #include "platform/graphics/AttributedString.h"
 #include "platform/graphics/Color.h"

@@ -11,9 +11,20 @@ namespace platform {
 
 namespace {
 
-bool containsPath(const std::vector<IndexPath>& paths, const IndexPath& path)
+// A pooled view, or a new one from the registered factory marked with its identifier.
+template <class Key>
+std::shared_ptr<CollectionReusableView> dequeueFrom(ReusePool<CollectionReusableView, Key>& pool,
+    const Key& key, const std::string& kind, const std::string& identifier)
 {
-    return std::find(paths.begin(), paths.end(), path) != paths.end();
+    if (auto waiting = pool.take(key))
+        return waiting;
+    if (!pool.isRegistered(key))
+        throw std::logic_error("could not dequeue a view of kind: " + kind + " with identifier " + identifier
+            + " - must register a class or a factory for the identifier");
+    auto view = pool.dequeue(key);
+    if (!view)
+        throw std::logic_error("CollectionView: the factory for '" + identifier + "' made no " + kind);
+    return view;
 }
 
 } // namespace
@@ -78,20 +89,12 @@ void CollectionView::setBackgroundView(std::shared_ptr<View> view)
 
 void CollectionView::setAllowsSelection(bool allows)
 {
-    m_allowsSelection = allows;
-    if (!allows) {
-        for (auto& path : std::vector(m_selected))
-            setSelected(path, false);
-    }
+    m_selection.setAllowsSelection(allows, showSelection());
 }
 
 void CollectionView::setAllowsMultipleSelection(bool allows)
 {
-    m_allowsMultipleSelection = allows;
-    if (!allows && m_selected.size() > 1) {
-        for (auto& path : std::vector(m_selected.begin() + 1, m_selected.end()))
-            setSelected(path, false);
-    }
+    m_selection.setAllowsMultipleSelection(allows, showSelection());
 }
 
 void CollectionView::layoutDidInvalidate()
@@ -107,7 +110,12 @@ void CollectionView::registerCell(const std::string& identifier, CellFactory fac
 {
     if (identifier.empty())
         throw std::invalid_argument("CollectionView::registerCell: an identifier is needed");
-    m_cellFactories[identifier] = std::move(factory);
+    m_cellPool.registerFactory(identifier, [identifier, factory = std::move(factory)] {
+        std::shared_ptr<CollectionReusableView> cell = factory ? factory() : nullptr;
+        if (cell)
+            cell->m_reuseIdentifier = identifier;
+        return cell;
+    });
 }
 
 void CollectionView::registerSupplementaryView(
@@ -116,51 +124,27 @@ void CollectionView::registerSupplementaryView(
     if (kind.empty() || identifier.empty())
         throw std::invalid_argument(
             "CollectionView::registerSupplementaryView: a kind and an identifier are needed");
-    m_supplementaryFactories[{ kind, identifier }] = std::move(factory);
+    m_supplementaryPool.registerFactory({ kind, identifier }, [identifier, factory = std::move(factory)] {
+        auto view = factory ? factory() : nullptr;
+        if (view)
+            view->m_reuseIdentifier = identifier;
+        return view;
+    });
 }
 
 std::shared_ptr<CollectionViewCell> CollectionView::dequeueReusableCell(
     const std::string& identifier, const IndexPath&)
 {
     assertMainThread();
-    auto& pool = m_cellPool[identifier];
-    if (!pool.empty()) {
-        auto cell = std::static_pointer_cast<CollectionViewCell>(pool.back());
-        pool.pop_back();
-        cell->prepareForReuse();
-        return cell;
-    }
-    auto factory = m_cellFactories.find(identifier);
-    if (factory == m_cellFactories.end() || !factory->second)
-        throw std::logic_error("could not dequeue a view of kind: cell with identifier " + identifier
-            + " - must register a class or a factory for the identifier");
-    auto cell = factory->second();
-    if (!cell)
-        throw std::logic_error("CollectionView: the cell factory for '" + identifier + "' made no cell");
-    cell->m_reuseIdentifier = identifier;
-    return cell;
+    return std::static_pointer_cast<CollectionViewCell>(
+        dequeueFrom(m_cellPool, identifier, "cell", identifier));
 }
 
 std::shared_ptr<CollectionReusableView> CollectionView::dequeueReusableSupplementaryView(
     const std::string& kind, const std::string& identifier, const IndexPath&)
 {
     assertMainThread();
-    auto& pool = m_supplementaryPool[{ kind, identifier }];
-    if (!pool.empty()) {
-        auto view = pool.back();
-        pool.pop_back();
-        view->prepareForReuse();
-        return view;
-    }
-    auto factory = m_supplementaryFactories.find({ kind, identifier });
-    if (factory == m_supplementaryFactories.end() || !factory->second)
-        throw std::logic_error("could not dequeue a view of kind: " + kind + " with identifier " + identifier
-            + " - must register a class or a factory for the identifier");
-    auto view = factory->second();
-    if (!view)
-        throw std::logic_error("CollectionView: the factory for '" + identifier + "' made no view");
-    view->m_reuseIdentifier = identifier;
-    return view;
+    return dequeueFrom(m_supplementaryPool, std::pair(kind, identifier), kind, identifier);
 }
 
 void CollectionView::recycle(const ElementKey& key, const std::shared_ptr<CollectionReusableView>& view)
@@ -173,15 +157,15 @@ void CollectionView::recycle(const ElementKey& key, const std::shared_ptr<Collec
         if (auto d = delegate())
             d->didEndDisplayingCell(*this, *cell, key.path);
         if (!view->reuseIdentifier().empty())
-            m_cellPool[view->reuseIdentifier()].push_back(view);
+            m_cellPool.enqueue(view->reuseIdentifier(), view);
         break;
     }
     case CollectionElementCategory::SupplementaryView:
         if (!view->reuseIdentifier().empty())
-            m_supplementaryPool[{ key.kind, view->reuseIdentifier() }].push_back(view);
+            m_supplementaryPool.enqueue({ key.kind, view->reuseIdentifier() }, view);
         break;
     case CollectionElementCategory::DecorationView:
-        m_decorationPool[key.kind].push_back(view);
+        m_decorationPool.enqueue(key.kind, view);
         break;
     }
 }
@@ -258,54 +242,28 @@ void CollectionView::reloadData()
     for (auto& [key, view] : std::map(m_visible))
         recycle(key, view);
     m_visible.clear();
-    m_selected.clear();
-    m_pressedItem.reset();
+    m_selection.reset();
     m_needsReload = true;
     layoutDidInvalidate();
-}
-
-void CollectionView::beginBatch()
-{
-    if (m_updateDepth++ == 0) {
-        loadIfNeeded();
-        m_batch.emplace("collection view", "item");
-    }
-}
-
-void CollectionView::endBatch()
-{
-    if (--m_updateDepth > 0)
-        return;
-    auto batch = std::move(*m_batch);
-    m_batch.reset();
-    if (!batch.isEmpty())
-        applyBatch(batch);
 }
 
 void CollectionView::updateBatch(const std::function<void(ListUpdateBatch&)>& change)
 {
     assertMainThread();
-    beginBatch();
-    change(*m_batch);
-    endBatch();
+    if (m_updates.begin())
+        loadIfNeeded();
+    change(m_updates.batch());
+    if (auto batch = m_updates.end("CollectionView update"))
+        applyBatch(*batch);
 }
 
 void CollectionView::performBatchUpdates(
     const std::function<void()>& updates, std::function<void(bool)> completion)
 {
     assertMainThread();
-    beginBatch();
-    try {
-        if (updates)
-            updates();
-    } catch (...) {
-        m_updateDepth = 0;
-        m_batch.reset();
-        throw;
-    }
-    endBatch();
-    if (completion)
-        dispatchAsyncMain([completion = std::move(completion)] { completion(true); });
+    m_updates.perform(
+        updates, std::move(completion), [this] { loadIfNeeded(); },
+        [this](const ListUpdateBatch& batch) { applyBatch(batch); });
 }
 
 void CollectionView::reloadSections(const std::vector<int>& sections)
@@ -362,16 +320,11 @@ void CollectionView::applyBatch(const ListUpdateBatch& batch)
             kept[{ key.category, key.kind, *moved }] = view;
     }
     m_visible = std::move(kept);
-    std::vector<IndexPath> selected;
-    for (auto& path : m_selected) {
-        if (auto moved = batch.newIndexPath(path))
-            selected.push_back(*moved);
-    }
-    m_selected = std::move(selected);
+    m_selection.remap(batch);
     m_counts = std::move(newCounts);
     m_needsReload = false;
     for (auto& [key, view] : m_visible)
-        std::static_pointer_cast<CollectionViewCell>(view)->setSelected(containsPath(m_selected, key.path));
+        std::static_pointer_cast<CollectionViewCell>(view)->setSelected(m_selection.contains(key.path));
     layoutDidInvalidate();
 }
 
@@ -405,7 +358,7 @@ std::shared_ptr<CollectionReusableView> CollectionView::makeView(
               << path.section;
             throw std::logic_error(m.str());
         }
-        cell->setSelected(containsPath(m_selected, path));
+        cell->setSelected(m_selection.contains(path));
         return cell;
     }
     case CollectionElementCategory::SupplementaryView: {
@@ -415,13 +368,8 @@ std::shared_ptr<CollectionReusableView> CollectionView::makeView(
     }
     case CollectionElementCategory::DecorationView: {
         const std::string& kind = attributes.representedElementKind();
-        auto& pool = m_decorationPool[kind];
-        if (!pool.empty()) {
-            auto view = pool.back();
-            pool.pop_back();
-            view->prepareForReuse();
-            return view;
-        }
+        if (auto waiting = m_decorationPool.take(kind))
+            return waiting;
         auto view = m_layout->makeDecorationView(kind);
         if (view)
             view->m_reuseIdentifier = kind;
@@ -535,8 +483,7 @@ std::shared_ptr<CollectionViewCell> CollectionView::cellForItem(const IndexPath&
 {
     if (!m_inLayout)
         layoutIfNeeded();
-    auto it = m_visible.find({ CollectionElementCategory::Cell, {}, path });
-    return it == m_visible.end() ? nullptr : std::static_pointer_cast<CollectionViewCell>(it->second);
+    return visibleCell(path);
 }
 
 std::optional<IndexPath> CollectionView::indexPathForCell(const CollectionViewCell& cell) const
@@ -638,24 +585,23 @@ Point CollectionView::targetContentOffsetForEndOfDrag(Point proposed, Point velo
 
 // MARK: Selection
 
-std::vector<IndexPath> CollectionView::indexPathsForSelectedItems() const
+std::shared_ptr<CollectionViewCell> CollectionView::visibleCell(const IndexPath& path) const
 {
-    auto paths = m_selected;
-    std::sort(paths.begin(), paths.end());
-    return paths;
+    auto it = m_visible.find({ CollectionElementCategory::Cell, {}, path });
+    return it == m_visible.end() ? nullptr : std::static_pointer_cast<CollectionViewCell>(it->second);
 }
 
-void CollectionView::setSelected(const IndexPath& path, bool selected)
+ListSelection::Show CollectionView::showSelection()
 {
-    if (containsPath(m_selected, path) == selected)
-        return;
-    if (selected)
-        m_selected.push_back(path);
-    else
-        std::erase(m_selected, path);
-    auto it = m_visible.find({ CollectionElementCategory::Cell, {}, path });
-    if (it != m_visible.end())
-        std::static_pointer_cast<CollectionViewCell>(it->second)->setSelected(selected);
+    return [this](const IndexPath& path, bool selected) {
+        if (auto cell = visibleCell(path))
+            cell->setSelected(selected);
+    };
+}
+
+std::vector<IndexPath> CollectionView::indexPathsForSelectedItems() const
+{
+    return m_selection.sorted();
 }
 
 void CollectionView::selectItem(
@@ -663,20 +609,13 @@ void CollectionView::selectItem(
 {
     assertMainThread();
     if (!path) {
-        for (auto& selected : std::vector(m_selected))
-            setSelected(selected, false);
+        m_selection.deselectAll(showSelection());
         return;
     }
     checkIndexPath(*path, "CollectionView::selectItem");
-    if (!m_allowsSelection)
+    if (!allowsSelection())
         return;
-    if (!m_allowsMultipleSelection) {
-        for (auto& selected : std::vector(m_selected)) {
-            if (selected != *path)
-                setSelected(selected, false);
-        }
-    }
-    setSelected(*path, true);
+    m_selection.select(*path, showSelection());
     if (scrollPosition != CollectionViewScrollPosition::None)
         scrollToItem(*path, scrollPosition, animated);
 }
@@ -684,25 +623,28 @@ void CollectionView::selectItem(
 void CollectionView::deselectItem(const IndexPath& path, Animated)
 {
     assertMainThread();
-    setSelected(path, false);
+    m_selection.set(path, false, showSelection());
+}
+
+ListSelection::Show CollectionView::showHighlight()
+{
+    return [this](const IndexPath& path, bool highlighted) {
+        if (auto cell = visibleCell(path))
+            cell->setHighlighted(highlighted);
+    };
 }
 
 void CollectionView::unhighlightPressedItem()
 {
-    auto pressed = std::exchange(m_pressedItem, std::nullopt);
-    if (!pressed)
-        return;
-    auto it = m_visible.find({ CollectionElementCategory::Cell, {}, *pressed });
-    if (it != m_visible.end())
-        std::static_pointer_cast<CollectionViewCell>(it->second)->setHighlighted(false);
-    if (auto d = delegate())
+    auto pressed = m_selection.release(showHighlight());
+    if (auto d = delegate(); d && pressed)
         d->didUnhighlightItem(*this, *pressed);
 }
 
 void CollectionView::touchesBegan(const TouchSet& touches, const Event&)
 {
     // A touch that stops the scrolling content is not a tap on an item.
-    if (touches.empty() || m_pressedItem || !m_allowsSelection || touchStoppedMotion())
+    if (touches.empty() || m_selection.pressed() || !allowsSelection() || touchStoppedMotion())
         return;
     auto path = indexPathForItemAtPoint(touches.front()->locationInView(this));
     if (!path)
@@ -711,10 +653,7 @@ void CollectionView::touchesBegan(const TouchSet& touches, const Event&)
     auto d = delegate();
     if (d && !d->shouldHighlightItem(*this, *path))
         return;
-    m_pressedItem = path;
-    auto it = m_visible.find({ CollectionElementCategory::Cell, {}, *path });
-    if (it != m_visible.end())
-        std::static_pointer_cast<CollectionViewCell>(it->second)->setHighlighted(true);
+    m_selection.press(*path, showHighlight());
     if (d)
         d->didHighlightItem(*this, *path);
 }
@@ -726,33 +665,34 @@ void CollectionView::touchesMoved(const TouchSet&, const Event&)
 void CollectionView::touchesEnded(const TouchSet& touches, const Event&)
 {
     auto protector = sharedAs<CollectionView>();
-    auto pressed = m_pressedItem;
+    auto pressed = m_selection.pressed();
     unhighlightPressedItem();
     if (!pressed || touches.empty()
         || indexPathForItemAtPoint(touches.front()->locationInView(this)) != pressed)
         return;
     auto d = delegate();
-    if (containsPath(m_selected, *pressed)) {
+    auto show = showSelection();
+    if (m_selection.contains(*pressed)) {
         // Tapping a selected item deselects it only where several may be selected.
-        if (!m_allowsMultipleSelection)
+        if (!allowsMultipleSelection())
             return;
         if (d && !d->shouldDeselectItem(*this, *pressed))
             return;
-        setSelected(*pressed, false);
+        m_selection.set(*pressed, false, show);
         if (d)
             d->didDeselectItem(*this, *pressed);
         return;
     }
     if (d && !d->shouldSelectItem(*this, *pressed))
         return;
-    if (!m_allowsMultipleSelection) {
-        for (auto& selected : std::vector(m_selected)) {
-            setSelected(selected, false);
+    if (!allowsMultipleSelection()) {
+        for (auto& selected : m_selection.othersThan(*pressed)) {
+            m_selection.set(selected, false, show);
             if (d)
                 d->didDeselectItem(*this, selected);
         }
     }
-    setSelected(*pressed, true);
+    m_selection.set(*pressed, true, show);
     if (d)
         d->didSelectItem(*this, *pressed);
 }

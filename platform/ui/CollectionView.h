@@ -24,7 +24,9 @@
 #include "platform/ui/CollectionViewCell.h"
 #include "platform/ui/CollectionViewLayout.h"
 #include "platform/ui/IndexPath.h"
-#include "platform/ui/ListUpdateBatch.h"
+#include "platform/ui/ListSelection.h"
+#include "platform/ui/ListUpdates.h"
+#include "platform/ui/ReusePool.h"
 #include "platform/ui/ScrollView.h"
 
 #include <compare>
@@ -104,9 +106,9 @@ public:
     // Behind every element, the size of the visible area.
     const std::shared_ptr<View>& backgroundView() const { return m_backgroundView; }
     void setBackgroundView(std::shared_ptr<View>);
-    bool allowsSelection() const { return m_allowsSelection; }
+    bool allowsSelection() const { return m_selection.allowsSelection(); }
     void setAllowsSelection(bool);
-    bool allowsMultipleSelection() const { return m_allowsMultipleSelection; }
+    bool allowsMultipleSelection() const { return m_selection.allowsMultipleSelection(); }
     void setAllowsMultipleSelection(bool);
 
     // Reuse.
@@ -192,18 +194,17 @@ private:
     void recycle(const ElementKey&, const std::shared_ptr<CollectionReusableView>&);
     void recycleAllButCells();
     void updateBatch(const std::function<void(ListUpdateBatch&)>&);
-    void beginBatch();
-    void endBatch();
     void applyBatch(const ListUpdateBatch&);
-    void setSelected(const IndexPath&, bool);
+    std::shared_ptr<CollectionViewCell> visibleCell(const IndexPath&) const;
+    // Shows a selection change on the item's cell, if it has one on screen.
+    ListSelection::Show showSelection();
+    ListSelection::Show showHighlight();
     void unhighlightPressedItem();
 
     std::shared_ptr<CollectionViewLayout> m_layout;
     std::weak_ptr<CollectionViewDataSource> m_dataSource;
     std::weak_ptr<CollectionViewDelegate> m_delegate;
     std::shared_ptr<View> m_backgroundView;
-    bool m_allowsSelection { true };
-    bool m_allowsMultipleSelection { false };
 
     mutable bool m_needsReload { true };
     std::vector<int> m_counts;
@@ -211,17 +212,12 @@ private:
 
     std::map<ElementKey, std::shared_ptr<CollectionReusableView>> m_visible;
     // Pools by cell identifier, by supplementary kind and identifier, by decoration kind.
-    std::map<std::string, std::vector<std::shared_ptr<CollectionReusableView>>> m_cellPool;
-    std::map<std::pair<std::string, std::string>, std::vector<std::shared_ptr<CollectionReusableView>>>
-        m_supplementaryPool;
-    std::map<std::string, std::vector<std::shared_ptr<CollectionReusableView>>> m_decorationPool;
-    std::map<std::string, CellFactory> m_cellFactories;
-    std::map<std::pair<std::string, std::string>, SupplementaryFactory> m_supplementaryFactories;
+    ReusePool<CollectionReusableView> m_cellPool;
+    ReusePool<CollectionReusableView, std::pair<std::string, std::string>> m_supplementaryPool;
+    ReusePool<CollectionReusableView> m_decorationPool;
 
-    std::vector<IndexPath> m_selected;
-    std::optional<IndexPath> m_pressedItem;
-    int m_updateDepth { 0 };
-    std::optional<ListUpdateBatch> m_batch;
+    ListSelection m_selection;
+    ListUpdates m_updates { "collection view", "item" };
     bool m_inLayout { false };
 };
 

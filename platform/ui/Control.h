@@ -4,9 +4,15 @@
 // time, keeps its state (highlighted while pressed, selected, enabled) and sends actions for
 // control events to its targets. A disabled control passes touches on to its next responder.
 //
-//   button->addTarget(self, [weak = weak_from_this()](platform::Control&) { ... },
+// An owner names its handler; the control holds the owner weakly, so an action never keeps it
+// alive nor reaches it once it is gone:
+//
+//   button->addTarget(this, &Panel::confirmTapped, platform::ControlEvent::TouchUpInside);
+//   field->addTarget(this, &Panel::textChanged, platform::ControlEvent::EditingChanged);
+//   button->addTarget(this, [index](Panel& self, platform::Control&) { self.pick(index); },
 //       platform::ControlEvent::TouchUpInside);
 
+#include "platform/ui/TargetAction.h"
 #include "platform/ui/View.h"
 
 #include <functional>
@@ -79,6 +85,13 @@ public:
 
     // `owner` is held weakly; its actions stop when it is gone. A null owner never goes.
     void addTarget(const std::shared_ptr<Object>& owner, Action, unsigned events);
+    // The same, run on the owner while it lives: `handler` is a member function taking the
+    // sender or nothing, or a callable taking the owner first (see the top of this file).
+    template <class Owner, TargetHandler<Owner, Control> Handler>
+    void addTarget(Owner* owner, Handler handler, unsigned events)
+    {
+        addTarget(owner->shared_from_this(), weakTarget<Control>(owner, std::move(handler)), events);
+    }
     // Removes `owner`'s actions for `events` (every owner's when null).
     void removeTarget(const Object* owner, unsigned events = ControlEvent::AllEvents);
     void removeAllTargets();

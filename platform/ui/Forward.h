@@ -66,5 +66,6 @@ enum class StatusBarStyle;
 enum class StatusBarAnimation;
 enum class AlertViewStyle;
 enum class ActionSheetStyle;
+enum class ViewTransition;
 
 } // namespace platform

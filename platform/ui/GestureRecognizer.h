@@ -14,12 +14,13 @@
 // thread only; times (long press, velocity, double taps) come from platform::Clock.
 //
 //   auto tap = std::make_shared<platform::TapGestureRecognizer>();
-//   tap->addTarget(self, [](platform::GestureRecognizer& g) { ... });
+//   tap->addTarget(this, &Panel::tapped);      // held weakly: nothing runs once the panel is gone
 //   view->addGestureRecognizer(tap);
 
 #include "platform/foundation/Object.h"
 #include "platform/graphics/Geometry.h"
 #include "platform/ui/Responder.h"
+#include "platform/ui/TargetAction.h"
 
 #include <functional>
 #include <memory>
@@ -70,6 +71,14 @@ public:
 
     // `owner` is held weakly: the action stops when the owner is gone. A null owner never goes.
     void addTarget(const std::shared_ptr<Object>& owner, Action);
+    // The same, run on the owner while it lives: `handler` is a member function taking the
+    // recogniser or nothing, or a callable taking the owner first.
+    //   swipe->addTarget(this, &List::swiped);
+    template <class Owner, TargetHandler<Owner, GestureRecognizer> Handler>
+    void addTarget(Owner* owner, Handler handler)
+    {
+        addTarget(owner->shared_from_this(), weakTarget<GestureRecognizer>(owner, std::move(handler)));
+    }
     // Removes the actions of `owner` (every action when null).
     void removeTarget(const Object* owner);
     std::shared_ptr<GestureRecognizerDelegate> delegate() const { return m_delegate.lock(); }

@@ -158,11 +158,8 @@ void Keyboard::show(const std::shared_ptr<Responder>& client)
     m_slideBegin = hiddenFrame();
     m_slideEnd = shownFrame();
     m_slideNotification = kKeyboardDidShowNotification;
-    m_slideTimer
-        = Timer::scheduled(kAnimationDuration, Timer::Repeats::No, [weak = weakAs<Keyboard>()](Timer&) {
-              if (auto self = weak.lock())
-                  self->finishSlide();
-          });
+    m_slideTimer = Timer::scheduled(kAnimationDuration, Timer::Repeats::No,
+        weakBlock(this, [](Keyboard& self, Timer&) { self.finishSlide(); }));
     NotificationCenter::defaultCenter().post(
         kKeyboardWillShowNotification, nullptr, userInfo(m_slideBegin, m_slideEnd));
 }
@@ -176,11 +173,8 @@ void Keyboard::hide()
     m_slideBegin = shownFrame();
     m_slideEnd = hiddenFrame();
     m_slideNotification = kKeyboardDidHideNotification;
-    m_slideTimer
-        = Timer::scheduled(kAnimationDuration, Timer::Repeats::No, [weak = weakAs<Keyboard>()](Timer&) {
-              if (auto self = weak.lock())
-                  self->finishSlide();
-          });
+    m_slideTimer = Timer::scheduled(kAnimationDuration, Timer::Repeats::No,
+        weakBlock(this, [](Keyboard& self, Timer&) { self.finishSlide(); }));
     NotificationCenter::defaultCenter().post(
         kKeyboardWillHideNotification, nullptr, userInfo(m_slideBegin, m_slideEnd));
 }

@@ -8,12 +8,16 @@
 // responder from one text input to another keeps it up without a word. Main thread only.
 //
 //   m_keyboardObserver = platform::NotificationCenter::defaultCenter().addObserver(
-//       platform::kKeyboardWillShowNotification, nullptr, [weak](const platform::Notification& n) {
-//           auto end = platform::Keyboard::frameFromUserInfo(n.userInfo(),
-//           platform::kKeyboardFrameEndUserInfoKey);
-//           platform::Animation::animate(platform::Keyboard::animationDurationFromUserInfo(n.userInfo()), 0s,
-//               platform::Keyboard::animationOptionsFromUserInfo(n.userInfo()), [&] { ... });
-//       });
+//       platform::kKeyboardWillShowNotification, nullptr,
+//       platform::weakMethod(this, &Panel::keyboardWillShow));
+//
+//   void Panel::keyboardWillShow(const platform::Notification& n)
+//   {
+//       const auto& info = n.userInfo();
+//       auto end = platform::Keyboard::frameFromUserInfo(info, platform::kKeyboardFrameEndUserInfoKey);
+//       platform::Animation::animate(platform::Keyboard::animationDurationFromUserInfo(info), 0s,
+//           platform::Keyboard::animationOptionsFromUserInfo(info), [&] { ... });
+//   }
 
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/Forward.h"

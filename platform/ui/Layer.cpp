@@ -519,10 +519,8 @@ void Layer::addAnimation(const std::shared_ptr<const LayerAnimation>& animation,
     if (active) {
         auto& stored = m_animations.back();
         stored.endTimer = Timer::scheduledAt(begin + *active, Duration::zero(), Timer::Repeats::No,
-            [weak = weakAs<Layer>(), serial = record.serial](Timer&) {
-                if (auto layer = weak.lock())
-                    layer->finishAnimation(serial);
-            });
+            weakBlock(
+                this, [serial = record.serial](Layer& layer, Timer&) { layer.finishAnimation(serial); }));
     }
     noteRunning();
 }

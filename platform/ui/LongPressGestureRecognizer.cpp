@@ -44,12 +44,12 @@ void LongPressGestureRecognizer::touchesBegan(const TouchSet&, const Event&)
         return;
     m_start = centroidInWindow();
     cancelTimer();
-    m_timer = dispatchAfterMain(m_minimumDuration, [weak = weakAs<LongPressGestureRecognizer>()] {
-        if (auto self = weak.lock(); self && self->state() == State::Possible) {
-            self->m_timer.reset();
-            self->setState(State::Began);
+    m_timer = dispatchAfterMain(m_minimumDuration, weakBlock(this, [](LongPressGestureRecognizer& self) {
+        if (self.state() == State::Possible) {
+            self.m_timer.reset();
+            self.setState(State::Began);
         }
-    });
+    }));
 }
 
 void LongPressGestureRecognizer::touchesMoved(const TouchSet&, const Event&)

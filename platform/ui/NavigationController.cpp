@@ -331,10 +331,7 @@ void NavigationController::startTransition(std::shared_ptr<ViewController> from,
     auto context = std::make_shared<TransitionContext>(m_contentView,
         TransitionContext::Side { from, fromView, fromView->frame(), {} },
         TransitionContext::Side { to, toView, {}, bounds }, true,
-        [weak = weakAs<NavigationController>()](bool completed) {
-            if (auto strong = weak.lock())
-                strong->finishTransition(completed);
-        });
+        weakMethod(this, &NavigationController::finishTransition));
     animator->animateTransition(context);
 }
 
@@ -471,11 +468,7 @@ std::shared_ptr<NavigationBar> NavigationController::navigationBar()
         m_navigationBar
             = NavigationBar::create({ 0, 0, Screen::main().bounds().width(), NavigationBar::kHeight });
         m_navigationBar->backButton()->addTarget(
-            sharedAs<NavigationController>(),
-            [weak = weakAs<NavigationController>()](Control&) {
-                if (auto strong = weak.lock())
-                    strong->popViewControllerAnimated(Animated::Yes);
-            },
+            this, [](NavigationController& self) { self.popViewControllerAnimated(Animated::Yes); },
             ControlEvent::TouchUpInside);
     }
     return m_navigationBar;
@@ -495,11 +488,10 @@ void NavigationController::setNavigationBarHidden(bool hidden, Animated animated
         bar->setHidden(false);
     if (animated == Animated::Yes) {
         Animation::animate(kTransitionDuration, apply,
-            [weak = std::weak_ptr(bar), self = weakAs<NavigationController>()](bool) {
-                auto strong = self.lock();
-                if (auto b = weak.lock(); b && strong)
-                    b->setHidden(strong->isNavigationBarHidden());
-            });
+            weakBlock(this, [weak = std::weak_ptr(bar)](NavigationController& self, bool) {
+                if (auto b = weak.lock())
+                    b->setHidden(self.isNavigationBarHidden());
+            }));
     } else {
         apply();
         bar->setHidden(hidden);

@@ -3,9 +3,9 @@
 // Recognises a drag: it begins once the fingers have moved a few points, changes with every move
 // and ends when they lift. Translation and velocity are read in any view's space.
 //
-//   pan->addTarget(self, [this](platform::GestureRecognizer& g) {
+//   pan->addTarget(this, [](Drawer& self, platform::GestureRecognizer& g) {
 //       auto& pan = static_cast<platform::PanGestureRecognizer&>(g);
-//       m_sheet->setCenter(m_start + pan.translationInView(m_sheet->superview().get()));
+//       self.m_sheet->setCenter(self.m_start + pan.translationInView(self.m_sheet->superview().get()));
 //   });
 
 #include "platform/foundation/Clock.h"

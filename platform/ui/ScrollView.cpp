@@ -205,9 +205,8 @@ void ScrollView::setUp()
         return;
     m_pan->setDelegate(std::weak_ptr<GestureRecognizerDelegate>(sharedAs<ScrollView>()));
     m_pan->setEnabled(m_scrollEnabled);
-    m_pan->addTarget(shared_from_this(), [weak = weakAs<ScrollView>()](GestureRecognizer& g) {
-        if (auto self = weak.lock())
-            self->handlePan(static_cast<PanGestureRecognizer&>(g));
+    m_pan->addTarget(this, [](ScrollView& self, GestureRecognizer& pan) {
+        self.handlePan(static_cast<PanGestureRecognizer&>(pan));
     });
     addGestureRecognizer(m_pan);
 }
@@ -558,11 +557,8 @@ void ScrollView::startScrollAnimation(Point target)
 
 void ScrollView::startFrameTimer()
 {
-    m_frameTimer
-        = Timer::scheduled(kFrameInterval, Timer::Repeats::Yes, [weak = weakAs<ScrollView>()](Timer&) {
-              if (auto self = weak.lock())
-                  self->frameTick();
-          });
+    m_frameTimer = Timer::scheduled(kFrameInterval, Timer::Repeats::Yes,
+        weakBlock(this, [](ScrollView& self, Timer&) { self.frameTick(); }));
 }
 
 void ScrollView::stopMotion()

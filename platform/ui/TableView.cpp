@@ -1,12 +1,11 @@
 #include "platform/ui/TableView.h"
 
 #include "platform/foundation/RunLoop.h"
-#include "platform/graphics/Context.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/TableViewSectionIndexView.h"
 #include "platform/ui/Touch.h"
 
 #include <algorithm>
-#include <cmath>
 #include <sstream>
 #include <stdexcept>
 
@@ -17,78 +16,10 @@ namespace {
 constexpr double kPlainTitledHeight = 28;
 constexpr double kGroupedTitledHeight = 38;
 constexpr double kGroupedUntitledHeight = 18;
-// The line height of a title in the section index.
-constexpr double kIndexLineHeight = 14;
 
 const Color kGroupedBackground = Color::rgb(0.94, 0.94, 0.96);
-const Color kIndexColor = Color::rgb(0, 0.48, 1);
-
-bool containsPath(const std::vector<IndexPath>& paths, const IndexPath& path)
-{
-    return std::find(paths.begin(), paths.end(), path) != paths.end();
-}
 
 } // namespace
-
-// The strip of section titles along the right edge; touching or sliding over a title scrolls to
-// its section.
-class TableView::SectionIndexView final : public View {
-public:
-    explicit SectionIndexView(std::weak_ptr<TableView> table)
-        : m_table(std::move(table))
-    {
-    }
-
-    void setTitles(std::vector<std::string> titles)
-    {
-        if (m_titles == titles)
-            return;
-        m_titles = std::move(titles);
-        setNeedsDisplay();
-    }
-
-    // The title under a point of this view, if any.
-    std::optional<int> indexAt(Point p) const
-    {
-        if (m_titles.empty())
-            return std::nullopt;
-        double top = (bounds().height() - kIndexLineHeight * double(m_titles.size())) / 2;
-        int index = int(std::floor((p.y - top) / kIndexLineHeight));
-        return std::clamp(index, 0, int(m_titles.size()) - 1);
-    }
-
-    void draw(Context& context, const Rect& rect) override
-    {
-        double top = (rect.height() - kIndexLineHeight * double(m_titles.size())) / 2;
-        TextAttributes attributes;
-        attributes.font = Font::system(11, FontWeight::Semibold);
-        attributes.color = kIndexColor;
-        ParagraphStyle paragraph;
-        paragraph.alignment = TextAlignment::Center;
-        for (std::size_t i = 0; i < m_titles.size(); ++i)
-            context.drawText(m_titles[i],
-                { 0, top + kIndexLineHeight * double(i), rect.width(), kIndexLineHeight }, attributes,
-                paragraph);
-    }
-
-    void touchesBegan(const TouchSet& touches, const Event&) override { follow(touches); }
-    void touchesMoved(const TouchSet& touches, const Event&) override { follow(touches); }
-    void touchesEnded(const TouchSet&, const Event&) override { }
-    void touchesCancelled(const TouchSet&, const Event&) override { }
-
-private:
-    void follow(const TouchSet& touches)
-    {
-        if (touches.empty())
-            return;
-        auto index = indexAt(touches.front()->locationInView(this));
-        if (auto table = m_table.lock(); table && index)
-            table->scrollToSectionIndexTitle(*index);
-    }
-
-    std::weak_ptr<TableView> m_table;
-    std::vector<std::string> m_titles;
-};
 
 std::shared_ptr<TableView> TableView::create(const Rect& frame, TableViewStyle style)
 {
@@ -121,9 +52,8 @@ void TableView::setDelegate(std::weak_ptr<TableViewDelegate> delegate)
     ScrollView::setDelegate(delegate);
     m_delegate = std::move(delegate);
     // Heights and header views may come from the new delegate; the rows and selection stay.
-    recycleHeadersAndFooters();
-    m_needsReload = true;
-    setNeedsLayout();
+    m_sectionViews.recycleAll();
+    invalidateGeometry();
 }
 
 // MARK: Properties
@@ -133,201 +63,99 @@ void TableView::setRowHeight(double height)
     if (height < 0)
         throw std::invalid_argument("TableView::setRowHeight: negative height");
     m_rowHeight = height;
-    m_needsReload = true;
-    setNeedsLayout();
+    invalidateGeometry();
 }
 
 void TableView::setSectionHeaderHeight(double height)
 {
     m_sectionHeaderHeight = height;
-    m_needsReload = true;
-    setNeedsLayout();
+    invalidateGeometry();
 }
 
 void TableView::setSectionFooterHeight(double height)
 {
     m_sectionFooterHeight = height;
-    m_needsReload = true;
-    setNeedsLayout();
+    invalidateGeometry();
 }
 
 void TableView::setSeparatorStyle(TableViewCellSeparatorStyle style)
 {
     m_separatorStyle = style;
-    for (auto& [path, cell] : m_visibleCells)
-        applySeparator(*cell);
+    applySeparators();
 }
 
 void TableView::setSeparatorColor(const Color& color)
 {
     m_separatorColor = color;
+    applySeparators();
+}
+
+void TableView::applySeparators()
+{
     for (auto& [path, cell] : m_visibleCells)
         applySeparator(*cell);
 }
 
 void TableView::setTableHeaderView(std::shared_ptr<View> view)
 {
-    if (m_tableHeaderView == view)
-        return;
-    if (m_tableHeaderView && m_tableHeaderView->superview().get() == this)
-        m_tableHeaderView->removeFromSuperview();
-    m_tableHeaderView = std::move(view);
-    if (m_tableHeaderView)
-        addSubview(m_tableHeaderView);
-    m_needsReload = true;
-    setNeedsLayout();
+    replaceEndView(m_tableHeaderView, std::move(view));
 }
 
 void TableView::setTableFooterView(std::shared_ptr<View> view)
 {
-    if (m_tableFooterView == view)
+    replaceEndView(m_tableFooterView, std::move(view));
+}
+
+void TableView::replaceEndView(std::shared_ptr<View>& slot, std::shared_ptr<View> view)
+{
+    if (slot == view)
         return;
-    if (m_tableFooterView && m_tableFooterView->superview().get() == this)
-        m_tableFooterView->removeFromSuperview();
-    m_tableFooterView = std::move(view);
-    if (m_tableFooterView)
-        addSubview(m_tableFooterView);
+    if (slot && slot->superview().get() == this)
+        slot->removeFromSuperview();
+    slot = std::move(view);
+    if (slot)
+        addSubview(slot);
+    invalidateGeometry();
+}
+
+void TableView::invalidateGeometry()
+{
     m_needsReload = true;
     setNeedsLayout();
 }
 
 void TableView::setAllowsSelection(bool allows)
 {
-    m_allowsSelection = allows;
-    if (!allows) {
-        for (auto& path : std::vector(m_selected))
-            setSelected(path, false);
-    }
+    m_selection.setAllowsSelection(allows, showSelection());
 }
 
 void TableView::setAllowsMultipleSelection(bool allows)
 {
-    m_allowsMultipleSelection = allows;
-    if (!allows && m_selected.size() > 1) {
-        for (auto& path : std::vector(m_selected.begin() + 1, m_selected.end()))
-            setSelected(path, false);
-    }
+    m_selection.setAllowsMultipleSelection(allows, showSelection());
 }
 
 void TableView::setEditing(bool editing, Animated animated)
 {
-    if (m_editing == editing)
-        return;
-    hideDeleteConfirmation();
-    m_editing = editing;
-    for (auto& [path, cell] : m_visibleCells) {
-        configureEditing(*cell, path);
-        cell->setEditing(editing, animated);
-    }
+    m_rowEditing.setEditing(*this, editing, animated);
 }
-
-// MARK: Editing
 
 void TableView::didMoveToSuperview()
 {
     ScrollView::didMoveToSuperview();
-    if (m_swipe)
-        return;
-    m_swipe = SwipeGestureRecognizer::create();
-    m_swipe->setDirection(SwipeDirection::Left);
-    m_swipe->setDelegate(std::weak_ptr<GestureRecognizerDelegate>(sharedAs<TableView>()));
-    m_swipe->addTarget(shared_from_this(), [weak = weakAs<TableView>()](GestureRecognizer& g) {
-        if (auto self = weak.lock())
-            self->handleSwipe(g);
-    });
-    addGestureRecognizer(m_swipe);
-}
-
-TableViewCellEditingStyle TableView::editingStyleForRow(const IndexPath& path)
-{
-    auto source = dataSource();
-    if (!source || !source->canEditRow(*this, path))
-        return TableViewCellEditingStyle::None;
-    auto d = delegate();
-    return d ? d->editingStyleForRow(*this, path) : TableViewCellEditingStyle::Delete;
-}
-
-void TableView::configureEditing(TableViewCell& cell, const IndexPath& path)
-{
-    auto style = m_editing ? editingStyleForRow(path) : TableViewCellEditingStyle::None;
-    cell.setEditingStyle(
-        style, [weakTable = weakAs<TableView>(), weakCell = cell.weakAs<TableViewCell>(), style] {
-            auto table = weakTable.lock();
-            auto cell = weakCell.lock();
-            if (!table || !cell)
-                return;
-            if (style == TableViewCellEditingStyle::Delete) {
-                if (auto path = table->indexPathForCell(*cell))
-                    table->showDeleteConfirmation(*path);
-            } else {
-                table->commitEditing(*cell, style);
-            }
-        });
+    m_rowEditing.installSwipe(*this);
 }
 
 bool TableView::gestureRecognizerShouldBegin(GestureRecognizer& recognizer)
 {
-    if (&recognizer != m_swipe.get())
-        return ScrollView::gestureRecognizerShouldBegin(recognizer);
-    // A swipe that would offer nothing leaves the touch to the views around.
-    auto source = dataSource();
-    if (m_editing || !source || !source->commitsEditing(*this))
-        return false;
-    auto path = indexPathForRowAtPoint(recognizer.locationInView(this));
-    return path && editingStyleForRow(*path) == TableViewCellEditingStyle::Delete;
-}
-
-void TableView::handleSwipe(GestureRecognizer& swipe)
-{
-    if (swipe.state() != GestureRecognizerState::Recognized || m_editing)
-        return;
-    auto path = indexPathForRowAtPoint(swipe.locationInView(this));
-    if (path && editingStyleForRow(*path) == TableViewCellEditingStyle::Delete)
-        showDeleteConfirmation(*path);
-}
-
-void TableView::showDeleteConfirmation(const IndexPath& path)
-{
-    hideDeleteConfirmation();
-    auto it = m_visibleCells.find(path);
-    if (it == m_visibleCells.end())
-        return;
-    m_deleteConfirmationRow = path;
-    auto& cell = it->second;
-    cell->setShowingDeleteConfirmation(
-        true, [weakTable = weakAs<TableView>(), weakCell = cell->weakAs<TableViewCell>()] {
-            auto table = weakTable.lock();
-            auto cell = weakCell.lock();
-            if (table && cell)
-                table->commitEditing(*cell, TableViewCellEditingStyle::Delete);
-        });
-    cell->layoutIfNeeded();
-}
-
-void TableView::hideDeleteConfirmation()
-{
-    auto row = std::exchange(m_deleteConfirmationRow, std::nullopt);
-    if (!row)
-        return;
-    if (auto it = m_visibleCells.find(*row); it != m_visibleCells.end())
-        it->second->setShowingDeleteConfirmation(false);
-}
-
-void TableView::commitEditing(const TableViewCell& cell, TableViewCellEditingStyle style)
-{
-    auto protector = sharedAs<TableView>();
-    auto path = indexPathForCell(cell);
-    hideDeleteConfirmation();
-    if (!path)
-        return;
-    if (auto source = dataSource())
-        source->commitEditingStyle(*this, style, *path);
+    if (auto answer = m_rowEditing.swipeShouldBegin(*this, recognizer))
+        return *answer;
+    return ScrollView::gestureRecognizerShouldBegin(recognizer);
 }
 
 void TableView::contentOffsetDidChange()
 {
     ScrollView::contentOffsetDidChange();
-    hideDeleteConfirmation();
+    m_rowEditing.hideDeleteConfirmation(*this);
 }
 
 // MARK: Reuse
@@ -336,33 +164,31 @@ void TableView::registerCell(const std::string& identifier, CellFactory factory)
 {
     if (identifier.empty())
         throw std::invalid_argument("TableView::registerCell: an identifier is needed");
-    m_cellFactories[identifier] = std::move(factory);
+    if (!factory) {
+        m_cellPool.registerFactory(identifier, nullptr);
+        return;
+    }
+    m_cellPool.registerFactory(identifier, [identifier, factory = std::move(factory)] {
+        auto cell = factory(identifier);
+        if (!cell)
+            throw std::logic_error("TableView: the cell factory for '" + identifier + "' made no cell");
+        return cell;
+    });
 }
 
 void TableView::registerHeaderFooterView(const std::string& identifier, HeaderFooterFactory factory)
 {
     if (identifier.empty())
         throw std::invalid_argument("TableView::registerHeaderFooterView: an identifier is needed");
-    m_headerFooterFactories[identifier] = std::move(factory);
+    m_sectionViews.registerFactory(identifier,
+        factory ? TableViewSectionViews::Factory([identifier, factory] { return factory(identifier); })
+                : nullptr);
 }
 
 std::shared_ptr<TableViewCell> TableView::dequeueReusableCell(const std::string& identifier)
 {
     assertMainThread();
-    auto& pool = m_cellPool[identifier];
-    if (!pool.empty()) {
-        auto cell = pool.back();
-        pool.pop_back();
-        cell->prepareForReuse();
-        return cell;
-    }
-    auto factory = m_cellFactories.find(identifier);
-    if (factory == m_cellFactories.end() || !factory->second)
-        return nullptr;
-    auto cell = factory->second(identifier);
-    if (!cell)
-        throw std::logic_error("TableView: the cell factory for '" + identifier + "' made no cell");
-    return cell;
+    return m_cellPool.dequeue(identifier);
 }
 
 std::shared_ptr<TableViewCell> TableView::dequeueReusableCell(
@@ -372,9 +198,9 @@ std::shared_ptr<TableViewCell> TableView::dequeueReusableCell(
     if (!cell)
         throw std::logic_error("unable to dequeue a cell with identifier " + identifier
             + " - must register a class or a factory for the identifier");
-    loadIfNeeded();
-    if (path.section >= 0 && path.section < int(m_sections.size()) && path.item >= 0
-        && path.item < int(m_sections[std::size_t(path.section)].rowHeights.size())) {
+    const auto& placed = geometry();
+    if (path.section >= 0 && path.section < placed.numberOfSections() && path.item >= 0
+        && path.item < int(placed.section(path.section).rowHeights.size())) {
         Rect frame = rectForRow(path);
         cell->setFrame({ 0, cell->frame().y(), frame.width(), frame.height() });
     }
@@ -385,51 +211,18 @@ std::shared_ptr<TableViewHeaderFooterView> TableView::dequeueReusableHeaderFoote
     const std::string& identifier)
 {
     assertMainThread();
-    auto& pool = m_headerFooterPool[identifier];
-    if (!pool.empty()) {
-        auto view = pool.back();
-        pool.pop_back();
-        view->prepareForReuse();
-        return view;
-    }
-    auto factory = m_headerFooterFactories.find(identifier);
-    if (factory == m_headerFooterFactories.end() || !factory->second)
-        return nullptr;
-    return factory->second(identifier);
+    return m_sectionViews.dequeue(identifier);
 }
 
 void TableView::recycleCell(const IndexPath& path, const std::shared_ptr<TableViewCell>& cell)
 {
-    if (m_deleteConfirmationRow == path) {
-        m_deleteConfirmationRow.reset();
-        cell->setShowingDeleteConfirmation(false);
-    }
+    m_rowEditing.cellWillLeave(path, *cell);
     cell->setHighlighted(false);
     cell->removeFromSuperview();
     if (auto d = delegate())
         d->didEndDisplayingCell(*this, *cell, path);
     if (!cell->reuseIdentifier().empty())
-        m_cellPool[cell->reuseIdentifier()].push_back(cell);
-}
-
-void TableView::recycleHeadersAndFooters()
-{
-    for (auto& [s, view] : std::exchange(m_headers, {}))
-        recycleHeaderFooter(view);
-    for (auto& [s, view] : std::exchange(m_footers, {}))
-        recycleHeaderFooter(view);
-}
-
-void TableView::recycleHeaderFooter(const std::shared_ptr<View>& view)
-{
-    view->removeFromSuperview();
-    auto reusable = std::dynamic_pointer_cast<TableViewHeaderFooterView>(view);
-    if (!reusable)
-        return;
-    if (!reusable->reuseIdentifier().empty())
-        m_headerFooterPool[reusable->reuseIdentifier()].push_back(reusable);
-    else if (std::find(m_titleViewPool.begin(), m_titleViewPool.end(), reusable) == m_titleViewPool.end())
-        m_titleViewPool.push_back(reusable);
+        m_cellPool.enqueue(cell->reuseIdentifier(), cell);
 }
 
 // MARK: Data
@@ -469,35 +262,26 @@ void TableView::computeGeometry()
     auto source = dataSource();
     auto d = delegate();
     auto counts = readCounts();
-    m_sections.assign(counts.size(), {});
-    m_sectionsTop = m_tableHeaderView ? m_tableHeaderView->frame().height() : 0;
-    double y = m_sectionsTop;
-    for (std::size_t s = 0; s < counts.size(); ++s) {
-        int sectionIndex = int(s);
-        Section& section = m_sections[s];
-        section.top = y;
-        section.headerTitle = source->titleForHeaderInSection(*this, sectionIndex);
-        section.footerTitle = source->titleForFooterInSection(*this, sectionIndex);
-        std::optional<double> header = d ? d->heightForHeaderInSection(*this, sectionIndex) : std::nullopt;
+    std::vector<TableViewGeometry::Section> sections(counts.size());
+    for (int s = 0; s < int(counts.size()); ++s) {
+        auto& section = sections[std::size_t(s)];
+        section.headerTitle = source->titleForHeaderInSection(*this, s);
+        section.footerTitle = source->titleForFooterInSection(*this, s);
+        std::optional<double> header = d ? d->heightForHeaderInSection(*this, s) : std::nullopt;
         section.headerHeight = std::max(
             0.0, header.value_or(automaticHeight(m_sectionHeaderHeight, section.headerTitle.has_value())));
-        y += section.headerHeight;
-        section.rowTops.reserve(std::size_t(counts[s]));
-        section.rowHeights.reserve(std::size_t(counts[s]));
-        for (int row = 0; row < counts[s]; ++row) {
+        for (int row = 0; row < counts[std::size_t(s)]; ++row) {
             std::optional<double> height
-                = d ? d->heightForRow(*this, IndexPath::forRow(row, sectionIndex)) : std::nullopt;
-            section.rowTops.push_back(y);
+                = d ? d->heightForRow(*this, IndexPath::forRow(row, s)) : std::nullopt;
             section.rowHeights.push_back(std::max(0.0, height.value_or(m_rowHeight)));
-            y += section.rowHeights.back();
         }
-        std::optional<double> footer = d ? d->heightForFooterInSection(*this, sectionIndex) : std::nullopt;
+        std::optional<double> footer = d ? d->heightForFooterInSection(*this, s) : std::nullopt;
         section.footerHeight = std::max(
             0.0, footer.value_or(automaticHeight(m_sectionFooterHeight, section.footerTitle.has_value())));
-        y += section.footerHeight;
-        section.bottom = y;
     }
-    m_contentHeight = y + (m_tableFooterView ? m_tableFooterView->frame().height() : 0);
+    double sectionsTop = m_tableHeaderView ? m_tableHeaderView->frame().height() : 0;
+    double bottom = m_geometry.place(sectionsTop, std::move(sections));
+    m_contentHeight = bottom + (m_tableFooterView ? m_tableFooterView->frame().height() : 0);
     m_indexTitles = source ? source->sectionIndexTitles(*this) : std::vector<std::string>();
     setContentSize({ bounds().width(), m_contentHeight });
 }
@@ -508,45 +292,26 @@ void TableView::reloadData()
     for (auto& [path, cell] : std::map(m_visibleCells))
         recycleCell(path, cell);
     m_visibleCells.clear();
-    recycleHeadersAndFooters();
-    m_selected.clear();
-    m_pressedRow.reset();
-    m_deleteConfirmationRow.reset();
-    m_needsReload = true;
-    setNeedsLayout();
+    m_sectionViews.recycleAll();
+    m_selection.reset();
+    m_rowEditing.forgetRows();
+    invalidateGeometry();
+}
+
+const TableViewGeometry& TableView::geometry() const
+{
+    loadIfNeeded();
+    return m_geometry;
 }
 
 int TableView::numberOfSections() const
 {
-    loadIfNeeded();
-    return int(m_sections.size());
+    return geometry().numberOfSections();
 }
 
 int TableView::numberOfRowsInSection(int s) const
 {
-    return int(section(s).rowHeights.size());
-}
-
-const TableView::Section& TableView::section(int s) const
-{
-    loadIfNeeded();
-    if (s < 0 || s >= int(m_sections.size())) {
-        std::ostringstream m;
-        m << "TableView: section " << s << " is beyond the " << m_sections.size() << " sections";
-        throw std::out_of_range(m.str());
-    }
-    return m_sections[std::size_t(s)];
-}
-
-void TableView::checkIndexPath(const IndexPath& path, const char* caller) const
-{
-    const Section& s = section(path.section);
-    if (path.item < 0 || path.item >= int(s.rowHeights.size())) {
-        std::ostringstream m;
-        m << caller << ": row " << path.item << " is beyond the " << s.rowHeights.size()
-          << " rows of section " << path.section;
-        throw std::out_of_range(m.str());
-    }
+    return int(geometry().section(s).rowHeights.size());
 }
 
 // MARK: Updates
@@ -554,46 +319,30 @@ void TableView::checkIndexPath(const IndexPath& path, const char* caller) const
 void TableView::beginUpdates()
 {
     assertMainThread();
-    if (m_updateDepth++ == 0) {
+    if (m_updates.begin())
         loadIfNeeded();
-        m_batch.emplace("table view", "row");
-    }
 }
 
 void TableView::endUpdates()
 {
     assertMainThread();
-    if (m_updateDepth == 0)
-        throw std::logic_error("TableView::endUpdates without beginUpdates");
-    if (--m_updateDepth > 0)
-        return;
-    auto batch = std::move(*m_batch);
-    m_batch.reset();
-    if (!batch.isEmpty())
-        applyBatch(batch);
+    if (auto batch = m_updates.end("TableView::endUpdates"))
+        applyBatch(*batch);
 }
 
 void TableView::performBatchUpdates(
     const std::function<void()>& updates, std::function<void(bool)> completion)
 {
-    beginUpdates();
-    try {
-        if (updates)
-            updates();
-    } catch (...) {
-        m_updateDepth = 0;
-        m_batch.reset();
-        throw;
-    }
-    endUpdates();
-    if (completion)
-        dispatchAsyncMain([completion = std::move(completion)] { completion(true); });
+    assertMainThread();
+    m_updates.perform(
+        updates, std::move(completion), [this] { loadIfNeeded(); },
+        [this](const ListUpdateBatch& batch) { applyBatch(batch); });
 }
 
 void TableView::updateBatch(const std::function<void(ListUpdateBatch&)>& change)
 {
     beginUpdates();
-    change(*m_batch);
+    change(m_updates.batch());
     endUpdates();
 }
 
@@ -640,13 +389,10 @@ void TableView::applyBatch(const ListUpdateBatch& batch)
         reloadData();
         return;
     }
-    std::vector<int> oldCounts;
-    for (auto& s : m_sections)
-        oldCounts.push_back(int(s.rowHeights.size()));
-    batch.validate(oldCounts, readCounts());
+    batch.validate(m_geometry.rowCounts(), readCounts());
 
     unhighlightPressedRow();
-    hideDeleteConfirmation();
+    m_rowEditing.hideDeleteConfirmation(*this);
     std::map<IndexPath, std::shared_ptr<TableViewCell>> cells;
     for (auto& [path, cell] : m_visibleCells) {
         auto moved = batch.newIndexPath(path);
@@ -656,18 +402,13 @@ void TableView::applyBatch(const ListUpdateBatch& batch)
             cells[*moved] = cell;
     }
     m_visibleCells = std::move(cells);
-    std::vector<IndexPath> selected;
-    for (auto& path : m_selected) {
-        if (auto moved = batch.newIndexPath(path))
-            selected.push_back(*moved);
-    }
-    m_selected = std::move(selected);
+    m_selection.remap(batch);
     // Headers are cheap to ask for again, and their sections may have moved.
-    recycleHeadersAndFooters();
+    m_sectionViews.recycleAll();
     computeGeometry();
     for (auto& [path, cell] : m_visibleCells) {
-        cell->setSelected(containsPath(m_selected, path));
-        configureEditing(*cell, path);
+        cell->setSelected(m_selection.contains(path));
+        m_rowEditing.configure(*this, *cell, path);
     }
     setNeedsLayout();
 }
@@ -676,93 +417,47 @@ void TableView::applyBatch(const ListUpdateBatch& batch)
 
 Rect TableView::rectForSection(int s) const
 {
-    const Section& sec = section(s);
-    return { 0, sec.top, bounds().width(), sec.bottom - sec.top };
+    return geometry().rectForSection(s, bounds().width());
 }
 
 Rect TableView::rectForHeaderInSection(int s) const
 {
-    const Section& sec = section(s);
-    return { 0, sec.top, bounds().width(), sec.headerHeight };
+    return geometry().rectForHeader(s, bounds().width());
 }
 
 Rect TableView::rectForFooterInSection(int s) const
 {
-    const Section& sec = section(s);
-    return { 0, sec.bottom - sec.footerHeight, bounds().width(), sec.footerHeight };
+    return geometry().rectForFooter(s, bounds().width());
 }
 
 Rect TableView::rectForRow(const IndexPath& path) const
 {
-    checkIndexPath(path, "TableView::rectForRow");
-    const Section& sec = m_sections[std::size_t(path.section)];
-    return { 0, sec.rowTops[std::size_t(path.item)], bounds().width(),
-        sec.rowHeights[std::size_t(path.item)] };
+    return geometry().rectForRow(path, bounds().width());
 }
 
 std::optional<IndexPath> TableView::indexPathForRowAtPoint(Point point) const
 {
-    loadIfNeeded();
-    if (point.x < 0 || point.x >= bounds().width())
-        return std::nullopt;
-    for (std::size_t s = 0; s < m_sections.size(); ++s) {
-        const Section& sec = m_sections[s];
-        if (point.y < sec.top || point.y >= sec.bottom)
-            continue;
-        auto it = std::upper_bound(sec.rowTops.begin(), sec.rowTops.end(), point.y);
-        if (it == sec.rowTops.begin())
-            return std::nullopt;
-        auto row = std::size_t(it - sec.rowTops.begin()) - 1;
-        if (point.y < sec.rowTops[row] + sec.rowHeights[row])
-            return IndexPath::forRow(int(row), int(s));
-        return std::nullopt;
-    }
-    return std::nullopt;
+    return geometry().indexPathForRowAtPoint(point, bounds().width());
 }
 
 std::vector<IndexPath> TableView::indexPathsForRowsInRect(const Rect& rect) const
 {
-    loadIfNeeded();
-    std::vector<IndexPath> paths;
-    if (rect.isEmpty())
-        return paths;
-    for (std::size_t s = 0; s < m_sections.size(); ++s) {
-        const Section& sec = m_sections[s];
-        if (sec.bottom <= rect.minY() || sec.top >= rect.maxY())
-            continue;
-        auto first = std::upper_bound(sec.rowTops.begin(), sec.rowTops.end(), rect.minY());
-        auto row = first == sec.rowTops.begin() ? 0 : std::size_t(first - sec.rowTops.begin()) - 1;
-        for (; row < sec.rowTops.size() && sec.rowTops[row] < rect.maxY(); ++row) {
-            if (sec.rowHeights[row] > 0 && sec.rowTops[row] + sec.rowHeights[row] > rect.minY())
-                paths.push_back(IndexPath::forRow(int(row), int(s)));
-        }
-    }
-    return paths;
+    return geometry().indexPathsForRowsInRect(rect);
 }
 
 Rect TableView::displayedHeaderRect(int s) const
 {
-    Rect rect = rectForHeaderInSection(s);
-    if (m_style != TableViewStyle::Plain || rect.height() <= 0)
-        return rect;
-    // Stays at the top of the visible area while its section passes under it.
-    const Section& sec = m_sections[std::size_t(s)];
-    double pinned = contentOffset().y + contentInset().top;
-    double lowest = sec.bottom - sec.footerHeight - rect.height();
-    rect.origin.y = std::max(rect.y(), std::min(pinned, lowest));
-    return rect;
+    if (m_style != TableViewStyle::Plain)
+        return rectForHeaderInSection(s);
+    return geometry().floatingHeaderRect(s, bounds().width(), contentOffset().y + contentInset().top);
 }
 
 Rect TableView::displayedFooterRect(int s) const
 {
-    Rect rect = rectForFooterInSection(s);
-    if (m_style != TableViewStyle::Plain || rect.height() <= 0)
-        return rect;
-    const Section& sec = m_sections[std::size_t(s)];
-    double pinned = contentOffset().y + bounds().height() - contentInset().bottom - rect.height();
-    double highest = sec.top + sec.headerHeight;
-    rect.origin.y = std::min(rect.y(), std::max(pinned, highest));
-    return rect;
+    if (m_style != TableViewStyle::Plain)
+        return rectForFooterInSection(s);
+    return geometry().floatingFooterRect(
+        s, bounds().width(), contentOffset().y + bounds().height() - contentInset().bottom);
 }
 
 // MARK: Visible content
@@ -808,44 +503,20 @@ std::shared_ptr<View> TableView::headerViewForSection(int s)
 {
     if (!m_inLayout)
         layoutIfNeeded();
-    auto it = m_headers.find(s);
-    return it == m_headers.end() ? nullptr : it->second;
+    return m_sectionViews.shown(TableViewSectionViews::Kind::Header, s);
 }
 
 std::shared_ptr<View> TableView::footerViewForSection(int s)
 {
     if (!m_inLayout)
         layoutIfNeeded();
-    auto it = m_footers.find(s);
-    return it == m_footers.end() ? nullptr : it->second;
+    return m_sectionViews.shown(TableViewSectionViews::Kind::Footer, s);
 }
 
 void TableView::scrollToRow(const IndexPath& path, TableViewScrollPosition position, Animated animated)
 {
-    Rect row = rectForRow(path);
-    Rect visible = bounds();
-    double top = visible.y() + contentInset().top;
-    double height = visible.height() - contentInset().vertical();
-    // A floating header covers the top of the plain style's visible area.
-    double covered = m_style == TableViewStyle::Plain ? section(path.section).headerHeight : 0;
-    double y = visible.y();
-    switch (position) {
-    case TableViewScrollPosition::Top:
-        y = row.y() - covered - contentInset().top;
-        break;
-    case TableViewScrollPosition::Middle:
-        y = row.midY() - contentInset().top - height / 2;
-        break;
-    case TableViewScrollPosition::Bottom:
-        y = row.maxY() - contentInset().top - height;
-        break;
-    case TableViewScrollPosition::None:
-        if (row.y() - covered < top)
-            y = row.y() - covered - contentInset().top;
-        else if (row.maxY() > top + height)
-            y = row.maxY() - contentInset().top - height;
-        break;
-    }
+    double y = geometry().offsetShowingRow(
+        path, position, bounds(), contentInset(), m_style == TableViewStyle::Plain);
     y = std::clamp(y, minimumContentOffset().y, maximumContentOffset().y);
     setContentOffset({ contentOffset().x, y }, animated);
 }
@@ -910,9 +581,9 @@ void TableView::layoutCells()
             throw std::logic_error(m.str());
         }
         cell->setFrame(rectForRow(path));
-        cell->setSelected(containsPath(m_selected, path));
-        configureEditing(*cell, path);
-        cell->setEditing(m_editing);
+        cell->setSelected(m_selection.contains(path));
+        m_rowEditing.configure(*this, *cell, path);
+        cell->setEditing(isEditing());
         applySeparator(*cell);
         if (auto d = delegate())
             d->willDisplayCell(*this, *cell, path);
@@ -929,52 +600,23 @@ std::shared_ptr<View> TableView::makeHeaderFooter(int s, bool header)
         = d ? (header ? d->viewForHeaderInSection(*this, s) : d->viewForFooterInSection(*this, s)) : nullptr;
     if (view)
         return view;
-    const Section& sec = m_sections[std::size_t(s)];
+    const auto& sec = m_geometry.section(s);
     const auto& title = header ? sec.headerTitle : sec.footerTitle;
     if (!title)
         return nullptr;
-    std::shared_ptr<TableViewHeaderFooterView> titled;
-    if (!m_titleViewPool.empty()) {
-        titled = m_titleViewPool.back();
-        m_titleViewPool.pop_back();
-        titled->prepareForReuse();
-    } else {
-        titled = TableViewHeaderFooterView::create();
-        if (m_style == TableViewStyle::Plain)
-            titled->setBackgroundColor(Color::rgb(0.97, 0.97, 0.97));
-    }
-    titled->textLabel()->setText(*title);
-    return titled;
+    return m_sectionViews.titled(*title, m_style == TableViewStyle::Plain);
 }
 
 void TableView::layoutHeadersAndFooters()
 {
-    Rect visible = bounds();
-    auto place = [&](std::map<int, std::shared_ptr<View>>& views, bool header) {
-        for (int s = 0; s < int(m_sections.size()); ++s) {
-            Rect rect = header ? displayedHeaderRect(s) : displayedFooterRect(s);
-            bool shown = rect.height() > 0 && rect.intersects(visible);
-            auto it = views.find(s);
-            if (!shown) {
-                if (it != views.end()) {
-                    recycleHeaderFooter(it->second);
-                    views.erase(it);
-                }
-                continue;
-            }
-            if (it == views.end()) {
-                auto view = makeHeaderFooter(s, header);
-                if (!view)
-                    continue;
-                it = views.emplace(s, view).first;
-            }
-            it->second->setFrame(rect);
-            // Headers and footers float above the rows.
-            addSubview(it->second);
-        }
-    };
-    place(m_headers, true);
-    place(m_footers, false);
+    using Kind = TableViewSectionViews::Kind;
+    int sections = m_geometry.numberOfSections();
+    m_sectionViews.layout(
+        *this, Kind::Header, sections, bounds(), [this](int s) { return displayedHeaderRect(s); },
+        [this](int s) { return makeHeaderFooter(s, true); });
+    m_sectionViews.layout(
+        *this, Kind::Footer, sections, bounds(), [this](int s) { return displayedFooterRect(s); },
+        [this](int s) { return makeHeaderFooter(s, false); });
 }
 
 void TableView::layoutSectionIndex()
@@ -985,7 +627,7 @@ void TableView::layoutSectionIndex()
         return;
     }
     if (!m_indexView)
-        m_indexView = std::make_shared<SectionIndexView>(weakAs<TableView>());
+        m_indexView = std::make_shared<TableViewSectionIndexView>(weakAs<TableView>());
     m_indexView->setTitles(m_indexTitles);
     Rect b = bounds();
     m_indexView->setFrame({ b.maxX() - kSectionIndexWidth, b.y() + contentInset().top, kSectionIndexWidth,
@@ -1002,64 +644,48 @@ std::vector<std::string> TableView::sectionIndexTitles() const
 void TableView::scrollToSectionIndexTitle(int index)
 {
     loadIfNeeded();
-    if (index < 0 || index >= int(m_indexTitles.size()) || m_sections.empty())
+    if (index < 0 || index >= int(m_indexTitles.size()) || m_geometry.numberOfSections() == 0)
         return;
     auto source = dataSource();
     int s = source ? source->sectionForSectionIndexTitle(*this, m_indexTitles[std::size_t(index)], index)
                    : index;
-    s = std::clamp(s, 0, int(m_sections.size()) - 1);
-    double y = std::clamp(m_sections[std::size_t(s)].top - contentInset().top, minimumContentOffset().y,
-        maximumContentOffset().y);
+    s = std::clamp(s, 0, m_geometry.numberOfSections() - 1);
+    double y = std::clamp(
+        m_geometry.section(s).top - contentInset().top, minimumContentOffset().y, maximumContentOffset().y);
     setContentOffset({ contentOffset().x, y });
 }
 
 // MARK: Selection
 
+ListSelection::Show TableView::showSelection()
+{
+    return [this](const IndexPath& path, bool selected) {
+        if (auto it = m_visibleCells.find(path); it != m_visibleCells.end())
+            it->second->setSelected(selected);
+    };
+}
+
 std::optional<IndexPath> TableView::indexPathForSelectedRow() const
 {
-    if (m_selected.empty())
-        return std::nullopt;
-    return *std::min_element(m_selected.begin(), m_selected.end());
+    return m_selection.first();
 }
 
 std::vector<IndexPath> TableView::indexPathsForSelectedRows() const
 {
-    auto paths = m_selected;
-    std::sort(paths.begin(), paths.end());
-    return paths;
-}
-
-void TableView::setSelected(const IndexPath& path, bool selected)
-{
-    bool was = containsPath(m_selected, path);
-    if (was == selected)
-        return;
-    if (selected)
-        m_selected.push_back(path);
-    else
-        std::erase(m_selected, path);
-    if (auto it = m_visibleCells.find(path); it != m_visibleCells.end())
-        it->second->setSelected(selected);
+    return m_selection.sorted();
 }
 
 void TableView::selectRow(const std::optional<IndexPath>& path, Animated, TableViewScrollPosition position)
 {
     assertMainThread();
     if (!path) {
-        for (auto& selected : std::vector(m_selected))
-            setSelected(selected, false);
+        m_selection.deselectAll(showSelection());
         return;
     }
-    checkIndexPath(*path, "TableView::selectRow");
-    if (!m_allowsSelection)
+    geometry().checkIndexPath(*path, "TableView::selectRow");
+    if (!allowsSelection())
         return;
-    if (!m_allowsMultipleSelection) {
-        for (auto& selected : std::vector(m_selected)) {
-            if (selected != *path)
-                setSelected(selected, false);
-        }
-    }
-    setSelected(*path, true);
+    m_selection.select(*path, showSelection());
     if (position != TableViewScrollPosition::None)
         scrollToRow(*path, position, Animated::No);
 }
@@ -1067,18 +693,19 @@ void TableView::selectRow(const std::optional<IndexPath>& path, Animated, TableV
 void TableView::deselectRow(const IndexPath& path, Animated)
 {
     assertMainThread();
-    setSelected(path, false);
+    m_selection.set(path, false, showSelection());
 }
 
 void TableView::selectFromTouch(const IndexPath& path)
 {
     auto protector = sharedAs<TableView>();
     auto d = delegate();
-    if (m_allowsMultipleSelection && containsPath(m_selected, path)) {
+    auto show = showSelection();
+    if (allowsMultipleSelection() && m_selection.contains(path)) {
         auto target = d ? d->willDeselectRow(*this, path) : path;
         if (!target)
             return;
-        setSelected(*target, false);
+        m_selection.set(*target, false, show);
         if (d)
             d->didDeselectRow(*this, *target);
         return;
@@ -1086,45 +713,47 @@ void TableView::selectFromTouch(const IndexPath& path)
     auto target = d ? d->willSelectRow(*this, path) : path;
     if (!target)
         return;
-    if (!m_allowsMultipleSelection) {
-        for (auto& selected : std::vector(m_selected)) {
-            if (selected == *target)
-                continue;
+    if (!allowsMultipleSelection()) {
+        for (auto& selected : m_selection.othersThan(*target)) {
             auto deselected = d ? d->willDeselectRow(*this, selected) : selected;
             if (!deselected)
                 continue;
-            setSelected(*deselected, false);
+            m_selection.set(*deselected, false, show);
             if (d)
                 d->didDeselectRow(*this, *deselected);
         }
     }
-    setSelected(*target, true);
+    m_selection.set(*target, true, show);
     if (d)
         d->didSelectRow(*this, *target);
 }
 
+ListSelection::Show TableView::showHighlight()
+{
+    return [this](const IndexPath& path, bool highlighted) {
+        if (auto it = m_visibleCells.find(path); it != m_visibleCells.end())
+            it->second->setHighlighted(highlighted);
+    };
+}
+
 void TableView::unhighlightPressedRow()
 {
-    auto pressed = std::exchange(m_pressedRow, std::nullopt);
-    if (!pressed)
-        return;
-    if (auto it = m_visibleCells.find(*pressed); it != m_visibleCells.end())
-        it->second->setHighlighted(false);
-    if (auto d = delegate())
+    auto pressed = m_selection.release(showHighlight());
+    if (auto d = delegate(); d && pressed)
         d->didUnhighlightRow(*this, *pressed);
 }
 
 void TableView::touchesBegan(const TouchSet& touches, const Event&)
 {
-    if (touches.empty() || m_pressedRow)
+    if (touches.empty() || m_selection.pressed())
         return;
     // A touch elsewhere puts the "Delete" button away, and does nothing more.
-    if (m_deleteConfirmationRow) {
-        hideDeleteConfirmation();
+    if (m_rowEditing.isConfirmingDelete()) {
+        m_rowEditing.hideDeleteConfirmation(*this);
         return;
     }
     // A touch that stops the scrolling content is not a tap on a row.
-    if (!m_allowsSelection || touchStoppedMotion() || (m_editing && !m_allowsSelectionDuringEditing))
+    if (!allowsSelection() || touchStoppedMotion() || !m_rowEditing.allowsSelection())
         return;
     auto path = indexPathForRowAtPoint(touches.front()->locationInView(this));
     if (!path)
@@ -1132,9 +761,7 @@ void TableView::touchesBegan(const TouchSet& touches, const Event&)
     auto d = delegate();
     if (d && !d->shouldHighlightRow(*this, *path))
         return;
-    m_pressedRow = path;
-    if (auto it = m_visibleCells.find(*path); it != m_visibleCells.end())
-        it->second->setHighlighted(true);
+    m_selection.press(*path, showHighlight());
     if (d)
         d->didHighlightRow(*this, *path);
 }
@@ -1146,7 +773,7 @@ void TableView::touchesMoved(const TouchSet&, const Event&)
 void TableView::touchesEnded(const TouchSet& touches, const Event&)
 {
     auto protector = sharedAs<TableView>();
-    auto pressed = m_pressedRow;
+    auto pressed = m_selection.pressed();
     unhighlightPressedRow();
     if (!pressed || touches.empty() || touchStoppedMotion())
         return;

@@ -28,11 +28,15 @@
 
 #include "platform/graphics/Color.h"
 #include "platform/ui/IndexPath.h"
-#include "platform/ui/ListUpdateBatch.h"
+#include "platform/ui/ListSelection.h"
+#include "platform/ui/ListUpdates.h"
+#include "platform/ui/ReusePool.h"
 #include "platform/ui/ScrollView.h"
-#include "platform/ui/SwipeGestureRecognizer.h"
 #include "platform/ui/TableViewCell.h"
+#include "platform/ui/TableViewEditing.h"
+#include "platform/ui/TableViewGeometry.h"
 #include "platform/ui/TableViewHeaderFooterView.h"
+#include "platform/ui/TableViewSectionViews.h"
 
 #include <functional>
 #include <map>
@@ -44,9 +48,9 @@
 namespace platform {
 
 class TableView;
+class TableViewSectionIndexView;
 
 enum class TableViewStyle { Plain, Grouped };
-enum class TableViewScrollPosition { None, Top, Middle, Bottom };
 // Updates apply at once; the kind of animation is accepted for callers that name one.
 enum class TableViewRowAnimation { Fade, Right, Left, Top, Bottom, None, Middle, Automatic };
 enum class TableViewCellSeparatorStyle { None, SingleLine };
@@ -152,18 +156,18 @@ public:
     void setTableHeaderView(std::shared_ptr<View>);
     const std::shared_ptr<View>& tableFooterView() const { return m_tableFooterView; }
     void setTableFooterView(std::shared_ptr<View>);
-    bool allowsSelection() const { return m_allowsSelection; }
+    bool allowsSelection() const { return m_selection.allowsSelection(); }
     void setAllowsSelection(bool);
-    bool allowsMultipleSelection() const { return m_allowsMultipleSelection; }
+    bool allowsMultipleSelection() const { return m_selection.allowsMultipleSelection(); }
     void setAllowsMultipleSelection(bool);
     // While editing, editable rows show a control that deletes (after confirmation) or inserts;
     // out of editing, a swipe to the left over an editable row shows its "Delete" button when the
     // data source commits edits (commitsEditing()).
     // Either way the data source's commitEditingStyle() does the deed.
-    bool isEditing() const { return m_editing; }
+    bool isEditing() const { return m_rowEditing.isEditing(); }
     virtual void setEditing(bool, Animated = Animated::No);
-    bool allowsSelectionDuringEditing() const { return m_allowsSelectionDuringEditing; }
-    void setAllowsSelectionDuringEditing(bool a) { m_allowsSelectionDuringEditing = a; }
+    bool allowsSelectionDuringEditing() const { return m_rowEditing.allowsSelectionDuringEditing(); }
+    void setAllowsSelectionDuringEditing(bool a) { m_rowEditing.setAllowsSelectionDuringEditing(a); }
 
     // Reuse. A registered identifier makes dequeueReusableCell(identifier, path) always succeed.
     void registerCell(const std::string& identifier, CellFactory);
@@ -246,26 +250,19 @@ protected:
     void contentOffsetDidChange() override;
 
 private:
-    class SectionIndexView;
-
-    struct Section {
-        double top { 0 };
-        double headerHeight { 0 };
-        std::vector<double> rowTops;
-        std::vector<double> rowHeights;
-        double footerHeight { 0 };
-        double bottom { 0 };
-        std::optional<std::string> headerTitle;
-        std::optional<std::string> footerTitle;
-    };
+    friend class TableViewEditing;
 
     void loadIfNeeded() const;
+    // The sections are read and placed again at the next layout.
+    void invalidateGeometry();
+    // Puts `view` in the place of the table's header or footer view held in `slot`.
+    void replaceEndView(std::shared_ptr<View>& slot, std::shared_ptr<View> view);
     // Reads the counts and heights and places every section.
     void computeGeometry();
     std::vector<int> readCounts();
     double automaticHeight(double explicitHeight, bool titled) const;
-    const Section& section(int) const;
-    void checkIndexPath(const IndexPath&, const char* caller) const;
+    // The placed sections, read first if needed.
+    const TableViewGeometry& geometry() const;
     // The floating rect of a plain style header or footer, on screen.
     Rect displayedHeaderRect(int section) const;
     Rect displayedFooterRect(int section) const;
@@ -274,21 +271,15 @@ private:
     void layoutHeadersAndFooters();
     void layoutSectionIndex();
     void recycleCell(const IndexPath&, const std::shared_ptr<TableViewCell>&);
-    void recycleHeaderFooter(const std::shared_ptr<View>&);
-    void recycleHeadersAndFooters();
     std::shared_ptr<View> makeHeaderFooter(int section, bool header);
     void applySeparator(TableViewCell&) const;
+    void applySeparators();
     void updateBatch(const std::function<void(ListUpdateBatch&)>&);
     void applyBatch(const ListUpdateBatch&);
+    // Shows a selection change on the row's cell, if it has one on screen.
+    ListSelection::Show showSelection();
+    ListSelection::Show showHighlight();
 
-    TableViewCellEditingStyle editingStyleForRow(const IndexPath&);
-    void configureEditing(TableViewCell&, const IndexPath&);
-    void showDeleteConfirmation(const IndexPath&);
-    void hideDeleteConfirmation();
-    void commitEditing(const TableViewCell&, TableViewCellEditingStyle);
-    void handleSwipe(GestureRecognizer&);
-
-    void setSelected(const IndexPath&, bool);
     void selectFromTouch(const IndexPath&);
     void unhighlightPressedRow();
 
@@ -302,34 +293,21 @@ private:
     Color m_separatorColor { Color::white(0.78) };
     std::shared_ptr<View> m_tableHeaderView;
     std::shared_ptr<View> m_tableFooterView;
-    bool m_allowsSelection { true };
-    bool m_allowsMultipleSelection { false };
-    bool m_editing { false };
-    bool m_allowsSelectionDuringEditing { false };
-    std::optional<IndexPath> m_deleteConfirmationRow;
-    std::shared_ptr<SwipeGestureRecognizer> m_swipe;
+    TableViewEditing m_rowEditing;
 
     // The sections as last read; m_needsReload until the data source is read (again).
     mutable bool m_needsReload { true };
-    std::vector<Section> m_sections;
-    double m_sectionsTop { 0 };
+    TableViewGeometry m_geometry;
     double m_contentHeight { 0 };
     std::vector<std::string> m_indexTitles;
 
     std::map<IndexPath, std::shared_ptr<TableViewCell>> m_visibleCells;
-    std::map<int, std::shared_ptr<View>> m_headers;
-    std::map<int, std::shared_ptr<View>> m_footers;
-    std::map<std::string, std::vector<std::shared_ptr<TableViewCell>>> m_cellPool;
-    std::map<std::string, std::vector<std::shared_ptr<TableViewHeaderFooterView>>> m_headerFooterPool;
-    std::vector<std::shared_ptr<TableViewHeaderFooterView>> m_titleViewPool;
-    std::map<std::string, CellFactory> m_cellFactories;
-    std::map<std::string, HeaderFooterFactory> m_headerFooterFactories;
-    std::shared_ptr<SectionIndexView> m_indexView;
+    ReusePool<TableViewCell> m_cellPool;
+    TableViewSectionViews m_sectionViews;
+    std::shared_ptr<TableViewSectionIndexView> m_indexView;
 
-    std::vector<IndexPath> m_selected;
-    std::optional<IndexPath> m_pressedRow;
-    int m_updateDepth { 0 };
-    std::optional<ListUpdateBatch> m_batch;
+    ListSelection m_selection;
+    ListUpdates m_updates { "table view", "row" };
     bool m_inLayout { false };
 };
 

@@ -370,10 +370,10 @@ void TableViewCell::layoutEditingViews()
         m_editingControl->layer()->setCornerRadius(11);
         m_editingControl->setTitleColor(Color::white());
         m_editingControl->addTarget(
-            shared_from_this(),
-            [weak = weakAs<TableViewCell>()](Control&) {
-                if (auto self = weak.lock(); self && self->m_editingControlTapped)
-                    self->m_editingControlTapped();
+            this,
+            [](TableViewCell& self) {
+                if (self.m_editingControlTapped)
+                    self.m_editingControlTapped();
             },
             ControlEvent::TouchUpInside);
     }
@@ -396,12 +396,9 @@ void TableViewCell::layoutEditingViews()
         m_deleteButton->setTitleColor(Color::white());
         m_deleteButton->setBackgroundColor(Color::rgb(1, 0.23, 0.19));
         m_deleteButton->addTarget(
-            shared_from_this(),
-            [weak = weakAs<TableViewCell>()](Control&) {
-                auto self = weak.lock();
-                if (!self)
-                    return;
-                if (auto tapped = std::exchange(self->m_deleteTapped, nullptr))
+            this,
+            [](TableViewCell& self) {
+                if (auto tapped = std::exchange(self.m_deleteTapped, nullptr))
                     tapped();
             },
             ControlEvent::TouchUpInside);

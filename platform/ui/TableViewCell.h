@@ -109,6 +109,7 @@ public:
 
 private:
     friend class TableView;
+    friend class TableViewEditing;
 
     // Puts the standard views in place; a view cannot take subviews before it is owned, so this
     // runs on first use rather than in the constructor.

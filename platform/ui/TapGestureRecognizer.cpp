@@ -92,12 +92,12 @@ void TapGestureRecognizer::touchesEnded(const TouchSet& touches, const Event& ev
         setState(State::Recognized);
         return;
     }
-    m_nextTapTimeout = dispatchAfterMain(kMaximumTapInterval, [weak = weakAs<TapGestureRecognizer>()] {
-        if (auto self = weak.lock(); self && self->state() == State::Possible) {
-            self->m_nextTapTimeout.reset();
-            self->setState(State::Failed);
+    m_nextTapTimeout = dispatchAfterMain(kMaximumTapInterval, weakBlock(this, [](TapGestureRecognizer& self) {
+        if (self.state() == State::Possible) {
+            self.m_nextTapTimeout.reset();
+            self.setState(State::Failed);
         }
-    });
+    }));
 }
 
 void TapGestureRecognizer::reset()

@@ -64,33 +64,23 @@ TextField::~TextField() = default;
 
 std::string TextField::text() const
 {
-    return m_attributedText ? m_attributedText->string() : m_text;
+    return m_storage.text();
 }
 
 void TextField::setText(std::string text)
 {
-    m_attributedText.reset();
-    std::size_t caret = utf16Length(text);
-    applyText(std::move(text), caret);
+    m_storage.setText(std::move(text));
+    textDidChange();
 }
 
 void TextField::setAttributedText(std::optional<AttributedString> text)
 {
-    std::string plain = text ? text->string() : std::string();
-    std::size_t caret = utf16Length(plain);
-    m_attributedText = std::move(text);
-    applyText(std::move(plain), caret);
+    m_storage.setAttributedText(std::move(text));
+    textDidChange();
 }
 
-void TextField::applyText(std::string text, std::size_t caret)
+void TextField::textDidChange()
 {
-    if (m_attributedText && m_attributedText->string() != text) {
-        // Typing into attributed text continues in the attributes it starts with.
-        auto attributes = m_attributedText->attributesAt(0).value_or(textAttributes());
-        m_attributedText = AttributedString(text, attributes);
-    }
-    m_text = std::move(text);
-    m_selection = { std::min(caret, utf16Length(m_text)), 0 };
     updateOverlayViews();
     invalidateIntrinsicContentSize();
     setNeedsDisplay();
@@ -241,13 +231,7 @@ std::shared_ptr<Button> TextField::clearButton()
         m_clearButton->setTitle("\u00D7");
         m_clearButton->setTitleColor(Color::gray());
         m_clearButton->setAccessibilityLabel(std::string("Clear text"));
-        m_clearButton->addTarget(
-            shared_from_this(),
-            [weak = weakAs<TextField>()](Control&) {
-                if (auto self = weak.lock())
-                    self->clear();
-            },
-            ControlEvent::TouchUpInside);
+        m_clearButton->addTarget(this, &TextField::clear, ControlEvent::TouchUpInside);
         m_clearButton->setHidden(true);
         addSubview(m_clearButton);
     }
@@ -399,17 +383,17 @@ void TextField::drawPlaceholderInRect(Context& context, const Rect& rect)
 void TextField::drawTextInRect(Context& context, const Rect& rect)
 {
     ParagraphStyle style { .alignment = m_alignment, .lineBreakMode = LineBreakMode::Clip, .maxLines = 1 };
-    TextLayout layout = m_attributedText && !m_traits.secureTextEntry
-        ? TextLayout(*m_attributedText, style, rect.width())
+    TextLayout layout = m_storage.attributedText() && !m_traits.secureTextEntry
+        ? TextLayout(*m_storage.attributedText(), style, rect.width())
         : TextLayout(displayedText(), textAttributes(), style, rect.width());
     double y = rect.y() + (rect.height() - layout.size().height) / 2;
     context.save();
     context.clip(rect);
     layout.draw(context, Point { rect.x(), y });
-    if (m_editing && m_selection.length == 0) {
+    if (m_editing && m_storage.selection().length == 0) {
         // The caret, after the text before it.
         std::string shown = displayedText();
-        std::string before = shown.substr(0, utf8OffsetForUtf16(shown, m_selection.location));
+        std::string before = shown.substr(0, utf8OffsetForUtf16(shown, m_storage.selection().location));
         double x = rect.x() + TextLayout::measure(before, m_font).width;
         context.fillRect({ x, y, 2, m_font.lineHeight() }, Color::rgb(0.26, 0.42, 0.95));
     }
@@ -420,19 +404,8 @@ void TextField::drawTextInRect(Context& context, const Rect& rect)
 
 void TextField::setSelectedTextRange(TextRange range)
 {
-    std::string current = text();
-    std::size_t length = utf16Length(current);
-    auto snap = [&](std::size_t position) {
-        position = std::min(position, length);
-        return utf16OffsetForUtf8(current, utf8OffsetForUtf16(current, position));
-    };
-    std::size_t start = snap(range.location);
-    std::size_t end = snap(std::max(range.end(), start));
-    TextRange selection { start, end - start };
-    if (m_selection == selection)
-        return;
-    m_selection = selection;
-    setNeedsDisplay();
+    if (m_storage.select(range))
+        setNeedsDisplay();
 }
 
 bool TextField::hasText() const
@@ -443,16 +416,12 @@ bool TextField::hasText() const
 bool TextField::edit(TextRange range, std::string_view replacement)
 {
     auto protector = sharedAs<TextField>(); // The delegate may drop the field.
-    std::size_t length = utf16Length(text());
-    range.location = std::min(range.location, length);
-    range.length = std::min(range.length, length - range.location);
+    range = m_storage.clampedRange(range);
     if (auto delegate = lockedDelegate();
         delegate && !delegate->shouldChangeCharactersInRange(*this, range, replacement))
         return false;
-    // The delegate may have changed the text itself; the range is applied to what is there now.
-    std::string current = text();
-    std::size_t caret = std::min(range.location, utf16Length(current)) + utf16Length(replacement);
-    applyText(replacingUtf16Range(current, range, replacement), caret);
+    m_storage.replace(range, replacement, textAttributes());
+    textDidChange();
     textDidChangeByUser();
     return true;
 }
@@ -482,20 +451,14 @@ void TextField::insertText(std::string_view typed)
     std::string line(typed);
     std::replace(line.begin(), line.end(), '\n', ' ');
     std::replace(line.begin(), line.end(), '\r', ' ');
-    edit(m_selection, line);
+    edit(m_storage.selection(), line);
 }
 
 void TextField::deleteBackward()
 {
     assertMainThread();
-    TextRange range = m_selection;
-    if (range.length == 0) {
-        std::size_t previous = utf16LengthOfCharacterBefore(text(), range.location);
-        if (previous == 0)
-            return;
-        range = { range.location - previous, previous };
-    }
-    edit(range, {});
+    if (auto range = m_storage.backspaceRange())
+        edit(*range, {});
 }
 
 void TextField::paste(std::string_view pasted)
@@ -510,7 +473,8 @@ void TextField::clear()
         return;
     if (!hasText())
         return;
-    applyText({}, 0);
+    m_storage.clear(textAttributes());
+    textDidChange();
     textDidChangeByUser();
 }
 
@@ -536,9 +500,11 @@ bool TextField::becomeFirstResponder()
     if (!Control::becomeFirstResponder())
         return false;
     m_editing = true;
-    if (m_clearsOnBeginEditing && hasText())
-        applyText({}, 0);
-    m_selection = { utf16Length(text()), 0 };
+    if (m_clearsOnBeginEditing && hasText()) {
+        m_storage.clear(textAttributes());
+        textDidChange();
+    }
+    m_storage.moveCaretToEnd();
     updateOverlayViews();
     setNeedsDisplay();
     if (auto delegate = lockedDelegate())

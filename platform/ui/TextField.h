@@ -18,6 +18,7 @@
 #include "platform/graphics/Font.h"
 #include "platform/ui/Control.h"
 #include "platform/ui/KeyInput.h"
+#include "platform/ui/TextStorage.h"
 
 #include <memory>
 #include <optional>
@@ -68,7 +69,7 @@ public:
     std::string text() const;
     // Clears the attributed text; the caret goes to the end.
     void setText(std::string);
-    const std::optional<AttributedString>& attributedText() const { return m_attributedText; }
+    const std::optional<AttributedString>& attributedText() const { return m_storage.attributedText(); }
     void setAttributedText(std::optional<AttributedString>);
     const std::string& placeholder() const { return m_placeholder; }
     void setPlaceholder(std::string);
@@ -119,9 +120,9 @@ public:
     bool isEditing() const { return m_editing; }
     // The selection in UTF-16 units; an empty range is the caret. Setting clamps it to the text
     // and to whole characters.
-    TextRange selectedTextRange() const { return m_selection; }
+    TextRange selectedTextRange() const { return m_storage.selection(); }
     void setSelectedTextRange(TextRange);
-    std::size_t caretPosition() const { return m_selection.location; }
+    std::size_t caretPosition() const { return m_storage.selection().location; }
 
     // A paste of `text` over the selection, through the delegate like typing.
     void paste(std::string_view text);
@@ -172,15 +173,15 @@ protected:
 private:
     // Replaces `range` with `replacement` when the delegate agrees; the caret goes after it.
     bool edit(TextRange range, std::string_view replacement);
-    void applyText(std::string text, std::size_t caret);
+    // After the text changed, by the user or in code.
+    void textDidChange();
     void textDidChangeByUser();
     bool showsByMode(TextFieldViewMode) const;
     void updateOverlayViews();
     TextAttributes textAttributes() const;
     std::shared_ptr<TextFieldDelegate> lockedDelegate() const { return m_delegate.lock(); }
 
-    std::string m_text;
-    std::optional<AttributedString> m_attributedText;
+    TextStorage m_storage;
     std::string m_placeholder;
     std::optional<AttributedString> m_attributedPlaceholder;
     Font m_font { Font::system(17) };
@@ -197,7 +198,6 @@ private:
     TextInputTraits m_traits;
     std::weak_ptr<TextFieldDelegate> m_delegate;
     bool m_editing { false };
-    TextRange m_selection;
 };
 
 } // namespace platform

@@ -39,32 +39,23 @@ TextView::~TextView() = default;
 
 std::string TextView::text() const
 {
-    return m_attributedText ? m_attributedText->string() : m_text;
+    return m_storage.text();
 }
 
 void TextView::setText(std::string text)
 {
-    m_attributedText.reset();
-    std::size_t caret = utf16Length(text);
-    applyText(std::move(text), caret);
+    m_storage.setText(std::move(text));
+    textDidChange();
 }
 
 void TextView::setAttributedText(std::optional<AttributedString> text)
 {
-    std::string plain = text ? text->string() : std::string();
-    std::size_t caret = utf16Length(plain);
-    m_attributedText = std::move(text);
-    applyText(std::move(plain), caret);
+    m_storage.setAttributedText(std::move(text));
+    textDidChange();
 }
 
-void TextView::applyText(std::string text, std::size_t caret)
+void TextView::textDidChange()
 {
-    if (m_attributedText && m_attributedText->string() != text) {
-        auto attributes = m_attributedText->attributesAt(0).value_or(textAttributes());
-        m_attributedText = AttributedString(text, attributes);
-    }
-    m_text = std::move(text);
-    m_selection = { std::min(caret, utf16Length(m_text)), 0 };
     updateContentSize();
     setNeedsDisplay();
 }
@@ -131,9 +122,11 @@ void TextView::updateContentSize()
 {
     ParagraphStyle style { .alignment = m_alignment, .lineBreakMode = LineBreakMode::WordWrap };
     // An empty line still takes a line's height, so that the caret has somewhere to be.
-    std::string measured = m_text.empty() || m_text.back() == '\n' ? m_text + " " : m_text;
-    TextLayout layout = m_attributedText
-        ? TextLayout(AttributedString(measured, m_attributedText->attributesAt(0).value_or(textAttributes())),
+    std::string current = text();
+    std::string measured = current.empty() || current.back() == '\n' ? current + " " : current;
+    const auto& attributed = m_storage.attributedText();
+    TextLayout layout = attributed
+        ? TextLayout(AttributedString(measured, attributed->attributesAt(0).value_or(textAttributes())),
             style, textWidth())
         : TextLayout(measured, textAttributes(), style, textWidth());
     double scale = Screen::main().scale();
@@ -151,19 +144,8 @@ bool TextView::hasText() const
 
 void TextView::setSelectedRange(TextRange range)
 {
-    std::string current = text();
-    std::size_t length = utf16Length(current);
-    auto snap = [&](std::size_t position) {
-        position = std::min(position, length);
-        return utf16OffsetForUtf8(current, utf8OffsetForUtf16(current, position));
-    };
-    std::size_t start = snap(range.location);
-    std::size_t end = snap(std::max(range.end(), start));
-    TextRange selection { start, end - start };
-    if (m_selection == selection)
-        return;
-    m_selection = selection;
-    selectionDidChange();
+    if (m_storage.select(range))
+        selectionDidChange();
 }
 
 void TextView::selectionDidChange()
@@ -175,11 +157,16 @@ void TextView::selectionDidChange()
 
 Rect TextView::caretRect() const
 {
+    return caretRectAt(m_storage.selection().location);
+}
+
+Rect TextView::caretRectAt(std::size_t position) const
+{
     if (!m_selectable)
         return kNoCaret;
     // The caret sits after the text before it: at the end of its last line.
     std::string current = text();
-    std::string before = current.substr(0, utf8OffsetForUtf16(current, m_selection.location));
+    std::string before = current.substr(0, utf8OffsetForUtf16(current, position));
     ParagraphStyle style { .alignment = TextAlignment::Left, .lineBreakMode = LineBreakMode::WordWrap };
     bool freshLine = before.empty() || before.back() == '\n';
     TextLayout layout(freshLine ? before + " " : before, textAttributes(), style, textWidth());
@@ -218,10 +205,7 @@ Rect TextView::caretRect() const
 
 void TextView::scrollRangeToVisible(TextRange range)
 {
-    auto saved = m_selection;
-    m_selection = { std::min(range.location, utf16Length(text())), 0 };
-    Rect caret = caretRect();
-    m_selection = saved;
+    Rect caret = caretRectAt(std::min(range.location, utf16Length(text())));
     scrollRectToVisible(
         caret.inset({ -m_textContainerInset.top, 0, -m_textContainerInset.bottom, 0 }), Animated::No);
 }
@@ -231,19 +215,16 @@ void TextView::scrollRangeToVisible(TextRange range)
 bool TextView::edit(TextRange range, std::string_view replacement)
 {
     auto protector = sharedAs<TextView>(); // The delegate may drop the view.
-    std::size_t length = utf16Length(text());
-    range.location = std::min(range.location, length);
-    range.length = std::min(range.length, length - range.location);
+    range = m_storage.clampedRange(range);
     if (auto delegate = m_delegate.lock();
         delegate && !delegate->shouldChangeTextInRange(*this, range, replacement))
         return false;
-    std::string current = text();
-    std::size_t caret = std::min(range.location, utf16Length(current)) + utf16Length(replacement);
-    auto before = m_selection;
-    applyText(replacingUtf16Range(current, range, replacement), caret);
+    auto before = m_storage.selection();
+    m_storage.replace(range, replacement, textAttributes());
+    textDidChange();
     layoutIfNeeded();
-    scrollRangeToVisible(m_selection);
-    if (m_selection != before)
+    scrollRangeToVisible(m_storage.selection());
+    if (m_storage.selection() != before)
         selectionDidChange();
     if (auto delegate = m_delegate.lock())
         delegate->textViewDidChange(*this);
@@ -256,7 +237,7 @@ void TextView::insertText(std::string_view typed)
     assertMainThread();
     if (!m_editable)
         return;
-    edit(m_selection, typed);
+    edit(m_storage.selection(), typed);
 }
 
 void TextView::deleteBackward()
@@ -264,14 +245,8 @@ void TextView::deleteBackward()
     assertMainThread();
     if (!m_editable)
         return;
-    TextRange range = m_selection;
-    if (range.length == 0) {
-        std::size_t previous = utf16LengthOfCharacterBefore(text(), range.location);
-        if (previous == 0)
-            return;
-        range = { range.location - previous, previous };
-    }
-    edit(range, {});
+    if (auto range = m_storage.backspaceRange())
+        edit(*range, {});
 }
 
 void TextView::paste(std::string_view pasted)
@@ -352,7 +327,9 @@ Size TextView::sizeThatFits(Size size) const
 {
     ParagraphStyle style { .alignment = m_alignment, .lineBreakMode = LineBreakMode::WordWrap };
     double width = std::max(1.0, size.width - m_textContainerInset.horizontal());
-    std::string measured = m_text.empty() ? std::string(" ") : m_text;
+    std::string measured = m_storage.text();
+    if (measured.empty())
+        measured = " ";
     TextLayout layout(measured, textAttributes(), style, width);
     double scale = Screen::main().scale();
     return { size.width,
@@ -364,11 +341,11 @@ void TextView::draw(Context& context, const Rect& rect)
     ScrollView::draw(context, rect);
     ParagraphStyle style { .alignment = m_alignment, .lineBreakMode = LineBreakMode::WordWrap };
     Point origin { m_textContainerInset.left, m_textContainerInset.top };
-    if (m_attributedText)
-        TextLayout(*m_attributedText, style, textWidth()).draw(context, origin);
+    if (const auto& attributed = m_storage.attributedText())
+        TextLayout(*attributed, style, textWidth()).draw(context, origin);
     else
-        TextLayout(m_text, textAttributes(), style, textWidth()).draw(context, origin);
-    if (m_editing && m_selection.length == 0)
+        TextLayout(m_storage.text(), textAttributes(), style, textWidth()).draw(context, origin);
+    if (m_editing && m_storage.selection().length == 0)
         context.fillRect(caretRect(), Color::rgb(0.26, 0.42, 0.95));
 }
 

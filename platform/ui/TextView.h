@@ -17,6 +17,7 @@
 #include "platform/graphics/Font.h"
 #include "platform/ui/KeyInput.h"
 #include "platform/ui/ScrollView.h"
+#include "platform/ui/TextStorage.h"
 
 #include <memory>
 #include <optional>
@@ -64,7 +65,7 @@ public:
     std::string text() const;
     // Clears the attributed text; the caret goes to the end.
     void setText(std::string);
-    const std::optional<AttributedString>& attributedText() const { return m_attributedText; }
+    const std::optional<AttributedString>& attributedText() const { return m_storage.attributedText(); }
     void setAttributedText(std::optional<AttributedString>);
     const Font& font() const { return m_font; }
     void setFont(const Font&);
@@ -97,7 +98,7 @@ public:
 
     bool isEditing() const { return m_editing; }
     // The selection in UTF-16 units; setting clamps it to the text and tells the delegate.
-    TextRange selectedRange() const { return m_selection; }
+    TextRange selectedRange() const { return m_storage.selection(); }
     void setSelectedRange(TextRange);
     // A paste over the selection, through the delegate like typing.
     void paste(std::string_view);
@@ -127,14 +128,15 @@ public:
 
 private:
     bool edit(TextRange, std::string_view replacement);
-    void applyText(std::string, std::size_t caret);
+    // After the text changed, by the user or in code.
+    void textDidChange();
+    Rect caretRectAt(std::size_t position) const;
     void updateContentSize();
     TextAttributes textAttributes() const;
     double textWidth() const;
     void selectionDidChange();
 
-    std::string m_text;
-    std::optional<AttributedString> m_attributedText;
+    TextStorage m_storage;
     Font m_font { Font::system(12) };
     Color m_textColor { Color::black() };
     TextAlignment m_alignment { TextAlignment::Natural };
@@ -144,7 +146,6 @@ private:
     TextInputTraits m_traits;
     std::weak_ptr<TextViewDelegate> m_delegate;
     bool m_editing { false };
-    TextRange m_selection;
 };
 
 } // namespace platform

@@ -404,10 +404,8 @@ void ViewController::presentViewController(
     presentation.context = std::make_shared<TransitionContext>(presentation.container,
         TransitionContext::Side { presenter, presenterView, presenterFrame, presenterFrame },
         TransitionContext::Side { controller, presentedView, {}, bounds }, true,
-        [weak = std::weak_ptr(presenter)](bool completed) {
-            if (auto strong = weak.lock())
-                strong->finishPresentation(completed, Animated::Yes);
-        });
+        weakBlock(presenter,
+            [](ViewController& self, bool completed) { self.finishPresentation(completed, Animated::Yes); }));
     animator->animateTransition(presentation.context);
 }
 
@@ -563,10 +561,8 @@ void ViewController::dismissPresented(Animated animated, Completion completion)
     presentation.context = std::make_shared<TransitionContext>(presentation.container,
         TransitionContext::Side { presented, presentedView, presentedView->frame(), {} },
         TransitionContext::Side { protector, presenterView, {}, presenterFrame }, true,
-        [weak = weakAs<ViewController>()](bool completed) {
-            if (auto strong = weak.lock())
-                strong->finishDismissal(completed, Animated::Yes);
-        });
+        weakBlock(this,
+            [](ViewController& self, bool completed) { self.finishDismissal(completed, Animated::Yes); }));
     animator->animateTransition(presentation.context);
 }
 

@@ -33,8 +33,16 @@ struct Element {
 };
 
 struct Failure {
-    VisualFormatError error;
+    std::string message;
+    std::size_t position;
 };
+
+Error malformed(std::string message, std::size_t position)
+{
+    auto error = platformError(kPlatformErrorMalformed, std::move(message));
+    error.userInfo[kVisualFormatErrorPositionKey] = std::to_string(position);
+    return error;
+}
 
 class Parser {
 public:
@@ -98,7 +106,7 @@ public:
         }
     }
 
-    [[noreturn]] void fail(std::string message) const { throw Failure { { std::move(message), m_pos } }; }
+    [[noreturn]] void fail(std::string message) const { throw Failure { std::move(message), m_pos }; }
 
 private:
     bool atEnd() const { return m_pos >= m_text.size(); }
@@ -328,22 +336,23 @@ std::optional<LayoutAttribute> alignmentAttribute(unsigned bit)
 
 } // namespace
 
-VisualFormat::Result VisualFormat::constraints(
+std::size_t VisualFormat::errorPosition(const Error& error)
+{
+    auto it = error.userInfo.find(kVisualFormatErrorPositionKey);
+    return it == error.userInfo.end() ? 0 : std::stoul(it->second);
+}
+
+Result<VisualFormat::Constraints> VisualFormat::constraints(
     std::string_view format, unsigned options, const Metrics& metrics, const Views& views)
 {
-    Result result;
     Parser parser(format, metrics, views);
     try {
         parser.parse();
     } catch (const Failure& failure) {
-        result.error = failure.error;
-        return result;
+        return malformed(failure.message, failure.position);
     }
-    auto fail = [&](std::string message, std::size_t position) {
-        result.constraints.clear();
-        result.error = VisualFormatError { std::move(message), position };
-        return result;
-    };
+    auto fail
+        = [](std::string message, std::size_t position) { return malformed(std::move(message), position); };
 
     std::vector<LayoutAttribute> alignments;
     for (unsigned bit = 1; bit <= LayoutFormatOptions::AlignmentMask; bit <<= 1) {
@@ -381,7 +390,7 @@ VisualFormat::Result VisualFormat::constraints(
             return fail("'|' stands for the superview, but the first view has none", format.find('|'));
     }
 
-    auto& out = result.constraints;
+    Constraints out;
     auto add = [&](std::shared_ptr<LayoutConstraint> constraint, LayoutPriority priority) {
         constraint->setPriority(priority);
         out.push_back(std::move(constraint));
@@ -433,7 +442,7 @@ VisualFormat::Result VisualFormat::constraints(
                     elements[i - 1].view, attribute, LayoutRelation::Equal, elements[i].view, attribute),
                 kLayoutPriorityRequired);
     }
-    return result;
+    return out;
 }
 
 } // namespace platform

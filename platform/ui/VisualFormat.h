@@ -16,13 +16,15 @@
 //
 // The constraints are returned, not activated. Options align every view of the string on one
 // attribute across the axis, and choose the horizontal direction (leading to trailing by
-// default). A malformed string gives no constraints and an error with a message and the
-// character position where parsing stopped.
+// default). A malformed string gives no constraints but an error (kPlatformErrorMalformed) that
+// says what was wrong and, in its user information, the character position where parsing stopped.
 //
-//   auto result = platform::VisualFormat::constraints("H:|-[pickup]-|", 0, {}, { { "pickup", pickup } });
-//   if (result.error) platform::log(result.error->message);
-//   platform::LayoutConstraint::activate(result.constraints);
+//   auto constraints = platform::VisualFormat::constraints("H:|-[pickup]-|", 0, {}, { { "pickup", pickup }
+//   }); if (!constraints)
+//       return constraints.error();
+//   platform::LayoutConstraint::activate(*constraints);
 
+#include "platform/foundation/Result.h"
 #include "platform/ui/LayoutConstraint.h"
 
 #include <cstddef>
@@ -56,11 +58,9 @@ inline constexpr unsigned DirectionRightToLeft = 2U << 16;
 inline constexpr unsigned DirectionMask = 3U << 16;
 } // namespace LayoutFormatOptions
 
-struct VisualFormatError {
-    std::string message;
-    // Of the character in the format string where the problem was found.
-    std::size_t position { 0 };
-};
+// The user information key of a malformed format's error: the position, in decimal, of the
+// character where the problem was found.
+inline constexpr const char* kVisualFormatErrorPositionKey = "position";
 
 class VisualFormat final {
 public:
@@ -70,13 +70,13 @@ public:
     using Views = std::map<std::string, std::shared_ptr<View>>;
     using Metrics = std::map<std::string, double>;
 
-    struct Result {
-        std::vector<std::shared_ptr<LayoutConstraint>> constraints;
-        std::optional<VisualFormatError> error;
-    };
+    using Constraints = std::vector<std::shared_ptr<LayoutConstraint>>;
 
     VisualFormat() = delete;
-    static Result constraints(std::string_view format, unsigned options, const Metrics&, const Views&);
+    static Result<Constraints> constraints(
+        std::string_view format, unsigned options, const Metrics&, const Views&);
+    // Where parsing stopped, read from an error of constraints().
+    static std::size_t errorPosition(const Error&);
 };
 
 } // namespace platform

@@ -21,11 +21,12 @@ Constraints rq_constraintsWithVisualFormats(const std::vector<std::string>& form
     }
     Constraints all;
     for (const auto& format : formats) {
-        auto result = platform::VisualFormat::constraints(format, options, metrics, views);
-        if (result.error)
+        auto made = platform::VisualFormat::constraints(format, options, metrics, views);
+        if (!made)
             throw std::invalid_argument("Unable to parse constraint format \"" + format
-                + "\": " + result.error->message + " at " + std::to_string(result.error->position));
-        all.insert(all.end(), result.constraints.begin(), result.constraints.end());
+                + "\": " + made.error().localizedDescription + " at "
+                + std::to_string(platform::VisualFormat::errorPosition(made.error())));
+        all.insert(all.end(), made->begin(), made->end());
     }
     return all;
 }

@@ -150,30 +150,26 @@ void animate(
     animate(flag, duration, {}, {}, animations, std::move(completion));
 }
 
-void animateTransition(bool flag, platform::View&, platform::Duration duration,
+void animateTransition(bool flag, platform::View& view, platform::Duration duration,
     const platform::AnimationOptions& options, const Animations& animations, AnimationCompletion completion)
 {
-    animate(flag, duration, {}, options, animations, std::move(completion));
+    if (!flag || shouldSkipAnimations()) {
+        animate(false, duration, {}, options, animations, std::move(completion));
+        return;
+    }
+    platform::Animation::transition(view, duration, options, animations, std::move(completion));
 }
 
 // MARK: Effects
 
 void fadeIn(platform::View& view)
 {
-    auto target = view.weakAs<platform::View>();
-    animate(true, [target] {
-        if (auto v = target.lock())
-            v->setAlpha(1);
-    });
+    animate(true, platform::weakBlock(&view, [](platform::View& v) { v.setAlpha(1); }));
 }
 
 void fadeOut(platform::View& view)
 {
-    auto target = view.weakAs<platform::View>();
-    animate(true, [target] {
-        if (auto v = target.lock())
-            v->setAlpha(0);
-    });
+    animate(true, platform::weakBlock(&view, [](platform::View& v) { v.setAlpha(0); }));
 }
 
 void shake(platform::View& view, std::function<void()> completion)

@@ -64,8 +64,8 @@ void animate(bool animate, platform::Duration duration, platform::Duration delay
 void animate(bool animate, const Animations&);
 void animate(bool animate, platform::Duration duration, const Animations&);
 void animate(bool animate, platform::Duration duration, const Animations&, AnimationCompletion);
-// The same rule around a transition of `view`'s contents: here the changes animate with the
-// options given, as the platform has no separate transition.
+// The same rule around the platform's transition of `view`'s contents (options.transition says
+// which; the cross-dissolve fades the old content out over the new).
 void animateTransition(bool animate, platform::View& view, platform::Duration duration,
     const platform::AnimationOptions&, const Animations&, AnimationCompletion = {});
 

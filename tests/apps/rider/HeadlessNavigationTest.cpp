@@ -51,7 +51,7 @@ public:
         m_field->setTranslatesAutoresizingMaskIntoConstraints(false);
         for (const char* format : { "H:|-[field]-|", "V:|-80-[field(==44)]" }) {
             auto result = platform::VisualFormat::constraints(format, 0, {}, { { "field", m_field } });
-            platform::LayoutConstraint::activate(result.constraints);
+            platform::LayoutConstraint::activate(result.value());
         }
     }
 

@@ -1,8 +1,11 @@
 #include "UITest.h"
 
+#include "platform/graphics/Image.h"
 #include "platform/ui/Animation.h"
 #include "platform/ui/BasicAnimation.h"
+#include "platform/ui/Control.h"
 #include "platform/ui/KeyframeAnimation.h"
+#include "platform/ui/Renderer.h"
 #include "platform/ui/SpringAnimation.h"
 #include "platform/ui/TimingFunction.h"
 
@@ -29,6 +32,20 @@ protected:
         AnimationOptions options;
         options.curve = AnimationCurve::Linear;
         return options;
+    }
+    static AnimationOptions dissolve()
+    {
+        AnimationOptions options = linear();
+        options.transition = ViewTransition::CrossDissolve;
+        return options;
+    }
+    // The picture a cross-dissolve lays over the view, if one is there.
+    static std::shared_ptr<Layer> snapshotOver(const View& view)
+    {
+        auto& sublayers = view.layer()->sublayers();
+        if (sublayers.empty() || sublayers.back()->name() != "transition snapshot")
+            return nullptr;
+        return sublayers.back();
     }
 };
 
@@ -325,6 +342,121 @@ TEST_F(AnimationTest, AnimatedViewsIgnoreTouchesUnlessAllowed)
     allow.allowUserInteraction = true;
     Animation::animate(1s, 0s, allow, [&] { view->setAlpha(0.8); });
     EXPECT_EQ(window().hitTest({ 50, 50 }, nullptr), view);
+}
+
+TEST_F(AnimationTest, ACrossDissolveFadesTheOldContentOutOverTheNew)
+{
+    auto view = box();
+    view->setBackgroundColor(Color::rgb(1, 0, 0));
+    std::vector<bool> results;
+    Animation::transition(
+        *view, 1s, dissolve(), [&] { view->setBackgroundColor(Color::rgb(0, 0, 1)); },
+        [&](bool finished) { results.push_back(finished); });
+
+    EXPECT_EQ(view->backgroundColor(), Color::rgb(0, 0, 1)) << "the change itself applies at once";
+    EXPECT_FALSE(view->layer()->hasAnimations()) << "and does not animate on its own";
+    auto snapshot = snapshotOver(*view);
+    ASSERT_TRUE(snapshot);
+    EXPECT_EQ(snapshot->frame(), view->bounds());
+    ASSERT_TRUE(snapshot->contents());
+    EXPECT_EQ(snapshot->contents()->pixelColor(10, 10), Color::rgb(1, 0, 0)) << "the old content";
+
+    clock().advance(500ms);
+    EXPECT_NEAR(std::get<double>(*snapshot->presentationValueForKey("opacity")), 0.5, 1e-9);
+    // Half way the screen shows half of each.
+    auto middle = Renderer::renderView(*view)->pixelColor(20, 20);
+    EXPECT_NEAR(middle.r, 0.5, 0.02);
+    EXPECT_NEAR(middle.b, 0.5, 0.02);
+    EXPECT_TRUE(results.empty());
+
+    clock().advance(500ms);
+    EXPECT_EQ(results, std::vector<bool> { true });
+    EXPECT_FALSE(snapshotOver(*view)) << "the picture goes when the fade ends";
+    EXPECT_EQ(Renderer::renderView(*view)->pixelColor(20, 20), Color::rgb(0, 0, 1));
+    clock().advance(2s);
+    EXPECT_EQ(results.size(), 1U) << "the completion runs once";
+}
+
+TEST_F(AnimationTest, ACrossDissolveOfATranslucentViewPicturesItAtFullOpacity)
+{
+    auto view = box();
+    view->setBackgroundColor(Color::rgb(1, 0, 0));
+    view->setAlpha(0.5);
+    Animation::transition(*view, 1s, dissolve(), [&] { view->setBackgroundColor(Color::white()); });
+    auto snapshot = snapshotOver(*view);
+    ASSERT_TRUE(snapshot);
+    // The view's opacity applies to the picture on screen; baked in as well, it would count twice.
+    EXPECT_EQ(snapshot->contents()->pixelColor(10, 10), Color::rgb(1, 0, 0));
+    EXPECT_EQ(view->alpha(), 0.5);
+}
+
+TEST_F(AnimationTest, ACrossDissolveWithAnimationsOffOrWithoutDurationHappensAtOnce)
+{
+    struct Case {
+        const char* name;
+        bool enabled;
+        Duration duration;
+    };
+    const Case cases[] = { { "animations off", false, 1s }, { "no duration", true, 0s } };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Animation::setAnimationsEnabled(c.enabled);
+        auto view = box();
+        int calls = 0;
+        Animation::transition(
+            *view, c.duration, dissolve(), [&] { view->setAlpha(0.3); },
+            [&](bool finished) {
+                EXPECT_TRUE(finished);
+                ++calls;
+            });
+        EXPECT_EQ(calls, 1) << "before the call returns";
+        EXPECT_FALSE(snapshotOver(*view));
+        EXPECT_FALSE(view->layer()->hasAnimations());
+        EXPECT_EQ(view->alpha(), 0.3);
+    }
+}
+
+TEST_F(AnimationTest, ATransitionWithoutAnOptionAnimatesLikeABlock)
+{
+    auto view = box();
+    Animation::transition(*view, 1s, linear(), [&] { view->setAlpha(0); });
+    EXPECT_FALSE(snapshotOver(*view));
+    clock().advance(250ms);
+    EXPECT_NEAR(shownOpacity(*view), 0.75, 1e-9);
+}
+
+TEST_F(AnimationTest, ACrossDissolveWhoseViewGoesCompletesUnfinished)
+{
+    std::vector<bool> results;
+    {
+        auto view = box();
+        Animation::transition(
+            *view, 1s, dissolve(), [] {}, [&](bool finished) { results.push_back(finished); });
+        view->removeFromSuperview();
+    }
+    runPending();
+    EXPECT_EQ(results, std::vector<bool> { false });
+    clock().advance(2s);
+    EXPECT_EQ(results.size(), 1U);
+}
+
+TEST_F(AnimationTest, AControlTakesTouchesWhileItCrossDissolves)
+{
+    auto control = addView<Control>({ 0, 0, 100, 40 });
+    int taps = 0;
+    control->addTarget(nullptr, [&](Control&) { ++taps; }, ControlEvent::TouchUpInside);
+    // The highlight that a finger going down brings fades in; the finger lifts half way.
+    control->addTarget(
+        nullptr,
+        [&](Control& c) {
+            Animation::transition(c, 250ms, dissolve(), [&] { c.setBackgroundColor(Color::rgb(0, 0, 1)); });
+        },
+        ControlEvent::TouchDown);
+    down({ 50, 20 });
+    clock().advance(100ms);
+    ASSERT_TRUE(snapshotOver(*control));
+    up({ 50, 20 });
+    EXPECT_EQ(taps, 1);
 }
 
 } // namespace tavo::test

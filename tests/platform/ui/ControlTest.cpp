@@ -154,4 +154,43 @@ TEST_F(ControlTest, AnActionMayRemoveTheControl)
     EXPECT_TRUE(weak.expired());
 }
 
+// An owner with handlers of each shape the owner-aware addTarget takes.
+class Panel final : public Object {
+public:
+    void tapped() { ++taps; }
+    void changed(Control& sender) { senders.push_back(&sender); }
+    int taps { 0 };
+    std::vector<Control*> senders;
+};
+
+TEST_F(ControlTest, OwnerAwareTargetsRunOnTheOwnerAndHoldItWeakly)
+{
+    auto panel = std::make_shared<Panel>();
+    int picked = -1;
+    control().addTarget(panel.get(), &Panel::tapped, CE::TouchUpInside);
+    control().addTarget(panel.get(), &Panel::changed, CE::ValueChanged);
+    control().addTarget(
+        panel.get(), [&picked](Panel& self, Control&) { picked = self.taps; }, CE::TouchUpInside);
+    EXPECT_EQ(panel.use_count(), 1) << "the control does not keep its owner alive";
+    EXPECT_EQ(control().allTargets(), std::vector<std::shared_ptr<Object>> { panel });
+
+    window().tap({ 150, 120 });
+    control().sendActionsForControlEvents(CE::ValueChanged);
+    EXPECT_EQ(panel->taps, 1);
+    EXPECT_EQ(picked, 1) << "actions run in the order they were added";
+    EXPECT_EQ(panel->senders, std::vector<Control*> { &control() });
+
+    control().removeTarget(panel.get(), CE::ValueChanged);
+    control().sendActionsForControlEvents(CE::ValueChanged);
+    EXPECT_EQ(panel->senders.size(), 1u);
+
+    std::weak_ptr<Panel> gone = panel;
+    panel.reset();
+    EXPECT_TRUE(gone.expired());
+    picked = -1;
+    window().tap({ 150, 120 });
+    EXPECT_EQ(picked, -1) << "nothing reaches an owner that is gone";
+    EXPECT_TRUE(control().allTargets().empty());
+}
+
 } // namespace tavo::test

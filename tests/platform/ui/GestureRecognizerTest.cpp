@@ -73,6 +73,28 @@ TEST_F(GestureRecognizerTest, ATapIsRecognisedOnLift)
         << "recognising cancels the view's touch";
 }
 
+TEST_F(GestureRecognizerTest, AnOwnerAwareTargetRunsWhileItsOwnerLives)
+{
+    struct Owner final : Object {
+        void tapped(GestureRecognizer& g) { states.push_back(g.state()); }
+        std::vector<State> states;
+    };
+    auto owner = std::make_shared<Owner>();
+    auto tap = TapGestureRecognizer::create();
+    tap->addTarget(owner.get(), &Owner::tapped);
+    view().addGestureRecognizer(tap);
+    EXPECT_EQ(owner.use_count(), 1) << "held weakly";
+    window().tap({ 100, 100 });
+    EXPECT_EQ(owner->states, std::vector<State> { State::Recognized });
+
+    std::weak_ptr<Owner> gone = owner;
+    owner.reset();
+    EXPECT_TRUE(gone.expired());
+    clock().advance(std::chrono::seconds(1));
+    window().tap({ 100, 100 });
+    EXPECT_EQ(tap->state(), State::Possible) << "recognised again, with nobody left to tell";
+}
+
 TEST_F(GestureRecognizerTest, ATapFailsWhenTheFingerMovesOrTwoComeDown)
 {
     std::vector<State> states;

@@ -32,9 +32,9 @@ protected:
         std::string_view format, unsigned options = 0, const VisualFormat::Metrics& metrics = {})
     {
         auto result = VisualFormat::constraints(format, options, metrics, m_views);
-        EXPECT_FALSE(result.error) << (result.error ? result.error->message : "");
+        EXPECT_TRUE(result) << (result ? "" : result.error().localizedDescription);
         std::vector<std::string> lines;
-        for (const auto& constraint : result.constraints)
+        for (const auto& constraint : result.valueOr(VisualFormat::Constraints {}))
             lines.push_back(constraint->description());
         return lines;
     }
@@ -86,9 +86,9 @@ TEST_F(VisualFormatTest, OptionsAlignViewsAcrossTheAxisAndChooseTheDirection)
         (std::vector<std::string> { "super.right == a.right + 20", "a.left == b.right + 8" }));
 
     auto wrongAxis = VisualFormat::constraints("H:[a][b]", Options::AlignAllLeft, {}, m_views);
-    ASSERT_TRUE(wrongAxis.error);
-    EXPECT_TRUE(wrongAxis.constraints.empty());
-    EXPECT_NE(wrongAxis.error->message.find("horizontal"), std::string::npos);
+    ASSERT_FALSE(wrongAxis);
+    EXPECT_TRUE(wrongAxis.error().is(platform::kPlatformErrorDomain, platform::kPlatformErrorMalformed));
+    EXPECT_NE(wrongAxis.error().localizedDescription.find("horizontal"), std::string::npos);
 }
 
 TEST_F(VisualFormatTest, ParseErrorsSayWhatAndWhere)
@@ -114,10 +114,12 @@ TEST_F(VisualFormatTest, ParseErrorsSayWhatAndWhere)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.format);
         auto result = VisualFormat::constraints(c.format, 0, {}, m_views);
-        ASSERT_TRUE(result.error);
-        EXPECT_TRUE(result.constraints.empty());
-        EXPECT_NE(result.error->message.find(c.message), std::string::npos) << result.error->message;
-        EXPECT_EQ(result.error->position, c.position);
+        ASSERT_FALSE(result);
+        const auto& error = result.error();
+        EXPECT_TRUE(error.is(platform::kPlatformErrorDomain, platform::kPlatformErrorMalformed));
+        EXPECT_NE(error.localizedDescription.find(c.message), std::string::npos)
+            << error.localizedDescription;
+        EXPECT_EQ(VisualFormat::errorPosition(error), c.position);
     }
 }
 
@@ -125,16 +127,17 @@ TEST_F(VisualFormatTest, SuperviewBarNeedsASuperview)
 {
     auto loose = View::create();
     auto result = VisualFormat::constraints("|[loose]", 0, {}, { { "loose", loose } });
-    ASSERT_TRUE(result.error);
-    EXPECT_NE(result.error->message.find("superview"), std::string::npos);
+    ASSERT_FALSE(result);
+    EXPECT_NE(result.error().localizedDescription.find("superview"), std::string::npos);
+    EXPECT_EQ(VisualFormat::errorPosition(result.error()), 0u);
 }
 
 TEST_F(VisualFormatTest, LaysOutARowOnceActivated)
 {
     auto apply = [&](const char* format) {
         auto result = VisualFormat::constraints(format, 0, {}, m_views);
-        ASSERT_FALSE(result.error) << format;
-        LayoutConstraint::activate(result.constraints);
+        ASSERT_TRUE(result) << format;
+        LayoutConstraint::activate(*result);
     };
     apply("H:|-[a]-(>=8)-[b(==60@750)]-|");
     apply("H:[a(==100)]");

@@ -85,6 +85,39 @@ TEST_F(ViewAdditionsTest, SkippedAnimationsRunAtOnceUntilEveryStartIsStopped)
     EXPECT_EQ(rider::defaultAnimationSpeed(), std::chrono::milliseconds(200));
 }
 
+TEST_F(ViewAdditionsTest, ACrossDissolveTransitionFadesUnlessSkipped)
+{
+    platform::AnimationOptions dissolve;
+    dissolve.transition = platform::ViewTransition::CrossDissolve;
+    auto view = View::create({ 0, 0, 40, 20 });
+    auto pictureOver = [&] {
+        auto& sublayers = view->layer()->sublayers();
+        return !sublayers.empty() && sublayers.back()->name() == "transition snapshot";
+    };
+    int completions = 0;
+    rider::animateTransition(
+        true, *view, std::chrono::milliseconds(250), dissolve, [&] { view->setAlpha(0.5); },
+        [&](bool finished) {
+            EXPECT_TRUE(finished);
+            ++completions;
+        });
+    EXPECT_EQ(view->alpha(), 0.5);
+    clock().advance(std::chrono::milliseconds(125));
+    EXPECT_TRUE(pictureOver()) << "the old look is still fading";
+    EXPECT_EQ(completions, 0);
+    clock().advance(std::chrono::milliseconds(125));
+    EXPECT_FALSE(pictureOver());
+    EXPECT_EQ(completions, 1);
+
+    rider::startSkippingAnimations();
+    rider::animateTransition(
+        true, *view, std::chrono::milliseconds(250), dissolve, [&] { view->setAlpha(1); },
+        [&](bool) { ++completions; });
+    rider::stopSkippingAnimations();
+    EXPECT_EQ(completions, 2) << "skipped: at once";
+    EXPECT_FALSE(pictureOver());
+}
+
 TEST_F(ViewAdditionsTest, ShakeAndPulseAddTheirAnimations)
 {
     auto view = View::create({ 0, 0, 10, 10 });
