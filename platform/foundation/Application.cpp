@@ -127,10 +127,7 @@ void Application::updateExpiryTimer()
     // A task begun after the allowance has run out expires on the next turn of the run loop: its
     // owner has its identifier by then.
     m_expiryTimer = Timer::scheduledAt(std::max(*m_backgroundDeadline, Clock::current().now()), Duration::zero(),
-        Timer::Repeats::No, [weak = weakAs<Application>()](Timer&) {
-            if (auto self = weak.lock())
-                self->expireBackgroundTasks();
-        });
+        Timer::Repeats::No, weakBlock(this, [](Application& self, Timer&) { self.expireBackgroundTasks(); }));
 }
 
 void Application::expireBackgroundTasks()

@@ -9,7 +9,7 @@
 //       platform::weakMethod(this, &Uploader::didEnterBackground));
 //
 //   auto& app = platform::Application::shared();
-//   m_task = app.beginBackgroundTask([weak] { ... save, then app.endBackgroundTask(id) ... });
+//   m_task = app.beginBackgroundTask(platform::weakMethod(this, &Uploader::backgroundTimeRanOut));
 //
 // The state changes first and the notification follows, so an observer always reads the state
 // the notification announces, and a transition started from inside an observer sees a settled

@@ -119,10 +119,9 @@ UserDefaults& UserDefaults::standard()
 std::shared_ptr<UserDefaults> UserDefaults::create()
 {
     auto defaults = std::make_shared<UserDefaults>();
-    auto save = [weak = std::weak_ptr<UserDefaults>(defaults)](const Notification&) {
-        if (auto self = weak.lock())
-            (void)self->synchronize(); // A failure is logged; the values stay for the next try.
-    };
+    auto save = weakBlock(defaults, [](UserDefaults& self, const Notification&) {
+        (void)self.synchronize(); // A failure is logged; the values stay for the next try.
+    });
     auto& center = NotificationCenter::defaultCenter();
     defaults->m_backgroundObserver = center.addObserver(kApplicationDidEnterBackgroundNotification, nullptr, save);
     defaults->m_terminateObserver = center.addObserver(kApplicationWillTerminateNotification, nullptr, save);

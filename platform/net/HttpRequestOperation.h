@@ -4,9 +4,9 @@
 // outcome comes back once, on the main thread.
 //
 //   auto op = platform::HttpRequestOperation::create(std::move(request));
-//   op->setCompletion([weak = weak_from_this()](const platform::HttpResponse& response) {
-//       ...                                   // main thread, exactly once
-//   });
+//   op->setCompletion(platform::weakBlock(this, [](Uploader& self, const platform::HttpResponse& response) {
+//       self.finish(response);                // main thread, exactly once, while the owner lives
+//   }));
 //   queue->addOperation(op);
 //   op->cancel();                             // the outcome carries kURLErrorCancelled (-999)
 //

@@ -3,7 +3,7 @@
 // A block run once on the main queue after a delay, with a handle that can cancel it. Screens use
 // it to run a step a moment later unless something else happened first. Main thread only.
 //
-//   m_hideHint = RQCancelableBlock::dispatchAfter(500ms, [weak] { ... });
+//   m_hideHint = RQCancelableBlock::dispatchAfter(500ms, platform::weakMethod(this, &Hint::hide));
 //   m_hideHint->cancel();             // the block will not run
 //   m_hideHint->setCancelOnDealloc(true);
 //   m_hideHint.reset();               // with the flag set, releasing the handle cancels too

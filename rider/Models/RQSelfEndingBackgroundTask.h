@@ -4,7 +4,7 @@
 // has gone to the background, so work that keeps it alive (a request in flight, a queue being
 // flushed) never holds the application awake for longer than its owner allows. Main thread only.
 //
-//   m_task = RQSelfEndingBackgroundTask::create(10s, [weak] { ... give up the request ... });
+//   m_task = RQSelfEndingBackgroundTask::create(10s, platform::weakMethod(this, &Sender::giveUp));
 //   m_task.reset();   // done: ends the background task; the handler does not run
 //
 // The countdown starts on each entry into the background and stops on return to the foreground
