@@ -183,6 +183,17 @@ struct Generator {
         return json.dump(indent, ' ', asciiOnly);
     }
 
+    // A plain JSON object, written out, with the text `field` makes under one of its keys.
+    template <class Field> std::string jsonHolding(Field&& field)
+    {
+        platform::Json outer = plainValue(1);
+        if (!outer.is_object())
+            outer = platform::Json::object();
+        std::string key = plainKey();
+        outer[key] = field();
+        return written(outer);
+    }
+
     // A parameter of a query or form body, name and value percent-encoded as a client writes them.
     std::string parameter(std::string_view name, std::string_view value)
     {
@@ -288,29 +299,21 @@ int fuzzLogRedaction(const std::uint8_t* data, std::size_t size)
     case 0:
         body = make.queryWithSecret(); // A form body.
         break;
-    case 1: {
+    case 1:
         // A JSON text quoted inside a JSON text: a field holding the body of another message.
-        platform::Json outer = make.plainValue(1);
-        if (!outer.is_object())
-            outer = platform::Json::object();
-        std::string key = make.plainKey();
-        platform::Json inner = make.bodyWithSecret(numbers);
-        outer[key] = make.written(inner);
-        body = make.written(outer);
+        body = make.jsonHolding([&] {
+            platform::Json inner = make.bodyWithSecret(numbers);
+            return make.written(inner);
+        });
         break;
-    }
-    case 2: {
+    case 2:
         // A URL with a secret query in a JSON text.
-        platform::Json outer = make.plainValue(1);
-        if (!outer.is_object())
-            outer = platform::Json::object();
-        std::string key = make.plainKey();
-        std::string path = make.plainText(4, kNameCharacters);
-        std::string query = make.queryWithSecret();
-        outer[key] = "https://127.0.0.1/" + path + "?" + query;
-        body = make.written(outer);
+        body = make.jsonHolding([&] {
+            std::string path = make.plainText(4, kNameCharacters);
+            std::string query = make.queryWithSecret();
+            return "https://127.0.0.1/" + path + "?" + query;
+        });
         break;
-    }
     default: {
         platform::Json json = make.bodyWithSecret(numbers);
         body = make.written(json);
