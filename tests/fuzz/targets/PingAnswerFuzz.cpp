@@ -149,11 +149,11 @@ int fuzzPingAnswer(const std::uint8_t* data, std::size_t size)
     installApplicationClasses();
     const std::string_view text = asText(data, size);
 
-    // The platform's parse and the client's parse with its log line must agree on what an answer
-    // is.
-    auto answer = platform::parseJson(text);
+    // The request operation takes any JSON value as the answer; the client's parse with its log
+    // line takes objects and arrays only, and must agree with it on those.
+    auto answer = platform::parseJson(text, /*requireContainer=*/false);
     auto logged = rider::JSONObjectWithString(text);
-    FUZZ_CHECK(answer.has_value() == logged.has_value(), "the two parses disagree");
+    FUZZ_CHECK(logged.has_value() == (answer && answer->is_structured()), "the two parses disagree");
     if (!answer)
         return 0;
 
