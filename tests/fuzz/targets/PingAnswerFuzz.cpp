@@ -20,6 +20,7 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <utility>
 
 namespace tavo::fuzz {
 
@@ -178,6 +179,22 @@ int fuzzPingAnswer(const std::uint8_t* data, std::size_t size)
     rider::RQAppConfig::sharedInstance()->updateWithPingResponse(appConfig);
     rider::RQLocalization::sharedInstance()->updateWithPingResponse(safeLocalization ? &*safeLocalization : nullptr);
     rider::RQModel::endBulkUpdates();
+
+    // Set by name: every text or number under a key that names a property.
+    const std::pair<std::shared_ptr<rider::RQModel>, const platform::Json*> byName[] = {
+        { std::make_shared<rider::RQPerson>(), client },
+        { std::make_shared<FuzzCity>(), city },
+        { std::make_shared<FuzzAppConfig>(), appConfig },
+    };
+    for (const auto& [model, dictionary] : byName) {
+        if (!dictionary || !dictionary->is_object())
+            continue;
+        try {
+            model->updateWithDictionary(*dictionary);
+        } catch (const std::invalid_argument&) {
+            // A key that names no property: refused by design.
+        }
+    }
 
     // The JSON adapter makes models straight from answers' dictionaries.
     for (const platform::Json* dictionary : { client, trip }) {
