@@ -14,8 +14,19 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <ostream>
 #include <string>
 #include <vector>
+
+namespace tavo::fuzz {
+
+// Names the target in test listings, rather than its bytes.
+void PrintTo(const FuzzTarget& target, std::ostream* out)
+{
+    *out << target.name;
+}
+
+} // namespace tavo::fuzz
 
 namespace {
 

@@ -70,7 +70,7 @@ int fuzzKeychainFile(const std::uint8_t* data, std::size_t size)
                                "end"s;
     int status = keychain->add("fuzz-service", "fuzz-account", secret);
     FUZZ_CHECK(status == platform::kKeychainSuccess || status == platform::kKeychainDuplicateItem,
-        "adding an item failed with " + std::to_string(status));
+        "adding an item failed\n  status " + std::to_string(status));
     if (status == platform::kKeychainDuplicateItem)
         FUZZ_CHECK(keychain->update("fuzz-service", "fuzz-account", secret) == platform::kKeychainSuccess,
             "updating an item failed");
@@ -84,7 +84,7 @@ int fuzzKeychainFile(const std::uint8_t* data, std::size_t size)
             continue;
         auto again = reread->copy(names[i].first, names[i].second);
         FUZZ_CHECK(again.status == found[i].status && again.data == found[i].data,
-            "item (" + names[i].first + ", " + names[i].second + ") changed when another was added");
+            "an item changed when another was added\n  (" + names[i].first + ", " + names[i].second + ")");
     }
     return 0;
 }

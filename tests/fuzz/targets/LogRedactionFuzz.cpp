@@ -7,6 +7,7 @@
 
 #include <array>
 #include <cctype>
+#include <cstdlib>
 #include <string>
 #include <utility>
 #include <vector>
@@ -48,6 +49,11 @@ constexpr std::string_view kNameCharacters = "abcdefghijklmnopqrstuvwxyz01234567
 // operands of one expression is not fixed, and both builds must make the same text of one input.
 struct Generator {
     ByteReader& in;
+    // Whether secrets go under nested names ("cvc[]", "card[cvc]", a URL in a parameter) and
+    // first in form bodies.
+    bool nestedNames { true };
+    // How the last query held its secret, for the failure message.
+    std::string queryShape;
 
     std::string plainText(std::size_t maxLength, std::string_view characters = kPlainCharacters)
     {
@@ -220,28 +226,37 @@ struct Generator {
         std::string key = sensitiveKey();
         std::string secret = secretText();
         std::string query = plainParameters();
+        queryShape = query.empty() ? "first " : "";
         // Nested names are rarer than plain ones, as in real traffic.
-        switch (in.below(16)) {
+        std::size_t shape = in.below(16);
+        if (!nestedNames)
+            shape = 0;
+        switch (shape) {
         case 12:
             query += key + "[]=" + parameter("", secret).substr(1);
+            queryShape += "name[]";
             break;
         case 13: {
             std::string outer = plainKey();
             query += outer + "[" + key + "]=" + parameter("", secret).substr(1);
+            queryShape += "outer[name]";
             break;
         }
         case 14: {
             std::string outer = plainKey();
             query += outer + "%5B" + key + "%5D=" + parameter("", secret).substr(1);
+            queryShape += "outer%5Bname%5D";
             break;
         }
         case 15: {
             std::string outer = plainKey();
             query += parameter(outer, "https://127.0.0.1/next?" + parameter(key, secret));
+            queryShape += "URL in a value";
             break;
         }
         default:
             query += parameter(key, secret);
+            queryShape += "name";
             break;
         }
         if (in.flag()) {
@@ -252,15 +267,18 @@ struct Generator {
     }
 };
 
-void checkHidden(std::string_view logged, const std::vector<std::string>& numbers, std::string_view input)
+// `where` says which text leaked and how it held the secret; it is the failure's first line, so
+// that repeats of one leak are told apart from other leaks.
+void checkHidden(std::string_view logged, const std::vector<std::string>& numbers, const std::string& where,
+    std::string_view input)
 {
     auto mark = logged.find(kSecretMark);
     FUZZ_CHECK(mark == std::string_view::npos,
-        "a secret shows in the log: ..." + std::string(logged.substr(mark > 300 ? mark - 300 : 0, 400)) + "..."
-            + "\n  input: " + std::string(input.substr(0, 2000)));
+        "a secret shows " + where + "\n  ..." + std::string(logged.substr(mark > 300 ? mark - 300 : 0, 400))
+            + "...\n  input: " + std::string(input.substr(0, 2000)));
     for (const auto& number : numbers)
         FUZZ_CHECK(logged.find(number) == std::string_view::npos,
-            "a card number shows in the log: " + number + "\n  input: " + std::string(input.substr(0, 2000)));
+            "a card number shows " + where + "\n  " + number + "\n  input: " + std::string(input.substr(0, 2000)));
 }
 
 } // namespace
@@ -269,15 +287,20 @@ int fuzzLogRedaction(const std::uint8_t* data, std::size_t size)
 {
     startInput();
     ByteReader in(data, size);
-    Generator make { in };
+    // A fuzzing session may set nested names aside while their known leak is being mended, so
+    // that it looks for other leaks; the test run always replays every shape.
+    static const bool s_nestedNames = !std::getenv("TAVO_FUZZ_REDACTION_FLAT");
+    Generator make { in, s_nestedNames, {} };
     std::vector<std::string> numbers;
 
     rider::RQLoggedRequest request;
     request.method = in.flag() ? "POST" : "GET";
     std::string url = "https://127.0.0.1:8443/" + make.plainText(6, kNameCharacters);
+    std::string urlShape = "no query";
     if (in.flag()) {
         std::string query = make.queryWithSecret();
         url += "?" + query;
+        urlShape = make.queryShape;
     }
     request.url = url;
 
@@ -295,9 +318,14 @@ int fuzzLogRedaction(const std::uint8_t* data, std::size_t size)
     request.headers = std::move(headers);
 
     std::string body;
+    std::string bodyShape;
+    // An input of zeros (libFuzzer's first) makes the most ordinary request: a JSON body.
     switch (in.below(5)) {
-    case 0:
+    case 4:
         body = make.queryWithSecret(); // A form body.
+        if (!make.nestedNames)
+            body = "k=v&" + body;
+        bodyShape = "form body, " + make.queryShape;
         break;
     case 1:
         // A JSON text quoted inside a JSON text: a field holding the body of another message.
@@ -305,6 +333,7 @@ int fuzzLogRedaction(const std::uint8_t* data, std::size_t size)
             platform::Json inner = make.bodyWithSecret(numbers);
             return make.written(inner);
         });
+        bodyShape = "JSON quoted in JSON";
         break;
     case 2:
         // A URL with a secret query in a JSON text.
@@ -313,10 +342,12 @@ int fuzzLogRedaction(const std::uint8_t* data, std::size_t size)
             std::string query = make.queryWithSecret();
             return "https://127.0.0.1/" + path + "?" + query;
         });
+        bodyShape = "JSON with a URL, " + make.queryShape;
         break;
     default: {
         platform::Json json = make.bodyWithSecret(numbers);
         body = make.written(json);
+        bodyShape = "JSON";
         break;
     }
     }
@@ -325,12 +356,13 @@ int fuzzLogRedaction(const std::uint8_t* data, std::size_t size)
     std::string input = "URL: " + url + "\nBody: " + body + "\nHeaders:";
     for (const auto& [name, value] : *request.headers)
         input += " " + name + ": " + value + ";";
+    // Each text alone first, so that a failure says which one leaked; answers are redacted as
+    // text, the way the response log hides them.
+    checkHidden(rider::RQRedactSecrets(url), numbers, "in a URL (" + urlShape + ")", input);
+    checkHidden(rider::RQRedactSecrets(body), numbers, "in a body (" + bodyShape + ")", input);
     rider::RQLogs::logRequest(request);
-    checkHidden(rider::RQLogs::logs(), numbers, input);
-    checkHidden(rider::RQLogs::shortLogs(), numbers, input);
-    // Answers are redacted as text, the way the response log hides them.
-    checkHidden(rider::RQRedactSecrets(body), numbers, input);
-    checkHidden(rider::RQRedactSecrets(url), numbers, input);
+    checkHidden(rider::RQLogs::logs(), numbers, "in the request log (headers)", input);
+    checkHidden(rider::RQLogs::shortLogs(), numbers, "in the short request log", input);
     return 0;
 }
 

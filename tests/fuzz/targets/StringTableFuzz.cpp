@@ -33,7 +33,7 @@ void checkLookups(const std::optional<platform::Json>& table, const char* which)
         if (!it.value().is_string())
             continue;
         FUZZ_CHECK(localization->localizationForStringKey(it.key()) == it.value().get<std::string>(),
-            std::string("the ") + which + " text of '" + it.key() + "' is not the one looked up");
+            std::string("a ") + which + " text is not the one looked up\n  key '" + it.key() + "'");
     }
 }
 

@@ -37,12 +37,8 @@ void checkRoundTrip(const platform::Url& url, std::string_view how)
 {
     const std::string text = url.absoluteString();
     auto again = platform::Url::parse(text);
-    FUZZ_CHECK(again.has_value(), std::string(how) + " gave a URL whose text does not parse: " + text);
-    // FIXME: a password without a user is written as ":password@" and reads back with an empty
-    // user; the setters should refuse that state. Until they do, it is not counted.
-    if (url.password() && !url.user() && again->user() == std::string())
-        again->setUser(std::nullopt);
-    FUZZ_CHECK(*again == url, std::string(how) + " gave a URL that reads back differently: " + text + "\n  was  "
+    FUZZ_CHECK(again.has_value(), std::string(how) + " gave a URL whose text does not parse\n  " + text);
+    FUZZ_CHECK(*again == url, std::string(how) + " gave a URL that reads back differently\n  " + text + "\n  was  "
             + describe(url) + "\n  read " + describe(*again));
 }
 
@@ -65,7 +61,7 @@ int fuzzUrl(const std::uint8_t* data, std::size_t size)
         for (const auto* allowed : { &platform::UrlCharacterSet::queryAllowed(), &platform::UrlCharacterSet::pathAllowed(),
                  &platform::UrlCharacterSet::hostAllowed(), &platform::UrlCharacterSet::alphanumerics() }) {
             auto encoded = platform::percentEncode(*decoded, *allowed);
-            FUZZ_CHECK(platform::percentDecode(encoded) == decoded, "percent-encoding does not come back: " + encoded);
+            FUZZ_CHECK(platform::percentDecode(encoded) == decoded, "percent-encoding does not come back\n  " + encoded);
         }
     }
 
@@ -123,11 +119,11 @@ int fuzzRedirect(const std::uint8_t* data, std::size_t size)
 
     // Only a place reached over TLS, or the server the token already goes to, may receive it.
     auto accepted = platform::Url::parse(target);
-    FUZZ_CHECK(accepted && !accepted->host().empty(), "accepted a redirection without a host: " + target);
+    FUZZ_CHECK(accepted && !accepted->host().empty(), "accepted a redirection without a host\n  " + target);
     if (accepted->scheme() != "https") {
         auto base = platform::Url::parse(current);
         FUZZ_CHECK(base && base->scheme() == accepted->scheme() && lowered(base->host()) == lowered(accepted->host()),
-            "accepted a redirection in the clear to another server: " + target);
+            "accepted a redirection in the clear to another server\n  " + target);
     }
 
     auto baseURL = rider::RQBaseURL::sharedInstance();
