@@ -226,6 +226,7 @@ struct Generator {
         std::string key = sensitiveKey();
         std::string secret = secretText();
         std::string query = plainParameters();
+        // Only a form body has nothing before its first parameter.
         queryShape = query.empty() ? "first " : "";
         // Nested names are rarer than plain ones, as in real traffic.
         std::size_t shape = in.below(16);
@@ -267,6 +268,12 @@ struct Generator {
     }
 };
 
+// A query's shape where a "?" comes before its first parameter.
+std::string withoutFirst(std::string_view shape)
+{
+    return std::string(shape.starts_with("first ") ? shape.substr(6) : shape);
+}
+
 // `where` says which text leaked and how it held the secret; it is the failure's first line, so
 // that repeats of one leak are told apart from other leaks.
 void checkHidden(std::string_view logged, const std::vector<std::string>& numbers, const std::string& where,
@@ -300,7 +307,7 @@ int fuzzLogRedaction(const std::uint8_t* data, std::size_t size)
     if (in.flag()) {
         std::string query = make.queryWithSecret();
         url += "?" + query;
-        urlShape = make.queryShape;
+        urlShape = withoutFirst(make.queryShape);
     }
     request.url = url;
 
@@ -342,7 +349,7 @@ int fuzzLogRedaction(const std::uint8_t* data, std::size_t size)
             std::string query = make.queryWithSecret();
             return "https://127.0.0.1/" + path + "?" + query;
         });
-        bodyShape = "JSON with a URL, " + make.queryShape;
+        bodyShape = "JSON with a URL, " + withoutFirst(make.queryShape);
         break;
     default: {
         platform::Json json = make.bodyWithSecret(numbers);
