@@ -16,6 +16,8 @@
 #include "rider/Models/RQTrip.h"
 #include "rider/Networking/RQLogs.h"
 
+#include <chrono>
+#include <cmath>
 #include <memory>
 #include <optional>
 #include <stdexcept>
@@ -179,6 +181,21 @@ int fuzzPingAnswer(const std::uint8_t* data, std::size_t size)
     rider::RQAppConfig::sharedInstance()->updateWithPingResponse(appConfig);
     rider::RQLocalization::sharedInstance()->updateWithPingResponse(safeLocalization ? &*safeLocalization : nullptr);
     rider::RQModel::endBulkUpdates();
+
+    // A date set from a number of seconds holds that moment; one too far to hold is refused or
+    // kept at a bound on its side of 1970, never wrapped around. (The sanitizers of one compiler
+    // see the overflow; this sees its result under any.)
+    const platform::Json* seconds = trip ? platform::jsonFind(*trip, "date") : nullptr;
+    if (auto date = rider::RQTrip::sharedInstance()->date(); date && seconds && platform::jsonIsNumber(*seconds)) {
+        const double given = *platform::jsonDouble(*seconds);
+        const double held = std::chrono::duration<double>(date->time_since_epoch()).count();
+        if (std::isfinite(given) && std::abs(given) < 9.0e9)
+            FUZZ_CHECK(std::abs(held - given) <= 1e-3 + 1e-9 * std::abs(given),
+                "a date does not hold its moment\n  " + std::to_string(given) + " s became " + std::to_string(held) + " s");
+        else
+            FUZZ_CHECK(std::signbit(held) == std::signbit(given) && std::abs(held) <= std::abs(given),
+                "a date out of range wrapped around\n  " + std::to_string(given) + " s became " + std::to_string(held) + " s");
+    }
 
     // Set by name: every text or number under a key that names a property.
     const std::pair<std::shared_ptr<rider::RQModel>, const platform::Json*> byName[] = {
