@@ -1,0 +1,21 @@
+#include "FuzzTargets.h"
+
+#include <array>
+
+namespace tavo::fuzz {
+
+std::span<const FuzzTarget> fuzzTargets()
+{
+    static constexpr std::array kTargets {
+        FuzzTarget { "ping_answer", fuzzPingAnswer },
+        FuzzTarget { "settings_file", fuzzSettingsFile },
+        FuzzTarget { "keychain_file", fuzzKeychainFile },
+        FuzzTarget { "url", fuzzUrl },
+        FuzzTarget { "redirect", fuzzRedirect },
+        FuzzTarget { "string_table", fuzzStringTable },
+        FuzzTarget { "log_redaction", fuzzLogRedaction },
+    };
+    return kTargets;
+}
+
+} // namespace tavo::fuzz

@@ -1,0 +1,45 @@
+#pragma once
+
+// The fuzz entry points: each takes one input as raw bytes, feeds it to a parser of outside input
+// the way the running program would, and aborts (through FUZZ_CHECK or a sanitizer) when the
+// program misbehaves. Every entry returns 0. They are plain functions so that two builds use them:
+// the libFuzzer programs (scripts/fuzz, clang) and the replay test of the normal test run, which
+// feeds them every committed corpus file and every input that once crashed.
+//
+// Main thread only; each call starts from fresh shared instances, the manual clock and an emptied
+// data directory of its own.
+
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <string_view>
+
+namespace tavo::fuzz {
+
+// A dispatch answer as received: parsed as the client parses answers, then handed to the models
+// that read the rider ("client"), the city, the trip, the configuration and the string table
+// download ("localization"), and written back as the request log writes answers.
+int fuzzPingAnswer(const std::uint8_t* data, std::size_t size);
+// The settings file found in the data directory at start.
+int fuzzSettingsFile(const std::uint8_t* data, std::size_t size);
+// The keychain file found in the data directory at start.
+int fuzzKeychainFile(const std::uint8_t* data, std::size_t size);
+// "<base URL>\n<reference>": parsing, resolution, components and percent-encoding.
+int fuzzUrl(const std::uint8_t* data, std::size_t size);
+// "<Location>\n<current base URL>": whether a redirection may move the dispatch base URL.
+int fuzzRedirect(const std::uint8_t* data, std::size_t size);
+// A string table, as shipped with the application and as downloaded from the service.
+int fuzzStringTable(const std::uint8_t* data, std::size_t size);
+// Bytes that choose where a random secret goes in a request log text (JSON bodies, JSON quoted in
+// JSON, query strings, headers); the redacted logs must not show any part of it.
+int fuzzLogRedaction(const std::uint8_t* data, std::size_t size);
+
+struct FuzzTarget {
+    std::string_view name; // Also the folder of its corpus and crash inputs.
+    int (*entry)(const std::uint8_t*, std::size_t);
+};
+
+// Every target, by name.
+std::span<const FuzzTarget> fuzzTargets();
+
+} // namespace tavo::fuzz

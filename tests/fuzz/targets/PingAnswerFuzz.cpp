@@ -1,0 +1,229 @@
+#include "FuzzSupport.h"
+#include "FuzzTargets.h"
+
+#include "platform/foundation/Json.h"
+#include "platform/foundation/SharedInstances.h"
+#include "platform/foundation/Url.h"
+#include "platform/model/JSONAdapter.h"
+#include "platform/model/ModelClassBuilder.h"
+#include "rider/Models/DictionaryAdditions.h"
+#include "rider/Models/JSONSerializationAdditions.h"
+#include "rider/Models/RQAppConfig.h"
+#include "rider/Models/RQApplicationHooks.h"
+#include "rider/Models/RQCity.h"
+#include "rider/Models/RQLocalization.h"
+#include "rider/Models/RQPersonWithCredentials.h"
+#include "rider/Models/RQTrip.h"
+#include "rider/Networking/RQLogs.h"
+
+#include <chrono>
+#include <cmath>
+#include <memory>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <utility>
+
+namespace tavo::fuzz {
+
+namespace {
+
+// The application's own model classes stand on the shared bases; these small ones play them,
+// parsing the way the application's do: their own update level around the base's parse.
+
+class FuzzVehicleView final : public rider::RQModel {
+public:
+    static const platform::ModelClass& staticModelClass()
+    {
+        static const auto cls = platform::ModelClassBuilder<FuzzVehicleView, rider::RQModel>("FuzzVehicleView")
+                                    .property("shortDescription", &FuzzVehicleView::m_shortDescription)
+                                    .property("capacity", &FuzzVehicleView::m_capacity)
+                                    .build();
+        return *cls;
+    }
+    const platform::ModelClass& modelClass() const override { return staticModelClass(); }
+
+    void updateWithPingResponse(const platform::Json* view) override
+    {
+        RQModel::updateWithPingResponse(view);
+        setProperty(m_shortDescription, rider::validatedString(view, "description", className(), ""),
+            "shortDescription");
+        setProperty(m_capacity, rider::validatedInt64(view, "capacity", className(), std::nullopt), "capacity");
+    }
+
+private:
+    std::optional<std::string> m_shortDescription;
+    std::optional<std::int64_t> m_capacity;
+};
+
+class FuzzCity final : public rider::RQCity {
+public:
+    static const platform::ModelClass& staticModelClass()
+    {
+        static const auto cls = platform::ModelClassBuilder<FuzzCity, rider::RQCity>("FuzzCity").build();
+        return *cls;
+    }
+    const platform::ModelClass& modelClass() const override { return staticModelClass(); }
+
+    void updateWithPingResponse(const platform::Json* city) override
+    {
+        beginUpdates();
+        RQCity::updateWithPingResponse(city);
+        endUpdates(standardChangeBlock(
+            rider::kCityPropChangedNotification, rider::kCityPropChangedKey, NotificationSender::None));
+    }
+};
+
+// The shared trip parses nothing itself; the application's trip sets its properties by name from
+// the answer, as this one does.
+class FuzzTrip final : public rider::RQTrip {
+public:
+    static const platform::ModelClass& staticModelClass()
+    {
+        static const auto cls = platform::ModelClassBuilder<FuzzTrip, rider::RQTrip>("FuzzTrip").build();
+        return *cls;
+    }
+    const platform::ModelClass& modelClass() const override { return staticModelClass(); }
+
+    void updateWithPingResponse(const platform::Json* trip) override
+    {
+        beginUpdates();
+        RQTrip::updateWithPingResponse(trip);
+        if (trip && trip->is_object()) {
+            try {
+                updateWithDictionary(*trip);
+            } catch (const std::invalid_argument&) {
+                // A key that names no property of the trip: refused by design.
+            }
+        }
+        endUpdates(standardChangeBlock("fuzz-trip-changed", "fuzz-trip-changed-key", NotificationSender::Model));
+    }
+};
+
+class FuzzAppConfig final : public rider::RQAppConfig {
+public:
+    static const platform::ModelClass& staticModelClass()
+    {
+        static const auto cls = platform::ModelClassBuilder<FuzzAppConfig, rider::RQAppConfig>("FuzzAppConfig").build();
+        return *cls;
+    }
+    const platform::ModelClass& modelClass() const override { return staticModelClass(); }
+
+    void updateWithPingResponse(const platform::Json* config) override
+    {
+        beginUpdates();
+        RQAppConfig::updateWithPingResponse(config);
+        endUpdates(standardChangeBlock("fuzz-config-changed", "fuzz-config-changed-key", NotificationSender::Model));
+    }
+};
+
+void installApplicationClasses()
+{
+    auto& hooks = rider::RQApplicationHooks::shared();
+    hooks.vehicleViewRiderCreate = [] { return std::make_shared<FuzzVehicleView>(); };
+    hooks.sharedCity = [] { return platform::SharedInstances::get<FuzzCity>(); };
+    hooks.sharedTrip = [] { return platform::SharedInstances::get<FuzzTrip>(); };
+    rider::RQAppConfig::setSharedInstanceProvider([] { return platform::SharedInstances::get<FuzzAppConfig>(); });
+}
+
+// A string table named by the answer is downloaded at once. Fuzzing talks to loopback only, so a
+// URL the table would be fetched from is moved to a closed port of 127.0.0.1 (the download then
+// fails at once); everything else of the entry stays as received.
+platform::Json keptOnLoopback(platform::Json localization)
+{
+    if (!localization.is_object())
+        return localization;
+    auto it = localization.find("localeFileURL");
+    if (it == localization.end() || !it->is_string())
+        return localization;
+    if (auto url = platform::Url::parse(it->get_ref<const std::string&>())) {
+        url->setHost("127.0.0.1");
+        url->setPort(9);
+        *it = url->absoluteString();
+    }
+    return localization;
+}
+
+} // namespace
+
+int fuzzPingAnswer(const std::uint8_t* data, std::size_t size)
+{
+    startInput();
+    installApplicationClasses();
+    const std::string_view text = asText(data, size);
+
+    // The request operation takes any JSON value as the answer; the client's parse with its log
+    // line takes objects and arrays only, and must agree with it on those.
+    auto answer = platform::parseJson(text, /*requireContainer=*/false);
+    auto logged = rider::JSONObjectWithString(text);
+    FUZZ_CHECK(logged.has_value() == (answer && answer->is_structured()), "the two parses disagree");
+    if (!answer)
+        return 0;
+
+    // The request log writes every answer back as text and hides its secrets.
+    if (auto written = rider::stringWithJSONObject(*answer))
+        (void)rider::RQRedactSecrets(*written);
+    (void)platform::jsonCompact(*answer);
+
+    const platform::Json* client = platform::jsonFind(*answer, "client");
+    const platform::Json* city = platform::jsonFind(*answer, "city");
+    const platform::Json* trip = platform::jsonFind(*answer, "trip");
+    const platform::Json* appConfig = platform::jsonFind(*answer, "appConfig");
+    const platform::Json* localization = platform::jsonFind(*answer, "localization");
+    std::optional<platform::Json> safeLocalization;
+    if (localization)
+        safeLocalization = keptOnLoopback(*localization);
+
+    rider::RQModel::beginBulkUpdates();
+    rider::RQPersonWithCredentials::sharedInstance()->updateWithPingResponse(client, nullptr);
+    rider::RQCity::sharedInstance()->updateWithPingResponse(city);
+    rider::RQTrip::sharedInstance()->updateWithPingResponse(trip);
+    rider::RQAppConfig::sharedInstance()->updateWithPingResponse(appConfig);
+    rider::RQLocalization::sharedInstance()->updateWithPingResponse(safeLocalization ? &*safeLocalization : nullptr);
+    rider::RQModel::endBulkUpdates();
+
+    // A date set from a number of seconds holds that moment; one too far to hold is refused or
+    // kept at a bound on its side of 1970, never wrapped around. (The sanitizers of one compiler
+    // see the overflow; this sees its result under any.)
+    const platform::Json* seconds = trip ? platform::jsonFind(*trip, "date") : nullptr;
+    if (auto date = rider::RQTrip::sharedInstance()->date(); date && seconds && platform::jsonIsNumber(*seconds)) {
+        const double given = *platform::jsonDouble(*seconds);
+        const double held = std::chrono::duration<double>(date->time_since_epoch()).count();
+        if (std::isfinite(given) && std::abs(given) < 9.0e9)
+            FUZZ_CHECK(std::abs(held - given) <= 1e-3 + 1e-9 * std::abs(given),
+                "a date does not hold its moment\n  " + std::to_string(given) + " s became " + std::to_string(held) + " s");
+        else
+            FUZZ_CHECK(std::signbit(held) == std::signbit(given) && std::abs(held) <= std::abs(given),
+                "a date out of range wrapped around\n  " + std::to_string(given) + " s became " + std::to_string(held) + " s");
+    }
+
+    // Set by name: every text or number under a key that names a property.
+    const std::pair<std::shared_ptr<rider::RQModel>, const platform::Json*> byName[] = {
+        { std::make_shared<rider::RQPerson>(), client },
+        { std::make_shared<FuzzCity>(), city },
+        { std::make_shared<FuzzAppConfig>(), appConfig },
+    };
+    for (const auto& [model, dictionary] : byName) {
+        if (!dictionary || !dictionary->is_object())
+            continue;
+        try {
+            model->updateWithDictionary(*dictionary);
+        } catch (const std::invalid_argument&) {
+            // A key that names no property: refused by design.
+        }
+    }
+
+    // The JSON adapter makes models straight from answers' dictionaries.
+    for (const platform::Json* dictionary : { client, trip }) {
+        if (!dictionary)
+            continue;
+        platform::Error error;
+        if (auto person = platform::JSONAdapter::modelOfClass<rider::RQPerson>(*dictionary, &error))
+            (void)platform::JSONAdapter::JSONDictionaryFromModel(*person);
+        if (auto model = platform::JSONAdapter::modelOfClass<FuzzTrip>(*dictionary, &error))
+            (void)platform::JSONAdapter::JSONDictionaryFromModel(*model);
+    }
+    return 0;
+}
+
+} // namespace tavo::fuzz
