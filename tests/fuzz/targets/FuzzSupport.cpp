@@ -1,6 +1,7 @@
 #include "FuzzSupport.h"
 
 #include "platform/foundation/Clock.h"
+#include "platform/foundation/Keychain.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/Paths.h"
 #include "platform/foundation/RunLoop.h"
@@ -46,6 +47,8 @@ const std::filesystem::path& startInput()
     platform::SharedInstances::resetAll();
     platform::Clock::useManualForTesting();
     platform::setLogSinkForTesting([](const std::string&) { });
+    // Fuzz inputs must never reach the desktop's real keyring: the keychain keeps to its file.
+    platform::Keychain::setSecretServiceUse(platform::Keychain::SecretServiceUse::Never);
     std::error_code ignored;
     for (const auto& entry : std::filesystem::directory_iterator(s_directory, ignored))
         std::filesystem::remove_all(entry.path(), ignored);

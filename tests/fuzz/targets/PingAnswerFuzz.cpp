@@ -5,6 +5,7 @@
 #include "platform/foundation/SharedInstances.h"
 #include "platform/foundation/Url.h"
 #include "platform/model/JSONAdapter.h"
+#include "platform/model/ModelBase.h"
 #include "platform/model/ModelClassBuilder.h"
 #include "rider/Models/DictionaryAdditions.h"
 #include "rider/Models/JSONSerializationAdditions.h"
@@ -31,24 +32,22 @@ namespace {
 // The application's own model classes stand on the shared bases; these small ones play them,
 // parsing the way the application's do: their own update level around the base's parse.
 
-class FuzzVehicleView final : public rider::RQModel {
+class FuzzVehicleView final : public platform::ModelBase<FuzzVehicleView, rider::RQModel> {
 public:
     static const platform::ModelClass& staticModelClass()
     {
-        static const auto cls = platform::ModelClassBuilder<FuzzVehicleView, rider::RQModel>("FuzzVehicleView")
+        static const auto cls = classBuilder("FuzzVehicleView")
                                     .property("shortDescription", &FuzzVehicleView::m_shortDescription)
                                     .property("capacity", &FuzzVehicleView::m_capacity)
                                     .build();
         return *cls;
     }
-    const platform::ModelClass& modelClass() const override { return staticModelClass(); }
 
     void updateWithPingResponse(const platform::Json* view) override
     {
         RQModel::updateWithPingResponse(view);
-        setProperty(m_shortDescription, rider::validatedString(view, "description", className(), ""),
-            "shortDescription");
-        setProperty(m_capacity, rider::validatedInt64(view, "capacity", className(), std::nullopt), "capacity");
+        setProperty(m_shortDescription, rider::validatedString(view, "description", className(), ""));
+        setProperty(m_capacity, rider::validatedInt64(view, "capacity", className(), std::nullopt));
     }
 
 private:
@@ -56,14 +55,13 @@ private:
     std::optional<std::int64_t> m_capacity;
 };
 
-class FuzzCity final : public rider::RQCity {
+class FuzzCity final : public platform::ModelBase<FuzzCity, rider::RQCity> {
 public:
     static const platform::ModelClass& staticModelClass()
     {
-        static const auto cls = platform::ModelClassBuilder<FuzzCity, rider::RQCity>("FuzzCity").build();
+        static const auto cls = classBuilder("FuzzCity").build();
         return *cls;
     }
-    const platform::ModelClass& modelClass() const override { return staticModelClass(); }
 
     void updateWithPingResponse(const platform::Json* city) override
     {
@@ -76,14 +74,13 @@ public:
 
 // The shared trip parses nothing itself; the application's trip sets its properties by name from
 // the answer, as this one does.
-class FuzzTrip final : public rider::RQTrip {
+class FuzzTrip final : public platform::ModelBase<FuzzTrip, rider::RQTrip> {
 public:
     static const platform::ModelClass& staticModelClass()
     {
-        static const auto cls = platform::ModelClassBuilder<FuzzTrip, rider::RQTrip>("FuzzTrip").build();
+        static const auto cls = classBuilder("FuzzTrip").build();
         return *cls;
     }
-    const platform::ModelClass& modelClass() const override { return staticModelClass(); }
 
     void updateWithPingResponse(const platform::Json* trip) override
     {
@@ -100,14 +97,13 @@ public:
     }
 };
 
-class FuzzAppConfig final : public rider::RQAppConfig {
+class FuzzAppConfig final : public platform::ModelBase<FuzzAppConfig, rider::RQAppConfig> {
 public:
     static const platform::ModelClass& staticModelClass()
     {
-        static const auto cls = platform::ModelClassBuilder<FuzzAppConfig, rider::RQAppConfig>("FuzzAppConfig").build();
+        static const auto cls = classBuilder("FuzzAppConfig").build();
         return *cls;
     }
-    const platform::ModelClass& modelClass() const override { return staticModelClass(); }
 
     void updateWithPingResponse(const platform::Json* config) override
     {
@@ -217,11 +213,10 @@ int fuzzPingAnswer(const std::uint8_t* data, std::size_t size)
     for (const platform::Json* dictionary : { client, trip }) {
         if (!dictionary)
             continue;
-        platform::Error error;
-        if (auto person = platform::JSONAdapter::modelOfClass<rider::RQPerson>(*dictionary, &error))
-            (void)platform::JSONAdapter::JSONDictionaryFromModel(*person);
-        if (auto model = platform::JSONAdapter::modelOfClass<FuzzTrip>(*dictionary, &error))
-            (void)platform::JSONAdapter::JSONDictionaryFromModel(*model);
+        if (auto person = platform::JSONAdapter::modelOfClass<rider::RQPerson>(*dictionary))
+            (void)platform::JSONAdapter::JSONDictionaryFromModel(**person);
+        if (auto model = platform::JSONAdapter::modelOfClass<FuzzTrip>(*dictionary))
+            (void)platform::JSONAdapter::JSONDictionaryFromModel(**model);
     }
     return 0;
 }

@@ -22,7 +22,7 @@ constexpr const char* kCode = "zz_ZZ";
 
 // Every text of `table` is what the assembled table gives for its key, with and without
 // arguments to fill.
-void checkLookups(const std::optional<platform::Json>& table, const char* which)
+void checkLookups(const platform::Result<platform::Json>& table, const char* which)
 {
     if (!table || !table->is_object())
         return;
