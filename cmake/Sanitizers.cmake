@@ -1,5 +1,7 @@
 if(TAVO_SANITIZE)
-    set(_san -fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer)
+    # float-cast-overflow is not part of GCC's "undefined" set; a huge number from outside turned into
+    # a tick count must stop the tests, not wrap silently.
+    set(_san -fsanitize=address,undefined,float-cast-overflow -fno-sanitize-recover=undefined,float-cast-overflow -fno-omit-frame-pointer)
     add_compile_options(${_san})
     add_link_options(${_san})
 endif()
