@@ -434,7 +434,9 @@ std::size_t backslashesBefore(std::string_view text, std::size_t i)
     return count;
 }
 
-// The end (one past) of the JSON value starting at `i`, or npos. In quoted JSON a string starts
+// The end (one past) of the JSON value starting at `i`, or npos when no value starts there. A
+// string or nested value that is never closed (a cut-off text) runs to the end of the text: all of
+// it may be secret, and a later key inside it is no reason to scan the rest again. In quoted JSON a string starts
 // with \" and its own escaped quotes carry three backslashes (or seven...), so a closing quote is
 // one with 1, 5, 9 ... backslashes before it.
 std::size_t valueEnd(std::string_view text, std::size_t i, bool quoted)
@@ -449,14 +451,14 @@ std::size_t valueEnd(std::string_view text, std::size_t i, bool quoted)
             else if (text[k] == '"')
                 return k + 1;
         }
-        return std::string_view::npos;
+        return n;
     }
     if (quoted && text[i] == '\\' && i + 1 < n && text[i + 1] == '"') {
         for (std::size_t k = i + 2; k < n; ++k) {
             if (text[k] == '"' && backslashesBefore(text, k) % 4 == 1)
                 return k + 1;
         }
-        return std::string_view::npos;
+        return n;
     }
     if (text[i] == '{' || text[i] == '[') {
         // A nested value (a payment bundle): up to its matching bracket, brackets inside strings
@@ -479,7 +481,7 @@ std::size_t valueEnd(std::string_view text, std::size_t i, bool quoted)
             else if ((c == '}' || c == ']') && --depth == 0)
                 return k + 1;
         }
-        return std::string_view::npos;
+        return n;
     }
     std::size_t k = i;
     while (k < n && !isSpace(text[k]) && text[k] != ',' && text[k] != '}' && text[k] != ']' && text[k] != '"'
@@ -496,9 +498,15 @@ bool isQueryNameCharacter(char c)
         || c == ']' || c == '%' || c == '+';
 }
 
-bool endsQueryValue(char c)
+// Whether the character at `i` ends a parameter's value. A comma is a legal character of a value
+// ("ids=1,2"); only one that a space follows ends it, where a log line goes on after a URL
+// ("URL: https://...?token=..., MessageType: ...").
+bool endsQueryValue(std::string_view text, std::size_t i)
 {
-    return c == '&' || c == ';' || c == '#' || c == '"' || c == ',' || c == '\\' || isSpace(c);
+    char c = text[i];
+    if (c == ',')
+        return i + 1 < text.size() && isSpace(text[i + 1]);
+    return c == '&' || c == ';' || c == '#' || c == '"' || c == '\\' || isSpace(c);
 }
 
 int hexValue(char c)
@@ -691,8 +699,15 @@ template <class Hide> void findSecretValues(std::string_view text, Hide&& hide)
         }
         std::size_t value = i + separatorLength;
         std::size_t end = value;
-        while (end < n && !endsQueryValue(text[end]) && !(encoded && encodedLengthAt(text, end, "&#") > 0))
+        // An escaped value ends at an "&" or "#" escaped no more often than its "=" was; one
+        // escaped more often belongs to the value itself.
+        while (end < n && !endsQueryValue(text, end)) {
+            if (encoded) {
+                if (std::size_t length = encodedLengthAt(text, end, "&#"); length > 0 && length <= separatorLength)
+                    break;
+            }
             ++end;
+        }
         if (end > value)
             hide(value, end, kRedacted);
         i = std::max(end, i + 1);
