@@ -586,30 +586,6 @@ bool isSecretName(std::string_view key)
     return false;
 }
 
-// The parameter whose "=" (or an escape of it, in a query inside another parameter's value) is
-// at `equals`, when it names a secret. The name runs back from there over name characters; it is
-// a parameter's name when it follows the start of the text, "?", "&" or ";", or an escaped "?" or
-// "&" inside the run itself ("next=%2F%3Ftoken%3D..."). Anything else ("Domain=...", "Code=..." in
-// a line of text) is no parameter.
-bool isSecretParameterAt(std::string_view text, std::size_t equals)
-{
-    // No parameter we hide has a longer name; the bound keeps a long run of "=" signs in an answer
-    // from being walked over again and again.
-    constexpr std::size_t kLongestParameterName = 256;
-    std::size_t start = equals;
-    while (start > 0 && equals - start < kLongestParameterName && isQueryNameCharacter(text[start - 1]))
-        --start;
-    std::string_view run = text.substr(start, equals - start);
-    if (run.empty())
-        return false;
-    std::string name = run.find('%') == std::string_view::npos ? std::string(run) : percentDecodedName(run);
-    if (auto separator = name.find_last_of("?&;"); separator != std::string::npos)
-        name.erase(0, separator + 1);
-    else if (start > 0 && text[start - 1] != '?' && text[start - 1] != '&' && text[start - 1] != ';')
-        return false;
-    return !name.empty() && isSecretName(name);
-}
-
 // The length of the escape at `i` when it stands, however many times encoded, for one of
 // `characters` (3 for "%26", 5 for "%2526"); 0 when it does not.
 std::size_t encodedLengthAt(std::string_view text, std::size_t i, std::string_view characters)
@@ -624,6 +600,42 @@ std::size_t encodedLengthAt(std::string_view text, std::size_t i, std::string_vi
         end += 2;
     }
     return characters.find(*c) != std::string_view::npos ? end - i : 0;
+}
+
+// The parameter whose "=" (or an escape of it, in a query inside another parameter's value) is
+// at `equals`, when it names a secret. The name runs back from there over name characters; it is
+// a parameter's name when it follows the start of the text, "?", "&" or ";", or an escaped "?" or
+// "&" inside the run itself ("next=%2F%3Ftoken%3D..."). Anything else ("Domain=...", "Code=..." in
+// a line of text) is no parameter.
+bool isSecretParameterAt(std::string_view text, std::size_t equals)
+{
+    // No parameter we hide has a longer name; the bound keeps a long run of "=" signs in an answer
+    // from being walked over again and again.
+    constexpr std::size_t kLongestParameterName = 256;
+    // The walk also stops at an escaped "?", "&" or ";" (the name follows it) and after an
+    // escaped "=" (which no name holds), so that a long run of escapes is not decoded again for
+    // each of its "=".
+    std::size_t start = equals;
+    while (start > 0 && equals - start < kLongestParameterName && isQueryNameCharacter(text[start - 1])) {
+        --start;
+        if (text[start] != '%')
+            continue;
+        if (std::size_t length = encodedLengthAt(text, start, "="); length > 0 && start + length <= equals) {
+            start += length;
+            break;
+        }
+        if (encodedLengthAt(text, start, "?&;") > 0)
+            break;
+    }
+    std::string_view run = text.substr(start, equals - start);
+    if (run.empty())
+        return false;
+    std::string name = run.find('%') == std::string_view::npos ? std::string(run) : percentDecodedName(run);
+    if (auto separator = name.find_last_of("?&;"); separator != std::string::npos)
+        name.erase(0, separator + 1);
+    else if (start > 0 && text[start - 1] != '?' && text[start - 1] != '&' && text[start - 1] != ';')
+        return false;
+    return !name.empty() && isSecretName(name);
 }
 
 // Calls `hide(start, end, replacement)` for each secret value in `text`, in order: the characters
