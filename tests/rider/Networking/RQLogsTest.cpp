@@ -370,6 +370,11 @@ TEST_F(RQLogsTest, SecretValuesAreRedactedAndEverythingElseStays)
         { R"({"payload":"{\"token\":\"abc\",\"a\":1}"})",
             R"({"payload":"{\"token\":\"<redacted>\",\"a\":1}"})" },
         { R"("{\n  \"token\" : \"abc\"\n}")", R"("{\n  \"token\" : \"<redacted>\"\n}")" },
+        // JSON quoted in quoted JSON: each depth escapes the one inside it once more.
+        { R"({"m":"{\"body\":\"{\\\"cvc\\\":\\\"7\\\\\\\"3\\\",\\\"a\\\":1}\"}"})",
+            R"({"m":"{\"body\":\"{\\\"cvc\\\":\\\"<redacted>\\\",\\\"a\\\":1}\"}"})" },
+        { "{\"m\":\"{\\\"body\\\":\\\"{\\\\\\\"code\\\\\\\":\\\\n 5}\\\"}\"}",
+            "{\"m\":\"{\\\"body\\\":\\\"{\\\\\\\"code\\\\\\\":\\\\n \\\\\\\"<redacted>\\\\\\\"}\\\"}\"}" },
         // URL query parameters.
         { "GET https://x/y?token=abc&lang=en", "GET https://x/y?token=<redacted>&lang=en" },
         { "https://x/y?lang=en&Password=p#top", "https://x/y?lang=en&Password=<redacted>#top" },
