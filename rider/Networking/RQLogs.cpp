@@ -348,8 +348,6 @@ constexpr std::string_view kSecretKeys[] = {
 
 constexpr std::string_view kRedacted = "<redacted>";
 constexpr std::string_view kRedactedString = "\"<redacted>\"";
-// As a string of JSON that is itself quoted in a text.
-constexpr std::string_view kQuotedRedactedString = "\\\"<redacted>\\\"";
 
 // For each length a secret key has, the first letters of those keys, one bit each: nearly every
 // quoted text of a large answer is told apart from the secrets by these two alone.
@@ -408,19 +406,30 @@ bool isSpace(char c)
     return c == ' ' || c == '\t' || c == '\n' || c == '\r';
 }
 
-// White space between a key and its value. In JSON quoted inside a JSON text, line breaks and
-// tabs appear as the escapes "\n", "\t" and "\r".
-std::size_t skipSpace(std::string_view text, std::size_t i, bool quoted)
+// How deep a piece of JSON is quoted is told by the backslashes before each of its own quotes:
+// none in plain JSON, 1 in JSON quoted inside a JSON text, 3 in JSON quoted in that, then 7, 15...
+bool isQuotingDepth(std::size_t escapes)
 {
+    return (escapes & (escapes + 1)) == 0;
+}
+
+// White space between a key and its value. In quoted JSON, line breaks and tabs appear as the
+// escapes "\n", "\t" and "\r", with one backslash more for each depth of quoting past the first.
+std::size_t skipSpace(std::string_view text, std::size_t i, std::size_t escapes)
+{
+    const std::size_t backslashes = (escapes + 1) / 2;
     while (i < text.size()) {
         if (isSpace(text[i])) {
             ++i;
-        } else if (quoted && text[i] == '\\' && i + 1 < text.size()
-            && (text[i + 1] == 'n' || text[i + 1] == 't' || text[i + 1] == 'r')) {
-            i += 2;
-        } else {
-            break;
+            continue;
         }
+        std::size_t k = i;
+        while (escapes > 0 && k < text.size() && k - i < backslashes && text[k] == '\\')
+            ++k;
+        if (escapes == 0 || k - i != backslashes || k >= text.size()
+            || (text[k] != 'n' && text[k] != 't' && text[k] != 'r'))
+            break;
+        i = k + 1;
     }
     return i;
 }
@@ -434,29 +443,33 @@ std::size_t backslashesBefore(std::string_view text, std::size_t i)
     return count;
 }
 
-// The end (one past) of the JSON value starting at `i`, or npos. In quoted JSON a string starts
-// with \" and its own escaped quotes carry three backslashes (or seven...), so a closing quote is
-// one with 1, 5, 9 ... backslashes before it.
-std::size_t valueEnd(std::string_view text, std::size_t i, bool quoted)
+// Whether the quote at `k` opens or closes a string of JSON quoted to the depth of `escapes`. A
+// quote inside such a string, and a backslash that ends one, are escaped once more: a quote of
+// the string's own has `escapes` backslashes before it, after any number of escaped backslashes
+// (0, 2, 4 ... in plain JSON; 1, 5, 9 ... quoted once).
+bool isStringQuote(std::string_view text, std::size_t k, std::size_t escapes)
+{
+    return text[k] == '"' && backslashesBefore(text, k) % (2 * escapes + 2) == escapes;
+}
+
+// The end (one past) of the JSON value starting at `i`, or npos when no value starts there. A
+// string or nested value that is never closed (a cut-off text) runs to the end of the text: all of
+// it may be secret, and a later key inside it is no reason to scan the rest again. In quoted JSON
+// a string starts with its depth's backslashes and a quote.
+std::size_t valueEnd(std::string_view text, std::size_t i, std::size_t escapes)
 {
     const std::size_t n = text.size();
     if (i >= n)
         return std::string_view::npos;
-    if (!quoted && text[i] == '"') {
-        for (std::size_t k = i + 1; k < n; ++k) {
-            if (text[k] == '\\')
-                ++k;
-            else if (text[k] == '"')
+    std::size_t opening = i;
+    while (opening < n && opening - i < escapes && text[opening] == '\\')
+        ++opening;
+    if (opening - i == escapes && opening < n && text[opening] == '"') {
+        for (std::size_t k = opening + 1; k < n; ++k) {
+            if (isStringQuote(text, k, escapes))
                 return k + 1;
         }
-        return std::string_view::npos;
-    }
-    if (quoted && text[i] == '\\' && i + 1 < n && text[i + 1] == '"') {
-        for (std::size_t k = i + 2; k < n; ++k) {
-            if (text[k] == '"' && backslashesBefore(text, k) % 4 == 1)
-                return k + 1;
-        }
-        return std::string_view::npos;
+        return n;
     }
     if (text[i] == '{' || text[i] == '[') {
         // A nested value (a payment bundle): up to its matching bracket, brackets inside strings
@@ -465,21 +478,16 @@ std::size_t valueEnd(std::string_view text, std::size_t i, bool quoted)
         bool inString = false;
         for (std::size_t k = i; k < n; ++k) {
             char c = text[k];
-            if (inString) {
-                if (c == '\\' && !quoted)
-                    ++k;
-                else if (c == '"' && (!quoted || backslashesBefore(text, k) % 4 == 1))
-                    inString = false;
+            if (c == '"' && isStringQuote(text, k, escapes))
+                inString = !inString;
+            else if (inString)
                 continue;
-            }
-            if (c == '"' && (!quoted || backslashesBefore(text, k) % 4 == 1))
-                inString = true;
             else if (c == '{' || c == '[')
                 ++depth;
             else if ((c == '}' || c == ']') && --depth == 0)
                 return k + 1;
         }
-        return std::string_view::npos;
+        return n;
     }
     std::size_t k = i;
     while (k < n && !isSpace(text[k]) && text[k] != ',' && text[k] != '}' && text[k] != ']' && text[k] != '"'
@@ -496,9 +504,15 @@ bool isQueryNameCharacter(char c)
         || c == ']' || c == '%' || c == '+';
 }
 
-bool endsQueryValue(char c)
+// Whether the character at `i` ends a parameter's value. A comma is a legal character of a value
+// ("ids=1,2"); only one that a space follows ends it, where a log line goes on after a URL
+// ("URL: https://...?token=..., MessageType: ...").
+bool endsQueryValue(std::string_view text, std::size_t i)
 {
-    return c == '&' || c == ';' || c == '#' || c == '"' || c == ',' || c == '\\' || isSpace(c);
+    char c = text[i];
+    if (c == ',')
+        return i + 1 < text.size() && isSpace(text[i + 1]);
+    return c == '&' || c == ';' || c == '#' || c == '"' || c == '\\' || isSpace(c);
 }
 
 int hexValue(char c)
@@ -578,30 +592,6 @@ bool isSecretName(std::string_view key)
     return false;
 }
 
-// The parameter whose "=" (or an escape of it, in a query inside another parameter's value) is
-// at `equals`, when it names a secret. The name runs back from there over name characters; it is
-// a parameter's name when it follows the start of the text, "?", "&" or ";", or an escaped "?" or
-// "&" inside the run itself ("next=%2F%3Ftoken%3D..."). Anything else ("Domain=...", "Code=..." in
-// a line of text) is no parameter.
-bool isSecretParameterAt(std::string_view text, std::size_t equals)
-{
-    // No parameter we hide has a longer name; the bound keeps a long run of "=" signs in an answer
-    // from being walked over again and again.
-    constexpr std::size_t kLongestParameterName = 256;
-    std::size_t start = equals;
-    while (start > 0 && equals - start < kLongestParameterName && isQueryNameCharacter(text[start - 1]))
-        --start;
-    std::string_view run = text.substr(start, equals - start);
-    if (run.empty())
-        return false;
-    std::string name = run.find('%') == std::string_view::npos ? std::string(run) : percentDecodedName(run);
-    if (auto separator = name.find_last_of("?&;"); separator != std::string::npos)
-        name.erase(0, separator + 1);
-    else if (start > 0 && text[start - 1] != '?' && text[start - 1] != '&' && text[start - 1] != ';')
-        return false;
-    return !name.empty() && isSecretName(name);
-}
-
 // The length of the escape at `i` when it stands, however many times encoded, for one of
 // `characters` (3 for "%26", 5 for "%2526"); 0 when it does not.
 std::size_t encodedLengthAt(std::string_view text, std::size_t i, std::string_view characters)
@@ -616,6 +606,42 @@ std::size_t encodedLengthAt(std::string_view text, std::size_t i, std::string_vi
         end += 2;
     }
     return characters.find(*c) != std::string_view::npos ? end - i : 0;
+}
+
+// The parameter whose "=" (or an escape of it, in a query inside another parameter's value) is
+// at `equals`, when it names a secret. The name runs back from there over name characters; it is
+// a parameter's name when it follows the start of the text, "?", "&" or ";", or an escaped "?" or
+// "&" inside the run itself ("next=%2F%3Ftoken%3D..."). Anything else ("Domain=...", "Code=..." in
+// a line of text) is no parameter.
+bool isSecretParameterAt(std::string_view text, std::size_t equals)
+{
+    // No parameter we hide has a longer name; the bound keeps a long run of "=" signs in an answer
+    // from being walked over again and again.
+    constexpr std::size_t kLongestParameterName = 256;
+    // The walk also stops at an escaped "?", "&" or ";" (the name follows it) and after an
+    // escaped "=" (which no name holds), so that a long run of escapes is not decoded again for
+    // each of its "=".
+    std::size_t start = equals;
+    while (start > 0 && equals - start < kLongestParameterName && isQueryNameCharacter(text[start - 1])) {
+        --start;
+        if (text[start] != '%')
+            continue;
+        if (std::size_t length = encodedLengthAt(text, start, "="); length > 0 && start + length <= equals) {
+            start += length;
+            break;
+        }
+        if (encodedLengthAt(text, start, "?&;") > 0)
+            break;
+    }
+    std::string_view run = text.substr(start, equals - start);
+    if (run.empty())
+        return false;
+    std::string name = run.find('%') == std::string_view::npos ? std::string(run) : percentDecodedName(run);
+    if (auto separator = name.find_last_of("?&;"); separator != std::string::npos)
+        name.erase(0, separator + 1);
+    else if (start > 0 && text[start - 1] != '?' && text[start - 1] != '&' && text[start - 1] != ';')
+        return false;
+    return !name.empty() && isSecretName(name);
 }
 
 // Calls `hide(start, end, replacement)` for each secret value in `text`, in order: the characters
@@ -643,9 +669,10 @@ template <class Hide> void findSecretValues(std::string_view text, Hide&& hide)
         if (i == npos)
             break;
         if (text[i] == '"') {
-            // A possible key, up to the next quote. A quote after a backslash opens a key of JSON
-            // that is itself quoted in a text (a response body holding JSON text, say).
-            bool quoted = i > 0 && text[i - 1] == '\\';
+            // A possible key, up to the next quote. A quote after backslashes opens a key of JSON
+            // that is itself quoted in a text (a response body holding JSON text, say); the key
+            // then ends with as many.
+            const std::size_t escapes = backslashesBefore(text, i);
             std::size_t close = text.find('"', i + 1);
             if (close == std::string_view::npos) {
                 // The last quote opens no key, but parameters may still follow it.
@@ -654,15 +681,13 @@ template <class Hide> void findSecretValues(std::string_view text, Hide&& hide)
                 continue;
             }
             std::string_view key = text.substr(i + 1, close - i - 1);
-            if (quoted) {
-                if (!key.ends_with('\\'))
-                    key = {};
-                else
-                    key.remove_suffix(1);
-            }
+            if (!isQuotingDepth(escapes) || backslashesBefore(text, close) != escapes)
+                key = {};
+            else
+                key.remove_suffix(escapes);
             // A key is followed by a colon; a text value, far more common, is not. A text with
             // other characters than a name's is no key either, and may hold query parameters.
-            std::size_t colon = key.empty() ? n : skipSpace(text, close + 1, quoted);
+            std::size_t colon = key.empty() ? n : skipSpace(text, close + 1, escapes);
             if (colon >= n || text[colon] != ':' || !isSecretName(key)
                 || !std::ranges::all_of(key, isQueryNameCharacter)) {
                 // Only the quote is passed over: a non-key string may itself hold quoted keys.
@@ -670,14 +695,19 @@ template <class Hide> void findSecretValues(std::string_view text, Hide&& hide)
                 quote = close;
                 continue;
             }
-            std::size_t valueStart = skipSpace(text, colon + 1, quoted);
-            std::size_t end = valueEnd(text, valueStart, quoted);
+            std::size_t valueStart = skipSpace(text, colon + 1, escapes);
+            std::size_t end = valueEnd(text, valueStart, escapes);
             if (end == std::string_view::npos || text.substr(valueStart, end - valueStart) == "null") {
                 // No value, or none worth hiding: a null says "not set", which helps reading.
                 i = close + 1;
                 continue;
             }
-            hide(valueStart, end, quoted ? kQuotedRedactedString : kRedactedString);
+            if (escapes == 0) {
+                hide(valueStart, end, kRedactedString);
+            } else {
+                std::string backslashes(escapes, '\\');
+                hide(valueStart, end, backslashes + "\"<redacted>" + backslashes + "\"");
+            }
             i = end;
             continue;
         }
@@ -691,8 +721,15 @@ template <class Hide> void findSecretValues(std::string_view text, Hide&& hide)
         }
         std::size_t value = i + separatorLength;
         std::size_t end = value;
-        while (end < n && !endsQueryValue(text[end]) && !(encoded && encodedLengthAt(text, end, "&#") > 0))
+        // An escaped value ends at an "&" or "#" escaped no more often than its "=" was; one
+        // escaped more often belongs to the value itself.
+        while (end < n && !endsQueryValue(text, end)) {
+            if (encoded) {
+                if (std::size_t length = encodedLengthAt(text, end, "&#"); length > 0 && length <= separatorLength)
+                    break;
+            }
             ++end;
+        }
         if (end > value)
             hide(value, end, kRedacted);
         i = std::max(end, i + 1);

@@ -76,7 +76,7 @@ private:
 
 // `text` with the values of secret keys replaced by "<redacted>"; the keys and the rest stay.
 // Finds them as JSON members ("token": "..."), also inside JSON that is itself quoted in a JSON
-// text, and as query or form parameters (?token=..., a form body's first "password=..."),
+// text (however many times), and as query or form parameters (?token=..., a form body's first "password=..."),
 // however their names are nested or encoded ("card[cvc]=", "cvc%5B%5D=", a query inside another
 // parameter's value: "next=%2F%3Ftoken%3D..."). Keys are matched whole, without regard to case,
 // "_" or "-"; a nested name is secret when one of its parts is, or two neighbouring parts together

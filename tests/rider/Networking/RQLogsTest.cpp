@@ -370,6 +370,11 @@ TEST_F(RQLogsTest, SecretValuesAreRedactedAndEverythingElseStays)
         { R"({"payload":"{\"token\":\"abc\",\"a\":1}"})",
             R"({"payload":"{\"token\":\"<redacted>\",\"a\":1}"})" },
         { R"("{\n  \"token\" : \"abc\"\n}")", R"("{\n  \"token\" : \"<redacted>\"\n}")" },
+        // JSON quoted in quoted JSON: each depth escapes the one inside it once more.
+        { R"({"m":"{\"body\":\"{\\\"cvc\\\":\\\"7\\\\\\\"3\\\",\\\"a\\\":1}\"}"})",
+            R"({"m":"{\"body\":\"{\\\"cvc\\\":\\\"<redacted>\\\",\\\"a\\\":1}\"}"})" },
+        { "{\"m\":\"{\\\"body\\\":\\\"{\\\\\\\"code\\\\\\\":\\\\n 5}\\\"}\"}",
+            "{\"m\":\"{\\\"body\\\":\\\"{\\\\\\\"code\\\\\\\":\\\\n \\\\\\\"<redacted>\\\\\\\"}\\\"}\"}" },
         // URL query parameters.
         { "GET https://x/y?token=abc&lang=en", "GET https://x/y?token=<redacted>&lang=en" },
         { "https://x/y?lang=en&Password=p#top", "https://x/y?lang=en&Password=<redacted>#top" },
@@ -382,24 +387,33 @@ TEST_F(RQLogsTest, SecretValuesAreRedactedAndEverythingElseStays)
         { "https://x/pay?card%255Bcvc%255D=737", "https://x/pay?card%255Bcvc%255D=<redacted>" },
         { "https://x/pay?Token%5B0%5D=abc;lang=en", "https://x/pay?Token%5B0%5D=<redacted>;lang=en" },
         { "password=p4ss&email=a%40b.c", "password=<redacted>&email=a%40b.c" },
+        // A comma belongs to a value; only one before a space ends it, where a line goes on.
+        { "https://x/y?refresh_token=ab3,cd4&lang=en", "https://x/y?refresh_token=<redacted>&lang=en" },
+        { "URL: https://x/y?token=ab3,cd4, MessageType: Ping", "URL: https://x/y?token=<redacted>, MessageType: Ping" },
         { "email=a%40b.c&card_number=4111+1111", "email=a%40b.c&card_number=<redacted>" },
         // A query inside another parameter's value.
         { "https://x/?next=%2Fpay%3Fcvc%3D737%26a%3D1", "https://x/?next=%2Fpay%3Fcvc%3D<redacted>%26a%3D1" },
         { "https://x/?next=%252Fpay%253Ftoken%253Dabc%2526a%253D1",
             "https://x/?next=%252Fpay%253Ftoken%253D<redacted>%2526a%253D1" },
         { "https://x/?a=%25253Ftoken%25253Dabc%252526b", "https://x/?a=%25253Ftoken%25253D<redacted>%252526b" },
+        // An "&" escaped once more than the query it is in belongs to the value.
+        { "https://x/?next=%2Fpay%3Ftoken%3Dab%2526cd%26a%3D1", "https://x/?next=%2Fpay%3Ftoken%3D<redacted>%26a%3D1" },
         // Nested names as JSON keys too.
         { R"({"card[cvc]":"737","card[exp]":"12/30"})", R"({"card[cvc]":"<redacted>","card[exp]":"12/30"})" },
         // An unmatched quote, or a quoted text that is no key, leaves the parameters after it found.
         { R"(say "hi ?token=abc)", R"(say "hi ?token=<redacted>)" },
         { R"("x?card[cvc]=737&":1)", R"("x?card[cvc]=<redacted>&":1)" },
+        { "Headers: {\"k\":\"\\\"\"}\n   Body: a=1&token=abc", "Headers: {\"k\":\"\\\"\"}\n   Body: a=1&token=<redacted>" },
         // Words with "=" in a line of text are no parameters.
         { "Error Domain=NSURLErrorDomain Code=-1001", "Error Domain=NSURLErrorDomain Code=-1001" },
         { "discount%3D10 and 100%", "discount%3D10 and 100%" },
         // Lines without secrets are unchanged.
         { "state change from 1 to 2", "state change from 1 to 2" },
         { "", "" },
-        { R"(unbalanced "token": "abc)", R"(unbalanced "token": "abc)" },
+        // A secret value cut off before its end is hidden to the end of the text.
+        { R"(unbalanced "token": "abc)", R"(unbalanced "token": "<redacted>")" },
+        { R"({"a":1,"paymentBundle":{"card":{"cvc":"7)", R"({"a":1,"paymentBundle":"<redacted>")" },
+        { R"({"body":"{"code":"12)", R"({"body":"{"code":"<redacted>")" },
     };
     for (const auto& [line, expected] : cases) {
         SCOPED_TRACE(line);
