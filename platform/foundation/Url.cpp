@@ -362,6 +362,10 @@ std::optional<Url> Url::parse(std::string_view text)
     // rewrites numeric forms ("0x7f.1") and drops an IPv6 zone, none of which would survive a
     // round trip. It has checked the host above; its own text is kept.
     url.m_host = hostAsWritten(*parts.authority);
+    // Only a file URL goes without a host. libcurl takes "http:///x" as the host "x", a reading
+    // of a malformed URL that nobody wrote.
+    if (url.m_host.empty() && url.m_scheme != "file")
+        return std::nullopt;
     if (auto port = curlPart(handle.get(), CURLUPART_PORT)) {
         int value = 0;
         if (std::from_chars(port->data(), port->data() + port->size(), value).ec != std::errc())

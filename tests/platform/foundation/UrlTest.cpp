@@ -145,6 +145,10 @@ TEST_F(UrlTest, RejectsMalformedUrls)
         "/relative/path",
         "mailto:rider@example.com", // not hierarchical
         "http://", // no host
+        "http:///x",
+        "tavo:///x",
+        "https://user@/x",
+        "https://:443/x",
         "https://exa mple.com/",
         "https://example.com/a b",
         " https://example.com/",
