@@ -55,8 +55,10 @@ public:
     // scheme and a host.
     Url() = default;
 
-    // nullopt unless `text` is an absolute URL with "//" after its scheme, written entirely in
-    // ASCII with well-formed percent escapes and no spaces.
+    // nullopt unless `text` is an absolute URL with "//" after its scheme and a host (only a
+    // file URL may go without), written entirely in ASCII with well-formed percent escapes and
+    // no spaces. The user and password are split at the first ":" of the user information, so
+    // "https://:pw@host/" has the empty user.
     static std::optional<Url> parse(std::string_view text);
 
     // `reference` (absolute, or relative such as "../a?b" or "//host/x") resolved against this
