@@ -6,6 +6,7 @@
 #include <cctype>
 #include <charconv>
 #include <new>
+#include <tuple>
 
 namespace platform {
 
@@ -153,10 +154,17 @@ const UrlCharacterSet& urlCharacters()
     return set;
 }
 
-// The characters of a user name or password outside escapes.
+// The characters of a user name outside escapes.
 const UrlCharacterSet& userCharacters()
 {
     static const UrlCharacterSet set(std::string(kUnreserved) + std::string(kSubDelims));
+    return set;
+}
+
+// A password may also hold ":": the user information is split at its first one.
+const UrlCharacterSet& passwordCharacters()
+{
+    static const UrlCharacterSet set(std::string(kUnreserved) + std::string(kSubDelims) + ":");
     return set;
 }
 
@@ -189,6 +197,21 @@ std::optional<std::string> curlPart(CURLU* handle, CURLUPart part)
     return text;
 }
 
+// The user and password of an authority ("user:pw@host:port") as written, split at the first
+// ":": "@host" has an empty user and no password, ":pw@host" an empty user. libcurl reads some
+// schemes' user as "name;options" and drops the options, which would not survive a round trip.
+std::pair<std::optional<std::string>, std::optional<std::string>> userInfoAsWritten(std::string_view authority)
+{
+    auto at = authority.rfind('@');
+    if (at == std::string_view::npos)
+        return {};
+    std::string_view info = authority.substr(0, at);
+    auto colon = info.find(':');
+    if (colon == std::string_view::npos)
+        return { std::string(info), std::nullopt };
+    return { std::string(info.substr(0, colon)), std::string(info.substr(colon + 1)) };
+}
+
 // The host of an authority ("user:pw@host:port"), as written: after the last "@", up to the
 // port's ":" (an IPv6 literal keeps its brackets and the colons inside them).
 std::string hostAsWritten(std::string_view authority)
@@ -200,6 +223,13 @@ std::string hostAsWritten(std::string_view authority)
         return std::string(authority.substr(0, close == std::string_view::npos ? close : close + 1));
     }
     return std::string(authority.substr(0, authority.find(':')));
+}
+
+// The path libcurl has parsed, with its "." and ".." segments removed; an empty one reads as "/".
+std::string parsedPath(CURLU* handle)
+{
+    auto path = curlPart(handle, CURLUPART_PATH).value_or("/");
+    return path.empty() ? "/" : path;
 }
 
 } // namespace
@@ -324,21 +354,25 @@ std::optional<Url> Url::parse(std::string_view text)
         return std::nullopt;
     Url url;
     url.m_scheme = curlPart(handle.get(), CURLUPART_SCHEME).value_or("");
-    url.m_user = curlPart(handle.get(), CURLUPART_USER);
-    url.m_password = curlPart(handle.get(), CURLUPART_PASSWORD);
+    std::tie(url.m_user, url.m_password) = userInfoAsWritten(*parts.authority);
+    if ((url.m_user && !isEncodedIn(*url.m_user, userCharacters()))
+        || (url.m_password && !isEncodedIn(*url.m_password, passwordCharacters())))
+        return std::nullopt;
     // The host as written: libcurl decodes escapes in it (even into bytes that are no UTF-8),
     // rewrites numeric forms ("0x7f.1") and drops an IPv6 zone, none of which would survive a
     // round trip. It has checked the host above; its own text is kept.
     url.m_host = hostAsWritten(*parts.authority);
+    // Only a file URL goes without a host. libcurl takes "http:///x" as the host "x", a reading
+    // of a malformed URL that nobody wrote.
+    if (url.m_host.empty() && url.m_scheme != "file")
+        return std::nullopt;
     if (auto port = curlPart(handle.get(), CURLUPART_PORT)) {
         int value = 0;
         if (std::from_chars(port->data(), port->data() + port->size(), value).ec != std::errc())
             return std::nullopt;
         url.m_port = value;
     }
-    url.m_path = curlPart(handle.get(), CURLUPART_PATH).value_or("/");
-    if (url.m_path.empty())
-        url.m_path = "/";
+    url.m_path = parsedPath(handle.get());
     // libcurl forgets an empty query or fragment ("a?#"); the split keeps what was written.
     url.m_query
         = parts.query ? curlPart(handle.get(), CURLUPART_QUERY).value_or("") : std::optional<std::string>();
@@ -435,47 +469,60 @@ bool Url::setScheme(std::string_view scheme)
     Reference parts = Reference::split(std::string(scheme) + ":");
     if (!parts.scheme || *parts.scheme != scheme)
         return false;
-    m_scheme.clear();
+    Url changed = *this;
+    changed.m_scheme.clear();
     for (char c : scheme)
-        m_scheme.push_back(static_cast<char>(std::tolower(static_cast<unsigned char>(c))));
-    return true;
+        changed.m_scheme.push_back(static_cast<char>(std::tolower(static_cast<unsigned char>(c))));
+    return adoptIfReadsBack(std::move(changed));
 }
 
 bool Url::setUser(std::optional<std::string_view> user)
 {
     if (user && !isEncodedIn(*user, userCharacters()))
         return false;
-    m_user = user ? std::optional<std::string>(*user) : std::nullopt;
-    return true;
+    Url changed = *this;
+    changed.m_user = user ? std::optional<std::string>(*user) : std::nullopt;
+    // Without a user there is no user information at all: a password alone would read back
+    // with an empty user.
+    if (!user)
+        changed.m_password.reset();
+    return adoptIfReadsBack(std::move(changed));
 }
 
 bool Url::setPassword(std::optional<std::string_view> password)
 {
-    if (password && !isEncodedIn(*password, userCharacters()))
+    if (password && !isEncodedIn(*password, passwordCharacters()))
         return false;
-    m_password = password ? std::optional<std::string>(*password) : std::nullopt;
-    return true;
+    Url changed = *this;
+    changed.m_password = password ? std::optional<std::string>(*password) : std::nullopt;
+    // ":pw@host" has an empty user, and that is how it reads back.
+    if (password && !changed.m_user)
+        changed.m_user = std::string();
+    return adoptIfReadsBack(std::move(changed));
 }
 
 bool Url::setHost(std::string_view host)
 {
-    if (host.empty() || !isEncodedIn(host, UrlCharacterSet::hostAllowed()))
+    // Only the host: a ":" after it would start a port, and "b:" would leave "b::443".
+    if (host.empty() || !isEncodedIn(host, UrlCharacterSet::hostAllowed()) || hostAsWritten(host) != host)
         return false;
     // libcurl knows what a host name and an IP literal may look like.
     CurlUrl handle;
     std::string probe = "http://" + std::string(host) + "/";
     if (curl_url_set(handle.get(), CURLUPART_URL, probe.c_str(), 0) != CURLUE_OK)
         return false;
-    m_host = std::string(host);
-    return true;
+    Url changed = *this;
+    changed.m_host = std::string(host);
+    return adoptIfReadsBack(std::move(changed));
 }
 
 bool Url::setPort(std::optional<int> port)
 {
     if (port && (*port < 0 || *port > 65535))
         return false;
-    m_port = port;
-    return true;
+    Url changed = *this;
+    changed.m_port = port;
+    return adoptIfReadsBack(std::move(changed));
 }
 
 bool Url::setPath(std::string_view path)
@@ -486,23 +533,46 @@ bool Url::setPath(std::string_view path)
     static const UrlCharacterSet allowed(std::string(kUnreserved) + std::string(kSubDelims) + ":@/");
     if (path.front() != '/' || !isEncodedIn(path, allowed))
         return false;
-    m_path = std::string(path);
-    return true;
+    // The dot segments go as they go when the URL is parsed ("/a/../b" is "/b"), by the same
+    // parser, so that the path set is the path read back.
+    CurlUrl handle;
+    std::string probe = "http://h" + std::string(path);
+    if (curl_url_set(handle.get(), CURLUPART_URL, probe.c_str(), 0) != CURLUE_OK)
+        return false;
+    Url changed = *this;
+    changed.m_path = parsedPath(handle.get());
+    return adoptIfReadsBack(std::move(changed));
 }
 
 bool Url::setQuery(std::optional<std::string_view> query)
 {
     if (query && !isEncodedIn(*query, UrlCharacterSet::queryAllowed()))
         return false;
-    m_query = query ? std::optional<std::string>(*query) : std::nullopt;
-    return true;
+    Url changed = *this;
+    changed.m_query = query ? std::optional<std::string>(*query) : std::nullopt;
+    return adoptIfReadsBack(std::move(changed));
 }
 
 bool Url::setFragment(std::optional<std::string_view> fragment)
 {
     if (fragment && !isEncodedIn(*fragment, UrlCharacterSet::fragmentAllowed()))
         return false;
-    m_fragment = fragment ? std::optional<std::string>(*fragment) : std::nullopt;
+    Url changed = *this;
+    changed.m_fragment = fragment ? std::optional<std::string>(*fragment) : std::nullopt;
+    return adoptIfReadsBack(std::move(changed));
+}
+
+bool Url::adoptIfReadsBack(Url changed)
+{
+    // Each part is checked alone above; together they must still make a URL that parses as
+    // itself ("file://example.com/" does not parse, nor does a scheme longer than libcurl takes).
+    // A URL still without its scheme or host has no text to check yet.
+    if (auto text = changed.absoluteString(); !text.empty()) {
+        auto again = parse(text);
+        if (!again || *again != changed)
+            return false;
+    }
+    *this = std::move(changed);
     return true;
 }
 

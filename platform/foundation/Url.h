@@ -55,8 +55,10 @@ public:
     // scheme and a host.
     Url() = default;
 
-    // nullopt unless `text` is an absolute URL with "//" after its scheme, written entirely in
-    // ASCII with well-formed percent escapes and no spaces.
+    // nullopt unless `text` is an absolute URL with "//" after its scheme and a host (only a
+    // file URL may go without), written entirely in ASCII with well-formed percent escapes and
+    // no spaces. The user and password are split at the first ":" of the user information, so
+    // "https://:pw@host/" has the empty user.
     static std::optional<Url> parse(std::string_view text);
 
     // `reference` (absolute, or relative such as "../a?b" or "//host/x") resolved against this
@@ -81,8 +83,11 @@ public:
 
     // The setters take percent-encoded text and return false, changing nothing, when it cannot
     // stand in that part (a space, a non-ASCII byte, a malformed escape, a bad host or scheme,
-    // a path not starting with "/", a port outside 0-65535). nullopt removes the part; the
-    // scheme is lower-cased and an empty path becomes "/".
+    // a host followed by a port, a path not starting with "/", a port outside 0-65535) or when
+    // the URL it makes would not parse. nullopt removes the part. What is set is what parsing
+    // the URL's text reads back: the scheme is lower-cased, an empty path becomes "/", a path's
+    // "." and ".." segments are removed ("/a/../b" is "/b"), a password given to a URL without
+    // a user gives it the empty user (":pw@host"), and removing the user removes the password.
     bool setScheme(std::string_view);
     bool setUser(std::optional<std::string_view>);
     bool setPassword(std::optional<std::string_view>);
@@ -98,6 +103,9 @@ public:
     bool operator==(const Url&) const = default;
 
 private:
+    // Takes `changed` when its text, if it has any yet, parses back to it; false otherwise.
+    bool adoptIfReadsBack(Url changed);
+
     std::string m_scheme;
     std::optional<std::string> m_user;
     std::optional<std::string> m_password;

@@ -2,6 +2,7 @@
 
 #include "platform/foundation/Url.h"
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -81,6 +82,9 @@ TEST_F(UrlTest, HostPathAndQueryRoundTripAsWritten)
         { "http://[::1]/p?a=b&c", "[::1]", "/p", "a=b&c" },
         { "http://127.0.0.1:9/%7Euser?%26=%3D", "127.0.0.1", "/%7Euser", "%26=%3D" },
         { "https://Example.COM/A?B", "Example.COM", "/A", "B" },
+        { "t://1/", "1", "/", std::nullopt }, // Not rewritten as "0.0.0.1".
+        { "imap://u;auth=x:p;q@h/", "h", "/", std::nullopt }, // The user keeps its ";auth=x".
+        { "https://:@ex%e2mple.com/", "ex%e2mple.com", "/", std::nullopt },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
@@ -106,6 +110,33 @@ TEST_F(UrlTest, HostPathAndQueryRoundTripAsWritten)
     }
 }
 
+TEST_F(UrlTest, ReadsUserInformationAsWritten)
+{
+    struct Case {
+        const char* text;
+        std::optional<std::string> user;
+        std::optional<std::string> password;
+    };
+    const Case cases[] = {
+        { "https://h/", std::nullopt, std::nullopt },
+        { "https://@h/", "", std::nullopt },
+        { "https://:@h/", "", "" },
+        { "https://:pw@h/", "", "pw" },
+        { "https://u:@h/", "u", "" },
+        { "https://u:p:q@h/", "u", "p:q" },
+        { "imap://u;auth=x@h/", "u;auth=x", std::nullopt },
+        { "https://u%40x:p%3A@h/", "u%40x", "p%3A" },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        auto url = Url::parse(c.text);
+        ASSERT_TRUE(url);
+        EXPECT_EQ(url->user(), c.user);
+        EXPECT_EQ(url->password(), c.password);
+        EXPECT_EQ(url->absoluteString(), c.text);
+    }
+}
+
 TEST_F(UrlTest, RejectsMalformedUrls)
 {
     const char* rejected[] = {
@@ -114,6 +145,10 @@ TEST_F(UrlTest, RejectsMalformedUrls)
         "/relative/path",
         "mailto:rider@example.com", // not hierarchical
         "http://", // no host
+        "http:///x",
+        "tavo:///x",
+        "https://user@/x",
+        "https://:443/x",
         "https://exa mple.com/",
         "https://example.com/a b",
         " https://example.com/",
@@ -129,6 +164,8 @@ TEST_F(UrlTest, RejectsMalformedUrls)
         "https://example.com/[x]",
         "https://[::1/",
         "https://example.com/\n",
+        "https://[::1]@example.com/", // brackets belong to an IP literal, not to a user
+        "https://a@b@example.com/",
     };
     for (const char* text : rejected) {
         SCOPED_TRACE(text);
@@ -233,7 +270,78 @@ TEST_F(UrlTest, SettersRefuseWhatCannotStandInThePart)
     EXPECT_FALSE(url.setQuery("x=%zz"));
     EXPECT_FALSE(url.setFragment("a#b"));
     EXPECT_FALSE(url.setUser("a@b"));
+    EXPECT_FALSE(url.setPassword("[x]"));
+    // A host alone: what follows a ":" would be read as its port.
+    EXPECT_FALSE(url.setHost("b:"));
+    EXPECT_FALSE(url.setHost("b:80"));
+    EXPECT_FALSE(url.setHost("[::1]:80"));
+    EXPECT_FALSE(url.setHost("[::1]x"));
+    EXPECT_FALSE(url.setHost("::1"));
+    // Parts that stand alone but make a URL that does not parse with the rest.
+    EXPECT_FALSE(url.setScheme("file")); // a file URL names no other host
+    EXPECT_FALSE(url.setScheme(std::string(64, 'x')));
     EXPECT_EQ(url.absoluteString(), before);
+
+    auto file = *Url::parse("file:///etc/hosts");
+    EXPECT_FALSE(file.setHost("example.com"));
+    EXPECT_FALSE(file.setPort(80));
+    EXPECT_EQ(file.absoluteString(), "file:///etc/hosts");
+}
+
+TEST_F(UrlTest, SettersNormaliseAsParsingDoes)
+{
+    struct Case {
+        const char* name;
+        std::function<bool(Url&)> set;
+        const char* absolute;
+    };
+    const Case cases[] = {
+        { "dot segments", [](Url& u) { return u.setPath("/a/../b"); }, "https://h.example/b?q#f" },
+        { "dot segments at the end", [](Url& u) { return u.setPath("/a/b/.."); }, "https://h.example/a/?q#f" },
+        { "dot segments above the root", [](Url& u) { return u.setPath("/../../x/./y"); },
+            "https://h.example/x/y?q#f" },
+        { "empty segments kept", [](Url& u) { return u.setPath("//a//./b"); }, "https://h.example//a//b?q#f" },
+        { "escaped dots are no segments", [](Url& u) { return u.setPath("/a/%2e%2e/b"); },
+            "https://h.example/a/%2e%2e/b?q#f" },
+        { "upper-case scheme", [](Url& u) { return u.setScheme("HTTP"); }, "http://h.example/a/b?q#f" },
+        { "numeric host", [](Url& u) { return u.setHost("1"); }, "https://1/a/b?q#f" },
+        { "IPv6 host", [](Url& u) { return u.setHost("[::1]"); }, "https://[::1]/a/b?q#f" },
+        { "empty user", [](Url& u) { return u.setUser(""); }, "https://@h.example/a/b?q#f" },
+        { "empty password", [](Url& u) { return u.setPassword(""); }, "https://:@h.example/a/b?q#f" },
+        { "password without user", [](Url& u) { return u.setPassword("pw"); }, "https://:pw@h.example/a/b?q#f" },
+        { "user then password", [](Url& u) { return u.setUser("ann") && u.setPassword("pw"); },
+            "https://ann:pw@h.example/a/b?q#f" },
+        { "password then user", [](Url& u) { return u.setPassword("pw") && u.setUser("ann"); },
+            "https://ann:pw@h.example/a/b?q#f" },
+        { "password with a colon", [](Url& u) { return u.setUser("ann") && u.setPassword("p:q"); },
+            "https://ann:p:q@h.example/a/b?q#f" },
+        { "removing the user removes the password",
+            [](Url& u) { return u.setPassword("pw") && u.setUser(std::nullopt); }, "https://h.example/a/b?q#f" },
+        { "removing the password keeps the user",
+            [](Url& u) { return u.setPassword("pw") && u.setPassword(std::nullopt); },
+            "https://@h.example/a/b?q#f" },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto url = *Url::parse("https://h.example/a/b?q#f");
+        ASSERT_TRUE(c.set(url));
+        EXPECT_EQ(url.absoluteString(), c.absolute);
+        EXPECT_EQ(Url::parse(url.absoluteString()), url);
+    }
+}
+
+TEST_F(UrlTest, ComponentsSetBeforeTheHostAreCheckedWhenItComes)
+{
+    Url url;
+    EXPECT_TRUE(url.setPath("/a/./b/../c"));
+    EXPECT_EQ(url.path(), "/a/c");
+    EXPECT_TRUE(url.setScheme("file"));
+    EXPECT_EQ(url.absoluteString(), "file:///a/c");
+    EXPECT_FALSE(url.setHost("example.com"));
+    EXPECT_TRUE(url.setScheme("https"));
+    EXPECT_EQ(url.absoluteString(), "");
+    EXPECT_TRUE(url.setHost("example.com"));
+    EXPECT_EQ(url.absoluteString(), "https://example.com/a/c");
 }
 
 TEST_F(UrlTest, CopiesAreIndependent)
