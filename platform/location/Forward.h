@@ -1,0 +1,12 @@
+#pragma once
+
+namespace platform {
+
+struct Coordinate2D;
+class Location;
+class LocationManager;
+class LocationManagerDelegate;
+class LocationSource;
+enum class AuthorizationStatus;
+
+} // namespace platform
