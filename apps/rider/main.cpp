@@ -7,6 +7,8 @@
 
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/Paths.h"
+#include "platform/location/Location.h"
+#include "platform/location/LocationSource.h"
 #include "platform/ui/Screen.h"
 #include "rider/Models/RQAppVersionRider.h"
 
@@ -25,7 +27,11 @@ constexpr const char* kUsage = R"(usage: tavo-rider [options]
   --snapshot F            desktop: write the last frame to the PNG file F when stopping
   --screen WxH            the screen's size in points (375x667 by default)
   --data-dir D            keep the application's files in D
+  --location LAT,LON      the device's fixed position in degrees (52.52,13.405 by default)
 )";
+
+// Where the device stands when no position is given: this program has no positioning hardware.
+constexpr platform::Coordinate2D kDefaultDeviceCoordinate { 52.52, 13.405 };
 
 struct Arguments {
     bool version { false };
@@ -35,6 +41,7 @@ struct Arguments {
     std::optional<std::string> snapshot;
     std::optional<platform::Size> screen;
     std::optional<std::string> dataDir;
+    platform::Coordinate2D location { kDefaultDeviceCoordinate };
 };
 
 std::optional<platform::Size> parseSize(std::string_view text)
@@ -54,6 +61,35 @@ std::optional<platform::Size> parseSize(std::string_view text)
     return platform::Size { width, height };
 }
 
+// "LAT,LON" in degrees, on the globe.
+std::optional<platform::Coordinate2D> parseCoordinate(std::string_view text)
+{
+    auto comma = text.find(',');
+    if (comma == std::string_view::npos)
+        return std::nullopt;
+    std::string latitudeText(text.substr(0, comma));
+    std::string longitudeText(text.substr(comma + 1));
+    if (latitudeText.empty() || longitudeText.empty())
+        return std::nullopt;
+    char* end = nullptr;
+    platform::Coordinate2D coordinate;
+    coordinate.latitude = std::strtod(latitudeText.c_str(), &end);
+    if (*end)
+        return std::nullopt;
+    coordinate.longitude = std::strtod(longitudeText.c_str(), &end);
+    if (*end || !platform::isValidCoordinate(coordinate))
+        return std::nullopt;
+    return coordinate;
+}
+
+// The device's position service: the fixed position, and permission granted when asked.
+void setUpDevicePosition(const Arguments& arguments)
+{
+    auto& source = platform::LocationSource::shared();
+    source.setAnswerToAuthorizationRequest(platform::AuthorizationStatus::AuthorizedWhenInUse);
+    source.pushLocation(platform::Location(arguments.location));
+}
+
 // nullopt (with a message printed) when the arguments are wrong.
 std::optional<Arguments> parseArguments(int argc, char** argv)
 {
@@ -62,7 +98,7 @@ std::optional<Arguments> parseArguments(int argc, char** argv)
         std::string_view arg = argv[i];
         const char* value = nullptr;
         bool takesValue = arg == "--script" || arg == "--frames" || arg == "--snapshot" || arg == "--screen"
-            || arg == "--data-dir";
+            || arg == "--data-dir" || arg == "--location";
         if (takesValue) {
             if (i + 1 >= argc) {
                 std::fprintf(stderr, "tavo-rider: %s needs a value\n", argv[i]);
@@ -90,6 +126,13 @@ std::optional<Arguments> parseArguments(int argc, char** argv)
             }
         } else if (arg == "--data-dir") {
             a.dataDir = value;
+        } else if (arg == "--location") {
+            auto coordinate = parseCoordinate(value);
+            if (!coordinate) {
+                std::fprintf(stderr, "tavo-rider: --location takes LATITUDE,LONGITUDE in degrees, as 52.52,13.405\n");
+                return std::nullopt;
+            }
+            a.location = *coordinate;
         } else if (arg == "--help" || arg == "-h") {
             std::fputs(kUsage, stdout);
             std::exit(0);
@@ -114,6 +157,7 @@ int runHeadless(const Arguments& arguments)
     }
     auto& script = std::get<tavo::app::HeadlessScript>(loaded);
     platform::Clock::useManualForTesting();
+    setUpDevicePosition(arguments);
     // A leading screen step sizes the screen before anything is built on it.
     if (!script.steps.empty()) {
         if (auto screen = std::get_if<tavo::app::HeadlessScript::SetScreen>(&script.steps.front().action)) {
@@ -138,6 +182,7 @@ int runDesktop(const Arguments& arguments)
             stderr, "tavo-rider: %s (without a display, use --headless --script FILE)\n", error->c_str());
         return 1;
     }
+    setUpDevicePosition(arguments);
     auto window = tavo::app::SampleTree::makeWindow();
     tavo::app::DesktopHost::Options options;
     options.maxFrames = arguments.frames;

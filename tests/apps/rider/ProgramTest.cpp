@@ -58,6 +58,29 @@ TEST_F(ProgramTest, EndsAtOnceWithoutADisplay)
     EXPECT_EQ(runProgram("--frames zero").status, 2);
 }
 
+TEST_F(ProgramTest, TakesTheDevicePositionOnlyOnTheGlobe)
+{
+    struct Case {
+        const char* value;
+        int status; // 1: accepted, then no display; 2: refused.
+    };
+    const Case cases[] = {
+        { "52.52,13.405", 1 },
+        { "-90,180", 1 },
+        { "90.5,0", 2 },
+        { "0,-181", 2 },
+        { "52.52", 2 },
+        { "52.52,", 2 },
+        { ",13.4", 2 },
+        { "north,east", 2 },
+        { "nan,0", 2 },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.value);
+        EXPECT_EQ(runProgram(std::string("--location ") + c.value).status, c.status);
+    }
+}
+
 TEST_F(ProgramTest, RunsAScriptHeadless)
 {
     {
