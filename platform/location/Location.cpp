@@ -10,6 +10,7 @@ namespace platform {
 namespace {
 
 double radians(double degrees) { return degrees * std::numbers::pi / 180.0; }
+double degrees(double radians) { return radians * 180.0 / std::numbers::pi; }
 
 } // namespace
 
@@ -29,6 +30,16 @@ double greatCircleDistance(Coordinate2D from, Coordinate2D to)
     double along = std::cos(phi1) * std::sin(phi2) - std::sin(phi1) * std::cos(phi2) * std::cos(dLambda);
     double cosine = std::sin(phi1) * std::sin(phi2) + std::cos(phi1) * std::cos(phi2) * std::cos(dLambda);
     return kEarthRadiusMetres * std::atan2(std::hypot(across, along), cosine);
+}
+
+double initialBearing(Coordinate2D from, Coordinate2D to)
+{
+    double phi1 = radians(from.latitude);
+    double phi2 = radians(to.latitude);
+    double dLambda = radians(to.longitude - from.longitude);
+    double theta = std::atan2(std::sin(dLambda) * std::cos(phi2),
+        std::cos(phi1) * std::sin(phi2) - std::sin(phi1) * std::cos(phi2) * std::cos(dLambda));
+    return std::fmod(degrees(theta) + 360.0, 360.0);
 }
 
 Location::Location(Coordinate2D coordinate)

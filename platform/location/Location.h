@@ -26,6 +26,9 @@ inline constexpr double kEarthRadiusMetres = 6371008.8;
 
 // Great-circle distance in metres between two coordinates on that sphere.
 double greatCircleDistance(Coordinate2D from, Coordinate2D to);
+// The initial bearing of the great circle from `from` to `to`, degrees clockwise from true north
+// in [0, 360); 0 between equal coordinates.
+double initialBearing(Coordinate2D from, Coordinate2D to);
 
 class Location {
 public:

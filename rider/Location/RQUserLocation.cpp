@@ -6,27 +6,11 @@
 #include "platform/foundation/SharedInstances.h"
 #include "platform/location/Location.h"
 
-#include <cmath>
-#include <numbers>
 #include <utility>
 
 namespace rider {
 
 namespace {
-
-double radians(double degrees) { return degrees * std::numbers::pi / 180.0; }
-double degrees(double radians) { return radians * 180.0 / std::numbers::pi; }
-
-// Initial great-circle bearing from `from` to `to`, degrees in [0, 360).
-double initialBearing(platform::Coordinate2D from, platform::Coordinate2D to)
-{
-    double phi1 = radians(from.latitude);
-    double phi2 = radians(to.latitude);
-    double dLambda = radians(to.longitude - from.longitude);
-    double theta = std::atan2(std::sin(dLambda) * std::cos(phi2),
-        std::cos(phi1) * std::sin(phi2) - std::sin(phi1) * std::cos(phi2) * std::cos(dLambda));
-    return std::fmod(degrees(theta) + 360.0, 360.0);
-}
 
 void postNotification(const char* name)
 {
@@ -110,7 +94,7 @@ double RQUserLocation::interpolatedCourse() const
     if (!current)
         return 0;
     if (current->course() < 0 && m_previousLocation)
-        return initialBearing(m_previousLocation->coordinate(), current->coordinate());
+        return platform::initialBearing(m_previousLocation->coordinate(), current->coordinate());
     return current->course();
 }
 

@@ -44,6 +44,32 @@ TEST_F(LocationTest, DistanceIsTheGreatCircleOnTheMeanSphere)
     }
 }
 
+TEST_F(LocationTest, InitialBearingIsClockwiseFromNorth)
+{
+    struct Case {
+        const char* name;
+        Coordinate2D from;
+        Coordinate2D to;
+        double degrees;
+    };
+    const Case cases[] = {
+        { "north", { 0, 0 }, { 1, 0 }, 0 },
+        { "east", { 0, 0 }, { 0, 1 }, 90 },
+        { "south", { 1, 0 }, { 0, 0 }, 180 },
+        { "west", { 0, 1 }, { 0, 0 }, 270 },
+        { "east across the date line", { 0, 179.5 }, { 0, -179.5 }, 90 },
+        { "north-east from the equator", { 0, 0 }, { 1, 1 }, 44.995636455344851 },
+        { "same point", { 5, 5 }, { 5, 5 }, 0 },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        double bearing = platform::initialBearing(c.from, c.to);
+        EXPECT_NEAR(bearing, c.degrees, 1e-9);
+        EXPECT_GE(bearing, 0);
+        EXPECT_LT(bearing, 360);
+    }
+}
+
 TEST_F(LocationTest, ShortFixIsStampedNowWithUnknownMotion)
 {
     clock().advance(90s);
