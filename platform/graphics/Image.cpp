@@ -7,6 +7,8 @@
 #include "platform/graphics/CairoSupport.h"
 #include "platform/graphics/Context.h"
 
+#include <librsvg/rsvg.h>
+
 #include <algorithm>
 #include <atomic>
 #include <cmath>
@@ -108,6 +110,69 @@ double scaleFromName(const std::filesystem::path& path)
     return 1;
 }
 
+struct HandleDeleter {
+    void operator()(RsvgHandle* handle) const { g_object_unref(handle); }
+};
+using HandlePtr = std::unique_ptr<RsvgHandle, HandleDeleter>;
+
+// The reason in a GError, which it frees.
+std::string takeMessage(GError* error)
+{
+    std::string message = error && error->message ? error->message : "unknown error";
+    g_clear_error(&error);
+    return message;
+}
+
+// Renders an SVG file at `scale`: its intrinsic size in its own units becomes the size in points.
+// nullptr (logged) when the file cannot be read, is not an SVG, or has no usable size; a missing
+// file is not worth a line, as named() probes for several names.
+std::shared_ptr<Image> renderSvg(const std::filesystem::path& path, double scale)
+{
+    std::error_code ignored;
+    if (!std::filesystem::is_regular_file(path, ignored))
+        return nullptr;
+    auto fail = [&](std::string_view reason) -> std::shared_ptr<Image> {
+        std::string message = "Image: cannot render ";
+        message.append(path.string()).append(": ").append(reason);
+        log(message);
+        return nullptr;
+    };
+    GError* error = nullptr;
+    HandlePtr handle(rsvg_handle_new_from_file(path.c_str(), &error));
+    if (!handle)
+        return fail(takeMessage(error));
+    // One user unit is one point: at 96 "dots per inch" librsvg maps a unit to one pixel, and
+    // the scale is applied below.
+    rsvg_handle_set_dpi(handle.get(), 96);
+    double width = 0;
+    double height = 0;
+    if (!rsvg_handle_get_intrinsic_size_in_pixels(handle.get(), &width, &height)) {
+        gboolean hasViewBox = FALSE;
+        RsvgRectangle viewBox {};
+        rsvg_handle_get_intrinsic_dimensions(
+            handle.get(), nullptr, nullptr, nullptr, nullptr, &hasViewBox, &viewBox);
+        if (hasViewBox) {
+            width = viewBox.width;
+            height = viewBox.height;
+        }
+    }
+    // A size from the file is data: bound it before it becomes an allocation.
+    static constexpr double kMaxPixels = 1 << 26;
+    if (!(width > 0 && height > 0) || width * scale * height * scale > kMaxPixels)
+        return fail("it has no usable size");
+    const int pixelWidth = static_cast<int>(std::ceil(width * scale - 1e-9));
+    const int pixelHeight = static_cast<int>(std::ceil(height * scale - 1e-9));
+    auto surface = createSurface(pixelWidth, pixelHeight);
+    cairo_t* cr = cairo_create(surface.get());
+    RsvgRectangle viewport { 0, 0, width * scale, height * scale };
+    gboolean rendered = rsvg_handle_render_document(handle.get(), cr, &viewport, &error);
+    cairo_destroy(cr);
+    if (!rendered)
+        return fail(takeMessage(error));
+    cairo_surface_flush(surface.get());
+    return makeImage(std::move(surface), scale);
+}
+
 SurfacePtr shareSurface(const Image& image)
 {
     return SurfacePtr(cairo_surface_reference(image.impl().surface.get()));
@@ -146,7 +211,7 @@ std::shared_ptr<Image> Image::fromPngData(std::string_view bytes, double scale)
 std::shared_ptr<Image> Image::named(std::string_view name)
 {
     std::string key(name);
-    if (key.ends_with(".png"))
+    if (key.ends_with(".png") || key.ends_with(".svg"))
         key.resize(key.size() - 4);
     registerResetHook();
     std::optional<std::vector<std::filesystem::path>> chosen;
@@ -179,6 +244,8 @@ std::shared_ptr<Image> Image::named(std::string_view name)
                 if (found)
                     break;
             }
+            if (!found)
+                found = renderSvg(directory / (key + ".svg"), preferredScale());
         }
         if (found)
             break;

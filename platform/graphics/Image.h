@@ -4,7 +4,7 @@
 // insets that make it stretch like a nine-slice picture. Images are made and transformed on any
 // thread (decoding off the main thread is fine); every transform returns a new image.
 //
-//   auto pin = platform::Image::named("map_pin");          // finds map_pin@2x.png at scale 2
+//   auto pin = platform::Image::named("map_pin");          // map_pin@2x.png, or map_pin.svg at scale 2
 //   auto bubble = pin->resizableImage({ 10, 12, 10, 12 });
 //   auto tinted = pin->withTint(platform::Color::fromHex(0x1FBAD6));
 //   tinted->writePng(dir / "pin.png");
@@ -32,9 +32,11 @@ public:
     static std::shared_ptr<Image> fromFile(const std::filesystem::path&, double scale = 0);
     // Decodes PNG bytes; nullptr when they are not a PNG.
     static std::shared_ptr<Image> fromPngData(std::string_view bytes, double scale = 1);
-    // A picture from the resource folders by name, with or without ".png": the variant for the
-    // preferred scale ("name@2x.png") first, then the others, best first. nullptr when none is
-    // found. Results are cached by name (the images are immutable).
+    // A picture from the resource folders by name, with or without ".png" or ".svg": in each
+    // folder the PNG for the preferred scale ("name@2x.png") first, then the other PNGs, best
+    // first, then "name.svg" rendered at the preferred scale (its width and height, in its own
+    // units, are the image's size in points). nullptr when none is found or the SVG cannot be
+    // read (logged). Results are cached by name (the images are immutable).
     static std::shared_ptr<Image> named(std::string_view name);
     // A `size` image filled with `color` (1x1 point by default), for backgrounds of stretchable
     // buttons and the like.

@@ -103,6 +103,93 @@ TEST_F(ImageTest, NamedPrefersThePreferredScaleAndCaches)
     expectColor(Image::named("pin")->pixelColor(0, 0), Color::blue());
 }
 
+// A 12x8-unit drawing: red on the left half, blue on the right, with a green 2-unit bar on top.
+constexpr std::string_view kSvg = R"(<svg xmlns="http://www.w3.org/2000/svg" width="12" height="8">
+<rect width="6" height="8" fill="#ff0000"/><rect x="6" width="6" height="8" fill="#0000ff"/>
+<rect width="12" height="2" fill="#00ff00"/></svg>)";
+
+TEST_F(ImageTest, NamedRendersAnSvgAtThePreferredScale)
+{
+    auto images = dataDir() / "images";
+    std::filesystem::create_directories(images);
+    std::ofstream(images / "badge.svg") << kSvg;
+    // Only a view box: its units are the points.
+    std::ofstream(images / "boxed.svg")
+        << R"(<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 5 3"><rect width="5" height="3" fill="#0000ff"/></svg>)";
+    Image::setResourceDirectories({ images });
+
+    for (double scale : { 1.0, 2.0, 3.0 }) {
+        SCOPED_TRACE(scale);
+        Image::setPreferredScale(scale);
+        for (std::string_view name : { "badge", "badge.svg" }) {
+            SCOPED_TRACE(name);
+            auto badge = Image::named(name);
+            ASSERT_TRUE(badge);
+            EXPECT_EQ(badge->scale(), scale);
+            EXPECT_EQ(badge->size(), Size(12, 8));
+            EXPECT_EQ(badge->pixelWidth(), static_cast<int>(12 * scale));
+            EXPECT_EQ(badge->pixelHeight(), static_cast<int>(8 * scale));
+            // Sampled in the middle of each drawn area, in points, converted to pixels.
+            auto at = [&](double x, double y) {
+                return badge->pixelColor(static_cast<int>(x * scale), static_cast<int>(y * scale));
+            };
+            expectColor(at(3, 5), Color::red());
+            expectColor(at(9, 5), Color::blue());
+            expectColor(at(6.5, 1), Color::green());
+        }
+        auto boxed = Image::named("boxed");
+        ASSERT_TRUE(boxed);
+        EXPECT_EQ(boxed->size(), Size(5, 3));
+        expectColor(boxed->pixelColor(boxed->pixelWidth() / 2, boxed->pixelHeight() / 2), Color::blue());
+    }
+    EXPECT_EQ(Image::named("badge"), Image::named("badge.svg")); // Cached like PNGs.
+}
+
+TEST_F(ImageTest, NamedPrefersAPngOverAnSvgOfTheSameName)
+{
+    auto images = dataDir() / "images";
+    std::filesystem::create_directories(images);
+    std::ofstream(images / "pin.svg") << kSvg;
+    writePicture(images / "pin.png", Color::green(), 1);
+    Image::setResourceDirectories({ images });
+
+    auto pin = Image::named("pin");
+    ASSERT_TRUE(pin);
+    EXPECT_EQ(pin->scale(), 1);
+    EXPECT_EQ(pin->size(), Size(4, 4));
+    expectColor(pin->pixelColor(2, 2), Color::green());
+}
+
+TEST_F(ImageTest, BrokenSvgGivesNoImageAndSaysWhy)
+{
+    struct Case {
+        const char* name;
+        std::string_view text;
+    };
+    const Case cases[] = {
+        { "not_xml", "this is not a drawing" },
+        { "cut_short", R"(<svg xmlns="http://www.w3.org/2000/svg" width="4" height="4"><rect)" },
+        { "no_size", R"(<svg xmlns="http://www.w3.org/2000/svg"><rect width="4" height="4"/></svg>)" },
+        { "zero_size", R"(<svg xmlns="http://www.w3.org/2000/svg" width="0" height="4"/>)" },
+        { "huge", R"(<svg xmlns="http://www.w3.org/2000/svg" width="100000" height="100000"/>)" },
+    };
+    auto images = dataDir() / "images";
+    std::filesystem::create_directories(images);
+    Image::setResourceDirectories({ images });
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::ofstream(images / (std::string(c.name) + ".svg")) << c.text;
+        auto before = loggedLines().size();
+        EXPECT_FALSE(Image::named(c.name));
+        auto lines = loggedLines();
+        ASSERT_EQ(lines.size(), before + 1);
+        EXPECT_NE(lines.back().find(std::string(c.name) + ".svg"), std::string::npos) << lines.back();
+    }
+    auto before = loggedLines().size();
+    EXPECT_FALSE(Image::named("absent")); // Nothing to render is no fault worth a line.
+    EXPECT_EQ(loggedLines().size(), before);
+}
+
 TEST_F(ImageTest, NamedLooksInTheBundleAndForgetsItWithTheSharedInstances)
 {
     std::filesystem::create_directories(dataDir() / "images");
