@@ -6,6 +6,7 @@
 #include "platform/graphics/Image.h"
 #include "rider/Models/RQCountryInfo.h"
 
+#include <cstdint>
 #include <fstream>
 #include <optional>
 #include <string>
@@ -23,6 +24,12 @@ constexpr double kMidJune2026 = 1781524800.0;
 const platform::Color kSpriteBands[] = { platform::Color::fromHex(0xFF0000), platform::Color::fromHex(0x00FF00),
     platform::Color::fromHex(0x0000FF) };
 const platform::Color kMissingColor = platform::Color::fromHex(0x808080);
+
+// The colour in the middle of a picture, which tells the cut flags apart.
+platform::Color centreColor(const platform::Image& image)
+{
+    return image.pixelColor(image.pixelWidth() / 2, image.pixelHeight() / 2);
+}
 
 class RQCountryInfoTest : public PlatformTest {
 protected:
@@ -44,12 +51,6 @@ protected:
     }
 
     void writeOffsets(const std::string& json) { std::ofstream(m_resources / "flag_indices.json") << json; }
-
-    // The colour in the middle of a picture, which tells the cut flags apart.
-    static platform::Color centreColor(const platform::Image& image)
-    {
-        return image.pixelColor(image.pixelWidth() / 2, image.pixelHeight() / 2);
-    }
 
     std::filesystem::path m_resources;
 };
@@ -126,6 +127,19 @@ TEST_F(RQCountryInfoShippedTest, ShipsFlagsInsideTheSpriteAndEveryCardPicture)
         EXPECT_NE(flag, missing);
         EXPECT_EQ(flag->size().width, 16);
         EXPECT_EQ(flag->size().height, 14);
+    }
+    // The offsets must land on the right drawing: each flag's own colour sits in its middle.
+    const std::pair<const char*, std::uint32_t> centres[] = {
+        { "fr", 0xFFFFFF }, { "de", 0xDD0000 }, { "jp", 0xBC002D }, { "gb", 0xC8102E }, { "ua", 0xFFD700 },
+    };
+    for (auto [code, hex] : centres) {
+        SCOPED_TRACE(code);
+        auto centre = centreColor(*RQCountryInfo::flagForISO2(code));
+        auto expected = platform::Color::fromHex(hex);
+        EXPECT_NEAR(centre.r, expected.r, 0.02) << centre;
+        EXPECT_NEAR(centre.g, expected.g, 0.02) << centre;
+        EXPECT_NEAR(centre.b, expected.b, 0.02) << centre;
+        EXPECT_NEAR(centre.a, 1, 0.02) << centre;
     }
     EXPECT_EQ(RQCountryInfo::flagForISO2("zz"), missing);
 
