@@ -23,6 +23,15 @@ protected:
         });
     }
 
+    // An empty "images" folder, the only one named() searches.
+    std::filesystem::path imagesFolder()
+    {
+        auto images = dataDir() / "images";
+        std::filesystem::create_directories(images);
+        Image::setResourceDirectories({ images });
+        return images;
+    }
+
     void writePicture(const std::filesystem::path& path, Color color, double scale)
     {
         ASSERT_TRUE(Image::withColor(color, { 4, 4 }, scale)->writePng(path));
@@ -110,13 +119,11 @@ constexpr std::string_view kSvg = R"(<svg xmlns="http://www.w3.org/2000/svg" wid
 
 TEST_F(ImageTest, NamedRendersAnSvgAtThePreferredScale)
 {
-    auto images = dataDir() / "images";
-    std::filesystem::create_directories(images);
+    auto images = imagesFolder();
     std::ofstream(images / "badge.svg") << kSvg;
     // Only a view box: its units are the points.
     std::ofstream(images / "boxed.svg")
         << R"(<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 5 3"><rect width="5" height="3" fill="#0000ff"/></svg>)";
-    Image::setResourceDirectories({ images });
 
     for (double scale : { 1.0, 2.0, 3.0 }) {
         SCOPED_TRACE(scale);
@@ -147,11 +154,9 @@ TEST_F(ImageTest, NamedRendersAnSvgAtThePreferredScale)
 
 TEST_F(ImageTest, NamedPrefersAPngOverAnSvgOfTheSameName)
 {
-    auto images = dataDir() / "images";
-    std::filesystem::create_directories(images);
+    auto images = imagesFolder();
     std::ofstream(images / "pin.svg") << kSvg;
     writePicture(images / "pin.png", Color::green(), 1);
-    Image::setResourceDirectories({ images });
 
     auto pin = Image::named("pin");
     ASSERT_TRUE(pin);
@@ -173,9 +178,7 @@ TEST_F(ImageTest, BrokenSvgGivesNoImageAndSaysWhy)
         { "zero_size", R"(<svg xmlns="http://www.w3.org/2000/svg" width="0" height="4"/>)" },
         { "huge", R"(<svg xmlns="http://www.w3.org/2000/svg" width="100000" height="100000"/>)" },
     };
-    auto images = dataDir() / "images";
-    std::filesystem::create_directories(images);
-    Image::setResourceDirectories({ images });
+    auto images = imagesFolder();
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         std::ofstream(images / (std::string(c.name) + ".svg")) << c.text;
