@@ -1,41 +1,26 @@
 #include "support/PlatformTest.h"
+#include "support/RunCommand.h"
 
 #include "platform/foundation/Json.h"
 #include "platform/graphics/Image.h"
 
-#include <array>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <sys/wait.h>
 
 namespace tavo::test {
 
 namespace {
 
-struct Result {
-    int status;
-    std::string output;
-};
 
 // Runs the program with `arguments` (and `environment` before it), capturing standard output.
 // Without a session bus, so that the program never reaches the keyring of whoever runs the tests.
-Result runProgram(const std::string& arguments,
+CommandResult runProgram(const std::string& arguments,
     const std::string& environment
     = "env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER -u DBUS_SESSION_BUS_ADDRESS -u XDG_RUNTIME_DIR")
 {
-    std::string command = environment + " " + TAVO_RIDER_PROGRAM + " " + arguments + " 2>/dev/null";
-    FILE* pipe = ::popen(command.c_str(), "r");
-    Result result { -1, {} };
-    if (!pipe)
-        return result;
-    std::array<char, 256> buffer {};
-    while (std::fgets(buffer.data(), buffer.size(), pipe))
-        result.output += buffer.data();
-    int raw = ::pclose(pipe);
-    result.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-    return result;
+    return runCommand(environment + " " + TAVO_RIDER_PROGRAM + " " + arguments + " 2>/dev/null");
 }
 
 } // namespace

@@ -11,6 +11,7 @@
 
 #include "platform/foundation/Json.h"
 #include "support/PlatformTest.h"
+#include "support/RunCommand.h"
 
 #include <gtest/gtest.h>
 
@@ -346,13 +347,7 @@ std::vector<Verdict> judge(const std::vector<System>& systems)
     std::ofstream(path) << batch.dump();
     auto script = std::filesystem::path(TAVO_UI_TESTS_DIR) / "layout_solver_reference.py";
     std::string command = python() + " '" + script.string() + "' '" + path.string() + "'";
-    std::string output;
-    if (FILE* pipe = popen(command.c_str(), "r")) {
-        char buffer[4096];
-        while (std::size_t n = std::fread(buffer, 1, sizeof buffer, pipe))
-            output.append(buffer, n);
-        pclose(pipe);
-    }
+    std::string output = tavo::test::runCommand(command).output;
     std::filesystem::remove(path);
     auto json = platform::parseJson(output);
     std::vector<Verdict> verdicts;

@@ -1,5 +1,6 @@
 #include "support/LocalHttpServer.h"
 #include "support/PlatformTest.h"
+#include "support/RunCommand.h"
 
 #include "platform/foundation/Json.h"
 #include "platform/foundation/Locale.h"
@@ -9,13 +10,10 @@
 #include "rider/Models/RQPersonUserDefaults.h"
 #include "rider/Models/RQPersonWithCredentials.h"
 
-#include <array>
-#include <cstdio>
 #include <optional>
 #include <string>
 #include <vector>
 
-#include <sys/wait.h>
 
 namespace tavo::test {
 namespace {
@@ -69,19 +67,12 @@ protected:
         std::string command = std::string("env LANGUAGE=") + kLanguagePosix + " " + TAVO_RESTART_PROBE
             + " --data-dir '" + dataDir().string() + "' --rider-setting " + kRiderSetting + " --string "
             + kTableKey;
-        FILE* pipe = ::popen(command.c_str(), "r");
-        if (!pipe)
-            return std::nullopt;
-        std::string output;
-        std::array<char, 512> buffer {};
-        while (std::fgets(buffer.data(), buffer.size(), pipe))
-            output += buffer.data();
-        int status = ::pclose(pipe);
-        if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
-            ADD_FAILURE() << "the probe failed (" << status << "): " << output;
+        auto probe = tavo::test::runCommand(command);
+        if (probe.status != 0) {
+            ADD_FAILURE() << "the probe failed (" << probe.status << "): " << probe.output;
             return std::nullopt;
         }
-        auto report = platform::parseJson(output);
+        auto report = platform::parseJson(probe.output);
         if (!report) {
             ADD_FAILURE() << "the probe's report did not parse: " << report.error().localizedDescription;
             return std::nullopt;
