@@ -10,7 +10,11 @@
 #include "platform/location/Location.h"
 #include "platform/location/LocationSource.h"
 #include "platform/ui/Screen.h"
+#include "rider/Location/RQUserLocation.h"
+#include "rider/Models/RQAppConfigRider.h"
 #include "rider/Models/RQAppVersionRider.h"
+#include "rider/Models/RQApplicationHooks.h"
+#include "rider/Networking/RQAnonymousRequestClient.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -90,6 +94,16 @@ void setUpDevicePosition(const Arguments& arguments)
     source.pushLocation(platform::Location(arguments.location));
 }
 
+// The application's pieces that the shared code reaches through hooks. Sets them only: nothing is
+// made, and nothing is sent, until something first asks for them.
+void setUpSharedPieces()
+{
+    auto& hooks = rider::RQApplicationHooks::shared();
+    hooks.currentLocation = [] { return rider::RQUserLocation::sharedInstance()->location(); };
+    rider::RQAnonymousRequestClient::install();
+    rider::RQAppConfig::setSharedInstanceProvider([] { return rider::RQSharedAppConfigRider(); });
+}
+
 // nullopt (with a message printed) when the arguments are wrong.
 std::optional<Arguments> parseArguments(int argc, char** argv)
 {
@@ -158,6 +172,7 @@ int runHeadless(const Arguments& arguments)
     auto& script = std::get<tavo::app::HeadlessScript>(loaded);
     platform::Clock::useManualForTesting();
     setUpDevicePosition(arguments);
+    setUpSharedPieces();
     // A leading screen step sizes the screen before anything is built on it.
     if (!script.steps.empty()) {
         if (auto screen = std::get_if<tavo::app::HeadlessScript::SetScreen>(&script.steps.front().action)) {
@@ -183,6 +198,7 @@ int runDesktop(const Arguments& arguments)
         return 1;
     }
     setUpDevicePosition(arguments);
+    setUpSharedPieces();
     auto window = tavo::app::SampleTree::makeWindow();
     tavo::app::DesktopHost::Options options;
     options.maxFrames = arguments.frames;

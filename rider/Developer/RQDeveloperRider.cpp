@@ -377,6 +377,26 @@ public:
     {
         return m_store->fakeCachedLocalizedStrings();
     }
+    std::optional<std::string> forceAppConfigMapEngine() const override { return m_store->forceAppConfigMapEngine(); }
+    std::optional<std::string> forceAppConfigGeocodeService() const override
+    {
+        return m_store->forceAppConfigGeocodeService();
+    }
+    std::optional<std::int64_t> forceVehicleSliderStyle() const override { return m_store->forceVehicleSliderStyle(); }
+    bool forceRTApiLocationSearch() const override { return m_store->forceRTApiLocationSearch().value_or(false); }
+    std::optional<std::int64_t> forceLocationSearchPresentationStyle() const override
+    {
+        return m_store->forceLocationSearchPresentationStyle();
+    }
+    std::optional<std::int64_t> forceFavoritePlacesMode() const override { return m_store->forceFavoritePlacesMode(); }
+    std::optional<bool> forceRideNowEnabled() const override { return m_store->forceRideNowEnabled(); }
+    std::optional<bool> forceApplePayEnabled() const override { return m_store->forceApplePayEnabled(); }
+    std::optional<bool> forceRideNowVerifyScreenEnabled() const override
+    {
+        return m_store->forceRideNowVerifyScreenEnabled();
+    }
+    bool enablePaytmEverywhere() const override { return m_store->enablePaytmEverywhere().value_or(false); }
+    bool enableNewSupportScreen() const override { return m_store->enableNewSupportScreen().value_or(false); }
 
 private:
     std::shared_ptr<const RQDeveloperRider> m_store;

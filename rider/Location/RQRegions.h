@@ -8,8 +8,16 @@
 
 #include "platform/location/Location.h"
 
+#include <optional>
+
 namespace rider {
 
 bool RQCoordinateIsInChina(platform::Coordinate2D);
+
+// Whether the rider is in the region: by the location when one is given and lies inside, else by
+// the current locale, so that a rider without a fix (or abroad) still counts by the device's
+// region setting.
+bool RQLocationIsInChina(const std::optional<platform::Location>&);
+bool RQLocationIsInIndia(const std::optional<platform::Location>&);
 
 } // namespace rider

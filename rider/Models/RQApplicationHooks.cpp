@@ -20,4 +20,10 @@ std::shared_ptr<RQModel> RQVehicleViewRiderCreate()
     return create();
 }
 
+std::optional<platform::Location> RQCurrentUserLocation()
+{
+    const auto& location = RQApplicationHooks::shared().currentLocation;
+    return location ? location() : std::nullopt;
+}
+
 } // namespace rider

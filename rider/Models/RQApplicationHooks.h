@@ -10,12 +10,22 @@
 //
 // Main thread only.
 
+#include "platform/foundation/Forward.h"
+#include "platform/location/Location.h"
 #include "rider/Models/Forward.h"
 
 #include <functional>
 #include <memory>
+#include <optional>
+#include <string>
 
 namespace rider {
+
+// Sends one request without the rider's token to the dispatch server: a GET of `path` (absolute,
+// with its query) on the dispatch base URL. `success` runs on the main thread with the JSON answer
+// (null when the answer held none); a failure runs nothing.
+using RQAnonymousRequestSender
+    = std::function<void(const std::string& path, std::function<void(const platform::Json& answer)> success)>;
 
 struct RQApplicationHooks {
     // A new, empty vehicle view of the application's class.
@@ -24,6 +34,10 @@ struct RQApplicationHooks {
     // The application's city and trip, the shared instances of the abstract bases RQCity and RQTrip.
     std::function<std::shared_ptr<RQCity>()> sharedCity;
     std::function<std::shared_ptr<RQTrip>()> sharedTrip;
+    // The rider's current position, the user location's latest fix; none before the first.
+    std::function<std::optional<platform::Location>()> currentLocation;
+    // A new sender with an HTTP client of its own. Without the hook such requests are not sent.
+    std::function<RQAnonymousRequestSender()> anonymousRequestSenderCreate;
 
     static RQApplicationHooks& shared();
 };
@@ -31,5 +45,8 @@ struct RQApplicationHooks {
 // A new, empty vehicle view through the application's hook. Throws std::logic_error when the
 // application has set none: the shared code must never make one of its own.
 std::shared_ptr<RQModel> RQVehicleViewRiderCreate();
+
+// The rider's current position through the application's hook; none without the hook.
+std::optional<platform::Location> RQCurrentUserLocation();
 
 } // namespace rider

@@ -9,6 +9,7 @@
 //
 // Main thread only.
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -26,6 +27,18 @@ public:
     virtual bool forceAddressLocalization() const { return false; }
     virtual std::optional<bool> extraLongUIStrings() const { return std::nullopt; }
     virtual std::optional<std::string> fakeCachedLocalizedStrings() const { return std::nullopt; }
+    // The rider's configuration.
+    virtual std::optional<std::string> forceAppConfigMapEngine() const { return std::nullopt; }
+    virtual std::optional<std::string> forceAppConfigGeocodeService() const { return std::nullopt; }
+    virtual std::optional<std::int64_t> forceVehicleSliderStyle() const { return std::nullopt; }
+    virtual bool forceRTApiLocationSearch() const { return false; }
+    virtual std::optional<std::int64_t> forceLocationSearchPresentationStyle() const { return std::nullopt; }
+    virtual std::optional<std::int64_t> forceFavoritePlacesMode() const { return std::nullopt; }
+    virtual std::optional<bool> forceRideNowEnabled() const { return std::nullopt; }
+    virtual std::optional<bool> forceApplePayEnabled() const { return std::nullopt; }
+    virtual std::optional<bool> forceRideNowVerifyScreenEnabled() const { return std::nullopt; }
+    virtual bool enablePaytmEverywhere() const { return false; }
+    virtual bool enableNewSupportScreen() const { return false; }
 };
 
 using RQDeveloperOverridesProvider = std::function<std::shared_ptr<const RQModelDeveloperOverrides>()>;

@@ -9,7 +9,7 @@
 #include "platform/model/ModelClassBuilder.h"
 #include "rider/Models/DictionaryAdditions.h"
 #include "rider/Models/JSONSerializationAdditions.h"
-#include "rider/Models/RQAppConfig.h"
+#include "rider/Models/RQAppConfigRider.h"
 #include "rider/Models/RQApplicationHooks.h"
 #include "rider/Models/RQCity.h"
 #include "rider/Models/RQLocalization.h"
@@ -97,29 +97,14 @@ public:
     }
 };
 
-class FuzzAppConfig final : public platform::ModelBase<FuzzAppConfig, rider::RQAppConfig> {
-public:
-    static const platform::ModelClass& staticModelClass()
-    {
-        static const auto cls = classBuilder("FuzzAppConfig").build();
-        return *cls;
-    }
-
-    void updateWithPingResponse(const platform::Json* config) override
-    {
-        beginUpdates();
-        RQAppConfig::updateWithPingResponse(config);
-        endUpdates(standardChangeBlock("fuzz-config-changed", "fuzz-config-changed-key", NotificationSender::Model));
-    }
-};
-
 void installApplicationClasses()
 {
     auto& hooks = rider::RQApplicationHooks::shared();
     hooks.vehicleViewRiderCreate = [] { return std::make_shared<FuzzVehicleView>(); };
     hooks.sharedCity = [] { return platform::SharedInstances::get<FuzzCity>(); };
     hooks.sharedTrip = [] { return platform::SharedInstances::get<FuzzTrip>(); };
-    rider::RQAppConfig::setSharedInstanceProvider([] { return platform::SharedInstances::get<FuzzAppConfig>(); });
+    // The application's own configuration; without the request hook it asks the server nothing.
+    rider::RQAppConfig::setSharedInstanceProvider([] { return rider::RQSharedAppConfigRider(); });
 }
 
 // A string table named by the answer is downloaded at once. Fuzzing talks to loopback only, so a
@@ -178,6 +163,13 @@ int fuzzPingAnswer(const std::uint8_t* data, std::size_t size)
     rider::RQLocalization::sharedInstance()->updateWithPingResponse(safeLocalization ? &*safeLocalization : nullptr);
     rider::RQModel::endBulkUpdates();
 
+    // Whatever the answer, the wallet gets three amounts and Apple Pay a merchant identifier.
+    const auto config = rider::RQSharedAppConfigRider();
+    FUZZ_CHECK(config->addFundsDefaultValues() && config->addFundsDefaultValues()->size() == 3,
+        "the configuration has no three add-funds amounts");
+    FUZZ_CHECK(config->applePayMerchantIdentifier() && !config->applePayMerchantIdentifier()->empty(),
+        "the configuration has no Apple Pay merchant identifier");
+
     // A date set from a number of seconds holds that moment; one too far to hold is refused or
     // kept at a bound on its side of 1970, never wrapped around. (The sanitizers of one compiler
     // see the overflow; this sees its result under any.)
@@ -197,7 +189,7 @@ int fuzzPingAnswer(const std::uint8_t* data, std::size_t size)
     const std::pair<std::shared_ptr<rider::RQModel>, const platform::Json*> byName[] = {
         { std::make_shared<rider::RQPerson>(), client },
         { std::make_shared<FuzzCity>(), city },
-        { std::make_shared<FuzzAppConfig>(), appConfig },
+        { rider::RQAppConfigRider::create(), appConfig },
     };
     for (const auto& [model, dictionary] : byName) {
         if (!dictionary || !dictionary->is_object())
