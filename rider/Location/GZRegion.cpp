@@ -145,8 +145,10 @@ public:
 
     bool start_object(std::size_t)
     {
-        if (skipping())
+        if (skipping()) {
+            ++m_skipDepth;
             return true;
+        }
         if (!m_capture.empty()) {
             skipCaptured();
             return true;

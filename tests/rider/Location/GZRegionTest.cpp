@@ -97,6 +97,9 @@ const GeoJSONCase kGeoJSONCases[] = {
     { "a MultiPolygon's malformed polygons are skipped",
         R"({"type":"MultiPolygon","coordinates":[5,[],[[5]],[)" SQUARE_AT_TEN "]]}", false, true,
         { kMultiPolygonMessage, kMultiPolygonMessage, kMultiPolygonMessage } },
+    { "members skipped whole, objects in arrays in objects included",
+        R"({"properties":[{"a":[{}]},{"geometry":{}}],"bbox":[[{}]],"type":"Polygon","coordinates":[)" SQUARE_AT_ORIGIN "]}",
+        true, false, {} },
     { "non-object features are skipped",
         R"({"type":"FeatureCollection","features":[1,"a",[],null,{"type":"Feature","geometry":{"type":"Polygon","coordinates":[)" SQUARE_AT_TEN
         "]}}]}",
@@ -144,6 +147,7 @@ TEST_F(GZRegionTest, AFileThatIsNotAGeoJSONObjectGivesNoRegion)
     };
     const Case cases[] = {
         { "an array", "[" SQUARE_AT_ORIGIN "]", false },
+        { "an array of geometries", R"([{"type":"Polygon","coordinates":[)" SQUARE_AT_ORIGIN "]}, {}]", false },
         { "a number", "42", false },
         { "a text", R"("Polygon")", false },
         { "not JSON", "type: Polygon", true },
