@@ -10,7 +10,7 @@
 namespace platform {
 
 struct CoordinateSpan {
-    double latitudeDelta { 0 };  // Degrees, the full height of the area.
+    double latitudeDelta { 0 }; // Degrees, the full height of the area.
     double longitudeDelta { 0 }; // Degrees, the full width of the area.
 
     bool operator==(const CoordinateSpan&) const = default;

@@ -11,7 +11,8 @@ MapPoint mapPointForCoordinate(Coordinate2D coordinate)
     const double latitude = std::clamp(coordinate.latitude, -kMapMaximumLatitude, kMapMaximumLatitude);
     const double sine = std::sin(latitude * std::numbers::pi / 180.0);
     const double x = (coordinate.longitude + 180.0) / 360.0 * kMapWorldWidth;
-    const double y = (0.5 - std::log((1.0 + sine) / (1.0 - sine)) / (4.0 * std::numbers::pi)) * kMapWorldWidth;
+    const double y
+        = (0.5 - std::log((1.0 + sine) / (1.0 - sine)) / (4.0 * std::numbers::pi)) * kMapWorldWidth;
     return { x, y };
 }
 

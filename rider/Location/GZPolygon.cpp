@@ -36,8 +36,8 @@ bool GZPolygon::containsCoordinate(platform::Coordinate2D point) const
         minimumLongitude = std::min(minimumLongitude, vertex.longitude);
         maximumLongitude = std::max(maximumLongitude, vertex.longitude);
     }
-    if (point.latitude < minimumLatitude || point.latitude > maximumLatitude || point.longitude < minimumLongitude
-        || point.longitude > maximumLongitude)
+    if (point.latitude < minimumLatitude || point.latitude > maximumLatitude
+        || point.longitude < minimumLongitude || point.longitude > maximumLongitude)
         return false;
 
     // Crossings of the parallel through the point, counted on either side of it; a crossing at

@@ -76,8 +76,8 @@ std::optional<std::vector<platform::Coordinate2D>> ringFrom(const CoordinateNode
     std::vector<platform::Coordinate2D> coordinates;
     coordinates.reserve(ring.elements.size());
     for (const auto& position : ring.elements) {
-        if (position.kind != Kind::Array || position.elements.size() < 2 || position.elements[0].kind != Kind::Number
-            || position.elements[1].kind != Kind::Number)
+        if (position.kind != Kind::Array || position.elements.size() < 2
+            || position.elements[0].kind != Kind::Number || position.elements[1].kind != Kind::Number)
             return std::nullopt;
         coordinates.push_back({ position.elements[1].number, position.elements[0].number });
     }
@@ -371,7 +371,8 @@ public:
         std::ifstream file(path, std::ios::binary);
         if (!file)
             return {};
-        std::unique_ptr<XML_ParserStruct, decltype(&XML_ParserFree)> parser(XML_ParserCreate(nullptr), XML_ParserFree);
+        std::unique_ptr<XML_ParserStruct, decltype(&XML_ParserFree)> parser(
+            XML_ParserCreate(nullptr), XML_ParserFree);
         if (!parser)
             return {};
         XML_SetUserData(parser.get(), this);
@@ -453,7 +454,8 @@ std::shared_ptr<GZRegion> GZRegion::regionWithContentsOfURL(const std::filesyste
     return std::make_shared<GZRegion>(KMLReader().read(url), std::nullopt);
 }
 
-std::shared_ptr<GZRegion> GZRegion::regionWithPolygons(std::vector<GZPolygon> polygons, std::optional<std::string> identifier)
+std::shared_ptr<GZRegion> GZRegion::regionWithPolygons(
+    std::vector<GZPolygon> polygons, std::optional<std::string> identifier)
 {
     return std::make_shared<GZRegion>(std::move(polygons), std::move(identifier));
 }
@@ -479,7 +481,8 @@ std::shared_ptr<GZRegion> GZRegion::regionWithContentsOfGeoJSONFile(
     Effect effect = reader.takeResult();
     for (const auto& line : effect.logLines)
         platform::log(line);
-    return regionWithPolygons(std::move(effect.polygons).value_or(std::vector<GZPolygon> {}), std::move(identifier));
+    return regionWithPolygons(
+        std::move(effect.polygons).value_or(std::vector<GZPolygon> {}), std::move(identifier));
 }
 
 GZRegion::GZRegion(std::vector<GZPolygon> polygons, std::optional<std::string> identifier)

@@ -6,7 +6,8 @@
 
 namespace rider {
 
-platform::MapPoint RQClosestMapPointOnSegment(platform::MapPoint point, platform::MapPoint a, platform::MapPoint b)
+platform::MapPoint RQClosestMapPointOnSegment(
+    platform::MapPoint point, platform::MapPoint a, platform::MapPoint b)
 {
     const double dx = b.x - a.x;
     const double dy = b.y - a.y;
@@ -20,7 +21,8 @@ platform::MapPoint RQClosestMapPointOnSegment(platform::MapPoint point, platform
     return { a.x + dx * fraction, a.y + dy * fraction };
 }
 
-std::size_t RQPolylineClosestSegmentIndex(platform::MapPoint point, const platform::Polyline& polyline, double* distance)
+std::size_t RQPolylineClosestSegmentIndex(
+    platform::MapPoint point, const platform::Polyline& polyline, double* distance)
 {
     const auto& points = polyline.points();
     std::size_t closestIndex = 0;
@@ -47,7 +49,8 @@ platform::Coordinate2D RQPolylineClosestCoordinate(
         *index = segment;
     const auto& points = polyline.points();
     if (segment + 1 < points.size())
-        return platform::coordinateForMapPoint(RQClosestMapPointOnSegment(point, points[segment], points[segment + 1]));
+        return platform::coordinateForMapPoint(
+            RQClosestMapPointOnSegment(point, points[segment], points[segment + 1]));
     if (!points.empty())
         return polyline.coordinates().front();
     return platform::kInvalidCoordinate;

@@ -15,7 +15,8 @@
 namespace rider {
 
 // The point of the segment from `a` to `b` nearest to `point`.
-platform::MapPoint RQClosestMapPointOnSegment(platform::MapPoint point, platform::MapPoint a, platform::MapPoint b);
+platform::MapPoint RQClosestMapPointOnSegment(
+    platform::MapPoint point, platform::MapPoint a, platform::MapPoint b);
 
 // The index of the first of the segments (point i to point i + 1) nearest to `point`, and, when
 // `distance` is given, its distance in metres. A line of fewer than two points answers 0 and the

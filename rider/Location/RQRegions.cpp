@@ -33,7 +33,8 @@ public:
         if (auto found = m_outlines.find(name); found != m_outlines.end())
             return found->second;
         std::shared_ptr<const GZRegion> region;
-        if (auto path = platform::Bundle::main().pathForResource(name, kRegionResourceType, kRegionResourceFolder))
+        if (auto path
+            = platform::Bundle::main().pathForResource(name, kRegionResourceType, kRegionResourceFolder))
             region = GZRegion::regionWithContentsOfGeoJSONFile(*path, std::string(identifier));
         else
             platform::log("The region outline '" + name + "." + kRegionResourceType
@@ -59,9 +60,8 @@ constexpr const char* kHongKongLocales[] = { "zh_HK", "zh_Hans_HK", "zh_Hant_HK"
 constexpr const char* kIndiaLocales[] = { "ml_IN", "mr_IN", "ks_Arab_IN", "bn_IN", "bo_IN", "ta_IN", "te_IN",
     "kn_IN", "gu_IN", "brx_IN", "as_IN", "ne_IN", "ur_IN", "pa_Guru_IN", "or_IN", "kok_IN", "hi_IN" };
 constexpr const char* kTaiwanLocales[] = { "zh_TW", "zh_Hant_TW" };
-constexpr std::array<std::span<const char* const>, 5> kLocaleLists {
-    kJapanLocales, kChinaLocales, kHongKongLocales, kIndiaLocales, kTaiwanLocales
-};
+constexpr std::array<std::span<const char* const>, 5> kLocaleLists { kJapanLocales, kChinaLocales,
+    kHongKongLocales, kIndiaLocales, kTaiwanLocales };
 
 bool currentLocaleIsInCountryList(int list)
 {
@@ -114,8 +114,8 @@ platform::CoordinateRegion RQTaiwanRegionBounds()
     return bounds;
 }
 
-bool RQCoordinateIsInResourceRegion(platform::Coordinate2D coordinate, const platform::CoordinateRegion& bounds,
-    std::string_view resourceName, std::string_view identifier)
+bool RQCoordinateIsInResourceRegion(platform::Coordinate2D coordinate,
+    const platform::CoordinateRegion& bounds, std::string_view resourceName, std::string_view identifier)
 {
     if (!boundsContain(bounds, coordinate))
         return false;

@@ -23,7 +23,8 @@ void checkVertices(const rider::GZRegion& region)
     for (const auto& polygon : region.polygons()) {
         for (std::uint32_t i = 0; i < polygon.coordinateCount(); ++i) {
             const auto vertex = polygon.coordinates()[i];
-            FUZZ_CHECK(std::isfinite(vertex.latitude) && std::isfinite(vertex.longitude), "a vertex is not finite");
+            FUZZ_CHECK(
+                std::isfinite(vertex.latitude) && std::isfinite(vertex.longitude), "a vertex is not finite");
             FUZZ_CHECK(region.containsCoordinate(vertex), "the region does not contain one of its vertices");
         }
     }
@@ -41,7 +42,8 @@ struct TreeReading {
             return std::nullopt;
         std::vector<platform::Coordinate2D> coordinates;
         for (const auto& position : value) {
-            if (!position.is_array() || position.size() < 2 || !position[0].is_number() || !position[1].is_number())
+            if (!position.is_array() || position.size() < 2 || !position[0].is_number()
+                || !position[1].is_number())
                 return std::nullopt;
             const double longitude = position[0].get<double>();
             const double latitude = position[1].get<double>();
@@ -69,10 +71,11 @@ struct TreeReading {
             if (outer)
                 polygons = { rider::GZPolygon(std::move(*outer)) };
             else
-                logLines.push_back("The \"coordinates\" member of Polygon objects must be an array of coordinate arrays");
+                logLines.push_back(
+                    "The \"coordinates\" member of Polygon objects must be an array of coordinate arrays");
         } else if (type == "MultiPolygon") {
-            const std::string message
-                = "The \"coordinates\" member of MultiPolygon objects must be an array of Polygon coordinate arrays";
+            const std::string message = "The \"coordinates\" member of MultiPolygon objects must be an array "
+                                        "of Polygon coordinate arrays";
             if (!coordinates.is_array()) {
                 logLines.push_back(message);
                 return;
@@ -85,8 +88,9 @@ struct TreeReading {
                     continue;
                 }
                 if (polygon.size() > 1)
-                    logLines.push_back("Polygon has interior polygons. This is not currently supported - interior "
-                                       "polygons will be ignored.");
+                    logLines.push_back(
+                        "Polygon has interior polygons. This is not currently supported - interior "
+                        "polygons will be ignored.");
                 gathered.emplace_back(std::move(*outer));
                 polygons = gathered;
             }
@@ -120,18 +124,20 @@ int fuzzGeoJSONRegion(const std::uint8_t* data, std::size_t size)
     std::vector<std::string> logged;
     platform::setLogSinkForTesting([&logged](const std::string& line) { logged.push_back(line); });
     const auto region = rider::GZRegion::regionWithContentsOfGeoJSONFile(path, "fuzz");
-    platform::setLogSinkForTesting([](const std::string&) { });
+    platform::setLogSinkForTesting([](const std::string&) {});
 
     const json tree = json::parse(text, nullptr, false);
     const bool isObject = !tree.is_discarded() && tree.is_object();
-    FUZZ_CHECK(bool(region) == isObject, isObject ? "a GeoJSON object gave no region" : "a region came from no GeoJSON object");
+    FUZZ_CHECK(bool(region) == isObject,
+        isObject ? "a GeoJSON object gave no region" : "a region came from no GeoJSON object");
     if (!region)
         return 0;
     checkVertices(*region);
     if (nestsAtMost(tree, 64)) {
         TreeReading reading;
         reading.process(tree);
-        FUZZ_CHECK(region->polygons() == reading.polygons, "the streamed polygons differ from those of the tree");
+        FUZZ_CHECK(
+            region->polygons() == reading.polygons, "the streamed polygons differ from those of the tree");
         FUZZ_CHECK(logged == reading.logLines, "the streamed reading logged other lines than the tree's");
     }
     return 0;

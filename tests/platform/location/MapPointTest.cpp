@@ -10,11 +10,12 @@ namespace {
 using platform::Coordinate2D;
 using platform::MapPoint;
 
-class MapPointTest : public tavo::test::PlatformTest {};
+class MapPointTest : public tavo::test::PlatformTest { };
 
 TEST_F(MapPointTest, TheWorldIsASquareOfTwoToTheTwentyEighthUnits)
 {
-    EXPECT_EQ(platform::mapPointForCoordinate({ 0, 0 }), (MapPoint { platform::kMapWorldWidth / 2, platform::kMapWorldWidth / 2 }));
+    EXPECT_EQ(platform::mapPointForCoordinate({ 0, 0 }),
+        (MapPoint { platform::kMapWorldWidth / 2, platform::kMapWorldWidth / 2 }));
     const auto northWest = platform::mapPointForCoordinate({ platform::kMapMaximumLatitude, -180 });
     EXPECT_NEAR(northWest.x, 0, 1e-6);
     EXPECT_NEAR(northWest.y, 0, 1e-3);
@@ -39,7 +40,8 @@ TEST_F(MapPointTest, MetresBetweenMapPointsAreGreatCircleMetres)
 {
     const Coordinate2D berlin { 52.52, 13.405 };
     const Coordinate2D paris { 48.8566, 2.3522 };
-    EXPECT_NEAR(platform::metersBetweenMapPoints(platform::mapPointForCoordinate(berlin), platform::mapPointForCoordinate(paris)),
+    EXPECT_NEAR(platform::metersBetweenMapPoints(
+                    platform::mapPointForCoordinate(berlin), platform::mapPointForCoordinate(paris)),
         platform::greatCircleDistance(berlin, paris), 1e-3);
 }
 

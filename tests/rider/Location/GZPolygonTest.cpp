@@ -9,7 +9,7 @@ namespace {
 using platform::Coordinate2D;
 using rider::GZPolygon;
 
-class GZPolygonTest : public tavo::test::PlatformTest {};
+class GZPolygonTest : public tavo::test::PlatformTest { };
 
 constexpr Coordinate2D kSquare[] = { { 0, 0 }, { 0, 1 }, { 1, 1 }, { 1, 0 } };
 

@@ -55,17 +55,22 @@ struct GeoJSONCase {
 
 const GeoJSONCase kGeoJSONCases[] = {
     { "a Polygon", R"({"type":"Polygon","coordinates":[)" SQUARE_AT_ORIGIN "]}", true, false, {} },
-    { "the type after the coordinates", R"({"coordinates":[)" SQUARE_AT_ORIGIN R"(],"type":"Polygon"})", true, false, {} },
-    { "a hole is dropped without a word", R"({"type":"Polygon","coordinates":[)" SQUARE_AT_ORIGIN "," HOLE_IN_ORIGIN "]}",
+    { "the type after the coordinates", R"({"coordinates":[)" SQUARE_AT_ORIGIN R"(],"type":"Polygon"})", true,
+        false, {} },
+    { "a hole is dropped without a word",
+        R"({"type":"Polygon","coordinates":[)" SQUARE_AT_ORIGIN "," HOLE_IN_ORIGIN "]}", true, false, {} },
+    { "positions with a height", R"({"type":"Polygon","coordinates":[[[0,0,5],[1,0,5],[1,1,5],[0,1,5]]]})",
         true, false, {} },
-    { "positions with a height", R"({"type":"Polygon","coordinates":[[[0,0,5],[1,0,5],[1,1,5],[0,1,5]]]})", true, false, {} },
-    { "a MultiPolygon", R"({"type":"MultiPolygon","coordinates":[[)" SQUARE_AT_ORIGIN "],[" SQUARE_AT_TEN "]]}", true, true,
+    { "a MultiPolygon",
+        R"({"type":"MultiPolygon","coordinates":[[)" SQUARE_AT_ORIGIN "],[" SQUARE_AT_TEN "]]}", true, true,
         {} },
     { "a MultiPolygon with a hole",
-        R"({"type":"MultiPolygon","coordinates":[[)" SQUARE_AT_ORIGIN "," HOLE_IN_ORIGIN "],[" SQUARE_AT_TEN "]]}", true, true,
-        { kInteriorMessage } },
-    { "a Feature", R"({"type":"Feature","properties":{"coordinates":5},"geometry":{"type":"Polygon","coordinates":[)" SQUARE_AT_TEN
-                   "]}}",
+        R"({"type":"MultiPolygon","coordinates":[[)" SQUARE_AT_ORIGIN "," HOLE_IN_ORIGIN "],[" SQUARE_AT_TEN
+        "]]}",
+        true, true, { kInteriorMessage } },
+    { "a Feature",
+        R"({"type":"Feature","properties":{"coordinates":5},"geometry":{"type":"Polygon","coordinates":[)" SQUARE_AT_TEN
+        "]}}",
         false, true, {} },
     { "the last geometry of a collection wins",
         R"({"type":"FeatureCollection","features":[)"
@@ -83,34 +88,37 @@ const GeoJSONCase kGeoJSONCases[] = {
         { kPolygonMessage } },
     { "Polygon without coordinates", R"({"type":"Polygon"})", false, false, { kPolygonMessage } },
     { "Polygon without rings", R"({"type":"Polygon","coordinates":[]})", false, false, { kPolygonMessage } },
-    { "Polygon with a position of text", R"({"type":"Polygon","coordinates":[[[0,0],["1",0],[1,1]]]})", false, false,
-        { kPolygonMessage } },
-    { "Polygon with a position of one number", R"({"type":"Polygon","coordinates":[[[0,0],[1],[1,1]]]})", false, false,
-        { kPolygonMessage } },
+    { "Polygon with a position of text", R"({"type":"Polygon","coordinates":[[[0,0],["1",0],[1,1]]]})", false,
+        false, { kPolygonMessage } },
+    { "Polygon with a position of one number", R"({"type":"Polygon","coordinates":[[[0,0],[1],[1,1]]]})",
+        false, false, { kPolygonMessage } },
     { "a malformed Polygon keeps the polygons gathered before",
         R"({"type":"FeatureCollection","features":[)"
         R"({"type":"Feature","geometry":{"type":"Polygon","coordinates":[)" SQUARE_AT_ORIGIN "]}},"
         R"({"type":"Feature","geometry":{"type":"Polygon","coordinates":"none"}}]})",
         true, false, { kPolygonMessage } },
-    { "MultiPolygon coordinates that are no array", R"({"type":"MultiPolygon","coordinates":7})", false, false,
-        { kMultiPolygonMessage } },
+    { "MultiPolygon coordinates that are no array", R"({"type":"MultiPolygon","coordinates":7})", false,
+        false, { kMultiPolygonMessage } },
     { "a MultiPolygon's malformed polygons are skipped",
         R"({"type":"MultiPolygon","coordinates":[5,[],[[5]],[)" SQUARE_AT_TEN "]]}", false, true,
         { kMultiPolygonMessage, kMultiPolygonMessage, kMultiPolygonMessage } },
     { "members skipped whole, objects in arrays in objects included",
-        R"({"properties":[{"a":[{}]},{"geometry":{}}],"bbox":[[{}]],"type":"Polygon","coordinates":[)" SQUARE_AT_ORIGIN "]}",
+        R"({"properties":[{"a":[{}]},{"geometry":{}}],"bbox":[[{}]],"type":"Polygon","coordinates":[)" SQUARE_AT_ORIGIN
+        "]}",
         true, false, {} },
     { "non-object features are skipped",
         R"({"type":"FeatureCollection","features":[1,"a",[],null,{"type":"Feature","geometry":{"type":"Polygon","coordinates":[)" SQUARE_AT_TEN
         "]}}]}",
         false, true, {} },
-    { "features that are no array", R"({"type":"FeatureCollection","features":{"type":"Polygon","coordinates":[)" SQUARE_AT_TEN "]}}",
+    { "features that are no array",
+        R"({"type":"FeatureCollection","features":{"type":"Polygon","coordinates":[)" SQUARE_AT_TEN "]}}",
         false, false, {} },
-    { "a later member of the same name wins", R"({"type":"Polygon","coordinates":[)" SQUARE_AT_ORIGIN R"(],"coordinates":[)" SQUARE_AT_TEN
-        "]}",
+    { "a later member of the same name wins",
+        R"({"type":"Polygon","coordinates":[)" SQUARE_AT_ORIGIN R"(],"coordinates":[)" SQUARE_AT_TEN "]}",
         false, true, {} },
     { "nested deeper than a geometry looks",
-        R"({"type":"Polygon","coordinates":[[[0,0],[1,0],[[[[[1]]]]],[0,1]]]})", false, false, { kPolygonMessage } },
+        R"({"type":"Polygon","coordinates":[[[0,0],[1,0],[[[[[1]]]]],[0,1]]]})", false, false,
+        { kPolygonMessage } },
 };
 
 TEST_F(GZRegionTest, ReadsTheLastGeometryOfAGeoJSONFile)
@@ -124,13 +132,15 @@ TEST_F(GZRegionTest, ReadsTheLastGeometryOfAGeoJSONFile)
         EXPECT_EQ(region->containsCoordinate(kInOrigin), c.inOrigin);
         EXPECT_EQ(region->containsCoordinate(kInTen), c.inTen);
         const auto lines = loggedLines();
-        EXPECT_EQ(std::vector<std::string>(lines.begin() + static_cast<std::ptrdiff_t>(before), lines.end()), c.logged);
+        EXPECT_EQ(std::vector<std::string>(lines.begin() + static_cast<std::ptrdiff_t>(before), lines.end()),
+            c.logged);
     }
 }
 
 TEST_F(GZRegionTest, AHoleOfAPolygonIsInside)
 {
-    const auto region = readGeoJSON(R"({"type":"Polygon","coordinates":[)" SQUARE_AT_ORIGIN "," HOLE_IN_ORIGIN "]}");
+    const auto region
+        = readGeoJSON(R"({"type":"Polygon","coordinates":[)" SQUARE_AT_ORIGIN "," HOLE_IN_ORIGIN "]}");
     ASSERT_TRUE(region);
     ASSERT_EQ(region->polygons().size(), 1u);
     EXPECT_EQ(region->polygons().front().coordinateCount(), 5u);
@@ -147,7 +157,8 @@ TEST_F(GZRegionTest, AFileThatIsNotAGeoJSONObjectGivesNoRegion)
     };
     const Case cases[] = {
         { "an array", "[" SQUARE_AT_ORIGIN "]", false },
-        { "an array of geometries", R"([{"type":"Polygon","coordinates":[)" SQUARE_AT_ORIGIN "]}, {}]", false },
+        { "an array of geometries", R"([{"type":"Polygon","coordinates":[)" SQUARE_AT_ORIGIN "]}, {}]",
+            false },
         { "a number", "42", false },
         { "a text", R"("Polygon")", false },
         { "not JSON", "type: Polygon", true },
@@ -162,9 +173,12 @@ TEST_F(GZRegionTest, AFileThatIsNotAGeoJSONObjectGivesNoRegion)
         const auto lines = loggedLines();
         ASSERT_EQ(lines.size(), before + (c.parseError ? 2 : 1));
         if (c.parseError) {
-            EXPECT_TRUE(lines[before].starts_with("An error occurred while parsing the GeoJSON file: ")) << lines[before];
+            EXPECT_TRUE(lines[before].starts_with("An error occurred while parsing the GeoJSON file: "))
+                << lines[before];
         }
-        EXPECT_EQ(lines.back(), "The given file at '" + (dataDir() / "region.geojson").string() + "' is not a valid GeoJSON file");
+        EXPECT_EQ(lines.back(),
+            "The given file at '" + (dataDir() / "region.geojson").string()
+                + "' is not a valid GeoJSON file");
     }
 }
 
@@ -172,7 +186,8 @@ TEST_F(GZRegionTest, AMissingFileGivesNoRegion)
 {
     EXPECT_FALSE(GZRegion::regionWithContentsOfGeoJSONFile(dataDir() / "nowhere.geojson", "nowhere"));
     ASSERT_EQ(loggedLines().size(), 2u);
-    EXPECT_EQ(loggedLines()[0], "An error occurred while parsing the GeoJSON file: the file could not be opened");
+    EXPECT_EQ(
+        loggedLines()[0], "An error occurred while parsing the GeoJSON file: the file could not be opened");
 }
 
 TEST_F(GZRegionTest, ADeeplyNestedFileIsReadWithoutRecursion)
@@ -206,7 +221,8 @@ std::string kmlDocument(const std::string& outer, const std::string& inner = {})
 <Polygon><outerBoundaryIs><LinearRing><coordinates>)"
         + outer + "</coordinates></LinearRing></outerBoundaryIs>";
     if (!inner.empty())
-        kml += "<innerBoundaryIs><LinearRing><coordinates>" + inner + "</coordinates></LinearRing></innerBoundaryIs>";
+        kml += "<innerBoundaryIs><LinearRing><coordinates>" + inner
+            + "</coordinates></LinearRing></innerBoundaryIs>";
     return kml + "</Polygon></Placemark></Document></kml>";
 }
 
@@ -240,7 +256,8 @@ TEST_F(GZRegionTest, AKMLDocumentWithoutPolygonsOrNotWellFormedContainsNothing)
         std::string kml;
     };
     const Case cases[] = {
-        { "no Polygon", R"(<kml><Placemark><Point><coordinates>0,0,0 2,0,0 0,2,0</coordinates></Point></Placemark></kml>)" },
+        { "no Polygon",
+            R"(<kml><Placemark><Point><coordinates>0,0,0 2,0,0 0,2,0</coordinates></Point></Placemark></kml>)" },
         { "not closed", kmlDocument("0,0,0 2,0,0 0,2,0").substr(0, 300) },
         { "not XML", "0,0,0 2,0,0 0,2,0" },
         { "empty", "" },

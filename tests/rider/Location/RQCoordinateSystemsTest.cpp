@@ -7,7 +7,9 @@
 #include "support/PlatformTest.h"
 
 #include <optional>
+#include <stdexcept>
 #include <string>
+#include <thread>
 
 namespace {
 
@@ -58,8 +60,8 @@ protected:
     void configure(std::optional<std::string> coordinateSystem, std::optional<std::string> forced)
     {
         m_config->setCoordinateSystem(std::move(coordinateSystem));
-        rider::RQSetDeveloperOverridesProvider(
-            [overrides = std::make_shared<const ForcedCoordinateSystem>(std::move(forced))] { return overrides; });
+        rider::RQSetDeveloperOverridesProvider([overrides = std::make_shared<const ForcedCoordinateSystem>(
+                                                    std::move(forced))] { return overrides; });
     }
 
 private:
@@ -128,7 +130,8 @@ TEST_F(RQCoordinateSystemsTest, ShiftsWhenTheConfigurationOrAnEmployeeSaysSo)
         configure(c.coordinateSystem, c.forced);
         EXPECT_EQ(rider::RQShouldShiftCoordinate(c.coordinate), c.shifts);
 
-        const auto expected = c.shifts ? rider::RQGCJ02CoordinateFromWGS84Coordinate(c.coordinate) : c.coordinate;
+        const auto expected
+            = c.shifts ? rider::RQGCJ02CoordinateFromWGS84Coordinate(c.coordinate) : c.coordinate;
         EXPECT_EQ(rider::RQShiftCoordinateIfNeeded(c.coordinate), expected);
         const auto expectedBack
             = c.shifts ? rider::RQWGS84CoordinateFromGCJ02Coordinate(c.coordinate) : c.coordinate;
@@ -156,6 +159,13 @@ TEST_F(RQCoordinateSystemsTest, WithoutAnApplicationConfigurationOnlyTheEmployee
     EXPECT_FALSE(rider::RQShouldShiftCoordinate(kBeijing));
     configure(std::nullopt, "GCJ02");
     EXPECT_TRUE(rider::RQShouldShiftCoordinate(kParis));
+}
+
+TEST_F(RQCoordinateSystemsTest, TheRuleIsForTheMainThreadOnly)
+{
+    configure("GCJ02", std::nullopt);
+    std::thread worker([] { EXPECT_THROW(rider::RQShouldShiftCoordinate(kBeijing), std::logic_error); });
+    worker.join();
 }
 
 TEST_F(RQCoordinateSystemsTest, AShiftedCoordinateInChinaUnshiftsBackToWhereItWas)

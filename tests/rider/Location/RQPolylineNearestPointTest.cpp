@@ -11,7 +11,7 @@ using platform::Coordinate2D;
 using platform::MapPoint;
 using platform::Polyline;
 
-class RQPolylineNearestPointTest : public tavo::test::PlatformTest {};
+class RQPolylineNearestPointTest : public tavo::test::PlatformTest { };
 
 TEST_F(RQPolylineNearestPointTest, TheClosestPointOfASegmentIsAnEndOrTheFootOfThePerpendicular)
 {
@@ -84,7 +84,8 @@ TEST_F(RQPolylineNearestPointTest, TheNearestCoordinateOfALine)
 TEST_F(RQPolylineNearestPointTest, AOnePointLineAnswersItsPointAndAnEmptyOneTheInvalidCoordinate)
 {
     std::size_t index = 99;
-    EXPECT_EQ(rider::RQPolylineClosestCoordinate({ 3, 3 }, Polyline({ { 5, 6 } }), &index), (Coordinate2D { 5, 6 }));
+    EXPECT_EQ(rider::RQPolylineClosestCoordinate({ 3, 3 }, Polyline({ { 5, 6 } }), &index),
+        (Coordinate2D { 5, 6 }));
     EXPECT_EQ(index, 0u);
     index = 99;
     EXPECT_EQ(rider::RQPolylineClosestCoordinate({ 3, 3 }, Polyline(), &index), platform::kInvalidCoordinate);

@@ -138,15 +138,17 @@ TEST_F(RQRegionsTest, AMissingOutlineContainsNothingAndIsReportedOnce)
     EXPECT_FALSE(rider::RQCoordinateIsInResourceRegion({ 10, 10 }, everywhere, "atlantis", "atlantis"));
     EXPECT_FALSE(rider::RQCoordinateIsInResourceRegion({ 20, 20 }, everywhere, "atlantis", "atlantis"));
     EXPECT_EQ(loggedLines(),
-        std::vector<std::string> { "The region outline 'atlantis.geojson' is not among the application's resources; "
-                                   "no coordinate is in that region" });
+        std::vector<std::string> {
+            "The region outline 'atlantis.geojson' is not among the application's resources; "
+            "no coordinate is in that region" });
 }
 
 TEST_F(RQRegionsTest, ACoordinateOutsideTheBoxNeverLooksForTheOutline)
 {
     // North of the China box: the answer comes without the (here missing) outline.
     EXPECT_FALSE(rider::RQCoordinateIsInChina({ 53.8, 122.0 }));
-    EXPECT_FALSE(rider::RQCoordinateIsInResourceRegion({ 53.8, 122.0 }, rider::RQChinaRegionBounds(), "atlantis", "atlantis"));
+    EXPECT_FALSE(rider::RQCoordinateIsInResourceRegion(
+        { 53.8, 122.0 }, rider::RQChinaRegionBounds(), "atlantis", "atlantis"));
     EXPECT_TRUE(loggedLines().empty());
 }
 
