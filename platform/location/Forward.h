@@ -3,10 +3,14 @@
 namespace platform {
 
 struct Coordinate2D;
+struct CoordinateRegion;
+struct CoordinateSpan;
 class Location;
 class LocationManager;
 class LocationManagerDelegate;
 class LocationSource;
+struct MapPoint;
+class Polyline;
 enum class AuthorizationStatus;
 
 } // namespace platform

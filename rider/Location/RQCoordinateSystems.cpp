@@ -3,6 +3,7 @@
 #include "rider/Location/RQRegions.h"
 #include "rider/Models/RQAppConfig.h"
 #include "rider/Models/RQDeveloperOverrides.h"
+#include "rider/Models/RQException.h"
 
 #include <cmath>
 
@@ -42,10 +43,11 @@ std::optional<platform::Location> withCoordinate(const platform::Location& locat
 
 std::optional<std::string> configuredCoordinateSystem()
 {
-    // Before the application supplies its configuration there is nothing to obey.
+    // Before the application supplies its configuration there is nothing to obey. Only that is
+    // caught: a call from another thread stays the programming error it is.
     try {
         return RQAppConfig::sharedInstance()->coordinateSystem();
-    } catch (const std::exception&) {
+    } catch (const RQException&) {
         return std::nullopt;
     }
 }

@@ -14,6 +14,8 @@ std::span<const FuzzTarget> fuzzTargets()
         FuzzTarget { "redirect", fuzzRedirect },
         FuzzTarget { "string_table", fuzzStringTable },
         FuzzTarget { "log_redaction", fuzzLogRedaction },
+        FuzzTarget { "geojson_region", fuzzGeoJSONRegion },
+        FuzzTarget { "kml_region", fuzzKMLRegion },
     };
     return kTargets;
 }
