@@ -377,6 +377,12 @@ public:
     {
         return m_store->fakeCachedLocalizedStrings();
     }
+    bool fakeVehiclePicture() const override { return m_store->fakeVehiclePicture(); }
+    bool enableAllCarTypesAndDisableSurge() const override { return m_store->enableAllCarTypesAndDisableSurge(); }
+    bool fakeSurgeShowDropNotification() const override
+    {
+        return m_store->fakeSurgeShowDropNotification().value_or(false);
+    }
 
 private:
     std::shared_ptr<const RQDeveloperRider> m_store;

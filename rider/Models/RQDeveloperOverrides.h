@@ -26,6 +26,12 @@ public:
     virtual bool forceAddressLocalization() const { return false; }
     virtual std::optional<bool> extraLongUIStrings() const { return std::nullopt; }
     virtual std::optional<std::string> fakeCachedLocalizedStrings() const { return std::nullopt; }
+    // Every vehicle shows one sample car picture.
+    virtual bool fakeVehiclePicture() const { return false; }
+    // Every product is offered without surge, and looks as if it had a vehicle nearby.
+    virtual bool enableAllCarTypesAndDisableSurge() const { return false; }
+    // Every surge offers the surge-drop notification.
+    virtual bool fakeSurgeShowDropNotification() const { return false; }
 };
 
 using RQDeveloperOverridesProvider = std::function<std::shared_ptr<const RQModelDeveloperOverrides>()>;
