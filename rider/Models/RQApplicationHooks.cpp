@@ -1,7 +1,8 @@
 #include "rider/Models/RQApplicationHooks.h"
 
 #include "platform/foundation/SharedInstances.h"
-#include "rider/Models/RQModel.h"
+#include "rider/Models/RQSurge.h"
+#include "rider/Models/RQVehicleView.h"
 
 #include <stdexcept>
 
@@ -12,11 +13,19 @@ RQApplicationHooks& RQApplicationHooks::shared()
     return *platform::SharedInstances::get<RQApplicationHooks>();
 }
 
-std::shared_ptr<RQModel> RQVehicleViewRiderCreate()
+std::shared_ptr<RQVehicleView> RQVehicleViewRiderCreate()
 {
     const auto& create = RQApplicationHooks::shared().vehicleViewRiderCreate;
     if (!create)
         throw std::logic_error("RQVehicleViewRiderCreate: the application has set no vehicle view hook");
+    return create();
+}
+
+std::shared_ptr<RQSurge> RQSurgeRiderCreate()
+{
+    const auto& create = RQApplicationHooks::shared().surgeRiderCreate;
+    if (!create)
+        throw std::logic_error("RQSurgeRiderCreate: the application has set no surge hook");
     return create();
 }
 

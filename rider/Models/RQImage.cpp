@@ -140,4 +140,11 @@ void RQImage::requestImageWithPreDownloadBlock(
     downloadImage(url, preDownload, std::move(success), std::move(failure));
 }
 
+void RQImage::requestFirstImage(const std::optional<std::vector<std::shared_ptr<RQImage>>>& images,
+    PreDownloadBlock preDownload, SuccessBlock success, FailureBlock failure)
+{
+    if (images && !images->empty())
+        images->front()->requestImageWithPreDownloadBlock(std::move(preDownload), std::move(success), std::move(failure));
+}
+
 } // namespace rider

@@ -13,6 +13,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace platform {
 class Image;
@@ -47,6 +48,10 @@ public:
     // `failure` with the error, later, on the main thread. Every block may be empty.
     void requestImageWithPreDownloadBlock(
         PreDownloadBlock preDownload, SuccessBlock success, FailureBlock failure) const;
+
+    // The same request for the first of `images`; without one nothing happens and no block runs.
+    static void requestFirstImage(const std::optional<std::vector<std::shared_ptr<RQImage>>>& images,
+        PreDownloadBlock preDownload, SuccessBlock success, FailureBlock failure);
 
     double width() const { return m_width; }
     void setWidth(double);

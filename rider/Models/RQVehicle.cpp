@@ -81,9 +81,7 @@ std::optional<std::string> RQVehicle::shortDescription() const
 void RQVehicle::pictureImageWithPreDownloadBlock(
     RQImage::PreDownloadBlock preDownload, RQImage::SuccessBlock success, RQImage::FailureBlock failure) const
 {
-    if (m_pictureImages && !m_pictureImages->empty())
-        m_pictureImages->front()->requestImageWithPreDownloadBlock(
-            std::move(preDownload), std::move(success), std::move(failure));
+    RQImage::requestFirstImage(m_pictureImages, std::move(preDownload), std::move(success), std::move(failure));
 }
 
 void RQVehicle::updateWithPingResponse(const platform::Json* vehicle)

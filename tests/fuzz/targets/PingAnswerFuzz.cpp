@@ -15,7 +15,9 @@
 #include "rider/Models/RQLocalization.h"
 #include "rider/Models/RQPersonWithCredentials.h"
 #include "rider/Models/RQTrip.h"
+#include "rider/Models/RQVehicleView.h"
 #include "rider/Networking/RQLogs.h"
+#include "rider/Request/RQSurgeRider.h"
 
 #include <chrono>
 #include <cmath>
@@ -32,27 +34,14 @@ namespace {
 // The application's own model classes stand on the shared bases; these small ones play them,
 // parsing the way the application's do: their own update level around the base's parse.
 
-class FuzzVehicleView final : public platform::ModelBase<FuzzVehicleView, rider::RQModel> {
+// The application's product: the shared product parse, with its surge and pictures.
+class FuzzVehicleView final : public platform::ModelBase<FuzzVehicleView, rider::RQVehicleView> {
 public:
     static const platform::ModelClass& staticModelClass()
     {
-        static const auto cls = classBuilder("FuzzVehicleView")
-                                    .property("shortDescription", &FuzzVehicleView::m_shortDescription)
-                                    .property("capacity", &FuzzVehicleView::m_capacity)
-                                    .build();
+        static const auto cls = classBuilder("FuzzVehicleView").build();
         return *cls;
     }
-
-    void updateWithPingResponse(const platform::Json* view) override
-    {
-        RQModel::updateWithPingResponse(view);
-        setProperty(m_shortDescription, rider::validatedString(view, "description", className(), ""));
-        setProperty(m_capacity, rider::validatedInt64(view, "capacity", className(), std::nullopt));
-    }
-
-private:
-    std::optional<std::string> m_shortDescription;
-    std::optional<std::int64_t> m_capacity;
 };
 
 class FuzzCity final : public platform::ModelBase<FuzzCity, rider::RQCity> {
@@ -117,6 +106,7 @@ void installApplicationClasses()
 {
     auto& hooks = rider::RQApplicationHooks::shared();
     hooks.vehicleViewRiderCreate = [] { return std::make_shared<FuzzVehicleView>(); };
+    hooks.surgeRiderCreate = [] { return std::make_shared<rider::RQSurgeRider>(); };
     hooks.sharedCity = [] { return platform::SharedInstances::get<FuzzCity>(); };
     hooks.sharedTrip = [] { return platform::SharedInstances::get<FuzzTrip>(); };
     rider::RQAppConfig::setSharedInstanceProvider([] { return platform::SharedInstances::get<FuzzAppConfig>(); });
