@@ -13,8 +13,10 @@
 #include "rider/Models/RQApplicationHooks.h"
 #include "rider/Models/RQCity.h"
 #include "rider/Models/RQLocalization.h"
+#include "rider/Models/RQNearbyVehicleViews.h"
 #include "rider/Models/RQPersonWithCredentials.h"
 #include "rider/Models/RQTrip.h"
+#include "rider/Models/RQVehicle.h"
 #include "rider/Models/RQVehicleView.h"
 #include "rider/Networking/RQLogs.h"
 #include "rider/Request/RQSurgeRider.h"
@@ -156,6 +158,8 @@ int fuzzPingAnswer(const std::uint8_t* data, std::size_t size)
     const platform::Json* trip = platform::jsonFind(*answer, "trip");
     const platform::Json* appConfig = platform::jsonFind(*answer, "appConfig");
     const platform::Json* localization = platform::jsonFind(*answer, "localization");
+    const platform::Json* nearbyVehicles = platform::jsonFind(*answer, "nearbyVehicles");
+    const platform::Json* vehicle = trip ? platform::jsonFind(*trip, "vehicle") : nullptr;
     std::optional<platform::Json> safeLocalization;
     if (localization)
         safeLocalization = keptOnLoopback(*localization);
@@ -166,7 +170,19 @@ int fuzzPingAnswer(const std::uint8_t* data, std::size_t size)
     rider::RQTrip::sharedInstance()->updateWithPingResponse(trip);
     rider::RQAppConfig::sharedInstance()->updateWithPingResponse(appConfig);
     rider::RQLocalization::sharedInstance()->updateWithPingResponse(safeLocalization ? &*safeLocalization : nullptr);
+    rider::RQNearbyVehicleViews::sharedInstance()->updateWithPingResponse(nearbyVehicles);
     rider::RQModel::endBulkUpdates();
+
+    // The trip's vehicle, as the application's trip reads it: a second report keeps the path
+    // when it brings no points.
+    if (vehicle && vehicle->is_object()) {
+        auto parsed = std::make_shared<rider::RQVehicle>();
+        parsed->updateWithPingResponse(vehicle);
+        const auto path = parsed->pathPoints();
+        parsed->updateWithPingResponse(vehicle);
+        FUZZ_CHECK(parsed->pathPoints().has_value() == path.has_value(), "a vehicle lost its path");
+        (void)parsed->shortDescription();
+    }
 
     // A date set from a number of seconds holds that moment; one too far to hold is refused or
     // kept at a bound on its side of 1970, never wrapped around. (The sanitizers of one compiler
