@@ -4,8 +4,12 @@
 #include "platform/model/ModelClassBuilder.h"
 #include "rider/Models/DictionaryAdditions.h"
 #include "rider/Models/RQDeveloperOverrides.h"
+#include "rider/Models/RQLocalizationRider.h"
 #include "rider/Models/RQWebView.h"
 #include "rider/Request/RQFareRate.h"
+
+#include <algorithm>
+#include <cmath>
 
 namespace rider {
 
@@ -70,6 +74,20 @@ void RQSurgeRider::updateWithPingResponse(const platform::Json* surge)
         || RQDeveloperOverrides()->fakeSurgeShowDropNotification());
     setDropNotificationExpirationTime(
         validatedDouble(dropNotification, "defaultExpirationTime", className(), std::nullopt));
+}
+
+std::string RQSurgeRider::rateExpirationTimeString() const
+{
+    // Whole seconds, cut toward zero; a value beyond any sensible time is held at the bound.
+    std::int64_t seconds = 0;
+    if (m_expirationTime && std::isfinite(*m_expirationTime)) {
+        constexpr double kLimit = 9.0e15;
+        seconds = static_cast<std::int64_t>(std::clamp(*m_expirationTime, -kLimit, kLimit));
+    }
+    const auto localization = RQSharedLocalizationRider();
+    if (seconds < 60)
+        return std::to_string(seconds) + " " + localization->localizationForStringKey(seconds == 1 ? "second" : "seconds");
+    return std::to_string(seconds / 60) + " " + localization->localizationForStringKey(seconds < 120 ? "min" : "mins");
 }
 
 } // namespace rider

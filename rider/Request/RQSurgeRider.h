@@ -35,6 +35,10 @@ public:
     // force the drop notification on.
     void updateWithPingResponse(const platform::Json* surge) override;
 
+    // How long the surge rate still holds, for display: "45 seconds", "1 second" below a minute,
+    // else whole minutes rounded down, "1 min" or "2 mins". A missing time reads "0 seconds".
+    std::string rateExpirationTimeString() const;
+
     // Seconds until the surge rate expires.
     const std::optional<double>& expirationTime() const { return m_expirationTime; }
     void setExpirationTime(std::optional<double>);

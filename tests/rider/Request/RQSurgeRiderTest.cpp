@@ -125,6 +125,31 @@ TEST_F(RQSurgeRiderTest, EveryFieldCanBeSetByName)
     EXPECT_EQ(surge->multiplierString(), "1.987");
 }
 
+TEST_F(RQSurgeRiderTest, WritesHowLongTheRateHolds)
+{
+    struct Case {
+        std::optional<double> seconds;
+        const char* text;
+    };
+    const Case cases[] = {
+        { 1, "1 second" },
+        { 59, "59 seconds" },
+        { 59.9, "59 seconds" },
+        { 60, "1 min" },
+        { 119, "1 min" },
+        { 120, "2 mins" },
+        { 3599, "59 mins" },
+        { std::nullopt, "0 seconds" },
+        { 0, "0 seconds" },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.seconds.value_or(-1));
+        RQSurgeRider surge;
+        surge.setExpirationTime(c.seconds);
+        EXPECT_EQ(surge.rateExpirationTimeString(), c.text);
+    }
+}
+
 TEST_F(RQSurgeRiderTest, AWebViewReadsItsIdAndHTML)
 {
     struct Case {
