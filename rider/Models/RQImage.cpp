@@ -57,7 +57,8 @@ private:
     std::shared_ptr<std::shared_ptr<platform::Image>> m_decoded;
 };
 
-// The picture from the network: one request for `url`, its outcome on the main thread.
+// The picture from the network: one request for `url`, its outcome on the main thread. No response
+// is cached yet, so the placeholder block runs before every download.
 void downloadImage(const std::string& url, const RQImage::PreDownloadBlock& preDownload,
     RQImage::SuccessBlock success, RQImage::FailureBlock failure)
 {
