@@ -397,6 +397,12 @@ public:
     }
     bool enablePaytmEverywhere() const override { return m_store->enablePaytmEverywhere().value_or(false); }
     bool enableNewSupportScreen() const override { return m_store->enableNewSupportScreen().value_or(false); }
+    bool fakeVehiclePicture() const override { return m_store->fakeVehiclePicture(); }
+    bool enableAllCarTypesAndDisableSurge() const override { return m_store->enableAllCarTypesAndDisableSurge(); }
+    bool fakeSurgeShowDropNotification() const override
+    {
+        return m_store->fakeSurgeShowDropNotification().value_or(false);
+    }
 
 private:
     std::shared_ptr<const RQDeveloperRider> m_store;

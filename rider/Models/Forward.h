@@ -14,6 +14,8 @@ class RQModel;
 class RQKVOChangeAggregator;
 class RQCity;
 class RQTrip;
+class RQVehicleView;
+class RQSurge;
 struct RQApplicationHooks;
 
 // The changes an open update recorded: one record (old and new value) per property name.

@@ -1,7 +1,8 @@
 #include "rider/Models/RQApplicationHooks.h"
 
 #include "platform/foundation/SharedInstances.h"
-#include "rider/Models/RQModel.h"
+#include "rider/Models/RQSurge.h"
+#include "rider/Models/RQVehicleView.h"
 
 #include <stdexcept>
 
@@ -12,7 +13,7 @@ RQApplicationHooks& RQApplicationHooks::shared()
     return *platform::SharedInstances::get<RQApplicationHooks>();
 }
 
-std::shared_ptr<RQModel> RQVehicleViewRiderCreate()
+std::shared_ptr<RQVehicleView> RQVehicleViewRiderCreate()
 {
     const auto& create = RQApplicationHooks::shared().vehicleViewRiderCreate;
     if (!create)
@@ -24,6 +25,14 @@ std::optional<platform::Location> RQCurrentUserLocation()
 {
     const auto& location = RQApplicationHooks::shared().currentLocation;
     return location ? location() : std::nullopt;
+}
+
+std::shared_ptr<RQSurge> RQSurgeRiderCreate()
+{
+    const auto& create = RQApplicationHooks::shared().surgeRiderCreate;
+    if (!create)
+        throw std::logic_error("RQSurgeRiderCreate: the application has set no surge hook");
+    return create();
 }
 
 } // namespace rider

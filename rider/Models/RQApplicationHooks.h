@@ -6,6 +6,7 @@
 //
 //   auto& hooks = RQApplicationHooks::shared();
 //   hooks.vehicleViewRiderCreate = [] { return std::make_shared<RQVehicleViewRider>(); };
+//   hooks.surgeRiderCreate = [] { return std::make_shared<RQSurgeRider>(); };
 //   hooks.sharedCity = [] { return RQCityRider::sharedInstance(); };
 //
 // Main thread only.
@@ -29,8 +30,9 @@ using RQAnonymousRequestSender
 
 struct RQApplicationHooks {
     // A new, empty vehicle view of the application's class.
-    // FIXME: returns the vehicle view's own base class once that class exists.
-    std::function<std::shared_ptr<RQModel>()> vehicleViewRiderCreate;
+    std::function<std::shared_ptr<RQVehicleView>()> vehicleViewRiderCreate;
+    // A new, empty surge of the application's class.
+    std::function<std::shared_ptr<RQSurge>()> surgeRiderCreate;
     // The application's city and trip, the shared instances of the abstract bases RQCity and RQTrip.
     std::function<std::shared_ptr<RQCity>()> sharedCity;
     std::function<std::shared_ptr<RQTrip>()> sharedTrip;
@@ -44,7 +46,9 @@ struct RQApplicationHooks {
 
 // A new, empty vehicle view through the application's hook. Throws std::logic_error when the
 // application has set none: the shared code must never make one of its own.
-std::shared_ptr<RQModel> RQVehicleViewRiderCreate();
+std::shared_ptr<RQVehicleView> RQVehicleViewRiderCreate();
+// A new, empty surge through the application's hook; throws std::logic_error without one.
+std::shared_ptr<RQSurge> RQSurgeRiderCreate();
 
 // The rider's current position through the application's hook; none without the hook.
 std::optional<platform::Location> RQCurrentUserLocation();

@@ -6,6 +6,7 @@
 #include "rider/Models/RQApplicationHooks.h"
 #include "rider/Models/RQSingleton.h"
 #include "rider/Models/RQTypeValidationReporter.h"
+#include "rider/Models/RQVehicleView.h"
 
 #include <algorithm>
 #include <cctype>

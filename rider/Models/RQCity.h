@@ -21,8 +21,7 @@ inline constexpr const char* kCityPropChangedKey = "city-prop-changed-key";
 class RQCity : public platform::ModelBase<RQCity, RQModel> {
 public:
     // Products by vehicle view id (the ping's key text).
-    // FIXME: holds the vehicle view's own base class once that class exists.
-    using VehicleViews = std::map<std::string, std::shared_ptr<RQModel>>;
+    using VehicleViews = std::map<std::string, std::shared_ptr<RQVehicleView>>;
 
     // The application's city (RQApplicationHooks::sharedCity). Without the hook, throws
     // RQException (NSObjectNotAvailableException): only the application's subclass has an instance.

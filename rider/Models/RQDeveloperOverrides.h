@@ -39,6 +39,12 @@ public:
     virtual std::optional<bool> forceRideNowVerifyScreenEnabled() const { return std::nullopt; }
     virtual bool enablePaytmEverywhere() const { return false; }
     virtual bool enableNewSupportScreen() const { return false; }
+    // Every vehicle shows one sample car picture.
+    virtual bool fakeVehiclePicture() const { return false; }
+    // Every product is offered without surge, and looks as if it had a vehicle nearby.
+    virtual bool enableAllCarTypesAndDisableSurge() const { return false; }
+    // Every surge offers the surge-drop notification.
+    virtual bool fakeSurgeShowDropNotification() const { return false; }
 };
 
 using RQDeveloperOverridesProvider = std::function<std::shared_ptr<const RQModelDeveloperOverrides>()>;

@@ -17,8 +17,9 @@
 namespace tavo::fuzz {
 
 // A dispatch answer as received: parsed as the client parses answers, then handed to the models
-// that read the rider ("client"), the city, the trip, the configuration and the string table
-// download ("localization"), and written back as the request log writes answers.
+// that read the rider ("client"), the city, the trip and its vehicle, the nearby vehicles, the
+// configuration and the string table download ("localization"), and written back as the request
+// log writes answers.
 int fuzzPingAnswer(const std::uint8_t* data, std::size_t size);
 // The settings file found in the data directory at start.
 int fuzzSettingsFile(const std::uint8_t* data, std::size_t size);

@@ -13,9 +13,13 @@
 #include "rider/Models/RQApplicationHooks.h"
 #include "rider/Models/RQCity.h"
 #include "rider/Models/RQLocalization.h"
+#include "rider/Models/RQNearbyVehicleViews.h"
 #include "rider/Models/RQPersonWithCredentials.h"
 #include "rider/Models/RQTrip.h"
+#include "rider/Models/RQVehicle.h"
+#include "rider/Models/RQVehicleView.h"
 #include "rider/Networking/RQLogs.h"
+#include "rider/Request/RQSurgeRider.h"
 
 #include <chrono>
 #include <cmath>
@@ -32,27 +36,14 @@ namespace {
 // The application's own model classes stand on the shared bases; these small ones play them,
 // parsing the way the application's do: their own update level around the base's parse.
 
-class FuzzVehicleView final : public platform::ModelBase<FuzzVehicleView, rider::RQModel> {
+// The application's product: the shared product parse, with its surge and pictures.
+class FuzzVehicleView final : public platform::ModelBase<FuzzVehicleView, rider::RQVehicleView> {
 public:
     static const platform::ModelClass& staticModelClass()
     {
-        static const auto cls = classBuilder("FuzzVehicleView")
-                                    .property("shortDescription", &FuzzVehicleView::m_shortDescription)
-                                    .property("capacity", &FuzzVehicleView::m_capacity)
-                                    .build();
+        static const auto cls = classBuilder("FuzzVehicleView").build();
         return *cls;
     }
-
-    void updateWithPingResponse(const platform::Json* view) override
-    {
-        RQModel::updateWithPingResponse(view);
-        setProperty(m_shortDescription, rider::validatedString(view, "description", className(), ""));
-        setProperty(m_capacity, rider::validatedInt64(view, "capacity", className(), std::nullopt));
-    }
-
-private:
-    std::optional<std::string> m_shortDescription;
-    std::optional<std::int64_t> m_capacity;
 };
 
 class FuzzCity final : public platform::ModelBase<FuzzCity, rider::RQCity> {
@@ -101,6 +92,7 @@ void installApplicationClasses()
 {
     auto& hooks = rider::RQApplicationHooks::shared();
     hooks.vehicleViewRiderCreate = [] { return std::make_shared<FuzzVehicleView>(); };
+    hooks.surgeRiderCreate = [] { return std::make_shared<rider::RQSurgeRider>(); };
     hooks.sharedCity = [] { return platform::SharedInstances::get<FuzzCity>(); };
     hooks.sharedTrip = [] { return platform::SharedInstances::get<FuzzTrip>(); };
     // The application's own configuration; without the request hook it asks the server nothing.
@@ -151,6 +143,8 @@ int fuzzPingAnswer(const std::uint8_t* data, std::size_t size)
     const platform::Json* trip = platform::jsonFind(*answer, "trip");
     const platform::Json* appConfig = platform::jsonFind(*answer, "appConfig");
     const platform::Json* localization = platform::jsonFind(*answer, "localization");
+    const platform::Json* nearbyVehicles = platform::jsonFind(*answer, "nearbyVehicles");
+    const platform::Json* vehicle = trip ? platform::jsonFind(*trip, "vehicle") : nullptr;
     std::optional<platform::Json> safeLocalization;
     if (localization)
         safeLocalization = keptOnLoopback(*localization);
@@ -161,6 +155,7 @@ int fuzzPingAnswer(const std::uint8_t* data, std::size_t size)
     rider::RQTrip::sharedInstance()->updateWithPingResponse(trip);
     rider::RQAppConfig::sharedInstance()->updateWithPingResponse(appConfig);
     rider::RQLocalization::sharedInstance()->updateWithPingResponse(safeLocalization ? &*safeLocalization : nullptr);
+    rider::RQNearbyVehicleViews::sharedInstance()->updateWithPingResponse(nearbyVehicles);
     rider::RQModel::endBulkUpdates();
 
     // Whatever the answer, the wallet gets three amounts and Apple Pay a merchant identifier.
@@ -169,6 +164,16 @@ int fuzzPingAnswer(const std::uint8_t* data, std::size_t size)
         "the configuration has no three add-funds amounts");
     FUZZ_CHECK(config->applePayMerchantIdentifier() && !config->applePayMerchantIdentifier()->empty(),
         "the configuration has no Apple Pay merchant identifier");
+    // The trip's vehicle, as the application's trip reads it: a second report keeps the path
+    // when it brings no points.
+    if (vehicle && vehicle->is_object()) {
+        auto parsed = std::make_shared<rider::RQVehicle>();
+        parsed->updateWithPingResponse(vehicle);
+        const auto path = parsed->pathPoints();
+        parsed->updateWithPingResponse(vehicle);
+        FUZZ_CHECK(parsed->pathPoints().has_value() == path.has_value(), "a vehicle lost its path");
+        (void)parsed->shortDescription();
+    }
 
     // A date set from a number of seconds holds that moment; one too far to hold is refused or
     // kept at a bound on its side of 1970, never wrapped around. (The sanitizers of one compiler

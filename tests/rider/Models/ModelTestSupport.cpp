@@ -113,10 +113,7 @@ void SampleRecord::setPlacesById(std::optional<PlacesById> v)
 
 const platform::ModelClass& SampleVehicleView::staticModelClass()
 {
-    static const auto cls = classBuilder("SampleVehicleView")
-                                .property("shortDescription", &SampleVehicleView::m_shortDescription)
-                                .property("capacity", &SampleVehicleView::m_capacity)
-                                .build();
+    static const auto cls = classBuilder("SampleVehicleView").build();
     return *cls;
 }
 
@@ -125,15 +122,6 @@ void SampleVehicleView::updateWithPingResponse(const platform::Json* response)
     RQModel::updateWithPingResponse(response);
     setShortDescription(rider::validatedString(response, "description", className(), ""));
     setCapacity(rider::validatedInt64(response, "capacity", className(), std::nullopt));
-}
-
-void SampleVehicleView::setShortDescription(std::optional<std::string> v)
-{
-    setProperty(m_shortDescription, std::move(v));
-}
-void SampleVehicleView::setCapacity(std::optional<std::int64_t> v)
-{
-    setProperty(m_capacity, v);
 }
 
 const platform::ModelClass& SampleCity::staticModelClass()

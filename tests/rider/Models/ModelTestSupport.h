@@ -6,6 +6,7 @@
 #include "platform/model/ModelBase.h"
 #include "rider/Models/RQCity.h"
 #include "rider/Models/RQModel.h"
+#include "rider/Models/RQVehicleView.h"
 
 #include <chrono>
 #include <cstdint>
@@ -96,21 +97,13 @@ private:
     std::optional<PlacesById> m_placesById;
 };
 
-// A product of a city: parsed by its holder, opens no update level of its own.
-class SampleVehicleView final : public platform::ModelBase<SampleVehicleView, rider::RQModel> {
+// A product of a city: parsed by its holder, opens no update level of its own. Reads only its
+// description and seats, so the city's tests do not depend on the products' own parse.
+class SampleVehicleView final : public platform::ModelBase<SampleVehicleView, rider::RQVehicleView> {
 public:
     static const platform::ModelClass& staticModelClass();
 
     void updateWithPingResponse(const platform::Json* response) override;
-
-    const std::optional<std::string>& shortDescription() const { return m_shortDescription; }
-    void setShortDescription(std::optional<std::string>);
-    const std::optional<std::int64_t>& capacity() const { return m_capacity; }
-    void setCapacity(std::optional<std::int64_t>);
-
-private:
-    std::optional<std::string> m_shortDescription;
-    std::optional<std::int64_t> m_capacity;
 };
 
 // The application's city: its own level around the base parse, and a key of its own.

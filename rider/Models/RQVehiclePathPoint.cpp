@@ -1,0 +1,46 @@
+#include "rider/Models/RQVehiclePathPoint.h"
+
+#include "platform/foundation/Json.h"
+#include "platform/model/ModelClassBuilder.h"
+#include "rider/Location/RQCoordinateSystems.h"
+#include "rider/Models/DateAdditions.h"
+#include "rider/Models/DictionaryAdditions.h"
+
+namespace rider {
+
+RQVehiclePathPoint::RQVehiclePathPoint() = default;
+RQVehiclePathPoint::~RQVehiclePathPoint() = default;
+
+const platform::ModelClass& RQVehiclePathPoint::staticModelClass()
+{
+    static const auto cls = classBuilder("RQVehiclePathPoint")
+                                .property("latitude", &RQVehiclePathPoint::m_latitude)
+                                .property("longitude", &RQVehiclePathPoint::m_longitude)
+                                .property("course", &RQVehiclePathPoint::m_course)
+                                .property("epoch", &RQVehiclePathPoint::m_epoch)
+                                .build();
+    return *cls;
+}
+
+void RQVehiclePathPoint::setLatitude(double v) { setProperty(m_latitude, v); }
+void RQVehiclePathPoint::setLongitude(double v) { setProperty(m_longitude, v); }
+void RQVehiclePathPoint::setCourse(std::optional<double> v) { setProperty(m_course, v); }
+void RQVehiclePathPoint::setEpoch(std::int64_t v) { setProperty(m_epoch, v); }
+
+void RQVehiclePathPoint::setLocationCoordinate2D(platform::Coordinate2D coordinate)
+{
+    setLatitude(coordinate.latitude);
+    setLongitude(coordinate.longitude);
+}
+
+void RQVehiclePathPoint::updateWithPingResponse(const platform::Json* point)
+{
+    RQModel::updateWithPingResponse(point);
+    const platform::Coordinate2D sent { validatedDouble(point, "latitude", className(), std::nullopt).value_or(0),
+        validatedDouble(point, "longitude", className(), std::nullopt).value_or(0) };
+    setLocationCoordinate2D(RQShiftCoordinateIfNeeded(sent));
+    setCourse(validatedDouble(point, "course", className(), std::nullopt));
+    setEpoch(validatedInt64(point, "epoch", className(), std::nullopt).value_or(RQCurrentTimeMilliseconds()));
+}
+
+} // namespace rider
