@@ -49,6 +49,15 @@ protected:
 
     static platform::Json json(const char* text) { return platform::parseJson(text).value(); }
 
+    // A new model of class M parsed from `text`, with the parse's further arguments.
+    template <class M, class... Flags> static std::shared_ptr<M> parsedAs(const char* text, Flags... flags)
+    {
+        auto model = std::make_shared<M>();
+        auto response = json(text);
+        model->updateWithPingResponse(&response, flags...);
+        return model;
+    }
+
     // The type validation reports made so far, each once; read and forgotten.
     std::vector<std::string> takeReports() { return std::exchange(m_reports, {}); }
 

@@ -33,13 +33,7 @@ constexpr const char* kMarketStreet = R"({
 
 class RQAddressTest : public PlaceTest {
 protected:
-    static std::shared_ptr<RQAddress> parsed(const char* text, bool fromGeocod = false)
-    {
-        auto address = std::make_shared<RQAddress>();
-        auto response = json(text);
-        address->updateWithPingResponse(&response, fromGeocod);
-        return address;
-    }
+    static std::shared_ptr<RQAddress> parsed(const char* text, bool fromGeocod = false) { return parsedAs<RQAddress>(text, fromGeocod); }
 };
 
 TEST_F(RQAddressTest, ParsesTheComponentForm)
