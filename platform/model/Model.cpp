@@ -248,7 +248,8 @@ bool Model::affectsDependentKeys(const ModelProperty& property) const
     return modelClass().dependentKeysAffectedBy(property.name()) != nullptr;
 }
 
-void Model::didChangeValueWithDependents(const ModelProperty& property, void* context, StoreAndGiveValues store)
+void Model::didChangeValueWithDependents(
+    const ModelProperty& property, void* context, StoreAndGiveValues store)
 {
     // An observer may drop the model's last owner; its dependent values are read after the calls.
     auto protector = weak_from_this().lock();
@@ -263,7 +264,8 @@ void Model::didChangeValueWithDependents(const ModelProperty& property, void* co
     for (std::size_t i = 0; i < dependents.size(); ++i) {
         PropertyValue after = dependents[i]->value(*this);
         if (!(after == before[i]) && hasPropertyObservers())
-            notifyObservers(dependents[i]->key, PropertyChange { std::move(before[i]), std::move(after) }, true);
+            notifyObservers(
+                dependents[i]->key, PropertyChange { std::move(before[i]), std::move(after) }, true);
     }
 }
 

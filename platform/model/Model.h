@@ -153,12 +153,13 @@ private:
                 T& storage;
                 T& value;
             } store { storage, value };
-            didChangeValueWithDependents(changed, &store, [](void* context, PropertyValue& oldValue, PropertyValue& newValue) {
-                auto& s = *static_cast<Store*>(context);
-                T previous = std::exchange(s.storage, std::move(s.value));
-                oldValue = ValueTraits<T>::toValue(previous);
-                newValue = ValueTraits<T>::toValue(s.storage);
-            });
+            didChangeValueWithDependents(
+                changed, &store, [](void* context, PropertyValue& oldValue, PropertyValue& newValue) {
+                    auto& s = *static_cast<Store*>(context);
+                    T previous = std::exchange(s.storage, std::move(s.value));
+                    oldValue = ValueTraits<T>::toValue(previous);
+                    newValue = ValueTraits<T>::toValue(s.storage);
+                });
             return;
         }
         T oldValue = std::exchange(storage, std::move(value));

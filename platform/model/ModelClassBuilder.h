@@ -163,7 +163,8 @@ public:
     // observers hear `key` change (PropertyObserver::observeValueForDependentKey) when a change of
     // one of them, made through its setter or by name, changes the computed value.
     template <class V>
-    ModelClassBuilder& dependentKey(std::string key, std::vector<std::string> affectingKeys, V (C::*getter)() const)
+    ModelClassBuilder& dependentKey(
+        std::string key, std::vector<std::string> affectingKeys, V (C::*getter)() const)
     {
         m_declaration.dependentKeys.push_back({ std::move(key), std::move(affectingKeys),
             [getter](const Model& model) {

@@ -13,7 +13,8 @@ namespace rider {
 
 namespace {
 
-constexpr std::array kArchiveKeys { "streetNumber", "route", "city", "state", "country", "postalCode", "formattedCode" };
+constexpr std::array kArchiveKeys { "streetNumber", "route", "city", "state", "country", "postalCode",
+    "formattedCode" };
 
 bool isNonEmpty(const RQAddress::Text& text)
 {
@@ -27,7 +28,8 @@ bool containsWithoutRegardToCase(std::string_view haystack, std::string_view nee
     if (needle.empty())
         return false;
     using Options = platform::RegularExpression::Options;
-    auto literal = platform::RegularExpression::create(needle, Options::CaseInsensitive | Options::IgnoreMetacharacters);
+    auto literal = platform::RegularExpression::create(
+        needle, Options::CaseInsensitive | Options::IgnoreMetacharacters);
     return literal && literal->firstMatch(haystack).has_value();
 }
 
@@ -96,7 +98,8 @@ const std::vector<std::string>& RQAddress::pickupFilterOutGoogleTypes()
 
 const std::vector<std::string>& RQAddress::destinationFilterOutGoogleTypes()
 {
-    static const std::vector<std::string> types { "administrative_area_level_1", "administrative_area_level_2", "country" };
+    static const std::vector<std::string> types { "administrative_area_level_1",
+        "administrative_area_level_2", "country" };
     return types;
 }
 
@@ -116,7 +119,8 @@ RQAddress::Text RQAddress::shortFormatted() const
         while (!m_cachedShortFormatted) {
             const auto comma = rest.find(',');
             const std::string_view part = rest.substr(0, comma);
-            if (containsWithoutRegardToCase(part, *m_streetNumber) && containsWithoutRegardToCase(part, *m_route))
+            if (containsWithoutRegardToCase(part, *m_streetNumber)
+                && containsWithoutRegardToCase(part, *m_route))
                 m_cachedShortFormatted = std::string(part);
             if (comma == std::string_view::npos)
                 break;
@@ -140,7 +144,8 @@ RQAddress::Text RQAddress::formatted() const
         return m_cachedFormatted;
 
     m_cachedFormatted = m_formattedCode;
-    if (isNonEmpty(m_streetNumber) && isNonEmpty(m_route) && (m_country == "USA" || m_useAmericanFormatting)) {
+    if (isNonEmpty(m_streetNumber) && isNonEmpty(m_route)
+        && (m_country == "USA" || m_useAmericanFormatting)) {
         std::string street = *m_streetNumber + " " + *m_route;
         m_cachedFormatted = isNonEmpty(m_city) ? street + ", " + *m_city : street;
     }
@@ -229,9 +234,11 @@ void RQAddress::parseComponents(const platform::Json* response)
         const platform::Json* types = validatedArray(&component, "types", className());
         if (!types || types->empty())
             continue;
-        const auto longName = [&] { return validatedString(&component, "long_name", className(), std::nullopt); };
+        const auto longName
+            = [&] { return validatedString(&component, "long_name", className(), std::nullopt); };
         const auto shortForm = [&]() -> Text {
-            if (auto shortName = validatedString(&component, "short_name", className(), std::nullopt); isNonEmpty(shortName))
+            if (auto shortName = validatedString(&component, "short_name", className(), std::nullopt);
+                isNonEmpty(shortName))
                 return shortName;
             if (auto name = longName(); isNonEmpty(name))
                 return name;

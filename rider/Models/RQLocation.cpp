@@ -107,8 +107,10 @@ void RQLocation::makeAppropriateForDispatch()
     if (m_type != "google" || !m_address || !m_address->googleTypes())
         return;
     const auto& types = *m_address->googleTypes();
-    const bool imprecise = std::any_of(kImpreciseGoogleTypes.begin(), kImpreciseGoogleTypes.end(),
-        [&](const char* imprecise) { return std::find(types.begin(), types.end(), imprecise) != types.end(); });
+    const bool imprecise
+        = std::any_of(kImpreciseGoogleTypes.begin(), kImpreciseGoogleTypes.end(), [&](const char* imprecise) {
+              return std::find(types.begin(), types.end(), imprecise) != types.end();
+          });
     if (!imprecise)
         return;
     // The service then takes the coordinate as a pin instead of trusting a vague address.

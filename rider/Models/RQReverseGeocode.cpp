@@ -15,7 +15,8 @@ constexpr const char* kPreformattedAddressType = "geocodmanual";
 // "id" as a text; a number (some answers number their places) as its decimal text.
 std::optional<std::string> identifierText(const platform::Json* response, std::string_view callerClass)
 {
-    const platform::Json* id = validatedValue(response, { JsonType::String, JsonType::Number }, "id", callerClass);
+    const platform::Json* id
+        = validatedValue(response, { JsonType::String, JsonType::Number }, "id", callerClass);
     if (!id)
         return std::nullopt;
     if (id->is_string())

@@ -40,12 +40,15 @@ void checkAddress(const rider::RQAddress& address)
     const auto formatted = address.formatted();
     const auto shortFormatted = address.shortFormatted();
     // A long text always gives a short one, unless the service gave an empty short text itself.
-    if (formatted && !formatted->empty() && !address.shortGeocodFormatted() && !address.shortFormattedString())
-        FUZZ_CHECK(shortFormatted && !shortFormatted->empty(), "an address with a long text has no short one");
+    if (formatted && !formatted->empty() && !address.shortGeocodFormatted()
+        && !address.shortFormattedString())
+        FUZZ_CHECK(
+            shortFormatted && !shortFormatted->empty(), "an address with a long text has no short one");
     // Every part is found by the keyword search.
     for (const auto& part : { address.route(), address.city(), address.postalCode() }) {
         if (part && !part->empty() && rider::RQIsValidUTF8(*part))
-            FUZZ_CHECK(address.containsKeyworkSubstring(*part), "a part of the address is not found: " + *part);
+            FUZZ_CHECK(
+                address.containsKeyworkSubstring(*part), "a part of the address is not found: " + *part);
     }
 
     // The ping form reads back as the same address.
@@ -89,10 +92,13 @@ int fuzzPlace(const std::uint8_t* data, std::size_t size)
         const auto coordinate = location->locationCoordinate2D();
         const bool finite = std::isfinite(coordinate.latitude) && std::isfinite(coordinate.longitude);
         if (finite && !rider::RQShouldShiftCoordinate(coordinate))
-            FUZZ_CHECK(received->isEqual(*location), "a place moved through the ping format" + describe(*place, sent));
-        FUZZ_CHECK(received->nickname() == location->nickname(), "a nickname changed through the ping format");
+            FUZZ_CHECK(received->isEqual(*location),
+                "a place moved through the ping format" + describe(*place, sent));
+        FUZZ_CHECK(
+            received->nickname() == location->nickname(), "a nickname changed through the ping format");
 
-        auto restored = std::dynamic_pointer_cast<rider::RQLocation>(platform::Model::unarchive(location->archivedValue()));
+        auto restored = std::dynamic_pointer_cast<rider::RQLocation>(
+            platform::Model::unarchive(location->archivedValue()));
         FUZZ_CHECK(restored && restored->isEqual(*location) && restored->nickname() == location->nickname(),
             "a place archive does not read back");
 

@@ -453,10 +453,11 @@ class SampleLabelledPlace final : public platform::ModelBase<SampleLabelledPlace
 public:
     static const platform::ModelClass& staticModelClass()
     {
-        static const auto cls = classBuilder("SampleLabelledPlace")
-                                    .property("note", &SampleLabelledPlace::m_note)
-                                    .dependentKey("label", { "name", "latitude" }, &SampleLabelledPlace::label)
-                                    .build();
+        static const auto cls
+            = classBuilder("SampleLabelledPlace")
+                  .property("note", &SampleLabelledPlace::m_note)
+                  .dependentKey("label", { "name", "latitude" }, &SampleLabelledPlace::label)
+                  .build();
         return *cls;
     }
     std::string label() const
@@ -482,7 +483,8 @@ public:
     {
         order.emplace_back(key);
     }
-    void observeValueForDependentKey(platform::Model&, std::string_view key, platform::PropertyChange change) override
+    void observeValueForDependentKey(
+        platform::Model&, std::string_view key, platform::PropertyChange change) override
     {
         order.push_back("dependent " + std::string(key));
         changes.push_back(std::move(change));
@@ -500,13 +502,14 @@ TEST_F(ModelTest, ADependentKeyIsHeardAfterThePropertyThatChangedIt)
     DependentLog log(*place);
     ChangeLog recorder(*place);
 
-    place->setLatitude(3);                      // "" -> "3"
-    place->setValueForKey("name", "Home");      // "3" -> "Home", by name
-    place->setLatitude(4);                      // The label stays "Home": not heard.
-    place->setNote("n");                        // Affects no dependent key.
+    place->setLatitude(3); // "" -> "3"
+    place->setValueForKey("name", "Home"); // "3" -> "Home", by name
+    place->setLatitude(4); // The label stays "Home": not heard.
+    place->setNote("n"); // Affects no dependent key.
 
     EXPECT_EQ(log.order,
-        (std::vector<std::string> { "latitude", "dependent label", "name", "dependent label", "latitude", "note" }));
+        (std::vector<std::string> {
+            "latitude", "dependent label", "name", "dependent label", "latitude", "note" }));
     ASSERT_EQ(log.changes.size(), 2u);
     EXPECT_EQ(log.changes[0].oldValue, PropertyValue(""));
     EXPECT_EQ(log.changes[0].newValue, PropertyValue("3"));

@@ -34,10 +34,11 @@ protected:
         m_config = std::make_shared<PlaceAppConfig>(); // Reads the user defaults of this test.
         rider::RQAppConfig::setSharedInstanceProvider([config = m_config] { return config; });
         auto& reporter = rider::RQTypeValidationReporter::shared();
-        reporter.setCredentialsSource([] { return rider::RQTypeValidationReporter::Credentials { "uuid", "token" }; });
-        reporter.setLogUploader([this](const std::string& description, const std::string&, const std::string&) {
-            m_reports.push_back(description);
+        reporter.setCredentialsSource([] {
+            return rider::RQTypeValidationReporter::Credentials { "uuid", "token" };
         });
+        reporter.setLogUploader([this](const std::string& description, const std::string&,
+                                    const std::string&) { m_reports.push_back(description); });
     }
 
     // Parses `appConfig` as the ping's "appConfig".

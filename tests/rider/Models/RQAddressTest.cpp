@@ -33,7 +33,10 @@ constexpr const char* kMarketStreet = R"({
 
 class RQAddressTest : public PlaceTest {
 protected:
-    static std::shared_ptr<RQAddress> parsed(const char* text, bool fromGeocod = false) { return parsedAs<RQAddress>(text, fromGeocod); }
+    static std::shared_ptr<RQAddress> parsed(const char* text, bool fromGeocod = false)
+    {
+        return parsedAs<RQAddress>(text, fromGeocod);
+    }
 };
 
 TEST_F(RQAddressTest, ParsesTheComponentForm)
@@ -54,7 +57,8 @@ TEST_F(RQAddressTest, ParsesTheComponentForm)
     EXPECT_FALSE(address->useAmericanFormatting());
     EXPECT_TRUE(takeReports().empty());
 
-    auto withTexts = parsed(R"({"address": "Home", "formattedAddress": "1 Home Road, Springfield", "long": "x"})");
+    auto withTexts
+        = parsed(R"({"address": "Home", "formattedAddress": "1 Home Road, Springfield", "long": "x"})");
     EXPECT_EQ(withTexts->shortFormattedString(), "Home");
     EXPECT_EQ(withTexts->longFormattedString(), "1 Home Road, Springfield");
     EXPECT_EQ(withTexts->longGeocodFormatted(), std::nullopt); // Only the pre-formatted form reads "long".
@@ -67,8 +71,10 @@ TEST_F(RQAddressTest, TheLocalityIsTheCityWhicheverComesFirst)
         Text city;
     };
     const Case cases[] = {
-        { R"([{"long_name": "Brooklyn", "types": ["sublocality"]}, {"long_name": "New York", "types": ["locality"]}])", "New York" },
-        { R"([{"long_name": "New York", "types": ["locality"]}, {"long_name": "Brooklyn", "types": ["sublocality"]}])", "New York" },
+        { R"([{"long_name": "Brooklyn", "types": ["sublocality"]}, {"long_name": "New York", "types": ["locality"]}])",
+            "New York" },
+        { R"([{"long_name": "New York", "types": ["locality"]}, {"long_name": "Brooklyn", "types": ["sublocality"]}])",
+            "New York" },
         { R"([{"long_name": "Brooklyn", "types": ["sublocality", "political"]}])", "Brooklyn" },
         // A later component of the same kind wins.
         { R"([{"long_name": "A", "types": ["locality"]}, {"long_name": "B", "types": ["locality"]}])", "B" },
@@ -88,8 +94,10 @@ TEST_F(RQAddressTest, TakesTheShortFormOfStateAndCountryAndNormalisesTheUnitedSt
         Text longCountry;
     };
     const Case cases[] = {
-        { R"({"long_name": "United States", "short_name": "united STATES", "types": ["country"]})", "USA", "United States" },
-        { R"({"long_name": "United States of America", "short_name": "us", "types": ["country"]})", "USA", "United States of America" },
+        { R"({"long_name": "United States", "short_name": "united STATES", "types": ["country"]})", "USA",
+            "United States" },
+        { R"({"long_name": "United States of America", "short_name": "us", "types": ["country"]})", "USA",
+            "United States of America" },
         { R"({"long_name": "France", "short_name": "FR", "types": ["country"]})", "FR", "France" },
         // Without a short name the long one is the short form.
         { R"({"long_name": "Usa", "short_name": "", "types": ["country"]})", "USA", "Usa" },
@@ -104,7 +112,8 @@ TEST_F(RQAddressTest, TakesTheShortFormOfStateAndCountryAndNormalisesTheUnitedSt
         EXPECT_EQ(address->longCountry(), c.longCountry);
     }
 
-    auto state = parsed(R"({"address_components": [{"long_name": "Ontario", "types": ["administrative_area_level_1"]}]})");
+    auto state = parsed(
+        R"({"address_components": [{"long_name": "Ontario", "types": ["administrative_area_level_1"]}]})");
     EXPECT_EQ(state->state(), "Ontario");
     EXPECT_EQ(state->longState(), "Ontario");
 }
@@ -135,12 +144,15 @@ TEST_F(RQAddressTest, SkipsUnreadableComponentsAndReportsMistypedValues)
     };
     const Case cases[] = {
         { R"({"address_components": {"long_name": "Main St"}})", std::nullopt,
-            { "TYPE VALIDATION ERROR: RQAddress returned NSDictionary instead of NSArray for key address_components" } },
+            { "TYPE VALIDATION ERROR: RQAddress returned NSDictionary instead of NSArray for key "
+              "address_components" } },
         { R"({"address_components": null})", std::nullopt, {} },
-        { R"({"address_components": ["Main St", 4, null, {"long_name": "Elm St", "types": ["route"]}]})", "Elm St", {} },
+        { R"({"address_components": ["Main St", 4, null, {"long_name": "Elm St", "types": ["route"]}]})",
+            "Elm St", {} },
         { R"({"address_components": [{"long_name": "Main St", "types": "route"}]})", std::nullopt,
             { "TYPE VALIDATION ERROR: RQAddress returned NSString instead of NSArray for key types" } },
-        { R"({"address_components": [{"long_name": "Main St", "types": []}, {"long_name": "Main St"}]})", std::nullopt, {} },
+        { R"({"address_components": [{"long_name": "Main St", "types": []}, {"long_name": "Main St"}]})",
+            std::nullopt, {} },
         { R"({"address_components": [{"long_name": "Main St", "types": [7, "route"]}]})", "Main St", {} },
         { R"({"address_components": [{"long_name": 12, "types": ["route"]}]})", std::nullopt,
             { "TYPE VALIDATION ERROR: RQAddress returned NSNumber instead of NSString for key long_name" } },
@@ -197,8 +209,8 @@ struct FormatCase {
 TEST_F(RQAddressTest, FormatsTheLongAndTheShortText)
 {
     const FormatCase cases[] = {
-        { "an American street address in the American form", kMarketStreet, false, "1455 Market Street, San Francisco",
-            "1455 Market Street" },
+        { "an American street address in the American form", kMarketStreet, false,
+            "1455 Market Street, San Francisco", "1455 Market Street" },
         { "the American form without a city",
             R"({"address_components": [{"long_name": "9", "types": ["street_number"]}, {"long_name": "Elm St", "types": ["route"]},
                 {"long_name": "US", "types": ["country"]}], "formatted_address": "9 Elm St, USA"})",
@@ -235,8 +247,8 @@ TEST_F(RQAddressTest, FormatsTheLongAndTheShortText)
             R"({"address_components": [{"long_name": "Lyon", "types": ["locality"]}, {"long_name": "France", "short_name": "FR", "types": ["country"]}],
                 "formatted_address": "Lyon, France"})",
             false, "Lyon, France", "Lyon, France" },
-        { "no formatted text", R"({"address_components": [{"long_name": "Lyon", "types": ["locality"]}]})", false, std::nullopt,
-            std::nullopt },
+        { "no formatted text", R"({"address_components": [{"long_name": "Lyon", "types": ["locality"]}]})",
+            false, std::nullopt, std::nullopt },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -332,7 +344,8 @@ TEST_F(RQAddressTest, ListsTheResultTypesToFilterOut)
 {
     EXPECT_EQ(RQAddress::pickupFilterOutGoogleTypes(), std::vector<std::string> { "route" });
     EXPECT_EQ(RQAddress::destinationFilterOutGoogleTypes(),
-        (std::vector<std::string> { "administrative_area_level_1", "administrative_area_level_2", "country" }));
+        (std::vector<std::string> {
+            "administrative_area_level_1", "administrative_area_level_2", "country" }));
     EXPECT_EQ(&RQAddress::pickupFilterOutGoogleTypes(), &RQAddress::pickupFilterOutGoogleTypes());
 }
 

@@ -44,7 +44,10 @@ constexpr double kUnshiftPrecisionDegrees = 5e-5;
 
 class RQLocationTest : public PlaceTest {
 protected:
-    static std::shared_ptr<RQLocation> parsed(const char* text, bool convertToMapKit = false) { return parsedAs<RQLocation>(text, convertToMapKit); }
+    static std::shared_ptr<RQLocation> parsed(const char* text, bool convertToMapKit = false)
+    {
+        return parsedAs<RQLocation>(text, convertToMapKit);
+    }
 
     static std::string placeAt(platform::Coordinate2D coordinate)
     {
@@ -131,7 +134,9 @@ TEST_F(RQLocationTest, ShiftsIntoTheMapsSystemAndBackForThePing)
 
     auto onMap = parsed(placeAt(kBeijing).c_str(), /*convertToMapKit=*/true);
     // The shift in Beijing is some hundred metres.
-    EXPECT_GT(std::abs(*onMap->latitude() - kBeijing.latitude) + std::abs(*onMap->longitude() - kBeijing.longitude), 1e-3);
+    EXPECT_GT(
+        std::abs(*onMap->latitude() - kBeijing.latitude) + std::abs(*onMap->longitude() - kBeijing.longitude),
+        1e-3);
     const Json sent = onMap->pingFormattedLocation();
     EXPECT_NEAR(sent["latitude"].get<double>(), kBeijing.latitude, kUnshiftPrecisionDegrees);
     EXPECT_NEAR(sent["longitude"].get<double>(), kBeijing.longitude, kUnshiftPrecisionDegrees);
@@ -307,14 +312,16 @@ TEST_F(RQLocationTest, DisplaysTheNicknameElseTheAddress)
         location->setNickname(c.nickname);
         EXPECT_EQ(location->displayName(), c.displayName);
     }
-    EXPECT_EQ(RQLocation::keyPathsForValuesAffectingDisplayName(), (std::vector<std::string> { "nickname", "address" }));
+    EXPECT_EQ(RQLocation::keyPathsForValuesAffectingDisplayName(),
+        (std::vector<std::string> { "nickname", "address" }));
 }
 
 TEST_F(RQLocationTest, ObserversHearTheDisplayNameChangeWithTheNicknameAndTheAddress)
 {
     struct Heard final : platform::PropertyObserver {
         void observeValueForKey(platform::Model&, std::string_view, platform::PropertyChange) override { }
-        void observeValueForDependentKey(platform::Model&, std::string_view key, platform::PropertyChange change) override
+        void observeValueForDependentKey(
+            platform::Model&, std::string_view key, platform::PropertyChange change) override
         {
             keys.emplace_back(key);
             names.push_back(change.newValue);
@@ -374,7 +381,8 @@ TEST_F(RQLocationTest, ArchivesTheTypeNamesCoordinateAndAddress)
 
     const Json archive = location->archivedValue();
     EXPECT_EQ(archive["$class"], "RQLocation");
-    for (const char* key : { "title", "subtitle", "reference", "referenceType", "language", "relevance", "isMyLocation" })
+    for (const char* key :
+        { "title", "subtitle", "reference", "referenceType", "language", "relevance", "isMyLocation" })
         EXPECT_FALSE(archive.contains(key)) << key;
 
     auto restored = std::dynamic_pointer_cast<RQLocation>(platform::Model::unarchive(archive));

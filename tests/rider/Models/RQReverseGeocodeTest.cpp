@@ -16,7 +16,10 @@ using Text = std::optional<std::string>;
 
 class RQReverseGeocodeTest : public PlaceTest {
 protected:
-    static std::shared_ptr<RQReverseGeocode> parsed(const char* text) { return parsedAs<RQReverseGeocode>(text); }
+    static std::shared_ptr<RQReverseGeocode> parsed(const char* text)
+    {
+        return parsedAs<RQReverseGeocode>(text);
+    }
 };
 
 TEST_F(RQReverseGeocodeTest, ReadsThePlaceAndWhetherThePinSnapsToIt)
@@ -39,7 +42,8 @@ TEST_F(RQReverseGeocodeTest, ReadsThePlaceAndWhetherThePinSnapsToIt)
 
 TEST_F(RQReverseGeocodeTest, AManualGeocodeCarriesOnlyTheServicesTexts)
 {
-    auto geocode = parsed(R"({"type": "geocodmanual", "short": "Pier 39", "long": "Pier 39, San Francisco, CA",
+    auto geocode
+        = parsed(R"({"type": "geocodmanual", "short": "Pier 39", "long": "Pier 39, San Francisco, CA",
         "formatted_address": "ignored", "address_components": [{"long_name": "San Francisco", "types": ["locality"]}]})");
 
     ASSERT_NE(geocode->address(), nullptr);
@@ -62,7 +66,8 @@ TEST_F(RQReverseGeocodeTest, MissingAndMistypedKeysGiveTheirFallbacks)
         { "{}", std::nullopt, std::nullopt, false, 0 },
         { R"({"id": null, "latitude": null, "snapToLocation": null})", std::nullopt, std::nullopt, false, 0 },
         { R"({"id": 42, "latitude": 1, "snapToLocation": true})", "42", 1.0, true, 0 },
-        { R"({"id": ["g"], "latitude": "1", "snapToLocation": "yes"})", std::nullopt, std::nullopt, false, 3 },
+        { R"({"id": ["g"], "latitude": "1", "snapToLocation": "yes"})", std::nullopt, std::nullopt, false,
+            3 },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.json);
