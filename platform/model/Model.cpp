@@ -240,7 +240,37 @@ const ModelProperty& Model::propertyStoredAt(const ModelClass& cls, const void* 
 
 void Model::didChangeValue(const ModelProperty& property, PropertyValue oldValue, PropertyValue newValue)
 {
-    PropertyChange change { std::move(oldValue), std::move(newValue) };
+    notifyObservers(property.name(), PropertyChange { std::move(oldValue), std::move(newValue) }, false);
+}
+
+bool Model::affectsDependentKeys(const ModelProperty& property) const
+{
+    return modelClass().dependentKeysAffectedBy(property.name()) != nullptr;
+}
+
+void Model::didChangeValueWithDependents(
+    const ModelProperty& property, void* context, StoreAndGiveValues store)
+{
+    // An observer may drop the model's last owner; its dependent values are read after the calls.
+    auto protector = weak_from_this().lock();
+    const auto& dependents = *modelClass().dependentKeysAffectedBy(property.name());
+    std::vector<PropertyValue> before;
+    before.reserve(dependents.size());
+    for (const auto* dependent : dependents)
+        before.push_back(dependent->value(*this));
+    PropertyChange change;
+    store(context, change.oldValue, change.newValue);
+    notifyObservers(property.name(), std::move(change), false);
+    for (std::size_t i = 0; i < dependents.size(); ++i) {
+        PropertyValue after = dependents[i]->value(*this);
+        if (!(after == before[i]) && hasPropertyObservers())
+            notifyObservers(
+                dependents[i]->key, PropertyChange { std::move(before[i]), std::move(after) }, true);
+    }
+}
+
+void Model::notifyObservers(std::string_view key, PropertyChange change, bool dependent)
+{
     // The list stays alive while we call: an observer may drop the model's last owner.
     auto list = m_observers;
     struct Notifying {
@@ -259,8 +289,14 @@ void Model::didChangeValue(const ModelProperty& property, PropertyValue oldValue
     // By index: an observer may add another while we call them; the new one hears the next change.
     // Each observer gets a copy but the last, which gets the change itself (usually the only one).
     for (std::size_t i = 0, count = list->observers.size(); i < count; ++i) {
-        if (PropertyObserver* observer = list->observers[i])
-            observer->observeValueForKey(*this, property.name(), i + 1 == count ? std::move(change) : change);
+        PropertyObserver* observer = list->observers[i];
+        if (!observer)
+            continue;
+        PropertyChange given = i + 1 == count ? std::move(change) : change;
+        if (dependent)
+            observer->observeValueForDependentKey(*this, key, std::move(given));
+        else
+            observer->observeValueForKey(*this, key, std::move(given));
     }
 }
 

@@ -10,7 +10,9 @@
 // modelClass() and the setters' helper; the table is the one place where a property's key is
 // written. See ModelBase.h for a whole class.
 //
-// Setters go through setProperty, which reports every real change (by value) to the observers. The raw path
+// Setters go through setProperty, which reports every real change (by value) to the observers, and
+// with it every change of a dependent key that the property affects (ModelClassBuilder::dependentKey:
+// a value computed from properties, such as a display name). The raw path
 // is the member itself: a class that must store a value without it being observed (a value loaded at start, a
 // flag persisted elsewhere) assigns the member directly.
 //
@@ -144,10 +146,33 @@ private:
             storage = std::move(value);
             return;
         }
+        const ModelProperty& changed = property();
+        if (affectsDependentKeys(changed)) [[unlikely]] {
+            // The dependent values are read before and after the store, around this.
+            struct Store {
+                T& storage;
+                T& value;
+            } store { storage, value };
+            didChangeValueWithDependents(
+                changed, &store, [](void* context, PropertyValue& oldValue, PropertyValue& newValue) {
+                    auto& s = *static_cast<Store*>(context);
+                    T previous = std::exchange(s.storage, std::move(s.value));
+                    oldValue = ValueTraits<T>::toValue(previous);
+                    newValue = ValueTraits<T>::toValue(s.storage);
+                });
+            return;
+        }
         T oldValue = std::exchange(storage, std::move(value));
-        didChangeValue(property(), ValueTraits<T>::toValue(oldValue), ValueTraits<T>::toValue(storage));
+        didChangeValue(changed, ValueTraits<T>::toValue(oldValue), ValueTraits<T>::toValue(storage));
     }
     void didChangeValue(const ModelProperty&, PropertyValue oldValue, PropertyValue newValue);
+    // Whether the model's class has dependent keys that a change of `property` affects.
+    bool affectsDependentKeys(const ModelProperty& property) const;
+    // Reads the affected dependent values, lets `store` store the new value (giving the old and the
+    // new one), reports the property's change and then each dependent value that changed.
+    using StoreAndGiveValues = void (*)(void* context, PropertyValue& oldValue, PropertyValue& newValue);
+    void didChangeValueWithDependents(const ModelProperty&, void* context, StoreAndGiveValues store);
+    void notifyObservers(std::string_view key, PropertyChange change, bool dependent);
 
     // Shared with the observers' tokens, which hold it weakly: a token that outlives its model
     // finds it gone and has nothing to remove. Made on the first observer.

@@ -52,6 +52,22 @@ ModelClass::ModelClass(Declaration declaration)
     }
     m_keySet = std::make_shared<const PropertyKeySet>(std::move(keys));
 
+    if (m_superclass)
+        m_dependentKeysByProperty = m_superclass->m_dependentKeysByProperty;
+    for (auto& dependent : declaration.dependentKeys) {
+        if (m_byName.contains(dependent.key))
+            throw std::logic_error(
+                m_name + " declares \"" + dependent.key + "\" as a property and a dependent key");
+        const auto& own
+            = m_ownDependentKeys.emplace_back(std::make_unique<const DependentKey>(std::move(dependent)));
+        for (const auto& affecting : own->affectingKeys) {
+            if (!m_byName.contains(affecting))
+                throw std::logic_error(m_name + ": the dependent key \"" + own->key + "\" rests on \""
+                    + affecting + "\", which is no property");
+            m_dependentKeysByProperty[affecting].push_back(own.get());
+        }
+    }
+
     auto& r = registry();
     std::lock_guard lock(r.mutex);
     r.byName[m_name] = this;

@@ -27,6 +27,14 @@ class ModelClass {
 public:
     using Factory = std::function<std::shared_ptr<Model>()>;
 
+    // A value that a class computes from some of its properties (a display name made of a nickname
+    // and an address) and that observers hear of as its own key when one of those changes.
+    struct DependentKey {
+        std::string key;
+        std::vector<std::string> affectingKeys; // Property keys of the class or its bases.
+        std::function<PropertyValue(const Model&)> value;
+    };
+
     struct Declaration {
         std::string name;
         std::type_index type;
@@ -35,10 +43,11 @@ public:
         std::map<std::string, std::optional<std::string>> JSONKeyPaths;
         std::map<std::string, std::shared_ptr<ValueTransformer>> JSONTransformers;
         Factory factory; // Empty for abstract bases.
+        std::vector<DependentKey> dependentKeys; // The class's own.
     };
 
     // Throws std::logic_error when the class declares a property key that it or a base has
-    // already declared.
+    // already declared, or a dependent key on a property it does not have.
     explicit ModelClass(Declaration);
     ~ModelClass();
     ModelClass(const ModelClass&) = delete;
@@ -72,6 +81,16 @@ public:
         return m_properties[m_indexByOffset[slot] - 1];
     }
 
+    // The dependent keys (this class's and its bases') that a change of the property `key` affects;
+    // nullptr when there are none, which is nearly always.
+    const std::vector<const DependentKey*>* dependentKeysAffectedBy(std::string_view key) const
+    {
+        if (m_dependentKeysByProperty.empty())
+            return nullptr;
+        auto it = m_dependentKeysByProperty.find(key);
+        return it == m_dependentKeysByProperty.end() ? nullptr : &it->second;
+    }
+
     // The JSON key path of a property: what this class or the nearest base maps it to, else its own
     // name; nullopt when it is mapped to none (the property stays out of JSON). Dots in a path
     // reach into nested dictionaries.
@@ -98,6 +117,8 @@ private:
     std::map<std::string, std::optional<std::string>, std::less<>> m_JSONKeyPaths;
     std::map<std::string, std::shared_ptr<ValueTransformer>, std::less<>> m_JSONTransformers;
     Factory m_factory;
+    std::vector<std::unique_ptr<const DependentKey>> m_ownDependentKeys;
+    std::map<std::string, std::vector<const DependentKey*>, std::less<>> m_dependentKeysByProperty;
     // Where each property's member lies, in bytes from the model's Model part: the property at
     // offset m_firstOffset + i is m_properties[m_indexByOffset[i] - 1] (0: none starts there).
     // Made once, under m_offsetsMutex; m_offsetsReady publishes it.

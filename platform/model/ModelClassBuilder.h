@@ -10,6 +10,7 @@
 //           .JSONKeyPath("pictureURL", "pictureUrl")                     // read from "pictureUrl"
 //           .JSONKeyPath("draft", std::nullopt)                          // never in JSON
 //           .JSONTransformer("status", statusJSONTransformer())          // "statusJSONTransformer"
+//           .dependentKey("summary", { "status", "token" }, &RQSample::summary) // heard with either
 //           .build();
 //       return *cls;
 //   }
@@ -31,6 +32,7 @@
 #include <string>
 #include <type_traits>
 #include <typeindex>
+#include <vector>
 
 namespace platform {
 
@@ -123,7 +125,7 @@ template <class C, class Base> class ModelClassBuilder {
 
 public:
     explicit ModelClassBuilder(std::string name)
-        : m_declaration { std::move(name), std::type_index(typeid(C)), nullptr, {}, {}, {}, {} }
+        : m_declaration { std::move(name), std::type_index(typeid(C)), nullptr, {}, {}, {}, {}, {} }
     {
         if constexpr (!std::is_same_v<C, Base>)
             m_declaration.superclass = &Base::staticModelClass();
@@ -155,6 +157,19 @@ public:
     ModelClassBuilder& JSONTransformer(std::string propertyKey, std::shared_ptr<ValueTransformer> transformer)
     {
         m_declaration.JSONTransformers[std::move(propertyKey)] = std::move(transformer);
+        return *this;
+    }
+    // A value computed by `getter` from the properties `affectingKeys` (of this class or a base):
+    // observers hear `key` change (PropertyObserver::observeValueForDependentKey) when a change of
+    // one of them, made through its setter or by name, changes the computed value.
+    template <class V>
+    ModelClassBuilder& dependentKey(
+        std::string key, std::vector<std::string> affectingKeys, V (C::*getter)() const)
+    {
+        m_declaration.dependentKeys.push_back({ std::move(key), std::move(affectingKeys),
+            [getter](const Model& model) {
+                return ValueTraits<std::remove_cvref_t<V>>::toValue((static_cast<const C&>(model).*getter)());
+            } });
         return *this;
     }
     // How the mapper makes an instance, for a class without a public default constructor.

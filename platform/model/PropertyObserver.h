@@ -32,6 +32,15 @@ class PropertyObserver {
 public:
     // The change is the observer's own copy, to keep or move from.
     virtual void observeValueForKey(Model& object, std::string_view key, PropertyChange change) = 0;
+    // A dependent key of the model's class (a value computed from properties) changed with one of
+    // them; heard right after that property's own change. Observers that only record properties
+    // keep this default, which ignores it.
+    virtual void observeValueForDependentKey(Model& object, std::string_view key, PropertyChange change)
+    {
+        (void)object;
+        (void)key;
+        (void)change;
+    }
 
 protected:
     // Observers are not owned through this interface.

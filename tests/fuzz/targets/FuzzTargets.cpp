@@ -8,6 +8,7 @@ std::span<const FuzzTarget> fuzzTargets()
 {
     static constexpr std::array kTargets {
         FuzzTarget { "ping_answer", fuzzPingAnswer },
+        FuzzTarget { "place", fuzzPlace },
         FuzzTarget { "settings_file", fuzzSettingsFile },
         FuzzTarget { "keychain_file", fuzzKeychainFile },
         FuzzTarget { "url", fuzzUrl },

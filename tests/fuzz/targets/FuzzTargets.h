@@ -21,6 +21,9 @@ namespace tavo::fuzz {
 // configuration and the string table download ("localization"), and written back as the request
 // log writes answers.
 int fuzzPingAnswer(const std::uint8_t* data, std::size_t size);
+// A place of a ping or search answer, and the service's reverse geocode: parsed with and without
+// the map's shift, formatted, written in the ping format and archived, each read back.
+int fuzzPlace(const std::uint8_t* data, std::size_t size);
 // The settings file found in the data directory at start.
 int fuzzSettingsFile(const std::uint8_t* data, std::size_t size);
 // The keychain file found in the data directory at start.

@@ -448,5 +448,95 @@ TEST_F(ModelTest, AnObserverMayStopObservingWhileBeingCalled)
     EXPECT_EQ(log.keys.size(), 2u);
 }
 
+// A label computed from the name, falling back to the latitude, and heard as "label".
+class SampleLabelledPlace final : public platform::ModelBase<SampleLabelledPlace, SamplePlace> {
+public:
+    static const platform::ModelClass& staticModelClass()
+    {
+        static const auto cls
+            = classBuilder("SampleLabelledPlace")
+                  .property("note", &SampleLabelledPlace::m_note)
+                  .dependentKey("label", { "name", "latitude" }, &SampleLabelledPlace::label)
+                  .build();
+        return *cls;
+    }
+    std::string label() const
+    {
+        if (name())
+            return *name();
+        return latitude() ? std::to_string(static_cast<int>(*latitude())) : "";
+    }
+    void setNote(std::optional<std::string> v) { setProperty(m_note, std::move(v)); }
+
+private:
+    std::optional<std::string> m_note;
+};
+
+// Hears the dependent keys only.
+class DependentLog final : public platform::PropertyObserver {
+public:
+    explicit DependentLog(platform::Model& model)
+        : m_observation(model.addPropertyObserver(*this))
+    {
+    }
+    void observeValueForKey(platform::Model&, std::string_view key, platform::PropertyChange) override
+    {
+        order.emplace_back(key);
+    }
+    void observeValueForDependentKey(
+        platform::Model&, std::string_view key, platform::PropertyChange change) override
+    {
+        order.push_back("dependent " + std::string(key));
+        changes.push_back(std::move(change));
+    }
+    std::vector<std::string> order;
+    std::vector<platform::PropertyChange> changes;
+
+private:
+    platform::PropertyObservation m_observation;
+};
+
+TEST_F(ModelTest, ADependentKeyIsHeardAfterThePropertyThatChangedIt)
+{
+    auto place = std::make_shared<SampleLabelledPlace>();
+    DependentLog log(*place);
+    ChangeLog recorder(*place);
+
+    place->setLatitude(3); // "" -> "3"
+    place->setValueForKey("name", "Home"); // "3" -> "Home", by name
+    place->setLatitude(4); // The label stays "Home": not heard.
+    place->setNote("n"); // Affects no dependent key.
+
+    EXPECT_EQ(log.order,
+        (std::vector<std::string> {
+            "latitude", "dependent label", "name", "dependent label", "latitude", "note" }));
+    ASSERT_EQ(log.changes.size(), 2u);
+    EXPECT_EQ(log.changes[0].oldValue, PropertyValue(""));
+    EXPECT_EQ(log.changes[0].newValue, PropertyValue("3"));
+    EXPECT_EQ(log.changes[1].oldValue, PropertyValue("3"));
+    EXPECT_EQ(log.changes[1].newValue, PropertyValue("Home"));
+    // Observers that record properties never hear the dependent key.
+    EXPECT_EQ(recorder.keys, (std::vector<std::string> { "latitude", "name", "latitude", "note" }));
+}
+
+TEST_F(ModelTest, RefusesADependentKeyOnAMissingPropertyOrNamedLikeOne)
+{
+    struct Labelled final : public SamplePlace {
+        std::string label() const { return ""; }
+    };
+    auto onMissing = [] {
+        platform::ModelClassBuilder<Labelled, SamplePlace>("LabelledOnMissing")
+            .dependentKey("label", { "nowhere" }, &Labelled::label)
+            .build();
+    };
+    auto likeAProperty = [] {
+        platform::ModelClassBuilder<Labelled, SamplePlace>("LabelledLikeAProperty")
+            .dependentKey("name", { "latitude" }, &Labelled::label)
+            .build();
+    };
+    EXPECT_THROW(onMissing(), std::logic_error);
+    EXPECT_THROW(likeAProperty(), std::logic_error);
+}
+
 } // namespace
 } // namespace tavo::test
