@@ -10,5 +10,7 @@ using HttpHeaders = std::vector<std::pair<std::string, std::string>>;
 struct HttpRequest;
 struct HttpResponse;
 class HttpRequestOperation;
+struct CachedURLResponse;
+class URLCache;
 
 } // namespace platform
