@@ -12,5 +12,7 @@ struct HttpResponse;
 class HttpRequestOperation;
 struct CachedURLResponse;
 class URLCache;
+struct ImageLoadResult;
+class ImageLoader;
 
 } // namespace platform
