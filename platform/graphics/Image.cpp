@@ -131,7 +131,8 @@ enum class ZeroSize { Refused, Empty };
 
 // Renders a loaded SVG at `scale`: its intrinsic size in its own units becomes the size in points.
 // The image, or nullptr with the reason in `failure`.
-std::shared_ptr<Image> renderSvgDocument(RsvgHandle* handle, double scale, ZeroSize zeroSize, std::string& failure)
+std::shared_ptr<Image> renderSvgDocument(
+    RsvgHandle* handle, double scale, ZeroSize zeroSize, std::string& failure)
 {
     // One user unit is one point: at 96 "dots per inch" librsvg maps a unit to one pixel, and
     // the scale is applied below.
@@ -142,7 +143,8 @@ std::shared_ptr<Image> renderSvgDocument(RsvgHandle* handle, double scale, ZeroS
     if (!sized) {
         gboolean hasViewBox = FALSE;
         RsvgRectangle viewBox {};
-        rsvg_handle_get_intrinsic_dimensions(handle, nullptr, nullptr, nullptr, nullptr, &hasViewBox, &viewBox);
+        rsvg_handle_get_intrinsic_dimensions(
+            handle, nullptr, nullptr, nullptr, nullptr, &hasViewBox, &viewBox);
         if (hasViewBox) {
             sized = true;
             width = viewBox.width;
@@ -202,7 +204,8 @@ bool looksLikeSvg(std::string_view bytes)
 {
     if (bytes.starts_with("\xEF\xBB\xBF"))
         bytes.remove_prefix(3);
-    while (!bytes.empty() && (bytes.front() == ' ' || bytes.front() == '\t' || bytes.front() == '\r' || bytes.front() == '\n'))
+    while (!bytes.empty()
+        && (bytes.front() == ' ' || bytes.front() == '\t' || bytes.front() == '\r' || bytes.front() == '\n'))
         bytes.remove_prefix(1);
     return bytes.starts_with('<') && bytes.substr(0, 4096).find("<svg") != std::string_view::npos;
 }
@@ -264,7 +267,8 @@ std::shared_ptr<Image> Image::fromData(std::string_view bytes, double scale)
     if (!looksLikeSvg(bytes))
         return fromPngData(bytes, scale);
     GError* error = nullptr;
-    HandlePtr handle(rsvg_handle_new_from_data(reinterpret_cast<const guint8*>(bytes.data()), bytes.size(), &error));
+    HandlePtr handle(
+        rsvg_handle_new_from_data(reinterpret_cast<const guint8*>(bytes.data()), bytes.size(), &error));
     if (!handle) {
         g_clear_error(&error);
         return nullptr;

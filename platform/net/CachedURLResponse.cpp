@@ -43,18 +43,22 @@ CachedURLResponse CachedURLResponse::make(std::string url, std::string mimeType,
 std::string encodeCachedResponseFile(const CachedURLResponse& response)
 {
     if (response.url.size() > kMaxCachedURLLength || response.mimeType.size() > kMaxCachedTypeLength
-        || response.textEncodingName.size() > kMaxCachedTypeLength || response.data.size() > kMaxCachedDataLength)
+        || response.textEncodingName.size() > kMaxCachedTypeLength
+        || response.data.size() > kMaxCachedDataLength)
         throw std::length_error("a cached response is too large for its file");
     std::string out;
-    out.reserve(kHeaderSize + response.url.size() + response.mimeType.size() + response.textEncodingName.size()
-        + response.data.size() + kDigestSize);
+    out.reserve(kHeaderSize + response.url.size() + response.mimeType.size()
+        + response.textEncodingName.size() + response.data.size() + kDigestSize);
     out.append(kMagic);
     appendNumber(out, response.url.size(), 4);
     appendNumber(out, response.mimeType.size(), 4);
     appendNumber(out, response.textEncodingName.size(), 4);
     appendNumber(out, static_cast<std::uint64_t>(response.expectedContentLength), 8);
     appendNumber(out, response.data.size(), 8);
-    out.append(response.url).append(response.mimeType).append(response.textEncodingName).append(response.data);
+    out.append(response.url)
+        .append(response.mimeType)
+        .append(response.textEncodingName)
+        .append(response.data);
     out.append(sha256(out));
     return out;
 }

@@ -67,7 +67,8 @@ public:
             return failed(*response.error);
         if (response.statusCode < 200 || response.statusCode > 299) {
             Error error { kURLErrorDomain, kURLErrorBadServerResponse,
-                "Request failed: unacceptable status code (" + std::to_string(response.statusCode) + ")", {} };
+                "Request failed: unacceptable status code (" + std::to_string(response.statusCode) + ")",
+                {} };
             error.userInfo[kURLErrorFailingURLStringKey] = response.url;
             return failed(std::move(error));
         }
@@ -159,7 +160,8 @@ void ImageLoader::cacheImage(std::shared_ptr<Image> image, const std::string& ur
         m_images.erase(url);
         return;
     }
-    const auto cost = static_cast<std::size_t>(image->stride()) * static_cast<std::size_t>(image->pixelHeight());
+    const auto cost
+        = static_cast<std::size_t>(image->stride()) * static_cast<std::size_t>(image->pixelHeight());
     if (cost > m_images.capacity()) {
         m_images.erase(url);
         return;
@@ -194,14 +196,15 @@ void ImageLoader::decodeCachedResponse(const std::string& url, std::string data)
 void ImageLoader::fetch(const std::string& url)
 {
     auto operation = std::make_shared<ImageRequestOperation>(url, URLCache::shared());
-    operation->setCompletion([url, weakOperation = std::weak_ptr<ImageRequestOperation>(operation),
-                                 done = weakBlock(this, [url](ImageLoader& self, const ImageLoadResult& result) {
-                                     self.finish(url, result);
-                                 })](const HttpResponse& response) {
-        // The operation delivers while it lives, so it can be locked here.
-        if (auto operation = weakOperation.lock())
-            done(operation->result(response));
-    });
+    operation->setCompletion(
+        [url, weakOperation = std::weak_ptr<ImageRequestOperation>(operation),
+            done = weakBlock(this, [url](ImageLoader& self, const ImageLoadResult& result) {
+                self.finish(url, result);
+            })](const HttpResponse& response) {
+            // The operation delivers while it lives, so it can be locked here.
+            if (auto operation = weakOperation.lock())
+                done(operation->result(response));
+        });
     m_queue->addOperation(operation);
 }
 

@@ -35,7 +35,8 @@ struct ImageLoadResult {
     enum class Outcome {
         Loaded, // `image` has a non-zero width and height.
         Empty, // The answer held no picture to show: no bytes, or a picture of zero width or height.
-        Failed, // `error` says why: the request's error, an unacceptable status, or bytes that are no picture.
+        Failed, // `error` says why: the request's error, an unacceptable status, or bytes that are no
+                // picture.
     };
     Outcome outcome { Outcome::Failed };
     std::shared_ptr<Image> image;

@@ -28,8 +28,9 @@ constexpr std::size_t kFileNameLength = 64;
 
 bool isEntryFileName(std::string_view name)
 {
-    return name.size() == kFileNameLength
-        && std::all_of(name.begin(), name.end(), [](char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'); });
+    return name.size() == kFileNameLength && std::all_of(name.begin(), name.end(), [](char c) {
+        return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f');
+    });
 }
 
 std::string keyForURL(std::string_view url)
@@ -44,7 +45,8 @@ bool isCacheable(const HttpRequest& request)
 
 std::size_t memoryCost(const CachedURLResponse& response)
 {
-    return response.url.size() + response.mimeType.size() + response.textEncodingName.size() + response.data.size();
+    return response.url.size() + response.mimeType.size() + response.textEncodingName.size()
+        + response.data.size();
 }
 
 // Marks a file as used now on the clock: the order of use survives into the next run.
@@ -166,7 +168,8 @@ std::shared_ptr<const CachedURLResponse> URLCache::cachedResponseForRequest(cons
     return response;
 }
 
-void URLCache::storeCachedResponse(std::shared_ptr<const CachedURLResponse> response, const HttpRequest& request)
+void URLCache::storeCachedResponse(
+    std::shared_ptr<const CachedURLResponse> response, const HttpRequest& request)
 {
     if (!response || !isCacheable(request))
         return;
@@ -258,7 +261,8 @@ void URLCache::loadDiskIndexLocked() const
             auto size = entry.file_size(ignored);
             auto modified = entry.last_write_time(ignored);
             found.emplace_back(modified, name, static_cast<std::size_t>(size));
-        } else if (auto at = name.find(".tmp."); at != std::string::npos && isEntryFileName(name.substr(0, at))) {
+        } else if (auto at = name.find(".tmp.");
+                   at != std::string::npos && isEntryFileName(name.substr(0, at))) {
             temporaryOwners.insert(name.substr(0, at));
         }
     }

@@ -39,10 +39,12 @@ int fuzzURLCacheFile(const std::uint8_t* data, std::size_t size)
     // The file is either one whole entry, read as it was written, or a miss that is removed.
     auto read = cache->cachedResponseForRequest(get(kURL));
     const auto decoded = platform::decodeCachedResponseFile(bytes);
-    FUZZ_CHECK(static_cast<bool>(read) == static_cast<bool>(decoded), "the cache and the file format disagree");
+    FUZZ_CHECK(
+        static_cast<bool>(read) == static_cast<bool>(decoded), "the cache and the file format disagree");
     if (read) {
         FUZZ_CHECK(*read == *decoded, "the cache read another entry than the file holds");
-        FUZZ_CHECK(platform::encodeCachedResponseFile(*read) == bytes, "an entry does not write back as it was read");
+        FUZZ_CHECK(platform::encodeCachedResponseFile(*read) == bytes,
+            "an entry does not write back as it was read");
         FUZZ_CHECK(std::filesystem::exists(path), "an intact entry was removed");
     } else {
         FUZZ_CHECK(!std::filesystem::exists(path), "a damaged entry was left in place");

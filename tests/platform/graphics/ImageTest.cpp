@@ -127,7 +127,8 @@ TEST_F(ImageTest, FromDataTellsPngFromSvgByTheirBytes)
         ASSERT_TRUE(drawn);
         EXPECT_EQ(drawn->size(), Size(12, 8));
         EXPECT_EQ(drawn->pixelWidth(), static_cast<int>(12 * scale));
-        expectColor(drawn->pixelColor(static_cast<int>(3 * scale), static_cast<int>(5 * scale)), Color::red());
+        expectColor(
+            drawn->pixelColor(static_cast<int>(3 * scale), static_cast<int>(5 * scale)), Color::red());
     }
 
     // A drawing that declares no width is empty, not broken: the caller decides what that means.
@@ -142,9 +143,7 @@ TEST_F(ImageTest, FromDataRefusesWhatIsNoPictureOrTooLarge)
     const std::string png = Image::withColor(Color::red(), { 3, 2 }, 1)->pngData();
     ASSERT_TRUE(Image::fromData(withDeclaredSize(png, 3, 2))); // The checksum is made right.
     const std::string cases[] = {
-        "",
-        "<html><body>Not found</body></html>",
-        "{\"error\":\"no picture\"}",
+        "", "<html><body>Not found</body></html>", "{\"error\":\"no picture\"}",
         "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"4\" height=\"4\"><rect", // Cut short.
         R"(<svg xmlns="http://www.w3.org/2000/svg" width="100000" height="100000"/>)",
         png.substr(0, png.size() / 2),

@@ -180,7 +180,8 @@ TEST_F(ImageLoaderTest, TheSharedUrlCacheDecidesWhatIsCached)
     class ServingCache final : public URLCache {
     public:
         using URLCache::URLCache;
-        std::shared_ptr<const CachedURLResponse> cachedResponseForRequest(const platform::HttpRequest& request) override
+        std::shared_ptr<const CachedURLResponse> cachedResponseForRequest(
+            const platform::HttpRequest& request) override
         {
             if (!request.url.ends_with("/map-car.png"))
                 return URLCache::cachedResponseForRequest(request);
@@ -200,8 +201,8 @@ TEST_F(ImageLoaderTest, TheSharedUrlCacheDecidesWhatIsCached)
 
 TEST_F(ImageLoaderTest, CachedBytesThatAreNoPictureAreFetchedAgain)
 {
-    URLCache::shared()->storeCachedResponse(
-        std::make_shared<const CachedURLResponse>(CachedURLResponse::make(url("/car.png"), "image/png", "garbage")),
+    URLCache::shared()->storeCachedResponse(std::make_shared<const CachedURLResponse>(CachedURLResponse::make(
+                                                url("/car.png"), "image/png", "garbage")),
         get(url("/car.png")));
     m_server.script("GET", "/car.png", picture(pngOf(Color::red(), { 2, 2 })));
 
@@ -212,8 +213,7 @@ TEST_F(ImageLoaderTest, CachedBytesThatAreNoPictureAreFetchedAgain)
     EXPECT_EQ(caller->events, (std::vector<std::string> { "pre-download", "done" }));
     ASSERT_EQ(caller->result->outcome, Outcome::Loaded);
     EXPECT_EQ(m_server.requestCount("/car.png"), 1u);
-    EXPECT_NE(URLCache::shared()->cachedResponseForRequest(get(url("/car.png")))->data,
-        "garbage");
+    EXPECT_NE(URLCache::shared()->cachedResponseForRequest(get(url("/car.png")))->data, "garbage");
 }
 
 TEST_F(ImageLoaderTest, AnswersThatHoldNoPictureFailOrAreEmptyAndAreNotCached)
@@ -225,15 +225,19 @@ TEST_F(ImageLoaderTest, AnswersThatHoldNoPictureFailOrAreEmptyAndAreNotCached)
         long errorCode; // When it fails.
     };
     const Case cases[] = {
-        { "not found", Answer::text(404, "no such picture"), Outcome::Failed, platform::kURLErrorBadServerResponse },
-        { "server error with a picture", Answer::text(500, pngOf(Color::red(), { 2, 2 })).withContentType("image/png"),
-            Outcome::Failed, platform::kURLErrorBadServerResponse },
-        { "a web page", Answer::text(200, "<html><body>Sign in to the Wi-Fi</body></html>").withContentType("text/html"),
+        { "not found", Answer::text(404, "no such picture"), Outcome::Failed,
+            platform::kURLErrorBadServerResponse },
+        { "server error with a picture",
+            Answer::text(500, pngOf(Color::red(), { 2, 2 })).withContentType("image/png"), Outcome::Failed,
+            platform::kURLErrorBadServerResponse },
+        { "a web page",
+            Answer::text(200, "<html><body>Sign in to the Wi-Fi</body></html>").withContentType("text/html"),
             Outcome::Failed, platform::kURLErrorCannotDecodeContentData },
         { "a cut picture", picture(pngOf(Color::red(), { 8, 8 }).substr(0, 40)), Outcome::Failed,
             platform::kURLErrorCannotDecodeContentData },
         { "no bytes", picture(""), Outcome::Empty, 0 },
-        { "zero width", picture(R"(<svg xmlns="http://www.w3.org/2000/svg" width="0" height="3"/>)", "image/svg+xml"),
+        { "zero width",
+            picture(R"(<svg xmlns="http://www.w3.org/2000/svg" width="0" height="3"/>)", "image/svg+xml"),
             Outcome::Empty, 0 },
     };
     int index = 0;

@@ -23,9 +23,11 @@ HttpRequest get(const std::string& url)
     return request;
 }
 
-std::shared_ptr<const CachedURLResponse> response(const std::string& url, std::string data, std::string type = "image/png")
+std::shared_ptr<const CachedURLResponse> response(
+    const std::string& url, std::string data, std::string type = "image/png")
 {
-    return std::make_shared<const CachedURLResponse>(CachedURLResponse::make(url, std::move(type), std::move(data)));
+    return std::make_shared<const CachedURLResponse>(
+        CachedURLResponse::make(url, std::move(type), std::move(data)));
 }
 
 // The size of an entry's file for `url` and `data` of image/png.
@@ -49,8 +51,8 @@ protected:
 TEST_F(URLCacheTest, KeepsResponsesInMemoryAndOnDiskForTheNextRun)
 {
     const std::string url = "https://pictures.example/car.png?size=2";
-    auto stored = std::make_shared<const CachedURLResponse>(CachedURLResponse {
-        url + "&final", "image/png", "utf-8", 7, std::string("\x89PNG\0\x01\xFF", 7) });
+    auto stored = std::make_shared<const CachedURLResponse>(
+        CachedURLResponse { url + "&final", "image/png", "utf-8", 7, std::string("\x89PNG\0\x01\xFF", 7) });
     {
         auto cache = makeCache();
         EXPECT_FALSE(cache->cachedResponseForRequest(get(url)));
@@ -58,7 +60,8 @@ TEST_F(URLCacheTest, KeepsResponsesInMemoryAndOnDiskForTheNextRun)
         EXPECT_EQ(cache->cachedResponseForRequest(get(url)), stored); // The very same object.
         EXPECT_GT(cache->currentMemoryUsage(), 0u);
         EXPECT_TRUE(std::filesystem::is_regular_file(cache->pathForURL(url)));
-        EXPECT_EQ(std::filesystem::status(cache->pathForURL(url)).permissions() & std::filesystem::perms::group_read,
+        EXPECT_EQ(std::filesystem::status(cache->pathForURL(url)).permissions()
+                & std::filesystem::perms::group_read,
             std::filesystem::perms::none);
     }
     auto nextRun = makeCache();
@@ -168,7 +171,8 @@ TEST_F(URLCacheTest, DiskGivesUpTheLeastRecentlyUsedAcrossRuns)
     EXPECT_EQ(cache->currentDiskUsage(), 2 * entry);
 
     // A response larger than the whole disk capacity is kept in memory only, if at all.
-    cache->storeCachedResponse(response("https://a.example/big", std::string(3 * entry, 'b')), get("https://a.example/big"));
+    cache->storeCachedResponse(
+        response("https://a.example/big", std::string(3 * entry, 'b')), get("https://a.example/big"));
     EXPECT_FALSE(std::filesystem::exists(cache->pathForURL("https://a.example/big")));
     EXPECT_EQ(cache->currentDiskUsage(), 2 * entry);
 }
@@ -231,5 +235,6 @@ TEST_F(URLCacheTest, SharedCacheLivesInTheCacheDirectoryAndCanBeReplaced)
     EXPECT_FALSE(URLCache::shared()->cachedResponseForRequest(get("https://any.example/other.png")));
 
     platform::SharedInstances::resetAll();
-    EXPECT_EQ(dynamic_cast<ServingCache*>(URLCache::shared().get()), nullptr) << "the replacement outlived the reset";
+    EXPECT_EQ(dynamic_cast<ServingCache*>(URLCache::shared().get()), nullptr)
+        << "the replacement outlived the reset";
 }
