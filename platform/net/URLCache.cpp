@@ -207,7 +207,15 @@ void URLCache::storeCachedResponse(
         m_index->forget(key);
         return;
     }
-    m_index->put(key, file.size());
+    // The file as it is now: another thread may have written this URL again, or given it up to a
+    // trim, between the write and the lock.
+    std::error_code error;
+    const auto size = std::filesystem::file_size(path, error);
+    if (error) {
+        m_index->forget(key);
+        return;
+    }
+    m_index->put(key, static_cast<std::size_t>(size));
     trimDiskLocked();
 }
 

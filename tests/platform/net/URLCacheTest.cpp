@@ -8,6 +8,8 @@
 #include <fstream>
 #include <memory>
 #include <string>
+#include <thread>
+#include <vector>
 
 using namespace tavo::test;
 using platform::CachedURLResponse;
@@ -237,4 +239,37 @@ TEST_F(URLCacheTest, SharedCacheLivesInTheCacheDirectoryAndCanBeReplaced)
     platform::SharedInstances::resetAll();
     EXPECT_EQ(dynamic_cast<ServingCache*>(URLCache::shared().get()), nullptr)
         << "the replacement outlived the reset";
+}
+
+TEST_F(URLCacheTest, WorkersStoreWhileOthersReadAndRemove)
+{
+    const std::string data(200, 'w');
+    const std::size_t entry = fileSize("https://a.example/00", data);
+    auto cache = makeCache(8 * entry, 8 * entry); // Small enough that stores keep evicting.
+    std::vector<std::thread> workers;
+    for (int t = 0; t < 4; ++t) {
+        workers.emplace_back([&, t] {
+            for (int i = 0; i < 50; ++i) {
+                const std::string url = "https://a.example/" + std::to_string(t) + std::to_string(i % 10);
+                cache->storeCachedResponse(response(url, data), get(url));
+                if (auto read = cache->cachedResponseForRequest(get(url))) {
+                    EXPECT_EQ(read->data, data);
+                }
+                if (i % 17 == 0)
+                    cache->removeCachedResponseForRequest(get(url));
+            }
+        });
+    }
+    for (auto& worker : workers)
+        worker.join();
+
+    // What is left is within bounds, and the disk holds exactly what the index counts.
+    EXPECT_LE(cache->currentDiskUsage(), 8 * entry);
+    EXPECT_LE(cache->currentMemoryUsage(), 8 * entry);
+    std::size_t onDisk = 0;
+    for (const auto& file : std::filesystem::directory_iterator(folder())) {
+        onDisk += file.file_size();
+        EXPECT_TRUE(platform::decodeCachedResponseFile(*platform::readFile(file.path()))) << file.path();
+    }
+    EXPECT_EQ(onDisk, cache->currentDiskUsage());
 }
