@@ -65,7 +65,7 @@ public:
 
     // The decoded picture kept for `url`; nullptr when none is.
     std::shared_ptr<Image> cachedImage(const std::string& url);
-    // Keeps `image` for `url`, as a load would (a picture just uploaded, say).
+    // Keeps `image` for `url`, as a load would (a picture just uploaded, say); nullptr forgets it.
     void cacheImage(std::shared_ptr<Image> image, const std::string& url);
 
     // The URLs being fetched or decoded now.
