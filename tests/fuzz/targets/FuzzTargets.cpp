@@ -17,6 +17,7 @@ std::span<const FuzzTarget> fuzzTargets()
         FuzzTarget { "log_redaction", fuzzLogRedaction },
         FuzzTarget { "geojson_region", fuzzGeoJSONRegion },
         FuzzTarget { "kml_region", fuzzKMLRegion },
+        FuzzTarget { "url_cache_file", fuzzURLCacheFile },
     };
     return kTargets;
 }

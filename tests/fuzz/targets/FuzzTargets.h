@@ -41,6 +41,8 @@ int fuzzLogRedaction(const std::uint8_t* data, std::size_t size);
 int fuzzGeoJSONRegion(const std::uint8_t* data, std::size_t size);
 // A KML document read into a region.
 int fuzzKMLRegion(const std::uint8_t* data, std::size_t size);
+// A file found in the URL cache's folder, where the entry for a picture's URL would be.
+int fuzzURLCacheFile(const std::uint8_t* data, std::size_t size);
 
 struct FuzzTarget {
     std::string_view name; // Also the folder of its corpus and crash inputs.
