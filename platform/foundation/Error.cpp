@@ -25,6 +25,8 @@ std::string urlErrorDescription(long code)
         return "The Internet connection appears to be offline.";
     case kURLErrorBadServerResponse:
         return "The server returned a bad response.";
+    case kURLErrorCannotDecodeContentData:
+        return "cannot decode raw data";
     case kURLErrorSecureConnectionFailed:
         return "An SSL error has occurred and a secure connection to the server cannot be made.";
     case kURLErrorServerCertificateHasBadDate:

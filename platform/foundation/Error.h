@@ -25,6 +25,7 @@ enum URLErrorCode : long {
     kURLErrorHTTPTooManyRedirects = -1007,
     kURLErrorNotConnectedToInternet = -1009,
     kURLErrorBadServerResponse = -1011,
+    kURLErrorCannotDecodeContentData = -1016,
     kURLErrorSecureConnectionFailed = -1200,
     kURLErrorServerCertificateHasBadDate = -1201,
     kURLErrorServerCertificateUntrusted = -1202,

@@ -21,16 +21,31 @@ namespace platform {
 
 namespace {
 
-std::mutex s_pathMutex; // Guards s_dataDirectory.
+std::mutex s_pathMutex; // Guards s_dataDirectory and s_cacheDirectory.
 std::filesystem::path s_dataDirectory;
+std::filesystem::path s_cacheDirectory;
 
-std::filesystem::path defaultDataDirectory()
+// The application's folder under the XDG base directory named by `variable`, else under
+// `homeFallback` in the home folder, else in the temporary folder.
+std::filesystem::path xdgDirectory(const char* variable, const char* homeFallback, const char* temporaryName)
 {
-    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg)
+    if (const char* xdg = std::getenv(variable); xdg && *xdg)
         return std::filesystem::path(xdg) / "tavo-rider";
     if (const char* home = std::getenv("HOME"); home && *home)
-        return std::filesystem::path(home) / ".local" / "share" / "tavo-rider";
-    return std::filesystem::temp_directory_path() / "tavo-rider";
+        return std::filesystem::path(home) / homeFallback / "tavo-rider";
+    return std::filesystem::temp_directory_path() / temporaryName;
+}
+
+// `chosen`, or the default when none was chosen, created when missing.
+std::filesystem::path directoryInUse(std::filesystem::path& chosen, const char* variable, const char* homeFallback,
+    const char* temporaryName)
+{
+    std::lock_guard lock(s_pathMutex);
+    if (chosen.empty())
+        chosen = xdgDirectory(variable, homeFallback, temporaryName);
+    std::error_code ignored;
+    std::filesystem::create_directories(chosen, ignored);
+    return chosen;
 }
 
 // The temporaries of "name" are "name.tmp.XXXXXX".
@@ -162,18 +177,24 @@ int renameNoReplace(const std::filesystem::path& from, const std::filesystem::pa
 
 std::filesystem::path dataDirectory()
 {
-    std::lock_guard lock(s_pathMutex);
-    if (s_dataDirectory.empty())
-        s_dataDirectory = defaultDataDirectory();
-    std::error_code ignored;
-    std::filesystem::create_directories(s_dataDirectory, ignored);
-    return s_dataDirectory;
+    return directoryInUse(s_dataDirectory, "XDG_DATA_HOME", ".local/share", "tavo-rider");
 }
 
 void setDataDirectory(const std::filesystem::path& path)
 {
     std::lock_guard lock(s_pathMutex);
     s_dataDirectory = path;
+}
+
+std::filesystem::path cacheDirectory()
+{
+    return directoryInUse(s_cacheDirectory, "XDG_CACHE_HOME", ".cache", "tavo-rider-cache");
+}
+
+void setCacheDirectory(const std::filesystem::path& path)
+{
+    std::lock_guard lock(s_pathMutex);
+    s_cacheDirectory = path;
 }
 
 std::optional<std::string> readFile(const std::filesystem::path& path)

@@ -2,6 +2,8 @@
 
 // Where the application keeps its files: the `--data-dir` given at start, else
 // $XDG_DATA_HOME/tavo-rider, else ~/.local/share/tavo-rider. Created on first use.
+// Files that can be fetched again (cached answers) go to the cache directory instead:
+// $XDG_CACHE_HOME/tavo-rider, else ~/.cache/tavo-rider; tests point it at a folder of their own.
 
 #include "platform/foundation/Result.h"
 
@@ -15,6 +17,8 @@ namespace platform {
 
 std::filesystem::path dataDirectory();
 void setDataDirectory(const std::filesystem::path&);
+std::filesystem::path cacheDirectory();
+void setCacheDirectory(const std::filesystem::path&);
 
 // The whole file as bytes; nullopt when it cannot be opened or read.
 std::optional<std::string> readFile(const std::filesystem::path&);

@@ -123,9 +123,60 @@ std::string takeMessage(GError* error)
     return message;
 }
 
-// Renders an SVG file at `scale`: its intrinsic size in its own units becomes the size in points.
-// nullptr (logged) when the file cannot be read, is not an SVG, or has no usable size; a missing
-// file is not worth a line, as named() probes for several names.
+// A size from a picture's data: bounded before it becomes an allocation.
+constexpr double kMaxPixels = 1 << 26;
+
+// Whether an SVG with zero width or height becomes an empty image or a failure.
+enum class ZeroSize { Refused, Empty };
+
+// Renders a loaded SVG at `scale`: its intrinsic size in its own units becomes the size in points.
+// The image, or nullptr with the reason in `failure`.
+std::shared_ptr<Image> renderSvgDocument(RsvgHandle* handle, double scale, ZeroSize zeroSize, std::string& failure)
+{
+    // One user unit is one point: at 96 "dots per inch" librsvg maps a unit to one pixel, and
+    // the scale is applied below.
+    rsvg_handle_set_dpi(handle, 96);
+    double width = 0;
+    double height = 0;
+    bool sized = rsvg_handle_get_intrinsic_size_in_pixels(handle, &width, &height);
+    if (!sized) {
+        gboolean hasViewBox = FALSE;
+        RsvgRectangle viewBox {};
+        rsvg_handle_get_intrinsic_dimensions(handle, nullptr, nullptr, nullptr, nullptr, &hasViewBox, &viewBox);
+        if (hasViewBox) {
+            sized = true;
+            width = viewBox.width;
+            height = viewBox.height;
+        }
+    }
+    const bool empty = sized && width >= 0 && height >= 0 && (width == 0 || height == 0);
+    if (empty && zeroSize == ZeroSize::Empty && width * scale <= kMaxPixels && height * scale <= kMaxPixels) {
+        const int pixelWidth = static_cast<int>(std::ceil(width * scale - 1e-9));
+        const int pixelHeight = static_cast<int>(std::ceil(height * scale - 1e-9));
+        return makeImage(createSurface(pixelWidth, pixelHeight), scale);
+    }
+    if (!(width > 0 && height > 0) || width * scale * height * scale > kMaxPixels) {
+        failure = "it has no usable size";
+        return nullptr;
+    }
+    const int pixelWidth = static_cast<int>(std::ceil(width * scale - 1e-9));
+    const int pixelHeight = static_cast<int>(std::ceil(height * scale - 1e-9));
+    auto surface = createSurface(pixelWidth, pixelHeight);
+    cairo_t* cr = cairo_create(surface.get());
+    RsvgRectangle viewport { 0, 0, width * scale, height * scale };
+    GError* error = nullptr;
+    gboolean rendered = rsvg_handle_render_document(handle, cr, &viewport, &error);
+    cairo_destroy(cr);
+    if (!rendered) {
+        failure = takeMessage(error);
+        return nullptr;
+    }
+    cairo_surface_flush(surface.get());
+    return makeImage(std::move(surface), scale);
+}
+
+// Renders an SVG file at `scale`. nullptr (logged) when the file cannot be read, is not an SVG, or
+// has no usable size; a missing file is not worth a line, as named() probes for several names.
 std::shared_ptr<Image> renderSvg(const std::filesystem::path& path, double scale)
 {
     std::error_code ignored;
@@ -141,36 +192,34 @@ std::shared_ptr<Image> renderSvg(const std::filesystem::path& path, double scale
     HandlePtr handle(rsvg_handle_new_from_file(path.c_str(), &error));
     if (!handle)
         return fail(takeMessage(error));
-    // One user unit is one point: at 96 "dots per inch" librsvg maps a unit to one pixel, and
-    // the scale is applied below.
-    rsvg_handle_set_dpi(handle.get(), 96);
-    double width = 0;
-    double height = 0;
-    if (!rsvg_handle_get_intrinsic_size_in_pixels(handle.get(), &width, &height)) {
-        gboolean hasViewBox = FALSE;
-        RsvgRectangle viewBox {};
-        rsvg_handle_get_intrinsic_dimensions(
-            handle.get(), nullptr, nullptr, nullptr, nullptr, &hasViewBox, &viewBox);
-        if (hasViewBox) {
-            width = viewBox.width;
-            height = viewBox.height;
-        }
-    }
-    // A size from the file is data: bound it before it becomes an allocation.
-    static constexpr double kMaxPixels = 1 << 26;
-    if (!(width > 0 && height > 0) || width * scale * height * scale > kMaxPixels)
-        return fail("it has no usable size");
-    const int pixelWidth = static_cast<int>(std::ceil(width * scale - 1e-9));
-    const int pixelHeight = static_cast<int>(std::ceil(height * scale - 1e-9));
-    auto surface = createSurface(pixelWidth, pixelHeight);
-    cairo_t* cr = cairo_create(surface.get());
-    RsvgRectangle viewport { 0, 0, width * scale, height * scale };
-    gboolean rendered = rsvg_handle_render_document(handle.get(), cr, &viewport, &error);
-    cairo_destroy(cr);
-    if (!rendered)
-        return fail(takeMessage(error));
-    cairo_surface_flush(surface.get());
-    return makeImage(std::move(surface), scale);
+    std::string failure;
+    auto image = renderSvgDocument(handle.get(), scale, ZeroSize::Refused, failure);
+    return image ? image : fail(failure);
+}
+
+// Whether bytes read as an SVG document: markup whose start names an <svg> element.
+bool looksLikeSvg(std::string_view bytes)
+{
+    if (bytes.starts_with("\xEF\xBB\xBF"))
+        bytes.remove_prefix(3);
+    while (!bytes.empty() && (bytes.front() == ' ' || bytes.front() == '\t' || bytes.front() == '\r' || bytes.front() == '\n'))
+        bytes.remove_prefix(1);
+    return bytes.starts_with('<') && bytes.substr(0, 4096).find("<svg") != std::string_view::npos;
+}
+
+// The pixel size a PNG declares in its header, bounded like every picture: false when it is larger.
+bool pngSizeIsBounded(std::string_view bytes)
+{
+    // Signature (8), chunk length (4), "IHDR" (4), width (4), height (4), all big-endian.
+    if (bytes.size() < 24 || bytes.substr(12, 4) != "IHDR")
+        return true; // Not a header Cairo accepts either; it says so.
+    auto word = [&](std::size_t at) {
+        std::uint32_t value = 0;
+        for (std::size_t i = 0; i < 4; ++i)
+            value = (value << 8) | static_cast<unsigned char>(bytes[at + i]);
+        return static_cast<double>(value);
+    };
+    return word(16) * word(20) <= kMaxPixels;
 }
 
 SurfacePtr shareSurface(const Image& image)
@@ -199,13 +248,29 @@ std::shared_ptr<Image> Image::fromFile(const std::filesystem::path& path, double
 std::shared_ptr<Image> Image::fromPngData(std::string_view bytes, double scale)
 {
     static constexpr std::string_view kSignature = "\x89PNG\r\n\x1a\n";
-    if (!bytes.starts_with(kSignature))
+    if (!bytes.starts_with(kSignature) || !pngSizeIsBounded(bytes))
         return nullptr;
     ReadCursor cursor { bytes };
     SurfacePtr surface(cairo_image_surface_create_from_png_stream(readPng, &cursor));
     if (cairo_surface_status(surface.get()) != CAIRO_STATUS_SUCCESS)
         return nullptr;
     return makeImage(toArgb(std::move(surface)), scale);
+}
+
+std::shared_ptr<Image> Image::fromData(std::string_view bytes, double scale)
+{
+    if (scale <= 0)
+        scale = 1;
+    if (!looksLikeSvg(bytes))
+        return fromPngData(bytes, scale);
+    GError* error = nullptr;
+    HandlePtr handle(rsvg_handle_new_from_data(reinterpret_cast<const guint8*>(bytes.data()), bytes.size(), &error));
+    if (!handle) {
+        g_clear_error(&error);
+        return nullptr;
+    }
+    std::string failure;
+    return renderSvgDocument(handle.get(), scale, ZeroSize::Empty, failure);
 }
 
 std::shared_ptr<Image> Image::named(std::string_view name)

@@ -30,8 +30,14 @@ public:
     // Decodes a PNG file; nullptr when it is missing or not a PNG. With scale 0 the scale comes
     // from the name: "x@2x.png" is scale 2, "x@3x.png" scale 3, anything else 1.
     static std::shared_ptr<Image> fromFile(const std::filesystem::path&, double scale = 0);
-    // Decodes PNG bytes; nullptr when they are not a PNG.
+    // Decodes PNG bytes; nullptr when they are not a PNG, or when it is larger than an image may
+    // be (2^26 pixels).
     static std::shared_ptr<Image> fromPngData(std::string_view bytes, double scale = 1);
+    // Decodes a picture received as bytes, PNG or SVG (told by their contents), at `scale`: an SVG's
+    // width and height in its own units are the size in points. nullptr when the bytes are neither
+    // or cannot be read. An SVG that declares a zero width or height gives an image zero pixels
+    // wide or high, which the caller judges; other sizes are bounded as for PNG.
+    static std::shared_ptr<Image> fromData(std::string_view bytes, double scale = 1);
     // A picture from the resource folders by name, with or without ".png" or ".svg": in each
     // folder the PNG for the preferred scale ("name@2x.png") first, then the other PNGs, best
     // first, then "name.svg" rendered at the preferred scale (its width and height, in its own

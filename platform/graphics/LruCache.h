@@ -3,7 +3,8 @@
 // A map whose entries' costs add up to at most `capacity`, dropping the least recently used
 // first. With the default cost of one, the capacity is a number of entries; the shadow cache
 // uses bytes. The entry just inserted always stays, even alone over the capacity. Used for the
-// text layout and shadow mask caches. Not thread-safe: its owner guards it.
+// text layout and shadow mask caches, and the memory caches of responses and images. Not
+// thread-safe: its owner guards it.
 
 #include <cstddef>
 #include <list>
@@ -41,6 +42,17 @@ public:
         m_total += cost;
         trim();
         return m_order.front().value;
+    }
+
+    // Drops the entry for `key`, when there is one.
+    void erase(const Key& key)
+    {
+        auto it = m_index.find(key);
+        if (it == m_index.end())
+            return;
+        m_total -= it->second->cost;
+        m_order.erase(it->second);
+        m_index.erase(it);
     }
 
     void setCapacity(std::size_t capacity)

@@ -29,6 +29,9 @@ void PlatformTest::SetUp()
         FAIL() << "could not make a temporary directory";
     m_dataDir = tmpl;
     platform::setDataDirectory(m_dataDir);
+    // Cached answers go beside it, so that a test's data directory holds only what it wrote.
+    m_cacheDir = m_dataDir.string() + "-cache";
+    platform::setCacheDirectory(m_cacheDir);
     {
         std::lock_guard lock(s_logMutex);
         s_logged.clear();
@@ -46,6 +49,8 @@ void PlatformTest::TearDown()
     std::error_code ignored;
     if (!m_dataDir.empty())
         std::filesystem::remove_all(m_dataDir, ignored);
+    if (!m_cacheDir.empty())
+        std::filesystem::remove_all(m_cacheDir, ignored);
 }
 
 bool PlatformTest::runUntil(const std::function<bool()>& predicate, platform::Duration timeout)

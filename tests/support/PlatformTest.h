@@ -1,7 +1,7 @@
 #pragma once
 
-// The base fixture of every test: a manual clock at its starting time, a fresh temporary data
-// directory and no shared instances, so each test starts clean and never sleeps.
+// The base fixture of every test: a manual clock at its starting time, fresh temporary data and
+// cache directories and no shared instances, so each test starts clean and never sleeps.
 //
 //   class PinTest : public tavo::test::PlatformTest {};
 //   TEST_F(PinTest, FollowsCentre) { ...; clock().advance(4s); ... }
@@ -27,6 +27,7 @@ protected:
 
     platform::ManualClock& clock() { return *m_clock; }
     const std::filesystem::path& dataDir() const { return m_dataDir; }
+    const std::filesystem::path& cacheDir() const { return m_cacheDir; }
 
     // Runs the main queue until `predicate` holds, waiting real time for worker threads (never
     // for the clock) at most `timeout`.
@@ -40,6 +41,7 @@ protected:
 private:
     platform::ManualClock* m_clock { nullptr };
     std::filesystem::path m_dataDir;
+    std::filesystem::path m_cacheDir;
 };
 
 } // namespace tavo::test

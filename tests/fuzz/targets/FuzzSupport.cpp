@@ -53,6 +53,7 @@ const std::filesystem::path& startInput()
     for (const auto& entry : std::filesystem::directory_iterator(s_directory, ignored))
         std::filesystem::remove_all(entry.path(), ignored);
     platform::setDataDirectory(s_directory);
+    platform::setCacheDirectory(s_directory / "cache");
     return s_directory;
 }
 

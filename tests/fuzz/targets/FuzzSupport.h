@@ -14,7 +14,8 @@ namespace tavo::fuzz {
 
 // Starts one input: drops every shared instance, installs the manual clock, silences the
 // platform's diagnostic log and empties this process's data directory (on /dev/shm where there
-// is one, so that the many atomic writes cost little). Returns that directory.
+// is one, so that the many atomic writes cost little), whose "cache" folder is the cache
+// directory. Returns that directory.
 const std::filesystem::path& startInput();
 
 // The input as text, byte for byte.

@@ -14,6 +14,7 @@ std::span<const FuzzTarget> fuzzTargets()
         FuzzTarget { "redirect", fuzzRedirect },
         FuzzTarget { "string_table", fuzzStringTable },
         FuzzTarget { "log_redaction", fuzzLogRedaction },
+        FuzzTarget { "url_cache_file", fuzzURLCacheFile },
     };
     return kTargets;
 }

@@ -33,6 +33,8 @@ int fuzzStringTable(const std::uint8_t* data, std::size_t size);
 // Bytes that choose where a random secret goes in a request log text (JSON bodies, JSON quoted in
 // JSON, query strings, headers); the redacted logs must not show any part of it.
 int fuzzLogRedaction(const std::uint8_t* data, std::size_t size);
+// A file found in the URL cache's folder, where the entry for a picture's URL would be.
+int fuzzURLCacheFile(const std::uint8_t* data, std::size_t size);
 
 struct FuzzTarget {
     std::string_view name; // Also the folder of its corpus and crash inputs.

@@ -28,6 +28,23 @@ TEST_F(PathsTest, DataDirectoryIsTheOneSetForTheTest)
     EXPECT_EQ(platform::dataDirectory(), dataDir());
 }
 
+TEST_F(PathsTest, CacheDirectoryFollowsTheXdgCacheHomeUnlessOneIsSet)
+{
+    EXPECT_EQ(platform::cacheDirectory(), cacheDir());
+    EXPECT_NE(cacheDir(), dataDir());
+
+    const char* previous = std::getenv("XDG_CACHE_HOME");
+    const std::string saved = previous ? previous : "";
+    ::setenv("XDG_CACHE_HOME", cacheDir().c_str(), 1);
+    platform::setCacheDirectory({});
+    EXPECT_EQ(platform::cacheDirectory(), cacheDir() / "tavo-rider");
+    EXPECT_TRUE(std::filesystem::is_directory(cacheDir() / "tavo-rider")); // Made on first use.
+    if (previous)
+        ::setenv("XDG_CACHE_HOME", saved.c_str(), 1);
+    else
+        ::unsetenv("XDG_CACHE_HOME");
+}
+
 TEST_F(PathsTest, AtomicWriteReplacesTheFileAndLeavesNoTemporaryFile)
 {
     auto file = dataDir() / "sub" / "settings.json";

@@ -78,6 +78,10 @@ TEST_F(ImageTest, PngRoundTripKeepsPixelsAndScaleComesFromTheName)
     expectColor(Image::fromPngData(translucent->pngData())->pixelColor(0, 0), Color::rgb(0.2, 0.4, 0.6, 0.5));
 }
 
+// A 12x8-unit drawing with a red left half, for pictures received as bytes.
+constexpr std::string_view kSvgForData = R"(<svg xmlns="http://www.w3.org/2000/svg" width="12" height="8">
+<rect width="6" height="8" fill="#ff0000"/></svg>)";
+
 TEST_F(ImageTest, BrokenOrMissingPicturesGiveNothing)
 {
     EXPECT_FALSE(Image::fromFile(dataDir() / "missing.png"));
@@ -87,6 +91,71 @@ TEST_F(ImageTest, BrokenOrMissingPicturesGiveNothing)
     EXPECT_FALSE(Image::named("no_such_picture"));
     std::ofstream(dataDir() / "plain-file") << "x";
     EXPECT_FALSE(sample()->writePng(dataDir() / "plain-file" / "picture.png")); // A file is no folder.
+}
+
+// `png` with the size its header declares changed, its checksum made right again: a picture that
+// decodes as far as its size.
+std::string withDeclaredSize(std::string png, std::uint32_t width, std::uint32_t height)
+{
+    auto put = [&](std::size_t at, std::uint32_t value) {
+        for (int i = 0; i < 4; ++i)
+            png[at + static_cast<std::size_t>(i)] = static_cast<char>((value >> (24 - 8 * i)) & 0xFF);
+    };
+    put(16, width);
+    put(20, height);
+    std::uint32_t crc = 0xFFFFFFFF; // CRC-32 of the chunk's type and data, as PNG checks it.
+    for (std::size_t i = 12; i < 29; ++i) {
+        crc ^= static_cast<unsigned char>(png[i]);
+        for (int bit = 0; bit < 8; ++bit)
+            crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
+    }
+    put(29, ~crc);
+    return png;
+}
+
+TEST_F(ImageTest, FromDataTellsPngFromSvgByTheirBytes)
+{
+    auto png = Image::fromData(Image::withColor(Color::red(), { 3, 2 }, 1)->pngData(), 1);
+    ASSERT_TRUE(png);
+    EXPECT_EQ(png->size(), Size(3, 2));
+    expectColor(png->pixelColor(1, 1), Color::red());
+
+    const std::string withDeclaration = "\xEF\xBB\xBF<?xml version=\"1.0\"?>\n" + std::string(kSvgForData);
+    const std::string afterSpace = "\n  " + std::string(kSvgForData);
+    for (auto [svg, scale] : { std::pair { withDeclaration, 1.0 }, std::pair { afterSpace, 2.0 } }) {
+        auto drawn = Image::fromData(svg, scale);
+        ASSERT_TRUE(drawn);
+        EXPECT_EQ(drawn->size(), Size(12, 8));
+        EXPECT_EQ(drawn->pixelWidth(), static_cast<int>(12 * scale));
+        expectColor(drawn->pixelColor(static_cast<int>(3 * scale), static_cast<int>(5 * scale)), Color::red());
+    }
+
+    // A drawing that declares no width is empty, not broken: the caller decides what that means.
+    auto empty = Image::fromData(R"(<svg xmlns="http://www.w3.org/2000/svg" width="0" height="4"/>)", 1);
+    ASSERT_TRUE(empty);
+    EXPECT_EQ(empty->pixelWidth(), 0);
+    EXPECT_EQ(empty->pixelHeight(), 4);
+}
+
+TEST_F(ImageTest, FromDataRefusesWhatIsNoPictureOrTooLarge)
+{
+    const std::string png = Image::withColor(Color::red(), { 3, 2 }, 1)->pngData();
+    ASSERT_TRUE(Image::fromData(withDeclaredSize(png, 3, 2))); // The checksum is made right.
+    const std::string cases[] = {
+        "",
+        "<html><body>Not found</body></html>",
+        "{\"error\":\"no picture\"}",
+        "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"4\" height=\"4\"><rect", // Cut short.
+        R"(<svg xmlns="http://www.w3.org/2000/svg" width="100000" height="100000"/>)",
+        png.substr(0, png.size() / 2),
+        withDeclaredSize(png, 100000, 100000), // 40 GB of pixels are never asked for.
+        std::string("\xFF\xD8\xFF\xE0", 4), // A JPEG's start: not a format pictures come in here.
+    };
+    for (const auto& bytes : cases) {
+        SCOPED_TRACE(bytes.substr(0, 40));
+        EXPECT_FALSE(Image::fromData(bytes));
+    }
+    EXPECT_FALSE(Image::fromPngData(withDeclaredSize(png, 100000, 100000)));
 }
 
 TEST_F(ImageTest, NamedPrefersThePreferredScaleAndCaches)

@@ -42,5 +42,19 @@ TEST_F(LruCacheTest, CostsBoundTheTotalAndTheNewestEntryAlwaysStays)
     EXPECT_EQ(cache.totalCost(), 0u);
 }
 
+TEST_F(LruCacheTest, EraseGivesBackTheEntrysCost)
+{
+    LruCache<int, int> cache(100);
+    cache.insert(1, 1, 40);
+    cache.insert(2, 2, 40);
+    cache.erase(1);
+    cache.erase(7); // Absent: nothing happens.
+    EXPECT_FALSE(cache.find(1));
+    EXPECT_EQ(cache.totalCost(), 40u);
+    cache.insert(3, 3, 60); // Fits now that the erased entry's cost is gone.
+    EXPECT_TRUE(cache.find(2));
+    EXPECT_TRUE(cache.find(3));
+}
+
 } // namespace
 } // namespace platform
