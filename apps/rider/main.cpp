@@ -11,6 +11,7 @@
 #include "platform/location/LocationSource.h"
 #include "platform/ui/Screen.h"
 #include "rider/Models/RQAppVersionRider.h"
+#include "rider/Models/RQApplicationHooks.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -213,5 +214,7 @@ int main(int argc, char** argv)
         platform::setDataDirectory(*arguments->dataDir);
     if (arguments->screen)
         platform::Screen::main().setSize(*arguments->screen);
+    // Before anything parses an answer: the shared models make the rider's products and surges.
+    rider::RQInstallRiderApplicationHooks();
     return arguments->headless ? runHeadless(*arguments) : runDesktop(*arguments);
 }

@@ -2,12 +2,11 @@
 
 // The application's functions through which the shared model code reaches the application's own
 // classes without naming them: the rider application sets them once at start-up, before the first
-// ping; tests set fakes. The hooks live in a shared instance, so every test starts with none.
+// ping (RQInstallRiderApplicationHooks); tests set the rider's or fakes. The hooks live in a
+// shared instance, so every test starts with none.
 //
-//   auto& hooks = RQApplicationHooks::shared();
-//   hooks.vehicleViewRiderCreate = [] { return std::make_shared<RQVehicleViewRider>(); };
-//   hooks.surgeRiderCreate = [] { return std::make_shared<RQSurgeRider>(); };
-//   hooks.sharedCity = [] { return RQCityRider::sharedInstance(); };
+//   RQInstallRiderApplicationHooks();   // the rider's product, surge and city
+//   RQApplicationHooks::shared().vehicleViewRiderCreate = [] { return std::make_shared<Fake>(); };
 //
 // Main thread only.
 
@@ -35,5 +34,9 @@ struct RQApplicationHooks {
 std::shared_ptr<RQVehicleView> RQVehicleViewRiderCreate();
 // A new, empty surge through the application's hook; throws std::logic_error without one.
 std::shared_ptr<RQSurge> RQSurgeRiderCreate();
+
+// Sets the hooks to the rider application's classes: new products are RQVehicleViewRider, new
+// surges RQSurgeRider, and the shared city is RQCityRider's. The trip's hook is left as it is.
+void RQInstallRiderApplicationHooks();
 
 } // namespace rider
