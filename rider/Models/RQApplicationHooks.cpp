@@ -2,6 +2,7 @@
 
 #include "platform/foundation/SharedInstances.h"
 #include "rider/Models/RQSurge.h"
+#include "rider/Models/RQCityRider.h"
 #include "rider/Models/RQVehicleViewRider.h"
 #include "rider/Request/RQSurgeRider.h"
 
@@ -35,6 +36,7 @@ void RQInstallRiderApplicationHooks()
     auto& hooks = RQApplicationHooks::shared();
     hooks.vehicleViewRiderCreate = [] { return std::make_shared<RQVehicleViewRider>(); };
     hooks.surgeRiderCreate = [] { return std::make_shared<RQSurgeRider>(); };
+    hooks.sharedCity = [] { return RQCityRider::sharedInstance(); };
 }
 
 } // namespace rider

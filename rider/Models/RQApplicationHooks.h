@@ -10,10 +10,12 @@
 //
 // Main thread only.
 
+#include "platform/foundation/Forward.h"
 #include "rider/Models/Forward.h"
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 namespace rider {
 
@@ -25,6 +27,10 @@ struct RQApplicationHooks {
     // The application's city and trip, the shared instances of the abstract bases RQCity and RQTrip.
     std::function<std::shared_ptr<RQCity>()> sharedCity;
     std::function<std::shared_ptr<RQTrip>()> sharedTrip;
+    // Where the HTML cache hands the ping forms of its pages ({vehicle view id: page id}, none
+    // when it holds no page) for the rider service to send with each ping; unset, they go nowhere.
+    std::function<void(const std::optional<platform::Json>&)> setSurgeWebViewIDDictionary;
+    std::function<void(const std::optional<platform::Json>&)> setConfirmWebViewIDDictionary;
 
     static RQApplicationHooks& shared();
 };
@@ -36,7 +42,8 @@ std::shared_ptr<RQVehicleView> RQVehicleViewRiderCreate();
 std::shared_ptr<RQSurge> RQSurgeRiderCreate();
 
 // Sets the hooks to the rider application's classes: new products are RQVehicleViewRider, new
-// surges RQSurgeRider, and the shared city is RQCityRider's. The trip's hook is left as it is.
+// surges RQSurgeRider, and the shared city is RQCityRider's. The trip's hook and the rider
+// service's are left as they are.
 void RQInstallRiderApplicationHooks();
 
 } // namespace rider
