@@ -98,6 +98,7 @@ void setUpDevicePosition(const Arguments& arguments)
 // made, and nothing is sent, until something first asks for them.
 void setUpSharedPieces()
 {
+    rider::RQInstallRiderApplicationHooks();
     auto& hooks = rider::RQApplicationHooks::shared();
     hooks.currentLocation = [] { return rider::RQUserLocation::sharedInstance()->location(); };
     rider::RQAnonymousRequestClient::install();
@@ -229,5 +230,6 @@ int main(int argc, char** argv)
         platform::setDataDirectory(*arguments->dataDir);
     if (arguments->screen)
         platform::Screen::main().setSize(*arguments->screen);
+    // Before anything parses an answer: the shared models make the rider's products and surges.
     return arguments->headless ? runHeadless(*arguments) : runDesktop(*arguments);
 }

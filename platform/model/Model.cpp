@@ -118,8 +118,11 @@ std::shared_ptr<Model> Model::copy() const
         throw std::logic_error(cls.name() + " cannot be copied: it cannot be made by itself");
     for (const ModelProperty* property : cls.properties())
         property->copyValue(*this, *made);
+    copyFieldsOutsideTable(*made);
     return made;
 }
+
+void Model::copyFieldsOutsideTable(Model&) const { }
 
 PropertyDictionary Model::dictionaryValue() const
 {

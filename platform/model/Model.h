@@ -123,6 +123,11 @@ protected:
                 ValueTraits<T>::toValue(storage));
     }
 
+    // Called by copy() once the listed properties are copied: a class that keeps a field outside its
+    // table (a value derived at parse time, not observed) hands it to `copy`, which is of its own
+    // class. Overrides call their base's first.
+    virtual void copyFieldsOutsideTable(Model& copy) const;
+
     // Keyed archiving of this class: writes into `archive` (an object) and reads back, by default
     // every property under its own name. Classes that archive only some keys override both, using
     // the two helpers.

@@ -403,6 +403,15 @@ public:
     {
         return m_store->fakeSurgeShowDropNotification().value_or(false);
     }
+    bool hasFakeSurgeForVehicleViewID(std::string_view vehicleViewID) const override
+    {
+        return m_store->hasFakeSurgeForVehicleViewID(vehicleViewID);
+    }
+    std::optional<platform::Json> fakeSurgeValues() const override { return m_store->fakeSurgeValues(); }
+    std::optional<platform::Json> fakeVehicleViewPropertyValues(std::string_view vehicleViewID) const override
+    {
+        return m_store->fakeVehicleViewPropertyValues(vehicleViewID);
+    }
 
 private:
     std::shared_ptr<const RQDeveloperRider> m_store;

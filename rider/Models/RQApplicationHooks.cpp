@@ -2,7 +2,9 @@
 
 #include "platform/foundation/SharedInstances.h"
 #include "rider/Models/RQSurge.h"
-#include "rider/Models/RQVehicleView.h"
+#include "rider/Models/RQCityRider.h"
+#include "rider/Models/RQVehicleViewRider.h"
+#include "rider/Request/RQSurgeRider.h"
 
 #include <stdexcept>
 
@@ -33,6 +35,14 @@ std::shared_ptr<RQSurge> RQSurgeRiderCreate()
     if (!create)
         throw std::logic_error("RQSurgeRiderCreate: the application has set no surge hook");
     return create();
+}
+
+void RQInstallRiderApplicationHooks()
+{
+    auto& hooks = RQApplicationHooks::shared();
+    hooks.vehicleViewRiderCreate = [] { return std::make_shared<RQVehicleViewRider>(); };
+    hooks.surgeRiderCreate = [] { return std::make_shared<RQSurgeRider>(); };
+    hooks.sharedCity = [] { return RQCityRider::sharedInstance(); };
 }
 
 } // namespace rider

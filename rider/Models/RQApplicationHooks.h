@@ -2,12 +2,11 @@
 
 // The application's functions through which the shared model code reaches the application's own
 // classes without naming them: the rider application sets them once at start-up, before the first
-// ping; tests set fakes. The hooks live in a shared instance, so every test starts with none.
+// ping (RQInstallRiderApplicationHooks); tests set the rider's or fakes. The hooks live in a
+// shared instance, so every test starts with none.
 //
-//   auto& hooks = RQApplicationHooks::shared();
-//   hooks.vehicleViewRiderCreate = [] { return std::make_shared<RQVehicleViewRider>(); };
-//   hooks.surgeRiderCreate = [] { return std::make_shared<RQSurgeRider>(); };
-//   hooks.sharedCity = [] { return RQCityRider::sharedInstance(); };
+//   RQInstallRiderApplicationHooks();   // the rider's product, surge and city
+//   RQApplicationHooks::shared().vehicleViewRiderCreate = [] { return std::make_shared<Fake>(); };
 //
 // Main thread only.
 
@@ -40,6 +39,10 @@ struct RQApplicationHooks {
     std::function<std::optional<platform::Location>()> currentLocation;
     // A new sender with an HTTP client of its own. Without the hook such requests are not sent.
     std::function<RQAnonymousRequestSender()> anonymousRequestSenderCreate;
+    // Where the HTML cache hands the ping forms of its pages ({vehicle view id: page id}, none
+    // when it holds no page) for the rider service to send with each ping; unset, they go nowhere.
+    std::function<void(const std::optional<platform::Json>&)> setSurgeWebViewIDDictionary;
+    std::function<void(const std::optional<platform::Json>&)> setConfirmWebViewIDDictionary;
 
     static RQApplicationHooks& shared();
 };
@@ -52,5 +55,9 @@ std::shared_ptr<RQSurge> RQSurgeRiderCreate();
 
 // The rider's current position through the application's hook; none without the hook.
 std::optional<platform::Location> RQCurrentUserLocation();
+// Sets the hooks to the rider application's classes: new products are RQVehicleViewRider, new
+// surges RQSurgeRider, and the shared city is RQCityRider's. The trip's hook and the rider
+// service's are left as they are.
+void RQInstallRiderApplicationHooks();
 
 } // namespace rider

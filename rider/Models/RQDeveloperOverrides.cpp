@@ -1,5 +1,7 @@
 #include "rider/Models/RQDeveloperOverrides.h"
 
+#include "platform/foundation/Json.h"
+
 #include <utility>
 
 namespace rider {
@@ -13,6 +15,15 @@ RQDeveloperOverridesProvider& provider()
 }
 
 } // namespace
+
+bool RQModelDeveloperOverrides::hasFakeSurgeForVehicleViewID(std::string_view) const { return false; }
+
+std::optional<platform::Json> RQModelDeveloperOverrides::fakeSurgeValues() const { return std::nullopt; }
+
+std::optional<platform::Json> RQModelDeveloperOverrides::fakeVehicleViewPropertyValues(std::string_view) const
+{
+    return std::nullopt;
+}
 
 std::shared_ptr<const RQModelDeveloperOverrides> RQDeveloperOverrides()
 {

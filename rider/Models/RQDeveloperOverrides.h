@@ -9,11 +9,14 @@
 //
 // Main thread only.
 
+#include "platform/foundation/Forward.h"
+
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace rider {
 
@@ -45,6 +48,15 @@ public:
     virtual bool enableAllCarTypesAndDisableSurge() const { return false; }
     // Every surge offers the surge-drop notification.
     virtual bool fakeSurgeShowDropNotification() const { return false; }
+    // Whether the product with this id (as text) is given a made-up surge.
+    virtual bool hasFakeSurgeForVehicleViewID(std::string_view vehicleViewID) const;
+    // That made-up surge as values by the surge's property names ("fareRate" and "webView" hold
+    // the values of a fare rate and a page by theirs); none when the developer's random changes
+    // drew no surge at all this time.
+    virtual std::optional<platform::Json> fakeSurgeValues() const;
+    // The fake properties of the product with this id (as text), as values by the product's
+    // property names; none when it has none.
+    virtual std::optional<platform::Json> fakeVehicleViewPropertyValues(std::string_view vehicleViewID) const;
 };
 
 using RQDeveloperOverridesProvider = std::function<std::shared_ptr<const RQModelDeveloperOverrides>()>;

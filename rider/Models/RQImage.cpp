@@ -3,11 +3,10 @@
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/Error.h"
 #include "platform/foundation/Json.h"
-#include "platform/foundation/OperationQueue.h"
 #include "platform/foundation/Url.h"
 #include "platform/graphics/Image.h"
 #include "platform/model/ModelClassBuilder.h"
-#include "platform/net/HttpRequestOperation.h"
+#include "platform/net/ImageLoader.h"
 #include "rider/Models/DictionaryAdditions.h"
 
 #include <utility>
@@ -37,61 +36,29 @@ bool hasSize(const std::shared_ptr<platform::Image>& image)
     return image && image->size().width > 0 && image->size().height > 0;
 }
 
-// Decodes the answer on the worker thread, so the main thread only hands the picture over.
-class ImageRequestOperation final : public platform::HttpRequestOperation {
-public:
-    ImageRequestOperation(platform::HttpRequest request, std::shared_ptr<std::shared_ptr<platform::Image>> decoded)
-        : HttpRequestOperation(std::move(request))
-        , m_decoded(std::move(decoded))
-    {
-    }
-
-protected:
-    void didReceiveResponseOnWorker(platform::HttpResponse& response) override
-    {
-        if (!response.error && response.statusCode >= 200 && response.statusCode <= 299)
-            *m_decoded = platform::Image::fromPngData(response.body, 1);
-    }
-
-private:
-    std::shared_ptr<std::shared_ptr<platform::Image>> m_decoded;
-};
-
-// The picture from the network: one request for `url`, its outcome on the main thread. No response
-// is cached yet, so the placeholder block runs before every download.
-void downloadImage(const std::string& url, const RQImage::PreDownloadBlock& preDownload,
-    RQImage::SuccessBlock success, RQImage::FailureBlock failure)
+// The picture from the network, through the shared loader: a picture or a response it already
+// holds comes without `preDownload`; the outcome arrives on the main thread.
+void downloadImage(const std::string& url, RQImage::PreDownloadBlock preDownload, RQImage::SuccessBlock success,
+    RQImage::FailureBlock failure)
 {
-    if (preDownload)
-        preDownload();
-
-    platform::HttpRequest request;
-    request.url = url;
-    auto decoded = std::make_shared<std::shared_ptr<platform::Image>>();
-    auto operation = std::make_shared<ImageRequestOperation>(std::move(request), decoded);
-    operation->setCompletion([decoded, url, success = std::move(success), failure = std::move(failure)](
-                                 const platform::HttpResponse& response) {
-        if (response.error) {
-            if (failure)
-                failure(*response.error);
-            return;
-        }
-        // An error page is no picture of ours, whatever its body holds.
-        if (response.statusCode < 200 || response.statusCode > 299) {
-            if (failure)
-                failure(platform::urlError(platform::kURLErrorBadServerResponse, url));
-            return;
-        }
-        if (!hasSize(*decoded)) {
-            if (failure)
-                failure(platform::Error {
-                    kRQImageErrorDomain, kRQImageErrorEmptyDownload, "Downloaded image was empty.", {} });
-            return;
-        }
-        if (success)
-            success(*decoded);
-    });
-    platform::OperationQueue::global(platform::OperationQueue::Priority::Default)->addOperation(operation);
+    platform::ImageLoader::shared()->load(url, std::move(preDownload),
+        [success = std::move(success), failure = std::move(failure)](const platform::ImageLoadResult& result) {
+            switch (result.outcome) {
+            case platform::ImageLoadResult::Outcome::Loaded:
+                if (success)
+                    success(result.image);
+                return;
+            case platform::ImageLoadResult::Outcome::Empty:
+                if (failure)
+                    failure(platform::Error {
+                        kRQImageErrorDomain, kRQImageErrorEmptyDownload, "Downloaded image was empty.", {} });
+                return;
+            case platform::ImageLoadResult::Outcome::Failed:
+                if (failure)
+                    failure(result.error.value_or(platform::urlError(platform::kURLErrorUnknown)));
+                return;
+            }
+        });
 }
 
 } // namespace
@@ -138,7 +105,7 @@ void RQImage::requestImageWithPreDownloadBlock(
             failure(platform::urlError(platform::kURLErrorBadURL));
         return;
     }
-    downloadImage(url, preDownload, std::move(success), std::move(failure));
+    downloadImage(url, std::move(preDownload), std::move(success), std::move(failure));
 }
 
 void RQImage::requestFirstImage(const std::optional<std::vector<std::shared_ptr<RQImage>>>& images,

@@ -44,8 +44,12 @@ public:
 
     // Finds the picture. One of the application's pictures named like the URL's file name, when it
     // has a size, goes to `success` at once, before this returns, and nothing else runs. Otherwise
-    // the picture is downloaded: `preDownload` runs first, then `success` with the picture or
-    // `failure` with the error, later, on the main thread. Every block may be empty.
+    // it comes through the shared image loader: a picture it keeps, or a response the URL cache
+    // holds, without `preDownload`; else it is downloaded, and `preDownload` runs first, before
+    // this returns. Then, later and on the main thread, `success` with the picture or `failure`:
+    // with kRQImageErrorDomain / kRQImageErrorEmptyDownload ("Downloaded image was empty.") when
+    // the answer held no bytes or a picture without size, else with the request's error (an error
+    // status, bytes that are no picture, a failed transfer). Every block may be empty.
     void requestImageWithPreDownloadBlock(
         PreDownloadBlock preDownload, SuccessBlock success, FailureBlock failure) const;
 

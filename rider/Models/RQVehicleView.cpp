@@ -12,19 +12,6 @@
 
 namespace rider {
 
-namespace {
-
-// The number a value-mapping transformer gives for `value`; 0 for a value not in its table.
-std::uint64_t mappedNumber(const platform::ValueTransformer& transformer, const platform::Json& value)
-{
-    const auto mapped = transformer.transformedValue(platform::PropertyValue(value));
-    const platform::Json* number = mapped.json();
-    const auto integer = number ? platform::jsonInt64(*number) : std::nullopt;
-    return integer && *integer > 0 ? static_cast<std::uint64_t>(*integer) : 0;
-}
-
-} // namespace
-
 RQVehicleView::RQVehicleView() = default;
 RQVehicleView::~RQVehicleView() = default;
 
@@ -104,6 +91,14 @@ void RQVehicleView::monoImageWithPreDownloadBlock(
     RQImage::PreDownloadBlock preDownload, RQImage::SuccessBlock success, RQImage::FailureBlock failure) const
 {
     RQImage::requestFirstImage(m_monoImages, std::move(preDownload), std::move(success), std::move(failure));
+}
+
+std::uint64_t RQVehicleView::mappedNumber(const platform::ValueTransformer& transformer, const platform::Json& value)
+{
+    const auto mapped = transformer.transformedValue(platform::PropertyValue(value));
+    const platform::Json* number = mapped.json();
+    const auto integer = number ? platform::jsonInt64(*number) : std::nullopt;
+    return integer && *integer > 0 ? static_cast<std::uint64_t>(*integer) : 0;
 }
 
 std::optional<RQVehicleView::Images> RQVehicleView::processImages(

@@ -1,5 +1,8 @@
 #include "rider/Models/StringAdditions.h"
 
+#include "platform/foundation/Json.h"
+#include "rider/Models/RQFareRateLineItem.h"
+
 #include <array>
 #include <cstdint>
 
@@ -100,6 +103,15 @@ bool RQIsValidUTF8(std::string_view bytes)
         i += length;
     }
     return true;
+}
+
+std::string RQTextOfValue(const platform::Json& value)
+{
+    if (value.is_string())
+        return value.get<std::string>();
+    if (platform::jsonIsNumber(value))
+        return RQFareRateLineItem::decimalTextOfNumber(value);
+    return platform::jsonCompact(value);
 }
 
 } // namespace rider

@@ -2,6 +2,8 @@
 
 // Text helpers for URLs and byte buffers that should be text. Any thread.
 
+#include "platform/foundation/Forward.h"
+
 #include <optional>
 #include <string>
 #include <string_view>
@@ -20,5 +22,9 @@ std::optional<std::string> RQStringByRemovingURLPrefix(std::optional<std::string
 
 // Whether `bytes` are well-formed UTF-8 (no overlong forms, surrogates or values past U+10FFFF).
 bool RQIsValidUTF8(std::string_view bytes);
+
+// The text a value of the service shows as where it names something (an id as a key, say): a text
+// as it is, a number in plain decimal notation ("8", "8.5"), anything else as compact JSON.
+std::string RQTextOfValue(const platform::Json& value);
 
 } // namespace rider

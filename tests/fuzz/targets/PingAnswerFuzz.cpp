@@ -12,14 +12,15 @@
 #include "rider/Models/RQAppConfigRider.h"
 #include "rider/Models/RQApplicationHooks.h"
 #include "rider/Models/RQCity.h"
+#include "rider/Models/RQCityRider.h"
 #include "rider/Models/RQLocalization.h"
 #include "rider/Models/RQNearbyVehicleViews.h"
 #include "rider/Models/RQPersonWithCredentials.h"
 #include "rider/Models/RQTrip.h"
 #include "rider/Models/RQVehicle.h"
-#include "rider/Models/RQVehicleView.h"
+#include "rider/Models/RQVehicleViewRider.h"
 #include "rider/Networking/RQLogs.h"
-#include "rider/Request/RQSurgeRider.h"
+#include "rider/Request/RQHTMLCache.h"
 
 #include <chrono>
 #include <cmath>
@@ -33,35 +34,9 @@ namespace tavo::fuzz {
 
 namespace {
 
-// The application's own model classes stand on the shared bases; these small ones play them,
-// parsing the way the application's do: their own update level around the base's parse.
-
-// The application's product: the shared product parse, with its surge and pictures.
-class FuzzVehicleView final : public platform::ModelBase<FuzzVehicleView, rider::RQVehicleView> {
-public:
-    static const platform::ModelClass& staticModelClass()
-    {
-        static const auto cls = classBuilder("FuzzVehicleView").build();
-        return *cls;
-    }
-};
-
-class FuzzCity final : public platform::ModelBase<FuzzCity, rider::RQCity> {
-public:
-    static const platform::ModelClass& staticModelClass()
-    {
-        static const auto cls = classBuilder("FuzzCity").build();
-        return *cls;
-    }
-
-    void updateWithPingResponse(const platform::Json* city) override
-    {
-        beginUpdates();
-        RQCity::updateWithPingResponse(city);
-        endUpdates(standardChangeBlock(
-            rider::kCityPropChangedNotification, rider::kCityPropChangedKey, NotificationSender::None));
-    }
-};
+// The rider's own products, surges and city are used as they are; these small classes play the
+// application's trip and configuration, parsing the way the application's do: their own update
+// level around the base's parse.
 
 // The shared trip parses nothing itself; the application's trip sets its properties by name from
 // the answer, as this one does.
@@ -90,10 +65,8 @@ public:
 
 void installApplicationClasses()
 {
+    rider::RQInstallRiderApplicationHooks();
     auto& hooks = rider::RQApplicationHooks::shared();
-    hooks.vehicleViewRiderCreate = [] { return std::make_shared<FuzzVehicleView>(); };
-    hooks.surgeRiderCreate = [] { return std::make_shared<rider::RQSurgeRider>(); };
-    hooks.sharedCity = [] { return platform::SharedInstances::get<FuzzCity>(); };
     hooks.sharedTrip = [] { return platform::SharedInstances::get<FuzzTrip>(); };
     // The application's own configuration; without the request hook it asks the server nothing.
     rider::RQAppConfig::setSharedInstanceProvider([] { return rider::RQSharedAppConfigRider(); });
@@ -175,6 +148,34 @@ int fuzzPingAnswer(const std::uint8_t* data, std::size_t size)
         (void)parsed->shortDescription();
     }
 
+    // The city's products in their order, the first choice, and what the screens ask of each.
+    auto riderCity = rider::RQSharedCityRider();
+    const auto ordered = riderCity->orderedVehicleViews();
+    (void)riderCity->initialVehicleViewId();
+    if (riderCity->vehicleViews()) {
+        for (const auto& [key, vehicleView] : *riderCity->vehicleViews()) {
+            auto product = std::dynamic_pointer_cast<rider::RQVehicleViewRider>(vehicleView);
+            FUZZ_CHECK(product != nullptr, "a product of the city is not the rider's");
+            FUZZ_CHECK(product->fareRate() != nullptr, "a product has no fare rate");
+            FUZZ_CHECK(product->identifier() && platform::jsonIsNumber(*product->identifier()),
+                "a product's id is not a number");
+            (void)product->surgeAdjustedFareRate();
+            (void)product->voiceOverDescription();
+            (void)product->isPaymentMethodPermitted("PayPal");
+            (void)product->copy();
+        }
+    }
+    // Every page the cache reports is one it can show.
+    auto pages = rider::RQHTMLCache::sharedInstance();
+    for (const auto& [form, cache] : { std::pair { pages->surgeWebViewIDDictionary(), pages->surgeHTMLCache() },
+             std::pair { pages->confirmWebViewIDDictionary(), pages->confirmHTMLCache() } }) {
+        if (!form)
+            continue;
+        for (auto it = form->begin(); it != form->end(); ++it)
+            FUZZ_CHECK(it.value().is_string() && cache && cache->contains(it.value().get<std::string>()),
+                "the ping reports a page the cache does not hold");
+    }
+
     // A date set from a number of seconds holds that moment; one too far to hold is refused or
     // kept at a bound on its side of 1970, never wrapped around. (The sanitizers of one compiler
     // see the overflow; this sees its result under any.)
@@ -193,7 +194,7 @@ int fuzzPingAnswer(const std::uint8_t* data, std::size_t size)
     // Set by name: every text or number under a key that names a property.
     const std::pair<std::shared_ptr<rider::RQModel>, const platform::Json*> byName[] = {
         { std::make_shared<rider::RQPerson>(), client },
-        { std::make_shared<FuzzCity>(), city },
+        { std::make_shared<rider::RQCityRider>(), city },
         { rider::RQAppConfigRider::create(), appConfig },
     };
     for (const auto& [model, dictionary] : byName) {

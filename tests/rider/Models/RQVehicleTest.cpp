@@ -3,6 +3,9 @@
 #include "platform/foundation/Error.h"
 #include "platform/foundation/Json.h"
 #include "platform/graphics/Image.h"
+#include "platform/net/CachedURLResponse.h"
+#include "platform/net/HttpRequest.h"
+#include "platform/net/URLCache.h"
 #include "rider/Developer/RQDeveloperRider.h"
 #include "rider/Location/RQCoordinateSystems.h"
 #include "rider/Models/RQImage.h"
@@ -353,6 +356,9 @@ TEST_F(RQImageTest, ADownloadThatGivesNoPictureFails)
 {
     LocalHttpServer server;
     server.script("GET", "/empty.png", LocalHttpServer::Answer::text(200, ""));
+    server.script("GET", "/zero.svg",
+        LocalHttpServer::Answer::text(200, R"(<svg xmlns="http://www.w3.org/2000/svg" width="0" height="3"/>)")
+            .withContentType("image/svg+xml"));
     server.script("GET", "/page.png", LocalHttpServer::Answer::text(200, "<html>sign in</html>"));
     struct Case {
         const char* path;
@@ -361,7 +367,8 @@ TEST_F(RQImageTest, ADownloadThatGivesNoPictureFails)
     };
     const Case cases[] = {
         { "/empty.png", kRQImageErrorDomain, kRQImageErrorEmptyDownload },
-        { "/page.png", kRQImageErrorDomain, kRQImageErrorEmptyDownload },
+        { "/zero.svg", kRQImageErrorDomain, kRQImageErrorEmptyDownload },
+        { "/page.png", platform::kURLErrorDomain, platform::kURLErrorCannotDecodeContentData },
         { "/missing.png", platform::kURLErrorDomain, platform::kURLErrorBadServerResponse },
     };
     for (const auto& c : cases) {
@@ -378,6 +385,33 @@ TEST_F(RQImageTest, ADownloadThatGivesNoPictureFails)
             EXPECT_EQ(outcome.error->localizedDescription, "Downloaded image was empty.");
         }
     }
+}
+
+TEST_F(RQImageTest, AKeptPictureOrCachedResponseComesWithoutThePlaceholderOrTheNetwork)
+{
+    LocalHttpServer server;
+    const auto png = platform::Image::withColor(platform::Color::fromHex(0x000000), { 3, 2 }, 1)->pngData();
+    const std::string cached = server.baseUrl() + "/cached.png";
+    platform::HttpRequest get;
+    get.url = cached;
+    platform::URLCache::shared()->storeCachedResponse(
+        std::make_shared<const platform::CachedURLResponse>(platform::CachedURLResponse::make(cached, "image/png", png)),
+        get);
+
+    Outcome fromCache;
+    request(*image(cached), fromCache);
+    ASSERT_TRUE(runUntil([&] { return fromCache.done(); }));
+    ASSERT_TRUE(fromCache.image);
+    EXPECT_EQ(fromCache.image->size().width, 3);
+    EXPECT_EQ(fromCache.preDownloads, 0);
+
+    // Asked again by another picture of the same URL: the picture kept in memory.
+    Outcome again;
+    request(*image(cached), again);
+    ASSERT_TRUE(runUntil([&] { return again.done(); }));
+    EXPECT_TRUE(again.image);
+    EXPECT_EQ(again.preDownloads, 0);
+    EXPECT_TRUE(server.requests().empty());
 }
 
 TEST_F(RQImageTest, ATransferErrorGoesToTheFailureBlock)
