@@ -24,9 +24,9 @@ constexpr const char* kMultiPolygonCoordinatesMessage
 constexpr const char* kInteriorPolygonsMessage
     = "Polygon has interior polygons. This is not currently supported - interior polygons will be ignored.";
 
-// What reading one GeoJSON object does to the region: the lines it logs and, when it holds a
-// geometry, the polygons the region has afterwards. Every geometry replaces the region's polygons,
-// so a sequence of objects does what its last geometry does, after all of their lines.
+// What reading one GeoJSON object does to the region: the lines it logs and, when it holds
+// geometries, the polygons they add. An outline split over several features (a country with its
+// islands) is the union of all of them, so a sequence of objects adds up their polygons.
 struct Effect {
     std::vector<std::string> logLines;
     std::optional<std::vector<GZPolygon>> polygons;
@@ -35,8 +35,14 @@ struct Effect {
     {
         for (auto& line : later.logLines)
             logLines.push_back(std::move(line));
-        if (later.polygons)
+        if (!later.polygons)
+            return;
+        if (!polygons) {
             polygons = std::move(later.polygons);
+            return;
+        }
+        for (auto& polygon : *later.polygons)
+            polygons->push_back(std::move(polygon));
     }
 };
 
@@ -361,7 +367,7 @@ private:
 class KMLReader {
 public:
     KMLReader()
-        : m_coordinatePattern(*platform::RegularExpression::create(R"(([-0-9.]+),([-0-9.]+)(,[-0-9.]+)\s*)"))
+        : m_coordinatePattern(*platform::RegularExpression::create(R"(([-0-9.]+),([-0-9.]+)(,[-0-9.]+)?\s*)"))
     {
     }
 
@@ -424,7 +430,7 @@ private:
         }
     }
 
-    // Each "longitude,latitude,height" triple is a vertex; the height is required.
+    // Each "longitude,latitude[,height]" is a vertex: KML allows the height to be left out.
     GZPolygon polygonFrom(std::string_view text) const
     {
         std::vector<platform::Coordinate2D> vertices;

@@ -27,7 +27,7 @@ public:
     static std::shared_ptr<GZRegion> regionWithContentsOfURL(const std::filesystem::path& url);
     static std::shared_ptr<GZRegion> regionWithPolygons(
         std::vector<GZPolygon> polygons, std::optional<std::string> identifier);
-    // The region of the last Polygon or MultiPolygon geometry of the GeoJSON file at `path`, read
+    // The region of every Polygon and MultiPolygon geometry of the GeoJSON file at `path`, read
     // as a stream (only the coordinates of geometries are kept while reading). Interior rings
     // are dropped. Null when the file does not parse or its top value is not an object; members
     // of the wrong kind are logged and skipped.

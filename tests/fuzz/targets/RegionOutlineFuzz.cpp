@@ -69,7 +69,7 @@ struct TreeReading {
         } else if (type == "Polygon") {
             auto outer = coordinates.is_array() && !coordinates.empty() ? ring(coordinates[0]) : std::nullopt;
             if (outer)
-                polygons = { rider::GZPolygon(std::move(*outer)) };
+                polygons.emplace_back(std::move(*outer));
             else
                 logLines.push_back(
                     "The \"coordinates\" member of Polygon objects must be an array of coordinate arrays");
@@ -80,7 +80,6 @@ struct TreeReading {
                 logLines.push_back(message);
                 return;
             }
-            std::vector<rider::GZPolygon> gathered;
             for (const auto& polygon : coordinates) {
                 auto outer = polygon.is_array() && !polygon.empty() ? ring(polygon[0]) : std::nullopt;
                 if (!outer) {
@@ -91,8 +90,7 @@ struct TreeReading {
                     logLines.push_back(
                         "Polygon has interior polygons. This is not currently supported - interior "
                         "polygons will be ignored.");
-                gathered.emplace_back(std::move(*outer));
-                polygons = gathered;
+                polygons.emplace_back(std::move(*outer));
             }
         }
     }

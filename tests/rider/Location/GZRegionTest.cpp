@@ -72,11 +72,11 @@ const GeoJSONCase kGeoJSONCases[] = {
         R"({"type":"Feature","properties":{"coordinates":5},"geometry":{"type":"Polygon","coordinates":[)" SQUARE_AT_TEN
         "]}}",
         false, true, {} },
-    { "the last geometry of a collection wins",
+    { "every geometry of a collection counts",
         R"({"type":"FeatureCollection","features":[)"
         R"({"type":"Feature","geometry":{"type":"Polygon","coordinates":[)" SQUARE_AT_ORIGIN "]}},"
         R"({"type":"Feature","geometry":{"type":"Polygon","coordinates":[)" SQUARE_AT_TEN "]}}]}",
-        false, true, {} },
+        true, true, {} },
     { "a collection's feature without a geometry changes nothing",
         R"({"type":"FeatureCollection","features":[)"
         R"({"type":"Feature","geometry":{"type":"Polygon","coordinates":[)" SQUARE_AT_ORIGIN "]}},"
@@ -238,11 +238,11 @@ TEST_F(GZRegionTest, ReadsEachKMLPolygonBoundaryAsAPolygon)
     EXPECT_FALSE(triangle->identifier());
     EXPECT_TRUE(triangle->containsCoordinate({ 0.5, 0.5 }));
 
-    // Longitude and latitude without a height match nothing.
+    // The height may be left out.
     const auto pairs = readKML(kmlDocument("0,0 2,0 0,2"));
     ASSERT_EQ(pairs->polygons().size(), 1u);
-    EXPECT_EQ(pairs->polygons().front().coordinateCount(), 0u);
-    EXPECT_FALSE(pairs->containsCoordinate({ 0.5, 0.5 }));
+    EXPECT_EQ(pairs->polygons().front().coordinateCount(), 3u);
+    EXPECT_TRUE(pairs->containsCoordinate({ 0.5, 0.5 }));
 
     const auto withHole = readKML(kmlDocument("-1,-1,0 3,-1,0 3,3,0 -1,3,0", "0,0,0 1,0,0 1,1,0 0,1,0"));
     EXPECT_EQ(withHole->polygons().size(), 2u);
