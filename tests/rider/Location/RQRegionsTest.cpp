@@ -47,6 +47,8 @@ const PlaceCase kPlaceCases[] = {
     { "Shanghai", { 31.2304, 121.4737 }, { China } },
     { "Guangzhou", { 23.1291, 113.2644 }, { China } },
     { "Shenzhen", { 22.55, 114.06 }, { China } },
+    { "Haikou, on Hainan", { 20.04, 110.34 }, { China } },
+    { "Sanya, on Hainan", { 18.25, 109.51 }, { China } },
     { "Urumqi", { 43.8256, 87.6168 }, { China } },
     { "Lhasa", { 29.652, 91.1721 }, { China } },
     { "Harbin", { 45.8038, 126.534 }, { China } },
