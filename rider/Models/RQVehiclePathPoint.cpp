@@ -35,10 +35,15 @@ void RQVehiclePathPoint::setLocationCoordinate2D(platform::Coordinate2D coordina
 
 void RQVehiclePathPoint::updateWithPingResponse(const platform::Json* point)
 {
+    updateWithPingResponse(point, RQCoordinateShiftRule::current());
+}
+
+void RQVehiclePathPoint::updateWithPingResponse(const platform::Json* point, const RQCoordinateShiftRule& shiftRule)
+{
     RQModel::updateWithPingResponse(point);
     const platform::Coordinate2D sent { validatedDouble(point, "latitude", className(), std::nullopt).value_or(0),
         validatedDouble(point, "longitude", className(), std::nullopt).value_or(0) };
-    setLocationCoordinate2D(RQShiftCoordinateIfNeeded(sent));
+    setLocationCoordinate2D(shiftRule.shiftIfNeeded(sent));
     setCourse(validatedDouble(point, "course", className(), std::nullopt));
     setEpoch(validatedInt64(point, "epoch", className(), std::nullopt).value_or(RQCurrentTimeMilliseconds()));
 }
