@@ -45,7 +45,9 @@ void RQVehiclePathPoint::updateWithPingResponse(const platform::Json* point, con
         validatedDouble(point, "longitude", className(), std::nullopt).value_or(0) };
     setLocationCoordinate2D(shiftRule.shiftIfNeeded(sent));
     setCourse(validatedDouble(point, "course", className(), std::nullopt));
-    setEpoch(validatedInt64(point, "epoch", className(), std::nullopt).value_or(RQCurrentTimeMilliseconds()));
+    // The clock is read only for a point that brings no time of its own.
+    const auto epoch = validatedInt64(point, "epoch", className(), std::nullopt);
+    setEpoch(epoch ? *epoch : RQCurrentTimeMilliseconds());
 }
 
 } // namespace rider
