@@ -136,8 +136,10 @@ const Json* jsonFind(const Json& object, std::string_view key)
 {
     if (!object.is_object())
         return nullptr;
-    auto it = object.find(key);
-    return it == object.end() ? nullptr : &*it;
+    // The map itself, not the library's checked iterators: models look up every key they parse.
+    const auto& entries = object.get_ref<const Json::object_t&>();
+    auto it = entries.find(key);
+    return it == entries.end() ? nullptr : &it->second;
 }
 
 const char* jsonClassName(const Json& v)
