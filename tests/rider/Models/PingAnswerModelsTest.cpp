@@ -10,7 +10,6 @@
 #include "rider/Models/RQNearbyVehicleViews.h"
 #include "rider/Models/RQSurge.h"
 #include "rider/Models/RQVehicleViewRider.h"
-#include "rider/Models/RQWebView.h"
 #include "rider/Request/RQFareRate.h"
 #include "rider/Request/RQHTMLCache.h"
 #include "rider/Request/RQVehicleViewTagline.h"
@@ -32,6 +31,7 @@ using platform::Json;
 const char* const kConfig = rider::kAppConfigRiderPropChangedNotification;
 const char* const kCity = rider::kCityPropChangedNotification;
 const char* const kNearby = rider::kNearbyVehicleViewNotification;
+const char* const kTagline = rider::kVehicleViewTaglinePropChangedNotification;
 
 class PingAnswerModelsTest : public PlatformTest {
 protected:
@@ -39,7 +39,7 @@ protected:
     {
         PlatformTest::SetUp();
         installRiderPingModels();
-        log.emplace(std::vector<std::string> { kConfig, kCity, kNearby });
+        log.emplace(std::vector<std::string> { kConfig, kCity, kNearby, kTagline });
         answer = platform::parseJson(readFixture(TAVO_FIXTURES_DIR, "pings/looking-berlin.json")).value();
     }
 
@@ -105,7 +105,20 @@ TEST_F(PingAnswerModelsTest, AnnouncesTheFirstAnswerOnlyWhenTheBulkUpdateCloses)
     EXPECT_TRUE(log->entries().empty());
     rider::RQModel::endBulkUpdates();
 
-    ASSERT_EQ(log->names(), (std::vector<std::string> { kConfig, kCity, kNearby }));
+    // Every product's tagline is a new model that opens its own update level while the city
+    // parses, and announces its two texts from itself when the bulk update closes: after the
+    // city, before the nearby table, in the order the products were parsed (by key text).
+    ASSERT_EQ(log->names(),
+        (std::vector<std::string> { kConfig, kCity, kTagline, kTagline, kTagline, kTagline, kTagline, kTagline,
+            kNearby }));
+    const std::vector<std::string> productsByKey { "12", "27", "3", "31", "44", "8" };
+    for (std::size_t i = 0; i < productsByKey.size(); ++i) {
+        SCOPED_TRACE(productsByKey[i]);
+        const auto& tagline = log->entries()[2 + i];
+        EXPECT_EQ(tagline.sender, product(productsByKey[i])->tagline());
+        EXPECT_EQ(changedKeys(tagline, rider::kVehicleViewTaglinePropChangedKey),
+            (std::vector<std::string> { "detail", "title" }));
+    }
     const auto& config = log->entries()[0];
     EXPECT_EQ(config.sender, nullptr);
     // Every key the answer sets away from a new configuration's value, the wallet's amounts (set
@@ -126,7 +139,7 @@ TEST_F(PingAnswerModelsTest, AnnouncesTheFirstAnswerOnlyWhenTheBulkUpdateCloses)
         (std::vector<std::string> { "cityName", "countryISO2", "currencyCode", "defaultVehicleViewID",
             "vehicleViewOrder", "vehicleViews" }));
 
-    const auto& nearby = log->entries()[2];
+    const auto& nearby = log->entries()[8];
     EXPECT_EQ(nearby.sender, rider::RQNearbyVehicleViews::sharedInstance());
     EXPECT_TRUE(nearby.userInfo.is_null()) << nearby.userInfo.dump();
 }
@@ -224,12 +237,14 @@ TEST_F(PingAnswerModelsTest, ALaterAnswerAnnouncesExactlyWhatChanged)
     const Json next = secondAnswer();
     ping(next);
 
-    ASSERT_EQ(log->names(), (std::vector<std::string> { kConfig, kCity, kNearby }));
+    // The five products' new taglines announce themselves, as on every parse.
+    ASSERT_EQ(log->names(),
+        (std::vector<std::string> { kConfig, kCity, kTagline, kTagline, kTagline, kTagline, kTagline, kNearby }));
     EXPECT_EQ(changedKeys(log->entries()[0], rider::kAppConfigRiderPropChangedKey),
         (std::vector<std::string> { "vehicleViewTaglineEnabled" }));
     EXPECT_EQ(changedKeys(log->entries()[1], rider::kCityPropChangedKey),
         (std::vector<std::string> { "vehicleViewOrder", "vehicleViews" }));
-    EXPECT_TRUE(log->entries()[2].userInfo.is_null());
+    EXPECT_TRUE(log->entries()[7].userInfo.is_null());
 
     EXPECT_FALSE(rider::RQSharedAppConfigRider()->vehicleViewTaglineEnabled());
     // The pool product is gone everywhere.
@@ -250,9 +265,11 @@ TEST_F(PingAnswerModelsTest, ALaterAnswerAnnouncesExactlyWhatChanged)
             { "31", "confirm-taxi-v3" }, { "44", "confirm-assist-v3" } }));
     EXPECT_EQ(pages->htmlForConfirmWebViewId("confirm-black-v3"), blackConfirmation);
 
-    // The same answer again changes nothing: only the nearby table posts, as on every parse.
+    // The same answer again changes neither the configuration nor the city: only the models that
+    // announce every parse do (the products' new taglines and the nearby table).
     ping(next);
-    EXPECT_EQ(log->names(), (std::vector<std::string> { kNearby }));
+    EXPECT_EQ(log->names(),
+        (std::vector<std::string> { kTagline, kTagline, kTagline, kTagline, kTagline, kNearby }));
     EXPECT_EQ(pages->htmlForConfirmWebViewId("confirm-black-v3"), blackConfirmation);
     EXPECT_EQ(orderedIDs(), (std::vector<Json> { 8, 3, 12, 31, 44 }));
 }
