@@ -41,12 +41,13 @@ void RQVehiclePathPoint::updateWithPingResponse(const platform::Json* point)
 void RQVehiclePathPoint::updateWithPingResponse(const platform::Json* point, const RQCoordinateShiftRule& shiftRule)
 {
     RQModel::updateWithPingResponse(point);
-    const platform::Coordinate2D sent { validatedDouble(point, "latitude", className(), std::nullopt).value_or(0),
-        validatedDouble(point, "longitude", className(), std::nullopt).value_or(0) };
+    const std::string& cls = className(); // Paths bring many points: the name is asked once.
+    const platform::Coordinate2D sent { validatedDouble(point, "latitude", cls, std::nullopt).value_or(0),
+        validatedDouble(point, "longitude", cls, std::nullopt).value_or(0) };
     setLocationCoordinate2D(shiftRule.shiftIfNeeded(sent));
-    setCourse(validatedDouble(point, "course", className(), std::nullopt));
+    setCourse(validatedDouble(point, "course", cls, std::nullopt));
     // The clock is read only for a point that brings no time of its own.
-    const auto epoch = validatedInt64(point, "epoch", className(), std::nullopt);
+    const auto epoch = validatedInt64(point, "epoch", cls, std::nullopt);
     setEpoch(epoch ? *epoch : RQCurrentTimeMilliseconds());
 }
 
