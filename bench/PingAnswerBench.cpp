@@ -6,6 +6,10 @@
 // Rounds alternate the recorded answer with a variant of it (other ETAs, vehicles a little
 // further on, other surges, one switch of the configuration flipped), so that every round changes
 // the models and every model announces its changes; the anchor parses the same two texts in turn.
+//
+// The target is set in instructions, which stay put where times wander with the machine's load:
+//   TAVO_CALLGRIND_PHASE=ours valgrind --tool=callgrind --instr-atstart=no PingAnswerBench
+// (and again with anchor) counts kCallgrindRounds rounds of that side only.
 
 #include "BenchSupport.h"
 
@@ -25,7 +29,7 @@ namespace {
 
 using platform::Json;
 
-// Rounds counted per side under callgrind (see below).
+// Rounds counted per side under callgrind.
 constexpr int kCallgrindRounds = 20;
 
 // The recorded answer changed where a later ping of the same place would differ. Written as the
