@@ -4,13 +4,25 @@
 // work), both measured in the same run, since absolute times differ from machine to machine. The
 // target the design sets for the path is reported on the same line, with whether this run met it.
 
+#include "platform/foundation/Paths.h"
+
 #include <benchmark/benchmark.h>
+#include <stdlib.h> // mkdtemp
+#if __has_include(<valgrind/callgrind.h>)
+#include <valgrind/callgrind.h>
+#else
+#define CALLGRIND_START_INSTRUMENTATION
+#define CALLGRIND_STOP_INSTRUMENTATION
+#endif
 
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
+#include <filesystem>
 #include <iterator>
+#include <stdexcept>
 #include <string>
 
 namespace tavo::bench {
@@ -85,5 +97,43 @@ void reportRatio(
         state.counters["target_ns"] = target.limit;
     state.SetLabel(describeTarget(target, oursNs, ratio));
 }
+
+// Instruction counts, which stay put where times wander with the machine's load. Under
+//   valgrind --tool=callgrind --instr-atstart=no <benchmark>
+// with TAVO_CALLGRIND_PHASE=ours (or anchor), counts `rounds` calls of that side only; without the
+// variable does nothing.
+template <class Ours, class Anchor>
+void countInstructionsWhenAsked(Ours&& ours, Anchor&& anchor, int rounds)
+{
+    const char* phase = std::getenv("TAVO_CALLGRIND_PHASE");
+    if (!phase)
+        return;
+    const bool countOurs = std::string(phase) == "ours";
+    CALLGRIND_START_INSTRUMENTATION;
+    for (int i = 0; i < rounds; ++i)
+        countOurs ? ours() : anchor();
+    CALLGRIND_STOP_INSTRUMENTATION;
+}
+
+// The program's files go to a folder of their own, removed at the end.
+class TemporaryDataDirectory {
+public:
+    TemporaryDataDirectory()
+    {
+        std::string tmpl = (std::filesystem::temp_directory_path() / "tavo-bench-XXXXXX").string();
+        if (!::mkdtemp(tmpl.data()))
+            throw std::runtime_error("no temporary directory");
+        m_path = tmpl;
+        platform::setDataDirectory(m_path);
+    }
+    ~TemporaryDataDirectory()
+    {
+        std::error_code ignored;
+        std::filesystem::remove_all(m_path, ignored);
+    }
+
+private:
+    std::filesystem::path m_path;
+};
 
 } // namespace tavo::bench

@@ -19,12 +19,6 @@
 #include "rider/Networking/RQDispatchServer.h"
 
 #include <curl/curl.h>
-#if __has_include(<valgrind/callgrind.h>)
-#include <valgrind/callgrind.h>
-#else
-#define CALLGRIND_START_INSTRUMENTATION
-#define CALLGRIND_STOP_INSTRUMENTATION
-#endif
 
 #include <cstdlib>
 #include <filesystem>
@@ -131,33 +125,13 @@ private:
     std::string m_response;
 };
 
-// The program's files go to a folder of their own, removed at the end.
-class TemporaryDataDirectory {
-public:
-    TemporaryDataDirectory()
-    {
-        std::string tmpl = (std::filesystem::temp_directory_path() / "tavo-bench-XXXXXX").string();
-        if (!::mkdtemp(tmpl.data()))
-            throw std::runtime_error("no temporary directory");
-        m_path = tmpl;
-        platform::setDataDirectory(m_path);
-    }
-    ~TemporaryDataDirectory()
-    {
-        std::error_code ignored;
-        std::filesystem::remove_all(m_path, ignored);
-    }
-
-private:
-    std::filesystem::path m_path;
-};
 
 // Round trips counted per side under callgrind (see below).
 constexpr int kCallgrindRoundTrips = 50;
 
 void BM_DispatchRoundTrip(benchmark::State& state)
 {
-    TemporaryDataDirectory dataDirectory;
+    tavo::bench::TemporaryDataDirectory dataDirectory;
     const std::string answer = makeAnswer();
     LocalHttpServer http;
     http.setDefault(LocalHttpServer::Answer::json(200, answer));
@@ -196,17 +170,8 @@ void BM_DispatchRoundTrip(benchmark::State& state)
         ours();
         anchor();
     }
-    // Instruction counts, which stay put where times wander with the machine's load: under
-    //   valgrind --tool=callgrind --instr-atstart=no DispatchRoundTripBench
-    // with TAVO_CALLGRIND_PHASE=ours (or anchor), only kCallgrindRoundTrips round trips of that
-    // side are counted, on every thread (the in-process server's share is the same for both).
-    if (const char* phase = std::getenv("TAVO_CALLGRIND_PHASE")) {
-        const bool countOurs = std::string(phase) == "ours";
-        CALLGRIND_START_INSTRUMENTATION;
-        for (int i = 0; i < kCallgrindRoundTrips; ++i)
-            countOurs ? ours() : anchor();
-        CALLGRIND_STOP_INSTRUMENTATION;
-    }
+    // Counted on every thread (the in-process server's share is the same for both sides).
+    tavo::bench::countInstructionsWhenAsked(ours, anchor, kCallgrindRoundTrips);
     for (auto _ : state)
         ours();
 

@@ -132,12 +132,30 @@ std::size_t jsonDepth(const Json& v, std::size_t limit)
     return deepest;
 }
 
+namespace {
+
+// Objects of at most this many entries are searched from the first entry on.
+constexpr std::size_t kSmallObjectEntries = 8;
+
+} // namespace
+
 const Json* jsonFind(const Json& object, std::string_view key)
 {
     if (!object.is_object())
         return nullptr;
-    auto it = object.find(key);
-    return it == object.end() ? nullptr : &*it;
+    // The map itself, not the library's checked iterators: models look up every key they parse.
+    const auto& entries = object.get_ref<const Json::object_t&>();
+    // Most objects of an answer are small (a path point, an image, a line item): walking their few
+    // entries and comparing lengths first costs less than the tree's text comparisons.
+    if (entries.size() <= kSmallObjectEntries) {
+        for (const auto& [name, value] : entries) {
+            if (name.size() == key.size() && std::string_view(name) == key)
+                return &value;
+        }
+        return nullptr;
+    }
+    auto it = entries.find(key);
+    return it == entries.end() ? nullptr : &it->second;
 }
 
 const char* jsonClassName(const Json& v)

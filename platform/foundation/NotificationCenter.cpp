@@ -26,10 +26,10 @@ Notification::Notification(std::string name, std::shared_ptr<Object> sender)
 {
 }
 
-Notification::Notification(std::string name, std::shared_ptr<Object> sender, const Json& userInfo)
+Notification::Notification(std::string name, std::shared_ptr<Object> sender, Json userInfo)
     : m_name(std::move(name))
     , m_sender(std::move(sender))
-    , m_userInfo(std::make_shared<const Json>(userInfo))
+    , m_userInfo(std::make_shared<const Json>(std::move(userInfo)))
 {
 }
 

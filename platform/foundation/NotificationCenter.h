@@ -26,7 +26,7 @@ namespace platform {
 
 struct Notification {
     Notification(std::string name, std::shared_ptr<Object> sender = nullptr);
-    Notification(std::string name, std::shared_ptr<Object> sender, const Json& userInfo);
+    Notification(std::string name, std::shared_ptr<Object> sender, Json userInfo);
 
     const std::string& name() const { return m_name; }
     const std::shared_ptr<Object>& sender() const { return m_sender; }

@@ -86,11 +86,27 @@ std::optional<platform::Location> RQWGS84LocationFromGCJ02Location(const std::op
     return withCoordinate(*location, RQWGS84CoordinateFromGCJ02Coordinate(location->coordinate()));
 }
 
+RQCoordinateShiftRule RQCoordinateShiftRule::current()
+{
+    RQCoordinateShiftRule rule;
+    rule.m_configuredGCJ02 = configuredCoordinateSystem() == "GCJ02";
+    rule.m_forcedGCJ02 = RQDeveloperOverrides()->forceAppConfigCoordinateSystem() == "GCJ02";
+    return rule;
+}
+
+bool RQCoordinateShiftRule::shouldShift(platform::Coordinate2D coordinate) const
+{
+    return (m_configuredGCJ02 && RQCoordinateIsInChina(coordinate)) || m_forcedGCJ02;
+}
+
+platform::Coordinate2D RQCoordinateShiftRule::shiftIfNeeded(platform::Coordinate2D coordinate) const
+{
+    return shouldShift(coordinate) ? RQGCJ02CoordinateFromWGS84Coordinate(coordinate) : coordinate;
+}
+
 bool RQShouldShiftCoordinate(platform::Coordinate2D coordinate)
 {
-    if (configuredCoordinateSystem() == "GCJ02" && RQCoordinateIsInChina(coordinate))
-        return true;
-    return RQDeveloperOverrides()->forceAppConfigCoordinateSystem() == "GCJ02";
+    return RQCoordinateShiftRule::current().shouldShift(coordinate);
 }
 
 bool RQShouldShiftLocation(const std::optional<platform::Location>& location)

@@ -27,6 +27,21 @@ std::optional<platform::Location> RQWGS84LocationFromGCJ02Location(const std::op
 // True when the configuration's coordinate system is "GCJ02" and the coordinate lies in mainland
 // China, or else when an employee forced the coordinate system "GCJ02" (then anywhere).
 bool RQShouldShiftCoordinate(platform::Coordinate2D);
+
+// That rule with the configuration and the employee's setting read once, for a parse that moves
+// many coordinates (the paths of a ping's vehicles): the two are the same for every point of it.
+class RQCoordinateShiftRule {
+public:
+    // The rule as the configuration and the employee's setting have it now.
+    static RQCoordinateShiftRule current();
+
+    bool shouldShift(platform::Coordinate2D) const;
+    platform::Coordinate2D shiftIfNeeded(platform::Coordinate2D) const;
+
+private:
+    bool m_configuredGCJ02 { false };
+    bool m_forcedGCJ02 { false };
+};
 // False for none.
 bool RQShouldShiftLocation(const std::optional<platform::Location>&);
 

@@ -161,7 +161,9 @@ void RQModel::postChangeNotification(RQModel& model, const std::string& notifica
     std::shared_ptr<platform::Object> object;
     if (sender == NotificationSender::Model)
         object = model.weak_from_this().lock();
-    platform::NotificationCenter::defaultCenter().post(notificationName, std::move(object), userInfo);
+    // The user information moves into the notification rather than being copied.
+    platform::NotificationCenter::defaultCenter().post(
+        platform::Notification(notificationName, std::move(object), std::move(userInfo)));
 }
 
 } // namespace rider

@@ -4,6 +4,8 @@
 //
 //   auto images = RQModelsFromDictionaries<RQImage>(*elements, className(), "mapImages");
 //
+// Arguments after the key go to every element's updateWithPingResponse, after the element.
+//
 // An element that is not a dictionary cannot be parsed: it is left out, and the service hears of
 // it as of any other value of the wrong type ("... for key mapImages.2"). Include in .cpp files.
 
@@ -17,9 +19,9 @@
 
 namespace rider {
 
-template <class M>
-std::vector<std::shared_ptr<M>> RQModelsFromDictionaries(
-    const platform::Json& elements, std::string_view callerClass, std::string_view key)
+template <class M, class... ParseArguments>
+std::vector<std::shared_ptr<M>> RQModelsFromDictionaries(const platform::Json& elements, std::string_view callerClass,
+    std::string_view key, const ParseArguments&... parseArguments)
 {
     std::vector<std::shared_ptr<M>> models;
     if (!elements.is_array())
@@ -34,7 +36,7 @@ std::vector<std::shared_ptr<M>> RQModelsFromDictionaries(
             continue;
         }
         auto model = std::make_shared<M>();
-        model->updateWithPingResponse(&element);
+        model->updateWithPingResponse(&element, parseArguments...);
         models.push_back(std::move(model));
     }
     return models;

@@ -3,6 +3,7 @@
 #include "platform/foundation/Json.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/model/ModelClassBuilder.h"
+#include "rider/Location/RQCoordinateSystems.h"
 #include "rider/Models/DictionaryAdditions.h"
 #include "rider/Models/RQDeveloperOverrides.h"
 #include "rider/Models/RQModelLists.h"
@@ -53,11 +54,13 @@ void RQNearbyVehicleView::updateWithPingResponse(const platform::Json* entry)
 
     VehiclePaths paths;
     if (const platform::Json* vehicles = validatedDictionary(entry, "vehiclePaths", className())) {
+        const auto shiftRule = RQCoordinateShiftRule::current();
         for (auto it = vehicles->begin(); it != vehicles->end(); ++it) {
             const platform::Json* points = validatedArray(vehicles, it.key(), className());
             if (!points)
                 continue;
-            auto path = RQModelsFromDictionaries<RQVehiclePathPoint>(*points, className(), "vehiclePaths." + it.key());
+            auto path = RQModelsFromDictionaries<RQVehiclePathPoint>(
+                *points, className(), "vehiclePaths." + it.key(), shiftRule);
             if (!path.empty())
                 paths.emplace(it.key(), std::move(path));
         }

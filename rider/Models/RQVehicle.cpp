@@ -2,6 +2,7 @@
 
 #include "platform/foundation/Json.h"
 #include "platform/model/ModelClassBuilder.h"
+#include "rider/Location/RQCoordinateSystems.h"
 #include "rider/Models/DictionaryAdditions.h"
 #include "rider/Models/RQDeveloperOverrides.h"
 #include "rider/Models/RQModelLists.h"
@@ -111,7 +112,8 @@ void RQVehicle::updateWithPingResponse(const platform::Json* vehicle)
 
     // A report without a path (or with nothing usable in it) leaves the marker where it was going.
     if (const platform::Json* elements = validatedArray(vehicle, "vehiclePath", className())) {
-        auto points = RQModelsFromDictionaries<RQVehiclePathPoint>(*elements, className(), "vehiclePath");
+        auto points = RQModelsFromDictionaries<RQVehiclePathPoint>(
+            *elements, className(), "vehiclePath", RQCoordinateShiftRule::current());
         if (!points.empty())
             setPathPoints(std::move(points));
     }

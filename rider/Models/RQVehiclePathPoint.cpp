@@ -35,12 +35,20 @@ void RQVehiclePathPoint::setLocationCoordinate2D(platform::Coordinate2D coordina
 
 void RQVehiclePathPoint::updateWithPingResponse(const platform::Json* point)
 {
+    updateWithPingResponse(point, RQCoordinateShiftRule::current());
+}
+
+void RQVehiclePathPoint::updateWithPingResponse(const platform::Json* point, const RQCoordinateShiftRule& shiftRule)
+{
     RQModel::updateWithPingResponse(point);
-    const platform::Coordinate2D sent { validatedDouble(point, "latitude", className(), std::nullopt).value_or(0),
-        validatedDouble(point, "longitude", className(), std::nullopt).value_or(0) };
-    setLocationCoordinate2D(RQShiftCoordinateIfNeeded(sent));
-    setCourse(validatedDouble(point, "course", className(), std::nullopt));
-    setEpoch(validatedInt64(point, "epoch", className(), std::nullopt).value_or(RQCurrentTimeMilliseconds()));
+    const std::string& cls = className(); // Paths bring many points: the name is asked once.
+    const platform::Coordinate2D sent { validatedDouble(point, "latitude", cls, std::nullopt).value_or(0),
+        validatedDouble(point, "longitude", cls, std::nullopt).value_or(0) };
+    setLocationCoordinate2D(shiftRule.shiftIfNeeded(sent));
+    setCourse(validatedDouble(point, "course", cls, std::nullopt));
+    // The clock is read only for a point that brings no time of its own.
+    const auto epoch = validatedInt64(point, "epoch", cls, std::nullopt);
+    setEpoch(epoch ? *epoch : RQCurrentTimeMilliseconds());
 }
 
 } // namespace rider

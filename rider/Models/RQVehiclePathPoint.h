@@ -12,6 +12,8 @@
 
 namespace rider {
 
+class RQCoordinateShiftRule;
+
 class RQVehiclePathPoint final : public platform::ModelBase<RQVehiclePathPoint, RQModel> {
 public:
     RQVehiclePathPoint();
@@ -22,6 +24,8 @@ public:
     // "latitude" and "longitude" (0 when missing) shifted for the map when the coordinate systems
     // say so, "course", and "epoch" (milliseconds; the current time when missing).
     void updateWithPingResponse(const platform::Json* point) override;
+    // The same with the shift rule read once for a whole path.
+    void updateWithPingResponse(const platform::Json* point, const RQCoordinateShiftRule& shiftRule);
 
     // The stored latitude and longitude, at full precision.
     platform::Coordinate2D locationCoordinate2D() const { return { m_latitude, m_longitude }; }

@@ -24,13 +24,20 @@ std::shared_ptr<RQWebView> confirmPage(const RQVehicleView& vehicleView)
     return rider ? rider->confirmWebView() : nullptr;
 }
 
-std::optional<std::string> cachedHTML(const std::optional<platform::Json>& cache, std::string_view pageID)
+// The HTML the cache holds for the page, in the cache; nullptr when it holds none.
+const std::string* cachedHTMLText(const std::optional<platform::Json>& cache, std::string_view pageID)
 {
     const platform::Json* entry = cache ? platform::jsonFind(*cache, pageID) : nullptr;
     const platform::Json* html = entry && entry->is_object() ? platform::jsonFind(*entry, kHTMLKey) : nullptr;
     if (!html || !html->is_string())
-        return std::nullopt;
-    return html->get<std::string>();
+        return nullptr;
+    return &html->get_ref<const std::string&>();
+}
+
+std::optional<std::string> cachedHTML(const std::optional<platform::Json>& cache, std::string_view pageID)
+{
+    const std::string* html = cachedHTMLText(cache, pageID);
+    return html ? std::optional<std::string>(*html) : std::nullopt;
 }
 
 // The new cache of the pages `pageOf` finds in the products, keeping the old HTML of pages that
@@ -47,12 +54,18 @@ std::optional<platform::Json> rebuiltCache(const std::optional<platform::Json>& 
         if (!page || !page->identifier())
             continue;
         const std::string& pageID = *page->identifier();
-        std::optional<std::string> html = page->HTML() ? page->HTML() : cachedHTML(oldCache, pageID);
+        // The old cache stays whole until the new one replaces it, so its text is copied once,
+        // straight into the new entry.
+        const std::string* html = page->HTML() ? &*page->HTML() : cachedHTMLText(oldCache, pageID);
         if (!html)
             continue;
         if (!cache)
             cache = platform::Json::object();
-        (*cache)[pageID] = { { kHTMLKey, *html }, { kVehicleViewIdKey, key } };
+        platform::Json entry = platform::Json::object();
+        auto& fields = entry.get_ref<platform::Json::object_t&>();
+        fields.emplace(kHTMLKey, *html);
+        fields.emplace(kVehicleViewIdKey, key);
+        (*cache)[pageID] = std::move(entry);
     }
     return cache;
 }

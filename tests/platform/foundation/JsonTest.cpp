@@ -19,6 +19,27 @@ TEST_F(JsonTest, AbsentIsNotNullAndEmptyTextIsText)
     EXPECT_EQ(platform::jsonFind(Json::array(), "anything"), nullptr);
 }
 
+TEST_F(JsonTest, FindsEveryKeyOfSmallAndLargeObjectsAndNoOther)
+{
+    // Small objects are walked, larger ones searched: both find exactly their own keys, also
+    // among keys of the same length or that begin alike.
+    for (int entries : { 1, 4, 8, 9, 40 }) {
+        SCOPED_TRACE(entries);
+        Json object = Json::object();
+        for (int i = 0; i < entries; ++i)
+            object["key" + std::to_string(i)] = i;
+        object["k"] = "short";
+        for (int i = 0; i < entries; ++i) {
+            const Json* found = platform::jsonFind(object, "key" + std::to_string(i));
+            ASSERT_NE(found, nullptr);
+            EXPECT_EQ(*found, i);
+        }
+        EXPECT_EQ(platform::jsonFind(object, "k")->get<std::string>(), "short");
+        for (const char* absent : { "", "ke", "key", "kez0", "key" "99", "key0 " })
+            EXPECT_EQ(platform::jsonFind(object, absent), nullptr) << absent;
+    }
+}
+
 TEST_F(JsonTest, ClassNamesFollowTheKind)
 {
     struct Case {

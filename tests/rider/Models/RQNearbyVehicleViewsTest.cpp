@@ -3,6 +3,7 @@
 #include "ModelTestSupport.h"
 #include "platform/foundation/Json.h"
 #include "rider/Developer/RQDeveloperRider.h"
+#include "rider/Location/RQCoordinateSystems.h"
 #include "rider/Models/RQVehiclePathPoint.h"
 #include "support/PlatformTest.h"
 
@@ -161,6 +162,21 @@ TEST_F(RQNearbyVehicleViewsTest, OnlyVehiclesWhosePathGivesPointsHaveAPath)
 
     EXPECT_EQ(entry(R"({"vehiclePaths": {"empty": []}})")->vehiclePaths(), std::nullopt);
     EXPECT_EQ(entry(R"({"vehiclePaths": ["x"]})")->vehiclePaths(), std::nullopt);
+}
+
+TEST_F(RQNearbyVehicleViewsTest, PathPointsAreShiftedForTheMapWhenTheCoordinateSystemSaysSo)
+{
+    const platform::Coordinate2D beijing { 39.9042, 116.4074 };
+    const char* json = R"({"vehiclePaths": {"v1": [{"latitude": 39.9042, "longitude": 116.4074},
+        {"latitude": 39.9042, "longitude": 116.4074}]}})";
+    const auto asSent = entry(json);
+    for (const auto& point : asSent->vehiclePaths()->at("v1"))
+        EXPECT_EQ(point->locationCoordinate2D(), beijing);
+
+    rider::RQSharedDeveloperRider()->setForceAppConfigCoordinateSystem("GCJ02");
+    const auto shifted = entry(json);
+    for (const auto& point : shifted->vehiclePaths()->at("v1"))
+        EXPECT_EQ(point->locationCoordinate2D(), rider::RQGCJ02CoordinateFromWGS84Coordinate(beijing));
 }
 
 TEST_F(RQNearbyVehicleViewsTest, WithEveryProductEnabledAnEntryWithoutPathsGetsOneEmptyFakePath)

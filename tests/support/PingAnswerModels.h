@@ -1,0 +1,63 @@
+#pragma once
+
+// Feeds a ping answer's "appConfig", "city" and "nearbyVehicles" to the rider's models the way
+// the ping controller does: the application's classes installed as the rider application installs
+// them, then the three parses in the main loop's order inside one bulk update, so that no screen
+// hears of a change while the answer is half parsed. Header-only and free of the test framework,
+// so that the benchmarks share it with the tests.
+//
+//   tavo::test::installRiderPingModels();
+//   tavo::test::applyPingAnswer(platform::parseJson(text).value());
+
+#include "platform/foundation/Json.h"
+#include "rider/Models/RQAppConfig.h"
+#include "rider/Models/RQAppConfigRider.h"
+#include "rider/Models/RQApplicationHooks.h"
+#include "rider/Models/RQCity.h"
+#include "rider/Models/RQModel.h"
+#include "rider/Models/RQNearbyVehicleViews.h"
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+#include <string>
+
+namespace tavo::test {
+
+// The rider's products, surges and city, and the rider's configuration as the shared one. No
+// anonymous request client: the configuration asks the server nothing.
+inline void installRiderPingModels()
+{
+    rider::RQInstallRiderApplicationHooks();
+    rider::RQAppConfig::setSharedInstanceProvider([] { return rider::RQSharedAppConfigRider(); });
+}
+
+// The three parses, in order, without opening a bulk update (the caller holds one open).
+inline void feedPingAnswerModels(const platform::Json& answer)
+{
+    rider::RQAppConfig::sharedInstance()->updateWithPingResponse(platform::jsonFind(answer, "appConfig"));
+    rider::RQCity::sharedInstance()->updateWithPingResponse(platform::jsonFind(answer, "city"));
+    rider::RQNearbyVehicleViews::sharedInstance()->updateWithPingResponse(platform::jsonFind(answer, "nearbyVehicles"));
+}
+
+// The three parses in one bulk update: the models announce their changes when it closes.
+inline void applyPingAnswer(const platform::Json& answer)
+{
+    rider::RQModel::beginBulkUpdates();
+    feedPingAnswerModels(answer);
+    rider::RQModel::endBulkUpdates();
+}
+
+// The bytes of a recorded answer under tests/fixtures (TAVO_FIXTURES_DIR); throws when unreadable.
+inline std::string readFixture(const std::filesystem::path& fixturesDirectory, const std::string& name)
+{
+    std::ifstream file(fixturesDirectory / name, std::ios::binary);
+    if (!file)
+        throw std::runtime_error("cannot read the fixture " + name);
+    std::ostringstream bytes;
+    bytes << file.rdbuf();
+    return bytes.str();
+}
+
+} // namespace tavo::test
