@@ -92,7 +92,8 @@ void LocalNotificationScheduler::fire(LocalNotificationID identifier)
     auto fired = std::make_shared<FiredLocalNotification>(std::move(it->second->notification));
     m_entries.erase(it);
 
-    Notification posted(kLocalNotificationFiredNotification, shared_from_this(), fired->notification().userInfo);
+    Notification posted(
+        kLocalNotificationFiredNotification, shared_from_this(), fired->notification().userInfo);
     posted.withUserObject(kLocalNotificationUserObjectKey, fired);
     NotificationCenter::defaultCenter().post(posted);
 }

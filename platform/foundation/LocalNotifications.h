@@ -61,7 +61,10 @@ struct LocalNotification {
 // A fired notification, as the user object of kLocalNotificationFiredNotification.
 class FiredLocalNotification final : public Object {
 public:
-    explicit FiredLocalNotification(LocalNotification notification) : m_notification(std::move(notification)) { }
+    explicit FiredLocalNotification(LocalNotification notification)
+        : m_notification(std::move(notification))
+    {
+    }
     const LocalNotification& notification() const { return m_notification; }
 
 private:

@@ -18,7 +18,10 @@ const platform::ModelClass& RQSurgeDropScheduledNotification::staticModelClass()
     return *cls;
 }
 
-void RQSurgeDropScheduledNotification::setVehicleViewID(std::optional<std::int64_t> v) { setProperty(m_vehicleViewID, v); }
+void RQSurgeDropScheduledNotification::setVehicleViewID(std::optional<std::int64_t> v)
+{
+    setProperty(m_vehicleViewID, v);
+}
 
 void RQSurgeDropScheduledNotification::updateWithPingResponse(const platform::Json* notification)
 {
@@ -31,9 +34,10 @@ RQScheduledNotifications::~RQScheduledNotifications() = default;
 
 const platform::ModelClass& RQScheduledNotifications::staticModelClass()
 {
-    static const auto cls = classBuilder("RQScheduledNotifications")
-                                .property("surgeDropNotifications", &RQScheduledNotifications::m_surgeDropNotifications)
-                                .build();
+    static const auto cls
+        = classBuilder("RQScheduledNotifications")
+              .property("surgeDropNotifications", &RQScheduledNotifications::m_surgeDropNotifications)
+              .build();
     return *cls;
 }
 
@@ -47,7 +51,8 @@ void RQScheduledNotifications::updateWithPingResponse(const platform::Json* sche
     RQModel::updateWithPingResponse(scheduledNotifications);
     SurgeDropNotifications notifications;
     if (const platform::Json* surgeDrop = validatedArray(scheduledNotifications, "SurgeDrop", className()))
-        notifications = RQModelsFromDictionaries<RQSurgeDropScheduledNotification>(*surgeDrop, className(), "SurgeDrop");
+        notifications = RQModelsFromDictionaries<RQSurgeDropScheduledNotification>(
+            *surgeDrop, className(), "SurgeDrop");
     setSurgeDropNotifications(std::move(notifications));
 }
 

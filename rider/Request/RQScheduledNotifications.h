@@ -18,7 +18,8 @@
 
 namespace rider {
 
-class RQSurgeDropScheduledNotification final : public platform::ModelBase<RQSurgeDropScheduledNotification, RQModel> {
+class RQSurgeDropScheduledNotification final
+    : public platform::ModelBase<RQSurgeDropScheduledNotification, RQModel> {
 public:
     RQSurgeDropScheduledNotification();
     ~RQSurgeDropScheduledNotification() override;

@@ -78,11 +78,12 @@ void RQSurgeRider::updateWithPingResponse(const platform::Json* surge)
 
 std::string RQSurgeRider::rateExpirationTimeString() const
 {
-    // Whole seconds, cut toward zero; a value beyond any sensible time is held at the bound.
+    // Whole seconds, cut toward zero; a value beyond any sensible time is held at the bound. A
+    // rate that has already run out holds for no time, not for a negative one.
     std::int64_t seconds = 0;
     if (m_expirationTime && std::isfinite(*m_expirationTime)) {
         constexpr double kLimit = 9.0e15;
-        seconds = static_cast<std::int64_t>(std::clamp(*m_expirationTime, -kLimit, kLimit));
+        seconds = static_cast<std::int64_t>(std::clamp(*m_expirationTime, 0.0, kLimit));
     }
     const auto localization = RQSharedLocalizationRider();
     if (seconds < 60)

@@ -36,7 +36,8 @@ public:
     void updateWithPingResponse(const platform::Json* surge) override;
 
     // How long the surge rate still holds, for display: "45 seconds", "1 second" below a minute,
-    // else whole minutes rounded down, "1 min" or "2 mins". A missing time reads "0 seconds".
+    // else whole minutes rounded down, "1 min" or "2 mins". A missing or negative time reads
+    // "0 seconds".
     std::string rateExpirationTimeString() const;
 
     // Seconds until the surge rate expires.

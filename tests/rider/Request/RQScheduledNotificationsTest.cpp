@@ -65,7 +65,8 @@ TEST_F(RQScheduledNotificationsTest, ReadsTheSurgeDropsInOrder)
 TEST_F(RQScheduledNotificationsTest, AnswersWithoutTheObjectEmptyTheList)
 {
     feed(R"({"SurgeDrop": [{"vehicleViewId": 8}]})");
-    for (const platform::Json& value : { platform::Json(), platform::Json("x"), platform::Json::array({ 1 }) }) {
+    for (const platform::Json& value :
+        { platform::Json(), platform::Json("x"), platform::Json::array({ 1 }) }) {
         SCOPED_TRACE(value.dump());
         feed(R"({"SurgeDrop": [{"vehicleViewId": 8}]})");
         RQScheduledNotifications::sharedInstance()->updateWithPingResponse(&value);
@@ -81,14 +82,15 @@ TEST_F(RQScheduledNotificationsTest, LeavesOutAnEntryThatIsNoDictionaryAndReport
     std::vector<std::string> reports;
     auto& reporter = RQTypeValidationReporter::shared();
     reporter.setCredentialsSource([] { return RQTypeValidationReporter::Credentials { "uuid", "token" }; });
-    reporter.setLogUploader(
-        [&](const std::string& description, const std::string&, const std::string&) { reports.push_back(description); });
+    reporter.setLogUploader([&](const std::string& description, const std::string&, const std::string&) {
+        reports.push_back(description);
+    });
 
     feed(R"({"SurgeDrop": [{"vehicleViewId": 8}, 3, {"vehicleViewId": 5}]})");
     EXPECT_EQ(vehicleViewIDs(), (IDs { 8, 5 }));
     EXPECT_EQ(reports,
-        std::vector<std::string> {
-            "TYPE VALIDATION ERROR: RQScheduledNotifications returned NSNumber instead of NSDictionary for key SurgeDrop.1" });
+        std::vector<std::string> { "TYPE VALIDATION ERROR: RQScheduledNotifications returned NSNumber "
+                                   "instead of NSDictionary for key SurgeDrop.1" });
 }
 
 TEST_F(RQScheduledNotificationsTest, LivesUntilDestroyed)
@@ -108,7 +110,8 @@ TEST_F(RQScheduledNotificationsTest, PropertiesCanBeSetByName)
     EXPECT_EQ(drop->vehicleViewID(), 12);
 
     auto notifications = RQScheduledNotifications::sharedInstance();
-    notifications->setValueForKey("surgeDropNotifications", platform::PropertyValue(platform::ModelList { drop }));
+    notifications->setValueForKey(
+        "surgeDropNotifications", platform::PropertyValue(platform::ModelList { drop }));
     ASSERT_EQ(notifications->surgeDropNotifications().size(), 1u);
     EXPECT_EQ(notifications->surgeDropNotifications()[0], drop);
 }

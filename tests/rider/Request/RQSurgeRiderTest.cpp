@@ -141,6 +141,9 @@ TEST_F(RQSurgeRiderTest, WritesHowLongTheRateHolds)
         { 3599, "59 mins" },
         { std::nullopt, "0 seconds" },
         { 0, "0 seconds" },
+        // The service's clock may run ahead: an expired rate shows no time left.
+        { -5, "0 seconds" },
+        { -120, "0 seconds" },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.seconds.value_or(-1));
