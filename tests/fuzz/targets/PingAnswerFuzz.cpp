@@ -21,7 +21,9 @@
 #include "rider/Models/RQVehicleViewRider.h"
 #include "rider/Networking/RQLogs.h"
 #include "rider/Request/RQHTMLCache.h"
+#include "rider/Request/RQScheduledNotifications.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <memory>
@@ -117,6 +119,7 @@ int fuzzPingAnswer(const std::uint8_t* data, std::size_t size)
     const platform::Json* appConfig = platform::jsonFind(*answer, "appConfig");
     const platform::Json* localization = platform::jsonFind(*answer, "localization");
     const platform::Json* nearbyVehicles = platform::jsonFind(*answer, "nearbyVehicles");
+    const platform::Json* scheduledNotifications = platform::jsonFind(*answer, "scheduledNotifications");
     const platform::Json* vehicle = trip ? platform::jsonFind(*trip, "vehicle") : nullptr;
     std::optional<platform::Json> safeLocalization;
     if (localization)
@@ -129,7 +132,18 @@ int fuzzPingAnswer(const std::uint8_t* data, std::size_t size)
     rider::RQAppConfig::sharedInstance()->updateWithPingResponse(appConfig);
     rider::RQLocalization::sharedInstance()->updateWithPingResponse(safeLocalization ? &*safeLocalization : nullptr);
     rider::RQNearbyVehicleViews::sharedInstance()->updateWithPingResponse(nearbyVehicles);
+    rider::RQScheduledNotifications::sharedInstance()->updateWithPingResponse(scheduledNotifications);
     rider::RQModel::endBulkUpdates();
+
+    // One surge-drop notification for each dictionary of "SurgeDrop", whatever else the list holds.
+    const platform::Json* surgeDrop
+        = scheduledNotifications ? platform::jsonFind(*scheduledNotifications, "SurgeDrop") : nullptr;
+    const auto surgeDropDictionaries = surgeDrop && surgeDrop->is_array()
+        ? std::count_if(surgeDrop->begin(), surgeDrop->end(), [](const platform::Json& e) { return e.is_object(); })
+        : 0;
+    FUZZ_CHECK(rider::RQScheduledNotifications::sharedInstance()->surgeDropNotifications().size()
+            == static_cast<std::size_t>(surgeDropDictionaries),
+        "the surge-drop notifications do not follow the answer's list");
 
     // Whatever the answer, the wallet gets three amounts and Apple Pay a merchant identifier.
     const auto config = rider::RQSharedAppConfigRider();
