@@ -35,7 +35,7 @@ class Timer;
 // Posted by the scheduler (the sender) when a notification fires; the user information is the
 // notification's own, and the whole notification is the user object under
 // kLocalNotificationUserObjectKey.
-inline constexpr const char* kLocalNotificationFiredNotification = "local-notification-fired";
+inline constexpr const char* kLocalNotificationFiredNotification = "LocalNotificationDidFireNotification";
 inline constexpr const char* kLocalNotificationUserObjectKey = "localNotification";
 // The sound name that asks for the system's default sound.
 inline constexpr const char* kLocalNotificationDefaultSoundName = "default";
