@@ -2,6 +2,7 @@
 
 #include "platform/foundation/Json.h"
 #include "platform/foundation/Locale.h"
+#include "platform/foundation/SharedInstances.h"
 #include "platform/model/ModelClassBuilder.h"
 #include "rider/Models/RQCityRider.h"
 #include "rider/Models/RQLocalization.h"
@@ -68,6 +69,15 @@ std::optional<std::uint32_t> enrollmentOf(const platform::Json& value)
         return std::nullopt;
     return value.get<bool>() ? kRQRewardsEnrollmentEnrolled : kRQRewardsEnrollmentDeclined;
 }
+
+// The two formatters every rewards profile shares, made on first use in the locale of that moment
+// (a shared instance, so each test starts with none).
+struct Formatters {
+    Formatter decimal = makeFormatter(UNUM_DECIMAL);
+    Formatter currency = makeFormatter(UNUM_CURRENCY);
+};
+
+Formatters& formatters() { return *platform::SharedInstances::get<Formatters>(); }
 
 } // namespace
 
@@ -188,7 +198,7 @@ std::string RQRewardsProfile::formattedCurrencyEquivalent() const
 {
     if (!m_currencyEquivalent || !m_currencyCode)
         return {};
-    static const Formatter formatter = makeFormatter(UNUM_CURRENCY);
+    const Formatter& formatter = formatters().currency;
     if (!formatter)
         return {};
     icu::UnicodeString code = icu::UnicodeString::fromUTF8(*m_currencyCode);
@@ -211,7 +221,7 @@ std::string RQRewardsProfile::balanceDescription() const
 
 std::string RQRewardsProfile::formattedStringForPointsAmount(double amount)
 {
-    static const Formatter formatter = makeFormatter(UNUM_DECIMAL);
+    const Formatter& formatter = formatters().decimal;
     double x = amount;
     std::string suffix;
     int fractionDigits = 0;
