@@ -1,6 +1,9 @@
 #include "PaymentTestSupport.h"
 
+#include "rider/Networking/RQLogs.h"
 #include "rider/Payment/RQPaymentBundle.h"
+#include "rider/Payment/RQPaymentInfo.h"
+#include "rider/Payment/RQWalletPaymentProfiles.h"
 
 using namespace tavo::test;
 using namespace rider;
@@ -78,6 +81,28 @@ TEST_F(RQPaymentBundleTest, OnlyObjectsAreRead)
     EXPECT_FALSE(bundle->token());
     EXPECT_FALSE(bundle->client());
     EXPECT_FALSE(bundle->isUserModified());
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(RQPaymentBundleTest, TheRequestLogsHideABundleInAPaymentChoice)
+{
+    RQAuthorizedPayment payment;
+    payment.token = RQAuthorizedPayment::Token { "opaque-payment-data", "Visa 1234", "Visa", "txn-secret-9" };
+    payment.shippingContact = RQAuthorizedPayment::ShippingContact { { "ada@example.com" }, {} };
+    RQPaymentInfo info;
+    info.setPaymentProfile(RQApplePayPaymentProfile::sharedInstance());
+    info.setApplePayPaymentData(RQPaymentBundle::paymentBundleWithAuthorizedPayment(payment));
+    Json body = info.JSONDictionary();
+    body["messageType"] = "Pickup";
+
+    RQLogs::logString(body.dump());
+    const std::string logs = RQLogs::logs();
+    EXPECT_NE(logs.find("Pickup"), std::string::npos);
+    for (const char* secret : { "opaque-payment-data", "txn-secret-9", "ada@example.com" })
+        EXPECT_EQ(logs.find(secret), std::string::npos) << secret;
 }
 
 } // namespace
