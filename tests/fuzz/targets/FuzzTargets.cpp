@@ -18,6 +18,7 @@ std::span<const FuzzTarget> fuzzTargets()
         FuzzTarget { "geojson_region", fuzzGeoJSONRegion },
         FuzzTarget { "kml_region", fuzzKMLRegion },
         FuzzTarget { "url_cache_file", fuzzURLCacheFile },
+        FuzzTarget { "payment_profiles", fuzzPaymentProfiles },
     };
     return kTargets;
 }

@@ -43,6 +43,10 @@ int fuzzGeoJSONRegion(const std::uint8_t* data, std::size_t size);
 int fuzzKMLRegion(const std::uint8_t* data, std::size_t size);
 // A file found in the URL cache's folder, where the entry for a picture's URL would be.
 int fuzzURLCacheFile(const std::uint8_t* data, std::size_t size);
+// A ping's "client" object as the payment models read it: both lists of payment profiles, the
+// credit balances and the last expense details; the same object read as a trip's payment choice,
+// and each profile's choice written and read back.
+int fuzzPaymentProfiles(const std::uint8_t* data, std::size_t size);
 
 struct FuzzTarget {
     std::string_view name; // Also the folder of its corpus and crash inputs.
