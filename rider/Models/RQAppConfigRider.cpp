@@ -9,6 +9,7 @@
 #include "rider/Models/RQDeveloperOverrides.h"
 #include "rider/Models/RQDeviceUtilitiesRider.h"
 #include "rider/Models/StringAdditions.h"
+#include "rider/Payment/RQWalletPaymentProfiles.h"
 
 #include <algorithm>
 #include <array>
@@ -21,17 +22,6 @@
 namespace rider {
 
 namespace {
-
-// The Apple Pay merchant identifiers the application is registered for.
-// FIXME: the Apple Pay payment profile's own list once that class exists.
-constexpr std::array<std::string_view, 6> kSupportedApplePayMerchantIdentifiers {
-    kRQDefaultApplePayMerchantIdentifier,
-    "merchant.com.tavo.Merchant1",
-    "merchant.com.tavo.Merchant2",
-    "merchant.com.tavo.Merchant3",
-    "merchant.com.tavo.Merchant4",
-    "merchant.com.tavo.Merchant5",
-};
 
 constexpr double kDefaultAddFundsValues[] = { 100, 500, 1000 };
 constexpr const char* kAddFundsValueKeys[] = { "denomination1", "denomination2", "denomination3" };
@@ -65,9 +55,7 @@ std::int32_t locationSearchPresentationStyleForName(const std::optional<std::str
 
 std::string supportedMerchantIdentifierOrDefault(const std::optional<std::string>& identifier)
 {
-    if (identifier && !identifier->empty()
-        && std::ranges::find(kSupportedApplePayMerchantIdentifiers, *identifier)
-            != kSupportedApplePayMerchantIdentifiers.end())
+    if (identifier && !identifier->empty() && RQApplePayPaymentProfile::supportedMerchantIDs().contains(*identifier))
         return *identifier;
     return kRQDefaultApplePayMerchantIdentifier;
 }
