@@ -6,8 +6,8 @@
 #include "platform/foundation/Json.h"
 #include "rider/Models/RQDeveloperOverrides.h"
 #include "rider/Models/RQLocation.h"
-#include "rider/Models/RQTypeValidationReporter.h"
 #include "support/PlatformTest.h"
+#include "support/TypeValidationReports.h"
 
 #include <gtest/gtest.h>
 
@@ -33,13 +33,7 @@ protected:
     void SetUp() override
     {
         PlatformTest::SetUp();
-        auto& reporter = RQTypeValidationReporter::shared();
-        reporter.setCredentialsSource([]() -> std::optional<RQTypeValidationReporter::Credentials> {
-            return RQTypeValidationReporter::Credentials { "rider-uuid", "rider-token" };
-        });
-        reporter.setLogUploader([this](const std::string& description, const std::string&, const std::string&) {
-            reports.push_back(description);
-        });
+        recordTypeValidationReports(reports);
     }
 
     template <class M> static std::shared_ptr<M> parsed(const char* text)

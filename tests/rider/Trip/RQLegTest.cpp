@@ -6,8 +6,8 @@
 #include "platform/location/Location.h"
 #include "rider/Models/RQDisplayEntity.h"
 #include "rider/Models/RQLocation.h"
-#include "rider/Models/RQTypeValidationReporter.h"
 #include "support/PlatformTest.h"
+#include "support/TypeValidationReports.h"
 
 #include <gtest/gtest.h>
 
@@ -27,13 +27,7 @@ protected:
     void SetUp() override
     {
         PlatformTest::SetUp();
-        auto& reporter = RQTypeValidationReporter::shared();
-        reporter.setCredentialsSource([]() -> std::optional<RQTypeValidationReporter::Credentials> {
-            return RQTypeValidationReporter::Credentials { "rider-uuid", "rider-token" };
-        });
-        reporter.setLogUploader([this](const std::string& description, const std::string&, const std::string&) {
-            reports.push_back(description);
-        });
+        recordTypeValidationReports(reports);
         for (const char* id : { "e1", "e2" }) {
             auto entity = std::make_shared<RQDisplayEntity>();
             entity->setUuid(std::string("uuid-") + id);
