@@ -200,8 +200,10 @@ int fuzzPingAnswer(const std::uint8_t* data, std::size_t size)
             "the session did not take the hash it was sent");
 
     // Set by name: every text or number under a key that names a property.
+    auto tripByName = std::make_shared<rider::RQTripRider>();
     const std::pair<std::shared_ptr<rider::RQModel>, const platform::Json*> byName[] = {
         { std::make_shared<rider::RQPerson>(), client },
+        { tripByName, trip },
         { std::make_shared<rider::RQCityRider>(), city },
         { rider::RQAppConfigRider::create(), appConfig },
     };
@@ -213,6 +215,21 @@ int fuzzPingAnswer(const std::uint8_t* data, std::size_t size)
         } catch (const std::invalid_argument&) {
             // A key that names no property: refused by design.
         }
+    }
+
+    // A date set by name from a number of seconds holds that moment; one too far to hold is
+    // refused or kept at a bound on its side of 1970, never wrapped around. (The sanitizers of one
+    // compiler see the overflow; this sees its result under any.)
+    const platform::Json* seconds = trip && trip->is_object() ? platform::jsonFind(*trip, "date") : nullptr;
+    if (auto date = tripByName->date(); date && seconds && platform::jsonIsNumber(*seconds)) {
+        const double given = *platform::jsonDouble(*seconds);
+        const double held = std::chrono::duration<double>(date->time_since_epoch()).count();
+        if (std::isfinite(given) && std::abs(given) < 9.0e9)
+            FUZZ_CHECK(std::abs(held - given) <= 1e-3 + 1e-9 * std::abs(given),
+                "a date does not hold its moment\n  " + std::to_string(given) + " s became " + std::to_string(held) + " s");
+        else
+            FUZZ_CHECK(std::signbit(held) == std::signbit(given) && std::abs(held) <= std::abs(given),
+                "a date out of range wrapped around\n  " + std::to_string(given) + " s became " + std::to_string(held) + " s");
     }
 
     // The JSON adapter makes models straight from answers' dictionaries.
