@@ -3,6 +3,7 @@
 #include "platform/foundation/SharedInstances.h"
 #include "rider/Models/RQSurge.h"
 #include "rider/Models/RQCityRider.h"
+#include "rider/Models/RQTripRider.h"
 #include "rider/Models/RQVehicleViewRider.h"
 #include "rider/Request/RQSurgeRider.h"
 
@@ -43,6 +44,7 @@ void RQInstallRiderApplicationHooks()
     hooks.vehicleViewRiderCreate = [] { return std::make_shared<RQVehicleViewRider>(); };
     hooks.surgeRiderCreate = [] { return std::make_shared<RQSurgeRider>(); };
     hooks.sharedCity = [] { return RQCityRider::sharedInstance(); };
+    hooks.sharedTrip = [] { return RQTripRider::sharedInstance(); };
 }
 
 } // namespace rider

@@ -5,7 +5,7 @@
 // ping (RQInstallRiderApplicationHooks); tests set the rider's or fakes. The hooks live in a
 // shared instance, so every test starts with none.
 //
-//   RQInstallRiderApplicationHooks();   // the rider's product, surge and city
+//   RQInstallRiderApplicationHooks();   // the rider's product, surge, city and trip
 //   RQApplicationHooks::shared().vehicleViewRiderCreate = [] { return std::make_shared<Fake>(); };
 //
 // Main thread only.
@@ -56,8 +56,8 @@ std::shared_ptr<RQSurge> RQSurgeRiderCreate();
 // The rider's current position through the application's hook; none without the hook.
 std::optional<platform::Location> RQCurrentUserLocation();
 // Sets the hooks to the rider application's classes: new products are RQVehicleViewRider, new
-// surges RQSurgeRider, and the shared city is RQCityRider's. The trip's hook and the rider
-// service's are left as they are.
+// surges RQSurgeRider, and the shared city and trip are RQCityRider's and RQTripRider's. The rider
+// service's hooks are left as they are.
 void RQInstallRiderApplicationHooks();
 
 } // namespace rider

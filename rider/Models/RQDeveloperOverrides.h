@@ -46,6 +46,10 @@ public:
     virtual bool fakeVehiclePicture() const { return false; }
     // Every product is offered without surge, and looks as if it had a vehicle nearby.
     virtual bool enableAllCarTypesAndDisableSurge() const { return false; }
+    // Every driver works for a partner company, shown with a made-up name.
+    virtual bool fakeDriverCompany() const { return false; }
+    // Every trip falls under the zero-tolerance policy.
+    virtual bool fakeIsZeroToleranceRide() const { return false; }
     // Every surge offers the surge-drop notification.
     virtual bool fakeSurgeShowDropNotification() const { return false; }
     // Whether the product with this id (as text) is given a made-up surge.

@@ -2,11 +2,15 @@
 
 #include "platform/model/ModelClassBuilder.h"
 #include "rider/Models/RQApplicationHooks.h"
+#include "rider/Models/RQLocation.h"
 #include "rider/Models/RQSingleton.h"
+#include "rider/Models/RQVehicle.h"
+#include "rider/Models/RQVehicleView.h"
 
 namespace rider {
 
 RQTrip::RQTrip() = default;
+RQTrip::~RQTrip() = default;
 
 std::shared_ptr<RQTrip> RQTrip::sharedInstance()
 {
@@ -66,23 +70,23 @@ void RQTrip::setDate(std::optional<Date> v)
 {
     setProperty(m_date, std::move(v));
 }
-void RQTrip::setPickupLocation(std::shared_ptr<RQModel> v)
+void RQTrip::setPickupLocation(std::shared_ptr<RQLocation> v)
 {
     setProperty(m_pickupLocation, std::move(v));
 }
-void RQTrip::setDropoffLocation(std::shared_ptr<RQModel> v)
+void RQTrip::setDropoffLocation(std::shared_ptr<RQLocation> v)
 {
     setProperty(m_dropoffLocation, std::move(v));
 }
-void RQTrip::setDestinationLocation(std::shared_ptr<RQModel> v)
+void RQTrip::setDestinationLocation(std::shared_ptr<RQLocation> v)
 {
     setProperty(m_destinationLocation, std::move(v));
 }
-void RQTrip::setVehicle(std::shared_ptr<RQModel> v)
+void RQTrip::setVehicle(std::shared_ptr<RQVehicle> v)
 {
     setProperty(m_vehicle, std::move(v));
 }
-void RQTrip::setVehicleView(std::shared_ptr<RQModel> v)
+void RQTrip::setVehicleView(std::shared_ptr<RQVehicleView> v)
 {
     setProperty(m_vehicleView, std::move(v));
 }

@@ -16,10 +16,13 @@
 
 namespace rider {
 
+class RQLocation;
+class RQVehicle;
+class RQVehicleView;
+
 class RQTrip : public platform::ModelBase<RQTrip, RQModel> {
 public:
-    // FIXME: the feedback types, locations, vehicle and vehicle view hold their own classes once
-    // those classes exist; until then they are held as models.
+    // FIXME: the feedback types hold their own class once it exists; until then they are models.
     using FeedbackTypes = std::vector<std::shared_ptr<RQModel>>;
     using Date = std::chrono::system_clock::time_point;
 
@@ -28,6 +31,8 @@ public:
     static std::shared_ptr<RQTrip> sharedInstance();
     // Always throws RQException (NSObjectNotAvailableException); the subclass destroys its own.
     [[noreturn]] static void destroySharedInstance();
+
+    ~RQTrip() override;
 
     static const platform::ModelClass& staticModelClass();
 
@@ -45,16 +50,17 @@ public:
     const std::optional<Date>& date() const { return m_date; }
     void setDate(std::optional<Date>);
     // The application's trip may answer these from its legs instead of the stored values.
-    virtual std::shared_ptr<RQModel> pickupLocation() const { return m_pickupLocation; }
-    void setPickupLocation(std::shared_ptr<RQModel>);
-    virtual std::shared_ptr<RQModel> dropoffLocation() const { return m_dropoffLocation; }
-    void setDropoffLocation(std::shared_ptr<RQModel>);
-    virtual std::shared_ptr<RQModel> destinationLocation() const { return m_destinationLocation; }
-    void setDestinationLocation(std::shared_ptr<RQModel>);
-    const std::shared_ptr<RQModel>& vehicle() const { return m_vehicle; }
-    void setVehicle(std::shared_ptr<RQModel>);
-    const std::shared_ptr<RQModel>& vehicleView() const { return m_vehicleView; }
-    void setVehicleView(std::shared_ptr<RQModel>);
+    virtual std::shared_ptr<RQLocation> pickupLocation() const { return m_pickupLocation; }
+    void setPickupLocation(std::shared_ptr<RQLocation>);
+    virtual std::shared_ptr<RQLocation> dropoffLocation() const { return m_dropoffLocation; }
+    void setDropoffLocation(std::shared_ptr<RQLocation>);
+    virtual std::shared_ptr<RQLocation> destinationLocation() const { return m_destinationLocation; }
+    void setDestinationLocation(std::shared_ptr<RQLocation>);
+    const std::shared_ptr<RQVehicle>& vehicle() const { return m_vehicle; }
+    void setVehicle(std::shared_ptr<RQVehicle>);
+    // The trip's product.
+    const std::shared_ptr<RQVehicleView>& vehicleView() const { return m_vehicleView; }
+    void setVehicleView(std::shared_ptr<RQVehicleView>);
     // Declared as a text; the application's trip stores the number the ping sends here.
     const std::optional<platform::Json>& vehicleViewId() const { return m_vehicleViewId; }
     void setVehicleViewId(std::optional<platform::Json>);
@@ -69,11 +75,11 @@ private:
     std::optional<std::string> m_tripId;
     std::optional<std::string> m_uuid;
     std::optional<Date> m_date;
-    std::shared_ptr<RQModel> m_pickupLocation;
-    std::shared_ptr<RQModel> m_dropoffLocation;
-    std::shared_ptr<RQModel> m_destinationLocation;
-    std::shared_ptr<RQModel> m_vehicle;
-    std::shared_ptr<RQModel> m_vehicleView;
+    std::shared_ptr<RQLocation> m_pickupLocation;
+    std::shared_ptr<RQLocation> m_dropoffLocation;
+    std::shared_ptr<RQLocation> m_destinationLocation;
+    std::shared_ptr<RQVehicle> m_vehicle;
+    std::shared_ptr<RQVehicleView> m_vehicleView;
     std::optional<platform::Json> m_vehicleViewId;
 };
 

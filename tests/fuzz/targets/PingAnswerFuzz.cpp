@@ -2,11 +2,8 @@
 #include "FuzzTargets.h"
 
 #include "platform/foundation/Json.h"
-#include "platform/foundation/SharedInstances.h"
 #include "platform/foundation/Url.h"
 #include "platform/model/JSONAdapter.h"
-#include "platform/model/ModelBase.h"
-#include "platform/model/ModelClassBuilder.h"
 #include "rider/Models/DictionaryAdditions.h"
 #include "rider/Models/JSONSerializationAdditions.h"
 #include "rider/Models/RQAppConfigRider.h"
@@ -16,7 +13,10 @@
 #include "rider/Models/RQLocalization.h"
 #include "rider/Models/RQNearbyVehicleViews.h"
 #include "rider/Models/RQPersonWithCredentials.h"
+#include "rider/Models/RQDriver.h"
+#include "rider/Models/RQSession.h"
 #include "rider/Models/RQTrip.h"
+#include "rider/Models/RQTripRider.h"
 #include "rider/Models/RQVehicle.h"
 #include "rider/Models/RQVehicleViewRider.h"
 #include "rider/Networking/RQLogs.h"
@@ -36,40 +36,12 @@ namespace tavo::fuzz {
 
 namespace {
 
-// The rider's own products, surges and city are used as they are; these small classes play the
-// application's trip and configuration, parsing the way the application's do: their own update
-// level around the base's parse.
-
-// The shared trip parses nothing itself; the application's trip sets its properties by name from
-// the answer, as this one does.
-class FuzzTrip final : public platform::ModelBase<FuzzTrip, rider::RQTrip> {
-public:
-    static const platform::ModelClass& staticModelClass()
-    {
-        static const auto cls = classBuilder("FuzzTrip").build();
-        return *cls;
-    }
-
-    void updateWithPingResponse(const platform::Json* trip) override
-    {
-        beginUpdates();
-        RQTrip::updateWithPingResponse(trip);
-        if (trip && trip->is_object()) {
-            try {
-                updateWithDictionary(*trip);
-            } catch (const std::invalid_argument&) {
-                // A key that names no property of the trip: refused by design.
-            }
-        }
-        endUpdates(standardChangeBlock("fuzz-trip-changed", "fuzz-trip-changed-key", NotificationSender::Model));
-    }
-};
+// The rider's own products, surges, city and trip are used as they are; the configuration is the
+// rider's too.
 
 void installApplicationClasses()
 {
     rider::RQInstallRiderApplicationHooks();
-    auto& hooks = rider::RQApplicationHooks::shared();
-    hooks.sharedTrip = [] { return platform::SharedInstances::get<FuzzTrip>(); };
     // The application's own configuration; without the request hook it asks the server nothing.
     rider::RQAppConfig::setSharedInstanceProvider([] { return rider::RQSharedAppConfigRider(); });
 }
@@ -120,6 +92,7 @@ int fuzzPingAnswer(const std::uint8_t* data, std::size_t size)
     const platform::Json* localization = platform::jsonFind(*answer, "localization");
     const platform::Json* nearbyVehicles = platform::jsonFind(*answer, "nearbyVehicles");
     const platform::Json* scheduledNotifications = platform::jsonFind(*answer, "scheduledNotifications");
+    const platform::Json* session = platform::jsonFind(*answer, "session");
     const platform::Json* vehicle = trip ? platform::jsonFind(*trip, "vehicle") : nullptr;
     std::optional<platform::Json> safeLocalization;
     if (localization)
@@ -129,6 +102,7 @@ int fuzzPingAnswer(const std::uint8_t* data, std::size_t size)
     rider::RQPersonWithCredentials::sharedInstance()->updateWithPingResponse(client, nullptr);
     rider::RQCity::sharedInstance()->updateWithPingResponse(city);
     rider::RQTrip::sharedInstance()->updateWithPingResponse(trip);
+    rider::RQSession::sharedInstance()->updateWithPingResponse(session);
     rider::RQAppConfig::sharedInstance()->updateWithPingResponse(appConfig);
     rider::RQLocalization::sharedInstance()->updateWithPingResponse(safeLocalization ? &*safeLocalization : nullptr);
     rider::RQNearbyVehicleViews::sharedInstance()->updateWithPingResponse(nearbyVehicles);
@@ -190,24 +164,60 @@ int fuzzPingAnswer(const std::uint8_t* data, std::size_t size)
                 "the ping reports a page the cache does not hold");
     }
 
-    // A date set from a number of seconds holds that moment; one too far to hold is refused or
-    // kept at a bound on its side of 1970, never wrapped around. (The sanitizers of one compiler
-    // see the overflow; this sees its result under any.)
-    const platform::Json* seconds = trip ? platform::jsonFind(*trip, "date") : nullptr;
-    if (auto date = rider::RQTrip::sharedInstance()->date(); date && seconds && platform::jsonIsNumber(*seconds)) {
-        const double given = *platform::jsonDouble(*seconds);
+    // The trip's date is its "dropoffEpoch" in milliseconds: that moment when a date can hold it,
+    // otherwise 1970, never a wrapped-around one.
+    auto riderTrip = rider::RQTripRider::sharedInstance();
+    FUZZ_CHECK(riderTrip == rider::RQTrip::sharedInstance(), "the shared trip is not the rider's");
+    const platform::Json* epoch = trip && trip->is_object() ? platform::jsonFind(*trip, "dropoffEpoch") : nullptr;
+    if (auto date = riderTrip->date()) {
         const double held = std::chrono::duration<double>(date->time_since_epoch()).count();
+        const double given = epoch && platform::jsonIsNumber(*epoch) ? *platform::jsonDouble(*epoch) / 1000.0 : 0.0;
         if (std::isfinite(given) && std::abs(given) < 9.0e9)
             FUZZ_CHECK(std::abs(held - given) <= 1e-3 + 1e-9 * std::abs(given),
-                "a date does not hold its moment\n  " + std::to_string(given) + " s became " + std::to_string(held) + " s");
+                "a trip's date does not hold its moment\n  " + std::to_string(given) + " s became " + std::to_string(held) + " s");
         else
-            FUZZ_CHECK(std::signbit(held) == std::signbit(given) && std::abs(held) <= std::abs(given),
-                "a date out of range wrapped around\n  " + std::to_string(given) + " s became " + std::to_string(held) + " s");
+            FUZZ_CHECK(held == 0.0 || std::abs(held - given) <= 1e-9 * std::abs(given),
+                "a trip's date out of range wrapped around\n  " + std::to_string(given) + " s became " + std::to_string(held) + " s");
+    } else {
+        FUZZ_CHECK(false, "a parsed trip has no date");
     }
+    // The trip's questions about its legs: the current leg is one of them, and every answer holds
+    // for any account user.
+    riderTrip->setAccountUserUuid("fuzz-rider");
+    if (const auto& current = riderTrip->currentLeg()) {
+        FUZZ_CHECK(riderTrip->legs() && !riderTrip->remainingLegs().empty()
+                && riderTrip->remainingLegs().front() == current,
+            "the current leg is not the first remaining one");
+    }
+    if (riderTrip->legs()) {
+        for (const auto& leg : *riderTrip->legs()) {
+            FUZZ_CHECK(leg != nullptr, "a trip holds no leg at a place of its list");
+            (void)riderTrip->isAccountUserInVehicleForLeg(leg.get());
+            (void)riderTrip->isOtherRiderInVehicleForLeg(leg.get());
+            if (leg->action() && leg->action()->displayEntity())
+                (void)riderTrip->isOtherRiderInVehicleForLeg(leg.get());
+        }
+    }
+    (void)riderTrip->pickupLocation();
+    (void)riderTrip->destinationLocation();
+    (void)riderTrip->isMultiLegTrip();
+    if (const auto& driver = riderTrip->driver())
+        (void)driver->coordinate();
+    // Without a trip, the last one's driver, vehicle and product are gone.
+    if (!trip || !trip->is_object())
+        FUZZ_CHECK(!riderTrip->driver() && !riderTrip->vehicle() && !riderTrip->vehicleView(),
+            "a driver, vehicle or product outlived its trip");
+    // A session keeps a hash it was sent.
+    if (const platform::Json* hash = session && session->is_object() ? platform::jsonFind(*session, "sessionHash") : nullptr;
+        hash && hash->is_string())
+        FUZZ_CHECK(rider::RQSession::sharedInstance()->sessionHash() == hash->get<std::string>(),
+            "the session did not take the hash it was sent");
 
     // Set by name: every text or number under a key that names a property.
+    auto tripByName = std::make_shared<rider::RQTripRider>();
     const std::pair<std::shared_ptr<rider::RQModel>, const platform::Json*> byName[] = {
         { std::make_shared<rider::RQPerson>(), client },
+        { tripByName, trip },
         { std::make_shared<rider::RQCityRider>(), city },
         { rider::RQAppConfigRider::create(), appConfig },
     };
@@ -221,13 +231,28 @@ int fuzzPingAnswer(const std::uint8_t* data, std::size_t size)
         }
     }
 
+    // A date set by name from a number of seconds holds that moment; one too far to hold is
+    // refused or kept at a bound on its side of 1970, never wrapped around. (The sanitizers of one
+    // compiler see the overflow; this sees its result under any.)
+    const platform::Json* seconds = trip && trip->is_object() ? platform::jsonFind(*trip, "date") : nullptr;
+    if (auto date = tripByName->date(); date && seconds && platform::jsonIsNumber(*seconds)) {
+        const double given = *platform::jsonDouble(*seconds);
+        const double held = std::chrono::duration<double>(date->time_since_epoch()).count();
+        if (std::isfinite(given) && std::abs(given) < 9.0e9)
+            FUZZ_CHECK(std::abs(held - given) <= 1e-3 + 1e-9 * std::abs(given),
+                "a date does not hold its moment\n  " + std::to_string(given) + " s became " + std::to_string(held) + " s");
+        else
+            FUZZ_CHECK(std::signbit(held) == std::signbit(given) && std::abs(held) <= std::abs(given),
+                "a date out of range wrapped around\n  " + std::to_string(given) + " s became " + std::to_string(held) + " s");
+    }
+
     // The JSON adapter makes models straight from answers' dictionaries.
     for (const platform::Json* dictionary : { client, trip }) {
         if (!dictionary)
             continue;
         if (auto person = platform::JSONAdapter::modelOfClass<rider::RQPerson>(*dictionary))
             (void)platform::JSONAdapter::JSONDictionaryFromModel(**person);
-        if (auto model = platform::JSONAdapter::modelOfClass<FuzzTrip>(*dictionary))
+        if (auto model = platform::JSONAdapter::modelOfClass<rider::RQTripRider>(*dictionary))
             (void)platform::JSONAdapter::JSONDictionaryFromModel(**model);
     }
     return 0;

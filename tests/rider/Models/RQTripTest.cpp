@@ -5,6 +5,9 @@
 #include "platform/model/ModelClassBuilder.h"
 #include "platform/model/PropertyValue.h"
 #include "rider/Models/RQKVOChangeAggregator.h"
+#include "rider/Models/RQLocation.h"
+#include "rider/Models/RQVehicle.h"
+#include "platform/location/Location.h"
 #include "support/PlatformTest.h"
 
 #include <gtest/gtest.h>
@@ -24,11 +27,11 @@ public:
         return *cls;
     }
 
-    std::shared_ptr<rider::RQModel> pickupLocation() const override
+    std::shared_ptr<rider::RQLocation> pickupLocation() const override
     {
         return legPickup ? legPickup : RQTrip::pickupLocation();
     }
-    std::shared_ptr<rider::RQModel> legPickup;
+    std::shared_ptr<rider::RQLocation> legPickup;
 };
 
 class RQTripTest : public PlatformTest { };
@@ -45,6 +48,8 @@ TEST_F(RQTripTest, RecordsEachPropertyUnderItsName)
 {
     auto trip = std::make_shared<SampleRiderTrip>();
     auto view = std::make_shared<SampleVehicleView>();
+    auto place = rider::RQLocation::create({ 52.5, 13.4 }, std::string("ping"));
+    auto vehicle = std::make_shared<rider::RQVehicle>();
     struct Case {
         const char* key;
         PropertyValue value;
@@ -57,10 +62,10 @@ TEST_F(RQTripTest, RecordsEachPropertyUnderItsName)
         { "tripId", "t1" },
         { "uuid", "u1" },
         { "date", 1445444940 },
-        { "pickupLocation", view },
-        { "dropoffLocation", view },
-        { "destinationLocation", view },
-        { "vehicle", view },
+        { "pickupLocation", place },
+        { "dropoffLocation", place },
+        { "destinationLocation", place },
+        { "vehicle", vehicle },
         { "vehicleView", view },
         { "vehicleViewId", 8 },
     };
@@ -81,11 +86,11 @@ TEST_F(RQTripTest, RecordsEachPropertyUnderItsName)
 TEST_F(RQTripTest, ASubclassMayAnswerThePickupItsOwnWay)
 {
     auto trip = std::make_shared<SampleRiderTrip>();
-    auto stored = std::make_shared<SampleVehicleView>();
+    auto stored = rider::RQLocation::create({ 52.5, 13.4 }, std::string("ping"));
     trip->setPickupLocation(stored);
     const rider::RQTrip& base = *trip;
     EXPECT_EQ(base.pickupLocation(), stored);
-    trip->legPickup = std::make_shared<SampleVehicleView>();
+    trip->legPickup = rider::RQLocation::create({ 48.1, 11.6 }, std::string("ping"));
     EXPECT_EQ(base.pickupLocation(), trip->legPickup);
 }
 
