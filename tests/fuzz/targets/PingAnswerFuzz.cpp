@@ -7,6 +7,8 @@
 #include "platform/model/JSONAdapter.h"
 #include "platform/model/ModelBase.h"
 #include "platform/model/ModelClassBuilder.h"
+#include "rider/FareSplit/RQFareSplit.h"
+#include "rider/FareSplit/RQFareSplitRider.h"
 #include "rider/Models/DictionaryAdditions.h"
 #include "rider/Models/JSONSerializationAdditions.h"
 #include "rider/Models/RQAppConfigRider.h"
@@ -117,6 +119,7 @@ int fuzzPingAnswer(const std::uint8_t* data, std::size_t size)
     const platform::Json* appConfig = platform::jsonFind(*answer, "appConfig");
     const platform::Json* localization = platform::jsonFind(*answer, "localization");
     const platform::Json* nearbyVehicles = platform::jsonFind(*answer, "nearbyVehicles");
+    const platform::Json* fareSplit = platform::jsonFind(*answer, "fareSplit");
     const platform::Json* vehicle = trip ? platform::jsonFind(*trip, "vehicle") : nullptr;
     std::optional<platform::Json> safeLocalization;
     if (localization)
@@ -126,6 +129,7 @@ int fuzzPingAnswer(const std::uint8_t* data, std::size_t size)
     rider::RQPersonWithCredentials::sharedInstance()->updateWithPingResponse(client, nullptr);
     rider::RQCity::sharedInstance()->updateWithPingResponse(city);
     rider::RQTrip::sharedInstance()->updateWithPingResponse(trip);
+    rider::RQFareSplit::sharedInstance()->updateWithPingResponse(fareSplit);
     rider::RQAppConfig::sharedInstance()->updateWithPingResponse(appConfig);
     rider::RQLocalization::sharedInstance()->updateWithPingResponse(safeLocalization ? &*safeLocalization : nullptr);
     rider::RQNearbyVehicleViews::sharedInstance()->updateWithPingResponse(nearbyVehicles);
@@ -147,6 +151,14 @@ int fuzzPingAnswer(const std::uint8_t* data, std::size_t size)
         FUZZ_CHECK(parsed->pathPoints().has_value() == path.has_value(), "a vehicle lost its path");
         (void)parsed->shortDescription();
     }
+
+    // The split lists a participant for every object of its "clients", and never an empty list.
+    auto split = rider::RQFareSplit::sharedInstance();
+    FUZZ_CHECK(!split->clients() || !split->clients()->empty(), "the fare split holds an empty list");
+    (void)split->fareSplitIsFull();
+    (void)split->selfIsFareSplitInitiator();
+    if (auto self = split->fareSplitClientSelf())
+        FUZZ_CHECK(self->isSelf(), "the split's own entry is not the rider's");
 
     // The city's products in their order, the first choice, and what the screens ask of each.
     auto riderCity = rider::RQSharedCityRider();
