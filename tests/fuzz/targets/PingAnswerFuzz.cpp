@@ -9,6 +9,8 @@
 #include "platform/model/ModelClassBuilder.h"
 #include "rider/FareSplit/RQFareSplit.h"
 #include "rider/FareSplit/RQFareSplitRider.h"
+#include "rider/Messages/RQMessage.h"
+#include "rider/Messages/RQMessages.h"
 #include "rider/Models/DictionaryAdditions.h"
 #include "rider/Models/JSONSerializationAdditions.h"
 #include "rider/Models/RQAppConfigRider.h"
@@ -125,6 +127,10 @@ int fuzzPingAnswer(const std::uint8_t* data, std::size_t size)
     if (localization)
         safeLocalization = keptOnLoopback(*localization);
 
+    std::optional<platform::Json> handedETags;
+    rider::RQApplicationHooks::shared().setCachedMessagesDictionary
+        = [&handedETags](const std::optional<platform::Json>& eTags) { handedETags = eTags; };
+
     rider::RQModel::beginBulkUpdates();
     rider::RQPersonWithCredentials::sharedInstance()->updateWithPingResponse(client, nullptr);
     rider::RQCity::sharedInstance()->updateWithPingResponse(city);
@@ -133,6 +139,7 @@ int fuzzPingAnswer(const std::uint8_t* data, std::size_t size)
     rider::RQAppConfig::sharedInstance()->updateWithPingResponse(appConfig);
     rider::RQLocalization::sharedInstance()->updateWithPingResponse(safeLocalization ? &*safeLocalization : nullptr);
     rider::RQNearbyVehicleViews::sharedInstance()->updateWithPingResponse(nearbyVehicles);
+    rider::RQMessages::sharedInstance()->updateWithFullPingResponse(&*answer);
     rider::RQModel::endBulkUpdates();
 
     // Whatever the answer, the wallet gets three amounts and Apple Pay a merchant identifier.
@@ -159,6 +166,22 @@ int fuzzPingAnswer(const std::uint8_t* data, std::size_t size)
     (void)split->selfIsFareSplitInitiator();
     if (auto self = split->fareSplitClientSelf())
         FUZZ_CHECK(self->isSelf(), "the split's own entry is not the rider's");
+
+    // One message for each message object of the city, and the tags handed over are those of
+    // messages held, by their ids.
+    auto messages = rider::RQMessages::sharedInstance();
+    const platform::Json* list = city ? platform::jsonFind(*city, "messages") : nullptr;
+    const std::size_t listed = list && list->is_array() ? list->size() : 0;
+    FUZZ_CHECK(messages->allMessages() && messages->allMessages()->size() <= listed, "more messages than the city lists");
+    FUZZ_CHECK(handedETags && handedETags->is_object(), "the first update handed over no tags");
+    for (auto it = handedETags->begin(); it != handedETags->end(); ++it) {
+        auto message = messages->messageForID(it.key());
+        FUZZ_CHECK(message && message->eTag() && platform::jsonEqual(*message->eTag(), it.value()),
+            "a tag handed over is not the tag of a message held");
+    }
+    (void)messages->hasUnseenMessagesToShowInDrawer();
+    for (const auto& message : *messages->allMessages())
+        (void)message->heightForAllModules();
 
     // The city's products in their order, the first choice, and what the screens ask of each.
     auto riderCity = rider::RQSharedCityRider();
