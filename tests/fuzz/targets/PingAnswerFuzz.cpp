@@ -141,6 +141,7 @@ int fuzzPingAnswer(const std::uint8_t* data, std::size_t size)
     rider::RQNearbyVehicleViews::sharedInstance()->updateWithPingResponse(nearbyVehicles);
     rider::RQMessages::sharedInstance()->updateWithFullPingResponse(&*answer);
     rider::RQModel::endBulkUpdates();
+    rider::RQApplicationHooks::shared().setCachedMessagesDictionary = nullptr; // It holds a local.
 
     // Whatever the answer, the wallet gets three amounts and Apple Pay a merchant identifier.
     const auto config = rider::RQSharedAppConfigRider();
