@@ -397,6 +397,7 @@ public:
     }
     bool enablePaytmEverywhere() const override { return m_store->enablePaytmEverywhere().value_or(false); }
     bool enableNewSupportScreen() const override { return m_store->enableNewSupportScreen().value_or(false); }
+    std::optional<bool> enableNewProductView() const override { return m_store->enableNewProductView(); }
     bool fakeVehiclePicture() const override { return m_store->fakeVehiclePicture(); }
     bool enableAllCarTypesAndDisableSurge() const override { return m_store->enableAllCarTypesAndDisableSurge(); }
     bool fakeSurgeShowDropNotification() const override

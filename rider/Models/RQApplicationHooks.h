@@ -15,11 +15,14 @@
 #include "rider/Models/Forward.h"
 
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
 
 namespace rider {
+
+class RQExperiment;
 
 // Sends one request without the rider's token to the dispatch server: a GET of `path` (absolute,
 // with its query) on the dispatch base URL. `success` runs on the main thread with the JSON answer
@@ -43,6 +46,12 @@ struct RQApplicationHooks {
     // when it holds no page) for the rider service to send with each ping; unset, they go nowhere.
     std::function<void(const std::optional<platform::Json>&)> setSurgeWebViewIDDictionary;
     std::function<void(const std::optional<platform::Json>&)> setConfirmWebViewIDDictionary;
+    // Where the in-app messages hand the entity tags of the messages they hold ({message id: tag})
+    // for the rider service to send with each ping; none forgets them. Unset, they go nowhere.
+    std::function<void(const std::optional<platform::Json>&)> setCachedMessagesDictionary;
+    // The signed-in rider's active experiments by name, as the last ping gave them; none without
+    // a rider, or before the first ping. Unset, the rider takes part in no experiment.
+    std::function<std::optional<std::map<std::string, std::shared_ptr<RQExperiment>>>()> activeExperiments;
 
     static RQApplicationHooks& shared();
 };

@@ -42,6 +42,8 @@ public:
     virtual std::optional<bool> forceRideNowVerifyScreenEnabled() const { return std::nullopt; }
     virtual bool enablePaytmEverywhere() const { return false; }
     virtual bool enableNewSupportScreen() const { return false; }
+    // The request screen's product view, for riders outside its experiment.
+    virtual std::optional<bool> enableNewProductView() const { return std::nullopt; }
     // Every vehicle shows one sample car picture.
     virtual bool fakeVehiclePicture() const { return false; }
     // Every product is offered without surge, and looks as if it had a vehicle nearby.

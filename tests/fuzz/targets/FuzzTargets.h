@@ -17,9 +17,9 @@
 namespace tavo::fuzz {
 
 // A dispatch answer as received: parsed as the client parses answers, then handed to the models
-// that read the rider ("client"), the city, the trip and its vehicle, the nearby vehicles, the
-// configuration and the string table download ("localization"), and written back as the request
-// log writes answers.
+// that read the rider ("client"), the city, the trip and its vehicle, the fare split, the in-app
+// messages (from the whole answer), the nearby vehicles, the configuration and the string table
+// download ("localization"), and written back as the request log writes answers.
 int fuzzPingAnswer(const std::uint8_t* data, std::size_t size);
 // A place of a ping or search answer, and the service's reverse geocode: parsed with and without
 // the map's shift, formatted, written in the ping format and archived, each read back.

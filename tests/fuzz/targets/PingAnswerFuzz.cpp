@@ -4,6 +4,12 @@
 #include "platform/foundation/Json.h"
 #include "platform/foundation/Url.h"
 #include "platform/model/JSONAdapter.h"
+#include "platform/model/ModelBase.h"
+#include "platform/model/ModelClassBuilder.h"
+#include "rider/FareSplit/RQFareSplit.h"
+#include "rider/FareSplit/RQFareSplitRider.h"
+#include "rider/Messages/RQMessage.h"
+#include "rider/Messages/RQMessages.h"
 #include "rider/Models/DictionaryAdditions.h"
 #include "rider/Models/JSONSerializationAdditions.h"
 #include "rider/Models/RQAppConfigRider.h"
@@ -93,10 +99,15 @@ int fuzzPingAnswer(const std::uint8_t* data, std::size_t size)
     const platform::Json* nearbyVehicles = platform::jsonFind(*answer, "nearbyVehicles");
     const platform::Json* scheduledNotifications = platform::jsonFind(*answer, "scheduledNotifications");
     const platform::Json* session = platform::jsonFind(*answer, "session");
+    const platform::Json* fareSplit = platform::jsonFind(*answer, "fareSplit");
     const platform::Json* vehicle = trip ? platform::jsonFind(*trip, "vehicle") : nullptr;
     std::optional<platform::Json> safeLocalization;
     if (localization)
         safeLocalization = keptOnLoopback(*localization);
+
+    std::optional<platform::Json> handedETags;
+    rider::RQApplicationHooks::shared().setCachedMessagesDictionary
+        = [&handedETags](const std::optional<platform::Json>& eTags) { handedETags = eTags; };
 
     rider::RQModel::beginBulkUpdates();
     rider::RQPersonWithCredentials::sharedInstance()->updateWithPingResponse(client, nullptr);
@@ -106,8 +117,11 @@ int fuzzPingAnswer(const std::uint8_t* data, std::size_t size)
     rider::RQAppConfig::sharedInstance()->updateWithPingResponse(appConfig);
     rider::RQLocalization::sharedInstance()->updateWithPingResponse(safeLocalization ? &*safeLocalization : nullptr);
     rider::RQNearbyVehicleViews::sharedInstance()->updateWithPingResponse(nearbyVehicles);
+    rider::RQFareSplit::sharedInstance()->updateWithPingResponse(fareSplit);
+    rider::RQMessages::sharedInstance()->updateWithFullPingResponse(&*answer);
     rider::RQScheduledNotifications::sharedInstance()->updateWithPingResponse(scheduledNotifications);
     rider::RQModel::endBulkUpdates();
+    rider::RQApplicationHooks::shared().setCachedMessagesDictionary = nullptr; // It holds a local.
 
     // One surge-drop notification for each dictionary of "SurgeDrop", whatever else the list holds.
     const platform::Json* surgeDrop
@@ -135,6 +149,30 @@ int fuzzPingAnswer(const std::uint8_t* data, std::size_t size)
         FUZZ_CHECK(parsed->pathPoints().has_value() == path.has_value(), "a vehicle lost its path");
         (void)parsed->shortDescription();
     }
+
+    // The split lists a participant for every object of its "clients", and never an empty list.
+    auto split = rider::RQFareSplit::sharedInstance();
+    FUZZ_CHECK(!split->clients() || !split->clients()->empty(), "the fare split holds an empty list");
+    (void)split->fareSplitIsFull();
+    (void)split->selfIsFareSplitInitiator();
+    if (auto self = split->fareSplitClientSelf())
+        FUZZ_CHECK(self->isSelf(), "the split's own entry is not the rider's");
+
+    // One message for each message object of the city, and the tags handed over are those of
+    // messages held, by their ids.
+    auto messages = rider::RQMessages::sharedInstance();
+    const platform::Json* list = city ? platform::jsonFind(*city, "messages") : nullptr;
+    const std::size_t listed = list && list->is_array() ? list->size() : 0;
+    FUZZ_CHECK(messages->allMessages() && messages->allMessages()->size() <= listed, "more messages than the city lists");
+    FUZZ_CHECK(handedETags && handedETags->is_object(), "the first update handed over no tags");
+    for (auto it = handedETags->begin(); it != handedETags->end(); ++it) {
+        auto message = messages->messageForID(it.key());
+        FUZZ_CHECK(message && message->eTag() && platform::jsonEqual(*message->eTag(), it.value()),
+            "a tag handed over is not the tag of a message held");
+    }
+    (void)messages->hasUnseenMessagesToShowInDrawer();
+    for (const auto& message : *messages->allMessages())
+        (void)message->heightForAllModules();
 
     // The city's products in their order, the first choice, and what the screens ask of each.
     auto riderCity = rider::RQSharedCityRider();
