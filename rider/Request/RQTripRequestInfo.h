@@ -76,7 +76,8 @@ public:
     // The id of the confirmation message the rider accepted on the way to the confirm screen.
     const std::optional<std::string>& confirmWebViewID() const { return m_confirmWebViewID; }
     void setConfirmWebViewID(std::optional<std::string>);
-    // Kept with the pickup it found; never sent.
+    // Kept with the pickup it found; never sent. No model property: observers do not hear it, a copy
+    // shares it.
     const std::shared_ptr<LocationSearch>& locationSearch() const { return m_locationSearch; }
     void setLocationSearch(std::shared_ptr<LocationSearch>);
     // A promotion code the service accepted for this request.
