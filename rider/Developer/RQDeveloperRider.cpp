@@ -399,6 +399,8 @@ public:
     bool enableNewSupportScreen() const override { return m_store->enableNewSupportScreen().value_or(false); }
     std::optional<bool> enableNewProductView() const override { return m_store->enableNewProductView(); }
     bool fakeVehiclePicture() const override { return m_store->fakeVehiclePicture(); }
+    bool fakeDriverCompany() const override { return m_store->fakeDriverCompany().value_or(false); }
+    bool fakeIsZeroToleranceRide() const override { return m_store->fakeIsZeroToleranceRide().value_or(false); }
     bool enableAllCarTypesAndDisableSurge() const override { return m_store->enableAllCarTypesAndDisableSurge(); }
     bool fakeSurgeShowDropNotification() const override
     {

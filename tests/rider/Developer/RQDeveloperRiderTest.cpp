@@ -3,6 +3,7 @@
 #include "DeveloperTestSupport.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "rider/Models/RQCity.h"
+#include "rider/Models/RQDeveloperOverrides.h"
 #include "rider/Models/RQPersonUserDefaults.h"
 #include "rider/Models/RQPersonWithCredentials.h"
 
@@ -307,6 +308,33 @@ TEST_F(RQDeveloperRiderTest, FakeProductPropertiesBecomeTheProductValues)
     EXPECT_EQ(developer()->fakeVehicleViewPropertyValues("3"), (Json { { "fareType", 1 } }));
     EXPECT_EQ(developer()->fakeVehicleViewPropertyValues("5"), std::nullopt);
     EXPECT_EQ(developer()->fakeVehicleViewPropertyValues("9"), std::nullopt);
+}
+
+TEST_F(RQDeveloperRiderTest, TheModelsSeeTheFlagsAnAdminSwitchesOn)
+{
+    using Overrides = rider::RQModelDeveloperOverrides;
+    const struct {
+        const char* setting;
+        void (*switchOn)(RQDeveloperRider&);
+        bool (Overrides::*read)() const;
+    } flags[] = {
+        { "fakeDriverCompany", [](RQDeveloperRider& d) { d.setFakeDriverCompany(true); }, &Overrides::fakeDriverCompany },
+        { "fakeIsZeroToleranceRide", [](RQDeveloperRider& d) { d.setFakeIsZeroToleranceRide(true); },
+            &Overrides::fakeIsZeroToleranceRide },
+        { "fakeVehiclePicture", [](RQDeveloperRider& d) { d.setFakeVehiclePicture(true); },
+            &Overrides::fakeVehiclePicture },
+        { "enableAllCarTypesAndDisableSurge", [](RQDeveloperRider& d) { d.setEnableAllCarTypesAndDisableSurge(true); },
+            &Overrides::enableAllCarTypesAndDisableSurge },
+    };
+    for (const auto& flag : flags) {
+        SCOPED_TRACE(flag.setting);
+        EXPECT_FALSE((*rider::RQDeveloperOverrides().*flag.read)());
+        flag.switchOn(*developer());
+        EXPECT_TRUE((*rider::RQDeveloperOverrides().*flag.read)());
+        admin = false;
+        EXPECT_FALSE((*rider::RQDeveloperOverrides().*flag.read)());
+        admin = true;
+    }
 }
 
 } // namespace
