@@ -6,6 +6,8 @@
 #include "platform/foundation/Locale.h"
 #include "platform/foundation/SharedInstances.h"
 #include "platform/foundation/UserDefaults.h"
+#include "rider/Developer/RQDeveloper.h"
+#include "rider/Developer/RQDeveloperRider.h"
 #include "rider/FareSplit/RQFareSplitRider.h"
 #include "rider/Models/RQAppConfigRider.h"
 #include "rider/Models/RQApplicationHooks.h"
@@ -675,6 +677,24 @@ INSTANTIATE_TEST_SUITE_P(Settings, RQRiderAddressEntryTest,
     ::testing::Values(AddressEntryCase { 1, false, true }, AddressEntryCase { 0, true, false },
         AddressEntryCase { 2, true, false }, AddressEntryCase { std::nullopt, true, true },
         AddressEntryCase { std::nullopt, false, false }));
+
+// The developer store's settings reach the rider through the models' seam.
+class RQRiderDeveloperStoreTest : public PlatformTest {};
+
+TEST_F(RQRiderDeveloperStoreTest, TheStoresSettingsReachTheRider)
+{
+    RQInstallRiderApplicationHooks();
+    RQDeveloper::hooks().signedInRiderIsAdmin = [] { return true; };
+    RQSharedDeveloperRider()->setAddTenFakeCreditCardsInfo(true);
+    RQSharedDeveloperRider()->setAddressEntryMode(1);
+    RQSharedAppConfigRider()->setUseNewAddressEntry(false);
+    auto rider = RQSharedRider();
+    const Json client = Json::object();
+    rider->updateWithPingResponse(&client);
+    ASSERT_TRUE(rider->paymentProfiles());
+    EXPECT_EQ(rider->paymentProfiles()->size(), 12u);
+    EXPECT_TRUE(rider->shouldUseNewAddressEntry());
+}
 
 } // namespace
 } // namespace tavo::test
