@@ -402,6 +402,8 @@ public:
     bool fakeDriverCompany() const override { return m_store->fakeDriverCompany().value_or(false); }
     bool fakeIsZeroToleranceRide() const override { return m_store->fakeIsZeroToleranceRide().value_or(false); }
     bool enableAllCarTypesAndDisableSurge() const override { return m_store->enableAllCarTypesAndDisableSurge(); }
+    bool addTenFakeCreditCardsInfo() const override { return m_store->addTenFakeCreditCardsInfo().value_or(false); }
+    std::optional<std::int64_t> addressEntryMode() const override { return m_store->addressEntryMode(); }
     bool fakeSurgeShowDropNotification() const override
     {
         return m_store->fakeSurgeShowDropNotification().value_or(false);

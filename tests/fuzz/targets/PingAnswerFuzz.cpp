@@ -19,6 +19,7 @@
 #include "rider/Models/RQLocalization.h"
 #include "rider/Models/RQNearbyVehicleViews.h"
 #include "rider/Models/RQPersonWithCredentials.h"
+#include "rider/Models/RQRider.h"
 #include "rider/Models/RQDriver.h"
 #include "rider/Models/RQSession.h"
 #include "rider/Models/RQTrip.h"
@@ -26,6 +27,7 @@
 #include "rider/Models/RQVehicle.h"
 #include "rider/Models/RQVehicleViewRider.h"
 #include "rider/Networking/RQLogs.h"
+#include "rider/Payment/RQPaymentProfile.h"
 #include "rider/Request/RQHTMLCache.h"
 #include "rider/Request/RQScheduledNotifications.h"
 
@@ -33,6 +35,7 @@
 #include <chrono>
 #include <cmath>
 #include <memory>
+#include <map>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -68,6 +71,49 @@ platform::Json keptOnLoopback(platform::Json localization)
         *it = url->absoluteString();
     }
     return localization;
+}
+
+// What the rider must hold after parsing `client`, whatever it was.
+void checkRider(rider::RQRider& signedIn, const platform::Json* client, const std::optional<std::string>& tokenBefore)
+{
+    const platform::Json* token = client && client->is_object() ? platform::jsonFind(*client, "token") : nullptr;
+    if (token && token->is_string() && !token->get_ref<const std::string&>().empty())
+        FUZZ_CHECK(signedIn.token() == token->get<std::string>(), "the rider did not take the token it was sent");
+    else
+        FUZZ_CHECK(signedIn.token() == tokenBefore, "an answer without a token text changed the token");
+
+    FUZZ_CHECK(signedIn.registrationStatus() >= rider::kRQRegistrationStatusRideNow
+            && signedIn.registrationStatus() <= rider::kRQRegistrationStatusRegistered,
+        "a parsed client left the registration status outside 1 to 3");
+    FUZZ_CHECK(rider::RQRiderStatusString(signedIn.status()).has_value(), "the rider's status has no text");
+    FUZZ_CHECK(signedIn.isOnTrip() <= signedIn.isStatusValid(), "on a trip with no valid status");
+    FUZZ_CHECK(!signedIn.creditBalances() || !signedIn.creditBalances()->empty(), "an empty list of credit balances");
+    FUZZ_CHECK(!signedIn.tripBalances() || !signedIn.tripBalances()->empty(), "an empty list of trip balances");
+    FUZZ_CHECK(!signedIn.activeExperiments() || !signedIn.activeExperiments()->empty(), "an empty map of experiments");
+
+    // Every profile of the list is one object, found again by its uuid when it is the first
+    // with it; a second parse of the same client keeps those objects.
+    std::map<std::string, std::shared_ptr<rider::RQPaymentProfile>> byUUID;
+    for (const auto& profile : signedIn.paymentProfiles().value_or(rider::RQRider::PaymentProfiles {})) {
+        FUZZ_CHECK(profile != nullptr, "the rider holds no profile at a place of its list");
+        if (profile->uuid() && byUUID.emplace(*profile->uuid(), profile).second)
+            FUZZ_CHECK(signedIn.paymentProfileForUUID(*profile->uuid()) == profile, "a profile is not found by its uuid");
+    }
+    const auto permitted = signedIn.selectedPaymentProfileWithPermittedPaymentMethods({ "PayPal" });
+    FUZZ_CHECK(!permitted || permitted->typeRemoteIdentifier() == "PayPal", "a product permitting PayPal got another profile");
+    (void)signedIn.paymentProfilePendingRewardsEnrollment();
+    (void)signedIn.creditBalanceForCurrency("USD");
+    (void)signedIn.tripBalanceTotalCount();
+    (void)signedIn.hasMultiplePayPalAccounts();
+    (void)signedIn.isLinkedToConcur();
+    (void)signedIn.uuid();
+
+    signedIn.updateWithPingResponse(client, nullptr);
+    for (const auto& [uuid, profile] : byUUID) {
+        const auto again = signedIn.paymentProfileForUUID(uuid);
+        FUZZ_CHECK(!again || &again->modelClass() != &profile->modelClass() || again == profile,
+            "a known profile lost its object on the next ping");
+    }
 }
 
 } // namespace
@@ -109,6 +155,10 @@ int fuzzPingAnswer(const std::uint8_t* data, std::size_t size)
     rider::RQApplicationHooks::shared().setCachedMessagesDictionary
         = [&handedETags](const std::optional<platform::Json>& eTags) { handedETags = eTags; };
 
+    // The signed-in person is the rider; its token changes only for a token text.
+    auto signedIn = rider::RQSharedRider();
+    const auto tokenBefore = signedIn->token();
+
     rider::RQModel::beginBulkUpdates();
     rider::RQPersonWithCredentials::sharedInstance()->updateWithPingResponse(client, nullptr);
     rider::RQCity::sharedInstance()->updateWithPingResponse(city);
@@ -122,6 +172,8 @@ int fuzzPingAnswer(const std::uint8_t* data, std::size_t size)
     rider::RQScheduledNotifications::sharedInstance()->updateWithPingResponse(scheduledNotifications);
     rider::RQModel::endBulkUpdates();
     rider::RQApplicationHooks::shared().setCachedMessagesDictionary = nullptr; // It holds a local.
+
+    checkRider(*signedIn, client, tokenBefore);
 
     // One surge-drop notification for each dictionary of "SurgeDrop", whatever else the list holds.
     const platform::Json* surgeDrop
@@ -255,6 +307,7 @@ int fuzzPingAnswer(const std::uint8_t* data, std::size_t size)
     auto tripByName = std::make_shared<rider::RQTripRider>();
     const std::pair<std::shared_ptr<rider::RQModel>, const platform::Json*> byName[] = {
         { std::make_shared<rider::RQPerson>(), client },
+        { rider::RQRider::create(), client },
         { tripByName, trip },
         { std::make_shared<rider::RQCityRider>(), city },
         { rider::RQAppConfigRider::create(), appConfig },
