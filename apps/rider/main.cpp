@@ -10,10 +10,13 @@
 #include "platform/location/Location.h"
 #include "platform/location/LocationSource.h"
 #include "platform/ui/Screen.h"
+#include "rider/Developer/RQDeveloper.h"
 #include "rider/Location/RQUserLocation.h"
 #include "rider/Models/RQAppConfigRider.h"
 #include "rider/Models/RQAppVersionRider.h"
 #include "rider/Models/RQApplicationHooks.h"
+#include "rider/Models/RQCityRider.h"
+#include "rider/Models/RQRider.h"
 #include "rider/Networking/RQAnonymousRequestClient.h"
 
 #include <cstdio>
@@ -103,6 +106,14 @@ void setUpSharedPieces()
     hooks.currentLocation = [] { return rider::RQUserLocation::sharedInstance()->location(); };
     rider::RQAnonymousRequestClient::install();
     rider::RQAppConfig::setSharedInstanceProvider([] { return rider::RQSharedAppConfigRider(); });
+    auto& developer = rider::RQDeveloper::hooks();
+    developer.signedInRiderIsAdmin = [] { return rider::RQSharedRider()->isAdmin(); };
+    developer.cityVehicleViewOrder = []() -> std::optional<platform::Json> {
+        const auto& order = rider::RQSharedCityRider()->vehicleViewOrder();
+        if (!order)
+            return std::nullopt;
+        return platform::Json(*order);
+    };
 }
 
 // nullopt (with a message printed) when the arguments are wrong.
