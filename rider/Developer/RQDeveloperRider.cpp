@@ -400,6 +400,8 @@ public:
     std::optional<bool> enableNewProductView() const override { return m_store->enableNewProductView(); }
     bool fakeVehiclePicture() const override { return m_store->fakeVehiclePicture(); }
     bool enableAllCarTypesAndDisableSurge() const override { return m_store->enableAllCarTypesAndDisableSurge(); }
+    bool addTenFakeCreditCardsInfo() const override { return m_store->addTenFakeCreditCardsInfo().value_or(false); }
+    std::optional<std::int64_t> addressEntryMode() const override { return m_store->addressEntryMode(); }
     bool fakeSurgeShowDropNotification() const override
     {
         return m_store->fakeSurgeShowDropNotification().value_or(false);

@@ -3,8 +3,10 @@
 #include "platform/foundation/SharedInstances.h"
 #include "rider/Models/RQSurge.h"
 #include "rider/Models/RQCityRider.h"
+#include "rider/Models/RQRider.h"
 #include "rider/Models/RQTripRider.h"
 #include "rider/Models/RQVehicleViewRider.h"
+#include "rider/Payment/RQPaymentProfile.h"
 #include "rider/Request/RQSurgeRider.h"
 
 #include <stdexcept>
@@ -38,6 +40,16 @@ std::shared_ptr<RQSurge> RQSurgeRiderCreate()
     return create();
 }
 
+namespace {
+
+// The signed-in rider if one has been made: asking never makes one.
+std::shared_ptr<RQRider> existingRider()
+{
+    return std::dynamic_pointer_cast<RQRider>(RQPersonWithCredentials::existingSharedInstance());
+}
+
+} // namespace
+
 void RQInstallRiderApplicationHooks()
 {
     auto& hooks = RQApplicationHooks::shared();
@@ -45,6 +57,25 @@ void RQInstallRiderApplicationHooks()
     hooks.surgeRiderCreate = [] { return std::make_shared<RQSurgeRider>(); };
     hooks.sharedCity = [] { return RQCityRider::sharedInstance(); };
     hooks.sharedTrip = [] { return RQTripRider::sharedInstance(); };
+    hooks.activeExperiments = []() -> std::optional<RQActiveExperiments> {
+        auto rider = existingRider();
+        return rider ? rider->activeExperiments() : std::nullopt;
+    };
+
+    RQPersonWithCredentials::setSharedInstanceFactory([] { return RQRider::create(); });
+    auto& profileHooks = RQPaymentProfile::riderHooks();
+    profileHooks.paymentProfileForUUID = [](const std::string& uuid) -> std::shared_ptr<RQPaymentProfile> {
+        auto rider = existingRider();
+        return rider ? rider->paymentProfileForUUID(uuid) : nullptr;
+    };
+    profileHooks.hasMultiplePayPalAccounts = [] {
+        auto rider = existingRider();
+        return rider && rider->hasMultiplePayPalAccounts();
+    };
+    profileHooks.hasMultipleAlipayAccounts = [] {
+        auto rider = existingRider();
+        return rider && rider->hasMultipleAlipayAccounts();
+    };
 }
 
 } // namespace rider

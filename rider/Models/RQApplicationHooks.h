@@ -52,6 +52,9 @@ struct RQApplicationHooks {
     // The signed-in rider's active experiments by name, as the last ping gave them; none without
     // a rider, or before the first ping. Unset, the rider takes part in no experiment.
     std::function<std::optional<std::map<std::string, std::shared_ptr<RQExperiment>>>()> activeExperiments;
+    // The identifier of the phone's cloud account, by which a guest riding without an account is
+    // known; none while it is not known. Unset, it is never known.
+    std::function<std::optional<std::string>()> cloudAccountIdentifier;
 
     static RQApplicationHooks& shared();
 };
@@ -65,8 +68,9 @@ std::shared_ptr<RQSurge> RQSurgeRiderCreate();
 // The rider's current position through the application's hook; none without the hook.
 std::optional<platform::Location> RQCurrentUserLocation();
 // Sets the hooks to the rider application's classes: new products are RQVehicleViewRider, new
-// surges RQSurgeRider, and the shared city and trip are RQCityRider's and RQTripRider's. The rider
-// service's hooks are left as they are.
+// surges RQSurgeRider, the shared city and trip are RQCityRider's and RQTripRider's, and the
+// signed-in person is an RQRider, whose experiments and payment profiles the other models then
+// ask for. The rider service's hooks are left as they are.
 void RQInstallRiderApplicationHooks();
 
 } // namespace rider

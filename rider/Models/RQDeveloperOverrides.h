@@ -52,6 +52,11 @@ public:
     virtual bool fakeDriverCompany() const { return false; }
     // Every trip falls under the zero-tolerance policy.
     virtual bool fakeIsZeroToleranceRide() const { return false; }
+    // Twelve sample payment profiles are added to the rider's own.
+    virtual bool addTenFakeCreditCardsInfo() const { return false; }
+    // The address entry the rider gets: 1 the new one, any other value the old one; none leaves
+    // it to the configuration.
+    virtual std::optional<std::int64_t> addressEntryMode() const { return std::nullopt; }
     // Every surge offers the surge-drop notification.
     virtual bool fakeSurgeShowDropNotification() const { return false; }
     // Whether the product with this id (as text) is given a made-up surge.

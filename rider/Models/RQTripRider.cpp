@@ -16,6 +16,7 @@
 #include "rider/Models/RQTypeValidationReporter.h"
 #include "rider/Models/RQVehicle.h"
 #include "rider/Models/RQVehicleView.h"
+#include "rider/Payment/RQPaymentInfo.h"
 
 #include <algorithm>
 #include <cmath>
@@ -32,9 +33,6 @@ constexpr std::pair<const char*, std::uint32_t> kPoolMatchStates[] = {
     { "FerrolaMatched", kRQRidePoolMatchStateMatched },
     { "FerrolaNotMatched", kRQRidePoolMatchStateNotMatched },
 };
-
-// The keys of the trip that make up its payment choice.
-constexpr const char* kPaymentChoiceKeys[] = { "extraPaymentData", "expenseInfo", "useCredits" };
 
 void reportNotADictionary(const std::string& callerClass, const platform::Json& value, const std::string& keyPath)
 {
@@ -181,7 +179,7 @@ void RQTripRider::setETAToDestinationString(std::optional<std::string> v) { setP
 void RQTripRider::setRouteToDestination(std::optional<std::string> v) { setProperty(m_routeToDestination, std::move(v)); }
 void RQTripRider::setDriver(std::shared_ptr<RQDriver> v) { setProperty(m_driver, std::move(v)); }
 void RQTripRider::setCancelDialog(std::optional<std::string> v) { setProperty(m_cancelDialog, std::move(v)); }
-void RQTripRider::setPaymentInfo(std::optional<platform::Json> v) { setProperty(m_paymentInfo, std::move(v)); }
+void RQTripRider::setPaymentInfo(std::shared_ptr<RQPaymentInfo> v) { setProperty(m_paymentInfo, std::move(v)); }
 void RQTripRider::setZeroTolerance(bool v) { setProperty(m_zeroTolerance, v); }
 void RQTripRider::setShareURLString(std::optional<std::string> v) { setProperty(m_shareURLString, std::move(v)); }
 void RQTripRider::setCanShareETA(bool v) { setProperty(m_canShareETA, v); }
@@ -293,15 +291,7 @@ void RQTripRider::updateWithPingResponse(const platform::Json* trip)
     setDestinationLocation(parsedLocation(trip, "destination", cls));
     setDropoffLocation(parsedLocation(trip, "dropoffLocation", cls));
 
-    std::optional<platform::Json> payment;
-    if (trip && trip->is_object()) {
-        payment = platform::Json::object();
-        for (const char* key : kPaymentChoiceKeys) {
-            if (const platform::Json* value = platform::jsonFind(*trip, key))
-                (*payment)[key] = *value;
-        }
-    }
-    setPaymentInfo(std::move(payment));
+    setPaymentInfo(trip && trip->is_object() ? RQPaymentInfo::paymentInfoWithJSONDictionary(trip) : nullptr);
 
     setZeroTolerance(RQDeveloperOverrides()->fakeIsZeroToleranceRide()
         || validatedBool(trip, "isZeroTolerance", cls, std::nullopt).value_or(false));

@@ -35,6 +35,7 @@ namespace rider {
 
 class RQDriver;
 class RQDisplayEntity;
+class RQPaymentInfo;
 
 inline constexpr const char* kTripPropChangedNotification = "trip-prop-changed-notif";
 inline constexpr const char* kTripPropChangedKey = "trip-prop-changed-key";
@@ -121,11 +122,9 @@ public:
     // The text of the cancel confirmation.
     const std::optional<std::string>& cancelDialog() const { return m_cancelDialog; }
     void setCancelDialog(std::optional<std::string>);
-    // FIXME: the trip's payment choice as the service sends it ("extraPaymentData", "expenseInfo"
-    // and "useCredits" of the trip, those present), until the payment choice's own class reads it;
-    // none without a trip.
-    const std::optional<platform::Json>& paymentInfo() const { return m_paymentInfo; }
-    void setPaymentInfo(std::optional<platform::Json>);
+    // The trip's payment choice, a new one read from every trip; none without a trip.
+    const std::shared_ptr<RQPaymentInfo>& paymentInfo() const { return m_paymentInfo; }
+    void setPaymentInfo(std::shared_ptr<RQPaymentInfo>);
     bool isZeroTolerance() const { return m_zeroTolerance; }
     void setZeroTolerance(bool);
     const std::optional<std::string>& shareURLString() const { return m_shareURLString; }
@@ -168,7 +167,7 @@ private:
     std::optional<std::string> m_routeToDestination;
     std::shared_ptr<RQDriver> m_driver;
     std::optional<std::string> m_cancelDialog;
-    std::optional<platform::Json> m_paymentInfo;
+    std::shared_ptr<RQPaymentInfo> m_paymentInfo;
     bool m_zeroTolerance { false };
     std::optional<std::string> m_shareURLString;
     bool m_canShareETA { false };

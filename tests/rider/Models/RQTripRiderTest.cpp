@@ -11,6 +11,7 @@
 #include "rider/Models/RQLocation.h"
 #include "rider/Models/RQVehicle.h"
 #include "rider/Models/RQVehicleViewRider.h"
+#include "rider/Payment/RQPaymentInfo.h"
 #include "support/PlatformTest.h"
 #include "support/TypeValidationReports.h"
 
@@ -110,7 +111,10 @@ TEST_F(RQTripRiderTest, ReadsTheTripsKeys)
     EXPECT_EQ(trip->pickupLocation()->latitude(), 52.5);
     EXPECT_EQ(trip->destinationLocation()->latitude(), 52.6);
     EXPECT_EQ(trip->dropoffLocation()->latitude(), 52.7);
-    EXPECT_EQ(trip->paymentInfo(), Json::parse(R"({"useCredits": true, "extraPaymentData": {"paymentProfileId": "p1"}})"));
+    // The payment choice: the profile is the rider's by its uuid, none while no rider has it.
+    ASSERT_TRUE(trip->paymentInfo());
+    EXPECT_EQ(trip->paymentInfo()->useCredits(), true);
+    EXPECT_EQ(trip->paymentInfo()->paymentProfile(), nullptr);
     EXPECT_TRUE(reports.empty());
 }
 
@@ -149,7 +153,9 @@ TEST_F(RQTripRiderTest, MissingNullAndMistypedKeysGiveTheirFallbacks)
         EXPECT_EQ(trip->legs(), std::nullopt);
         EXPECT_EQ(trip->entities(), std::nullopt);
         EXPECT_EQ(trip->ridePoolMatchState(), kRQRidePoolMatchStateNone);
-        EXPECT_EQ(trip->paymentInfo(), Json::object());
+        ASSERT_TRUE(trip->paymentInfo());
+        EXPECT_EQ(trip->paymentInfo()->useCredits(), std::nullopt);
+        EXPECT_EQ(trip->paymentInfo()->paymentProfile(), nullptr);
         EXPECT_EQ(reports.size(), c.reports);
     }
 }
@@ -167,7 +173,7 @@ TEST_F(RQTripRiderTest, NoTripClearsWhatTheTripParses)
     EXPECT_EQ(trip->pickupLocation(), nullptr);
     EXPECT_FALSE(trip->canShareETA());
     EXPECT_FALSE(trip->canSplitFare());
-    EXPECT_EQ(trip->paymentInfo(), std::nullopt);
+    EXPECT_EQ(trip->paymentInfo(), nullptr);
     EXPECT_EQ(trip->date(), RQTrip::Date {});
 }
 
