@@ -19,7 +19,7 @@
 #include "rider/Models/RQLocalizationRider.h"
 #include "rider/Models/RQModel.h"
 #include "rider/Models/RQNearbyVehicleViews.h"
-#include "rider/Models/RQPersonWithCredentials.h"
+#include "rider/Models/RQRider.h"
 #include "rider/Models/RQSession.h"
 #include "rider/Models/RQTripRider.h"
 #include "rider/Request/RQScheduledNotifications.h"
@@ -32,7 +32,8 @@
 
 namespace tavo::test {
 
-// The rider's products, surges and city, and the rider's configuration as the shared one. No
+// The rider's products, surges, city, trip and signed-in rider, and the rider's configuration as
+// the shared one. No
 // anonymous request client: the configuration asks the server nothing.
 inline void installRiderPingModels()
 {
@@ -46,14 +47,14 @@ inline void installRiderPingModels()
 inline void feedPingAnswerModels(const platform::Json& answer)
 {
     rider::RQAppConfig::sharedInstance()->updateWithPingResponse(platform::jsonFind(answer, "appConfig"));
-    auto person = rider::RQPersonWithCredentials::sharedInstance();
-    person->updateWithPingResponse(platform::jsonFind(answer, "client"), nullptr);
+    auto signedIn = rider::RQSharedRider();
+    signedIn->updateWithPingResponse(platform::jsonFind(answer, "client"), nullptr);
     if (const platform::Json* localization = platform::jsonFind(answer, "localization"))
         rider::RQLocalizationRider::sharedInstance()->updateWithPingResponse(localization);
     rider::RQCity::sharedInstance()->updateWithPingResponse(platform::jsonFind(answer, "city"));
     auto trip = rider::RQTripRider::sharedInstance();
     // Outside the trip's own update: the rider among the trip's parties is never announced.
-    trip->setAccountUserUuid(person->uuid());
+    trip->setAccountUserUuid(signedIn->uuid());
     trip->updateWithPingResponse(platform::jsonFind(answer, "trip"));
     rider::RQFareSplit::sharedInstance()->updateWithPingResponse(platform::jsonFind(answer, "fareSplit"));
     rider::RQNearbyVehicleViews::sharedInstance()->updateWithPingResponse(platform::jsonFind(answer, "nearbyVehicles"));

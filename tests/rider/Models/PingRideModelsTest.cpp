@@ -17,7 +17,7 @@
 #include "rider/Models/RQDriver.h"
 #include "rider/Models/RQLocation.h"
 #include "rider/Models/RQNearbyVehicleViews.h"
-#include "rider/Models/RQPersonWithCredentials.h"
+#include "rider/Models/RQRider.h"
 #include "rider/Models/RQSession.h"
 #include "rider/Models/RQTripRider.h"
 #include "rider/Models/RQVehicle.h"
@@ -32,6 +32,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <memory>
 #include <optional>
 #include <string>
@@ -43,6 +44,7 @@ namespace {
 using platform::Json;
 
 const char* const kConfig = rider::kAppConfigRiderPropChangedNotification;
+const char* const kRider = rider::kRiderPropChangedNotification;
 const char* const kToken = rider::kPersonTokenDidChangeNotification;
 const char* const kCity = rider::kCityPropChangedNotification;
 const char* const kTagline = rider::kVehicleViewTaglinePropChangedNotification;
@@ -55,6 +57,12 @@ const char* const kMessages = rider::kMessagesPropChangedNotification;
 const char* const kNearby = rider::kNearbyVehicleViewNotification;
 
 using Keys = std::vector<std::string>;
+
+// What the finished trip waiting for its rating holds.
+const Keys kPendingTripKeys { "ETA", "ETAString", "ETAToDestination", "cancelDialog", "currentLegIndex", "date",
+    "destinationLocation", "driver", "dropoffLocation", "entities", "fareBilledToCardString", "fareString",
+    "fareSummaryPromoTagline", "legs", "locations", "paymentInfo", "pickupLocation", "tripId", "vehicle",
+    "vehicleView", "vehicleViewId" };
 
 // One notification as it must go out: its name, its sender (none for the models that post
 // without one), and the changed keys it lists, sorted; no list for the notifications that carry
@@ -70,6 +78,7 @@ std::string changeKeyOf(const std::string& name)
 {
     static const std::vector<std::pair<std::string, std::string>> keys {
         { kConfig, rider::kAppConfigRiderPropChangedKey },
+        { kRider, rider::kRiderPropChangedKey },
         { kCity, rider::kCityPropChangedKey },
         { kTagline, rider::kVehicleViewTaglinePropChangedKey },
         { kTrip, rider::kTripPropChangedKey },
@@ -91,7 +100,7 @@ protected:
     {
         PlatformTest::SetUp();
         installRiderPingModels();
-        log.emplace(std::vector<std::string> { kConfig, kToken, kCity, kTagline, kTrip, kEntity, kLeg, kLegAction,
+        log.emplace(std::vector<std::string> { kConfig, kRider, kToken, kCity, kTagline, kTrip, kEntity, kLeg, kLegAction,
             kFareSplit, kMessages, kNearby });
     }
 
@@ -107,13 +116,13 @@ protected:
         log->clear();
         applyPingAnswer(answer);
     }
-    void ping(const std::string& file) { ping(load(file)); }
+    void pingFile(const std::string& file) { ping(load(file)); }
 
     // Every answer of the ride up to and including `file`, in order.
     void rideUpTo(const std::string& file)
     {
         for (const char* each : kRide) {
-            ping(std::string(each));
+            pingFile(each);
             if (file == each)
                 return;
         }
@@ -190,11 +199,21 @@ protected:
     }
 
     // What an answer announces when, of the configuration, the city and the messages, nothing
-    // changed: the city's taglines, the trip (which posts on every parse) with `tripKeys`, its
-    // parts and product's tagline, and the nearby table.
-    static std::vector<Heard> answerWithTripHeard(const Keys& tripKeys)
+    // changed: the rider when `riderKeys` changed; the trip waiting for a rating, made anew by
+    // every parse of the rider, with all its keys and its parts; the city's taglines; the shared
+    // trip, which posts on every parse, with `tripKeys`, its parts and its product's tagline; and
+    // the nearby table.
+    static std::vector<Heard> answerHeard(const std::optional<Keys>& riderKeys, const Keys& tripKeys)
     {
+        std::vector<Heard> heard;
+        if (riderKeys)
+            heard.push_back({ kRider, rider::RQSharedRider(), riderKeys });
+        if (const auto& pending = rider::RQSharedRider()->tripPendingRating()) {
+            heard = concatenated({ heard, { { kTrip, pending, kPendingTripKeys } }, tripParts(*pending),
+                productTagline(*pending) });
+        }
         return concatenated({
+            heard,
             cityTaglines(),
             { { kTrip, trip(), tripKeys } },
             tripParts(*trip()),
@@ -219,18 +238,25 @@ protected:
 
 TEST_F(PingRideModelsTest, EachAnswerOfTheRideAnnouncesWhatItChanged)
 {
-    // Looking: the first answer. The token is the person's own notification, posted as it is
+    // Looking: the first answer. The token is the rider's own notification, posted as it is
     // stored; the models' notifications wait for the bulk update to close. The trip without a
     // trip still announces the id and date it now reads. The messages arrive whole.
-    ping(std::string("looking.json"));
+    pingFile("looking.json");
     expectHeard(concatenated({
-        { { kToken, rider::RQPersonWithCredentials::sharedInstance(), std::nullopt },
+        { { kToken, rider::RQSharedRider(), std::nullopt },
             { kConfig, nullptr,
                 Keys { "addFundsDefaultValues", "applePayMerchantIdentifier", "coordinateSystem",
                     "enableChangePassword", "fareQuoteMessageViewEnabled", "geocodeService",
                     "locationSearchEndpoint", "locationSearchPresentationStyle", "mapEngine",
                     "newConfirmationEnabled", "otherRiderPinsEnabled", "pingUpdateInterval", "useNewAddressEntry",
                     "useTripLegs", "vehicleSliderStyle", "vehicleViewTaglineEnabled" } },
+            { kRider, rider::RQSharedRider(),
+                Keys { "activeExperiments", "creditBalances", "email", "fareSplitFeeString", "firstName",
+                    "hasConfirmedMobile", "hasToOptInSMSNotifications", "inactivePaymentProfiles", "lastExpenseInfo",
+                    "lastName", "lastSelectedPaymentProfileUUID", "legacyIdentifier", "mobile", "mobileCountryCode",
+                    "mobileCountryISO2", "mobileDigits", "paymentProfiles", "pictureURL", "promotion", "rating",
+                    "recentFareSplitters", "referralCode", "referralURL", "registrationStatus", "status",
+                    "thirdPartyIdentities", "token", "tripBalances", "uuid" } },
             { kCity, nullptr,
                 Keys { "cityName", "countryISO2", "currencyCode", "defaultVehicleViewID", "vehicleViewOrder",
                     "vehicleViews" } } },
@@ -241,28 +267,30 @@ TEST_F(PingRideModelsTest, EachAnswerOfTheRideAnnouncesWhatItChanged)
     }));
 
     // From here on the configuration, the city and the messages (sent as references to those
-    // held) stay as they are: the trip announces what changed.
+    // held) stay as they are: the rider and the trip announce what changed.
     struct Step {
         const char* file;
+        std::optional<Keys> riderKeys; // none: the rider is as it was
         Keys tripKeys;
     };
     const std::vector<Step> ride {
         // The requested trip, with its product but no driver yet.
-        { "dispatching.json",
+        { "dispatching.json", Keys { "status" },
             { "ETA", "ETAString", "ETAToDestination", "cancelDialog", "destinationLocation", "fareBilledToCardString",
                 "fareString", "paymentInfo", "pickupLocation", "tripId", "vehicleView", "vehicleViewId" } },
         // The driver, his vehicle and the legs arrive; the product stays the trip's.
-        { "waiting-accepted.json",
+        { "waiting-accepted.json", Keys { "status" },
             { "ETA", "ETAString", "canShareETA", "cancelDialog", "currentLeg", "currentLegIndex", "currentLegStatus",
                 "driver", "entities", "legs", "locations", "shareURLString", "vehicle" } },
         // The same leg, now arrived; the fare may be split.
-        { "waiting-arrived.json", { "ETA", "ETAString", "canSplitFare", "currentLegStatus", "driver", "vehicle" } },
+        { "waiting-arrived.json", std::nullopt, { "ETA", "ETAString", "canSplitFare", "currentLegStatus", "driver", "vehicle" } },
         // The second leg, the time and route to the destination.
-        { "on-trip.json",
+        { "on-trip.json", Keys { "status" },
             { "ETA", "ETAString", "ETAToDestination", "ETAToDestinationString", "currentLeg", "currentLegIndex",
                 "currentLegStatus", "driver", "routeToDestination", "vehicle" } },
-        // Looking again, the trip to rate held by the rider: the shared trip forgets everything.
-        { "looking-rating.json",
+        // Looking again, with the trip to rate held by the rider, which announces itself: the shared
+        // trip forgets everything.
+        { "looking-rating.json", Keys { "status", "tripPendingRating" },
             { "ETA", "ETAString", "ETAToDestination", "ETAToDestinationString", "canShareETA", "canSplitFare",
                 "cancelDialog", "currentLeg", "currentLegIndex", "currentLegStatus", "destinationLocation", "driver",
                 "entities", "fareBilledToCardString", "fareString", "legs", "locations", "paymentInfo",
@@ -271,13 +299,13 @@ TEST_F(PingRideModelsTest, EachAnswerOfTheRideAnnouncesWhatItChanged)
     };
     for (const auto& step : ride) {
         SCOPED_TRACE(step.file);
-        ping(std::string(step.file));
-        expectHeard(answerWithTripHeard(step.tripKeys));
+        pingFile(step.file);
+        expectHeard(answerHeard(step.riderKeys, step.tripKeys));
     }
 
-    // An invitation to split another rider's fare: only the split changes.
-    ping(std::string("looking-fare-split-invitation.json"));
-    auto heard = answerWithTripHeard(Keys {});
+    // An hour later, rated, an invitation to split another rider's fare.
+    pingFile("looking-fare-split-invitation.json");
+    auto heard = answerHeard(Keys { "tripPendingRating" }, Keys {});
     heard.insert(heard.end() - 1, { kFareSplit, rider::RQFareSplit::sharedInstance(), Keys { "clients" } });
     expectHeard(heard);
 }
@@ -287,6 +315,7 @@ TEST_F(PingRideModelsTest, EachStatusShowsItsTrip)
 {
     struct Expected {
         const char* file;
+        std::int32_t riderStatus;
         bool hasTrip;
         std::optional<std::int32_t> driverStatus; // none: no driver
         std::optional<std::int64_t> legIndex;
@@ -298,29 +327,34 @@ TEST_F(PingRideModelsTest, EachStatusShowsItsTrip)
     };
     const std::string tripId = "b3e91f42-6d0c-4a8e-9f17-5c2a7e0d4b68";
     const std::vector<Expected> ride {
-        { "looking.json", false, std::nullopt, std::nullopt, rider::kRQLegStatusNone, nullptr, std::nullopt,
-            std::nullopt, false },
-        { "dispatching.json", true, std::nullopt, std::nullopt, rider::kRQLegStatusNone, "", "REQUESTING tavoX...",
-            std::nullopt, false },
-        { "waiting-accepted.json", true, rider::kRQDriverStatusAccepted, 0, rider::kRQLegStatusEnRoute, 4,
-            "4 MINUTES", std::nullopt, false },
-        { "waiting-arrived.json", true, rider::kRQDriverStatusArrived, 0, rider::kRQLegStatusArrived, 0, "ARRIVED",
-            std::nullopt, true },
-        { "on-trip.json", true, rider::kRQDriverStatusDrivingClient, 1, rider::kRQLegStatusEnRoute, "", "", "14 min",
-            true },
-        { "looking-rating.json", false, std::nullopt, std::nullopt, rider::kRQLegStatusNone, nullptr, std::nullopt,
-            std::nullopt, false },
-        { "looking-fare-split-invitation.json", false, std::nullopt, std::nullopt, rider::kRQLegStatusNone, nullptr,
-            std::nullopt, std::nullopt, false },
+        { "looking.json", rider::kRQRiderStatusLooking, false, std::nullopt, std::nullopt, rider::kRQLegStatusNone,
+            nullptr, std::nullopt, std::nullopt, false },
+        { "dispatching.json", rider::kRQRiderStatusDispatching, true, std::nullopt, std::nullopt,
+            rider::kRQLegStatusNone, "", "REQUESTING tavoX...", std::nullopt, false },
+        { "waiting-accepted.json", rider::kRQRiderStatusWaitingForPickup, true, rider::kRQDriverStatusAccepted, 0,
+            rider::kRQLegStatusEnRoute, 4, "4 MINUTES", std::nullopt, false },
+        { "waiting-arrived.json", rider::kRQRiderStatusWaitingForPickup, true, rider::kRQDriverStatusArrived, 0,
+            rider::kRQLegStatusArrived, 0, "ARRIVED", std::nullopt, true },
+        { "on-trip.json", rider::kRQRiderStatusOnTrip, true, rider::kRQDriverStatusDrivingClient, 1,
+            rider::kRQLegStatusEnRoute, "", "", "14 min", true },
+        { "looking-rating.json", rider::kRQRiderStatusLooking, false, std::nullopt, std::nullopt,
+            rider::kRQLegStatusNone, nullptr, std::nullopt, std::nullopt, false },
+        { "looking-fare-split-invitation.json", rider::kRQRiderStatusLooking, false, std::nullopt, std::nullopt,
+            rider::kRQLegStatusNone, nullptr, std::nullopt, std::nullopt, false },
     };
     const std::string riderUuid = "6c2f0d9e-3b1a-4e57-9a8c-2d4f7b1e0c93";
     for (const auto& step : ride) {
         SCOPED_TRACE(step.file);
-        ping(std::string(step.file));
+        pingFile(step.file);
         const auto current = trip();
 
-        EXPECT_EQ(rider::RQPersonWithCredentials::sharedInstance()->uuid(), riderUuid);
+        const auto signedIn = rider::RQSharedRider();
+        EXPECT_EQ(signedIn->status(), step.riderStatus);
+        EXPECT_EQ(signedIn->isOnTrip(), step.driverStatus.has_value());
+        EXPECT_EQ(signedIn->uuid(), riderUuid);
         EXPECT_EQ(current->accountUserUuid(), riderUuid);
+        // Only the answer after the ride holds a trip to rate.
+        EXPECT_EQ(signedIn->tripPendingRating() != nullptr, std::string(step.file) == "looking-rating.json");
         EXPECT_EQ(current->tripId(), step.hasTrip ? tripId : "");
         EXPECT_EQ(current->vehicleView() != nullptr, step.hasTrip);
         if (step.hasTrip) {
@@ -377,14 +411,14 @@ TEST_F(PingRideModelsTest, TheSurgeDropNotificationsFollowEachAnswer)
             ids.push_back(drop->vehicleViewID().value_or(-1));
         return ids;
     };
-    ping(std::string("looking.json"));
+    pingFile("looking.json");
     EXPECT_EQ(vehicleViewIDs(), (std::vector<std::int64_t> { 3, 12 }));
-    ping(std::string("dispatching.json"));
+    pingFile("dispatching.json");
     EXPECT_TRUE(vehicleViewIDs().empty());
-    ping(std::string("looking-rating.json"));
+    pingFile("looking-rating.json");
     EXPECT_EQ(vehicleViewIDs(), (std::vector<std::int64_t> { 3, 12 }));
     // An answer without the list has none scheduled.
-    ping(std::string("on-trip.json"));
+    pingFile("on-trip.json");
     EXPECT_TRUE(vehicleViewIDs().empty());
 }
 
@@ -397,7 +431,7 @@ TEST_F(PingRideModelsTest, TheInvitedRiderSeesAnotherRidersSplit)
     EXPECT_FALSE(split->selfIsFareSplitInitiator());
     const auto self = split->fareSplitClientSelf();
     ASSERT_TRUE(self);
-    EXPECT_EQ(self->uuid(), rider::RQPersonWithCredentials::sharedInstance()->uuid());
+    EXPECT_EQ(self->uuid(), rider::RQSharedRider()->uuid());
     EXPECT_EQ(self->fareSplitStatus(), rider::kRQFareSplitStatusPending);
     EXPECT_EQ(self->inviteeFeeString(), "€0.50");
     const auto initiator = split->fareSplitClientInitiator();
@@ -423,7 +457,7 @@ TEST_F(PingRideModelsTest, NothingOfTheTripOutlivesTheRide)
     const auto vehicle = trip()->vehicle();
     ASSERT_TRUE(driver && vehicle && trip()->vehicleView());
 
-    ping(std::string("looking-rating.json"));
+    pingFile("looking-rating.json");
     const auto shared = trip();
     EXPECT_EQ(shared->driver(), nullptr);
     EXPECT_EQ(shared->vehicle(), nullptr);
@@ -435,6 +469,25 @@ TEST_F(PingRideModelsTest, NothingOfTheTripOutlivesTheRide)
     EXPECT_EQ(shared->fareString(), std::nullopt);
     // The rider among the parties stays: she is still signed in.
     EXPECT_EQ(shared->accountUserUuid(), "6c2f0d9e-3b1a-4e57-9a8c-2d4f7b1e0c93");
+
+    // The receipt reads the finished trip from an object of its own, which the rider holds.
+    const auto pending = rider::RQSharedRider()->tripPendingRating();
+    ASSERT_TRUE(pending);
+    EXPECT_NE(pending, shared);
+    EXPECT_EQ(pending->tripId(), "b3e91f42-6d0c-4a8e-9f17-5c2a7e0d4b68");
+    EXPECT_EQ(pending->fareString(), "€14.20");
+    EXPECT_EQ(pending->fareBilledToCardString(), "€11.70 charged to •••• 4242 after €2.50 credit");
+    ASSERT_TRUE(pending->driver());
+    EXPECT_NE(pending->driver(), driver);
+    EXPECT_EQ(pending->driver()->firstName(), "Mehmet");
+    ASSERT_TRUE(pending->date());
+    EXPECT_EQ(std::chrono::duration_cast<std::chrono::milliseconds>(pending->date()->time_since_epoch()).count(),
+        1797067694200); // Its "dropoffEpoch".
+
+    // Rated: the next answer has no trip to rate.
+    pingFile("looking-fare-split-invitation.json");
+    EXPECT_EQ(rider::RQSharedRider()->tripPendingRating(), nullptr);
+    EXPECT_EQ(trip()->driver(), nullptr);
 }
 
 TEST_F(PingRideModelsTest, ANewTripDropsTheLastOnesDriver)
@@ -471,7 +524,8 @@ TEST_F(PingRideModelsTest, ANewTripDropsTheLastOnesDriver)
 
 // An answer repeated changes nothing: only the models that post on every parse post again (the
 // city's and the trip's products with their new taglines, the trip, its party, legs and leg
-// actions, and the nearby table), the trip listing no key.
+// actions, the trip to rate that the rider makes anew, and the nearby table), the shared trip
+// listing no key.
 TEST_F(PingRideModelsTest, AnAnswerRepeatedPostsOnlyWhatPostsOnEveryParse)
 {
     for (const char* file : kRide) {
@@ -479,7 +533,7 @@ TEST_F(PingRideModelsTest, AnAnswerRepeatedPostsOnlyWhatPostsOnEveryParse)
         const Json answer = load(file);
         ping(answer);
         ping(answer);
-        expectHeard(answerWithTripHeard(Keys {}));
+        expectHeard(answerHeard(std::nullopt, Keys {}));
     }
 }
 
