@@ -173,7 +173,7 @@ protected:
     }
 
     // What a trip with legs announces after itself at every parse, each part from itself: its
-    // party, each leg followed by its action, then the tagline of the trip's product.
+    // party, then each leg followed by its action.
     static std::vector<Heard> tripParts(const rider::RQTripRider& parsed)
     {
         std::vector<Heard> heard;
@@ -190,6 +190,7 @@ protected:
         return heard;
     }
 
+    // The new tagline of the trip's product, made anew with the product at every parse.
     static std::vector<Heard> productTagline(const rider::RQTripRider& parsed)
     {
         auto tripProduct = std::dynamic_pointer_cast<rider::RQVehicleViewRider>(parsed.vehicleView());
