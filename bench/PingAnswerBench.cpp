@@ -1,15 +1,21 @@
-// One recorded ping answer (tests/fixtures/pings/looking-berlin.json, about 40 KB): its bytes
-// parsed and its "appConfig", "city" and "nearbyVehicles" applied to the rider's models in one
-// bulk update, with one observer per change notification as the screens have them, against a
-// bare nlohmann parse of the same bytes, both in the same run.
+// Recorded ping answers (tests/fixtures/pings), about 40 KB each: their bytes parsed and every part
+// applied to the rider's models in one bulk update, as the ping controller applies them, with one
+// observer per change notification as the screens have them, against a bare nlohmann parse of the
+// same bytes, both in the same run. One benchmark for the answer recorded before the ride
+// (looking-berlin.json, configuration, city and nearby vehicles only), then one for the answer of
+// each rider status along the ride (looking, dispatching, waiting for pickup with the driver on
+// the way and arrived, on trip, looking with a trip to rate, looking with a fare split invitation).
 //
 // Rounds alternate the recorded answer with a variant of it (other ETAs, vehicles a little
-// further on, other surges, one switch of the configuration flipped), so that every round changes
-// the models and every model announces its changes; the anchor parses the same two texts in turn.
+// further on, other surges, one switch of the configuration flipped, and where the answer has
+// them the trip's driver and vehicle moved on, the pending trip's fare and the split's fee
+// changed), so that every round changes the models and every model announces its changes; the
+// anchor parses the same two texts in turn.
 //
 // The target is set in instructions, which stay put where times wander with the machine's load:
 //   TAVO_CALLGRIND_PHASE=ours valgrind --tool=callgrind --instr-atstart=no PingAnswerBench
-// (and again with anchor) counts kCallgrindRounds rounds of that side only.
+//       --benchmark_filter='<one benchmark>$'     (on the same line)
+// (and again with anchor) counts kCallgrindRounds rounds of that side of that benchmark only.
 
 #include "BenchSupport.h"
 
@@ -17,11 +23,19 @@
 
 #include "platform/foundation/Json.h"
 #include "platform/foundation/NotificationCenter.h"
+#include "rider/FareSplit/RQFareSplit.h"
+#include "rider/Messages/RQMessages.h"
 #include "rider/Models/RQAppConfigRider.h"
 #include "rider/Models/RQCity.h"
+#include "rider/Models/RQDisplayEntity.h"
 #include "rider/Models/RQNearbyVehicleViews.h"
+#include "rider/Models/RQTripRider.h"
+#include "rider/Request/RQVehicleViewTagline.h"
+#include "rider/Trip/RQLeg.h"
+#include "rider/Trip/RQLegAction.h"
 
 #include <array>
+#include <stdexcept>
 #include <string>
 #include <utility>
 
@@ -31,6 +45,17 @@ using platform::Json;
 
 // Rounds counted per side under callgrind.
 constexpr int kCallgrindRounds = 20;
+
+// Moves a path's points on by one ping.
+void moveOn(Json& path)
+{
+    if (!path.is_array())
+        return;
+    for (auto& point : path) {
+        point["latitude"] = point["latitude"].get<double>() + 0.0002;
+        point["epoch"] = point["epoch"].get<long long>() + 4000;
+    }
+}
 
 // The recorded answer changed where a later ping of the same place would differ. Written as the
 // recording is (indented by two), so that both texts cost the anchor alike.
@@ -45,31 +70,59 @@ std::string makeVariant(const std::string& recorded)
     for (auto& [id, entry] : answer["nearbyVehicles"].items()) {
         if (entry["minEta"].is_number())
             entry["minEta"] = entry["minEta"].get<int>() + 1;
-        for (auto& [vehicle, path] : entry["vehiclePaths"].items()) {
-            for (auto& point : path) {
-                point["latitude"] = point["latitude"].get<double>() + 0.0002;
-                point["epoch"] = point["epoch"].get<long long>() + 4000;
-            }
+        if (auto paths = entry.find("vehiclePaths"); paths != entry.end() && paths->is_object()) {
+            for (auto& [vehicle, path] : paths->items())
+                moveOn(path);
+        }
+    }
+    // The driver a little further on, the ETAs a little shorter.
+    if (auto trip = answer.find("trip"); trip != answer.end()) {
+        if (trip->contains("driver"))
+            (*trip)["driver"]["location"]["latitude"] = (*trip)["driver"]["location"]["latitude"].get<double>() + 0.0002;
+        if (trip->contains("vehicle"))
+            moveOn((*trip)["vehicle"]["vehiclePath"]);
+        for (const char* key : { "eta", "etaToDestination" }) {
+            if (auto eta = trip->find(key); eta != trip->end() && eta->is_number() && eta->get<int>() > 0)
+                *eta = eta->get<int>() - 1;
+        }
+    }
+    // The trip to rate with another fare, the split with another fee.
+    if (auto client = answer.find("client"); client != answer.end()) {
+        if (auto pending = client->find("tripPendingRating"); pending != client->end() && pending->is_object())
+            (*pending)["fareString"] = "€14.40";
+    }
+    if (auto split = answer.find("fareSplit"); split != answer.end()) {
+        for (auto& participant : (*split)["clients"]) {
+            if (participant["feeString"].is_string())
+                participant["feeString"] = "€0.60";
         }
     }
     return answer.dump(2);
 }
 
-void BM_PingAnswerToModels(benchmark::State& state)
+// The change notifications of the ping's models; the first four go out at every round.
+constexpr std::array<const char*, 11> kNotifications { rider::kAppConfigRiderPropChangedNotification,
+    rider::kCityPropChangedNotification, rider::kNearbyVehicleViewNotification, rider::kTripPropChangedNotification,
+    "rider-prop-changed-notif", rider::kVehicleViewTaglinePropChangedNotification,
+    rider::kEntityPropChangedNotification, rider::kLegPropChangedNotification,
+    rider::kLegActionPropChangedNotification, rider::kFareSplitPropChangedNotification,
+    rider::kMessagesPropChangedNotification };
+constexpr std::size_t kAnnouncedEveryRound = 4;
+
+void measurePingAnswer(benchmark::State& state, const std::string& fixture)
 {
     tavo::bench::TemporaryDataDirectory dataDirectory; // The configuration persists a few switches.
     tavo::test::installRiderPingModels();
-    const std::string recorded = tavo::test::readFixture(TAVO_FIXTURES_DIR, "pings/looking-berlin.json");
+    const std::string recorded = tavo::test::readFixture(TAVO_FIXTURES_DIR, "pings/" + fixture);
     const std::array<std::string, 2> texts { recorded, makeVariant(recorded) };
 
     // One observer per notification, as the screens have them.
-    std::array<long, 3> heard {};
+    std::array<long, kNotifications.size()> heard {};
     auto& center = platform::NotificationCenter::defaultCenter();
-    std::array<platform::ObserverToken, 3> tokens;
-    const std::array<const char*, 3> names { rider::kAppConfigRiderPropChangedNotification,
-        rider::kCityPropChangedNotification, rider::kNearbyVehicleViewNotification };
-    for (std::size_t i = 0; i < names.size(); ++i)
-        tokens[i] = center.addObserver(names[i], nullptr, [&heard, i](const platform::Notification&) { ++heard[i]; });
+    std::array<platform::ObserverToken, kNotifications.size()> tokens;
+    for (std::size_t i = 0; i < kNotifications.size(); ++i)
+        tokens[i] = center.addObserver(
+            kNotifications[i], nullptr, [&heard, i](const platform::Notification&) { ++heard[i]; });
 
     int parity = 0;
     auto ours = [&] {
@@ -97,14 +150,33 @@ void BM_PingAnswerToModels(benchmark::State& state)
         ours();
         ++rounds;
     }
-    for (long each : heard) {
-        if (each != rounds)
+    for (std::size_t i = 0; i < kAnnouncedEveryRound; ++i) {
+        if (heard[i] < rounds)
             state.SkipWithError("a model did not announce the changes of every round");
     }
 
     state.counters["answer_bytes"] = static_cast<double>(recorded.size());
     tavo::bench::reportRatio(state, ours, anchor, 100, tavo::bench::Target::ratioAtMost(1.2));
 }
+
+void BM_PingAnswerToModels(benchmark::State& state)
+{
+    measurePingAnswer(state, "looking-berlin.json");
+}
 BENCHMARK(BM_PingAnswerToModels)->Unit(benchmark::kMicrosecond);
+
+// The answers of one ride, one per rider status, in the ride's order.
+void BM_PingRideAnswerToModels(benchmark::State& state, const char* fixture)
+{
+    measurePingAnswer(state, fixture);
+}
+BENCHMARK_CAPTURE(BM_PingRideAnswerToModels, looking, "looking.json")->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_PingRideAnswerToModels, dispatching, "dispatching.json")->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_PingRideAnswerToModels, waiting_accepted, "waiting-accepted.json")->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_PingRideAnswerToModels, waiting_arrived, "waiting-arrived.json")->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_PingRideAnswerToModels, on_trip, "on-trip.json")->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_PingRideAnswerToModels, looking_rating, "looking-rating.json")->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_PingRideAnswerToModels, looking_fare_split_invitation, "looking-fare-split-invitation.json")
+    ->Unit(benchmark::kMicrosecond);
 
 } // namespace

@@ -1,10 +1,10 @@
 #pragma once
 
-// Feeds a ping answer's "appConfig", "city" and "nearbyVehicles" to the rider's models the way
-// the ping controller does: the application's classes installed as the rider application installs
-// them, then the three parses in the main loop's order inside one bulk update, so that no screen
-// hears of a change while the answer is half parsed. Header-only and free of the test framework,
-// so that the benchmarks share it with the tests.
+// Feeds a whole ping answer to the rider's models the way the ping controller does: the
+// application's classes installed as the rider application installs them, then every part of the
+// answer into its model in the main loop's order inside one bulk update, so that no screen hears
+// of a change while the answer is half parsed. Header-only and free of the test framework, so that
+// the benchmarks share it with the tests.
 //
 //   tavo::test::installRiderPingModels();
 //   tavo::test::applyPingAnswer(platform::parseJson(text).value());
@@ -13,9 +13,16 @@
 #include "rider/Models/RQAppConfig.h"
 #include "rider/Models/RQAppConfigRider.h"
 #include "rider/Models/RQApplicationHooks.h"
+#include "rider/FareSplit/RQFareSplit.h"
+#include "rider/Messages/RQMessages.h"
 #include "rider/Models/RQCity.h"
+#include "rider/Models/RQLocalizationRider.h"
 #include "rider/Models/RQModel.h"
 #include "rider/Models/RQNearbyVehicleViews.h"
+#include "rider/Models/RQRider.h"
+#include "rider/Models/RQSession.h"
+#include "rider/Models/RQTripRider.h"
+#include "rider/Request/RQScheduledNotifications.h"
 
 #include <filesystem>
 #include <fstream>
@@ -25,7 +32,8 @@
 
 namespace tavo::test {
 
-// The rider's products, surges and city, and the rider's configuration as the shared one. No
+// The rider's products, surges, city, trip and signed-in rider, and the rider's configuration as
+// the shared one. No
 // anonymous request client: the configuration asks the server nothing.
 inline void installRiderPingModels()
 {
@@ -33,15 +41,30 @@ inline void installRiderPingModels()
     rider::RQAppConfig::setSharedInstanceProvider([] { return rider::RQSharedAppConfigRider(); });
 }
 
-// The three parses, in order, without opening a bulk update (the caller holds one open).
+// The parses, in order, without opening a bulk update (the caller holds one open). A part the
+// answer leaves out is fed as none, as the controller feeds it, except the string table, which
+// is only asked to download when the answer names one.
 inline void feedPingAnswerModels(const platform::Json& answer)
 {
     rider::RQAppConfig::sharedInstance()->updateWithPingResponse(platform::jsonFind(answer, "appConfig"));
+    auto signedIn = rider::RQSharedRider();
+    signedIn->updateWithPingResponse(platform::jsonFind(answer, "client"), nullptr);
+    if (const platform::Json* localization = platform::jsonFind(answer, "localization"))
+        rider::RQLocalizationRider::sharedInstance()->updateWithPingResponse(localization);
     rider::RQCity::sharedInstance()->updateWithPingResponse(platform::jsonFind(answer, "city"));
+    auto trip = rider::RQTripRider::sharedInstance();
+    // Outside the trip's own update: the rider among the trip's parties is never announced.
+    trip->setAccountUserUuid(signedIn->uuid());
+    trip->updateWithPingResponse(platform::jsonFind(answer, "trip"));
+    rider::RQFareSplit::sharedInstance()->updateWithPingResponse(platform::jsonFind(answer, "fareSplit"));
     rider::RQNearbyVehicleViews::sharedInstance()->updateWithPingResponse(platform::jsonFind(answer, "nearbyVehicles"));
+    rider::RQMessages::sharedInstance()->updateWithFullPingResponse(&answer);
+    rider::RQSession::sharedInstance()->updateWithPingResponse(platform::jsonFind(answer, "session"));
+    rider::RQScheduledNotifications::sharedInstance()->updateWithPingResponse(
+        platform::jsonFind(answer, "scheduledNotifications"));
 }
 
-// The three parses in one bulk update: the models announce their changes when it closes.
+// The parses in one bulk update: the models announce their changes when it closes.
 inline void applyPingAnswer(const platform::Json& answer)
 {
     rider::RQModel::beginBulkUpdates();
