@@ -16,14 +16,14 @@
 
 namespace rider {
 
+class RQFeedbackType;
 class RQLocation;
 class RQVehicle;
 class RQVehicleView;
 
 class RQTrip : public platform::ModelBase<RQTrip, RQModel> {
 public:
-    // FIXME: the feedback types hold their own class once it exists; until then they are models.
-    using FeedbackTypes = std::vector<std::shared_ptr<RQModel>>;
+    using FeedbackTypes = std::vector<std::shared_ptr<RQFeedbackType>>;
     using Date = std::chrono::system_clock::time_point;
 
     // The application's trip (RQApplicationHooks::sharedTrip). Without the hook, throws

@@ -6,6 +6,7 @@
 #include "platform/model/ModelClassBuilder.h"
 #include "platform/model/ValueTransformer.h"
 #include "rider/Models/DictionaryAdditions.h"
+#include "rider/Models/RQModelLists.h"
 #include "rider/Models/RQAppConfigRider.h"
 #include "rider/Models/RQApplicationHooks.h"
 #include "rider/Models/RQDeveloperOverrides.h"
@@ -17,6 +18,7 @@
 #include "rider/Models/RQVehicle.h"
 #include "rider/Models/RQVehicleView.h"
 #include "rider/Payment/RQPaymentInfo.h"
+#include "rider/Trip/RQFeedbackType.h"
 
 #include <algorithm>
 #include <cmath>
@@ -263,8 +265,11 @@ void RQTripRider::updateWithPingResponse(const platform::Json* trip)
     setCurrentLegStatus(
         mappedNumber(*currentLegStatusJSONTransformer(), validatedString(trip, "currentLegStatus", cls, std::nullopt)));
 
-    // FIXME: the feedback types are read once their own class exists; until then the earlier
-    // ones stay, as they do for an answer without them.
+    // Without a list (absent or mistyped) the earlier feedback types stay.
+    if (const platform::Json* feedbackTypes = validatedArray(trip, "feedbackTypes", cls)) {
+        auto parsed = RQModelsFromDictionaries<RQFeedbackType>(*feedbackTypes, cls, "feedbackTypes");
+        setFeedbackTypes(parsed.empty() ? std::nullopt : std::optional(std::move(parsed)));
+    }
 
     setETA(validatedType(trip, JsonType::Number, "eta", cls, platform::Json("")));
     setETAString(validatedString(trip, "etaString", cls, ""));

@@ -26,6 +26,7 @@
 #include "rider/Request/RQVehicleViewTagline.h"
 #include "rider/Trip/RQLeg.h"
 #include "rider/Trip/RQLegAction.h"
+#include "rider/Trip/RQFeedbackType.h"
 #include "support/PingAnswerModels.h"
 #include "support/PlatformTest.h"
 
@@ -61,8 +62,8 @@ using Keys = std::vector<std::string>;
 // What the finished trip waiting for its rating holds.
 const Keys kPendingTripKeys { "ETA", "ETAString", "ETAToDestination", "cancelDialog", "currentLegIndex", "date",
     "destinationLocation", "driver", "dropoffLocation", "entities", "fareBilledToCardString", "fareString",
-    "fareSummaryPromoTagline", "legs", "locations", "paymentInfo", "pickupLocation", "tripId", "vehicle",
-    "vehicleView", "vehicleViewId" };
+    "fareSummaryPromoTagline", "feedbackTypes", "legs", "locations", "paymentInfo", "pickupLocation", "tripId",
+    "vehicle", "vehicleView", "vehicleViewId" };
 
 // One notification as it must go out: its name, its sender (none for the models that post
 // without one), and the changed keys it lists, sorted; no list for the notifications that carry
@@ -484,6 +485,13 @@ TEST_F(PingRideModelsTest, NothingOfTheTripOutlivesTheRide)
     ASSERT_TRUE(pending->date());
     EXPECT_EQ(std::chrono::duration_cast<std::chrono::milliseconds>(pending->date()->time_since_epoch()).count(),
         1797067694200); // Its "dropoffEpoch".
+    // The what-went-wrong choices, in the service's order; an empty or null picture list is none.
+    ASSERT_TRUE(pending->feedbackTypes());
+    ASSERT_EQ(pending->feedbackTypes()->size(), 4u);
+    EXPECT_EQ(pending->feedbackTypes()->front()->feedbackDescription(), "Route");
+    EXPECT_EQ(pending->feedbackTypes()->front()->images()->size(), 1u);
+    EXPECT_EQ(pending->feedbackTypes()->at(2)->images(), std::nullopt);
+    EXPECT_EQ(pending->feedbackTypes()->at(3)->images(), std::nullopt);
 
     // Rated: the next answer has no trip to rate.
     pingFile("looking-fare-split-invitation.json");

@@ -12,6 +12,7 @@
 #include "rider/Models/RQVehicle.h"
 #include "rider/Models/RQVehicleViewRider.h"
 #include "rider/Payment/RQPaymentInfo.h"
+#include "rider/Trip/RQFeedbackType.h"
 #include "support/PlatformTest.h"
 #include "support/TypeValidationReports.h"
 
@@ -175,6 +176,23 @@ TEST_F(RQTripRiderTest, NoTripClearsWhatTheTripParses)
     EXPECT_FALSE(trip->canSplitFare());
     EXPECT_EQ(trip->paymentInfo(), nullptr);
     EXPECT_EQ(trip->date(), RQTrip::Date {});
+}
+
+TEST_F(RQTripRiderTest, FeedbackChoicesStayUntilAnAnswerBringsAList)
+{
+    parse(R"({"id": "t1", "feedbackTypes": [{"id": 1, "description": "Route"}, {"id": 2, "description": "Driving"}]})");
+    ASSERT_TRUE(trip->feedbackTypes());
+    ASSERT_EQ(trip->feedbackTypes()->size(), 2u);
+    EXPECT_EQ(trip->feedbackTypes()->back()->identifier(), 2);
+
+    const auto kept = trip->feedbackTypes();
+    parse(R"({"id": "t1"})");
+    EXPECT_EQ(trip->feedbackTypes(), kept);
+    parse(R"({"id": "t1", "feedbackTypes": "Route"})");
+    EXPECT_EQ(trip->feedbackTypes(), kept);
+    EXPECT_EQ(reports.size(), 1u);
+    parse(R"({"id": "t1", "feedbackTypes": []})");
+    EXPECT_EQ(trip->feedbackTypes(), std::nullopt);
 }
 
 TEST_F(RQTripRiderTest, TheDestinationETAIsAtLeastOneMinute)

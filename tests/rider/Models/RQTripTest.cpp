@@ -7,6 +7,7 @@
 #include "rider/Models/RQKVOChangeAggregator.h"
 #include "rider/Models/RQLocation.h"
 #include "rider/Models/RQVehicle.h"
+#include "rider/Trip/RQFeedbackType.h"
 #include "platform/location/Location.h"
 #include "support/PlatformTest.h"
 
@@ -55,7 +56,7 @@ TEST_F(RQTripTest, RecordsEachPropertyUnderItsName)
         PropertyValue value;
     };
     const Case cases[] = {
-        { "feedbackTypes", platform::ModelList { view } },
+        { "feedbackTypes", platform::ModelList { std::make_shared<rider::RQFeedbackType>() } },
         { "ETA", 5 },
         { "ETA", "" }, // No minutes.
         { "shortETA", "5 min" },
