@@ -99,9 +99,11 @@ void reportRatio(
 }
 
 // Instruction counts, which stay put where times wander with the machine's load. Under
-//   valgrind --tool=callgrind --instr-atstart=no <benchmark>
+//   valgrind --tool=callgrind --instr-atstart=no <benchmark> --benchmark_min_time=0
 // with TAVO_CALLGRIND_PHASE=ours (or anchor), counts `rounds` calls of that side only; without the
-// variable does nothing.
+// variable does nothing. The library calls a benchmark again and again while it settles the number
+// of iterations, and each call counts its rounds anew: without --benchmark_min_time=0 the total
+// holds as many sets of rounds as the timing happened to need, on each side its own number.
 template <class Ours, class Anchor>
 void countInstructionsWhenAsked(Ours&& ours, Anchor&& anchor, int rounds)
 {

@@ -14,7 +14,7 @@
 //
 // The target is set in instructions, which stay put where times wander with the machine's load:
 //   TAVO_CALLGRIND_PHASE=ours valgrind --tool=callgrind --instr-atstart=no PingAnswerBench
-//       --benchmark_filter='<one benchmark>$'     (on the same line)
+//       --benchmark_filter='<one benchmark>$' --benchmark_min_time=0     (on the same line)
 // (and again with anchor) counts kCallgrindRounds rounds of that side of that benchmark only.
 
 #include "BenchSupport.h"

@@ -135,7 +135,7 @@ std::size_t jsonDepth(const Json& v, std::size_t limit)
 namespace {
 
 // Objects of at most this many entries are searched from the first entry on.
-constexpr std::size_t kSmallObjectEntries = 8;
+constexpr std::size_t kSmallObjectEntries = 16;
 
 } // namespace
 

@@ -7,6 +7,8 @@
 #include <array>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
+#include <string_view>
 
 namespace rider {
 
@@ -34,8 +36,11 @@ void RQFareRateLineItem::setAmount(std::string v)
 
 std::string RQFareRateLineItem::decimalTextOfNumber(const platform::Json& number)
 {
+    // Whole numbers written directly: the library's serializer sets up a writer per call.
+    if (number.is_number_unsigned())
+        return std::to_string(number.get<std::uint64_t>());
     if (number.is_number_integer())
-        return number.dump();
+        return std::to_string(number.get<std::int64_t>());
     if (number.is_boolean())
         return number.get<bool>() ? "1" : "0";
     if (!number.is_number_float())
@@ -45,12 +50,13 @@ std::string RQFareRateLineItem::decimalTextOfNumber(const platform::Json& number
         return "0";
     // Fixed notation of the shortest round trip: 1e-6 becomes "0.000001", never "1e-06". The
     // largest double written out whole has 309 digits.
-    std::array<char, 400> buffer {};
+    // to_chars writes only what it returns, so the buffer needs no clearing.
+    std::array<char, 400> buffer;
     auto [end, error] = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value, std::chars_format::fixed);
     if (error != std::errc())
         return "0";
-    std::string text(buffer.data(), end);
-    return text == "-0" ? "0" : text;
+    const std::string_view text(buffer.data(), static_cast<std::size_t>(end - buffer.data()));
+    return std::string(text == "-0" ? std::string_view("0") : text);
 }
 
 void RQFareRateLineItem::updateWithPingResponse(const platform::Json* item)

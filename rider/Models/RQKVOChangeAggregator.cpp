@@ -17,11 +17,11 @@ std::shared_ptr<RQKVOChangeAggregator> RQKVOChangeAggregator::aggregatorForKeyPa
 std::shared_ptr<RQKVOChangeAggregator> RQKVOChangeAggregator::aggregatorForKeyPaths(
     std::shared_ptr<const platform::PropertyKeySet> keyPaths, const std::shared_ptr<RQModel>& object)
 {
-    return std::shared_ptr<RQKVOChangeAggregator>(new RQKVOChangeAggregator(std::move(keyPaths), object));
+    return std::make_shared<RQKVOChangeAggregator>(Key {}, std::move(keyPaths), object);
 }
 
 RQKVOChangeAggregator::RQKVOChangeAggregator(
-    std::shared_ptr<const platform::PropertyKeySet> keyPaths, const std::shared_ptr<RQModel>& object)
+    Key, std::shared_ptr<const platform::PropertyKeySet> keyPaths, const std::shared_ptr<RQModel>& object)
     : m_observedKeyPaths(std::move(keyPaths))
     , m_observedObject(object)
 {

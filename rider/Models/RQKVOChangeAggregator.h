@@ -39,7 +39,15 @@ public:
     void stopObserving();
 
 private:
-    RQKVOChangeAggregator(std::shared_ptr<const platform::PropertyKeySet>, const std::shared_ptr<RQModel>&);
+    // Lets aggregatorForKeyPaths make the recorder and its count in one allocation.
+    struct Key {
+        explicit Key() = default;
+    };
+
+public:
+    RQKVOChangeAggregator(Key, std::shared_ptr<const platform::PropertyKeySet>, const std::shared_ptr<RQModel>&);
+
+private:
 
     // platform::PropertyObserver
     void observeValueForKey(platform::Model&, std::string_view key, platform::PropertyChange) override;

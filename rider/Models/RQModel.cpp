@@ -154,6 +154,7 @@ void RQModel::postChangeNotification(RQModel& model, const std::string& notifica
     const std::string& changeKey, NotificationSender sender, const RQChangeMap& changes)
 {
     platform::Json names = platform::Json::array();
+    names.get_ref<platform::Json::array_t&>().reserve(changes.size());
     for (const auto& [name, change] : changes)
         names.push_back(name);
     platform::Json userInfo = platform::Json::object();

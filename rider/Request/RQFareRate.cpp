@@ -69,6 +69,7 @@ void RQFareRate::updateWithPingResponse(const platform::Json* fare)
     std::optional<LineItems> lineItems;
     if (const platform::Json* elements = validatedArray(fare, "lineItems", className())) {
         lineItems.emplace();
+        lineItems->reserve(elements->size());
         for (std::size_t i = 0; i < elements->size(); ++i) {
             const platform::Json& element = (*elements)[i];
             // A line that is not a dictionary has neither text nor amount: listing it would put a

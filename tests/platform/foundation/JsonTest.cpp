@@ -23,7 +23,7 @@ TEST_F(JsonTest, FindsEveryKeyOfSmallAndLargeObjectsAndNoOther)
 {
     // Small objects are walked, larger ones searched: both find exactly their own keys, also
     // among keys of the same length or that begin alike.
-    for (int entries : { 1, 4, 8, 9, 40 }) {
+    for (int entries : { 1, 4, 8, 9, 15, 16, 40 }) {
         SCOPED_TRACE(entries);
         Json object = Json::object();
         for (int i = 0; i < entries; ++i)

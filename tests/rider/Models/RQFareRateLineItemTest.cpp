@@ -29,6 +29,7 @@ TEST_F(RQFareRateLineItemTest, ReadsTheDescriptionAndTheAmountAsExactDecimalText
         { R"({"amount": 1e-6})", std::nullopt, "0.000001" },
         { R"({"amount": 2.5e3})", std::nullopt, "2500" },
         { R"({"amount": 18446744073709551615})", std::nullopt, "18446744073709551615" },
+        { R"({"amount": -9223372036854775808})", std::nullopt, "-9223372036854775808" },
         { R"({"amount": -0.0})", std::nullopt, "0" },
         { R"({"amount": true})", std::nullopt, "1" },
         // A missing amount, or one of another kind, is 0.
