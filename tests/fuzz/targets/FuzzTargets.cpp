@@ -19,6 +19,7 @@ std::span<const FuzzTarget> fuzzTargets()
         FuzzTarget { "kml_region", fuzzKMLRegion },
         FuzzTarget { "url_cache_file", fuzzURLCacheFile },
         FuzzTarget { "payment_profiles", fuzzPaymentProfiles },
+        FuzzTarget { "updatable_resource", fuzzUpdatableResource },
     };
     return kTargets;
 }

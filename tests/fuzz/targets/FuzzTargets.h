@@ -47,6 +47,8 @@ int fuzzURLCacheFile(const std::uint8_t* data, std::size_t size);
 // credit balances and the last expense details; the same object read as a trip's payment choice,
 // and each profile's choice written and read back.
 int fuzzPaymentProfiles(const std::uint8_t* data, std::size_t size);
+// A JSON resource file as shipped with the application: loaded, stored and read back.
+int fuzzUpdatableResource(const std::uint8_t* data, std::size_t size);
 
 struct FuzzTarget {
     std::string_view name; // Also the folder of its corpus and crash inputs.
