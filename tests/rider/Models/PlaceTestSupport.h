@@ -6,8 +6,8 @@
 #include "platform/foundation/Json.h"
 #include "platform/model/ModelClassBuilder.h"
 #include "rider/Models/RQAppConfig.h"
-#include "rider/Models/RQTypeValidationReporter.h"
 #include "support/PlatformTest.h"
+#include "support/TypeValidationReports.h"
 
 #include <memory>
 #include <string>
@@ -33,12 +33,7 @@ protected:
         PlatformTest::SetUp();
         m_config = std::make_shared<PlaceAppConfig>(); // Reads the user defaults of this test.
         rider::RQAppConfig::setSharedInstanceProvider([config = m_config] { return config; });
-        auto& reporter = rider::RQTypeValidationReporter::shared();
-        reporter.setCredentialsSource([] {
-            return rider::RQTypeValidationReporter::Credentials { "uuid", "token" };
-        });
-        reporter.setLogUploader([this](const std::string& description, const std::string&,
-                                    const std::string&) { m_reports.push_back(description); });
+        recordTypeValidationReports(m_reports);
     }
 
     // Parses `appConfig` as the ping's "appConfig".

@@ -6,8 +6,8 @@
 #include "platform/model/PropertyValue.h"
 #include "rider/Developer/RQDeveloperRider.h"
 #include "rider/Models/RQApplicationHooks.h"
-#include "rider/Models/RQTypeValidationReporter.h"
 #include "support/PlatformTest.h"
+#include "support/TypeValidationReports.h"
 
 #include <gtest/gtest.h>
 
@@ -36,10 +36,7 @@ protected:
         rider::RQDeveloper::hooks().signedInRiderIsAdmin = [this] { return admin; };
         platform::Locale::setCurrentForTesting("en_US");
         rider::RQApplicationHooks::shared().currentLocation = [this] { return location; };
-        auto& reporter = rider::RQTypeValidationReporter::shared();
-        reporter.setCredentialsSource([] { return rider::RQTypeValidationReporter::Credentials { "uuid", "token" }; });
-        reporter.setLogUploader(
-            [this](const std::string& description, const std::string&, const std::string&) { reports.push_back(description); });
+        recordTypeValidationReports(reports);
         config = RQAppConfigRider::create();
         log.emplace(std::vector<std::string> { rider::kAppConfigRiderPropChangedNotification });
     }

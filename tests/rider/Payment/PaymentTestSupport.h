@@ -7,8 +7,8 @@
 
 #include "platform/foundation/Json.h"
 #include "rider/Models/RQLogSink.h"
-#include "rider/Models/RQTypeValidationReporter.h"
 #include "rider/Payment/RQPaymentProfile.h"
+#include "support/TypeValidationReports.h"
 
 #include <map>
 #include <memory>
@@ -24,12 +24,7 @@ protected:
         PlatformTest::SetUp();
         modelLines().clear();
         m_previousSink = rider::RQSetLogLineSink([](std::string_view line) { modelLines().emplace_back(line); });
-        auto& reporter = rider::RQTypeValidationReporter::shared();
-        reporter.setCredentialsSource(
-            [] { return rider::RQTypeValidationReporter::Credentials { "rider-uuid", "rider-token" }; });
-        reporter.setLogUploader([this](const std::string& description, const std::string&, const std::string&) {
-            m_uploads.push_back(description);
-        });
+        recordTypeValidationReports(m_uploads);
         rider::RQPaymentProfile::riderHooks().paymentProfileForUUID = [this](const std::string& uuid) {
             auto it = m_profiles.find(uuid);
             return it == m_profiles.end() ? nullptr : it->second;

@@ -7,7 +7,6 @@
 #include "rider/Location/RQCoordinateSystems.h"
 #include "rider/Models/RQAppConfig.h"
 #include "rider/Models/RQLocation.h"
-#include "rider/Models/RQTypeValidationReporter.h"
 #include "rider/Networking/RQLogs.h"
 #include "rider/Payment/RQExpenseInfo.h"
 #include "rider/Payment/RQPaymentBundle.h"
@@ -15,6 +14,7 @@
 #include "rider/Payment/RQPaymentProfile.h"
 #include "rider/Payment/RQWalletPaymentProfiles.h"
 #include "rider/Request/RQTripRequestInfo.h"
+#include "support/TypeValidationReports.h"
 
 #include <functional>
 #include <memory>
@@ -49,12 +49,7 @@ protected:
         PlatformTest::SetUp();
         m_config = std::make_shared<RequestAppConfig>();
         RQAppConfig::setSharedInstanceProvider([config = m_config] { return config; });
-        RQTypeValidationReporter::shared().setCredentialsSource(
-            [] { return RQTypeValidationReporter::Credentials { "rider-uuid", "rider-token" }; });
-        RQTypeValidationReporter::shared().setLogUploader(
-            [this](const std::string& description, const std::string&, const std::string&) {
-                m_reports.push_back(description);
-            });
+        recordTypeValidationReports(m_reports);
     }
 
     void TearDown() override
