@@ -63,6 +63,9 @@ RQRider::RQRider()
     m_registrationStatus = platform::UserDefaults::standard().boolForKey(kRiderIsRidingNowDefaultsKey)
         ? kRQRegistrationStatusRideNow
         : kRQRegistrationStatusNone;
+    // The developer settings (a chosen test server among them) apply to admin riders only, and
+    // are read before the first answer can say who the rider is.
+    m_admin = platform::UserDefaults::standard().boolForKey(kRiderIsAdminDefaultsKey);
 }
 
 RQRider::~RQRider() = default;
@@ -126,7 +129,13 @@ const std::map<std::string, std::string>& RQRider::JSONKeyPathsByPropertyKey()
 void RQRider::setEmail(std::optional<std::string> v) { setProperty(m_email, std::move(v)); }
 void RQRider::setCreditBalances(std::optional<CreditBalances> v) { setProperty(m_creditBalances, std::move(v)); }
 void RQRider::setTripBalances(std::optional<TripBalances> v) { setProperty(m_tripBalances, std::move(v)); }
-void RQRider::setAdmin(bool v) { setProperty(m_admin, v); }
+void RQRider::setAdmin(bool v)
+{
+    setProperty(m_admin, v);
+    auto& defaults = platform::UserDefaults::standard();
+    if (defaults.boolForKey(kRiderIsAdminDefaultsKey) != v)
+        defaults.setBool(v, kRiderIsAdminDefaultsKey);
+}
 void RQRider::setPaymentProfiles(std::optional<PaymentProfiles> v) { setProperty(m_paymentProfiles, std::move(v)); }
 void RQRider::setInactivePaymentProfiles(std::optional<PaymentProfiles> v) { setProperty(m_inactivePaymentProfiles, std::move(v)); }
 void RQRider::setTripPendingRating(std::shared_ptr<RQTripRider> v) { setProperty(m_tripPendingRating, std::move(v)); }
@@ -183,6 +192,7 @@ void RQRider::clearToken()
     beginUpdates();
     RQPersonWithCredentials::clearToken();
     setRegistrationStatus(kRQRegistrationStatusNone);
+    platform::UserDefaults::standard().removeObjectForKey(kRiderIsAdminDefaultsKey);
     endUpdates();
 }
 

@@ -38,6 +38,8 @@ inline constexpr const char* kRiderPropChangedNotification = "rider-prop-changed
 inline constexpr const char* kRiderPropChangedKey = "rider-prop-changed-key";
 // The user-defaults flag of a guest riding without an account; survives restarts.
 inline constexpr const char* kRiderIsRidingNowDefaultsKey = "rider-is-riding-now";
+// Whether the signed-in rider is an admin, kept so that it is known from start-up.
+inline constexpr const char* kRiderIsAdminDefaultsKey = "rider-is-admin";
 
 // The rider's status as the service reports it.
 inline constexpr std::int32_t kRQRiderStatusUnknown = 0;

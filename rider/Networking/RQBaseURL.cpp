@@ -19,7 +19,28 @@ bool equalIgnoringCase(std::string_view a, std::string_view b)
         a, b, [](unsigned char x, unsigned char y) { return std::tolower(x) == std::tolower(y); });
 }
 
+// The endpoint this build talks to, kept with the shared instances so that every test starts at
+// the production endpoint.
+struct BuildBaseURL {
+    std::mutex mutex;
+    std::string url { RQBaseURL::kProductionBaseURL };
+};
+
 } // namespace
+
+void RQBaseURL::setBuildBaseURL(std::string url)
+{
+    auto build = platform::SharedInstances::get<BuildBaseURL>();
+    std::lock_guard lock(build->mutex);
+    build->url = std::move(url);
+}
+
+std::string RQBaseURL::buildBaseURL()
+{
+    auto build = platform::SharedInstances::get<BuildBaseURL>();
+    std::lock_guard lock(build->mutex);
+    return build->url;
+}
 
 std::shared_ptr<RQBaseURL> RQBaseURL::sharedInstance()
 {
@@ -33,7 +54,7 @@ void RQBaseURL::destroySharedInstance()
 }
 
 RQBaseURL::RQBaseURL()
-    : m_baseURL(kProductionBaseURL)
+    : m_baseURL(buildBaseURL())
 {
 }
 

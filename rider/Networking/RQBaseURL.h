@@ -8,7 +8,7 @@
 //   if (!url)
 //       return fail(url.error());
 //
-// The stored value lives for the run: the next start begins at the production endpoint again.
+// The stored value lives for the run: the next start begins at the build's endpoint again.
 // baseURL() and isUsingTestServer() read the developer settings and belong to the main thread;
 // setBaseURL() may be called from any thread (the dispatch server's redirect hook runs on a
 // worker).
@@ -28,9 +28,15 @@ public:
     // Scheme, host and the explicit port, with no path and no trailing "/".
     static constexpr const char* kProductionBaseURL = "https://dispatch.tavo.com:443";
 
+    // The endpoint the application was built for, where every run starts: production, unless the
+    // program was made for another environment (a staging service, the local sandbox). Set before
+    // the first sharedInstance(); any thread.
+    static void setBuildBaseURL(std::string);
+    static std::string buildBaseURL();
+
     // The one instance, made on first use. Safe from any thread.
     static std::shared_ptr<RQBaseURL> sharedInstance();
-    // The next sharedInstance() starts again from the production endpoint.
+    // The next sharedInstance() starts again from the build's endpoint.
     static void destroySharedInstance();
 
     RQBaseURL();

@@ -565,6 +565,29 @@ TEST_F(RQRiderTest, TheRideNowFlagFollowsTheRegistrationStatus)
     EXPECT_EQ(RQSharedRider()->registrationStatus(), kRQRegistrationStatusNone);
 }
 
+TEST_F(RQRiderTest, TheAdminFlagIsKnownAtTheNextStartUntilSignOut)
+{
+    parse(R"({"token": "t", "isAdmin": true})");
+    ASSERT_TRUE(rider->isAdmin());
+
+    // The next start knows it before any answer, without announcing it.
+    RQPersonWithCredentials::destroySharedInstance();
+    changes->clear();
+    rider = RQSharedRider();
+    EXPECT_TRUE(rider->isAdmin());
+    EXPECT_TRUE(changes->entries().empty());
+
+    parse(R"({"token": "t", "isAdmin": false})");
+    RQPersonWithCredentials::destroySharedInstance();
+    EXPECT_FALSE(RQSharedRider()->isAdmin()) << "the last answer wins";
+
+    rider = RQSharedRider();
+    parse(R"({"token": "t", "isAdmin": true})");
+    rider->clearToken();
+    RQPersonWithCredentials::destroySharedInstance();
+    EXPECT_FALSE(RQSharedRider()->isAdmin()) << "the next rider of this device is not taken for an admin";
+}
+
 TEST_F(RQRiderTest, RideNowNeedsThePhonesWallet)
 {
     EXPECT_FALSE(rider->isRideNow());

@@ -38,6 +38,17 @@ TEST_F(RQBaseURLTest, ARedirectionHoldsForTheRestOfTheRunOnly)
     EXPECT_EQ(RQBaseURL::sharedInstance()->baseURL(), RQBaseURL::kProductionBaseURL);
 }
 
+TEST_F(RQBaseURLTest, ABuildForAnotherEnvironmentStartsThereAndRedirectsAsProductionDoes)
+{
+    RQBaseURL::setBuildBaseURL("http://127.0.0.1:8123");
+    EXPECT_EQ(RQBaseURL::sharedInstance()->baseURL(), "http://127.0.0.1:8123");
+    EXPECT_FALSE(RQBaseURL::sharedInstance()->isUsingTestServer()) << "no employee setting is involved";
+
+    RQBaseURL::sharedInstance()->setBaseURL("http://127.0.0.1:8124");
+    RQBaseURL::destroySharedInstance(); // The next run starts at the build's endpoint again.
+    EXPECT_EQ(RQBaseURL::sharedInstance()->baseURL(), "http://127.0.0.1:8123");
+}
+
 TEST_F(RQBaseURLTest, TheChosenTestServerWinsOverARedirection)
 {
     chooseTestServer("http://10.0.0.7:8080");
