@@ -3,8 +3,10 @@
 #include "platform/foundation/Log.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/SharedInstances.h"
+#include "platform/foundation/UserDefaults.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -81,6 +83,17 @@ void Application::terminate()
     if (std::exchange(m_terminated, true))
         return;
     NotificationCenter::defaultCenter().post(kApplicationWillTerminateNotification, shared_from_this());
+}
+
+void Application::exit(int status)
+{
+    assertMainThread();
+    if (m_exitHandler) {
+        m_exitHandler(status);
+        return;
+    }
+    UserDefaults::standard().synchronize();
+    std::exit(status);
 }
 
 void Application::receiveMemoryWarning()

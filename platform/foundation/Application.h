@@ -81,6 +81,12 @@ public:
 
     std::size_t backgroundTaskCountForTesting() const { return m_tasks.size(); }
 
+    // Ends the process with `status`, once the user defaults are written out: how the application
+    // restarts to apply a setting it reads only at start.
+    void exit(int status);
+    // Replaces the end of the process, so that a test sees the status and runs on.
+    void setExitHandlerForTesting(std::function<void(int status)> handler) { m_exitHandler = std::move(handler); }
+
 private:
     void setStateAndPost(ApplicationState, const char* notification);
     // Runs the expiry countdown exactly while the application is in the background with tasks.
@@ -95,6 +101,7 @@ private:
     // Unfinished tasks and their expiration handlers, in the order they began.
     std::map<BackgroundTaskIdentifier, std::function<void()>> m_tasks;
     std::shared_ptr<Timer> m_expiryTimer;
+    std::function<void(int status)> m_exitHandler;
 };
 
 } // namespace platform

@@ -1,5 +1,6 @@
 #include "rider/Developer/RQDeveloper.h"
 
+#include "platform/foundation/Application.h"
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/Json.h"
 #include "platform/foundation/RunLoop.h"
@@ -9,7 +10,6 @@
 #include "rider/Developer/RQDeveloperRider.h"
 
 #include <chrono>
-#include <cstdlib>
 
 namespace rider {
 
@@ -95,8 +95,7 @@ void RQDeveloper::exitApplication(int status)
         exit(status);
         return;
     }
-    platform::UserDefaults::standard().synchronize();
-    std::exit(status);
+    platform::Application::shared().exit(status);
 }
 
 std::optional<std::string> RQDeveloper::testServer() const

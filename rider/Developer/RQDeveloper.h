@@ -39,7 +39,7 @@ public:
     struct Hooks {
         // Whether the signed-in rider is an admin. Without it nobody is, and no override applies.
         std::function<bool()> signedInRiderIsAdmin;
-        // Ends the process with `status`. Without it: the user defaults are written out, then exit.
+        // Ends the process with `status`. Without it: the application's exit (platform::Application).
         std::function<void(int status)> exitApplication;
         // The current city's order of vehicle view ids (a JSON list), or none without a city.
         std::function<std::optional<platform::Json>()> cityVehicleViewOrder;

@@ -168,14 +168,17 @@ std::shared_ptr<RQJSONRequestOperation> RQDispatchServer::sendWithMode(RQDispatc
             if (self.isPingActive())
                 self.schedulePing();
         });
-        // The caller's block runs whether or not the server is still there.
-        auto successRearmingPing = [rearmPing, success](const RQDispatchResponse& response) {
-            rearmPing();
-            if (success)
-                success(response);
+        // Either outcome arms the next ping, as an answer from the server does. The caller's block
+        // runs whether or not the server is still there.
+        auto rearmingPing = [rearmPing](RQDispatchBlock block) -> RQDispatchBlock {
+            return [rearmPing, block = std::move(block)](const RQDispatchResponse& response) {
+                rearmPing();
+                if (block)
+                    block(response);
+            };
         };
         if (fake->didHandleFakePingWithDelegate(m_delegate, expectsPingResult, parameters, headers, location,
-                token, cleanup, successRearmingPing, failure))
+                token, cleanup, rearmingPing(success), rearmingPing(failure)))
             return nullptr;
     }
 

@@ -22,7 +22,8 @@ public:
     virtual ~RQFakePingControllerProtocol() = default;
 
     // True when it answered the message itself: it then calls the blocks later, on the main
-    // queue, as the server would (the success block also re-arms the server's ping timer). Gets
+    // queue, as the server would (the success and failure blocks also re-arm the server's ping
+    // timer, so either outcome keeps the ping going). Gets
     // the caller's parameters and headers as they were given, without "token" or any entry the
     // server adds.
     virtual bool didHandleFakePingWithDelegate(const std::weak_ptr<RQPingResponseDelegate>& delegate,

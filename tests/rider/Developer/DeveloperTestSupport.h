@@ -1,8 +1,9 @@
 #pragma once
 
 // The fixture of the developer store's tests: who is signed in (an admin or not), a recorder in
-// place of the process exit, and a restart of the program on the same data directory.
+// place of the application's exit, and a restart of the program on the same data directory.
 
+#include "platform/foundation/Application.h"
 #include "platform/foundation/Json.h"
 #include "platform/foundation/SharedInstances.h"
 #include "platform/foundation/UserDefaults.h"
@@ -22,7 +23,9 @@ protected:
         PlatformTest::SetUp();
         auto& hooks = rider::RQDeveloper::hooks();
         hooks.signedInRiderIsAdmin = [this] { return admin; };
-        hooks.exitApplication = [this](int status) { exits.push_back(status); };
+        // The store ends the process through the application, which tells us instead.
+        hooks.exitApplication = nullptr;
+        platform::Application::shared().setExitHandlerForTesting([this](int status) { exits.push_back(status); });
     }
 
     static std::shared_ptr<rider::RQDeveloperRider> developer() { return rider::RQSharedDeveloperRider(); }
