@@ -53,7 +53,10 @@ struct Reply {
     std::string contentType { "application/json" };
     std::string body;
 
-    static Reply json(const Json& value, int status = 200) { return { status, "application/json", value.dump() }; }
+    static Reply json(const Json& value, int status = 200)
+    {
+        return { status, "application/json", platform::jsonCompact(value) };
+    }
 };
 
 std::optional<int> portOf(int fd, bool peer)
@@ -392,7 +395,7 @@ Json loggedMessageJson(const LoggedMessage& message)
 void answerJson(httplib::Response& res, const Json& value, int status = 200)
 {
     res.status = status;
-    res.set_content(value.dump(), "application/json");
+    res.set_content(platform::jsonCompact(value), "application/json");
 }
 
 void answerError(httplib::Response& res, const std::string& error, int status = 400)
