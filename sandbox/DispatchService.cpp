@@ -1,0 +1,870 @@
+#include "sandbox/DispatchService.h"
+
+#include "platform/foundation/Digest.h"
+#include "sandbox/PingContent.h"
+
+#include <algorithm>
+#include <chrono>
+#include <map>
+#include <vector>
+
+namespace tavo::sandbox {
+
+namespace {
+
+using platform::Json;
+
+constexpr const char* kUnknownTokenDescription = "Your session has ended. Please sign in again.";
+constexpr const char* kDefaultStringTable = R"({"sandbox_welcome":"Welcome to the sandbox"})";
+
+// A 4 x 4 grey picture: every vehicle and person picture of the sandbox.
+constexpr unsigned char kPicturePng[] = { 0x89, 0x50, 0x4e, 0x47, 0x0d, 0x0a, 0x1a, 0x0a, 0x00, 0x00, 0x00,
+    0x0d, 0x49, 0x48, 0x44, 0x52, 0x00, 0x00, 0x00, 0x04, 0x00, 0x00, 0x00, 0x04, 0x08, 0x06, 0x00, 0x00,
+    0x00, 0xa9, 0xf1, 0x9e, 0x7e, 0x00, 0x00, 0x00, 0x12, 0x49, 0x44, 0x41, 0x54, 0x78, 0xda, 0x63, 0x30,
+    0x36, 0x36, 0xfe, 0x8f, 0x8c, 0x19, 0x48, 0x17, 0x00, 0x00, 0x50, 0x51, 0x19, 0x81, 0xb3, 0xb3, 0x64,
+    0x70, 0x00, 0x00, 0x00, 0x00, 0x49, 0x45, 0x4e, 0x44, 0xae, 0x42, 0x60, 0x82 };
+
+std::optional<std::string> text(const Json& object, std::string_view key)
+{
+    const Json* value = platform::jsonFind(object, key);
+    if (!value || !value->is_string())
+        return std::nullopt;
+    return value->get<std::string>();
+}
+
+std::optional<std::int64_t> integer(const Json& object, std::string_view key)
+{
+    const Json* value = platform::jsonFind(object, key);
+    return value ? platform::jsonInt64(*value) : std::nullopt;
+}
+
+std::optional<double> number(const Json& object, std::string_view key)
+{
+    const Json* value = platform::jsonFind(object, key);
+    return value && value->is_number() ? platform::jsonDouble(*value) : std::nullopt;
+}
+
+const Json& objectOrEmpty(const Json& object, std::string_view key)
+{
+    static const Json empty = Json::object();
+    const Json* value = platform::jsonFind(object, key);
+    return value && value->is_object() ? *value : empty;
+}
+
+std::optional<Coordinate> coordinateOf(const Json& place)
+{
+    auto latitude = number(place, "latitude");
+    auto longitude = number(place, "longitude");
+    if (!latitude || !longitude || (*latitude == 0 && *longitude == 0))
+        return std::nullopt;
+    return Coordinate { *latitude, *longitude };
+}
+
+bool isDigest(const std::string& text)
+{
+    return text.size() == 32
+        && std::all_of(text.begin(), text.end(), [](char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'); });
+}
+
+} // namespace
+
+const char* rideStateName(RideState state)
+{
+    static constexpr const char* kNames[]
+        = { "LOOKING", "DISPATCHING", "ACCEPTED", "ARRIVED", "ON_TRIP", "RATING" };
+    return kNames[static_cast<int>(state)];
+}
+
+std::optional<RideState> rideStateNamed(std::string_view name)
+{
+    std::string normal;
+    for (char c : name)
+        normal += c == '-' ? '_' : static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    for (int i = 0; i <= static_cast<int>(RideState::Rating); ++i) {
+        if (normal == rideStateName(static_cast<RideState>(i)))
+            return static_cast<RideState>(i);
+    }
+    return std::nullopt;
+}
+
+RideState nextRideState(RideState state)
+{
+    return state == RideState::Rating ? RideState::Looking : static_cast<RideState>(static_cast<int>(state) + 1);
+}
+
+const char* clientStatusFor(RideState state)
+{
+    switch (state) {
+    case RideState::Dispatching:
+        return "Dispatching";
+    case RideState::Accepted:
+    case RideState::Arrived:
+        return "WaitingForPickup";
+    case RideState::OnTrip:
+        return "OnTrip";
+    default:
+        return "Looking";
+    }
+}
+
+// Everything the service knows; DispatchService's mutex guards it.
+struct SandboxWorld {
+    std::map<std::string, Rider> riders; // By token.
+    std::map<int, Product> products { defaultProducts() };
+    std::map<std::string, std::string> stringTables { { "en", kDefaultStringTable } };
+    std::string baseUrl { "http://127.0.0.1" };
+    int autoAdvancePings { 0 };
+    int ridesStarted { 0 };
+    int profilesAdded { 0 };
+
+    Rider* rider(const std::string& token)
+    {
+        auto it = riders.find(token);
+        return it == riders.end() ? nullptr : &it->second;
+    }
+
+    Rider* riderWithEmail(const std::string& email)
+    {
+        for (auto& [token, rider] : riders) {
+            if (rider.email == email)
+                return &rider;
+        }
+        return nullptr;
+    }
+
+    Rider& addRider(const std::string& token, const std::string& email)
+    {
+        Rider& rider = riders[token];
+        rider.token = token;
+        rider.email = email;
+        const std::string digest = platform::md5Hex(token);
+        rider.uuid = "rider-" + digest.substr(0, 12);
+        rider.selectedPaymentProfile = "pp-" + digest.substr(0, 8);
+        rider.paymentProfiles = Json::array({ defaultPaymentProfile(rider.selectedPaymentProfile) });
+        return rider;
+    }
+
+    // The rider's ride begins: dispatching from the given pickup.
+    void startRide(Rider& rider, int productId, Json pickupLocation, Json destination,
+        std::optional<std::int64_t> fareId)
+    {
+        Ride ride;
+        ride.id = "trip-" + std::to_string(++ridesStarted);
+        ride.productId = productId;
+        ride.pickup = coordinateOf(pickupLocation).value_or(rider.anchor);
+        if (!pickupLocation.is_object())
+            pickupLocation = { { "latitude", ride.pickup.latitude }, { "longitude", ride.pickup.longitude } };
+        ride.pickupLocation = std::move(pickupLocation);
+        setDestination(ride, destination.is_object() ? std::move(destination) : Json(nullptr));
+        ride.fareId = fareId;
+        rider.ride = std::move(ride);
+        rider.state = RideState::Dispatching;
+    }
+
+    static void setDestination(Ride& ride, Json destination)
+    {
+        ride.dropoff = coordinateOf(destination).value_or(
+            Coordinate { ride.pickup.latitude + 0.02, ride.pickup.longitude + 0.01 });
+        ride.destination = std::move(destination);
+    }
+
+    void advance(Rider& rider)
+    {
+        switch (rider.state) {
+        case RideState::Looking:
+            startRide(rider, defaultProductId(), nullptr, nullptr, std::nullopt);
+            return;
+        case RideState::Accepted:
+            rider.ride->etaSeconds = 0;
+            break;
+        case RideState::OnTrip:
+            rider.ride->dropoffEpoch = rider.lastEpochMs;
+            break;
+        case RideState::Rating:
+            endRide(rider);
+            return;
+        default:
+            break;
+        }
+        rider.state = nextRideState(rider.state);
+        rider.pingsSinceAdvance = 0;
+    }
+
+    static void endRide(Rider& rider)
+    {
+        rider.ride.reset();
+        rider.state = RideState::Looking;
+        rider.pingsSinceAdvance = 0;
+    }
+
+    int defaultProductId() const { return products.count(8) || products.empty() ? 8 : products.begin()->first; }
+
+    // The table the rider should download: named only when the MD5 the client sent differs.
+    std::optional<Json> localizationFor(const Json& message) const
+    {
+        auto language = text(message, "language");
+        if (!language)
+            return std::nullopt;
+        auto table = stringTables.find(*language);
+        if (table == stringTables.end())
+            table = stringTables.find(language->substr(0, 2));
+        if (table == stringTables.end())
+            return std::nullopt;
+        const std::string md5 = platform::md5Hex(table->second);
+        if (text(message, "localeFileMD5") == md5)
+            return std::nullopt;
+        return Json { { "locale", table->first }, { "localeFileURL", baseUrl + "/strings/" + table->first + ".json" },
+            { "localeFileMD5", md5 } };
+    }
+
+    Json pingFor(Rider& rider, const Json& message, std::int64_t nowMs) const
+    {
+        Json answer = pingAnswer(rider, ContentContext { products, baseUrl, nowMs });
+        if (auto localization = localizationFor(message))
+            answer["localization"] = *localization;
+        return answer;
+    }
+};
+
+namespace {
+
+using World = SandboxWorld;
+
+// One message as a handler sees it.
+struct Call {
+    World& world;
+    const Json& message;
+    Rider* rider; // The sender; handlers that sign in set it.
+    std::int64_t nowMs;
+};
+
+// What a handler decided: entries of its own, or a refusal; and whether the answer carries the
+// rider's ping answer (every message the client processes as a ping).
+struct Outcome {
+    Json entries = Json::object();
+    std::optional<std::string> error;
+    bool ping { true };
+
+    static Outcome ok(bool ping = true) { return Outcome { Json::object(), std::nullopt, ping }; }
+    static Outcome refused(std::string description, bool ping = true)
+    {
+        return Outcome { Json::object(), std::move(description), ping };
+    }
+};
+
+// ---------------------------------------------------------------------------------------------
+// Signing in
+
+Outcome login(Call& call)
+{
+    auto email = text(call.message, "email");
+    auto password = text(call.message, "password");
+    // The client sends only the digest of the password; anything else is not a password we took.
+    if (!email || email->empty() || !password || !isDigest(*password))
+        return Outcome::refused("Wrong e-mail or password.", false);
+    call.rider = call.world.riderWithEmail(*email);
+    if (!call.rider)
+        call.rider = &call.world.addRider("tok-" + platform::md5Hex("login:" + *email).substr(0, 24), *email);
+    return Outcome::ok();
+}
+
+Outcome signUp(Call& call)
+{
+    auto email = text(call.message, "email");
+    if (!email || email->empty())
+        return Outcome::refused("Enter your e-mail address.", false);
+    if (call.world.riderWithEmail(*email))
+        return Outcome::refused("That e-mail address is already registered.", false);
+    Rider& rider = call.world.addRider("tok-" + platform::md5Hex("signup:" + *email).substr(0, 24), *email);
+    for (auto [key, member] : { std::pair { "firstName", &Rider::firstName }, std::pair { "lastName", &Rider::lastName },
+             std::pair { "mobile", &Rider::mobile } }) {
+        if (auto value = text(call.message, key))
+            rider.*member = *value;
+    }
+    call.rider = &rider;
+    return Outcome::ok();
+}
+
+// ---------------------------------------------------------------------------------------------
+// The ride
+
+Outcome ping(Call& call)
+{
+    Rider& rider = *call.rider;
+    const int every = call.world.autoAdvancePings;
+    if (every > 0 && rider.state != RideState::Looking && rider.state != RideState::Rating
+        && ++rider.pingsSinceAdvance >= every)
+        call.world.advance(rider);
+    return Outcome::ok();
+}
+
+Outcome pickup(Call& call)
+{
+    Rider& rider = *call.rider;
+    // A repeated request (a retry after a lost answer) gets the ride as it stands, never a second.
+    if (rider.state != RideState::Looking)
+        return Outcome::ok();
+    const int productId
+        = static_cast<int>(integer(call.message, "vehicleViewId").value_or(call.world.defaultProductId()));
+    auto product = call.world.products.find(productId);
+    if (product == call.world.products.end())
+        return Outcome::refused("That product is not available here.");
+    if (product->second.vehicleCount <= 0)
+        return Outcome::refused("No " + product->second.name + " cars are available. Please try again soon.");
+    auto fareId = integer(call.message, "fareId");
+    if (product->second.surgeMultiplier > 1.0 && fareId != product->second.surgeFareId)
+        return Outcome::refused("Fares have changed. Please confirm the new fare.");
+    const Json* pickupLocation = platform::jsonFind(call.message, "pickupLocation");
+    const Json* destination = platform::jsonFind(call.message, "destination");
+    call.world.startRide(rider, productId, pickupLocation ? *pickupLocation : Json(nullptr),
+        destination ? *destination : Json(nullptr), fareId);
+    rider.rideNow = text(call.message, "messageType") == "PickupRideNow";
+    ++rider.ridesCreated;
+    return Outcome::ok();
+}
+
+Outcome cancel(Call& call)
+{
+    Rider& rider = *call.rider;
+    // Cancelling what is already over (a retry) changes nothing; a trip waiting for its rating
+    // keeps waiting.
+    if (rider.state != RideState::Looking && rider.state != RideState::Rating)
+        World::endRide(rider);
+    return Outcome::ok();
+}
+
+Outcome setDestination(Call& call)
+{
+    Rider& rider = *call.rider;
+    const Json* destination = platform::jsonFind(call.message, "destination");
+    if (!destination)
+        return Outcome::refused("Where to? The destination is missing.");
+    const bool hasDestination = destination->is_object();
+    if (rider.ride && rider.state != RideState::Rating)
+        World::setDestination(*rider.ride, hasDestination ? *destination : Json(nullptr));
+    else
+        rider.lastEstimatedTrip = hasDestination
+            ? Json { { "fareEstimateString", "$12-15" }, { "fareEstimateTagline", "Estimated fare" } }
+            : Json(nullptr);
+    return Outcome::ok();
+}
+
+Outcome rate(Call& call)
+{
+    Rider& rider = *call.rider;
+    // A rating sent again after its answer was lost finds the trip rated already: fine.
+    if (rider.state != RideState::Rating)
+        return Outcome::ok();
+    if (text(call.message, "tripId") != rider.ride->id)
+        return Outcome::refused("That trip cannot be rated.");
+    World::endRide(rider);
+    return Outcome::ok();
+}
+
+Outcome shareRide(Call& call)
+{
+    Rider& rider = *call.rider;
+    if (!rider.ride || rider.state == RideState::Dispatching || rider.state == RideState::Rating)
+        return Outcome::refused("There is no trip to share yet.");
+    rider.ride->shared = true;
+    return Outcome::ok();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Payment and the rest
+
+Outcome selectPaymentProfile(Call& call)
+{
+    Rider& rider = *call.rider;
+    auto uuid = text(call.message, "paymentProfileId");
+    if (!uuid)
+        uuid = text(objectOrEmpty(call.message, "extraPaymentData"), "paymentProfileId");
+    const auto& profiles = rider.paymentProfiles;
+    if (!uuid || std::none_of(profiles.begin(), profiles.end(), [&](const Json& p) { return text(p, "uuid") == uuid; }))
+        return Outcome::refused("That payment method is not on your account.");
+    rider.selectedPaymentProfile = *uuid;
+    return Outcome::ok();
+}
+
+Outcome setUseCredits(Call& call)
+{
+    const Json* use = platform::jsonFind(call.message, "useCredits");
+    auto value = use ? platform::jsonBool(*use) : std::nullopt;
+    if (!value)
+        return Outcome::refused("Say whether to use credits.");
+    call.rider->useCredits = *value;
+    return Outcome::ok();
+}
+
+Outcome addExpenseInfo(Call& call)
+{
+    auto textOrNull = [&](const char* key) { return text(call.message, key) ? Json(*text(call.message, key)) : Json(); };
+    const Json* trip = platform::jsonFind(call.message, "expenseTrip");
+    call.rider->expenseInfo = { { "code", textOrNull("code") }, { "memo", textOrNull("memo") },
+        { "expenseTrip", trip ? platform::jsonBool(*trip).value_or(false) : false } };
+    return Outcome::ok();
+}
+
+Outcome fareSplitInvite(Call& call)
+{
+    const Json* invitees = platform::jsonFind(call.message, "invitees");
+    if (!invitees || !invitees->is_array() || invitees->empty())
+        return Outcome::refused("Choose whom to split the fare with.");
+    return Outcome::ok();
+}
+
+Outcome locationSearch(Call&)
+{
+    Outcome outcome = Outcome::ok(false);
+    outcome.entries["locations"] = Json::array();
+    return outcome;
+}
+
+Outcome thirdParty(Call&)
+{
+    return Outcome::refused("No account is linked to that identity.", false);
+}
+
+Outcome plainOk(Call&)
+{
+    return Outcome::ok(false);
+}
+
+Outcome pingOk(Call&)
+{
+    return Outcome::ok();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Tunnelled REST commands
+
+struct ApiResult {
+    Json data = Json::object();
+    std::optional<int> errorStatus;
+
+    static ApiResult failed(int status, std::string title, std::string subhead)
+    {
+        return ApiResult { Json { { "title", std::move(title) }, { "subhead", std::move(subhead) } }, status };
+    }
+};
+
+struct ApiCall {
+    Call& call;
+    const Json& parameters;
+    std::string id; // The path's identifier segment, where the route has one.
+};
+
+Json* profileNamed(Rider& rider, const std::string& uuid)
+{
+    for (auto& profile : rider.paymentProfiles) {
+        if (text(profile, "uuid") == uuid)
+            return &profile;
+    }
+    return nullptr;
+}
+
+ApiResult validateAccount(ApiCall& api)
+{
+    auto email = text(api.parameters, "email");
+    if (email && api.call.world.riderWithEmail(*email))
+        return ApiResult::failed(406, "Account exists", "That e-mail address is already registered.");
+    return {};
+}
+
+ApiResult applyPromotion(ApiCall& api)
+{
+    auto code = text(api.parameters, "code");
+    if (!code)
+        code = text(api.parameters, "promotion_code");
+    if (!code || code->empty())
+        return ApiResult::failed(400, "Invalid code", "Enter a promotion code.");
+    return ApiResult { Json { { "description", "Promotion " + *code + " applied." } }, std::nullopt };
+}
+
+ApiResult updateClient(ApiCall& api)
+{
+    Rider& rider = *api.call.rider;
+    if (api.id != rider.uuid)
+        return ApiResult::failed(404, "Not found", "No such rider.");
+    for (auto [key, member] : { std::pair { "first_name", &Rider::firstName }, std::pair { "firstName", &Rider::firstName },
+             std::pair { "last_name", &Rider::lastName }, std::pair { "lastName", &Rider::lastName },
+             std::pair { "email", &Rider::email }, std::pair { "mobile", &Rider::mobile } }) {
+        if (auto value = text(api.parameters, key))
+            rider.*member = *value;
+    }
+    return ApiResult { Json { { "uuid", rider.uuid } }, std::nullopt };
+}
+
+ApiResult createCard(ApiCall& api)
+{
+    Rider& rider = *api.call.rider;
+    std::string number = text(api.parameters, "card_number").value_or(text(api.parameters, "cardNumber").value_or("1111"));
+    Json profile = defaultPaymentProfile("pp-added-" + std::to_string(++api.call.world.profilesAdded));
+    profile["cardNumber"] = number.size() > 4 ? number.substr(number.size() - 4) : number;
+    rider.paymentProfiles.push_back(profile);
+    return ApiResult { profile, std::nullopt };
+}
+
+ApiResult updateCard(ApiCall& api)
+{
+    Json* profile = profileNamed(*api.call.rider, api.id);
+    if (!profile)
+        return ApiResult::failed(404, "Not found", "That payment method is not on your account.");
+    for (auto [key, restKey] : { std::pair { "billingZip", "billing_zip" }, std::pair { "useCase", "use_case" } }) {
+        if (auto value = text(api.parameters, restKey).value_or(text(api.parameters, key).value_or("")); !value.empty())
+            (*profile)[key] = value;
+    }
+    return ApiResult { *profile, std::nullopt };
+}
+
+ApiResult deleteCard(ApiCall& api)
+{
+    Rider& rider = *api.call.rider;
+    auto& profiles = rider.paymentProfiles;
+    auto it = std::find_if(profiles.begin(), profiles.end(), [&](const Json& p) { return text(p, "uuid") == api.id; });
+    if (it == profiles.end())
+        return ApiResult::failed(404, "Not found", "That payment method is not on your account.");
+    profiles.erase(it);
+    if (rider.selectedPaymentProfile == api.id)
+        rider.selectedPaymentProfile = profiles.empty() ? std::string() : text(profiles.front(), "uuid").value_or("");
+    return {};
+}
+
+ApiResult confirmMobile(ApiCall& api)
+{
+    auto code = text(api.parameters, "mobile_token");
+    if (!code || code->empty())
+        return ApiResult::failed(400, "Wrong code", "Enter the code we sent you.");
+    api.call.rider->hasConfirmedMobile = true;
+    return {};
+}
+
+ApiResult uploadPicture(ApiCall& api)
+{
+    Rider& rider = *api.call.rider;
+    auto picture = text(api.parameters, "picture_file");
+    if (!picture || picture->empty())
+        return ApiResult::failed(400, "No picture", "The picture is missing.");
+    rider.pictureUrl = api.call.world.baseUrl + "/images/people/" + rider.uuid + ".png";
+    return ApiResult { Json { { "pictureUrl", *rider.pictureUrl } }, std::nullopt };
+}
+
+ApiResult nothingToDo(ApiCall&)
+{
+    return {};
+}
+
+struct ApiRoute {
+    std::string_view method;
+    std::string_view path; // "{id}" stands for one segment.
+    bool needsRider;
+    ApiResult (*handle)(ApiCall&);
+};
+
+constexpr ApiRoute kApiRoutes[] = {
+    { "GET", "/clients/validate", false, validateAccount },
+    { "POST", "/clients_promotions", true, applyPromotion },
+    { "GET", "/validate/promotion", false, applyPromotion },
+    { "PUT", "/clients/{id}", true, updateClient },
+    { "POST", "/payment_profiles", true, createCard },
+    { "PUT", "/payment_profiles/{id}", true, updateCard },
+    { "DELETE", "/payment_profiles/{id}", true, deleteCard },
+    { "PUT", "/client_bills/{id}", true, nothingToDo },
+    { "PUT", "/clients/{id}/request_mobile_confirmation", true, nothingToDo },
+    { "PUT", "/clients/{id}/confirm_mobile", true, confirmMobile },
+    { "POST", "/account_invitations", true, nothingToDo },
+    { "GET", "/upgrades/lookup_upgrade", false, nothingToDo },
+    { "POST", "/third_party_identities", true, nothingToDo },
+    { "DELETE", "/third_party_identities/{id}", true, nothingToDo },
+    { "POST", "/user_pictures", true, uploadPicture },
+};
+
+// Whether `path` fits `pattern`; the "{id}" segment goes to `id`.
+bool routeMatches(std::string_view pattern, std::string_view path, std::string& id)
+{
+    while (!pattern.empty() && !path.empty()) {
+        auto patternEnd = pattern.find('/', 1);
+        auto pathEnd = path.find('/', 1);
+        std::string_view wanted = pattern.substr(0, patternEnd);
+        std::string_view segment = path.substr(0, pathEnd);
+        if (wanted == "/{id}") {
+            if (segment.size() < 2)
+                return false;
+            id = std::string(segment.substr(1));
+        } else if (wanted != segment) {
+            return false;
+        }
+        pattern = patternEnd == std::string_view::npos ? std::string_view() : pattern.substr(patternEnd);
+        path = pathEnd == std::string_view::npos ? std::string_view() : path.substr(pathEnd);
+    }
+    return pattern.empty() && path.empty();
+}
+
+Outcome apiCommand(Call& call)
+{
+    auto method = text(call.message, "apiMethod");
+    auto path = text(call.message, "apiUrl");
+    if (!method || !path)
+        return Outcome::refused("The command names no method or path.", call.rider != nullptr);
+    const Json& parameters = objectOrEmpty(call.message, "apiParameters");
+    ApiResult result = ApiResult::failed(404, "Not found", "The service has no such command.");
+    for (const auto& route : kApiRoutes) {
+        std::string id;
+        if (route.method != *method || !routeMatches(route.path, *path, id))
+            continue;
+        if (route.needsRider && !call.rider)
+            return Outcome::refused(kUnknownTokenDescription, false);
+        ApiCall api { call, parameters, std::move(id) };
+        result = route.handle(api);
+        break;
+    }
+    Outcome outcome = Outcome::ok(call.rider != nullptr);
+    outcome.entries["apiResponse"] = { { "data", result.data } };
+    if (result.errorStatus)
+        outcome.entries["apiResponse"]["error"] = { { "statusCode", *result.errorStatus } };
+    return outcome;
+}
+
+// ---------------------------------------------------------------------------------------------
+
+struct MessageHandler {
+    std::string_view messageType;
+    bool needsRider;
+    Outcome (*handle)(Call&);
+};
+
+constexpr MessageHandler kMessageHandlers[] = {
+    { "Login", false, login },
+    { "SignUpClient", false, signUp },
+    { "PingClient", true, ping },
+    { "Pickup", true, pickup },
+    { "PickupRideNow", true, pickup },
+    { "PickupCanceledClient", true, cancel },
+    { "SetDestination", true, setDestination },
+    { "RatingDriver", true, rate },
+    { "ShareYoRide", true, shareRide },
+    { "SelectPaymentProfile", true, selectPaymentProfile },
+    { "SetUseCredits", true, setUseCredits },
+    { "AddExpenseInfo", true, addExpenseInfo },
+    { "PaymentRewardUpdate", true, pingOk },
+    { "FareSplitInvite", true, fareSplitInvite },
+    { "FareSplitUninvite", true, pingOk },
+    { "FareSplitAccept", true, pingOk },
+    { "FareSplitDecline", true, pingOk },
+    { "LocationSearch", true, locationSearch },
+    { "SignUpRedirect", false, plainOk },
+    { "RegisterPushToken", true, plainOk },
+    { "UnregisterPushToken", true, plainOk },
+    { "OptInNotification", true, plainOk },
+    { "AuthenticateThirdParty", false, thirdParty },
+    { "ApiCommand", false, apiCommand },
+};
+
+Json errorAnswer(const std::string& description)
+{
+    return { { "messageType", "Error" }, { "description", description } };
+}
+
+std::int64_t systemMilliseconds()
+{
+    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::system_clock::now().time_since_epoch())
+        .count();
+}
+
+} // namespace
+
+DispatchService::DispatchService()
+    : m_world(std::make_unique<SandboxWorld>())
+{
+}
+
+DispatchService::~DispatchService() = default;
+
+void DispatchService::setBaseUrl(std::string baseUrl)
+{
+    std::lock_guard lock(m_mutex);
+    m_world->baseUrl = std::move(baseUrl);
+}
+
+Json DispatchService::handle(std::string_view body, const std::optional<std::string>& headerToken)
+{
+    auto parsed = platform::parseJson(body);
+    if (!parsed || !parsed->is_object())
+        return errorAnswer("The message is not a JSON object.");
+    const Json& message = *parsed;
+    auto type = text(message, "messageType");
+    auto handler = std::find_if(std::begin(kMessageHandlers), std::end(kMessageHandlers),
+        [&](const MessageHandler& h) { return type && h.messageType == *type; });
+    if (handler == std::end(kMessageHandlers))
+        return errorAnswer(type ? "Unknown messageType \"" + *type + "\"." : "The message has no messageType.");
+    auto token = text(message, "token");
+    if (token && headerToken && *token != *headerToken)
+        return errorAnswer("The message's token and its X-Tavo-Token header differ.");
+
+    std::lock_guard lock(m_mutex);
+    World& world = *m_world;
+    Rider* rider = token ? world.rider(*token) : nullptr;
+    if (handler->needsRider && !rider)
+        return errorAnswer(kUnknownTokenDescription);
+    const std::int64_t nowMs = integer(message, "epoch").value_or(systemMilliseconds());
+    if (rider) {
+        rider->lastEpochMs = nowMs;
+        if (auto at = coordinateOf(message))
+            rider->anchor = *at;
+    }
+
+    Call call { world, message, rider, nowMs };
+    Outcome outcome = handler->handle(call);
+    Json answer = Json::object();
+    if (outcome.ping && call.rider) {
+        call.rider->lastEpochMs = nowMs;
+        stepRide(*call.rider);
+        answer = world.pingFor(*call.rider, message, nowMs);
+        ++call.rider->tick;
+    }
+    answer.update(outcome.entries);
+    answer["messageType"] = outcome.error ? "Error" : "OK";
+    if (outcome.error)
+        answer["description"] = *outcome.error;
+    return answer;
+}
+
+Json DispatchService::refuse(std::string_view body, const std::string& description)
+{
+    auto parsed = platform::parseJson(body);
+    auto token = parsed && parsed->is_object() ? text(*parsed, "token") : std::nullopt;
+    std::lock_guard lock(m_mutex);
+    Rider* rider = token ? m_world->rider(*token) : nullptr;
+    Json answer = rider ? m_world->pingFor(*rider, *parsed, integer(*parsed, "epoch").value_or(systemMilliseconds()))
+                        : Json::object();
+    answer.update(errorAnswer(description));
+    return answer;
+}
+
+Resource DispatchService::resource(const std::string& path) const
+{
+    std::lock_guard lock(m_mutex);
+    if (path == "/rt/config/app-config")
+        return { 200, "application/json", R"({"payTMSignupEnabled":false})" };
+    if (path.starts_with("/strings/") && path.ends_with(".json")) {
+        auto code = path.substr(9, path.size() - 9 - 5);
+        auto table = m_world->stringTables.find(code);
+        if (table != m_world->stringTables.end())
+            return { 200, "application/json", table->second };
+    }
+    if (path.starts_with("/images/") && path.ends_with(".png"))
+        return { 200, "image/png", std::string(std::begin(kPicturePng), std::end(kPicturePng)) };
+    if (path.starts_with("/share/"))
+        return { 200, "text/html", "<html><body><p>A ride in the sandbox.</p></body></html>" };
+    return {};
+}
+
+bool DispatchService::seedRider(const std::string& token)
+{
+    std::lock_guard lock(m_mutex);
+    if (m_world->rider(token))
+        return false;
+    m_world->addRider(token, token + "@sandbox.example");
+    return true;
+}
+
+bool DispatchService::advance(const std::string& token)
+{
+    std::lock_guard lock(m_mutex);
+    if (token.empty()) {
+        for (auto& [key, rider] : m_world->riders)
+            m_world->advance(rider);
+        return true;
+    }
+    Rider* rider = m_world->rider(token);
+    if (rider)
+        m_world->advance(*rider);
+    return rider != nullptr;
+}
+
+bool DispatchService::advanceTo(const std::string& token, RideState state)
+{
+    std::lock_guard lock(m_mutex);
+    std::vector<Rider*> riders;
+    for (auto& [key, rider] : m_world->riders) {
+        if (token.empty() || key == token)
+            riders.push_back(&rider);
+    }
+    for (Rider* rider : riders) {
+        // The cycle has six states: at most five steps reach any of them.
+        for (int step = 0; step < 6 && rider->state != state; ++step)
+            m_world->advance(*rider);
+    }
+    return token.empty() || !riders.empty();
+}
+
+std::optional<RideState> DispatchService::rideState(const std::string& token) const
+{
+    std::lock_guard lock(m_mutex);
+    const Rider* rider = m_world->rider(token);
+    return rider ? std::optional(rider->state) : std::nullopt;
+}
+
+int DispatchService::ridesCreated(const std::string& token) const
+{
+    std::lock_guard lock(m_mutex);
+    const Rider* rider = m_world->rider(token);
+    return rider ? rider->ridesCreated : 0;
+}
+
+Json DispatchService::riderSummary(const std::string& token) const
+{
+    std::lock_guard lock(m_mutex);
+    const Rider* rider = m_world->rider(token);
+    if (!rider)
+        return nullptr;
+    Json summary { { "token", rider->token }, { "uuid", rider->uuid }, { "email", rider->email },
+        { "state", rideStateName(rider->state) }, { "ridesCreated", rider->ridesCreated } };
+    if (rider->ride)
+        summary["tripId"] = rider->ride->id;
+    return summary;
+}
+
+bool DispatchService::setSurge(int productId, double multiplier, std::int64_t fareId)
+{
+    std::lock_guard lock(m_mutex);
+    auto product = m_world->products.find(productId);
+    if (product == m_world->products.end())
+        return false;
+    product->second.surgeMultiplier = multiplier > 1.0 ? multiplier : 1.0;
+    product->second.surgeFareId = fareId;
+    return true;
+}
+
+bool DispatchService::setNearby(int productId, int vehicleCount, int etaMinutes)
+{
+    std::lock_guard lock(m_mutex);
+    auto product = m_world->products.find(productId);
+    if (product == m_world->products.end())
+        return false;
+    product->second.vehicleCount = std::max(0, vehicleCount);
+    product->second.etaMinutes = std::max(1, etaMinutes);
+    return true;
+}
+
+void DispatchService::setAutoAdvance(int pings)
+{
+    std::lock_guard lock(m_mutex);
+    m_world->autoAdvancePings = std::max(0, pings);
+}
+
+void DispatchService::setStringTable(const std::string& languageCode, std::string json)
+{
+    std::lock_guard lock(m_mutex);
+    m_world->stringTables[languageCode] = std::move(json);
+}
+
+void DispatchService::reset()
+{
+    std::lock_guard lock(m_mutex);
+    std::string baseUrl = m_world->baseUrl;
+    m_world = std::make_unique<SandboxWorld>();
+    m_world->baseUrl = std::move(baseUrl);
+}
+
+} // namespace tavo::sandbox

@@ -1,0 +1,85 @@
+#pragma once
+
+// The sandbox's stand-in for the dispatch service, without any network: it takes the body of one
+// dispatch message and gives the answer, keeping each rider's state by token, and serves the
+// files the client fetches besides (configuration, string tables, pictures). Thread-safe: every
+// member takes the one mutex.
+//
+//   DispatchService service;
+//   service.seedRider("TOKEN");
+//   auto answer = service.handle(R"({"messageType":"PingClient","token":"TOKEN"})", "TOKEN");
+//   service.advance("TOKEN");                       // The driver accepts, when dispatching.
+
+#include "sandbox/SandboxModel.h"
+
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace tavo::sandbox {
+
+struct SandboxWorld;
+
+// A file the client fetches with GET.
+struct Resource {
+    int status { 404 };
+    std::string contentType { "text/plain" };
+    std::string body;
+};
+
+class DispatchService {
+public:
+    DispatchService();
+    ~DispatchService();
+    DispatchService(const DispatchService&) = delete;
+    DispatchService& operator=(const DispatchService&) = delete;
+
+    // Where the answers say the sandbox serves its files: "http://127.0.0.1:PORT".
+    void setBaseUrl(std::string);
+
+    // Answers one dispatch message: always a JSON object. A body that is no message, a token the
+    // sandbox does not know where the message needs a rider, or a "token" that differs from the
+    // "X-Tavo-Token" header gets "messageType" "Error" with a "description".
+    platform::Json handle(std::string_view body, const std::optional<std::string>& headerToken);
+    // What the service says when it refuses a message at the application level without acting
+    // on it: "Error" with `description`, on the rider's current ping answer when the message
+    // names a known rider (so the client's models keep what they hold).
+    platform::Json refuse(std::string_view body, const std::string& description);
+
+    // "/rt/config/app-config", "/strings/<code>.json", "/images/.../<name>.png", "/share/<trip>".
+    Resource resource(const std::string& path) const;
+
+    // Adds a rider with this token, e-mail "<token>@sandbox.example"; false when one exists.
+    bool seedRider(const std::string& token);
+    // Moves the rider's ride one step on the cycle, or on until it reaches `state`. An empty token
+    // means every rider. False when there is no such rider.
+    bool advance(const std::string& token);
+    bool advanceTo(const std::string& token, RideState);
+    std::optional<RideState> rideState(const std::string& token) const;
+    // How many rides "Pickup" (or "PickupRideNow") has started for the rider.
+    int ridesCreated(const std::string& token) const;
+    // The rider as the control interface shows it: "token", "uuid", "email", "state",
+    // "ridesCreated" and, during a ride, "tripId". Null for an unknown token.
+    platform::Json riderSummary(const std::string& token) const;
+
+    // A multiplier of 1 or less ends the product's surge. False for an unknown product.
+    bool setSurge(int productId, double multiplier, std::int64_t fareId);
+    // How many cars of the product drive near every rider (0: none available) and their ETA.
+    bool setNearby(int productId, int vehicleCount, int etaMinutes);
+    // Every `pings` "PingClient" of a rider on a ride move the ride one step (0: never).
+    // The rating is left to the rider.
+    void setAutoAdvance(int pings);
+    // The string table served for a language code; its MD5 is what pings are compared with.
+    void setStringTable(const std::string& languageCode, std::string json);
+
+    // Forgets every rider and setting.
+    void reset();
+
+private:
+    mutable std::mutex m_mutex; // Guards *m_world.
+    std::unique_ptr<SandboxWorld> m_world;
+};
+
+} // namespace tavo::sandbox

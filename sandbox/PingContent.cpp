@@ -1,0 +1,385 @@
+#include "sandbox/PingContent.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+namespace tavo::sandbox {
+
+namespace {
+
+using platform::Json;
+
+constexpr int kPingIntervalSeconds = 4;
+constexpr int kDriverComingSeconds = 240;
+constexpr int kTripSeconds = 600;
+
+// Everything the client would otherwise decide from the configuration stays fixed: no legs, no
+// on-device routing, the ping geocoder, the classic address overlay.
+Json appConfig()
+{
+    return Json {
+        { "geocoder", "geocod" },
+        { "pingUpdateIntervalMs", kPingIntervalSeconds * 1000 },
+        { "useTripLegs", false },
+        { "useNewAddressEntry", false },
+        { "vehicleViewTaglineEnabled", false },
+        { "tripStatusViewEnabled", false },
+        { "fareQuoteMessageViewEnabled", false },
+        { "rider", Json::object() },
+    };
+}
+
+Coordinate lerp(Coordinate a, Coordinate b, double t)
+{
+    t = std::clamp(t, 0.0, 1.0);
+    return { a.latitude + (b.latitude - a.latitude) * t, a.longitude + (b.longitude - a.longitude) * t };
+}
+
+double courseFrom(Coordinate a, Coordinate b)
+{
+    double dy = b.latitude - a.latitude;
+    double dx = (b.longitude - a.longitude) * std::cos(a.latitude * std::numbers::pi / 180);
+    double degrees = std::atan2(dx, dy) * 180 / std::numbers::pi;
+    return std::round(std::fmod(degrees + 360, 360) * 10) / 10;
+}
+
+Json pathPoint(Coordinate at, double course, std::int64_t epoch)
+{
+    return { { "latitude", at.latitude }, { "longitude", at.longitude }, { "course", course }, { "epoch", epoch } };
+}
+
+// The four points of the seconds before `nowMs` of something moving by `position(second)`.
+template <class Position>
+Json recentPath(Position position, std::int64_t nowMs)
+{
+    Json path = Json::array();
+    for (int second = 0; second < kPingIntervalSeconds; ++second) {
+        Coordinate here = position(second + 1);
+        Coordinate before = position(second);
+        double course = (here.latitude == before.latitude && here.longitude == before.longitude)
+            ? 0.0
+            : courseFrom(before, here);
+        path.push_back(pathPoint(here, course, nowMs - (kPingIntervalSeconds - second) * 1000));
+    }
+    return path;
+}
+
+std::string minutesText(int minutes, bool shortForm)
+{
+    if (shortForm)
+        return std::to_string(minutes) + " MIN";
+    return std::to_string(minutes) + (minutes == 1 ? " MINUTE" : " MINUTES");
+}
+
+std::string productSlug(const Product& product)
+{
+    std::string slug;
+    for (char c : product.name)
+        slug += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return slug;
+}
+
+Json image(const ContentContext& context, const std::string& name, int width, int height)
+{
+    return { { "width", width }, { "height", height }, { "url", context.baseUrl + "/images/vehicles/" + name } };
+}
+
+Json vehicleView(const Product& product, const ContentContext& context)
+{
+    const std::string slug = productSlug(product);
+    Json view {
+        { "id", product.id },
+        { "uuid", "vv-" + std::to_string(product.id) },
+        { "description", product.name },
+        { "capacity", product.capacity },
+        { "mapImages", Json::array({ image(context, slug + "-map@2x.png", 64, 64) }) },
+        { "monoImages", Json::array({ image(context, slug + "-mono@2x.png", 112, 56) }) },
+        { "destinationEntry", "optional" },
+        { "setPickupLocationString", "SET PICKUP LOCATION" },
+        { "requestPickupButtonString", "REQUEST " + product.name },
+        { "requestingString", "REQUESTING " + product.name + "..." },
+        { "noneAvailableString", "NO " + product.name + " CARS AVAILABLE" },
+        { "pickupEtaString", "PICKUP TIME IS APPROXIMATELY {string}" },
+        { "allowFareEstimate", true },
+        { "allowCredits", true },
+        { "permittedPaymentMethods", Json::array() },
+        { "isCashOnly", false },
+        { "fare",
+            { { "type", "timeanddistance" }, { "base", product.base }, { "perMinute", product.perMinute },
+                { "perDistanceUnit", product.perDistanceUnit }, { "minimum", product.minimum },
+                { "distanceUnit", "mile" } } },
+    };
+    if (product.surgeMultiplier > 1.0)
+        view["surge"] = { { "multiplier", product.surgeMultiplier }, { "fareId", product.surgeFareId },
+            { "expirationTime", 120 } };
+    return view;
+}
+
+Json city(const ContentContext& context)
+{
+    Json views = Json::object();
+    Json order = Json::array();
+    for (const auto& [id, product] : context.products) {
+        views[std::to_string(id)] = vehicleView(product, context);
+        order.push_back(id);
+    }
+    // The default product leads, as the service lists it.
+    std::stable_sort(order.begin(), order.end(), [](const Json& a, const Json& b) { return a == 8 && b != 8; });
+    return {
+        { "cityName", "Sandbox" },
+        { "countryIso2", "US" },
+        { "currencyCode", "USD" },
+        { "defaultVehicleViewId", order.empty() ? Json(nullptr) : order.front() },
+        { "vehicleViewsOrder", order },
+        { "vehicleViews", views },
+    };
+}
+
+// Cars of each product drive small circles around the rider, a step further at every ping. While
+// the rider has a driver the service shows no other cars.
+Json nearbyVehicles(const Rider& rider, const ContentContext& context)
+{
+    const bool hasDriver = rider.state == RideState::Accepted || rider.state == RideState::Arrived
+        || rider.state == RideState::OnTrip;
+    Json nearby = Json::object();
+    int productIndex = 0;
+    for (const auto& [id, product] : context.products) {
+        Json entry = Json::object();
+        Json paths = Json::object();
+        if (product.vehicleCount <= 0) {
+            entry["sorryMsg"] = "NO " + product.name + " CARS AVAILABLE";
+        } else {
+            entry["minEta"] = product.etaMinutes;
+            entry["etaString"] = minutesText(product.etaMinutes, false);
+            entry["etaStringShort"] = minutesText(product.etaMinutes, true);
+            for (int v = 0; v < product.vehicleCount && !hasDriver; ++v) {
+                const double radius = 0.002 + 0.0008 * v;
+                const double phase = (productIndex * 7 + v * 2.3);
+                auto position = [&](int second) {
+                    double angle = phase + (static_cast<double>(rider.tick) * kPingIntervalSeconds + second) * 0.01;
+                    return Coordinate { rider.anchor.latitude + radius * std::cos(angle),
+                        rider.anchor.longitude + radius * std::sin(angle) };
+                };
+                paths["car-" + std::to_string(id) + "-" + std::to_string(v + 1)]
+                    = recentPath(position, context.nowMs);
+            }
+        }
+        entry["vehiclePaths"] = paths;
+        nearby[std::to_string(id)] = entry;
+        ++productIndex;
+    }
+    return nearby;
+}
+
+Json clientObject(const Rider& rider)
+{
+    Json client {
+        { "id", 48000000 + (std::hash<std::string> {}(rider.uuid) % 1000000) },
+        { "uuid", rider.uuid },
+        { "token", rider.token },
+        { "status", clientStatusFor(rider.state) },
+        { "firstName", rider.firstName },
+        { "lastName", rider.lastName },
+        { "email", rider.email },
+        { "mobile", rider.mobile },
+        { "mobileCountryIso2", "US" },
+        { "rating", 4.9 },
+        { "pictureUrl", rider.pictureUrl ? Json(*rider.pictureUrl) : Json(nullptr) },
+        { "isRideNowRider", rider.rideNow },
+        { "isApplePayAuthenticated", false },
+        { "hasConfirmedMobile", rider.hasConfirmedMobile },
+        { "paymentProfiles", rider.paymentProfiles },
+        { "lastSelectedPaymentProfileUUID", rider.selectedPaymentProfile },
+        { "creditBalances", Json::array() },
+        { "isAdmin", false },
+    };
+    if (!rider.expenseInfo.is_null())
+        client["lastExpenseInfo"] = rider.expenseInfo;
+    if (!rider.lastEstimatedTrip.is_null())
+        client["lastEstimatedTrip"] = rider.lastEstimatedTrip;
+    return client;
+}
+
+// Where the driver is at each state of the ride: coming from a kilometre north of the pickup,
+// waiting there, then on the way to the dropoff.
+Coordinate driverStart(const Ride& ride)
+{
+    return { ride.pickup.latitude + 0.009, ride.pickup.longitude };
+}
+
+Coordinate driverAt(const Ride& ride, RideState state, double secondsAhead)
+{
+    switch (state) {
+    case RideState::Accepted:
+        return lerp(driverStart(ride), ride.pickup,
+            1.0 - (ride.etaSeconds - secondsAhead) / static_cast<double>(kDriverComingSeconds));
+    case RideState::OnTrip:
+        return lerp(ride.pickup, ride.dropoff,
+            1.0 - (ride.secondsToDestination - secondsAhead) / static_cast<double>(kTripSeconds));
+    case RideState::Rating:
+        return ride.dropoff;
+    default:
+        return ride.pickup;
+    }
+}
+
+Json driver(const Ride& ride, RideState state, const ContentContext& context)
+{
+    Coordinate at = driverAt(ride, state, 0);
+    const char* status = state == RideState::Accepted ? "Accepted"
+        : state == RideState::Arrived                 ? "Arrived"
+                                                      : "DrivingClient";
+    return {
+        { "uuid", "drv-" + ride.id },
+        { "status", status },
+        { "firstName", "Dan" },
+        { "name", "Dan" },
+        { "mobile", "+15550199" },
+        { "rating", 4.9 },
+        { "pictureUrl", context.baseUrl + "/images/people/driver.png" },
+        { "location", { { "latitude", at.latitude }, { "longitude", at.longitude } } },
+    };
+}
+
+Json vehicle(const Ride& ride, RideState state, const ContentContext& context)
+{
+    Json path = Json::array();
+    if (state == RideState::Accepted || state == RideState::OnTrip) {
+        // The path's last point is the driver's location; the earlier ones lead up to it.
+        path = recentPath(
+            [&](int second) { return driverAt(ride, state, second - kPingIntervalSeconds); }, context.nowMs);
+    }
+    return {
+        { "uuid", "veh-" + ride.id },
+        { "vehicleViewId", ride.productId },
+        { "make", "Toyota" },
+        { "model", "Prius" },
+        { "licensePlate", "SBX 4821" },
+        { "exteriorColor", "Silver" },
+        { "vehiclePath", path },
+        { "pictureImages",
+            Json::array({ { { "width", 240 }, { "height", 120 },
+                { "url", context.baseUrl + "/images/vehicles/toyota-prius@2x.png" } } }) },
+    };
+}
+
+Json tripBase(const Ride& ride, const ContentContext& context)
+{
+    auto product = context.products.find(ride.productId);
+    Json trip {
+        { "id", ride.id },
+        { "vehicleViewId", ride.productId },
+        { "pickupLocation", ride.pickupLocation },
+        { "destination", ride.destination },
+        { "canShareETA", false },
+        { "canSplitFare", false },
+    };
+    if (product != context.products.end())
+        trip["vehicleView"] = vehicleView(product->second, context);
+    if (ride.fareId)
+        trip["fareId"] = *ride.fareId;
+    return trip;
+}
+
+Json trip(const Rider& rider, const ContentContext& context)
+{
+    const Ride& ride = *rider.ride;
+    Json trip = tripBase(ride, context);
+    if (rider.state == RideState::Dispatching) {
+        auto product = context.products.find(ride.productId);
+        trip["etaString"]
+            = "REQUESTING " + (product != context.products.end() ? product->second.name : std::string("CAR")) + "...";
+        trip["cancelDialog"] = "Are you sure you want to cancel your request?";
+        return trip;
+    }
+    trip["driver"] = driver(ride, rider.state, context);
+    trip["vehicle"] = vehicle(ride, rider.state, context);
+    trip["canShareETA"] = true;
+    trip["canSplitFare"] = rider.state != RideState::Accepted;
+    trip["cancelDialog"] = "Cancelling after the driver is on the way may cost you $5.";
+    if (ride.shared)
+        trip["shareUrl"] = context.baseUrl + "/share/" + ride.id;
+    if (rider.state == RideState::Accepted) {
+        const int minutes = std::max(1, (ride.etaSeconds + 59) / 60);
+        trip["eta"] = ride.etaSeconds;
+        trip["etaString"] = minutesText(minutes, false);
+    } else if (rider.state == RideState::Arrived) {
+        trip["eta"] = 0;
+        trip["etaString"] = "ARRIVED";
+    } else {
+        trip["etaToDestination"] = ride.secondsToDestination;
+    }
+    return trip;
+}
+
+Json pendingRating(const Rider& rider, const ContentContext& context)
+{
+    const Ride& ride = *rider.ride;
+    Json trip = tripBase(ride, context);
+    trip["driver"] = driver(ride, RideState::Rating, context);
+    trip["vehicle"] = vehicle(ride, RideState::Rating, context);
+    trip["dropoffLocation"] = { { "latitude", ride.dropoff.latitude }, { "longitude", ride.dropoff.longitude },
+        { "title", "Dropoff" } };
+    trip["dropoffEpoch"] = ride.dropoffEpoch;
+    trip["fareString"] = "$14.20";
+    trip["feedbackTypes"] = Json::array({ { { "id", 1 }, { "description", "Route" } },
+        { { "id", 2 }, { "description", "Driving" } } });
+    return trip;
+}
+
+} // namespace
+
+Json pingAnswer(const Rider& rider, const ContentContext& context)
+{
+    Json answer {
+        { "messageType", "OK" },
+        { "appConfig", appConfig() },
+        { "client", clientObject(rider) },
+        { "city", city(context) },
+        { "nearbyVehicles", nearbyVehicles(rider, context) },
+        { "session", { { "sessionHash", "session-" + rider.uuid } } },
+    };
+    if (rider.ride && rider.state == RideState::Rating)
+        answer["client"]["tripPendingRating"] = pendingRating(rider, context);
+    else if (rider.ride && rider.state != RideState::Looking)
+        answer["trip"] = trip(rider, context);
+    return answer;
+}
+
+std::map<int, Product> defaultProducts()
+{
+    std::map<int, Product> products;
+    products[8] = Product { 8, "tavoX", 4, "$2.00", "$0.30", "$1.50", "$5.00" };
+    products[3] = Product { 3, "BLACK", 4, "$8.00", "$0.65", "$3.75", "$15.00" };
+    products[3].vehicleCount = 2;
+    products[3].etaMinutes = 6;
+    return products;
+}
+
+Json defaultPaymentProfile(const std::string& uuid)
+{
+    return {
+        { "uuid", uuid },
+        { "useCase", "personal" },
+        { "accountName", "Ann Sandbox" },
+        { "tokenType", "braintree" },
+        { "cardType", "Visa" },
+        { "cardExpirationEpoch", 1877558400000 },
+        { "cardNumber", "4242" },
+        { "billingZip", "94103" },
+        { "billingCountryIso2", "US" },
+    };
+}
+
+void stepRide(Rider& rider)
+{
+    if (!rider.ride)
+        return;
+    if (rider.state == RideState::Accepted)
+        rider.ride->etaSeconds = std::max(0, rider.ride->etaSeconds - kPingIntervalSeconds);
+    else if (rider.state == RideState::OnTrip)
+        rider.ride->secondsToDestination = std::max(0, rider.ride->secondsToDestination - kPingIntervalSeconds);
+}
+
+} // namespace tavo::sandbox

@@ -1,0 +1,664 @@
+#include "sandbox/Sandbox.h"
+
+#include "platform/foundation/Json.h"
+#include "sandbox/DispatchService.h"
+
+#include <httplib.h>
+
+#include <algorithm>
+#include <condition_variable>
+#include <filesystem>
+#include <functional>
+#include <list>
+#include <mutex>
+#include <stdexcept>
+#include <thread>
+
+#include <arpa/inet.h>
+#include <linux/sockios.h>
+#include <netinet/in.h>
+#include <sys/ioctl.h>
+#include <sys/socket.h>
+
+namespace tavo::sandbox {
+
+namespace {
+
+using platform::Json;
+
+constexpr const char* kControlPrefix = "/sandbox/";
+
+struct FaultName {
+    FaultKind kind;
+    const char* name;
+};
+
+constexpr FaultName kFaultNames[] = {
+    { FaultKind::Refuse, "refuse" },
+    { FaultKind::Stall, "stall" },
+    { FaultKind::ResetMidBody, "reset" },
+    { FaultKind::Truncate, "truncate" },
+    { FaultKind::Unavailable, "503" },
+    { FaultKind::ServerError, "5xx" },
+    { FaultKind::MalformedJson, "malformed" },
+    { FaultKind::Error, "error" },
+    { FaultKind::SlowDrip, "drip" },
+    { FaultKind::Redirect, "redirect" },
+    { FaultKind::Hold, "hold" },
+};
+
+// What goes back for one request, before any fault has its way with it.
+struct Reply {
+    int status { 200 };
+    std::string contentType { "application/json" };
+    std::string body;
+
+    static Reply json(const Json& value, int status = 200)
+    {
+        return { status, "application/json", platform::jsonCompact(value) };
+    }
+};
+
+std::optional<int> portOf(int fd, bool peer)
+{
+    sockaddr_in address {};
+    socklen_t length = sizeof(address);
+    int rc = peer ? ::getpeername(fd, reinterpret_cast<sockaddr*>(&address), &length)
+                  : ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
+    if (rc != 0 || address.sin_family != AF_INET)
+        return std::nullopt;
+    return ntohs(address.sin_port);
+}
+
+// The accepted sockets of this process on `serverPort`, all or the one of `clientPort`. The
+// server library hands its handlers no socket, so the faults that act on the connection find it
+// by its addresses.
+std::vector<int> connectionSockets(int serverPort, std::optional<int> clientPort)
+{
+    std::vector<int> sockets;
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd", error)) {
+        int fd = -1;
+        try {
+            fd = std::stoi(entry.path().filename().string());
+        } catch (const std::exception&) {
+            continue;
+        }
+        if (portOf(fd, false) != serverPort)
+            continue;
+        auto peer = portOf(fd, true);
+        if (peer && (!clientPort || peer == clientPort))
+            sockets.push_back(fd);
+    }
+    return sockets;
+}
+
+// Ends the connection with a reset once what was written has left: the peer reads the bytes
+// sent so far and then "connection reset". Disconnecting (rather than closing) leaves the
+// descriptor to the server library, which closes it as usual.
+void resetConnection(int fd)
+{
+    for (int wait = 0; wait < 200; ++wait) {
+        int unsent = 0;
+        if (::ioctl(fd, SIOCOUTQ, &unsent) != 0 || unsent == 0)
+            break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    sockaddr unspecified {};
+    unspecified.sa_family = AF_UNSPEC;
+    if (::connect(fd, &unspecified, sizeof(unspecified)) != 0) {
+        linger abort { 1, 0 };
+        ::setsockopt(fd, SOL_SOCKET, SO_LINGER, &abort, sizeof(abort));
+    }
+}
+
+std::string param(const httplib::Request& req, const char* name, std::string fallback = {})
+{
+    return req.has_param(name) ? req.get_param_value(name) : fallback;
+}
+
+std::optional<long long> integerParam(const httplib::Request& req, const char* name)
+{
+    if (!req.has_param(name))
+        return std::nullopt;
+    try {
+        return std::stoll(req.get_param_value(name));
+    } catch (const std::exception&) {
+        return std::nullopt;
+    }
+}
+
+} // namespace
+
+const char* faultKindName(FaultKind kind)
+{
+    for (const auto& entry : kFaultNames) {
+        if (entry.kind == kind)
+            return entry.name;
+    }
+    return "";
+}
+
+std::optional<FaultKind> faultKindNamed(std::string_view name)
+{
+    for (const auto& entry : kFaultNames) {
+        if (name == entry.name)
+            return entry.kind;
+    }
+    return std::nullopt;
+}
+
+struct Sandbox::Impl {
+    Options options;
+    DispatchService service;
+    httplib::Server server;
+    std::thread thread;
+    int port { 0 };
+
+    // An answer that waits to be released.
+    struct Waiter {
+        std::string key;
+        bool released { false };
+    };
+
+    mutable std::mutex mutex; // Guards everything below.
+    mutable std::condition_variable changed; // A message arrived, an answer was released, or stopping.
+    bool stopping { false };
+    std::vector<std::pair<std::string, Fault>> faults; // In the order given.
+    std::list<Waiter> waiters;
+    std::vector<LoggedMessage> log;
+
+    void addFault(std::string key, Fault fault)
+    {
+        std::lock_guard lock(mutex);
+        faults.emplace_back(std::move(key), std::move(fault));
+    }
+
+    // Caller holds `mutex`.
+    std::size_t countWaiting(const std::string& key) const
+    {
+        return static_cast<std::size_t>(std::count_if(waiters.begin(), waiters.end(),
+            [&](const Waiter& w) { return !w.released && (key.empty() || w.key == key); }));
+    }
+
+    std::size_t releaseWaiting(const std::string& key)
+    {
+        std::size_t released = 0;
+        {
+            std::lock_guard lock(mutex);
+            for (auto& waiter : waiters) {
+                if (!waiter.released && (key.empty() || waiter.key == key)) {
+                    waiter.released = true;
+                    ++released;
+                }
+            }
+        }
+        changed.notify_all();
+        return released;
+    }
+
+    void resetAll()
+    {
+        service.reset();
+        {
+            std::lock_guard lock(mutex);
+            faults.clear();
+            log.clear();
+        }
+        releaseWaiting({});
+    }
+
+    std::optional<Fault> takeFault(const std::string& key)
+    {
+        std::lock_guard lock(mutex);
+        auto it = std::find_if(faults.begin(), faults.end(),
+            [&](const auto& entry) { return entry.first == key || (entry.first == "*" && !key.starts_with('/')); });
+        if (it == faults.end())
+            return std::nullopt;
+        Fault fault = it->second;
+        if (it->second.times > 0 && --it->second.times == 0)
+            faults.erase(it);
+        return fault;
+    }
+
+    // Blocks until released; false when the sandbox stops first.
+    bool waitForRelease(const std::string& key)
+    {
+        std::unique_lock lock(mutex);
+        auto waiter = waiters.insert(waiters.end(), Waiter { key });
+        changed.notify_all();
+        changed.wait(lock, [&] { return waiter->released || stopping; });
+        bool released = waiter->released;
+        waiters.erase(waiter);
+        return released;
+    }
+
+    // Sleeps for a slow answer's pause; false when the sandbox stops first.
+    bool pause(std::chrono::milliseconds duration)
+    {
+        std::unique_lock lock(mutex);
+        return !changed.wait_for(lock, duration, [&] { return stopping; });
+    }
+
+    void closeConnection(const httplib::Request& req)
+    {
+        for (int fd : connectionSockets(port, req.remote_port))
+            ::shutdown(fd, SHUT_RDWR);
+    }
+
+    void send(httplib::Response& res, const Reply& reply)
+    {
+        res.status = reply.status;
+        res.set_content(reply.body, reply.contentType.c_str());
+    }
+
+    // Answers one request: `answer` acts on it and gives the reply; `refusal` gives the
+    // application-level refusal without acting. A fault of `key` changes what goes back.
+    void respond(const httplib::Request& req, httplib::Response& res, const std::string& key,
+        const std::function<Reply()>& answer, const std::function<Reply(const std::string&)>& refusal)
+    {
+        auto fault = takeFault(key);
+        if (!fault) {
+            send(res, answer());
+            return;
+        }
+        switch (fault->kind) {
+        // The request is lost on the way: nothing is done.
+        case FaultKind::Refuse:
+            closeConnection(req);
+            return;
+        case FaultKind::Unavailable:
+        case FaultKind::ServerError: {
+            int status = fault->kind == FaultKind::Unavailable ? 503 : (fault->status >= 500 ? fault->status : 500);
+            send(res, Reply::json({ { "messageType", "Error" }, { "description", "The service is unavailable." } },
+                          status));
+            return;
+        }
+        case FaultKind::Redirect:
+            res.status = fault->status == 302 || fault->status == 301 || fault->status == 308 ? fault->status : 307;
+            res.set_header("Location",
+                fault->text.empty() ? "http://sandbox-elsewhere.invalid:" + std::to_string(port) + "/" : fault->text);
+            return;
+        case FaultKind::Error:
+            send(res, refusal(fault->text.empty() ? "Something went wrong. Please try again." : fault->text));
+            return;
+        default:
+            break;
+        }
+        // The request is carried out; its answer is lost or spoilt on the way back.
+        Reply reply = answer();
+        switch (fault->kind) {
+        case FaultKind::Hold:
+            if (!waitForRelease(key))
+                return closeConnection(req);
+            send(res, reply);
+            return;
+        case FaultKind::Stall:
+            waitForRelease(key);
+            closeConnection(req);
+            return;
+        case FaultKind::MalformedJson:
+            send(res, Reply { 200, "application/json", reply.body.substr(0, reply.body.size() / 2) });
+            return;
+        case FaultKind::ResetMidBody:
+            res.status = reply.status;
+            res.set_content_provider(reply.body.size(), reply.contentType.c_str(),
+                [this, body = reply.body, clientPort = req.remote_port](size_t, size_t, httplib::DataSink& sink) {
+                    sink.write(body.data(), body.size() / 2);
+                    for (int fd : connectionSockets(port, clientPort))
+                        resetConnection(fd);
+                    return false;
+                });
+            return;
+        case FaultKind::Truncate:
+            res.status = reply.status;
+            res.set_content_provider(reply.body.size() + 64, reply.contentType.c_str(),
+                [body = reply.body](size_t offset, size_t, httplib::DataSink& sink) {
+                    if (offset >= body.size())
+                        return false; // The connection closes short of the announced length.
+                    return sink.write(body.data(), body.size());
+                });
+            return;
+        case FaultKind::SlowDrip: {
+            res.status = reply.status;
+            const std::size_t piece = std::max<std::size_t>(1, (reply.body.size() + 7) / 8);
+            res.set_content_provider(reply.body.size(), reply.contentType.c_str(),
+                [this, body = reply.body, piece, drip = fault->drip](size_t offset, size_t, httplib::DataSink& sink) {
+                    if (offset > 0 && !pause(drip))
+                        return false;
+                    return sink.write(body.data() + offset, std::min(piece, body.size() - offset));
+                });
+            return;
+        }
+        default:
+            send(res, reply);
+        }
+    }
+
+    void dispatch(const httplib::Request& req, httplib::Response& res)
+    {
+        LoggedMessage message;
+        message.path = req.path;
+        message.body = req.body;
+        for (const auto& [name, value] : req.headers)
+            message.headers.emplace_back(name, value);
+        if (auto parsed = platform::parseJson(req.body); parsed && parsed->is_object()) {
+            if (const Json* type = platform::jsonFind(*parsed, "messageType"); type && type->is_string())
+                message.messageType = type->get<std::string>();
+            if (const Json* token = platform::jsonFind(*parsed, "token"); token && token->is_string())
+                message.token = token->get<std::string>();
+        }
+        const std::string key = message.messageType;
+        {
+            std::lock_guard lock(mutex);
+            log.push_back(std::move(message));
+        }
+        changed.notify_all();
+
+        std::optional<std::string> headerToken;
+        if (req.has_header("X-Tavo-Token"))
+            headerToken = req.get_header_value("X-Tavo-Token");
+        respond(
+            req, res, key, [&] { return Reply::json(service.handle(req.body, headerToken)); },
+            [&](const std::string& description) { return Reply::json(service.refuse(req.body, description)); });
+    }
+
+    void serveFile(const httplib::Request& req, httplib::Response& res)
+    {
+        respond(
+            req, res, req.path,
+            [&] {
+                Resource file = service.resource(req.path);
+                return Reply { file.status, file.contentType, file.body };
+            },
+            [](const std::string& description) {
+                return Reply::json({ { "messageType", "Error" }, { "description", description } });
+            });
+    }
+
+    void installControl();
+};
+
+namespace {
+
+Json loggedMessageJson(const LoggedMessage& message)
+{
+    Json headers = Json::object();
+    for (const auto& [name, value] : message.headers)
+        headers[name] = value;
+    auto body = platform::parseJson(message.body);
+    return { { "messageType", message.messageType },
+        { "token", message.token ? Json(*message.token) : Json(nullptr) }, { "path", message.path },
+        { "body", body ? *body : Json(message.body) }, { "headers", headers } };
+}
+
+void answerJson(httplib::Response& res, const Json& value, int status = 200)
+{
+    res.status = status;
+    res.set_content(platform::jsonCompact(value), "application/json");
+}
+
+void answerError(httplib::Response& res, const std::string& error, int status = 400)
+{
+    answerJson(res, { { "error", error } }, status);
+}
+
+} // namespace
+
+// The control endpoints. Every one takes its arguments in the query, so that a line of curl
+// drives the sandbox.
+void Sandbox::Impl::installControl()
+{
+    auto summary = [this](httplib::Response& res, const std::string& token) {
+        Json rider = service.riderSummary(token);
+        if (rider.is_null())
+            return answerError(res, "no rider with token \"" + token + "\"", 404);
+        answerJson(res, rider);
+    };
+    server.Post("/sandbox/riders", [this, summary](const httplib::Request& req, httplib::Response& res) {
+        std::string token = param(req, "token");
+        if (token.empty())
+            return answerError(res, "token is required");
+        service.seedRider(token);
+        summary(res, token);
+    });
+    server.Get("/sandbox/riders", [summary](const httplib::Request& req, httplib::Response& res) {
+        summary(res, param(req, "token"));
+    });
+    server.Post("/sandbox/advance", [this, summary](const httplib::Request& req, httplib::Response& res) {
+        std::string token = param(req, "token");
+        bool known = true;
+        if (req.has_param("to")) {
+            auto state = rideStateNamed(req.get_param_value("to"));
+            if (!state)
+                return answerError(res, "unknown state \"" + req.get_param_value("to") + "\"");
+            known = service.advanceTo(token, *state);
+        } else {
+            known = service.advance(token);
+        }
+        if (!known)
+            return answerError(res, "no rider with token \"" + token + "\"", 404);
+        if (token.empty())
+            return answerJson(res, { { "ok", true } });
+        summary(res, token);
+    });
+    server.Post("/sandbox/surge", [this](const httplib::Request& req, httplib::Response& res) {
+        double multiplier = 1.0;
+        try {
+            multiplier = std::stod(param(req, "multiplier", "1"));
+        } catch (const std::exception&) {
+            return answerError(res, "multiplier must be a number");
+        }
+        if (!service.setSurge(static_cast<int>(integerParam(req, "product").value_or(8)), multiplier,
+                integerParam(req, "fareId").value_or(0)))
+            return answerError(res, "no such product", 404);
+        answerJson(res, { { "ok", true } });
+    });
+    server.Post("/sandbox/nearby", [this](const httplib::Request& req, httplib::Response& res) {
+        if (!service.setNearby(static_cast<int>(integerParam(req, "product").value_or(8)),
+                static_cast<int>(integerParam(req, "count").value_or(3)),
+                static_cast<int>(integerParam(req, "eta").value_or(3))))
+            return answerError(res, "no such product", 404);
+        answerJson(res, { { "ok", true } });
+    });
+    server.Post("/sandbox/auto", [this](const httplib::Request& req, httplib::Response& res) {
+        service.setAutoAdvance(static_cast<int>(integerParam(req, "pings").value_or(0)));
+        answerJson(res, { { "ok", true } });
+    });
+    server.Post("/sandbox/fault", [this](const httplib::Request& req, httplib::Response& res) {
+        auto kind = faultKindNamed(param(req, "kind"));
+        std::string type = param(req, "type");
+        if (!kind || type.empty())
+            return answerError(res, "type and kind (refuse, stall, reset, truncate, 503, 5xx, malformed, error, "
+                                    "drip, redirect, hold) are required");
+        Fault fault;
+        fault.kind = *kind;
+        fault.status = static_cast<int>(integerParam(req, "status").value_or(0));
+        fault.text = param(req, "text");
+        fault.times = static_cast<int>(integerParam(req, "times").value_or(1));
+        fault.drip = std::chrono::milliseconds(integerParam(req, "dripMs").value_or(20));
+        addFault(type, std::move(fault));
+        answerJson(res, { { "ok", true } });
+    });
+    server.Post("/sandbox/release", [this](const httplib::Request& req, httplib::Response& res) {
+        answerJson(res, { { "released", releaseWaiting(param(req, "type")) } });
+    });
+    server.Get("/sandbox/messages", [this](const httplib::Request&, httplib::Response& res) {
+        Json list = Json::array();
+        std::lock_guard lock(mutex);
+        for (const auto& message : log)
+            list.push_back(loggedMessageJson(message));
+        answerJson(res, list);
+    });
+    server.Post("/sandbox/reset", [this](const httplib::Request&, httplib::Response& res) {
+        resetAll();
+        answerJson(res, { { "ok", true } });
+    });
+}
+
+Sandbox::Sandbox()
+    : Sandbox(Options {})
+{
+}
+
+Sandbox::Sandbox(Options options)
+    : m_impl(std::make_unique<Impl>())
+{
+    m_impl->options = options;
+    m_impl->service.setAutoAdvance(options.autoAdvancePings);
+}
+
+Sandbox::~Sandbox()
+{
+    stop();
+}
+
+void Sandbox::start()
+{
+    Impl& impl = *m_impl;
+    if (impl.thread.joinable())
+        return;
+    auto& server = impl.server;
+    // Without it every kept-alive answer waits for the delayed acknowledgement.
+    server.set_tcp_nodelay(true);
+    server.set_keep_alive_max_count(1000);
+    const int threads = std::max(2, impl.options.threads);
+    server.new_task_queue = [threads] { return new httplib::ThreadPool(static_cast<size_t>(threads)); };
+    impl.installControl();
+    auto dispatch = [&impl](const httplib::Request& req, httplib::Response& res) { impl.dispatch(req, res); };
+    auto files = [&impl](const httplib::Request& req, httplib::Response& res) { impl.serveFile(req, res); };
+    server.Post("^(?!/sandbox/).*", dispatch);
+    server.Get("^(?!/sandbox/).*", files);
+
+    impl.port = impl.options.port == 0 ? server.bind_to_any_port("127.0.0.1")
+                                       : (server.bind_to_port("127.0.0.1", impl.options.port) ? impl.options.port : -1);
+    if (impl.port <= 0)
+        throw std::runtime_error("sandbox: cannot listen on 127.0.0.1 port " + std::to_string(impl.options.port));
+    impl.service.setBaseUrl(baseUrl());
+    {
+        std::lock_guard lock(impl.mutex);
+        impl.stopping = false;
+    }
+    impl.thread = std::thread([&server] { server.listen_after_bind(); });
+    // stop() does nothing until the accept loop runs.
+    while (!server.is_running())
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+}
+
+void Sandbox::stop()
+{
+    Impl& impl = *m_impl;
+    if (!impl.thread.joinable())
+        return;
+    {
+        std::lock_guard lock(impl.mutex);
+        impl.stopping = true;
+    }
+    impl.changed.notify_all();
+    impl.server.stop();
+    // Kept-alive connections would hold the pool's threads until their idle time-out.
+    for (int fd : connectionSockets(impl.port, std::nullopt))
+        ::shutdown(fd, SHUT_RDWR);
+    impl.thread.join();
+}
+
+int Sandbox::port() const
+{
+    return m_impl->port;
+}
+
+std::string Sandbox::baseUrl() const
+{
+    return "http://127.0.0.1:" + std::to_string(m_impl->port);
+}
+
+bool Sandbox::seedRider(const std::string& token)
+{
+    return m_impl->service.seedRider(token);
+}
+
+bool Sandbox::advance(const std::string& token)
+{
+    return m_impl->service.advance(token);
+}
+
+bool Sandbox::advanceTo(const std::string& token, RideState state)
+{
+    return m_impl->service.advanceTo(token, state);
+}
+
+std::optional<RideState> Sandbox::rideState(const std::string& token) const
+{
+    return m_impl->service.rideState(token);
+}
+
+int Sandbox::ridesCreated(const std::string& token) const
+{
+    return m_impl->service.ridesCreated(token);
+}
+
+bool Sandbox::setSurge(int productId, double multiplier, std::int64_t fareId)
+{
+    return m_impl->service.setSurge(productId, multiplier, fareId);
+}
+
+bool Sandbox::setNearby(int productId, int vehicleCount, int etaMinutes)
+{
+    return m_impl->service.setNearby(productId, vehicleCount, etaMinutes);
+}
+
+void Sandbox::setAutoAdvance(int pings)
+{
+    m_impl->service.setAutoAdvance(pings);
+}
+
+void Sandbox::setStringTable(const std::string& languageCode, std::string json)
+{
+    m_impl->service.setStringTable(languageCode, std::move(json));
+}
+
+void Sandbox::failNext(const std::string& messageType, Fault fault)
+{
+    m_impl->addFault(messageType, std::move(fault));
+}
+
+void Sandbox::release(const std::string& messageType)
+{
+    m_impl->releaseWaiting(messageType);
+}
+
+std::size_t Sandbox::waitingCount(const std::string& messageType) const
+{
+    std::lock_guard lock(m_impl->mutex);
+    return m_impl->countWaiting(messageType);
+}
+
+bool Sandbox::waitForWaiting(const std::string& messageType, std::size_t count, std::chrono::milliseconds timeout) const
+{
+    std::unique_lock lock(m_impl->mutex);
+    return m_impl->changed.wait_for(lock, timeout, [&] { return m_impl->countWaiting(messageType) >= count; });
+}
+
+std::vector<LoggedMessage> Sandbox::messages() const
+{
+    std::lock_guard lock(m_impl->mutex);
+    return m_impl->log;
+}
+
+bool Sandbox::waitForMessages(std::size_t count, std::chrono::milliseconds timeout) const
+{
+    std::unique_lock lock(m_impl->mutex);
+    return m_impl->changed.wait_for(lock, timeout, [&] { return m_impl->log.size() >= count; });
+}
+
+void Sandbox::reset()
+{
+    m_impl->resetAll();
+}
+
+DispatchService& Sandbox::service()
+{
+    return m_impl->service;
+}
+
+} // namespace tavo::sandbox

@@ -1,0 +1,129 @@
+#pragma once
+
+// The sandbox dispatch service over real HTTP on 127.0.0.1: the one stand-in for the whole
+// service that the client, its tests and a person trying the program talk to. It answers every
+// dispatch message (a JSON POST to any path outside "/sandbox/"), serves the configuration,
+// string tables and pictures (GET), and offers a control interface, in C++ here and as HTTP
+// endpoints under "/sandbox/" (listed in README.md), to drive rides and inject faults.
+//
+//   tavo::sandbox::Sandbox sandbox;
+//   sandbox.start();                                  // An ephemeral port.
+//   sandbox.seedRider("TOKEN");
+//   client.setBaseUrl(sandbox.baseUrl());
+//   sandbox.failNext("Pickup", { tavo::sandbox::FaultKind::Hold });
+//   ...                                               // The client sends "Pickup"; it waits.
+//   sandbox.waitForWaiting("Pickup", 1);
+//   sandbox.release("Pickup");
+//   sandbox.advanceTo("TOKEN", tavo::sandbox::RideState::Accepted);
+//
+// Every member is thread-safe. The server answers on a thread pool of its own.
+
+#include "sandbox/SandboxModel.h"
+
+#include <chrono>
+#include <cstddef>
+#include <memory>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace tavo::sandbox {
+
+class DispatchService;
+
+// How the next answer of a message type goes wrong.
+enum class FaultKind {
+    Refuse,        // The connection closes at once: no answer at all.
+    Stall,         // No answer until released (then the connection closes) or the client gives up.
+    ResetMidBody,  // The headers and half the body, then the connection is reset.
+    Truncate,      // A Content-Length larger than the body that is sent; then the connection closes.
+    Unavailable,   // HTTP 503.
+    ServerError,   // HTTP 5xx: `status`, 500 by default.
+    MalformedJson, // HTTP 200, "application/json", and half of the answer's text.
+    Error,         // HTTP 200 "messageType" "Error" with `text` as its "description".
+    SlowDrip,      // The whole answer, trickled in pieces `drip` apart.
+    Redirect,      // HTTP `status` (307 by default, or 302) to `text` (another host by default).
+    Hold,          // The right answer, sent only when released.
+};
+
+// "refuse", "stall", "reset", "truncate", "503", "5xx", "malformed", "error", "drip",
+// "redirect", "hold"; and back.
+const char* faultKindName(FaultKind);
+std::optional<FaultKind> faultKindNamed(std::string_view);
+
+struct Fault {
+    FaultKind kind { FaultKind::Refuse };
+    int status { 0 };      // For ServerError and Redirect; 0 is their default.
+    std::string text;      // The description of Error, the Location of Redirect.
+    int times { 1 };       // How many matching messages it hits; 0 or less: every one until reset.
+    std::chrono::milliseconds drip { 20 };
+};
+
+// One dispatch message as it arrived.
+struct LoggedMessage {
+    std::string messageType;               // Empty when the body names none.
+    std::optional<std::string> token;      // The body's "token".
+    std::string path;
+    std::string body;                      // As received.
+    std::vector<std::pair<std::string, std::string>> headers;
+};
+
+class Sandbox {
+public:
+    struct Options {
+        int port { 0 };          // 0: an ephemeral port.
+        int threads { 8 };       // The server's thread pool.
+        int autoAdvancePings { 0 };
+    };
+
+    Sandbox();
+    explicit Sandbox(Options);
+    ~Sandbox(); // Stops.
+    Sandbox(const Sandbox&) = delete;
+    Sandbox& operator=(const Sandbox&) = delete;
+
+    // Binds 127.0.0.1 and starts answering; throws std::runtime_error when the port is taken.
+    void start();
+    // Releases every waiting answer, closes every connection and stops. Idempotent.
+    void stop();
+    int port() const;
+    std::string baseUrl() const; // "http://127.0.0.1:PORT"
+
+    // The rides.
+    bool seedRider(const std::string& token);
+    bool advance(const std::string& token);          // One step; "" is every rider.
+    bool advanceTo(const std::string& token, RideState);
+    std::optional<RideState> rideState(const std::string& token) const;
+    int ridesCreated(const std::string& token) const;
+    bool setSurge(int productId, double multiplier, std::int64_t fareId);
+    bool setNearby(int productId, int vehicleCount, int etaMinutes);
+    void setAutoAdvance(int pings);
+    void setStringTable(const std::string& languageCode, std::string json);
+
+    // Faults. `messageType` "*" matches every dispatch message; a GET path ("/strings/en.json")
+    // matches that file. Faults of one type apply in the order given.
+    void failNext(const std::string& messageType, Fault);
+    // Lets held and stalled answers go: those of one type, or all ("").
+    void release(const std::string& messageType = {});
+    // How many answers wait to be released; blocks until `count` of the type ("" any) wait.
+    std::size_t waitingCount(const std::string& messageType = {}) const;
+    bool waitForWaiting(const std::string& messageType, std::size_t count,
+        std::chrono::milliseconds timeout = std::chrono::seconds(10)) const;
+
+    // The log of dispatch messages received, in order.
+    std::vector<LoggedMessage> messages() const;
+    bool waitForMessages(std::size_t count, std::chrono::milliseconds timeout = std::chrono::seconds(10)) const;
+
+    // Forgets riders, settings, faults and the log; releases what waits.
+    void reset();
+
+    // The service without the network, for the fuzz target and in-process checks.
+    DispatchService& service();
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> m_impl;
+};
+
+} // namespace tavo::sandbox

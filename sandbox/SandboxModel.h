@@ -1,0 +1,86 @@
+#pragma once
+
+// The sandbox's picture of the world: its products, its riders and their rides. Plain values; the
+// dispatch service that owns them guards them with its mutex.
+
+#include "platform/foundation/Json.h"
+
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace tavo::sandbox {
+
+// Where a rider's ride stands. The cycle runs in this order and back to Looking.
+enum class RideState { Looking, Dispatching, Accepted, Arrived, OnTrip, Rating };
+
+// "LOOKING", "DISPATCHING", "ACCEPTED", "ARRIVED", "ON_TRIP", "RATING".
+const char* rideStateName(RideState);
+// The state of a name above (any case, "-" or "_" between words); none for any other text.
+std::optional<RideState> rideStateNamed(std::string_view);
+// The next state of the cycle.
+RideState nextRideState(RideState);
+// The rider status a ping answer gives for the state: "Looking", "Dispatching",
+// "WaitingForPickup" or "OnTrip".
+const char* clientStatusFor(RideState);
+
+struct Coordinate {
+    double latitude { 0 };
+    double longitude { 0 };
+};
+
+// One product of the sandbox's city.
+struct Product {
+    int id { 0 };
+    std::string name;
+    int capacity { 4 };
+    std::string base, perMinute, perDistanceUnit, minimum;
+    double surgeMultiplier { 1.0 }; // 1 is no surge.
+    std::int64_t surgeFareId { 0 };
+    int vehicleCount { 3 }; // 0: none available.
+    int etaMinutes { 3 };
+};
+
+// A ride from its request to its rating; "trip" and "tripPendingRating" are both built from it.
+struct Ride {
+    std::string id;
+    int productId { 0 };
+    platform::Json pickupLocation;          // As the rider sent it, or built from the message.
+    platform::Json destination;             // Null when there is none.
+    std::optional<std::int64_t> fareId;
+    Coordinate pickup;
+    Coordinate dropoff;                     // The destination, or a point a little north.
+    int etaSeconds { 240 };                 // To the pickup; counts down while the driver comes.
+    int secondsToDestination { 600 };       // Counts down on the trip.
+    std::int64_t dropoffEpoch { 0 };
+    bool shared { false };                  // The rider asked for a link to share the ride.
+};
+
+struct Rider {
+    std::string token;
+    std::string uuid;
+    std::string email;
+    std::string firstName { "Ann" };
+    std::string lastName { "Sandbox" };
+    std::string mobile { "+15550100" };
+    std::optional<std::string> pictureUrl;
+    bool hasConfirmedMobile { true };
+    bool rideNow { false }; // A ride-now guest (registration status 1).
+    platform::Json paymentProfiles = platform::Json::array();
+    std::string selectedPaymentProfile;
+    bool useCredits { true };
+    platform::Json expenseInfo;
+    platform::Json lastEstimatedTrip;
+
+    RideState state { RideState::Looking };
+    std::optional<Ride> ride;
+    int ridesCreated { 0 };    // Rides that a "Pickup" started: never two for one request.
+    int pingsSinceAdvance { 0 };
+    std::int64_t tick { 0 };   // Ping answers given: the nearby vehicles move one step each.
+    std::int64_t lastEpochMs { 0 }; // The client's time of its last message.
+    Coordinate anchor { 37.7749, -122.4194 }; // The last place the rider's messages named.
+};
+
+} // namespace tavo::sandbox
