@@ -542,5 +542,215 @@ TEST_F(RQServiceRiderTest, EveryOperationSendsItsMessageWithItsLocationTokenAndP
     }
 }
 
+TEST_F(RQServiceRiderTest, APingCarriesWhatTheRiderAndTheCachesHold)
+{
+    struct Case {
+        const char* name;
+        std::function<void()> prepare;
+        Json expected;
+    };
+    const Json pages = { { "8", "surge-page-1" } };
+    const Json tags = { { "msg-1", "etag-a" } };
+    const std::vector<Case> cases = {
+        { "a registered rider with nothing cached", [] {},
+            { { "messageType", "PingClient" }, { "cachedMessages", { { "version", "2.0" } } } } },
+        { "a ride-now guest",
+            [] { rider::RQSharedRider()->setRegistrationStatus(rider::kRQRegistrationStatusRideNow); },
+            { { "messageType", "PingClient" }, { "isRideNow", true },
+                { "cachedMessages", { { "version", "2.0" } } } } },
+        { "pages and messages held, through the application's hooks",
+            [&] {
+                rider::RQSharedRider()->setRegistrationStatus(rider::kRQRegistrationStatusRegistered);
+                rider::RQInstallServiceRider();
+                auto& hooks = rider::RQApplicationHooks::shared();
+                hooks.setSurgeWebViewIDDictionary(pages);
+                hooks.setConfirmWebViewIDDictionary(pages);
+                hooks.setCachedMessagesDictionary(tags);
+            },
+            { { "messageType", "PingClient" }, { "surgeWebViewIds", pages }, { "confirmWebViewIds", pages },
+                { "cachedMessages", { { "version", "2.0" }, { "eTags", tags } } } } },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        events.clear();
+        c.prepare();
+        auto b = recorders();
+        service->pingWithLocation(kHereLocation, kToken, b.cleanup, b.success, b.failure);
+        ASSERT_TRUE(waitForCleanups(1));
+        auto sent = lastSent(c.expected);
+        EXPECT_EQ(sent.body, c.expected) << sent.body.dump();
+        EXPECT_EQ(sent.bodyToken, kToken);
+        EXPECT_DOUBLE_EQ(sent.coordinate.latitude, kHere.latitude);
+        EXPECT_EQ(count("pingResult"), 1u);
+    }
+}
+
+TEST_F(RQServiceRiderTest, PingingSavesTheLocationAndTokenUntilSignOut)
+{
+    service->pingWithLocation(kHereLocation, kToken, nullptr, nullptr, nullptr);
+    EXPECT_TRUE(server->isPingActive());
+    EXPECT_EQ(service->savedPingToken(), kToken);
+    ASSERT_TRUE(http.waitForRequestCount("/", 1));
+
+    service->signOut();
+    EXPECT_FALSE(server->isPingActive());
+    EXPECT_EQ(service->savedPingToken(), std::nullopt);
+    EXPECT_EQ(service->savedPingLocation(), std::nullopt);
+    EXPECT_EQ(server->pendingPingFireDateForTesting(), std::nullopt);
+}
+
+TEST_F(RQServiceRiderTest, AnAcceptedSignInFeedsThePingControllerBeforeTheCaller)
+{
+    struct Case {
+        const char* answer;
+        std::vector<std::string> events;
+    };
+    const Case cases[] = {
+        { kOK, { "pingResult", "success", "cleanup" } },
+        { R"({"messageType":"Error","description":"Wrong password"})", { "success", "cleanup" } },
+        { R"({"client":{"token":"x"}})", { "success", "cleanup" } },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.answer);
+        events.clear();
+        http.script("POST", "/", Answer::json(200, c.answer));
+        auto b = recorders();
+        service->safeSignInWithUsername(
+            "ada@example.com", "secret", kHereLocation, b.cleanup, b.success, b.failure);
+        ASSERT_TRUE(waitForCleanups(1));
+        EXPECT_EQ(events, c.events);
+    }
+    // The password never leaves the device.
+    EXPECT_EQ(http.requests().back().body.find("secret"), std::string::npos);
+}
+
+TEST_F(RQServiceRiderTest, AFireAndForgetMessageGoesBesideAHeldRideRequestWhileAPingWaits)
+{
+    auto tripRequest = std::make_shared<rider::RQTripRequestInfo>();
+    tripRequest->setPickupLocation(rider::RQLocation::create(kPickup, "manual"));
+    http.script("POST", "/", Answer::json(200, kOK).after(30s));
+    std::vector<std::string> pickup;
+    auto note = [&](std::string name) {
+        return [&pickup, name](const RQDispatchResponse&) { pickup.push_back(name); };
+    };
+    service->requestTavoWithTripRequestInfo(
+        *tripRequest, true, std::nullopt, kToken, note("cleanup"), note("success"), note("failure"));
+    ASSERT_TRUE(http.waitForRequestCount("/", 1));
+
+    auto b = recorders();
+    service->locationSearchWithQuery(
+        "Ferry", Json::array({ "places" }), kHereLocation, kToken, b.cleanup, b.success, b.failure);
+    ASSERT_TRUE(waitForCleanups(1));
+    EXPECT_EQ(count("success"), 1u);
+    b = recorders();
+    service->registerPushToken("a1b2", kToken, b.cleanup, b.success, b.failure);
+    ASSERT_TRUE(waitForCleanups(2));
+    EXPECT_EQ(count("success"), 2u);
+    EXPECT_TRUE(pickup.empty()) << "the held ride request was touched";
+
+    // The ping waits its turn rather than replacing the ride request.
+    b = recorders();
+    service->pingWithLocation(kHereLocation, kToken, b.cleanup, b.success, b.failure);
+    ASSERT_TRUE(waitForCleanups(3));
+    EXPECT_EQ(count("success"), 2u);
+    EXPECT_TRUE(pickup.empty());
+    EXPECT_EQ(http.requests().size(), 3u);
+
+    service->signOut();
+    ASSERT_TRUE(runUntil([&] { return !pickup.empty(); }));
+    EXPECT_EQ(pickup, std::vector<std::string> { "cleanup" });
+}
+
+TEST_F(RQServiceRiderTest, TheConfigurationsPingIntervalReachesTheDispatchServer)
+{
+    struct Case {
+        double seconds;
+        platform::Duration interval;
+    };
+    const Case cases[] = {
+        { 10, 10s },
+        { 0, rider::RQDispatchServer::kDefaultPingUpdateInterval },
+        { 2.5, 2500ms },
+        { -1, rider::RQDispatchServer::kDefaultPingUpdateInterval },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.seconds);
+        rider::RQAppConfigRider::sharedInstance()->setPingUpdateInterval(c.seconds);
+        platform::NotificationCenter::defaultCenter().post(
+            rider::kAppConfigRiderPropChangedNotification, nullptr);
+        EXPECT_EQ(server->pingUpdateInterval(), c.interval);
+    }
+}
+
+TEST_F(RQServiceRiderTest, AMissingRequiredValueIsTheCallersMistakeAndSendsNothing)
+{
+    auto profileWithoutUUID = rider::RQPaymentProfile::paymentProfileFromJSONDictionary(
+        Json::parse(R"({"cardType": "Visa", "cardNumber": "4242"})"));
+    ASSERT_TRUE(profileWithoutUUID);
+    const std::function<void()> calls[] = {
+        [&] { service->deleteCardForUUID("card-1", kHereLocation, std::nullopt, nullptr, nullptr, nullptr); },
+        [&] { service->payBill("bill-1", kHereLocation, "card-1", std::nullopt, nullptr, nullptr, nullptr); },
+        [&] {
+            service->requestMobileConfirmation("c", kHereLocation, std::nullopt, nullptr, nullptr, nullptr);
+        },
+        [&] { service->confirmMobile("c", "1234", kHereLocation, std::nullopt, nullptr, nullptr, nullptr); },
+        [&] {
+            service->unlinkThirdPartyIdentityWithType(
+                "facebook", std::nullopt, kHereLocation, nullptr, nullptr, nullptr);
+        },
+        [&] {
+            service->updateRewardsStatus(
+                *profileWithoutUUID, 1, true, kHereLocation, kToken, nullptr, nullptr, nullptr);
+        },
+    };
+    for (const auto& call : calls)
+        EXPECT_THROW(call(), std::invalid_argument);
+    service->setDispatchServer(nullptr);
+    EXPECT_THROW(
+        service->updateUseCredits(true, kHereLocation, kToken, nullptr, nullptr, nullptr), std::logic_error);
+    runPending();
+    EXPECT_TRUE(http.requests().empty());
+}
+
+TEST_F(RQServiceRiderTest, APromotionAnswerAsksForConfirmationOnlyWithAllThreeTexts)
+{
+    struct Case {
+        const char* errorObject;
+        bool asks;
+    };
+    const Case cases[] = {
+        { R"({"require_confirmation":true,"confirmation_message":"Replace RIDE5?","confirmation_confirm_copy":"Replace","confirmation_cancel_copy":"Keep"})",
+            true },
+        { R"({"require_confirmation":1,"confirmation_message":"Replace RIDE5?","confirmation_confirm_copy":"Replace","confirmation_cancel_copy":"Keep"})",
+            true },
+        { R"({"require_confirmation":false,"confirmation_message":"M","confirmation_confirm_copy":"C","confirmation_cancel_copy":"K"})",
+            false },
+        { R"({"require_confirmation":"true","confirmation_message":"M","confirmation_confirm_copy":"C","confirmation_cancel_copy":"K"})",
+            false },
+        { R"({"require_confirmation":true,"confirmation_message":"M","confirmation_confirm_copy":"","confirmation_cancel_copy":"K"})",
+            false },
+        { R"({"require_confirmation":true,"confirmation_message":"M","confirmation_confirm_copy":"C"})",
+            false },
+        { R"({"require_confirmation":true,"confirmation_message":7,"confirmation_confirm_copy":"C","confirmation_cancel_copy":"K"})",
+            false },
+        { R"(["not an object"])", false },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.errorObject);
+        Json answer = { { "apiResponse", { { "data", { { "error_obj", Json::parse(c.errorObject) } } } } } };
+        std::string message = "m0", confirm = "c0", cancel = "k0";
+        EXPECT_EQ(RQServiceRider::handlePromoWithConfirmation(answer, message, confirm, cancel), c.asks);
+        if (c.asks) {
+            EXPECT_EQ(message, "Replace RIDE5?");
+            EXPECT_EQ(confirm, "Replace");
+            EXPECT_EQ(cancel, "Keep");
+        } else {
+            EXPECT_EQ(message + confirm + cancel, "m0c0k0") << "the texts were touched";
+        }
+    }
+    std::string message, confirm, cancel;
+    EXPECT_FALSE(RQServiceRider::handlePromoWithConfirmation(Json::parse(kOK), message, confirm, cancel));
+}
+
 } // namespace
 } // namespace tavo::test
