@@ -20,6 +20,7 @@ std::span<const FuzzTarget> fuzzTargets()
         FuzzTarget { "url_cache_file", fuzzURLCacheFile },
         FuzzTarget { "payment_profiles", fuzzPaymentProfiles },
         FuzzTarget { "updatable_resource", fuzzUpdatableResource },
+        FuzzTarget { "api_command_answer", fuzzApiCommandAnswer },
     };
     return kTargets;
 }

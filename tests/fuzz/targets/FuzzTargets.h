@@ -49,6 +49,9 @@ int fuzzURLCacheFile(const std::uint8_t* data, std::size_t size);
 int fuzzPaymentProfiles(const std::uint8_t* data, std::size_t size);
 // A JSON resource file as shipped with the application: loaded, stored and read back.
 int fuzzUpdatableResource(const std::uint8_t* data, std::size_t size);
+// The answer to a tunnelled REST command: its error kind and alert, and a promotion's request for
+// confirmation.
+int fuzzApiCommandAnswer(const std::uint8_t* data, std::size_t size);
 
 struct FuzzTarget {
     std::string_view name; // Also the folder of its corpus and crash inputs.
