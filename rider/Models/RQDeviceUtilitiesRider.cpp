@@ -3,11 +3,25 @@
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/Json.h"
 #include "platform/foundation/SharedInstances.h"
+#include "platform/foundation/Uuid.h"
+#include "rider/Models/RQDeviceIdentifierStore.h"
 #include "rider/Models/RQUUID.h"
 
 namespace rider {
 
-RQDeviceUtilitiesRider::RQDeviceUtilitiesRider() = default;
+namespace {
+
+constexpr const char* kZeroAdvertisingIdentifier = "00000000-0000-0000-0000-000000000000";
+
+} // namespace
+
+RQDeviceUtilitiesRider::RQDeviceUtilitiesRider()
+    : m_advertisingIdentifierStore(
+        std::make_shared<RQDeviceIdentifierStore>(kAdvertisingIdentifierKeychainService,
+            kAdvertisingIdentifierKeychainAccount, [] { return platform::uuidString(); }))
+{
+}
+
 RQDeviceUtilitiesRider::~RQDeviceUtilitiesRider() = default;
 
 std::shared_ptr<RQDeviceUtilitiesRider> RQDeviceUtilitiesRider::sharedInstance()
@@ -31,6 +45,11 @@ std::shared_ptr<RQDeviceUtilitiesRider> RQSharedDeviceUtilitiesRider()
 std::optional<std::string> RQDeviceUtilitiesRider::tavoId()
 {
     return RQUUID::UUID();
+}
+
+std::string RQDeviceUtilitiesRider::advertisingIdentifier() const
+{
+    return m_advertisingIdentifierStore->UUID().value_or(kZeroAdvertisingIdentifier);
 }
 
 platform::Json RQDeviceUtilitiesRider::deviceIds() const

@@ -114,4 +114,21 @@ std::string RQTextOfValue(const platform::Json& value)
     return platform::jsonCompact(value);
 }
 
+RQTextRange removeEntityStartString(
+    std::string& text, std::string_view startMarker, std::string_view endMarker)
+{
+    constexpr RQTextRange notFound { kRQNotFound, 0 };
+    std::size_t start = startMarker.empty() ? std::string::npos : text.find(startMarker);
+    if (start != std::string::npos)
+        text.erase(start, startMarker.size());
+    // Only after the start marker: an end marker before it would give a range that runs backwards.
+    std::size_t end = endMarker.empty() ? std::string::npos
+                                        : text.find(endMarker, start == std::string::npos ? 0 : start);
+    if (end != std::string::npos)
+        text.erase(end, endMarker.size());
+    if (start == std::string::npos || end == std::string::npos)
+        return notFound;
+    return { start, end - start };
+}
+
 } // namespace rider

@@ -168,6 +168,22 @@ public:
         std::string& confirm, std::string& cancel);
 
 private:
+    struct Blocks {
+        RQDispatchBlock cleanup;
+        RQDispatchBlock success;
+        RQDispatchBlock failure;
+    };
+
+    // Sends one message straight through the dispatch server.
+    std::shared_ptr<RQJSONRequestOperation> send(RQDispatchMode, bool expectsPingResult,
+        platform::Json parameters, const Location&, Token, Blocks);
+    // Sends a REST call tunnelled as "ApiCommand".
+    void sendApiCommand(const char* method, std::string apiUrl, platform::Json apiParameters,
+        RQDispatchMode, bool expectsPingResult, const Location&, Token, Blocks);
+    // The same, reliable and expecting a ping result, as most are.
+    void sendApiCommand(const char* method, std::string apiUrl, platform::Json apiParameters,
+        const Location&, Token, Blocks);
+    void sendPushTokenMessage(const char* messageType, std::optional<std::string> deviceToken, Token, Blocks);
     void sendPingWithSavedInformation(RQDispatchBlock cleanup, RQDispatchBlock success, RQDispatchBlock failure);
     void appConfigRiderPropertiesChanged();
 

@@ -21,6 +21,7 @@ std::span<const FuzzTarget> fuzzTargets()
         FuzzTarget { "payment_profiles", fuzzPaymentProfiles },
         FuzzTarget { "updatable_resource", fuzzUpdatableResource },
         FuzzTarget { "sandbox_dispatch", fuzzSandboxDispatch },
+        FuzzTarget { "api_command_answer", fuzzApiCommandAnswer },
     };
     return kTargets;
 }

@@ -52,6 +52,9 @@ int fuzzUpdatableResource(const std::uint8_t* data, std::size_t size);
 // "<state byte><body>": the sandbox's rider put at one of the six ride states by the first byte,
 // then the rest handed to the sandbox as the body of one dispatch POST, without the network.
 int fuzzSandboxDispatch(const std::uint8_t* data, std::size_t size);
+// The answer to a tunnelled REST command: its error kind and alert, and a promotion's request for
+// confirmation.
+int fuzzApiCommandAnswer(const std::uint8_t* data, std::size_t size);
 
 struct FuzzTarget {
     std::string_view name; // Also the folder of its corpus and crash inputs.

@@ -85,3 +85,37 @@ TEST_F(StringAdditionsTest, RecognisesWellFormedUTF8)
 }
 
 } // namespace
+
+TEST_F(StringAdditionsTest, RemovesTheMarkersAroundAnEntityAndGivesItsRange)
+{
+    struct Case {
+        const char* text;
+        const char* start;
+        const char* end;
+        const char* remaining;
+        RQTextRange range;
+    };
+    const RQTextRange notFound { kRQNotFound, 0 };
+    const Case cases[] = {
+        { "Tap [here] to share", "[", "]", "Tap here to share", { 4, 4 } },
+        { "[all]", "[", "]", "all", { 0, 3 } },
+        { "empty [] link", "[", "]", "empty  link", { 6, 0 } },
+        { "<<two>> and <<more>>", "<<", ">>", "two and <<more>>", { 0, 3 } },
+        // Positions count bytes: "é" takes two.
+        { "café [menu]", "[", "]", "café menu", { 6, 4 } },
+        // A missing marker: the one that was found is removed all the same.
+        { "only [open", "[", "]", "only open", notFound },
+        { "only close]", "[", "]", "only close", notFound },
+        { "no markers", "[", "]", "no markers", notFound },
+        // The end marker before the start marker would give a range that runs backwards.
+        { "]wrong order[", "[", "]", "]wrong order", notFound },
+        { "a] b [c] d", "[", "]", "a] b c d", { 5, 1 } },
+        { "[x]", "", "]", "[x", notFound },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        std::string text = c.text;
+        EXPECT_EQ(removeEntityStartString(text, c.start, c.end), c.range);
+        EXPECT_EQ(text, c.remaining);
+    }
+}
