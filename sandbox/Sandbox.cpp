@@ -1,6 +1,7 @@
 #include "sandbox/Sandbox.h"
 
 #include "platform/foundation/Json.h"
+#include "sandbox/ConnectionSockets.h"
 #include "sandbox/DispatchService.h"
 
 #include <httplib.h>
@@ -58,40 +59,6 @@ struct Reply {
         return { status, "application/json", platform::jsonCompact(value) };
     }
 };
-
-std::optional<int> portOf(int fd, bool peer)
-{
-    sockaddr_in address {};
-    socklen_t length = sizeof(address);
-    int rc = peer ? ::getpeername(fd, reinterpret_cast<sockaddr*>(&address), &length)
-                  : ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
-    if (rc != 0 || address.sin_family != AF_INET)
-        return std::nullopt;
-    return ntohs(address.sin_port);
-}
-
-// The accepted sockets of this process on `serverPort`, all or the one of `clientPort`. The
-// server library hands its handlers no socket, so the faults that act on the connection find it
-// by its addresses.
-std::vector<int> connectionSockets(int serverPort, std::optional<int> clientPort)
-{
-    std::vector<int> sockets;
-    std::error_code error;
-    for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd", error)) {
-        int fd = -1;
-        try {
-            fd = std::stoi(entry.path().filename().string());
-        } catch (const std::exception&) {
-            continue;
-        }
-        if (portOf(fd, false) != serverPort)
-            continue;
-        auto peer = portOf(fd, true);
-        if (peer && (!clientPort || peer == clientPort))
-            sockets.push_back(fd);
-    }
-    return sockets;
-}
 
 // Ends the connection with a reset once what was written has left: the peer reads the bytes
 // sent so far and then "connection reset". Disconnecting (rather than closing) leaves the

@@ -1,5 +1,7 @@
 #include "support/LocalHttpServer.h"
 
+#include "sandbox/ConnectionSockets.h"
+
 #include <httplib.h>
 
 #include <algorithm>
@@ -27,36 +29,12 @@ bool equalsIgnoringCase(std::string_view a, std::string_view b)
         && std::equal(a.begin(), a.end(), b.begin(), [&](char x, char y) { return lower(x) == lower(y); });
 }
 
-std::optional<int> portOf(int fd, bool peer)
-{
-    sockaddr_in address {};
-    socklen_t length = sizeof(address);
-    int rc = peer ? ::getpeername(fd, reinterpret_cast<sockaddr*>(&address), &length)
-                  : ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
-    if (rc != 0 || address.sin_family != AF_INET)
-        return std::nullopt;
-    return ntohs(address.sin_port);
-}
-
 // Shuts down this process's accepted sockets on `serverPort`: all of them, or the one whose client
-// uses `clientPort`. The server library gives handlers no socket, so they are found by address.
+// uses `clientPort`.
 void shutDownConnections(int serverPort, std::optional<int> clientPort)
 {
-    std::error_code error;
-    for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd", error)) {
-        int fd = -1;
-        try {
-            fd = std::stoi(entry.path().filename().string());
-        } catch (const std::exception&) {
-            continue;
-        }
-        if (portOf(fd, false) != serverPort)
-            continue;
-        auto peer = portOf(fd, true);
-        if (!peer || (clientPort && peer != clientPort))
-            continue;
+    for (int fd : tavo::sandbox::connectionSockets(serverPort, clientPort))
         ::shutdown(fd, SHUT_RDWR);
-    }
 }
 
 } // namespace
