@@ -26,6 +26,13 @@ Application::~Application()
         m_expiryTimer->invalidate();
 }
 
+bool Application::openURL(const std::string& url)
+{
+    assertMainThread();
+    m_openedURLs.push_back(url);
+    return m_urlOpener && m_urlOpener(url);
+}
+
 ApplicationState Application::applicationState() const
 {
     assertMainThread();

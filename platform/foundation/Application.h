@@ -25,6 +25,8 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <string>
+#include <vector>
 
 namespace platform {
 
@@ -45,6 +47,13 @@ inline constexpr BackgroundTaskIdentifier kInvalidBackgroundTask = 0;
 inline constexpr Duration kBackgroundTaskAllowance = std::chrono::seconds(180);
 // backgroundTimeRemaining() while the application is in the foreground, where nothing runs out.
 inline constexpr double kBackgroundTimeUnlimited = std::numeric_limits<double>::max();
+
+// The kinds of remote notification the user lets the application show, as a bit set.
+using RemoteNotificationTypes = std::uint32_t;
+inline constexpr RemoteNotificationTypes kRemoteNotificationTypeNone = 0;
+inline constexpr RemoteNotificationTypes kRemoteNotificationTypeBadge = 1;
+inline constexpr RemoteNotificationTypes kRemoteNotificationTypeSound = 2;
+inline constexpr RemoteNotificationTypes kRemoteNotificationTypeAlert = 4;
 
 class Application final : public Object {
 public:
@@ -86,6 +95,23 @@ public:
     void exit(int status);
     // Replaces the end of the process, so that a test sees the status and runs on.
     void setExitHandlerForTesting(std::function<void(int status)> handler) { m_exitHandler = std::move(handler); }
+    // Hands `url` to whatever the desktop opens it with (the opener the host sets); true when it
+    // was handed over. Without an opener nothing opens and the answer is false. Every URL asked
+    // for is remembered for tests.
+    bool openURL(const std::string& url);
+    void setURLOpener(std::function<bool(const std::string&)> opener) { m_urlOpener = std::move(opener); }
+    const std::vector<std::string>& openedURLsForTesting() const { return m_openedURLs; }
+
+    // What the user lets remote notifications show; the host (or a test) says, none at first.
+    RemoteNotificationTypes enabledRemoteNotificationTypes() const { return m_enabledRemoteNotificationTypes; }
+    void setEnabledRemoteNotificationTypes(RemoteNotificationTypes types) { m_enabledRemoteNotificationTypes = types; }
+    // Asks to receive remote notifications of `types`; the host registers with its push service.
+    // Every request is remembered for tests, in order.
+    void registerForRemoteNotifications(RemoteNotificationTypes types) { m_remoteNotificationRegistrations.push_back(types); }
+    const std::vector<RemoteNotificationTypes>& remoteNotificationRegistrationsForTesting() const
+    {
+        return m_remoteNotificationRegistrations;
+    }
 
 private:
     void setStateAndPost(ApplicationState, const char* notification);
@@ -102,6 +128,10 @@ private:
     std::map<BackgroundTaskIdentifier, std::function<void()>> m_tasks;
     std::shared_ptr<Timer> m_expiryTimer;
     std::function<void(int status)> m_exitHandler;
+    std::function<bool(const std::string&)> m_urlOpener;
+    std::vector<std::string> m_openedURLs;
+    RemoteNotificationTypes m_enabledRemoteNotificationTypes { kRemoteNotificationTypeNone };
+    std::vector<RemoteNotificationTypes> m_remoteNotificationRegistrations;
 };
 
 } // namespace platform

@@ -13,16 +13,8 @@
 #include "rider/Models/RQAppConfig.h"
 #include "rider/Models/RQAppConfigRider.h"
 #include "rider/Models/RQApplicationHooks.h"
-#include "rider/FareSplit/RQFareSplit.h"
-#include "rider/Messages/RQMessages.h"
-#include "rider/Models/RQCity.h"
-#include "rider/Models/RQLocalizationRider.h"
 #include "rider/Models/RQModel.h"
-#include "rider/Models/RQNearbyVehicleViews.h"
-#include "rider/Models/RQRider.h"
-#include "rider/Models/RQSession.h"
-#include "rider/Models/RQTripRider.h"
-#include "rider/Request/RQScheduledNotifications.h"
+#include "rider/Networking/RQPingControllerRider.h"
 
 #include <filesystem>
 #include <fstream>
@@ -41,27 +33,11 @@ inline void installRiderPingModels()
     rider::RQAppConfig::setSharedInstanceProvider([] { return rider::RQSharedAppConfigRider(); });
 }
 
-// The parses, in order, without opening a bulk update (the caller holds one open). A part the
-// answer leaves out is fed as none, as the controller feeds it, except the string table, which
-// is only asked to download when the answer names one.
+// The parses, in order, without opening a bulk update (the caller holds one open): the ping
+// controller's own feeding.
 inline void feedPingAnswerModels(const platform::Json& answer)
 {
-    rider::RQAppConfig::sharedInstance()->updateWithPingResponse(platform::jsonFind(answer, "appConfig"));
-    auto signedIn = rider::RQSharedRider();
-    signedIn->updateWithPingResponse(platform::jsonFind(answer, "client"), nullptr);
-    if (const platform::Json* localization = platform::jsonFind(answer, "localization"))
-        rider::RQLocalizationRider::sharedInstance()->updateWithPingResponse(localization);
-    rider::RQCity::sharedInstance()->updateWithPingResponse(platform::jsonFind(answer, "city"));
-    auto trip = rider::RQTripRider::sharedInstance();
-    // Outside the trip's own update: the rider among the trip's parties is never announced.
-    trip->setAccountUserUuid(signedIn->uuid());
-    trip->updateWithPingResponse(platform::jsonFind(answer, "trip"));
-    rider::RQFareSplit::sharedInstance()->updateWithPingResponse(platform::jsonFind(answer, "fareSplit"));
-    rider::RQNearbyVehicleViews::sharedInstance()->updateWithPingResponse(platform::jsonFind(answer, "nearbyVehicles"));
-    rider::RQMessages::sharedInstance()->updateWithFullPingResponse(&answer);
-    rider::RQSession::sharedInstance()->updateWithPingResponse(platform::jsonFind(answer, "session"));
-    rider::RQScheduledNotifications::sharedInstance()->updateWithPingResponse(
-        platform::jsonFind(answer, "scheduledNotifications"));
+    rider::RQPingControllerRider::feedPingResponseModels(answer);
 }
 
 // The parses in one bulk update: the models announce their changes when it closes.

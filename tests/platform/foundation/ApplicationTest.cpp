@@ -243,3 +243,16 @@ TEST_F(ApplicationTest, HandlerMayBeginAnotherTaskThatExpiresInItsOwnTurn)
     EXPECT_EQ(expired, (std::vector<std::string> { "first", "second" }));
     EXPECT_EQ(app().backgroundTaskCountForTesting(), 0u);
 }
+
+TEST_F(ApplicationTest, OpensURLsThroughTheHostsOpenerOnly)
+{
+    EXPECT_FALSE(app().openURL("https://www.tavo.com/a")); // No opener: nothing opens.
+    std::vector<std::string> handed;
+    app().setURLOpener([&](const std::string& url) {
+        handed.push_back(url);
+        return true;
+    });
+    EXPECT_TRUE(app().openURL("tavo://b"));
+    EXPECT_EQ(handed, std::vector<std::string>({ "tavo://b" }));
+    EXPECT_EQ(app().openedURLsForTesting(), std::vector<std::string>({ "https://www.tavo.com/a", "tavo://b" }));
+}

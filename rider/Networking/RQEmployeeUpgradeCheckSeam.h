@@ -1,0 +1,26 @@
+#pragma once
+
+// The employee upgrade check, which sits above the networking code and runs after a processed
+// ping answer until it has decided once since the application came to the foreground. It marks
+// the decision on the controller itself (setHasDeterminedTavoEmployeeUpgradeStatusThisSession).
+// Unset, nothing runs. Lives in a shared instance, so every test starts with none. Main thread
+// only.
+
+#include "platform/foundation/SharedInstances.h"
+
+#include <functional>
+
+namespace rider {
+
+class RQPingControllerRider;
+
+struct RQEmployeeUpgradeCheckSeam {
+    std::function<void(RQPingControllerRider&)> performCheck;
+
+    static RQEmployeeUpgradeCheckSeam& shared()
+    {
+        return *platform::SharedInstances::get<RQEmployeeUpgradeCheckSeam>();
+    }
+};
+
+} // namespace rider

@@ -1,0 +1,23 @@
+#pragma once
+
+// Where the networking code reaches the application's root container, which sits above it: the
+// root container fills the seam when it is made. Unset, a call does nothing. Lives in a shared
+// instance, so every test starts with none. Main thread only.
+//
+//   RQRootContainerSeam::shared().logoutWithReason = [](RQSignOutReason reason) { ... };
+
+#include "platform/foundation/SharedInstances.h"
+#include "rider/Networking/RQSignOutReason.h"
+
+#include <functional>
+
+namespace rider {
+
+struct RQRootContainerSeam {
+    // Logs the rider out (the ping controller's own log out, then the welcome screen).
+    std::function<void(RQSignOutReason)> logoutWithReason;
+
+    static RQRootContainerSeam& shared() { return *platform::SharedInstances::get<RQRootContainerSeam>(); }
+};
+
+} // namespace rider
