@@ -1,40 +1,53 @@
 #include "Version.h"
 
+#include "Composition.h"
 #include "DesktopHost.h"
 #include "HeadlessHost.h"
+#include "HeadlessRider.h"
 #include "HeadlessScript.h"
 #include "SampleTree.h"
+#include "TerminationSignals.h"
 
+#include "platform/foundation/Application.h"
 #include "platform/foundation/Clock.h"
+#include "platform/foundation/RunLoop.h"
 #include "platform/foundation/Paths.h"
+#include "platform/foundation/Url.h"
+#include "platform/foundation/UserDefaults.h"
 #include "platform/location/Location.h"
 #include "platform/location/LocationSource.h"
 #include "platform/ui/Screen.h"
-#include "rider/Developer/RQDeveloper.h"
-#include "rider/Location/RQUserLocation.h"
-#include "rider/Models/RQAppConfigRider.h"
 #include "rider/Models/RQAppVersionRider.h"
-#include "rider/Models/RQApplicationHooks.h"
-#include "rider/Models/RQCityRider.h"
 #include "rider/Models/RQRider.h"
-#include "rider/Networking/RQAnonymousRequestClient.h"
+
+#include "sandbox/Sandbox.h"
 
 #include <cstdio>
 #include <cstdlib>
+#include <iostream>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <thread>
 
 namespace {
 
 constexpr const char* kUsage = R"(usage: tavo-rider [options]
-  --version               print the version and exit
-  --headless --script F   run the script F without a display (see apps/rider/HeadlessScript.h)
+  --server URL            the dispatch server to talk to, as a build for that environment would
+                          (by default a sandbox service started inside the program)
+  --token TOKEN           store TOKEN as the signed-in rider's token before starting
+  --data-dir D            keep the application's files in D
+  --location LAT,LON      the device's fixed position in degrees (52.52,13.405 by default)
+  --headless              run without a display until SIGTERM or SIGINT, keeping the rider in step
+                          with the server; one line per rider status change; ride commands on
+                          standard input: request, cancel, rate N, status, quit
+  --headless --script F   run the screen script F without a display (see apps/rider/HeadlessScript.h)
   --frames N              desktop: stop after N frames
   --snapshot F            desktop: write the last frame to the PNG file F when stopping
   --screen WxH            the screen's size in points (375x667 by default)
-  --data-dir D            keep the application's files in D
-  --location LAT,LON      the device's fixed position in degrees (52.52,13.405 by default)
+  --version               print the version and exit
+  --help                  print this and exit
 )";
 
 // Where the device stands when no position is given: this program has no positioning hardware.
@@ -49,6 +62,8 @@ struct Arguments {
     std::optional<platform::Size> screen;
     std::optional<std::string> dataDir;
     platform::Coordinate2D location { kDefaultDeviceCoordinate };
+    std::optional<std::string> server;
+    std::optional<std::string> token;
 };
 
 std::optional<platform::Size> parseSize(std::string_view text)
@@ -97,23 +112,11 @@ void setUpDevicePosition(const Arguments& arguments)
     source.pushLocation(platform::Location(arguments.location));
 }
 
-// The application's pieces that the shared code reaches through hooks. Sets them only: nothing is
-// made, and nothing is sent, until something first asks for them.
-void setUpSharedPieces()
+// An absolute http or https URL with a host: where dispatch messages can go.
+bool isDispatchBaseURL(std::string_view text)
 {
-    rider::RQInstallRiderApplicationHooks();
-    auto& hooks = rider::RQApplicationHooks::shared();
-    hooks.currentLocation = [] { return rider::RQUserLocation::sharedInstance()->location(); };
-    rider::RQAnonymousRequestClient::install();
-    rider::RQAppConfig::setSharedInstanceProvider([] { return rider::RQSharedAppConfigRider(); });
-    auto& developer = rider::RQDeveloper::hooks();
-    developer.signedInRiderIsAdmin = [] { return rider::RQSharedRider()->isAdmin(); };
-    developer.cityVehicleViewOrder = []() -> std::optional<platform::Json> {
-        const auto& order = rider::RQSharedCityRider()->vehicleViewOrder();
-        if (!order)
-            return std::nullopt;
-        return platform::Json(*order);
-    };
+    auto url = platform::Url::parse(text);
+    return url && (url->scheme() == "http" || url->scheme() == "https") && !url->host().empty();
 }
 
 // nullopt (with a message printed) when the arguments are wrong.
@@ -124,7 +127,7 @@ std::optional<Arguments> parseArguments(int argc, char** argv)
         std::string_view arg = argv[i];
         const char* value = nullptr;
         bool takesValue = arg == "--script" || arg == "--frames" || arg == "--snapshot" || arg == "--screen"
-            || arg == "--data-dir" || arg == "--location";
+            || arg == "--data-dir" || arg == "--location" || arg == "--server" || arg == "--token";
         if (takesValue) {
             if (i + 1 >= argc) {
                 std::fprintf(stderr, "tavo-rider: %s needs a value\n", argv[i]);
@@ -150,6 +153,18 @@ std::optional<Arguments> parseArguments(int argc, char** argv)
                 std::fprintf(stderr, "tavo-rider: --screen takes WIDTHxHEIGHT, as 375x667\n");
                 return std::nullopt;
             }
+        } else if (arg == "--server") {
+            if (!isDispatchBaseURL(value)) {
+                std::fprintf(stderr, "tavo-rider: --server takes an http or https URL, as http://127.0.0.1:8000\n");
+                return std::nullopt;
+            }
+            a.server = value;
+        } else if (arg == "--token") {
+            if (!*value) {
+                std::fprintf(stderr, "tavo-rider: --token takes a non-empty token\n");
+                return std::nullopt;
+            }
+            a.token = value;
         } else if (arg == "--data-dir") {
             a.dataDir = value;
         } else if (arg == "--location") {
@@ -167,14 +182,89 @@ std::optional<Arguments> parseArguments(int argc, char** argv)
             return std::nullopt;
         }
     }
-    if (a.headless && !a.script) {
-        std::fprintf(stderr, "tavo-rider: --headless needs --script FILE\n");
-        return std::nullopt;
-    }
     return a;
 }
 
-int runHeadless(const Arguments& arguments)
+// The dispatch endpoint of this run: the one given, or a sandbox service of the program's own on a
+// free loopback port, which knows the rider's token.
+class DispatchEndpoint {
+public:
+    explicit DispatchEndpoint(const Arguments& arguments)
+    {
+        if (arguments.server) {
+            m_url = *arguments.server;
+            return;
+        }
+        m_sandbox = std::make_unique<tavo::sandbox::Sandbox>();
+        m_sandbox->start();
+        m_url = m_sandbox->baseUrl();
+    }
+
+    const std::string& url() const { return m_url; }
+
+    // The token the rider starts with: the one given, else the stored one; against the program's
+    // own sandbox a rider of the sandbox when there is neither, so that the run signs in at once.
+    std::optional<std::string> startingToken(const Arguments& arguments) const
+    {
+        if (!m_sandbox)
+            return arguments.token;
+        auto token = arguments.token;
+        if (!token) {
+            const auto& stored = rider::RQSharedRider()->token();
+            token = stored && !stored->empty() ? *stored : std::string(kSandboxRiderToken);
+        }
+        m_sandbox->seedRider(*token);
+        return token;
+    }
+
+private:
+    static constexpr const char* kSandboxRiderToken = "sandbox-rider";
+
+    std::string m_url;
+    std::unique_ptr<tavo::sandbox::Sandbox> m_sandbox;
+};
+
+void composeApplication(const Arguments& arguments, const DispatchEndpoint& endpoint)
+{
+    setUpDevicePosition(arguments);
+    tavo::app::composeRiderApplication({ .dispatchBaseURL = endpoint.url() });
+    if (auto token = endpoint.startingToken(arguments))
+        rider::RQSharedRider()->setToken(*token);
+}
+
+// Reads ride commands from standard input on a thread of its own and hands each line to the main
+// queue; the end of the input ends nothing.
+void readCommands(std::weak_ptr<tavo::app::HeadlessRider> weakRider)
+{
+    std::thread([weakRider] {
+        std::string line;
+        while (std::getline(std::cin, line)) {
+            platform::dispatchAsyncMain([weakRider, line] {
+                if (auto headless = weakRider.lock())
+                    headless->perform(line);
+            });
+        }
+    }).detach();
+}
+
+// Without a display and without screens: the rider kept in step with the server until told to end.
+int runRider(const Arguments& arguments, tavo::app::TerminationSignals& signals)
+{
+    DispatchEndpoint endpoint(arguments);
+    composeApplication(arguments, endpoint);
+    auto stop = [] { platform::RunLoop::main().stop(); };
+    signals.watch(stop);
+    auto headless = tavo::app::HeadlessRider::create(stdout, stop);
+    headless->start();
+    readCommands(headless);
+    platform::RunLoop::main().run();
+    // What must outlive the run: the settings and the rider's stored state.
+    platform::Application::shared().terminate();
+    platform::UserDefaults::standard().synchronize();
+    return 0;
+}
+
+int runScript(const Arguments& arguments)
 {
     auto loaded = tavo::app::HeadlessScript::load(*arguments.script);
     if (auto error = std::get_if<std::string>(&loaded)) {
@@ -183,8 +273,8 @@ int runHeadless(const Arguments& arguments)
     }
     auto& script = std::get<tavo::app::HeadlessScript>(loaded);
     platform::Clock::useManualForTesting();
-    setUpDevicePosition(arguments);
-    setUpSharedPieces();
+    DispatchEndpoint endpoint(arguments);
+    composeApplication(arguments, endpoint);
     // A leading screen step sizes the screen before anything is built on it.
     if (!script.steps.empty()) {
         if (auto screen = std::get_if<tavo::app::HeadlessScript::SetScreen>(&script.steps.front().action)) {
@@ -206,11 +296,13 @@ int runDesktop(const Arguments& arguments)
     tavo::app::DesktopHost host;
     if (auto error = host.open()) {
         std::fprintf(
-            stderr, "tavo-rider: %s (without a display, use --headless --script FILE)\n", error->c_str());
+            stderr, "tavo-rider: %s (without a display, use --headless)\n", error->c_str());
         return 1;
     }
-    setUpDevicePosition(arguments);
-    setUpSharedPieces();
+    DispatchEndpoint endpoint(arguments);
+    composeApplication(arguments, endpoint);
+    auto headless = tavo::app::HeadlessRider::create(stdout, [] { });
+    headless->start();
     auto window = tavo::app::SampleTree::makeWindow();
     tavo::app::DesktopHost::Options options;
     options.maxFrames = arguments.frames;
@@ -220,6 +312,7 @@ int runDesktop(const Arguments& arguments)
         std::fprintf(stderr, "tavo-rider: %s\n", error->c_str());
         return 1;
     }
+    platform::UserDefaults::standard().synchronize();
     return 0;
 }
 
@@ -227,6 +320,8 @@ int runDesktop(const Arguments& arguments)
 
 int main(int argc, char** argv)
 {
+    // First, before any thread starts: every later thread inherits the blocked signals.
+    tavo::app::TerminationSignals signals;
     auto arguments = parseArguments(argc, argv);
     if (!arguments)
         return 2;
@@ -241,6 +336,7 @@ int main(int argc, char** argv)
         platform::setDataDirectory(*arguments->dataDir);
     if (arguments->screen)
         platform::Screen::main().setSize(*arguments->screen);
-    // Before anything parses an answer: the shared models make the rider's products and surges.
-    return arguments->headless ? runHeadless(*arguments) : runDesktop(*arguments);
+    if (arguments->headless)
+        return arguments->script ? runScript(*arguments) : runRider(*arguments, signals);
+    return runDesktop(*arguments);
 }

@@ -20,11 +20,13 @@ ChildProcess::ChildProcess(const std::vector<std::string>& arguments)
     if (arguments.empty())
         throw std::runtime_error("ChildProcess: no program");
     int pipeFds[2];
-    if (pipe2(pipeFds, O_CLOEXEC) != 0)
+    int inputFds[2];
+    if (pipe2(pipeFds, O_CLOEXEC) != 0 || pipe2(inputFds, O_CLOEXEC) != 0)
         throw std::runtime_error(std::string("ChildProcess: pipe: ") + std::strerror(errno));
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, pipeFds[1], STDOUT_FILENO);
+    posix_spawn_file_actions_adddup2(&actions, inputFds[0], STDIN_FILENO);
     // A fresh signal mask: the test may have blocked signals that the program must hear.
     posix_spawnattr_t attributes;
     posix_spawnattr_init(&attributes);
@@ -40,8 +42,11 @@ ChildProcess::ChildProcess(const std::vector<std::string>& arguments)
     posix_spawn_file_actions_destroy(&actions);
     posix_spawnattr_destroy(&attributes);
     close(pipeFds[1]);
+    close(inputFds[0]);
+    m_input = inputFds[1];
     if (error != 0) {
         close(pipeFds[0]);
+        close(m_input);
         throw std::runtime_error("ChildProcess: cannot start " + arguments[0] + ": " + std::strerror(error));
     }
     m_output = pipeFds[0];
@@ -55,6 +60,18 @@ ChildProcess::~ChildProcess()
     }
     if (m_output >= 0)
         close(m_output);
+    if (m_input >= 0)
+        close(m_input);
+}
+
+bool ChildProcess::writeLine(const std::string& line)
+{
+    if (m_input < 0)
+        return false;
+    std::string text = line + "\n";
+    // A process that has gone would raise SIGPIPE; the write fails with EPIPE instead.
+    signal(SIGPIPE, SIG_IGN);
+    return ::write(m_input, text.data(), text.size()) == static_cast<ssize_t>(text.size());
 }
 
 bool ChildProcess::readAvailable(std::chrono::milliseconds limit)

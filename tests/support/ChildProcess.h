@@ -1,8 +1,8 @@
 #pragma once
 
 // A program started as a process of its own, for tests where a crash, a kill or a restart is the
-// point: its standard output is read line by line as it comes, and it can be ended politely
-// (SIGTERM) or not (SIGKILL).
+// point: its standard output is read line by line as it comes, lines can be written to its
+// standard input, and it can be ended politely (SIGTERM) or not (SIGKILL).
 //
 //   ChildProcess sandbox({ TAVO_SANDBOX_PROGRAM, "--port", "0" });
 //   auto first = sandbox.waitForLine([](const std::string& line) { return line.starts_with("listening"); });
@@ -39,6 +39,8 @@ public:
     // Every line the process has written so far (reading what is already there).
     const std::vector<std::string>& lines();
 
+    // Writes `line` and a newline to the process's standard input; false when it no longer reads.
+    bool writeLine(const std::string& line);
     // Sends `signal`; nothing when the process has ended.
     void kill(int signal);
     // Waits up to `limit` for the process to end; its exit status, or -(signal) when a signal
@@ -50,6 +52,7 @@ private:
 
     pid_t m_pid { -1 };
     int m_output { -1 };
+    int m_input { -1 };
     std::string m_pending;
     std::vector<std::string> m_lines;
     std::size_t m_matched { 0 }; // Lines before this index were passed by waitForLine.

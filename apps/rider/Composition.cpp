@@ -1,0 +1,54 @@
+#include "Composition.h"
+
+#include "platform/foundation/Json.h"
+#include "rider/Developer/RQDeveloper.h"
+#include "rider/Developer/RQFakePingController.h"
+#include "rider/Location/RQUserLocation.h"
+#include "rider/Models/RQAppConfigRider.h"
+#include "rider/Models/RQApplicationHooks.h"
+#include "rider/Models/RQCityRider.h"
+#include "rider/Models/RQLocalization.h"
+#include "rider/Models/RQRider.h"
+#include "rider/Models/RQTypeValidationReporter.h"
+#include "rider/Networking/RQAnonymousRequestClient.h"
+#include "rider/Networking/RQBaseURL.h"
+#include "rider/Networking/RQPingControllerRider.h"
+#include "rider/Networking/RQServiceRider.h"
+
+namespace tavo::app {
+
+void composeRiderApplication(const CompositionOptions& options)
+{
+    if (options.dispatchBaseURL)
+        rider::RQBaseURL::setBuildBaseURL(*options.dispatchBaseURL);
+
+    // Before anything parses an answer: the shared models make the rider's products and surges.
+    rider::RQInstallRiderApplicationHooks();
+    auto& hooks = rider::RQApplicationHooks::shared();
+    hooks.currentLocation = [] { return rider::RQUserLocation::sharedInstance()->location(); };
+    rider::RQAnonymousRequestClient::install();
+    rider::RQAppConfig::setSharedInstanceProvider([] { return rider::RQSharedAppConfigRider(); });
+
+    // The developer settings apply to admin riders only. The flag is remembered from the last run,
+    // so a chosen test server is used from the first message on, not after the first answer.
+    auto& developer = rider::RQDeveloper::hooks();
+    developer.signedInRiderIsAdmin = [] { return rider::RQSharedRider()->isAdmin(); };
+    developer.cityVehicleViewOrder = []() -> std::optional<platform::Json> {
+        const auto& order = rider::RQSharedCityRider()->vehicleViewOrder();
+        if (!order)
+            return std::nullopt;
+        return platform::Json(*order);
+    };
+
+    rider::RQInstallServiceRider();
+    // The employee fake ping answers from canned files while its setting is on.
+    rider::RQPingControllerRider::setFakePingControllerFactory(
+        [] { return std::make_shared<rider::RQFakePingController>(); });
+    rider::RQLocalization::hooks().setLocaleFileMD5
+        = [](const std::string& md5) { rider::RQServiceRider::sharedInstance()->setLocaleFileMD5(md5); };
+    // Assembled now, so that the first message already names the table in use.
+    rider::RQLocalization::sharedInstance();
+    rider::RQTypeValidationReporter::shared().setLogUploader(rider::RQServiceTypeValidationLogUploader());
+}
+
+} // namespace tavo::app

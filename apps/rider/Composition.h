@@ -1,0 +1,27 @@
+#pragma once
+
+// The program's composition root: where the rider application's pieces are put together. It
+// names the dispatch endpoint the run talks to and fills every seam through which shared code
+// reaches the application's own classes: the rider's models and hooks, the rider service as the
+// application's service, the string table's digest in every message, the upload of type
+// validation reports and the developer settings' admin gate. It wires only: nothing is sent
+// until the ping controller starts.
+//
+//   tavo::app::composeRiderApplication({ .dispatchBaseURL = "http://127.0.0.1:8123" });
+//
+// Main thread, once, before the first ping.
+
+#include <optional>
+#include <string>
+
+namespace tavo::app {
+
+struct CompositionOptions {
+    // The dispatch endpoint in place of the production one, as a build for another environment
+    // has it (redirections and the employee test server then behave as in production).
+    std::optional<std::string> dispatchBaseURL;
+};
+
+void composeRiderApplication(const CompositionOptions&);
+
+} // namespace tavo::app

@@ -1,0 +1,64 @@
+#pragma once
+
+// The program without a display and, so far, without screens: it keeps the rider in step with the
+// dispatch server through the ping controller, as the root container will, and writes one line to
+// its output for each change of the rider's status. A tester (or a test) gives it ride commands,
+// one per line, on its standard input:
+//
+//   request        asks for a ride of the city's default product from where the device is
+//   cancel         cancels the ride asked for, or the trip
+//   rate N         rates the last trip N stars (1 to 5) and leaves it
+//   status         writes the rider's status
+//   quit           ends the run, as SIGTERM does
+//
+// What it writes, one line each: "status Looking" for the first answer, then "state change from
+// Looking to Dispatching" for each change, "sent Pickup" when a command goes out, "answered
+// Pickup: OK" or "failed Pickup: ..." when it comes back, "signed out (noToken)" when the rider
+// is logged out. Main thread only.
+
+#include "platform/foundation/Object.h"
+#include "rider/Networking/RQPingControllerRider.h"
+
+#include <cstdio>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+namespace tavo::app {
+
+class HeadlessRider final : public platform::Object, public rider::RQPingControllerDelegate {
+public:
+    // Lines go to `output`; `onQuit` runs when a command ends the run.
+    static std::shared_ptr<HeadlessRider> create(std::FILE* output, std::function<void()> onQuit);
+    ~HeadlessRider() override;
+
+    // Makes the ping controller, starts the device's location and opens the gate; the initial
+    // ping follows as soon as the gate allows.
+    void start();
+    // Performs one command line; an unknown command writes what it takes.
+    void perform(const std::string& commandLine);
+
+    const std::shared_ptr<rider::RQPingControllerRider>& pingController() const { return m_pingController; }
+
+    // rider::RQPingControllerDelegate
+    void pingControllerProcessedPingResponse(rider::RQPingControllerRider&,
+        const std::shared_ptr<const platform::Json>& response, bool statusChanged, std::int32_t oldStatus) override;
+
+private:
+    HeadlessRider(std::FILE* output, std::function<void()> onQuit);
+    void write(const std::string& line);
+    void requestRide();
+    void cancelRide();
+    void rateTrip(const std::string& stars);
+    // The blocks of a command: its answer or failure, one line each.
+    rider::RQDispatchBlock answered(std::string messageType);
+    rider::RQDispatchBlock failed(std::string messageType);
+
+    std::FILE* m_output;
+    std::function<void()> m_onQuit;
+    std::shared_ptr<rider::RQPingControllerRider> m_pingController;
+    bool m_reportedFirstStatus { false };
+};
+
+} // namespace tavo::app
