@@ -224,8 +224,9 @@ bool RQPingControllerRider::performLocationServicesCheck()
     if (status == platform::AuthorizationStatus::NotDetermined) {
         m_waitingForUserToDecideLocationServices = true;
         passed = false;
-    } else if (platform::LocationManager::locationServicesEnabled()
-        && status != platform::AuthorizationStatus::Denied && !RQUserLocation::sharedInstance()->location()) {
+    } else if (platform::LocationManager::locationServicesEnabled() && platform::isAuthorized(status)
+        && !RQUserLocation::sharedInstance()->location()) {
+        // Only an allowed position is worth waiting for: denied or restricted, no fix ever comes.
         m_waitingForLocation = true;
         m_locationTimeoutTimer = platform::Timer::scheduled(kLocationTimeout, platform::Timer::Repeats::No,
             platform::weakBlock(

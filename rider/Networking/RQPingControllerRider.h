@@ -7,6 +7,8 @@
 // tells its delegate, registers and unregisters the push token and performs the client's side of
 // a log out.
 //
+//   RQInstallRiderApplicationHooks();                           // the rider's models, and
+//   RQAppConfig::setSharedInstanceProvider([] { return RQSharedAppConfigRider(); });
 //   RQInstallServiceRider();                                    // the service it pings through
 //   auto controller = RQPingControllerRider::create();
 //   controller->setDelegate(rootContainer);                     // an RQPingControllerDelegate

@@ -13,6 +13,7 @@ std::span<const FuzzTarget> fuzzTargets()
         FuzzTarget { "keychain_file", fuzzKeychainFile },
         FuzzTarget { "url", fuzzUrl },
         FuzzTarget { "redirect", fuzzRedirect },
+        FuzzTarget { "server_redirect_url", fuzzServerRedirectURL },
         FuzzTarget { "string_table", fuzzStringTable },
         FuzzTarget { "log_redaction", fuzzLogRedaction },
         FuzzTarget { "geojson_region", fuzzGeoJSONRegion },

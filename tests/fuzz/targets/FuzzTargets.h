@@ -32,6 +32,9 @@ int fuzzKeychainFile(const std::uint8_t* data, std::size_t size);
 int fuzzUrl(const std::uint8_t* data, std::size_t size);
 // "<Location>\n<current base URL>": whether a redirection may move the dispatch base URL.
 int fuzzRedirect(const std::uint8_t* data, std::size_t size);
+// "<redirectUrl>\n<dispatch base URL>": whether a ping answer's redirect may be opened, checked
+// and then handed over in an answer.
+int fuzzServerRedirectURL(const std::uint8_t* data, std::size_t size);
 // A string table, as shipped with the application and as downloaded from the service.
 int fuzzStringTable(const std::uint8_t* data, std::size_t size);
 // Bytes that choose where a random secret goes in a request log text (JSON bodies, JSON quoted in

@@ -289,7 +289,7 @@ TEST_F(RQPingControllerRiderTest, GateDecidesAtOnceFromThePermissionTheSwitchAnd
     // The device keeps its last fix, so the cases without one come first.
     const Case cases[] = {
         { "allowed, no fix", S::AuthorizedWhenInUse, true, false, false, false, true },
-        { "restricted, no fix", S::Restricted, true, false, false, false, true },
+        { "restricted", S::Restricted, true, false, true, false, false },
         { "denied", S::Denied, true, false, true, false, false },
         { "services off", S::AuthorizedWhenInUse, false, false, true, false, false },
         { "not determined", S::NotDetermined, true, true, false, true, false },
@@ -686,6 +686,16 @@ TEST_F(RQPingControllerRiderTest, AnswersThatDoNotCarryTheRiderChangeNothing)
         EXPECT_EQ(rider::RQCity::sharedInstance()->cityName(), city);
         EXPECT_FALSE(rider::RQNearbyVehicleViews::sharedInstance()->nearbyVehicleViewIds().empty());
     }
+}
+
+TEST_F(RQPingControllerRiderTest, ClientWithoutATokenKeepsTheStoredOne)
+{
+    startPinging();
+    Json answer = fixture("dispatching.json");
+    answer["client"].erase("token");
+    nextPing(Answer::json(200, text(answer)));
+    EXPECT_EQ(rider::RQSharedRider()->status(), rider::kRQRiderStatusDispatching);
+    EXPECT_EQ(rider::RQSharedRider()->token(), std::optional<std::string>(kToken));
 }
 
 TEST_F(RQPingControllerRiderTest, AnswersAreAppliedWhateverTheApplicationsState)
