@@ -1,0 +1,147 @@
+// The program and the sandbox service as two processes of their own, through a ride: the client
+// killed without warning in the middle of it and started again on the same data directory must
+// take the ride up where the server has it, as the same rider, without asking for a second ride.
+
+#include "support/ChildProcess.h"
+#include "support/PlatformTest.h"
+
+#include "platform/foundation/Json.h"
+
+#include <httplib.h>
+
+#include <csignal>
+#include <cstdlib>
+#include <set>
+
+namespace tavo::test {
+
+namespace {
+
+constexpr const char* kToken = "process-rider";
+
+bool startsWith(const std::string& line, const std::string& prefix) { return line.rfind(prefix, 0) == 0; }
+
+// The sandbox's control interface over HTTP.
+class SandboxControl {
+public:
+    explicit SandboxControl(const std::string& baseUrl)
+        : m_client(baseUrl)
+    {
+    }
+
+    platform::Json rider()
+    {
+        auto result = m_client.Get(std::string("/sandbox/riders?token=") + kToken);
+        return result ? platform::Json::parse(result->body, nullptr, false) : platform::Json();
+    }
+    void advance() { m_client.Post(std::string("/sandbox/advance?token=") + kToken, "", "text/plain"); }
+
+    // The message types the sandbox has received, in order.
+    std::vector<std::string> messageTypes()
+    {
+        std::vector<std::string> types;
+        auto result = m_client.Get("/sandbox/messages");
+        if (!result)
+            return types;
+        auto messages = platform::Json::parse(result->body, nullptr, false);
+        for (const auto& message : messages)
+            types.push_back(message.value("messageType", ""));
+        return types;
+    }
+    // The token every message after the first `from` carried.
+    std::set<std::string> tokensSince(std::size_t from)
+    {
+        std::set<std::string> tokens;
+        auto result = m_client.Get("/sandbox/messages");
+        auto messages = result ? platform::Json::parse(result->body, nullptr, false) : platform::Json::array();
+        for (std::size_t i = from; i < messages.size(); ++i)
+            tokens.insert(messages[i].value("token", "<none>"));
+        return tokens;
+    }
+
+private:
+    httplib::Client m_client;
+};
+
+} // namespace
+
+class ProgramRideTest : public PlatformTest {
+protected:
+    void SetUp() override
+    {
+        PlatformTest::SetUp();
+        // The program keeps the token in a file of its data directory, never in the keyring of
+        // whoever runs the tests.
+        unsetenv("DBUS_SESSION_BUS_ADDRESS");
+        m_sandbox = std::make_unique<ChildProcess>(std::vector<std::string> { TAVO_SANDBOX_PROGRAM, "--rider", kToken });
+        auto listening = m_sandbox->waitForLine([](const std::string& line) { return startsWith(line, "listening on "); });
+        ASSERT_TRUE(listening);
+        m_url = listening->substr(std::string("listening on ").size());
+        m_control = std::make_unique<SandboxControl>(m_url);
+    }
+
+    std::unique_ptr<ChildProcess> startClient(bool withToken)
+    {
+        std::vector<std::string> arguments { TAVO_RIDER_PROGRAM, "--headless", "--server", m_url, "--data-dir",
+            dataDir().string() };
+        if (withToken) {
+            arguments.push_back("--token");
+            arguments.push_back(kToken);
+        }
+        return std::make_unique<ChildProcess>(arguments);
+    }
+
+    // Waits for the client's line that begins with `prefix`; the ping comes every 4 seconds.
+    static std::optional<std::string> expectLine(ChildProcess& client, const std::string& prefix)
+    {
+        return client.waitForLine([&](const std::string& line) { return startsWith(line, prefix); }, 20s);
+    }
+
+    std::unique_ptr<ChildProcess> m_sandbox;
+    std::string m_url;
+    std::unique_ptr<SandboxControl> m_control;
+};
+
+TEST_F(ProgramRideTest, AClientKilledMidRideResumesAsTheSameRiderWithoutASecondRequest)
+{
+    auto client = startClient(true);
+    ASSERT_TRUE(expectLine(*client, "status Looking"));
+    ASSERT_TRUE(client->writeLine("request"));
+    ASSERT_TRUE(expectLine(*client, "state change from Looking to Dispatching"));
+    ASSERT_TRUE(expectLine(*client, "answered Pickup: OK"));
+
+    m_control->advance(); // The driver accepts.
+    ASSERT_TRUE(expectLine(*client, "state change from Dispatching to WaitingForPickup"));
+
+    client->kill(SIGKILL);
+    EXPECT_EQ(client->wait(), -SIGKILL);
+    std::size_t sentBeforeRestart = m_control->messageTypes().size();
+
+    // Started again without being told the token: it has kept it.
+    client = startClient(false);
+    auto resumed = expectLine(*client, "status ");
+    ASSERT_TRUE(resumed);
+    EXPECT_EQ(*resumed, "status WaitingForPickup") << "the first ping after the restart shows the ride";
+
+    m_control->advance(); // The driver arrives: no change of the rider's status.
+    m_control->advance(); // The trip starts.
+    ASSERT_TRUE(expectLine(*client, "state change from WaitingForPickup to OnTrip"));
+    m_control->advance(); // The trip ends: a receipt to rate.
+    ASSERT_TRUE(expectLine(*client, "state change from OnTrip to Looking"));
+    ASSERT_TRUE(client->writeLine("rate 5"));
+    ASSERT_TRUE(expectLine(*client, "answered RatingDriver: OK"));
+
+    auto rider = m_control->rider();
+    EXPECT_EQ(rider.value("state", ""), "LOOKING");
+    EXPECT_EQ(rider.value("ridesCreated", -1), 1);
+    auto types = m_control->messageTypes();
+    EXPECT_EQ(std::count(types.begin(), types.end(), "Pickup"), 1) << "no second ride request, before or after";
+    EXPECT_EQ(m_control->tokensSince(sentBeforeRestart), std::set<std::string> { kToken })
+        << "every message after the restart carries the same token";
+
+    // Told to end, it ends cleanly.
+    client->kill(SIGTERM);
+    EXPECT_EQ(client->wait(), 0);
+}
+
+} // namespace tavo::test
