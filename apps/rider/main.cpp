@@ -35,7 +35,8 @@ namespace {
 
 constexpr const char* kUsage = R"(usage: tavo-rider [options]
   --server URL            the dispatch server to talk to, as a build for that environment would
-                          (by default a sandbox service started inside the program)
+                          (by default a sandbox service started inside the program, whose rides
+                          move on by themselves every 2 pings)
   --token TOKEN           store TOKEN as the signed-in rider's token before starting
   --data-dir D            keep the application's files in D
   --location LAT,LON      the device's fixed position in degrees (52.52,13.405 by default)
@@ -195,9 +196,11 @@ public:
             m_url = *arguments.server;
             return;
         }
-        m_sandbox = std::make_unique<tavo::sandbox::Sandbox>();
+        // A ride asked for moves on by itself, a step every few pings, so that it goes by.
+        m_sandbox = std::make_unique<tavo::sandbox::Sandbox>(tavo::sandbox::Sandbox::Options { .autoAdvancePings = 2 });
         m_sandbox->start();
         m_url = m_sandbox->baseUrl();
+        std::fprintf(stderr, "tavo-rider: talking to its own sandbox service at %s\n", m_url.c_str());
     }
 
     const std::string& url() const { return m_url; }
