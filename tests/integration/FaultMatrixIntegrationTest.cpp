@@ -7,6 +7,7 @@
 #include "rider/Models/RQRider.h"
 #include "rider/Networking/RQDispatchServer.h"
 
+#include <cctype>
 #include <tuple>
 
 namespace tavo::test {
