@@ -114,6 +114,7 @@ struct SandboxWorld {
     std::map<std::string, std::string> stringTables { { "en", kDefaultStringTable } };
     std::string baseUrl { "http://127.0.0.1" };
     int autoAdvancePings { 0 };
+    std::int64_t pingIntervalMs { kDefaultPingIntervalMs };
     int ridesStarted { 0 };
     int profilesAdded { 0 };
 
@@ -219,7 +220,7 @@ struct SandboxWorld {
 
     Json pingFor(Rider& rider, const Json& message, std::int64_t nowMs) const
     {
-        Json answer = pingAnswer(rider, ContentContext { products, baseUrl, nowMs });
+        Json answer = pingAnswer(rider, ContentContext { products, baseUrl, nowMs, pingIntervalMs });
         if (auto localization = localizationFor(message))
             answer["localization"] = *localization;
         return answer;
@@ -851,6 +852,15 @@ void DispatchService::setAutoAdvance(int pings)
 {
     std::lock_guard lock(m_mutex);
     m_world->autoAdvancePings = std::max(0, pings);
+}
+
+bool DispatchService::setPingInterval(std::int64_t milliseconds)
+{
+    if (milliseconds <= 0)
+        return false;
+    std::lock_guard lock(m_mutex);
+    m_world->pingIntervalMs = milliseconds;
+    return true;
 }
 
 void DispatchService::setStringTable(const std::string& languageCode, std::string json)

@@ -12,6 +12,7 @@
 
 #include "sandbox/SandboxModel.h"
 
+#include <cstdint>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -71,6 +72,9 @@ public:
     // Every `pings` "PingClient" of a rider on a ride move the ride one step (0: never).
     // The rating is left to the rider.
     void setAutoAdvance(int pings);
+    // The "pingUpdateIntervalMs" of the configuration every answer carries; false (and no change)
+    // unless positive.
+    bool setPingInterval(std::int64_t milliseconds);
     // The string table served for a language code; its MD5 is what pings are compared with.
     void setStringTable(const std::string& languageCode, std::string json);
 

@@ -10,17 +10,19 @@ namespace {
 
 using platform::Json;
 
-constexpr int kPingIntervalSeconds = 4;
+// The seconds one answer's paths and countdowns cover: the default interval, whatever the
+// configuration says, so a ride plays out the same way at any ping interval.
+constexpr int kPingIntervalSeconds = static_cast<int>(kDefaultPingIntervalMs / 1000);
 constexpr int kDriverComingSeconds = 240;
 constexpr int kTripSeconds = 600;
 
 // Everything the client would otherwise decide from the configuration stays fixed: no legs, no
 // on-device routing, the ping geocoder, the classic address overlay.
-Json appConfig()
+Json appConfig(std::int64_t pingIntervalMs)
 {
     return Json {
         { "geocoder", "geocod" },
-        { "pingUpdateIntervalMs", kPingIntervalSeconds * 1000 },
+        { "pingUpdateIntervalMs", pingIntervalMs },
         { "useTripLegs", false },
         { "useNewAddressEntry", false },
         { "vehicleViewTaglineEnabled", false },
@@ -334,7 +336,7 @@ Json pingAnswer(const Rider& rider, const ContentContext& context)
 {
     Json answer {
         { "messageType", "OK" },
-        { "appConfig", appConfig() },
+        { "appConfig", appConfig(context.pingIntervalMs) },
         { "client", clientObject(rider) },
         { "city", city(context) },
         { "nearbyVehicles", nearbyVehicles(rider, context) },

@@ -12,10 +12,14 @@
 
 namespace tavo::sandbox {
 
+// How often the configuration tells the client to ping, unless set otherwise.
+inline constexpr std::int64_t kDefaultPingIntervalMs = 4000;
+
 struct ContentContext {
     const std::map<int, Product>& products;
     std::string baseUrl;    // Where the sandbox serves its pictures: "http://127.0.0.1:PORT".
     std::int64_t nowMs { 0 }; // The client's time of the message, milliseconds since 1970.
+    std::int64_t pingIntervalMs { kDefaultPingIntervalMs }; // The configuration's "pingUpdateIntervalMs".
 };
 
 // The whole ping answer of `rider` as it stands: "messageType" "OK", "appConfig", "client",

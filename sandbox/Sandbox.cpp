@@ -432,6 +432,12 @@ void Sandbox::Impl::installControl()
         service.setAutoAdvance(static_cast<int>(integerParam(req, "pings").value_or(0)));
         answerJson(res, { { "ok", true } });
     });
+    server.Post("/sandbox/ping-interval", [this](const httplib::Request& req, httplib::Response& res) {
+        auto milliseconds = integerParam(req, "ms");
+        if (!milliseconds || !service.setPingInterval(*milliseconds))
+            return answerError(res, "ms must be a positive number of milliseconds");
+        answerJson(res, { { "ok", true } });
+    });
     server.Post("/sandbox/fault", [this](const httplib::Request& req, httplib::Response& res) {
         auto kind = faultKindNamed(param(req, "kind"));
         std::string type = param(req, "type");
@@ -577,6 +583,11 @@ bool Sandbox::setNearby(int productId, int vehicleCount, int etaMinutes)
 void Sandbox::setAutoAdvance(int pings)
 {
     m_impl->service.setAutoAdvance(pings);
+}
+
+bool Sandbox::setPingInterval(std::chrono::milliseconds interval)
+{
+    return m_impl->service.setPingInterval(interval.count());
 }
 
 void Sandbox::setStringTable(const std::string& languageCode, std::string json)

@@ -99,6 +99,8 @@ public:
     bool setSurge(int productId, double multiplier, std::int64_t fareId);
     bool setNearby(int productId, int vehicleCount, int etaMinutes);
     void setAutoAdvance(int pings);
+    // How often the configuration tells the client to ping (4000 ms at first); only positive.
+    bool setPingInterval(std::chrono::milliseconds);
     void setStringTable(const std::string& languageCode, std::string json);
 
     // Faults. `messageType` "*" matches every dispatch message; a GET path ("/strings/en.json")

@@ -251,6 +251,41 @@ TEST_F(SandboxRideTest, ASurgingProductTakesOnlyARequestWithItsFareId)
     EXPECT_FALSE(send(message("PingClient"))["city"]["vehicleViews"]["8"].contains("surge"));
 }
 
+TEST_F(SandboxRideTest, TheConfigurationCarriesThePingIntervalSetUntilReset)
+{
+    auto interval = [this] { return send(message("PingClient"))["appConfig"]["pingUpdateIntervalMs"]; };
+    EXPECT_EQ(interval(), 4000);
+
+    EXPECT_TRUE(m_sandbox.setPingInterval(std::chrono::milliseconds(2500)));
+    EXPECT_EQ(interval(), 2500);
+    EXPECT_EQ(send(message("Pickup", { { "vehicleViewId", 8 } }))["appConfig"]["pingUpdateIntervalMs"], 2500);
+    EXPECT_FALSE(m_sandbox.setPingInterval(std::chrono::milliseconds(0)));
+    EXPECT_EQ(interval(), 2500);
+
+    struct Case {
+        const char* query;
+        int status;
+        int interval;
+    };
+    const Case cases[] = {
+        { "?ms=6000", 200, 6000 },
+        { "?ms=-1", 400, 6000 },
+        { "?ms=soon", 400, 6000 },
+        { "", 400, 6000 },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.query);
+        auto result = m_client->Post(std::string("/sandbox/ping-interval") + c.query, "", "text/plain");
+        ASSERT_TRUE(result);
+        EXPECT_EQ(result->status, c.status);
+        EXPECT_EQ(interval(), c.interval);
+    }
+
+    m_sandbox.reset();
+    m_sandbox.seedRider(kToken);
+    EXPECT_EQ(interval(), 4000);
+}
+
 TEST_F(SandboxRideTest, WithoutCarsAPickupIsRefusedAndTheRiderStaysLooking)
 {
     ASSERT_TRUE(m_sandbox.setNearby(8, 0, 3));

@@ -1,0 +1,128 @@
+// Every way the sandbox can spoil an answer, once, at each message of a ride: the composed client
+// never crashes or hangs, its rider status equals the sandbox's ride state within two pings of the
+// fault clearing, and no ride is ever requested twice.
+
+#include "RiderIntegrationFixture.h"
+
+#include "rider/Models/RQRider.h"
+#include "rider/Networking/RQDispatchServer.h"
+
+#include <cctype>
+#include <tuple>
+
+namespace tavo::test {
+namespace {
+
+using sandbox::FaultKind;
+using sandbox::RideState;
+
+const FaultKind kKinds[] = { FaultKind::Refuse, FaultKind::Stall, FaultKind::ResetMidBody, FaultKind::Truncate,
+    FaultKind::Unavailable, FaultKind::ServerError, FaultKind::MalformedJson, FaultKind::Error,
+    FaultKind::SlowDrip, FaultKind::Redirect, FaultKind::Hold };
+const char* const kRideMessages[] = { "PingClient", "Pickup", "PickupCanceledClient", "RatingDriver" };
+
+// How often the message reaches the sandbox and whether the client gets an answer in the end.
+std::pair<std::size_t, bool> expectedOutcome(FaultKind kind)
+{
+    switch (kind) {
+    case FaultKind::Error:
+    case FaultKind::SlowDrip:
+    case FaultKind::Hold:
+        return { 1, true };
+    case FaultKind::Redirect:
+        // Never followed to another host, nor asked again to meet the same redirection.
+        return { 1, false };
+    default:
+        // A transport failure: the dispatch server asks again at once.
+        return { 2, true };
+    }
+}
+
+class FaultMatrixTest : public RiderIntegrationFixture,
+                        public ::testing::WithParamInterface<std::tuple<FaultKind, const char*>> {
+protected:
+    // Brings the ride to where the message is given: a ride asked for before a cancellation or a
+    // periodic ping (whose answer then brings the driver's acceptance), a trip waiting for its
+    // rating before the rating.
+    void prepare(const std::string& messageType)
+    {
+        startPinging();
+        if (messageType == "Pickup")
+            return;
+        auto pickup = requestRide();
+        ASSERT_TRUE(waitFor(pickup));
+        ASSERT_EQ(riderStatusText(), "Dispatching");
+        if (messageType == "PingClient") {
+            sandbox.advance(kToken);
+        } else if (messageType == "RatingDriver") {
+            sandbox.advanceTo(kToken, RideState::Rating);
+            nextPingProcessed();
+            ASSERT_TRUE(rider::RQSharedRider()->tripPendingRating());
+        }
+    }
+
+    // Gives the message; none for the periodic ping, which the clock sends.
+    std::shared_ptr<CommandOutcome> give(const std::string& messageType)
+    {
+        if (messageType == "Pickup")
+            return requestRide();
+        if (messageType == "PickupCanceledClient")
+            return cancelRide();
+        if (messageType == "RatingDriver")
+            return rateTrip(5);
+        auto fireDate = controller->dispatchServer()->pendingPingFireDateForTesting();
+        EXPECT_TRUE(fireDate.has_value());
+        if (fireDate)
+            clock().advance(*fireDate - platform::Clock::current().now());
+        return nullptr;
+    }
+};
+
+TEST_P(FaultMatrixTest, TheClientComesBackInStepWithTheServiceWithoutASecondRide)
+{
+    const auto [kind, messageType] = GetParam();
+    prepare(messageType);
+    if (HasFatalFailure())
+        return;
+
+    auto fault = faultOf(kind);
+    fault.drip = std::chrono::milliseconds(2);
+    sandbox.failNext(messageType, fault);
+    const auto sent = receivedCount(messageType);
+    const auto answers = processed();
+    auto outcome = give(messageType);
+    if (kind == FaultKind::Stall || kind == FaultKind::Hold) {
+        ASSERT_TRUE(sandbox.waitForWaiting(messageType, 1));
+        sandbox.release(messageType);
+    }
+    // The fault clears: the message comes back one way or the other, and the cycle goes on.
+    if (outcome) {
+        ASSERT_TRUE(waitFor(outcome));
+    }
+    ASSERT_TRUE(waitForPingTimer());
+
+    const auto [attempts, answered] = expectedOutcome(kind);
+    EXPECT_EQ(receivedCount(messageType) - sent, attempts);
+    if (outcome) {
+        EXPECT_EQ(outcome->succeeded, answered);
+    } else {
+        EXPECT_EQ(processed() > answers, answered);
+    }
+
+    for (int ping = 1; ping <= 2; ++ping)
+        nextPing();
+    EXPECT_EQ(riderStatusText(), sandboxStatusText());
+    EXPECT_LE(sandbox.ridesCreated(kToken), 1);
+    EXPECT_TRUE(logouts.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryKindAtEveryMessage, FaultMatrixTest,
+    ::testing::Combine(::testing::ValuesIn(kKinds), ::testing::ValuesIn(kRideMessages)), [](const auto& info) {
+        std::string name = std::string(sandbox::faultKindName(std::get<0>(info.param))) + "_"
+            + std::get<1>(info.param);
+        std::erase_if(name, [](char c) { return !std::isalnum(static_cast<unsigned char>(c)) && c != '_'; });
+        return name;
+    });
+
+} // namespace
+} // namespace tavo::test
