@@ -34,7 +34,13 @@ public:
         auto result = m_client.Get(std::string("/sandbox/riders?token=") + kToken);
         return result ? platform::Json::parse(result->body, nullptr, false) : platform::Json();
     }
-    void advance() { m_client.Post(std::string("/sandbox/advance?token=") + kToken, "", "text/plain"); }
+    void advance() { post(std::string("/sandbox/advance?token=") + kToken); }
+    void post(const std::string& pathAndQuery) { m_client.Post(pathAndQuery, "", "text/plain"); }
+    std::size_t countOf(const std::string& messageType)
+    {
+        auto types = messageTypes();
+        return static_cast<std::size_t>(std::count(types.begin(), types.end(), messageType));
+    }
 
     // The message types the sandbox has received, in order.
     std::vector<std::string> messageTypes()
@@ -140,6 +146,68 @@ TEST_F(ProgramRideTest, AClientKilledMidRideResumesAsTheSameRiderWithoutASecondR
         << "every message after the restart carries the same token";
 
     // Told to end, it ends cleanly.
+    client->kill(SIGTERM);
+    EXPECT_EQ(client->wait(), 0);
+}
+
+// Every fault the sandbox can play, once at the ping and once at the ride request, against the
+// program as its own process: it never dies of one (a reset socket, a truncated or trickled body,
+// a redirection), and within two pings after the fault it is in step with the service again,
+// with one ride only.
+TEST_F(ProgramRideTest, EveryFaultKindLeavesTheProgramRunningAndInStep)
+{
+    m_control->post("/sandbox/ping-interval?ms=1000");
+    auto client = startClient(true);
+    ASSERT_TRUE(expectLine(*client, "status Looking"));
+
+    // Waits until `count` more messages of `type` than `before` have reached the sandbox.
+    auto waitForMore = [&](const std::string& type, std::size_t before, std::size_t count) {
+        auto deadline = std::chrono::steady_clock::now() + 20s;
+        while (m_control->countOf(type) < before + count) {
+            if (std::chrono::steady_clock::now() > deadline || client->wait(100ms))
+                return false;
+        }
+        return true;
+    };
+    const std::vector<std::string> kinds { "refuse", "stall", "reset", "truncate", "503", "5xx", "malformed",
+        "error", "drip", "redirect", "hold" };
+    for (const auto& kind : kinds) {
+        SCOPED_TRACE(kind);
+        std::size_t pings = m_control->countOf("PingClient");
+        m_control->post("/sandbox/fault?type=PingClient&kind=" + kind);
+        ASSERT_TRUE(waitForMore("PingClient", pings, 1));
+        m_control->post("/sandbox/release"); // Lets a stalled or held answer go; nothing otherwise.
+        ASSERT_TRUE(waitForMore("PingClient", pings, 2)) << "the ping goes on after the fault";
+        EXPECT_FALSE(client->wait(0ms)) << "still running";
+    }
+
+    for (const auto& kind : kinds) {
+        SCOPED_TRACE(kind);
+        std::size_t requests = m_control->countOf("Pickup");
+        int rides = m_control->rider().value("ridesCreated", -1);
+        m_control->post("/sandbox/fault?type=Pickup&kind=" + kind);
+        ASSERT_TRUE(client->writeLine("request"));
+        ASSERT_TRUE(waitForMore("Pickup", requests, 1));
+        m_control->post("/sandbox/release");
+        auto outcome = client->waitForLine(
+            [](const std::string& line) { return startsWith(line, "answered Pickup") || startsWith(line, "failed Pickup"); },
+            20s);
+        ASSERT_TRUE(outcome);
+        // In step within two pings: the status the service has, whatever became of the answer.
+        std::size_t pings = m_control->countOf("PingClient");
+        ASSERT_TRUE(waitForMore("PingClient", pings, 2));
+        ASSERT_TRUE(client->writeLine("status"));
+        auto status = client->waitForLine([](const std::string& line) { return startsWith(line, "status "); });
+        ASSERT_TRUE(status);
+        auto state = m_control->rider().value("state", "");
+        EXPECT_EQ(*status, state == "LOOKING" ? "status Looking" : "status Dispatching") << *outcome;
+        EXPECT_LE(m_control->rider().value("ridesCreated", -1), rides + 1) << "one ride for one request";
+        if (state != "LOOKING") {
+            ASSERT_TRUE(client->writeLine("cancel"));
+            ASSERT_TRUE(expectLine(*client, "answered PickupCanceledClient"));
+        }
+    }
+    EXPECT_FALSE(client->wait(0ms));
     client->kill(SIGTERM);
     EXPECT_EQ(client->wait(), 0);
 }
