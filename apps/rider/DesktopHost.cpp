@@ -5,7 +5,7 @@
 #include "platform/ui/Screen.h"
 #include "platform/ui/Window.h"
 
-#include <SDL.h>
+#include "SdlLibrary.h"
 
 #include <algorithm>
 #include <chrono>
@@ -25,6 +25,7 @@ constexpr auto kIdleWaitLimit = std::chrono::milliseconds(100);
 } // namespace
 
 struct DesktopHost::Sdl {
+    const SdlLibrary& api;
     SDL_Window* window { nullptr };
     SDL_Renderer* renderer { nullptr };
     SDL_Texture* texture { nullptr };
@@ -35,13 +36,13 @@ struct DesktopHost::Sdl {
     ~Sdl()
     {
         if (texture)
-            SDL_DestroyTexture(texture);
+            api.DestroyTexture(texture);
         if (renderer)
-            SDL_DestroyRenderer(renderer);
+            api.DestroyRenderer(renderer);
         if (window)
-            SDL_DestroyWindow(window);
+            api.DestroyWindow(window);
         if (initialised)
-            SDL_Quit();
+            api.Quit();
     }
 };
 
@@ -51,41 +52,45 @@ DesktopHost::~DesktopHost() = default;
 std::optional<std::string> DesktopHost::open()
 {
     assertMainThread();
-    auto sdl = std::make_unique<Sdl>();
+    std::string error;
+    const SdlLibrary* api = SdlLibrary::load(&error);
+    if (!api)
+        return "cannot start the display: " + error;
+    auto sdl = std::make_unique<Sdl>(*api);
     // The frame is already a bitmap, so SDL only has to copy it to the screen: its software
     // renderer does that without GL. A GPU renderer (or a GL-backed window surface) on a machine
     // without a GPU loads Mesa's software GL, which keeps about 90 MB more resident and doubles
     // the time to the first frame. SDL_RENDER_DRIVER and SDL_FRAMEBUFFER_ACCELERATION in the
     // environment still choose otherwise: SDL lets them override hints set here.
-    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-    SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
-    if (SDL_Init(SDL_INIT_VIDEO) != 0)
-        return std::string("cannot start the display: ") + SDL_GetError();
+    sdl->api.SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    sdl->api.SetHint(SDL_HINT_RENDER_DRIVER, "software");
+    if (sdl->api.Init(SDL_INIT_VIDEO) != 0)
+        return std::string("cannot start the display: ") + sdl->api.GetError();
     sdl->initialised = true;
     // SDL falls back to drawing nowhere when there is no display; only take that when asked for
     // by name (SDL_VIDEODRIVER=offscreen), as tests do, so that a plain run ends at once.
-    std::string_view driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
-    const char* requested = SDL_getenv("SDL_VIDEODRIVER");
+    std::string_view driver = sdl->api.GetCurrentVideoDriver() ? sdl->api.GetCurrentVideoDriver() : "";
+    const char* requested = sdl->api.getenv("SDL_VIDEODRIVER");
     if ((driver == "offscreen" || driver == "dummy") && !(requested && driver == requested))
         return std::string("no display found");
     Size size = Screen::main().size();
-    sdl->window = SDL_CreateWindow("tavo-rider", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+    sdl->window = sdl->api.CreateWindow("tavo-rider", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
         static_cast<int>(size.width), static_cast<int>(size.height), SDL_WINDOW_ALLOW_HIGHDPI);
     if (!sdl->window)
-        return std::string("cannot open a window: ") + SDL_GetError();
-    sdl->renderer = SDL_CreateRenderer(sdl->window, -1, 0);
+        return std::string("cannot open a window: ") + sdl->api.GetError();
+    sdl->renderer = sdl->api.CreateRenderer(sdl->window, -1, 0);
     if (!sdl->renderer)
-        sdl->renderer = SDL_CreateRenderer(sdl->window, -1, SDL_RENDERER_SOFTWARE);
+        sdl->renderer = sdl->api.CreateRenderer(sdl->window, -1, SDL_RENDERER_SOFTWARE);
     if (!sdl->renderer)
-        return std::string("cannot draw into the window: ") + SDL_GetError();
-    SDL_StartTextInput();
+        return std::string("cannot draw into the window: ") + sdl->api.GetError();
+    sdl->api.StartTextInput();
     m_sdl = std::move(sdl);
     return std::nullopt;
 }
 
 std::uint32_t DesktopHost::windowIdForTesting() const
 {
-    return m_sdl ? SDL_GetWindowID(m_sdl->window) : 0;
+    return m_sdl ? m_sdl->api.GetWindowID(m_sdl->window) : 0;
 }
 
 bool DesktopHost::runFrame()
@@ -94,7 +99,7 @@ bool DesktopHost::runFrame()
         return false;
     int windowWidth = 1;
     int windowHeight = 1;
-    SDL_GetWindowSize(m_sdl->window, &windowWidth, &windowHeight);
+    m_sdl->api.GetWindowSize(m_sdl->window, &windowWidth, &windowHeight);
     Size screen = Screen::main().size();
     // Mouse positions are in window units; the screen is in points.
     auto toScreen = [&](int x, int y) {
@@ -102,7 +107,7 @@ bool DesktopHost::runFrame()
             y * screen.height / std::max(windowHeight, 1) };
     };
     SDL_Event event;
-    while (SDL_PollEvent(&event)) {
+    while (m_sdl->api.PollEvent(&event)) {
         switch (event.type) {
         case SDL_QUIT:
             return false;
@@ -150,9 +155,9 @@ bool DesktopHost::runFrame()
         int height = m_renderer.pixelHeight();
         if (!m_sdl->texture || m_sdl->textureWidth != width || m_sdl->textureHeight != height) {
             if (m_sdl->texture)
-                SDL_DestroyTexture(m_sdl->texture);
+                m_sdl->api.DestroyTexture(m_sdl->texture);
             // Cairo's ARGB32 is SDL's ARGB8888: native-endian 32-bit words.
-            m_sdl->texture = SDL_CreateTexture(
+            m_sdl->texture = m_sdl->api.CreateTexture(
                 m_sdl->renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, width, height);
             m_sdl->textureWidth = width;
             m_sdl->textureHeight = height;
@@ -166,11 +171,11 @@ bool DesktopHost::runFrame()
             if (rect.w <= 0 || rect.h <= 0)
                 continue;
             const std::uint8_t* start = m_renderer.pixels() + rect.y * m_renderer.stride() + rect.x * 4;
-            SDL_UpdateTexture(m_sdl->texture, &rect, start, m_renderer.stride());
+            m_sdl->api.UpdateTexture(m_sdl->texture, &rect, start, m_renderer.stride());
         }
-        SDL_RenderClear(m_sdl->renderer);
-        SDL_RenderCopy(m_sdl->renderer, m_sdl->texture, nullptr, nullptr);
-        SDL_RenderPresent(m_sdl->renderer);
+        m_sdl->api.RenderClear(m_sdl->renderer);
+        m_sdl->api.RenderCopy(m_sdl->renderer, m_sdl->texture, nullptr, nullptr);
+        m_sdl->api.RenderPresent(m_sdl->renderer);
     }
     return true;
 }
@@ -194,7 +199,7 @@ std::optional<std::string> DesktopHost::run(const Options& options)
                 wait = std::clamp(untilTimer, std::chrono::milliseconds(1), kIdleWaitLimit);
             }
         }
-        SDL_WaitEventTimeout(nullptr, static_cast<int>(wait.count()));
+        m_sdl->api.WaitEventTimeout(nullptr, static_cast<int>(wait.count()));
     }
     if (options.snapshotAtExit) {
         auto image = m_renderer.snapshot();

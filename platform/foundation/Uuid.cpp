@@ -2,9 +2,10 @@
 
 #include "platform/foundation/Digest.h"
 
-#include <openssl/rand.h>
+#include <sys/random.h>
 
 #include <array>
+#include <cerrno>
 #include <stdexcept>
 
 namespace platform {
@@ -13,10 +14,20 @@ namespace {
 
 void randomBytes(unsigned char* out, int count)
 {
-    // RAND_bytes fails only when the system cannot seed its generator; an identifier from a
-    // weaker source could collide, so this is not papered over.
-    if (RAND_bytes(out, count) != 1)
-        throw std::runtime_error("platform: the secure random source is not available");
+    // Straight from the kernel's generator, the source a user-space generator would seed itself
+    // from: setting one up costs more than the few bytes an identifier needs. It fails only when
+    // the system has no such source; an identifier from a weaker one could collide, so this is
+    // not papered over.
+    while (count > 0) {
+        ssize_t got = ::getrandom(out, static_cast<size_t>(count), 0);
+        if (got < 0) {
+            if (errno == EINTR)
+                continue;
+            throw std::runtime_error("platform: the secure random source is not available");
+        }
+        out += got;
+        count -= static_cast<int>(got);
+    }
 }
 
 } // namespace

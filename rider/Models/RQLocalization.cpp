@@ -21,6 +21,7 @@
 
 #include <algorithm>
 #include <array>
+#include <map>
 #include <sstream>
 #include <utility>
 
@@ -67,16 +68,48 @@ std::string runningBundleVersion()
     return RQSharedAppVersionRider()->appVersion();
 }
 
-// A shipped table: the resource "<code>.json" when it holds a JSON object.
-std::optional<platform::Json> shippedTable(const std::optional<std::string>& code)
-{
-    if (!code || code->empty())
-        return std::nullopt;
-    auto table = JSONObjectWithPathForResource(*code, "json");
-    if (!table || !table->is_object())
-        return std::nullopt;
-    return table;
-}
+// The shipped tables one assembly looks at, each file read and parsed at most once: one file can
+// be the full code's, the language's and English, and it gives the MD5 of the table in use.
+class ShippedTables {
+public:
+    // The resource "<code>.json" when it holds a JSON object.
+    const std::optional<platform::Json>& table(const std::optional<std::string>& code)
+    {
+        static const std::optional<platform::Json> none;
+        if (!code || code->empty())
+            return none;
+        File& shipped = file(*code);
+        if (!shipped.parsed) {
+            shipped.parsed = true;
+            if (shipped.text) {
+                auto value = platform::parseJson(*shipped.text);
+                if (value && value->is_object())
+                    shipped.table = std::move(*value);
+            }
+        }
+        return shipped.table;
+    }
+
+    // The resource's bytes, as shipped.
+    const std::optional<std::string>& text(const std::string& code) { return file(code).text; }
+
+private:
+    struct File {
+        std::optional<std::string> text;
+        std::optional<platform::Json> table;
+        bool parsed { false };
+    };
+
+    File& file(const std::string& code)
+    {
+        auto [it, added] = m_files.try_emplace(code);
+        if (added)
+            it->second.text = platform::Bundle::main().readResource(code, "json");
+        return it->second;
+    }
+
+    std::map<std::string, File> m_files;
+};
 
 bool hasEntries(const std::optional<platform::Json>& table)
 {
@@ -377,37 +410,37 @@ void RQLocalization::reloadLocalizationDictionary(bool postNotification)
         language = preferred.substr(0, 2);
     }
 
-    auto fullTable = shippedTable(full);
-    auto languageTable = shippedTable(language);
-    if (!languageTable && language) {
+    ShippedTables shipped;
+    const auto& fullTable = shipped.table(full);
+    const auto* languageTable = &shipped.table(language);
+    if (!*languageTable && language) {
         for (const auto& [code, region] : kRegionFallbacks) {
             if (*language == code) {
-                languageTable = shippedTable(std::string(region));
+                languageTable = &shipped.table(std::string(region));
                 break;
             }
         }
     }
-    auto englishTable = shippedTable(std::string(kEnglish));
 
     std::unordered_map<std::string, std::string> table;
     if (hasEntries(fullTable)) {
         addValues(table, cachedTableForCode(full));
         addValues(table, fullTable);
     }
-    if (hasEntries(languageTable)) {
+    if (hasEntries(*languageTable)) {
         // The downloaded table is kept under the language's own code, also when the shipped texts
         // came from a region's file.
         addValues(table, cachedTableForCode(language));
-        addValues(table, languageTable);
+        addValues(table, *languageTable);
     }
     if (language != kEnglish) {
         addValues(table, cachedTableForCode(std::string(kEnglish)));
-        addValues(table, englishTable);
+        addValues(table, shipped.table(std::string(kEnglish)));
     }
     m_localizationDictionary = std::move(table);
 
     std::string current = hasEntries(fullTable) ? full
-        : hasEntries(languageTable)             ? *language
+        : hasEntries(*languageTable)            ? *language
                                                 : std::string(kEnglish);
     {
         std::lock_guard lock(m_currentLocaleMutex);
@@ -423,7 +456,7 @@ void RQLocalization::reloadLocalizationDictionary(bool postNotification)
     const platform::Json* cachedMD5 = entry ? platform::jsonFind(*entry, kLanguageCodeMD5Key) : nullptr;
     if (cachedMD5 && cachedMD5->is_string() && cachedTable(entry))
         md5 = cachedMD5->get<std::string>();
-    else if (auto file = platform::Bundle::main().readResource(current, "json"))
+    else if (const auto& file = shipped.text(current))
         md5 = RQMD5HexString(*file);
     m_localeFileMD5 = md5;
     if (const auto& setLocaleFileMD5 = hooks().setLocaleFileMD5)

@@ -299,15 +299,18 @@ std::shared_ptr<RQJSONRequestOperation> RQDispatchServer::enqueueRequestOperatio
         return true;
     });
 
+    // Taken before the operation starts; written while it travels, since the first entry of a run
+    // sets up the logs' date formatting, which the request need not wait for. Its outcome reaches
+    // this thread only later, so the request's lines still come before the response's.
     RQLoggedRequest logged = loggedRequest(*op);
     logged.bodyObject = &send->requestObject; // What the operation wrote its body from.
-    RQLogs::logRequest(logged);
     if (send->takesSlot()) {
         m_requestOperation = op;
         reliableRequestQueue().addOperation(op);
     } else {
         fireAndForgetRequestQueue().addOperation(op);
     }
+    RQLogs::logRequest(logged);
     return op;
 }
 
