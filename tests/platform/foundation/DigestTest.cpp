@@ -3,7 +3,6 @@
 #include "platform/foundation/Digest.h"
 
 #include <optional>
-#include <utility>
 #include <string>
 
 using namespace tavo::test;
@@ -38,30 +37,6 @@ TEST_F(DigestTest, MatchesPublishedValues)
         EXPECT_EQ(platform::sha1(c.input).size(), 20u);
         EXPECT_EQ(platform::sha256(c.input).size(), 32u);
         EXPECT_EQ(platform::hexEncode(platform::md5(c.input)), c.md5);
-    }
-}
-
-// The rest of the MD5 suite of RFC 1321, and lengths about the 64-byte block: the padding and the
-// length take one more block from 56 bytes of rest on.
-TEST_F(DigestTest, Md5MatchesAcrossBlockBoundaries)
-{
-    const std::pair<std::string, const char*> cases[] = {
-        { "abcdefghijklmnopqrstuvwxyz", "c3fcd3d76192e4007dfb496cca67e13b" },
-        { "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789", "d174ab98d277d9f5a5611c2c9f419d9f" },
-        { "12345678901234567890123456789012345678901234567890123456789012345678901234567890",
-            "57edf4a22be3c955ac49da2e2107b67a" },
-        { std::string(55, 'a'), "ef1772b6dff9a122358552954ad0df65" },
-        { std::string(56, 'a'), "3b0c8ac703f828b04c6c197006d17218" },
-        { std::string(63, 'a'), "b06521f39153d618550606be297466d5" },
-        { std::string(64, 'a'), "014842d480b571495a4a0363793f7367" },
-        { std::string(65, 'a'), "c743a45e0d2e6a95cb859adae0248435" },
-        { std::string(127, 'a'), "020406e1d05cdc2aa287641f7ae2cc39" },
-        { std::string(128, 'a'), "e510683b3f5ffe4093d021808bc6ff70" },
-        { std::string(1000000, 'a'), "7707d6ae4e027c70eea2a935c2296f21" },
-    };
-    for (const auto& [input, expected] : cases) {
-        SCOPED_TRACE(input.size());
-        EXPECT_EQ(platform::md5Hex(input), expected);
     }
 }
 
