@@ -178,9 +178,19 @@ Result<void> SecretService::store(std::string_view service, std::string_view acc
 {
     const std::string label = std::string(service) + " (" + std::string(account) + ")";
     return withTimeout(m_impl->timeout, [&](GCancellable* cancellable) -> Result<void> {
+        // A locked keyring would have the store wait for someone to unlock it, and cancelling a
+        // waiting prompt can leave the call hanging inside the library: ask first, prompt-free.
+        GError* error = nullptr;
+        SecretCollection* collection = secret_collection_for_alias_sync(
+            m_impl->service, SECRET_COLLECTION_DEFAULT, SECRET_COLLECTION_NONE, cancellable, &error);
+        if (!collection)
+            return unavailable("store failed: " + takeMessage(error));
+        const bool locked = secret_collection_get_locked(collection);
+        g_object_unref(collection);
+        if (locked)
+            return unavailable("store failed: the keyring is locked");
         GHashTable* attributes = m_impl->attributes(service, account);
         SecretValue* value = secret_value_new(secret.data(), static_cast<gssize>(secret.size()), "application/octet-stream");
-        GError* error = nullptr;
         gboolean stored = secret_service_store_sync(m_impl->service, schema(), attributes, SECRET_COLLECTION_DEFAULT,
             label.c_str(), value, cancellable, &error);
         secret_value_unref(value);
