@@ -1,4 +1,5 @@
 #include "support/PlatformTest.h"
+#include "support/Snapshots.h"
 
 #include "HeadlessHost.h"
 #include "SampleTree.h"
@@ -17,40 +18,10 @@ namespace tavo::test {
 
 namespace {
 
-// The review snapshots kept in the repository. TAVO_UPDATE_SNAPSHOTS=1 rewrites them.
-std::filesystem::path snapshotPath(const std::string& name)
-{
-    return std::filesystem::path(TAVO_SOURCE_DIR) / "tests/platform/ui/snapshots" / name;
-}
-
-// Loose: fonts and antialiasing may differ a little between machines, layout may not.
+// The review snapshots kept in the repository.
 void expectLooksLike(const platform::Image& actual, const std::string& name)
 {
-    auto path = snapshotPath(name);
-    if (std::getenv("TAVO_UPDATE_SNAPSHOTS")) {
-        ASSERT_TRUE(actual.writePng(path));
-        return;
-    }
-    auto expected = platform::Image::fromFile(path, actual.scale());
-    ASSERT_NE(expected, nullptr) << "missing snapshot " << path << " (TAVO_UPDATE_SNAPSHOTS=1 makes it)";
-    ASSERT_EQ(actual.pixelWidth(), expected->pixelWidth());
-    ASSERT_EQ(actual.pixelHeight(), expected->pixelHeight());
-    double total = 0;
-    int far = 0;
-    int samples = 0;
-    for (int y = 0; y < actual.pixelHeight(); y += 2) {
-        for (int x = 0; x < actual.pixelWidth(); x += 2) {
-            auto a = actual.pixelColor(x, y);
-            auto e = expected->pixelColor(x, y);
-            double d
-                = (std::abs(a.r - e.r) + std::abs(a.g - e.g) + std::abs(a.b - e.b) + std::abs(a.a - e.a)) / 4;
-            total += d;
-            far += d > 0.3;
-            ++samples;
-        }
-    }
-    EXPECT_LT(total / samples, 0.01) << name;
-    EXPECT_LT(double(far) / samples, 0.01) << name;
+    tavo::test::expectLooksLike(actual, std::filesystem::path(TAVO_SOURCE_DIR) / "tests/platform/ui/snapshots", name);
 }
 
 } // namespace

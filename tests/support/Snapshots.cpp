@@ -1,0 +1,41 @@
+#include "support/Snapshots.h"
+
+#include "platform/graphics/Image.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+
+namespace tavo::test {
+
+void expectLooksLike(const platform::Image& actual, const std::filesystem::path& folder, const std::string& name)
+{
+    auto path = folder / name;
+    if (std::getenv("TAVO_UPDATE_SNAPSHOTS")) {
+        std::filesystem::create_directories(folder);
+        ASSERT_TRUE(actual.writePng(path));
+        return;
+    }
+    auto expected = platform::Image::fromFile(path, actual.scale());
+    ASSERT_NE(expected, nullptr) << "missing snapshot " << path << " (TAVO_UPDATE_SNAPSHOTS=1 makes it)";
+    ASSERT_EQ(actual.pixelWidth(), expected->pixelWidth());
+    ASSERT_EQ(actual.pixelHeight(), expected->pixelHeight());
+    double total = 0;
+    int far = 0;
+    int samples = 0;
+    for (int y = 0; y < actual.pixelHeight(); y += 2) {
+        for (int x = 0; x < actual.pixelWidth(); x += 2) {
+            auto a = actual.pixelColor(x, y);
+            auto e = expected->pixelColor(x, y);
+            double d = (std::abs(a.r - e.r) + std::abs(a.g - e.g) + std::abs(a.b - e.b) + std::abs(a.a - e.a)) / 4;
+            total += d;
+            far += d > 0.3;
+            ++samples;
+        }
+    }
+    EXPECT_LT(total / samples, 0.01) << name;
+    EXPECT_LT(double(far) / samples, 0.01) << name;
+}
+
+} // namespace tavo::test
