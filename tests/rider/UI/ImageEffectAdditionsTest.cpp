@@ -19,7 +19,7 @@ namespace {
 using platform::Color;
 using platform::Image;
 
-const std::filesystem::path kSnapshots = std::filesystem::path(__FILE__).parent_path() / "snapshots";
+const std::filesystem::path kSnapshots = std::filesystem::path(TAVO_SOURCE_DIR) / "tests/rider/UI/snapshots";
 
 class ImageEffectAdditionsTest : public tavo::test::PlatformTest { };
 

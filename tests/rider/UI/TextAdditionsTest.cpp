@@ -25,7 +25,7 @@ using platform::Color;
 using platform::Font;
 using rider::RQFont;
 
-const std::filesystem::path kSnapshots = std::filesystem::path(__FILE__).parent_path() / "snapshots";
+const std::filesystem::path kSnapshots = std::filesystem::path(TAVO_SOURCE_DIR) / "tests/rider/UI/snapshots";
 
 class TextAdditionsTest : public tavo::test::PlatformTest { };
 
