@@ -13,6 +13,8 @@
 #include "platform/ui/ShapeLayer.h"
 #include "platform/ui/Switch.h"
 
+#include <algorithm>
+
 namespace rider {
 
 namespace {
@@ -24,17 +26,6 @@ using ViewPtr = std::shared_ptr<platform::View>;
 
 constexpr double kCircularPictureWidth = 40;
 constexpr platform::LayoutPriority kHighPriority = 750;
-
-std::shared_ptr<LayoutConstraint> equal(
-    const ViewPtr& view, LayoutAttribute attribute, const ViewPtr& other, LayoutAttribute otherAttribute, double constant = 0)
-{
-    return LayoutConstraint::create(view, attribute, LayoutRelation::Equal, other, otherAttribute, 1, constant);
-}
-
-std::shared_ptr<LayoutConstraint> equal(const ViewPtr& view, LayoutAttribute attribute, double constant)
-{
-    return LayoutConstraint::create(view, attribute, LayoutRelation::Equal, constant);
-}
 
 std::shared_ptr<LayoutConstraint> withPriority(std::shared_ptr<LayoutConstraint> constraint, platform::LayoutPriority priority)
 {
@@ -78,6 +69,17 @@ public:
 private:
     std::weak_ptr<RQCollectionViewCell> m_cell;
 };
+
+std::shared_ptr<LayoutConstraint> RQCollectionViewCell::pin(
+    const ViewPtr& view, LayoutAttribute attribute, const ViewPtr& other, LayoutAttribute otherAttribute, double constant)
+{
+    return LayoutConstraint::create(view, attribute, LayoutRelation::Equal, other, otherAttribute, 1, constant);
+}
+
+std::shared_ptr<LayoutConstraint> RQCollectionViewCell::pin(const ViewPtr& view, LayoutAttribute attribute, double constant)
+{
+    return LayoutConstraint::create(view, attribute, LayoutRelation::Equal, constant);
+}
 
 std::shared_ptr<RQCollectionViewCell> RQCollectionViewCell::create(const platform::Rect& frame)
 {
@@ -297,8 +299,8 @@ void RQCollectionViewCell::setAccessoryStyle(int style)
         m_switchView->setTranslatesAutoresizingMaskIntoConstraints(false);
         m_accessoryView->addSubview(m_switchView);
         ViewPtr toggle = m_switchView;
-        LayoutConstraint::activate({ equal(toggle, LayoutAttribute::CenterX, m_accessoryView, LayoutAttribute::CenterX),
-            equal(toggle, LayoutAttribute::CenterY, m_accessoryView, LayoutAttribute::CenterY) });
+        LayoutConstraint::activate({ pin(toggle, LayoutAttribute::CenterX, m_accessoryView, LayoutAttribute::CenterX),
+            pin(toggle, LayoutAttribute::CenterY, m_accessoryView, LayoutAttribute::CenterY) });
         break;
     }
     case 3:
@@ -375,6 +377,18 @@ void RQCollectionViewCell::addLayoutConstraints(const std::vector<std::shared_pt
     m_layoutConstraints.insert(m_layoutConstraints.end(), constraints.begin(), constraints.end());
 }
 
+void RQCollectionViewCell::removeLayoutConstraintsOf(const std::vector<ViewPtr>& views)
+{
+    Constraints kept;
+    Constraints removed;
+    for (const auto& constraint : m_layoutConstraints) {
+        bool placesView = std::find(views.begin(), views.end(), constraint->firstItem()) != views.end();
+        (placesView ? removed : kept).push_back(constraint);
+    }
+    LayoutConstraint::deactivate(removed);
+    m_layoutConstraints = std::move(kept);
+}
+
 void RQCollectionViewCell::updateConstraints()
 {
     LayoutConstraint::deactivate(m_layoutConstraints);
@@ -394,55 +408,55 @@ void RQCollectionViewCell::updateConstraints()
     std::vector<std::shared_ptr<LayoutConstraint>> c;
 
     for (auto edge : { A::Top, A::Left, A::Bottom, A::Right }) {
-        c.push_back(equal(container, edge, content, edge));
+        c.push_back(pin(container, edge, content, edge));
     }
-    c.push_back(equal(detail, A::Left, text, A::Left));
-    c.push_back(equal(detail, A::Width, text, A::Width));
-    c.push_back(equal(detail, A::Top, text, A::Bottom));
+    c.push_back(pin(detail, A::Left, text, A::Left));
+    c.push_back(pin(detail, A::Width, text, A::Width));
+    c.push_back(pin(detail, A::Top, text, A::Bottom));
 
-    c.push_back(equal(picture, A::Left, container, A::Left, m));
-    c.push_back(equal(picture, A::CenterY, container, A::CenterY));
+    c.push_back(pin(picture, A::Left, container, A::Left, m));
+    c.push_back(pin(picture, A::CenterY, container, A::CenterY));
     std::optional<double> pictureWidth = m_imageViewStyle == 1 ? std::optional<double>(kCircularPictureWidth)
         : m_imageViewStyle == 0                                ? squarePictureWidth()
                                                                : std::nullopt;
     if (pictureWidth) {
-        c.push_back(equal(picture, A::Width, *pictureWidth));
+        c.push_back(pin(picture, A::Width, *pictureWidth));
     }
-    c.push_back(equal(picture, A::Height, picture, A::Width));
+    c.push_back(pin(picture, A::Height, picture, A::Width));
 
-    c.push_back(equal(accessory, A::Right, container, A::Right, -15));
-    c.push_back(equal(accessory, A::Height, 30));
-    c.push_back(equal(accessory, A::CenterY, container, A::CenterY));
+    c.push_back(pin(accessory, A::Right, container, A::Right, -15));
+    c.push_back(pin(accessory, A::Height, 30));
+    c.push_back(pin(accessory, A::CenterY, container, A::CenterY));
     if (auto width = accessoryWidth()) {
-        c.push_back(equal(accessory, A::Width, *width));
+        c.push_back(pin(accessory, A::Width, *width));
     }
 
     if (hasAccessory) {
-        c.push_back(withPriority(equal(badge, A::Right, accessory, A::Left), kHighPriority));
-        c.push_back(equal(info, A::Right, accessory, A::Left));
+        c.push_back(withPriority(pin(badge, A::Right, accessory, A::Left), kHighPriority));
+        c.push_back(pin(info, A::Right, accessory, A::Left));
     } else {
-        c.push_back(equal(badge, A::Right, container, A::Right, -m));
-        c.push_back(equal(info, A::Right, container, A::Right, -m));
+        c.push_back(pin(badge, A::Right, container, A::Right, -m));
+        c.push_back(pin(info, A::Right, container, A::Right, -m));
     }
-    c.push_back(equal(badge, A::CenterY, container, A::CenterY));
+    c.push_back(pin(badge, A::CenterY, container, A::CenterY));
     c.push_back(LayoutConstraint::create(info, A::Width, LayoutRelation::LessThanOrEqual, 100));
-    c.push_back(equal(info, A::CenterY, container, A::CenterY));
+    c.push_back(pin(info, A::CenterY, container, A::CenterY));
 
     if (m_imageView->image()) {
-        c.push_back(equal(text, A::Left, picture, A::Right, m_imageViewStyle == 1 ? 7 : m));
+        c.push_back(pin(text, A::Left, picture, A::Right, m_imageViewStyle == 1 ? 7 : m));
     } else {
-        c.push_back(equal(text, A::Left, container, A::Left, m));
+        c.push_back(pin(text, A::Left, container, A::Left, m));
     }
     if (hasAccessory) {
         const ViewPtr& neighbour = m_infoTextLabel->text().empty() ? badge : info;
-        c.push_back(withPriority(equal(text, A::Right, neighbour, A::Left), kHighPriority));
+        c.push_back(withPriority(pin(text, A::Right, neighbour, A::Left), kHighPriority));
     } else {
-        c.push_back(equal(text, A::Right, container, A::Right, -m));
+        c.push_back(pin(text, A::Right, container, A::Right, -m));
     }
     if (!m_detailTextLabel->text().empty()) {
-        c.push_back(equal(text, A::Bottom, container, A::CenterY));
+        c.push_back(pin(text, A::Bottom, container, A::CenterY));
     } else {
-        c.push_back(equal(text, A::CenterY, container, A::CenterY));
+        c.push_back(pin(text, A::CenterY, container, A::CenterY));
     }
 
     auto list = std::dynamic_pointer_cast<platform::CollectionView>(superview());
@@ -452,15 +466,15 @@ void RQCollectionViewCell::updateConstraints()
         double hairline = platform::Screen::main().hairlineWidth();
         const ViewPtr& top = m_topSeparatorView;
         const ViewPtr& bottom = m_bottomSeparatorView;
-        c.push_back(equal(top, A::Top, content, A::Top));
-        c.push_back(equal(top, A::Right, content, A::Right));
-        c.push_back(equal(top, A::Height, hairline));
-        c.push_back(path->item == 0 ? equal(top, A::Left, content, A::Left) : equal(top, A::Left, text, A::Left));
-        c.push_back(equal(bottom, A::Bottom, content, A::Bottom));
-        c.push_back(equal(bottom, A::Right, content, A::Right));
-        c.push_back(equal(bottom, A::Height, hairline));
-        c.push_back(path->item + 1 == count ? equal(bottom, A::Left, content, A::Left)
-                                            : equal(bottom, A::Left, text, A::Left));
+        c.push_back(pin(top, A::Top, content, A::Top));
+        c.push_back(pin(top, A::Right, content, A::Right));
+        c.push_back(pin(top, A::Height, hairline));
+        c.push_back(path->item == 0 ? pin(top, A::Left, content, A::Left) : pin(top, A::Left, text, A::Left));
+        c.push_back(pin(bottom, A::Bottom, content, A::Bottom));
+        c.push_back(pin(bottom, A::Right, content, A::Right));
+        c.push_back(pin(bottom, A::Height, hairline));
+        c.push_back(path->item + 1 == count ? pin(bottom, A::Left, content, A::Left)
+                                            : pin(bottom, A::Left, text, A::Left));
     }
     addLayoutConstraints(c);
     CollectionViewCell::updateConstraints();

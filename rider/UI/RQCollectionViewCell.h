@@ -17,6 +17,7 @@
 // narrower).
 
 #include "platform/ui/CollectionViewCell.h"
+#include "platform/ui/LayoutConstraint.h"
 
 #include <memory>
 #include <optional>
@@ -26,7 +27,6 @@
 namespace platform {
 class ImageView;
 class Label;
-class LayoutConstraint;
 class ShapeLayer;
 class Switch;
 } // namespace platform
@@ -84,15 +84,26 @@ protected:
     template <class Cell> static std::shared_ptr<Cell> make(const platform::Rect& frame)
     {
         auto cell = std::make_shared<Cell>(frame);
-        cell->setUp();
+        static_cast<RQCollectionViewCell&>(*cell).setUp();
         return cell;
     }
     // Builds the views once the cell is owned; subclasses call the base first.
     virtual void setUp();
     // The side margin of the style.
     double margin() const;
+    // `view.attribute == other.otherAttribute + constant`, and `view.attribute == constant`.
+    static std::shared_ptr<platform::LayoutConstraint> pin(const std::shared_ptr<platform::View>& view,
+        platform::LayoutAttribute, const std::shared_ptr<platform::View>& other, platform::LayoutAttribute,
+        double constant = 0);
+    static std::shared_ptr<platform::LayoutConstraint> pin(
+        const std::shared_ptr<platform::View>& view, platform::LayoutAttribute, double constant);
+    using Constraints = std::vector<std::shared_ptr<platform::LayoutConstraint>>;
     // Installs constraints that the next update removes again.
-    void addLayoutConstraints(const std::vector<std::shared_ptr<platform::LayoutConstraint>>&);
+    void addLayoutConstraints(const Constraints&);
+    // What the last update installed, so that a subclass can place a view anew.
+    const Constraints& layoutConstraints() const { return m_layoutConstraints; }
+    // Deactivates and forgets those of the constraints whose first item is one of `views`.
+    void removeLayoutConstraintsOf(const std::vector<std::shared_ptr<platform::View>>& views);
 
 private:
     class PictureView;
