@@ -20,7 +20,8 @@ public:
     ~ImageView() override;
 
     const std::shared_ptr<const Image>& image() const { return m_image; }
-    void setImage(std::shared_ptr<const Image>);
+    // Virtual so that a subclass can follow the changes of its picture.
+    virtual void setImage(std::shared_ptr<const Image>);
     const std::shared_ptr<const Image>& highlightedImage() const { return m_highlightedImage; }
     void setHighlightedImage(std::shared_ptr<const Image>);
     bool isHighlighted() const { return m_highlighted; }
