@@ -25,7 +25,8 @@ class ImageEffectAdditionsTest : public tavo::test::PlatformTest { };
 
 TEST_F(ImageEffectAdditionsTest, NoiseCoversTheImageViewAndFollowsItsSize)
 {
-    auto imageView = platform::ImageView::create(Image::withColor(rider::RQColor::tavoAccentBlue100(), { 120, 80 }, 2));
+    auto imageView
+        = platform::ImageView::create(Image::withColor(rider::RQColor::tavoAccentBlue100(), { 120, 80 }, 2));
     imageView->setFrame({ 0, 0, 120, 80 });
     auto noise = rider::addNoisePattern(*imageView);
     ASSERT_EQ(noise->superview().get(), imageView.get());

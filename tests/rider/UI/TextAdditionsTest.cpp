@@ -30,7 +30,8 @@ const std::filesystem::path kSnapshots = std::filesystem::path(__FILE__).parent_
 class TextAdditionsTest : public tavo::test::PlatformTest { };
 
 // The bold parts of an attributed string, in order.
-std::vector<std::string> boldParts(const platform::AttributedString& s, const Font& bold, const Color& boldColor)
+std::vector<std::string> boldParts(
+    const platform::AttributedString& s, const Font& bold, const Color& boldColor)
 {
     std::vector<std::string> parts;
     for (const auto& run : s.runs()) {
@@ -185,8 +186,8 @@ TEST_F(TextAdditionsTest, BoldSpansLookBold)
     auto l = platform::Label::create({ 0, 0, 220, 30 });
     l->setBackgroundColor(Color::white());
     l->setAttributedText(rider::attributedStringWithBoldFont("Fares are **1.5x** higher than usual",
-        RQFont::book14().withWeight(platform::FontWeight::Bold), rider::RQColor::tavoBlack100(), RQFont::book14(),
-        rider::RQColor::tavoBlack60()));
+        RQFont::book14().withWeight(platform::FontWeight::Bold), rider::RQColor::tavoBlack100(),
+        RQFont::book14(), rider::RQColor::tavoBlack60()));
     tavo::test::expectLooksLike(*platform::Renderer::renderView(*l), kSnapshots, "bold_spans.png");
 }
 
