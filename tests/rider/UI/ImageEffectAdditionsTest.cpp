@@ -2,6 +2,7 @@
 
 #include "rider/UI/RQColor.h"
 
+#include "KitSnapshots.h"
 #include "support/PlatformTest.h"
 #include "support/Snapshots.h"
 
@@ -19,8 +20,6 @@ namespace {
 using platform::Color;
 using platform::Image;
 
-const std::filesystem::path kSnapshots = std::filesystem::path(__FILE__).parent_path() / "snapshots";
-
 class ImageEffectAdditionsTest : public tavo::test::PlatformTest { };
 
 TEST_F(ImageEffectAdditionsTest, NoiseCoversTheImageViewAndFollowsItsSize)
@@ -34,7 +33,8 @@ TEST_F(ImageEffectAdditionsTest, NoiseCoversTheImageViewAndFollowsItsSize)
     ASSERT_NE(noise->backgroundColor().pattern, nullptr);
     EXPECT_FALSE(noise->backgroundColor().isOpaque());
 
-    tavo::test::expectLooksLike(*platform::Renderer::renderView(*imageView), kSnapshots, "noise_pattern.png");
+    tavo::test::expectLooksLike(
+        *platform::Renderer::renderView(*imageView), tavo::test::kitSnapshots(), "noise_pattern.png");
 
     imageView->setFrame({ 0, 0, 200, 150 });
     imageView->layoutIfNeeded();

@@ -2,6 +2,7 @@
 
 #include "rider/UI/RQColor.h"
 
+#include "KitSnapshots.h"
 #include "support/PlatformTest.h"
 #include "support/Snapshots.h"
 
@@ -20,8 +21,6 @@ using platform::Color;
 using platform::Rect;
 using rider::RQArrowLayer;
 namespace RQColor = rider::RQColor;
-
-const std::filesystem::path kSnapshots = std::filesystem::path(__FILE__).parent_path() / "snapshots";
 
 class RQArrowLayerTest : public tavo::test::PlatformTest { };
 
@@ -111,7 +110,7 @@ TEST_F(RQArrowLayerTest, LooksLikeAnArrowInBothStates)
         arrow->layoutSublayers();
         view->layer()->addSublayer(arrow);
         clock().advance(std::chrono::seconds(1));
-        tavo::test::expectLooksLike(*platform::Renderer::renderView(*view), kSnapshots,
+        tavo::test::expectLooksLike(*platform::Renderer::renderView(*view), tavo::test::kitSnapshots(),
             highlighted ? "arrow_layer_highlighted.png" : "arrow_layer.png");
     }
 }

@@ -3,6 +3,7 @@
 #include "rider/UI/RQColor.h"
 #include "rider/UI/RQFont.h"
 
+#include "KitSnapshots.h"
 #include "support/PlatformTest.h"
 #include "support/Snapshots.h"
 
@@ -20,8 +21,6 @@
 namespace {
 
 using rider::RQCountingLabel;
-
-const std::filesystem::path kSnapshots = std::filesystem::path(__FILE__).parent_path() / "snapshots";
 
 class RQCountingLabelTest : public tavo::test::PlatformTest {
 protected:
@@ -127,7 +126,8 @@ TEST_F(RQCountingLabelTest, SizeFollowsTheNumberAndStylePassesToTheLayer)
     label->setValue(1234);
     label->setBackgroundColor(rider::RQColor::whiteColor());
     label->sizeToFit();
-    tavo::test::expectLooksLike(*platform::Renderer::renderView(*label), kSnapshots, "counting_label.png");
+    tavo::test::expectLooksLike(
+        *platform::Renderer::renderView(*label), tavo::test::kitSnapshots(), "counting_label.png");
 }
 
 } // namespace

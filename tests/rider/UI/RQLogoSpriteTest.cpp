@@ -3,6 +3,7 @@
 
 #include "rider/UI/RQColor.h"
 
+#include "KitSnapshots.h"
 #include "support/PlatformTest.h"
 #include "support/Snapshots.h"
 
@@ -20,8 +21,6 @@ namespace {
 
 using rider::RQLogoSpriteImageView;
 using rider::RQLogoSpriteLayer;
-
-const std::filesystem::path kSnapshots = std::filesystem::path(__FILE__).parent_path() / "snapshots";
 
 class RQLogoSpriteTest : public tavo::test::PlatformTest {
 protected:
@@ -103,10 +102,10 @@ TEST_F(RQLogoSpriteTest, LooksLikeTheLogo)
     view->setBackgroundColor(rider::RQColor::whiteColor());
     view->setPosition(0.4);
     tavo::test::expectLooksLike(
-        *platform::Renderer::renderView(*view), kSnapshots, "logo_sprite_drawing_in.png");
+        *platform::Renderer::renderView(*view), tavo::test::kitSnapshots(), "logo_sprite_drawing_in.png");
     view->setPosition(67.0 / 68);
     tavo::test::expectLooksLike(
-        *platform::Renderer::renderView(*view), kSnapshots, "logo_sprite_resting.png");
+        *platform::Renderer::renderView(*view), tavo::test::kitSnapshots(), "logo_sprite_resting.png");
 }
 
 } // namespace

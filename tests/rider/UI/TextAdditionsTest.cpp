@@ -3,6 +3,7 @@
 #include "rider/UI/RQColor.h"
 #include "rider/UI/RQFont.h"
 
+#include "KitSnapshots.h"
 #include "support/PlatformTest.h"
 #include "support/Snapshots.h"
 
@@ -24,8 +25,6 @@ namespace {
 using platform::Color;
 using platform::Font;
 using rider::RQFont;
-
-const std::filesystem::path kSnapshots = std::filesystem::path(__FILE__).parent_path() / "snapshots";
 
 class TextAdditionsTest : public tavo::test::PlatformTest { };
 
@@ -188,7 +187,8 @@ TEST_F(TextAdditionsTest, BoldSpansLookBold)
     l->setAttributedText(rider::attributedStringWithBoldFont("Fares are **1.5x** higher than usual",
         RQFont::book14().withWeight(platform::FontWeight::Bold), rider::RQColor::tavoBlack100(),
         RQFont::book14(), rider::RQColor::tavoBlack60()));
-    tavo::test::expectLooksLike(*platform::Renderer::renderView(*l), kSnapshots, "bold_spans.png");
+    tavo::test::expectLooksLike(
+        *platform::Renderer::renderView(*l), tavo::test::kitSnapshots(), "bold_spans.png");
 }
 
 } // namespace
