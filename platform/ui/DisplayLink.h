@@ -2,7 +2,8 @@
 
 // A timer in step with the screen's refresh: calls its block once every refresh (or every
 // frameInterval refreshes) while it is on the run loop and not paused. It runs on the main run
-// loop's timers, so under the manual clock it fires as tests advance time. Main thread only.
+// loop's timers, so under the manual clock it fires as tests advance time. Its owner keeps it:
+// a link nobody holds any more stops. Main thread only.
 //
 //   auto link = platform::DisplayLink::create([](platform::DisplayLink& l) { step(l.timestamp()); });
 //   link->addToRunLoop(platform::RunLoop::main());
