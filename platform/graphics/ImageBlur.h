@@ -4,7 +4,8 @@
 // points, then an optional change of saturation and an optional tint laid over everything. Any
 // thread (each call works on its own buffers).
 //
-//   auto frosted = platform::blurredImage(*snapshot, { .radius = 8, .tint = platform::Color::white(1, 0.3) });
+//   auto frosted = platform::blurredImage(*snapshot, { .radius = 8, .tint = platform::Color::white(1, 0.3)
+//   });
 
 #include "platform/graphics/Color.h"
 

@@ -77,7 +77,8 @@ void equalizeMaxNumberOfLines(platform::Label& label, unsigned maxNumberOfLines,
         platform::Size fits = label.sizeThatFits({ width, unlimited });
         auto lines = static_cast<long>(std::lround(fits.height / lineHeight));
         if (lines > static_cast<long>(maxLines)) {
-            platform::Size size = lastFitting ? *lastFitting : label.sizeThatFits({ label.bounds().width(), unlimited });
+            platform::Size size
+                = lastFitting ? *lastFitting : label.sizeThatFits({ label.bounds().width(), unlimited });
             label.setFrame({ label.frame().origin, size });
             return;
         }

@@ -67,7 +67,7 @@ TEST_F(ImageBlurTest, SaturationAndTint)
 
 TEST_F(ImageBlurTest, AnEmptyImageStaysEmpty)
 {
-    auto empty = Image::draw({ 0, 0 }, 1, [](Context&) { });
+    auto empty = Image::draw({ 0, 0 }, 1, [](Context&) {});
     ASSERT_NE(empty, nullptr);
     auto blurred = blurredImage(*empty, { .radius = 2 });
     ASSERT_NE(blurred, nullptr);

@@ -2,6 +2,7 @@
 
 #include "rider/UI/RQColor.h"
 
+#include "KitSnapshots.h"
 #include "support/PlatformTest.h"
 #include "support/Snapshots.h"
 
@@ -19,13 +20,12 @@ namespace {
 using platform::Color;
 using platform::Image;
 
-const std::filesystem::path kSnapshots = std::filesystem::path(TAVO_SOURCE_DIR) / "tests/rider/UI/snapshots";
-
 class ImageEffectAdditionsTest : public tavo::test::PlatformTest { };
 
 TEST_F(ImageEffectAdditionsTest, NoiseCoversTheImageViewAndFollowsItsSize)
 {
-    auto imageView = platform::ImageView::create(Image::withColor(rider::RQColor::tavoAccentBlue100(), { 120, 80 }, 2));
+    auto imageView
+        = platform::ImageView::create(Image::withColor(rider::RQColor::tavoAccentBlue100(), { 120, 80 }, 2));
     imageView->setFrame({ 0, 0, 120, 80 });
     auto noise = rider::addNoisePattern(*imageView);
     ASSERT_EQ(noise->superview().get(), imageView.get());
@@ -33,7 +33,8 @@ TEST_F(ImageEffectAdditionsTest, NoiseCoversTheImageViewAndFollowsItsSize)
     ASSERT_NE(noise->backgroundColor().pattern, nullptr);
     EXPECT_FALSE(noise->backgroundColor().isOpaque());
 
-    tavo::test::expectLooksLike(*platform::Renderer::renderView(*imageView), kSnapshots, "noise_pattern.png");
+    tavo::test::expectLooksLike(
+        *platform::Renderer::renderView(*imageView), tavo::test::kitSnapshots(), "noise_pattern.png");
 
     imageView->setFrame({ 0, 0, 200, 150 });
     imageView->layoutIfNeeded();

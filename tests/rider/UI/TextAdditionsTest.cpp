@@ -3,6 +3,7 @@
 #include "rider/UI/RQColor.h"
 #include "rider/UI/RQFont.h"
 
+#include "KitSnapshots.h"
 #include "support/PlatformTest.h"
 #include "support/Snapshots.h"
 
@@ -25,12 +26,11 @@ using platform::Color;
 using platform::Font;
 using rider::RQFont;
 
-const std::filesystem::path kSnapshots = std::filesystem::path(TAVO_SOURCE_DIR) / "tests/rider/UI/snapshots";
-
 class TextAdditionsTest : public tavo::test::PlatformTest { };
 
 // The bold parts of an attributed string, in order.
-std::vector<std::string> boldParts(const platform::AttributedString& s, const Font& bold, const Color& boldColor)
+std::vector<std::string> boldParts(
+    const platform::AttributedString& s, const Font& bold, const Color& boldColor)
 {
     std::vector<std::string> parts;
     for (const auto& run : s.runs()) {
@@ -185,9 +185,10 @@ TEST_F(TextAdditionsTest, BoldSpansLookBold)
     auto l = platform::Label::create({ 0, 0, 220, 30 });
     l->setBackgroundColor(Color::white());
     l->setAttributedText(rider::attributedStringWithBoldFont("Fares are **1.5x** higher than usual",
-        RQFont::book14().withWeight(platform::FontWeight::Bold), rider::RQColor::tavoBlack100(), RQFont::book14(),
-        rider::RQColor::tavoBlack60()));
-    tavo::test::expectLooksLike(*platform::Renderer::renderView(*l), kSnapshots, "bold_spans.png");
+        RQFont::book14().withWeight(platform::FontWeight::Bold), rider::RQColor::tavoBlack100(),
+        RQFont::book14(), rider::RQColor::tavoBlack60()));
+    tavo::test::expectLooksLike(
+        *platform::Renderer::renderView(*l), tavo::test::kitSnapshots(), "bold_spans.png");
 }
 
 } // namespace
