@@ -2,6 +2,7 @@
 #include "rider/UI/RQCrossFadeButton.h"
 #include "rider/UI/RQFlatTabButton.h"
 
+#include "platform/ui/UITest.h"
 #include "support/PlatformTest.h"
 #include "support/Snapshots.h"
 
@@ -33,25 +34,7 @@ std::shared_ptr<const platform::Image> dot(const Color& color, double size = 20)
 
 } // namespace
 
-class RQFlatButtonTest : public tavo::test::PlatformTest {
-protected:
-    void SetUp() override
-    {
-        PlatformTest::SetUp();
-        m_window = platform::Window::create();
-        m_window->makeKeyAndVisible();
-    }
-    void TearDown() override
-    {
-        m_window.reset();
-        PlatformTest::TearDown();
-    }
-    platform::Window& window() { return *m_window; }
-    void touch(platform::TouchPhase phase, platform::Point p) { m_window->sendTouch(0, phase, p); }
-
-private:
-    std::shared_ptr<platform::Window> m_window;
-};
+class RQFlatButtonTest : public tavo::test::UITest { };
 
 TEST_F(RQFlatButtonTest, TheShapeRoundsTheChosenCornersByTheStylesRadius)
 {
@@ -167,7 +150,7 @@ TEST_F(RQFlatButtonTest, TouchesColourTheShape)
         button->setDimmed(c.dimmed);
         SCOPED_TRACE(testing::Message() << c.soft << c.dimmed << c.softBeforeTitle);
 
-        touch(platform::TouchPhase::Began, { 50, 40 });
+        down({ 50, 40 });
         EXPECT_TRUE(button->isHighlighted());
         EXPECT_EQ(button->maskLayer()->fillColor(), c.touched);
         EXPECT_TRUE(button->imageView()->isHighlighted());
@@ -176,7 +159,7 @@ TEST_F(RQFlatButtonTest, TouchesColourTheShape)
         EXPECT_EQ(button->titleLabel()->alpha(), c.dimmed ? 0.3 : 1);
         EXPECT_EQ(button->imageView()->alpha(), c.dimmed ? 0.3 : 1);
 
-        touch(platform::TouchPhase::Ended, { 50, 40 });
+        up({ 50, 40 });
         EXPECT_EQ(button->maskLayer()->fillColor(), RQColor::whiteColor());
         EXPECT_FALSE(button->imageView()->isHighlighted());
         EXPECT_FALSE(button->maskLayer()->hasAnimations())
@@ -197,18 +180,18 @@ TEST_F(RQFlatButtonTest, TabButtonColoursFollowSelectionAndTouches)
     EXPECT_FALSE(tab->selectedView()->isHidden());
     EXPECT_EQ(tab->maskLayer()->fillColor(), RQColor::whiteColor());
 
-    touch(platform::TouchPhase::Began, { 50, 30 });
+    down({ 50, 30 });
     EXPECT_EQ(tab->maskLayer()->fillColor(), RQColor::tavoGrey80());
-    touch(platform::TouchPhase::Ended, { 50, 30 });
+    up({ 50, 30 });
     EXPECT_EQ(tab->maskLayer()->fillColor(), RQColor::tavoGrey20());
 
     tab->setSelected(true);
     EXPECT_FALSE(tab->selectedView()->isHidden());
     EXPECT_EQ(tab->maskLayer()->fillColor(), RQColor::whiteColor());
-    touch(platform::TouchPhase::Began, { 50, 30 });
+    down({ 50, 30 });
     EXPECT_EQ(tab->maskLayer()->fillColor(), RQColor::whiteColor()) << "a selected tab does not change";
     EXPECT_FALSE(tab->titleLabel()->isHighlighted());
-    touch(platform::TouchPhase::Ended, { 50, 30 });
+    up({ 50, 30 });
     EXPECT_EQ(tab->maskLayer()->fillColor(), RQColor::whiteColor());
 
     // The same selection again changes nothing, not even colours set since.
@@ -239,13 +222,13 @@ TEST_F(RQFlatButtonTest, CrossFadeButtonDissolvesIntoItsNewLook)
         return nullptr;
     };
     // A touch goes through the same change.
-    touch(platform::TouchPhase::Began, { 50, 30 });
+    down({ 50, 30 });
     EXPECT_TRUE(button->isHighlighted());
     EXPECT_EQ(button->backgroundColor(), RQColor::tavoAccentBlue120()) << "the new look is there at once";
     auto fade = fadingPicture();
     ASSERT_TRUE(fade) << "under a fading picture of the old one";
     EXPECT_EQ(fade->duration(), std::chrono::milliseconds(250));
-    touch(platform::TouchPhase::Ended, { 50, 30 });
+    up({ 50, 30 });
 
     button->layer()->removeAllAnimations();
     for (const auto& sublayer : std::vector(button->layer()->sublayers()))
