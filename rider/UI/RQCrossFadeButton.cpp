@@ -24,11 +24,16 @@ std::shared_ptr<RQCrossFadeButton> RQCrossFadeButton::buttonWithStyle(unsigned s
 
 void RQCrossFadeButton::setHighlighted(bool highlighted)
 {
+    // Tracking repeats the state with every move of the finger: only a change fades.
+    if (highlighted == isHighlighted())
+        return;
     crossDissolve(*this, [&] { RQButton::setHighlighted(highlighted); });
 }
 
 void RQCrossFadeButton::setEnabled(bool enabled)
 {
+    if (enabled == isEnabled())
+        return;
     crossDissolve(*this, [&] { RQButton::setEnabled(enabled); });
 }
 

@@ -228,6 +228,11 @@ TEST_F(RQFlatButtonTest, CrossFadeButtonDissolvesIntoItsNewLook)
     auto fade = fadingPicture();
     ASSERT_TRUE(fade) << "under a fading picture of the old one";
     EXPECT_EQ(fade->duration(), std::chrono::milliseconds(250));
+    const auto layersWhileTouched = button->layer()->sublayers().size();
+    move({ 55, 32 });
+    move({ 60, 34 });
+    EXPECT_EQ(button->layer()->sublayers().size(), layersWhileTouched)
+        << "moving the finger fades nothing more";
     up({ 50, 30 });
 
     button->layer()->removeAllAnimations();
