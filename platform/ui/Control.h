@@ -66,12 +66,13 @@ public:
     explicit Control(const Rect& frame);
     ~Control() override;
 
+    // Subclasses may wrap a state change (in a transition, say); tracking goes through these too.
     bool isEnabled() const { return m_enabled; }
-    void setEnabled(bool);
+    virtual void setEnabled(bool);
     bool isSelected() const { return m_selected; }
-    void setSelected(bool);
+    virtual void setSelected(bool);
     bool isHighlighted() const { return m_highlighted; }
-    void setHighlighted(bool);
+    virtual void setHighlighted(bool);
     // ControlState bits.
     unsigned state() const;
     ContentHorizontalAlignment contentHorizontalAlignment() const { return m_horizontalAlignment; }

@@ -34,7 +34,8 @@ public:
     // Clears the attributed text.
     void setText(std::string);
     const std::optional<AttributedString>& attributedText() const { return m_attributedText; }
-    void setAttributedText(std::optional<AttributedString>);
+    // Virtual, like setHighlighted: a label may show other text of its own while highlighted.
+    virtual void setAttributedText(std::optional<AttributedString>);
     const Font& font() const { return m_font; }
     void setFont(const Font&);
     const Color& textColor() const { return m_textColor; }
@@ -43,7 +44,7 @@ public:
     const std::optional<Color>& highlightedTextColor() const { return m_highlightedTextColor; }
     void setHighlightedTextColor(std::optional<Color>);
     bool isHighlighted() const { return m_highlighted; }
-    void setHighlighted(bool);
+    virtual void setHighlighted(bool);
     // A disabled label draws its text dimmed.
     bool isEnabled() const { return m_enabled; }
     void setEnabled(bool);

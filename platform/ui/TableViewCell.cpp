@@ -167,6 +167,31 @@ void TableViewCell::installSubviews() const
     self->updateSelectionLook();
 }
 
+void TableViewCell::replaceTextLabel(std::shared_ptr<Label> label)
+{
+    replaceLabel(m_textLabel, std::move(label));
+}
+
+void TableViewCell::replaceDetailTextLabel(std::shared_ptr<Label> label)
+{
+    replaceLabel(m_detailTextLabel, std::move(label));
+}
+
+void TableViewCell::replaceLabel(std::shared_ptr<Label>& slot, std::shared_ptr<Label> label)
+{
+    if (!slot || !label || slot == label)
+        return;
+    if (auto parent = slot->superview()) {
+        const auto& siblings = parent->subviews();
+        auto index
+            = static_cast<std::size_t>(std::find(siblings.begin(), siblings.end(), slot) - siblings.begin());
+        slot->removeFromSuperview();
+        parent->insertSubview(label, index);
+    }
+    slot = std::move(label);
+    setNeedsLayout();
+}
+
 const std::shared_ptr<View>& TableViewCell::contentView() const
 {
     installSubviews();

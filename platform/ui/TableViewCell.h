@@ -107,7 +107,15 @@ public:
     // View
     void layoutSubviews() override;
 
+protected:
+    // Puts `label` in the place of the main or detail label, where the cell lays it out and
+    // highlights it: for cells whose labels are of a subclass. A style without a detail label
+    // keeps having none.
+    void replaceTextLabel(std::shared_ptr<Label>);
+    void replaceDetailTextLabel(std::shared_ptr<Label>);
+
 private:
+    void replaceLabel(std::shared_ptr<Label>& slot, std::shared_ptr<Label>);
     friend class TableView;
     friend class TableViewEditing;
 

@@ -81,19 +81,6 @@ protected:
     ScrollView& scroll() { return *m_scroll; }
     Recorder& recorder() { return *m_recorder; }
 
-    // A finger from `from` moving by `step` every 10 ms for `steps` moves; lifts after `hold`.
-    void drag(Point from, Point step, int steps, Duration hold = 0ms)
-    {
-        down(from);
-        Point at = from;
-        for (int i = 0; i < steps; ++i) {
-            clock().advance(10ms);
-            at = at + step;
-            move(at);
-        }
-        clock().advance(hold);
-        up(at);
-    }
     // Runs the clock until the motion is over (or ten seconds).
     void settle()
     {

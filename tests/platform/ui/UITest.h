@@ -41,6 +41,19 @@ protected:
     void down(platform::Point p, int id = 0) { m_window->sendTouch(id, platform::TouchPhase::Began, p); }
     void move(platform::Point p, int id = 0) { m_window->sendTouch(id, platform::TouchPhase::Moved, p); }
     void up(platform::Point p, int id = 0) { m_window->sendTouch(id, platform::TouchPhase::Ended, p); }
+    // A finger from `from` moving by `step` every 10 ms for `steps` moves; lifts after `hold`.
+    void drag(platform::Point from, platform::Point step, int steps, platform::Duration hold = 0ms)
+    {
+        down(from);
+        platform::Point at = from;
+        for (int i = 0; i < steps; ++i) {
+            clock().advance(10ms);
+            at = at + step;
+            move(at);
+        }
+        clock().advance(hold);
+        up(at);
+    }
     void cancel(platform::Point p, int id = 0)
     {
         m_window->sendTouch(id, platform::TouchPhase::Cancelled, p);

@@ -1,0 +1,16 @@
+#include "rider/UI/RQEventPassThroughView.h"
+
+namespace rider {
+
+bool RQEventPassThroughView::pointInside(platform::Point point, const platform::Event* event) const
+{
+    for (const auto& subview : subviews()) {
+        if (subview->isHidden() || subview->alpha() <= 0 || !subview->isUserInteractionEnabled())
+            continue;
+        if (subview->pointInside(convertPoint(point, subview.get()), event))
+            return true;
+    }
+    return false;
+}
+
+} // namespace rider
