@@ -43,6 +43,10 @@ public:
     std::optional<std::string> localizedStringForLanguageCode(std::string_view code) const;
     std::optional<std::string> localizedStringForCountryCode(std::string_view code) const;
 
+    // UTF-8 text in capitals by this locale's rules ("straße" gives "STRASSE"; in Turkish "i"
+    // gives "İ"). Invalid bytes become U+FFFD.
+    std::string uppercaseString(std::string_view text) const;
+
     bool operator==(const Locale&) const = default;
 
     // The user's languages, most preferred first, as BCP-47 tags ("en-US", "fr", "zh-Hans"):
