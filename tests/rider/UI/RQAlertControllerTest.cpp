@@ -1,6 +1,6 @@
 #include "rider/UI/RQAlertController.h"
 
-#include "support/PlatformTest.h"
+#include "platform/ui/UITest.h"
 #include "support/Snapshots.h"
 
 #include "platform/ui/Accessibility.h"
@@ -27,21 +27,14 @@ using platform::Rect;
 
 namespace {
 
-class RQAlertControllerTest : public tavo::test::PlatformTest {
+class RQAlertControllerTest : public tavo::test::UITest {
 protected:
     void SetUp() override
     {
-        PlatformTest::SetUp();
-        m_window = platform::Window::create();
-        m_window->makeKeyAndVisible();
+        UITest::SetUp();
         RQAnalyticsRiderSeam::shared().registerEvent = [this](RQAnalyticsEventType type, const std::string& name) {
             m_log.push_back("event " + std::to_string(static_cast<int>(type)) + " " + name);
         };
-    }
-    void TearDown() override
-    {
-        m_window.reset();
-        PlatformTest::TearDown();
     }
 
     // Lets the entry or exit animation run to its end.
@@ -64,7 +57,7 @@ protected:
     {
         auto button = cell(alert, item);
         ASSERT_TRUE(button) << "button " << item;
-        m_window->tap(button->convertPoint(button->bounds().center(), nullptr));
+        window().tap(button->convertPoint(button->bounds().center(), nullptr));
     }
 
     std::vector<std::string> titles(RQAlertController& alert)
@@ -88,9 +81,8 @@ protected:
         return action;
     }
 
-    bool isOnScreen(RQAlertController& alert) { return alert.viewIfLoaded() && alert.view()->window() == m_window; }
+    bool isOnScreen(RQAlertController& alert) { return alert.viewIfLoaded() && alert.view()->window() == windowPtr(); }
 
-    std::shared_ptr<platform::Window> m_window;
     std::vector<std::string> m_log;
 };
 
@@ -147,7 +139,7 @@ TEST_F(RQAlertControllerTest, TwoFlatButtonsSitSideBySideWithPixelLines)
     std::sort(frames.begin(), frames.end(), [](const Rect& a, const Rect& b) { return a.width() > b.width(); });
     EXPECT_EQ(frames, (std::vector<Rect> { { 0, 0, 290, pixel }, { 145, 0, pixel, 45 } }));
 
-    tavo::test::expectLooksLike(*platform::Renderer::renderView(*m_window), TAVO_SOURCE_DIR "/tests/rider/UI/snapshots",
+    tavo::test::expectLooksLike(*platform::Renderer::renderView(window()), TAVO_SOURCE_DIR "/tests/rider/UI/snapshots",
         "alert_controller_two_buttons.png");
 }
 
@@ -179,7 +171,7 @@ TEST_F(RQAlertControllerTest, ThreeFlatButtonsAndCardButtonsStack)
     EXPECT_EQ(cell(*sheet, 1)->backgroundColor(), RQColor::whiteColor());
     EXPECT_TRUE(sheet->collectionView()->visibleDecorationViews("SeparatorDecoration").empty());
 
-    tavo::test::expectLooksLike(*platform::Renderer::renderView(*m_window), TAVO_SOURCE_DIR "/tests/rider/UI/snapshots",
+    tavo::test::expectLooksLike(*platform::Renderer::renderView(window()), TAVO_SOURCE_DIR "/tests/rider/UI/snapshots",
         "alert_controller_card_sheet.png");
 }
 
@@ -352,7 +344,7 @@ TEST_F(RQAlertControllerTest, TitleMessageGapIsZeroWhenEitherIsEmpty)
 TEST_F(RQAlertControllerTest, FocusReturnsAfterTheAlertAndTheBoxRisesOverTheKeyboard)
 {
     auto outside = platform::TextField::create({ 10, 40, 200, 30 });
-    m_window->addSubview(outside);
+    window().addSubview(outside);
     outside->becomeFirstResponder();
 
     auto box = platform::View::create({ 0, 0, 250, 60 });
@@ -365,7 +357,7 @@ TEST_F(RQAlertControllerTest, FocusReturnsAfterTheAlertAndTheBoxRisesOverTheKeyb
     EXPECT_FALSE(outside->isFirstResponder()) << "the keyboard closes under the alert";
     finishAnimations();
     const double restingY = alert->alertView()->center().y;
-    EXPECT_EQ(restingY, m_window->bounds().center().y);
+    EXPECT_EQ(restingY, window().bounds().center().y);
 
     inside->becomeFirstResponder();
     clock().advance(platform::Keyboard::kAnimationDuration);
@@ -388,7 +380,7 @@ TEST_F(RQAlertControllerTest, AlertsStackAndCloseOnTheirOwn)
     first->show();
     second->show();
     finishAnimations();
-    const auto& subviews = m_window->subviews();
+    const auto& subviews = window().subviews();
     ASSERT_GE(subviews.size(), 2U);
     EXPECT_EQ(subviews[subviews.size() - 2], first->view());
     EXPECT_EQ(subviews.back(), second->view());
