@@ -11,9 +11,11 @@
 #include "rider/Models/RQRider.h"
 #include "rider/Models/RQTypeValidationReporter.h"
 #include "rider/Networking/RQAnonymousRequestClient.h"
+#include "rider/Networking/RQApiResponseError.h"
 #include "rider/Networking/RQBaseURL.h"
 #include "rider/Networking/RQPingControllerRider.h"
 #include "rider/Networking/RQServiceRider.h"
+#include "rider/UI/RQAlertController.h"
 
 namespace tavo::app {
 
@@ -39,6 +41,12 @@ void composeRiderApplication(const CompositionOptions& options)
             return std::nullopt;
         return platform::Json(*order);
     };
+
+    // The server's error texts come up in the kit's alert, which sits above the networking code.
+    rider::RQAlertControllerHooks::shared().showAlert
+        = [](const std::string& title, const std::string& message, std::int32_t style) {
+              rider::RQAlertController::alertControllerWithTitle(title, message, static_cast<std::uint32_t>(style))->show();
+          };
 
     rider::RQInstallServiceRider();
     // The employee fake ping answers from canned files while its setting is on.

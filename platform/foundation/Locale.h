@@ -45,6 +45,10 @@ public:
     // The UTF-8 text in upper case by this locale's rules ("off" gives "OFF", "straße" "STRASSE").
     std::string uppercaseString(std::string_view text) const;
 
+    // UTF-8 text in capitals by this locale's rules ("straße" gives "STRASSE"; in Turkish "i"
+    // gives "İ"). Invalid bytes become U+FFFD.
+    std::string uppercaseString(std::string_view text) const;
+
     bool operator==(const Locale&) const = default;
 
     // The user's languages, most preferred first, as BCP-47 tags ("en-US", "fr", "zh-Hans"):
