@@ -120,15 +120,6 @@ Locale::Locale(std::string identifier)
 {
 }
 
-std::string Locale::uppercaseString(std::string_view text) const
-{
-    auto unicode = icu::UnicodeString::fromUTF8(icu::StringPiece(text.data(), static_cast<int32_t>(text.size())));
-    unicode.toUpper(icu::Locale(m_identifier.c_str()));
-    std::string result;
-    unicode.toUTF8String(result);
-    return result;
-}
-
 Locale Locale::current()
 {
     {

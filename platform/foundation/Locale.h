@@ -42,9 +42,6 @@ public:
     // language ("French", "Portuguese (Brazil)", "France"); nullopt for a code that is not known.
     std::optional<std::string> localizedStringForLanguageCode(std::string_view code) const;
     std::optional<std::string> localizedStringForCountryCode(std::string_view code) const;
-    // The UTF-8 text in upper case by this locale's rules ("off" gives "OFF", "straße" "STRASSE").
-    std::string uppercaseString(std::string_view text) const;
-
     // UTF-8 text in capitals by this locale's rules ("straße" gives "STRASSE"; in Turkish "i"
     // gives "İ"). Invalid bytes become U+FFFD.
     std::string uppercaseString(std::string_view text) const;

@@ -128,7 +128,11 @@ TEST_F(LocaleTest, UppercasesByTheLanguagesRules)
         { "ru_RU", "выкл", "ВЫКЛ" },
         { "tr_TR", "izin", "İZİN" },
         { "en_US", "izin", "IZIN" },
+        { "en_US", "Delete card", "DELETE CARD" },
+        { "fr_FR", "réessayer", "RÉESSAYER" },
+        { "tr_TR", "iptal", "\xC4\xB0PTAL" },
         { "en_US", "", "" },
+        { "en_US", "ok\xFF", "OK\xEF\xBF\xBD" },
     };
     for (const auto& c : cases)
         EXPECT_EQ(Locale(c.locale).uppercaseString(c.text), c.expected) << c.locale << " " << c.text;
@@ -201,20 +205,3 @@ TEST_F(LocaleTest, ChosenLanguagesInTheUserDefaultsComeBeforeTheEnvironmentAndSu
     EXPECT_EQ(Locale::preferredLanguages(), std::vector<std::string> { "de-DE" });
 }
 
-TEST_F(LocaleTest, UppercasesByTheLocalesRules)
-{
-    struct Case {
-        const char* locale;
-        const char* text;
-        const char* expected;
-    } cases[] {
-        { "en_US", "Delete card", "DELETE CARD" },
-        { "de_DE", "straße", "STRASSE" },
-        { "fr_FR", "réessayer", "RÉESSAYER" },
-        { "tr_TR", "iptal", "\xC4\xB0PTAL" },
-        { "en_US", "", "" },
-        { "en_US", "ok\xFF", "OK\xEF\xBF\xBD" },
-    };
-    for (const auto& c : cases)
-        EXPECT_EQ(platform::Locale(c.locale).uppercaseString(c.text), c.expected) << c.locale << " " << c.text;
-}
