@@ -189,6 +189,13 @@ std::optional<std::string> Locale::localizedStringForCountryCode(std::string_vie
     return text;
 }
 
+std::string Locale::uppercaseString(std::string_view text) const
+{
+    auto unicode = icu::UnicodeString::fromUTF8(icu::StringPiece(text.data(), static_cast<int32_t>(text.size())));
+    unicode.toUpper(icuLocale(m_identifier));
+    return toUtf8(unicode);
+}
+
 std::vector<std::string> Locale::preferredLanguages()
 {
     PreferredLanguagesProvider provider;

@@ -42,6 +42,8 @@ public:
     // language ("French", "Portuguese (Brazil)", "France"); nullopt for a code that is not known.
     std::optional<std::string> localizedStringForLanguageCode(std::string_view code) const;
     std::optional<std::string> localizedStringForCountryCode(std::string_view code) const;
+    // The UTF-8 text in upper case by this locale's rules ("off" gives "OFF", "straße" "STRASSE").
+    std::string uppercaseString(std::string_view text) const;
 
     bool operator==(const Locale&) const = default;
 

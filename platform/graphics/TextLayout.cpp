@@ -36,6 +36,8 @@ struct TextLayout::Impl {
     double naturalWidth { 0 };
     TextAlignment alignment { TextAlignment::Natural };
     LineBreakMode lineBreakMode { LineBreakMode::WordWrap };
+    // Text whose colour tiles a picture: the glyphs' outlines are filled with it.
+    std::shared_ptr<const Image> fillPattern;
 };
 
 namespace {
@@ -85,6 +87,9 @@ void appendColor(std::string& key, const Color& c)
     appendNumber(key, c.g);
     appendNumber(key, c.b);
     appendNumber(key, c.a);
+    // Pattern colours draw differently: the picture is part of the key.
+    const void* pattern = c.pattern.get();
+    key.append(reinterpret_cast<const char*>(&pattern), sizeof pattern);
 }
 
 void appendRunKey(std::string& key, std::string_view text, const TextAttributes& a)
@@ -215,6 +220,12 @@ std::shared_ptr<const TextLayout::Impl> build(
     impl->layout = layout;
     pango_layout_set_text(layout, text.data(), static_cast<int>(text.size()));
     applyAttributes(layout, runs);
+    // Pango draws plain colours only; text of one pattern colour is filled as outlines instead.
+    if (std::all_of(runs.begin(), runs.end(), [&](const auto& run) {
+            return run.attributes.color.pattern
+                && run.attributes.color.pattern == runs.front().attributes.color.pattern;
+        }))
+        impl->fillPattern = runs.front().attributes.color.pattern;
     auto baseFont = fontDescription(runs.front().attributes.font);
     pango_layout_set_font_description(layout, baseFont.get());
 
@@ -334,7 +345,13 @@ void drawImpl(Context& context, const TextLayout::Impl& impl, Point origin, std:
                 cairo_push_group(cr);
             cairo_new_path(cr);
             cairo_move_to(cr, origin.x, origin.y);
-            pango_cairo_show_layout(cr, impl.layout);
+            if (impl.fillPattern) {
+                pango_cairo_layout_path(cr, impl.layout);
+                setSource(cr, Color::patternImage(impl.fillPattern), 1);
+                cairo_fill(cr);
+            } else {
+                pango_cairo_show_layout(cr, impl.layout);
+            }
             if (alpha < 1) {
                 cairo_pop_group_to_source(cr);
                 cairo_paint_with_alpha(cr, alpha);

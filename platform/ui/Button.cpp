@@ -149,11 +149,16 @@ std::shared_ptr<const Image> Button::currentBackgroundImage() const
     return backgroundImageForState(state());
 }
 
+Font Button::defaultTitleFont()
+{
+    return Font::system(15);
+}
+
 std::shared_ptr<Label> Button::titleLabel()
 {
     if (!m_titleLabel) {
         m_titleLabel = Label::create();
-        m_titleLabel->setFont(Font::system(15));
+        m_titleLabel->setFont(defaultTitleFont());
         m_titleLabel->setTextAlignment(TextAlignment::Center);
         m_titleLabel->setIsAccessibilityElement(false);
         addSubview(m_titleLabel);

@@ -53,6 +53,8 @@ public:
     std::shared_ptr<const Image> currentBackgroundImage() const;
 
     // The views that show the title and the image (made on first use); style the label's font here.
+    // The title label starts with defaultTitleFont().
+    static Font defaultTitleFont();
     std::shared_ptr<Label> titleLabel();
     std::shared_ptr<ImageView> imageView();
 

@@ -40,6 +40,12 @@ Label::Label(const Rect& frame)
     setUserInteractionEnabled(false);
 }
 
+Label::Label(std::shared_ptr<Layer> layer, const Rect& frame)
+    : View(std::move(layer), frame)
+{
+    setUserInteractionEnabled(false);
+}
+
 Label::~Label() = default;
 
 std::string Label::text() const

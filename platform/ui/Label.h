@@ -83,6 +83,10 @@ public:
     AccessibilityTraits accessibilityTraits() const override;
     bool isAccessibilityElement() const override;
 
+protected:
+    // For labels backed by another kind of layer.
+    Label(std::shared_ptr<Layer>, const Rect& frame);
+
 private:
     TextLayout makeLayout(double widthLimit, double heightLimit, int lines, double scale,
         const std::optional<Color>& colorOverride) const;

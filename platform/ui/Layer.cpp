@@ -5,6 +5,7 @@
 #include "platform/ui/Animation.h"
 #include "platform/ui/BasicAnimation.h"
 #include "platform/ui/CompletionGroup.h"
+#include "platform/ui/DisplayLink.h"
 #include "platform/ui/Transaction.h"
 
 #include <algorithm>
@@ -523,6 +524,10 @@ void Layer::addAnimation(const std::shared_ptr<const LayerAnimation>& animation,
                 this, [serial = record.serial](Layer& layer, Timer&) { layer.finishAnimation(serial); }));
     }
     noteRunning();
+    if (needsDisplayForKey(running->keyPath())) {
+        display();
+        displayOnEveryRefresh();
+    }
 }
 
 void Layer::finishAnimation(std::uint64_t serial)
@@ -540,6 +545,8 @@ void Layer::finishAnimation(std::uint64_t serial)
     }
     markChanged();
     auto protector = shared_from_this(); // The completion may release this layer.
+    if (needsDisplayForKey(animation->keyPath()))
+        display();
     animation->notifyStopped(true);
 }
 
@@ -550,6 +557,8 @@ void Layer::removeAnimationAt(std::size_t index)
     if (record.endTimer)
         record.endTimer->invalidate();
     markChanged();
+    if (needsDisplayForKey(record.animation->keyPath()))
+        display();
     if (!record.ended)
         dispatchAsyncMain([animation = record.animation] { animation->notifyStopped(false); });
 }
@@ -623,6 +632,77 @@ std::vector<std::shared_ptr<Layer>> Layer::layersWithRunningAnimations()
         return false;
     });
     return result;
+}
+
+// MARK: Display on refresh
+
+namespace {
+
+std::vector<std::weak_ptr<Layer>>& displayedLayers()
+{
+    static std::vector<std::weak_ptr<Layer>> layers;
+    return layers;
+}
+
+std::shared_ptr<DisplayLink>& displayRefreshLink()
+{
+    static std::shared_ptr<DisplayLink> link;
+    return link;
+}
+
+} // namespace
+
+bool Layer::needsDisplayForKey(std::string_view) const
+{
+    return false;
+}
+
+void Layer::display()
+{
+    setNeedsDisplay();
+}
+
+bool Layer::hasRunningDisplayAnimation() const
+{
+    return std::any_of(m_animations.begin(), m_animations.end(),
+        [this](auto& r) { return !r.ended && needsDisplayForKey(r.animation->keyPath()); });
+}
+
+void Layer::displayOnEveryRefresh()
+{
+    auto& layers = displayedLayers();
+    std::erase_if(layers, [](auto& w) { return w.expired(); });
+    if (std::none_of(layers.begin(), layers.end(), [this](auto& w) { return w.lock().get() == this; }))
+        layers.push_back(weakAs<Layer>());
+    auto& link = displayRefreshLink();
+    // A run loop reset between tests drops the link's timer: start a new one then.
+    if (!link || !link->isScheduled()) {
+        if (link)
+            link->invalidate();
+        link = DisplayLink::create([](DisplayLink&) { refreshDisplays(); });
+        link->addToRunLoop(RunLoop::main());
+    }
+}
+
+void Layer::refreshDisplays()
+{
+    auto layers = displayedLayers();
+    for (auto& weak : layers) {
+        auto layer = weak.lock();
+        if (!layer)
+            continue;
+        if (layer->hasRunningDisplayAnimation())
+            layer->display();
+        else
+            std::erase_if(displayedLayers(), [&](auto& w) { return w.lock() == layer; });
+    }
+    std::erase_if(displayedLayers(), [](auto& w) { return w.expired(); });
+    if (displayedLayers().empty()) {
+        if (auto link = displayRefreshLink()) {
+            displayRefreshLink().reset();
+            link->invalidate();
+        }
+    }
 }
 
 // MARK: Presentation

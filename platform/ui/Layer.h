@@ -181,6 +181,14 @@ public:
     std::optional<AnimationValue> presentationValueForKey(std::string_view key) const;
     bool isPresentation() const { return m_isPresentation; }
 
+    // Content that follows an animated key (a frame number, a counter): a subclass answering true
+    // for the key gets display() on every screen refresh while an animation of it runs, once when
+    // it starts, and once when it ends or is removed, so the content can read the value on screen
+    // from presentationValueForKey(). Such keys are stored as custom keys (no implicit animation).
+    virtual bool needsDisplayForKey(std::string_view key) const;
+    // Brings the layer's own content up to date; the base marks the layer for redrawing.
+    virtual void display();
+
     // Drawing. What the layer's class draws (a shape, a gradient, text) in its bounds' space,
     // after its contents image and the delegate's drawing; nothing for a plain layer.
     virtual void drawInContext(Context&) const;
@@ -264,6 +272,9 @@ private:
     void removeAnimationAt(std::size_t index);
     void applyAnimations(Layer& into, TimePoint time) const;
     void noteRunning();
+    bool hasRunningDisplayAnimation() const;
+    void displayOnEveryRefresh();
+    static void refreshDisplays();
 
     Properties m_props;
     std::shared_ptr<Layer> m_mask;

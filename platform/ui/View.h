@@ -246,6 +246,9 @@ public:
     // Whether this view is one element (a label, a button) rather than a container.
     virtual bool isAccessibilityElement() const;
     void setIsAccessibilityElement(bool);
+    // Assistive technology steps an adjustable element's value up or down; nothing by default.
+    virtual void accessibilityIncrement() { }
+    virtual void accessibilityDecrement() { }
     bool accessibilityElementsHidden() const { return m_accessibility.elementsHidden; }
     void setAccessibilityElementsHidden(bool h) { m_accessibility.elementsHidden = h; }
 

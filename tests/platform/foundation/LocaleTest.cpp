@@ -116,6 +116,24 @@ TEST_F(LocaleTest, NamesLanguagesAndCountriesInItsLanguage)
     EXPECT_EQ(english.localizedStringForCountryCode(""), std::nullopt);
 }
 
+TEST_F(LocaleTest, UppercasesByTheLanguagesRules)
+{
+    struct Case {
+        const char* locale;
+        const char* text;
+        const char* expected;
+    } cases[] = {
+        { "en_US", "off", "OFF" },
+        { "de_DE", "straße", "STRASSE" },
+        { "ru_RU", "выкл", "ВЫКЛ" },
+        { "tr_TR", "izin", "İZİN" },
+        { "en_US", "izin", "IZIN" },
+        { "en_US", "", "" },
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(Locale(c.locale).uppercaseString(c.text), c.expected) << c.locale << " " << c.text;
+}
+
 TEST_F(LocaleTest, PreferredLanguagesComeFromTheEnvironment)
 {
     struct Case {

@@ -125,6 +125,35 @@ TEST_F(TextLayoutTest, LinesPastTheLimitAreNotDrawn)
     EXPECT_GT(lowestInk(all), two.size().height + body.font.lineHeight());
 }
 
+TEST_F(TextLayoutTest, APatternColourFillsTheGlyphsWithItsPicture)
+{
+    // A picture of two stripes, red above green: the glyphs show both and nothing else.
+    auto stripes = Image::draw({ 2, 2 }, 1, [](Context& c) {
+        c.fillRect({ 0, 0, 2, 1 }, Color::red());
+        c.fillRect({ 0, 1, 2, 1 }, Color::green());
+    });
+    TextAttributes striped { .font = Font::boldSystem(30), .color = Color::patternImage(stripes) };
+    auto image = Image::draw(
+        { 100, 40 }, 1, [&](Context& c) { TextLayout("WM", striped, {}, 100).draw(c, Point {}); });
+    int red = 0, green = 0, other = 0;
+    for (int y = 0; y < image->pixelHeight(); ++y) {
+        for (int x = 0; x < image->pixelWidth(); ++x) {
+            Color p = image->pixelColor(x, y);
+            if (p.a < 0.99)
+                continue; // Edges and the background.
+            if (p.r > 0.9 && p.g < 0.1)
+                ++red;
+            else if (p.g > 0.9 && p.r < 0.1)
+                ++green;
+            else
+                ++other;
+        }
+    }
+    EXPECT_GT(red, 20);
+    EXPECT_GT(green, 20);
+    EXPECT_EQ(other, 0);
+}
+
 TEST_F(TextLayoutTest, AHeightLimitDropsTheLinesThatDoNotFit)
 {
     const double line = body.font.lineHeight();

@@ -1,0 +1,80 @@
+#include "rider/UI/RQLogoSpriteImageView.h"
+
+#include "rider/UI/RQLogoSpriteLayer.h"
+
+#include "platform/ui/BasicAnimation.h"
+#include "platform/ui/Window.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+
+namespace rider {
+
+RQLogoSpriteImageView::RQLogoSpriteImageView(const platform::Rect& frame)
+    : platform::View(frame)
+    , m_animationLayer(RQLogoSpriteLayer::create())
+{
+    m_animationLayer->setFrame(bounds());
+    m_animationLayer->setCurrentFrame(1);
+    layer()->addSublayer(m_animationLayer);
+}
+
+void RQLogoSpriteImageView::playFrames(double from, double to, double seconds)
+{
+    auto animation = platform::BasicAnimation::create(RQLogoSpriteLayer::kCurrentFrameKey, from, to);
+    animation->setDuration(
+        std::chrono::duration_cast<platform::Duration>(std::chrono::duration<double>(seconds)));
+    animation->setRepeatCount(1);
+    animation->setAutoreverses(false);
+    m_animationLayer->setCurrentFrame(kRestingFrame);
+    m_animationLayer->addAnimation(animation, RQLogoSpriteLayer::kCurrentFrameKey);
+}
+
+void RQLogoSpriteImageView::startAnimating()
+{
+    playFrames(0, kLastFrame, kAnimationSeconds);
+}
+
+void RQLogoSpriteImageView::goToEnd()
+{
+    playFrames(kLastFrame, kLastFrame, 0.01);
+}
+
+void RQLogoSpriteImageView::goToStart()
+{
+    m_animationLayer->setCurrentFrame(1);
+}
+
+void RQLogoSpriteImageView::setPosition(double position)
+{
+    double frame = std::round(position * kLastFrame);
+    frame = std::isfinite(frame) ? std::clamp(frame, 0.0, static_cast<double>(kLastFrame)) : 0;
+    m_animationLayer->setCurrentFrame(static_cast<unsigned long>(frame));
+}
+
+double RQLogoSpriteImageView::position() const
+{
+    return static_cast<double>(m_animationLayer->currentFrame()) / kRestingFrame;
+}
+
+void RQLogoSpriteImageView::didMoveToWindow()
+{
+    if (!window())
+        return;
+    m_animationLayer->setCurrentFrame(kRestingFrame);
+}
+
+void RQLogoSpriteImageView::layoutSubviews()
+{
+    platform::View::layoutSubviews();
+    m_animationLayer->setFrame(bounds());
+    m_animationLayer->display();
+}
+
+platform::Size RQLogoSpriteImageView::intrinsicContentSize() const
+{
+    return { 277, 277 };
+}
+
+} // namespace rider

@@ -1,0 +1,25 @@
+#pragma once
+
+// The current rider's own settings (a dictionary kept in the user defaults under the rider's
+// uuid), as the kit reaches them: the application fills the seam at start-up. Unset, reads give
+// none and writes do nothing, as they do while no rider is signed in. Lives in a shared instance,
+// so every test starts with none. Main thread only.
+
+#include "platform/foundation/Json.h"
+#include "platform/foundation/SharedInstances.h"
+
+#include <functional>
+#include <optional>
+#include <string>
+
+namespace rider {
+
+struct RQUserDefaultsRiderSeam {
+    std::function<std::optional<platform::Json>(const std::string& key)> objectForKey;
+    std::function<void(const platform::Json& value, const std::string& key)> setObjectForKey;
+    std::function<void()> synchronize;
+
+    static RQUserDefaultsRiderSeam& shared() { return *platform::SharedInstances::get<RQUserDefaultsRiderSeam>(); }
+};
+
+} // namespace rider
