@@ -1,5 +1,6 @@
 #include "rider/UI/RQCollectionViewCell.h"
 
+#include "rider/UI/RQBadgeView.h"
 #include "rider/UI/RQColor.h"
 #include "rider/UI/RQFont.h"
 
@@ -95,7 +96,7 @@ RQCollectionViewCell::RQCollectionViewCell(const platform::Rect& frame)
     , m_topSeparatorView(platform::View::create())
     , m_bottomSeparatorView(platform::View::create())
     , m_accessoryView(platform::View::create())
-    , m_badgeView(platform::View::create())
+    , m_badgeView(RQBadgeView::create())
 {
 }
 
@@ -402,7 +403,7 @@ void RQCollectionViewCell::updateConstraints()
     ViewPtr info = m_infoTextLabel;
     ViewPtr picture = m_imageView;
     const ViewPtr& accessory = m_accessoryView;
-    const ViewPtr& badge = m_badgeView;
+    ViewPtr badge = m_badgeView;
     double m = margin();
     bool hasAccessory = m_accessoryStyle != 0;
     std::vector<std::shared_ptr<LayoutConstraint>> c;

@@ -33,6 +33,8 @@ class Switch;
 
 namespace rider {
 
+class RQBadgeView;
+
 class RQCollectionViewCell : public platform::CollectionViewCell {
 public:
     static std::shared_ptr<RQCollectionViewCell> create(const platform::Rect& frame = {});
@@ -55,8 +57,8 @@ public:
     const std::shared_ptr<platform::View>& accessoryView() const { return m_accessoryView; }
     // The switch of accessory style 2; none before.
     const std::shared_ptr<platform::Switch>& switchView() const { return m_switchView; }
-    // Where the badge sits, left of the accessory.
-    const std::shared_ptr<platform::View>& badgeView() const { return m_badgeView; }
+    // A small badge left of the accessory.
+    const std::shared_ptr<RQBadgeView>& badgeView() const { return m_badgeView; }
 
     int style() const { return m_style; }
     void setStyle(int);
@@ -123,7 +125,7 @@ private:
     std::shared_ptr<platform::View> m_bottomSeparatorView;
     std::shared_ptr<platform::View> m_accessoryView;
     std::shared_ptr<platform::Switch> m_switchView;
-    std::shared_ptr<platform::View> m_badgeView;
+    std::shared_ptr<RQBadgeView> m_badgeView;
     int m_style { 0 };
     unsigned m_imageViewStyle { 0 };
     int m_accessoryStyle { 0 };

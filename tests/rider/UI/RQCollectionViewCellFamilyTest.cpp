@@ -1,4 +1,7 @@
 #include "rider/UI/RQActivityIndicatorCollectionViewCell.h"
+#include "rider/UI/RQBadgeView.h"
+#include "rider/UI/RQButton.h"
+#include "rider/UI/RQButtonCollectionViewCell.h"
 #include "rider/UI/RQCardCollectionViewCell.h"
 #include "rider/UI/RQColor.h"
 #include "rider/UI/RQImageCollectionViewCell.h"
@@ -38,6 +41,7 @@ class RQCollectionViewCellFamilyTest : public tavo::test::PlatformTest { };
 TEST_F(RQCollectionViewCellFamilyTest, EachClassIsItsOwnReuseIdentifier)
 {
     EXPECT_EQ(rider::RQActivityIndicatorCollectionViewCell::identifier(), "RQActivityIndicatorCollectionViewCell");
+    EXPECT_EQ(rider::RQButtonCollectionViewCell::identifier(), "RQButtonCollectionViewCell");
     EXPECT_EQ(rider::RQCardCollectionViewCell::identifier(), "RQCardCollectionViewCell");
     EXPECT_EQ(rider::RQImageCollectionViewCell::identifier(), "RQImageCollectionViewCell");
     EXPECT_EQ(rider::RQMenuCollectionViewCell::identifier(), "RQMenuCollectionViewCell");
@@ -53,6 +57,23 @@ TEST_F(RQCollectionViewCellFamilyTest, ActivityRowCentresAStoppedSpinner)
     EXPECT_EQ(spinner.frame().center(), platform::Point(187.5, 22.5));
     cell->activityIndicator()->startAnimating();
     EXPECT_FALSE(spinner.isHidden());
+}
+
+TEST_F(RQCollectionViewCellFamilyTest, ButtonRowFillsOrSitsUnderItsLabel)
+{
+    EXPECT_EQ(rider::RQButtonCollectionViewCell::cellHeight(), 52) << "a 42-point kit button";
+    auto row = rider::RQButtonCollectionViewCell::create({ 0, 0, 345, 52 });
+    EXPECT_EQ(row->style(), 4);
+    EXPECT_EQ(row->button()->style(), 3U);
+    layOut(*row);
+    EXPECT_EQ(row->button()->frame(), Rect(0, 5, 345, 42)) << "without a label, 5 above and below";
+
+    auto labelled = rider::RQButtonCollectionViewCell::create({ 0, 0, 345, 80 });
+    labelled->textLabel()->setText("Payment");
+    layOut(*labelled);
+    EXPECT_EQ(labelled->textLabel()->frame().origin, platform::Point(0, 0));
+    EXPECT_DOUBLE_EQ(labelled->button()->frame().y(), labelled->textLabel()->frame().maxY() + 5);
+    EXPECT_DOUBLE_EQ(labelled->button()->frame().maxY(), 80);
 }
 
 TEST_F(RQCollectionViewCellFamilyTest, CardPlacesTheCircularPictureOnlyWhenItHasOne)
@@ -131,9 +152,15 @@ TEST_F(RQCollectionViewCellFamilyTest, FamilyLooks)
     auto row = rider::RQMenuCollectionViewCell::create({ 130, 205, 245, 50 });
     board->addSubview(row);
     row->textLabel()->setText("Trips");
+    row->badgeView()->textLabel()->setText("2");
     row->setHighlighted(true);
 
-    for (const auto& cell : std::initializer_list<std::shared_ptr<rider::RQCollectionViewCell>> { card, tile, row }) {
+    auto buttonRow = rider::RQButtonCollectionViewCell::create({ 15, 360, 345, 52 });
+    board->addSubview(buttonRow);
+    buttonRow->button()->setTitle("Add payment");
+
+    for (const auto& cell :
+        std::initializer_list<std::shared_ptr<rider::RQCollectionViewCell>> { card, tile, row, buttonRow }) {
         layOut(*cell);
     }
     board->layoutIfNeeded();
