@@ -1,21 +1,20 @@
 // Rendering a full 375x667 screen at scale 2 holding 200 views (rounded, bordered, shadowed
 // cards with labels), against raw Cairo drawing the same shapes and text with its text layouts
 // and blurred shadow masks made once beforehand. A second benchmark moves one card per frame,
-// which redraws only the changed region. A third draws a screen of the kit's widgets: gradient
-// buttons with shadows, a grouped kit list and a callout over a blurred backdrop.
+// which redraws only the changed region. A third draws a screen of kit widgets: glossy kit buttons
+// with shadows and gradients, a grid of kit-styled cells, and a swipable callout over the blurred
+// snapshot of it all.
 
 #include "BenchSupport.h"
 
-#include "rider/UI/RQCollectionView.h"
-#include "rider/UI/RQCollectionViewCell.h"
+#include "rider/UI/RQButton.h"
 #include "rider/UI/RQColor.h"
 #include "rider/UI/RQFont.h"
+#include "rider/UI/RQSwipableCalloutView.h"
 
 #include "platform/foundation/Clock.h"
+#include "platform/foundation/RunLoop.h"
 #include "platform/graphics/Image.h"
-#include "platform/ui/Button.h"
-#include "platform/ui/GradientLayer.h"
-#include "platform/ui/ImageView.h"
 #include "platform/graphics/Font.h"
 #include "platform/ui/Animation.h"
 #include "platform/ui/Label.h"
@@ -26,8 +25,8 @@
 #include <cairo.h>
 #include <pango/pangocairo.h>
 
+#include <algorithm>
 #include <cmath>
-#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -127,7 +126,7 @@ PangoContext* makePangoContext()
     return context;
 }
 
-PangoLayout* layout(PangoContext* context, const std::string& text, const char* font, double width)
+PangoLayout* makeLayout(PangoContext* context, const std::string& text, const char* font, double width)
 {
     auto* l = pango_layout_new(context);
     auto* description = pango_font_description_from_string(font);
@@ -140,14 +139,14 @@ PangoLayout* layout(PangoContext* context, const std::string& text, const char* 
     return l;
 }
 
-// The alpha of a rounded rectangle blurred by three box passes (about a Gaussian), with a margin
-// of twice the radius on every side, made once as a shadow cache would.
-cairo_surface_t* blurredRoundedMask(double width, double height, double cornerRadius, double shadowRadius)
+// A box blur of a rounded rect's shape, three passes (about a Gaussian), with a margin of twice
+// the radius around it: what a shadow masks, made once.
+cairo_surface_t* shadowMask(double width, double height, double cornerRadius, double radius)
 {
-    double margin = 2 * shadowRadius;
+    double margin = 2 * radius;
     int w = static_cast<int>((width + 2 * margin) * kScale);
     int h = static_cast<int>((height + 2 * margin) * kScale);
-    auto* mask = cairo_image_surface_create(CAIRO_FORMAT_A8, w, h);
+    cairo_surface_t* mask = cairo_image_surface_create(CAIRO_FORMAT_A8, w, h);
     cairo_t* cr = cairo_create(mask);
     cairo_scale(cr, kScale, kScale);
     roundedRect(cr, margin, margin, width, height, cornerRadius);
@@ -156,7 +155,7 @@ cairo_surface_t* blurredRoundedMask(double width, double height, double cornerRa
     cairo_surface_flush(mask);
     unsigned char* data = cairo_image_surface_get_data(mask);
     int stride = cairo_image_surface_get_stride(mask);
-    int r = std::max(1, static_cast<int>(shadowRadius * kScale / 2));
+    int r = std::max(1, static_cast<int>(radius * kScale / 2));
     std::vector<int> line(static_cast<std::size_t>(std::max(w, h)));
     for (int pass = 0; pass < 3; ++pass) {
         for (int y = 0; y < h; ++y) {
@@ -184,48 +183,92 @@ cairo_surface_t* blurredRoundedMask(double width, double height, double cornerRa
     return mask;
 }
 
+void setSource(cairo_t* cr, const Color& c)
+{
+    cairo_set_source_rgba(cr, c.r, c.g, c.b, c.a);
+}
+
+// Draws a precomputed shadow mask for a shape at `frame` (points), offset down by `dy`.
+void maskShadow(cairo_t* cr, cairo_surface_t* mask, const Rect& frame, double radius, double dy, double opacity)
+{
+    cairo_save(cr);
+    cairo_identity_matrix(cr);
+    cairo_set_source_rgba(cr, 0, 0, 0, opacity);
+    cairo_mask_surface(cr, mask, (frame.x() - 2 * radius) * kScale, (frame.y() + dy - 2 * radius) * kScale);
+    cairo_restore(cr);
+}
+
+// A screen-sized Cairo surface at scale 2 with a Pango context, owning the text layouts and
+// surfaces a bare-Cairo scene makes beforehand.
+class RawCanvas {
+public:
+    RawCanvas()
+        : m_surface(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 750, 1334))
+        , m_cr(cairo_create(m_surface))
+        , m_context(makePangoContext())
+    {
+    }
+    ~RawCanvas()
+    {
+        for (auto* l : m_layouts)
+            g_object_unref(l);
+        for (auto* s : m_ownedSurfaces)
+            cairo_surface_destroy(s);
+        g_object_unref(m_context);
+        cairo_destroy(m_cr);
+        cairo_surface_destroy(m_surface);
+    }
+    RawCanvas(const RawCanvas&) = delete;
+    RawCanvas& operator=(const RawCanvas&) = delete;
+
+protected:
+    PangoLayout* layout(const std::string& text, const char* font, double width)
+    {
+        return m_layouts.emplace_back(makeLayout(m_context, text, font, width));
+    }
+    cairo_surface_t* own(cairo_surface_t* surface) { return m_ownedSurfaces.emplace_back(surface); }
+    // Starts a frame in points; endFrame() finishes it.
+    cairo_t* beginFrame()
+    {
+        cairo_save(m_cr);
+        cairo_scale(m_cr, kScale, kScale);
+        return m_cr;
+    }
+    void endFrame()
+    {
+        cairo_restore(m_cr);
+        cairo_surface_flush(m_surface);
+    }
+
+private:
+    cairo_surface_t* m_surface;
+    cairo_t* m_cr;
+    PangoContext* m_context;
+    std::vector<PangoLayout*> m_layouts;
+    std::vector<cairo_surface_t*> m_ownedSurfaces;
+};
+
 // The same screen in bare Cairo and Pango, with text laid out and the shadow blurred beforehand.
-class RawScene {
+class RawScene : public RawCanvas {
 public:
     RawScene()
     {
-        m_surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 750, 1334);
-        m_cr = cairo_create(m_surface);
-        m_context = makePangoContext();
         for (int i = 0; i < kColumns * kRows; ++i) {
-            m_titles.push_back(layout(m_context, titleOf(i), "DejaVu Sans Semi-Bold 10px", 110));
-            m_subtitles.push_back(layout(m_context, subtitleOf(i), "DejaVu Sans 9px", 110));
+            m_titles.push_back(layout(titleOf(i), "DejaVu Sans Semi-Bold 10px", 110));
+            m_subtitles.push_back(layout(subtitleOf(i), "DejaVu Sans 9px", 110));
         }
-        makeShadowMask();
-    }
-    ~RawScene()
-    {
-        for (auto* l : m_titles)
-            g_object_unref(l);
-        for (auto* l : m_subtitles)
-            g_object_unref(l);
-        g_object_unref(m_context);
-        cairo_surface_destroy(m_shadow);
-        cairo_destroy(m_cr);
-        cairo_surface_destroy(m_surface);
+        m_shadow = own(shadowMask(kCellWidth, kCellHeight, 6, kShadowRadius));
     }
 
     void draw()
     {
-        cairo_t* cr = m_cr;
-        cairo_save(cr);
-        cairo_scale(cr, kScale, kScale);
+        cairo_t* cr = beginFrame();
         cairo_set_source_rgb(cr, 0xEF / 255.0, 0xEF / 255.0, 0xF4 / 255.0);
         cairo_paint(cr);
         for (int i = 0; i < kColumns * kRows; ++i) {
             Rect f = cardFrame(i);
             // Shadow: the blurred mask, offset down one point.
-            cairo_save(cr);
-            cairo_identity_matrix(cr);
-            cairo_set_source_rgba(cr, 0, 0, 0, 0.3);
-            cairo_mask_surface(
-                cr, m_shadow, (f.x() - 2 * kShadowRadius) * kScale, (f.y() + 1 - 2 * kShadowRadius) * kScale);
-            cairo_restore(cr);
+            maskShadow(cr, m_shadow, f, kShadowRadius, 1, 0.3);
             roundedRect(cr, f.x(), f.y(), f.width(), f.height(), 6);
             cairo_set_source_rgb(cr, 1, 1, 1);
             cairo_fill(cr);
@@ -252,33 +295,27 @@ public:
             cairo_set_line_width(cr, 1);
             cairo_stroke(cr);
         }
-        cairo_restore(cr);
-        cairo_surface_flush(m_surface);
+        endFrame();
     }
 
 private:
-    void makeShadowMask() { m_shadow = blurredRoundedMask(kCellWidth, kCellHeight, 6, kShadowRadius); }
-
-    cairo_surface_t* m_surface { nullptr };
-    cairo_t* m_cr { nullptr };
-    PangoContext* m_context { nullptr };
     cairo_surface_t* m_shadow { nullptr };
     std::vector<PangoLayout*> m_titles;
     std::vector<PangoLayout*> m_subtitles;
 };
 
-// Times full redraws of the window on screen against `raw` drawing the same screen.
-template <class Anchor> void reportFullRedraws(benchmark::State& state, Renderer& renderer, Anchor& raw)
+// Times full redraws of the key window against `anchor`: a full redraw should cost no more than
+// drawing the same scene with bare Cairo.
+template <class Anchor>
+void measureFullRedraw(benchmark::State& state, Renderer& renderer, Anchor&& anchor)
 {
     auto ours = [&] {
         renderer.invalidate();
         benchmark::DoNotOptimize(renderer.renderFrame());
     };
-    auto anchor = [&] { raw.draw(); };
     for (auto _ : state)
         ours();
     state.counters["layers_drawn"] = static_cast<double>(renderer.layersDrawnInLastFrame());
-    // A full redraw should cost no more than drawing the same scene with bare Cairo.
     tavo::bench::reportRatio(state, ours, anchor, 10, tavo::bench::Target::ratioAtMost(1.0));
 }
 
@@ -291,7 +328,7 @@ void BM_RenderFullScreenOf200Views(benchmark::State& state)
     renderer.renderFrame(); // Warms the text layout and shadow caches, as a running program has.
     RawScene raw;
     state.counters["views"] = static_cast<double>(kColumns * kRows * 5);
-    reportFullRedraws(state, renderer, raw);
+    measureFullRedraw(state, renderer, [&] { raw.draw(); });
 }
 BENCHMARK(BM_RenderFullScreenOf200Views)->Unit(benchmark::kMillisecond);
 
@@ -320,267 +357,225 @@ void BM_RenderAnimatedFrame(benchmark::State& state)
 }
 BENCHMARK(BM_RenderAnimatedFrame)->Unit(benchmark::kMillisecond);
 
-// The kit's widgets on one screen.
-constexpr int kKitSections = 2;
-constexpr int kKitRowsPerSection = 3;
-constexpr int kKitButtons = 4;
-const Rect kCalloutFrame { 20, 40, 335, 90 };
-const Rect kListFrame { 0, 150, 375, 380 };
+// The kit screen: 21 kit-styled cells, four glossy kit buttons with shadows and gradients, and a
+// swipable callout shown over the blurred snapshot of them.
+constexpr int kKitColumns = 3;
+constexpr int kKitRows = 7;
+constexpr double kKitCellWidth = 115;
+constexpr double kKitCellHeight = 58;
+constexpr double kKitButtonWidth = 165;
+constexpr double kKitButtonHeight = 42;
+constexpr unsigned kKitButtonStyles[] = { 40, 42, 43, 40 };
+constexpr const char* kKitButtonTitles[] = { "Request", "Confirm", "Cancel", "Split fare" };
+constexpr Rect kKitCard { 20, 170, 335, 150 };
+constexpr Point kKitCalloutPoint { 280, 511 };
+
+Rect kitCellFrame(int index)
+{
+    int column = index % kKitColumns;
+    int row = index / kKitColumns;
+    return { 8 + column * (kKitCellWidth + 6), 24 + row * (kKitCellHeight + 6), kKitCellWidth, kKitCellHeight };
+}
 
 Rect kitButtonFrame(int index)
 {
-    return { 15 + (index % 2) * 180.0, 560 + (index / 2) * 52.0, 165, 42 };
+    return { 15 + (index % 2) * 180.0, 490 + (index / 2) * 56.0, kKitButtonWidth, kKitButtonHeight };
 }
 
-// A soft full-screen picture, as a blurred snapshot of the map would be: premultiplied ARGB.
-std::vector<std::uint32_t> softBackdropPixels()
+std::shared_ptr<Label> kitLabel(const Rect& frame, const Font& font, const Color& color, const std::string& text)
 {
-    std::vector<std::uint32_t> pixels(750 * 1334);
-    for (int y = 0; y < 1334; ++y) {
-        for (int x = 0; x < 750; ++x) {
-            auto r = static_cast<std::uint32_t>(200 + 40 * std::sin(x / 90.0));
-            auto g = static_cast<std::uint32_t>(210 + 30 * std::cos(y / 120.0));
-            auto b = static_cast<std::uint32_t>(220 + 25 * std::sin((x + y) / 150.0));
-            pixels[static_cast<std::size_t>(y * 750 + x)] = 0xFF000000U | r << 16 | g << 8 | b;
-        }
-    }
-    return pixels;
+    auto label = Label::create(frame);
+    label->setFont(font);
+    label->setTextColor(color);
+    label->setText(text);
+    return label;
 }
-
-class KitRows : public rider::RQCollectionViewDataSource, public rider::RQCollectionViewDelegate {
-public:
-    int collectionViewNumberOfItemsInSection(rider::RQCollectionView&, int) override { return kKitRowsPerSection; }
-    std::optional<int> numberOfSectionsInCollectionView(rider::RQCollectionView&) override { return kKitSections; }
-    std::shared_ptr<CollectionViewCell> collectionViewCellForItemAtIndexPath(
-        rider::RQCollectionView& list, const IndexPath& path) override
-    {
-        auto cell = std::static_pointer_cast<rider::RQCollectionViewCell>(
-            list.dequeueReusableCellWithIdentifier(rider::RQCollectionViewCell::identifier(), path));
-        cell->setStyle(2);
-        cell->maskCornersForIndex(static_cast<unsigned>(path.item), kKitRowsPerSection);
-        cell->setAccessoryStyle(1);
-        cell->textLabel()->setText("Setting " + std::to_string(path.section * kKitRowsPerSection + path.item));
-        cell->infoTextLabel()->setText("On");
-        cell->setNeedsUpdateConstraints();
-        return cell;
-    }
-    std::optional<Size> collectionViewLayoutSizeForItemAtIndexPath(
-        rider::RQCollectionView&, rider::RQCollectionViewLayout&, const IndexPath&) override
-    {
-        return Size { 345, 50 };
-    }
-};
 
 struct KitScene {
     std::shared_ptr<Window> window;
-    std::shared_ptr<KitRows> rows;
+    std::shared_ptr<rider::RQSwipableCalloutView> callout;
 };
 
-KitScene makeKitScene(const std::vector<std::uint32_t>& backdrop)
+KitScene makeKitScene()
 {
+    using rider::RQColor::tavoBlack100;
+    using rider::RQColor::tavoGrey100;
     KitScene scene;
     scene.window = Window::create();
-    auto picture = ImageView::create(Image::fromPixels(
-        750, 1334, reinterpret_cast<const std::uint8_t*>(backdrop.data()), 750 * 4, kScale));
-    picture->setFrame({ 0, 0, 375, 667 });
-    scene.window->addSubview(picture);
-
-    auto callout = View::create(kCalloutFrame);
-    callout->setBackgroundColor(rider::RQColor::whiteColor());
-    callout->layer()->setCornerRadius(8);
-    callout->layer()->setShadowOpacity(0.25);
-    callout->layer()->setShadowRadius(6);
-    callout->layer()->setShadowOffset({ 0, 2 });
-    auto title = Label::create({ 16, 16, 303, 22 });
-    title->setFont(rider::RQFont::h1());
-    title->setTextColor(rider::RQColor::tavoBlack100());
-    title->setText("Pickup in 4 min");
-    callout->addSubview(title);
-    auto detail = Label::create({ 16, 44, 303, 16 });
-    detail->setFont(rider::RQFont::bylineText());
-    detail->setTextColor(rider::RQColor::tavoBlack40());
-    detail->setText("Harbour Road, gate 3");
-    callout->addSubview(detail);
-    scene.window->addSubview(callout);
-
-    scene.rows = std::make_shared<KitRows>();
-    auto list = rider::RQCollectionView::create(kListFrame, 1);
-    list->registerClass(rider::RQCollectionViewCell::identifier(), [] { return rider::RQCollectionViewCell::create(); });
-    list->setDataSource(scene.rows);
-    list->setDelegate(scene.rows);
-    scene.window->addSubview(list);
-
-    // The buttons' colour is a gradient sublayer, with no background colour: their shadows come
-    // from their drawn content.
-    for (int i = 0; i < kKitButtons; ++i) {
-        auto button = Button::create(kitButtonFrame(i));
-        auto layer = button->layer();
-        layer->setCornerRadius(4);
-        layer->setShadowOpacity(0.2);
-        layer->setShadowRadius(2);
-        layer->setShadowOffset({ 0, 1 });
-        auto gradient = GradientLayer::create();
-        gradient->setFrame(button->bounds());
-        gradient->setCornerRadius(4);
-        gradient->setColors({ rider::RQColor::tavoAccentBlue100(), rider::RQColor::tavoAccentBlue120() });
-        layer->insertSublayer(gradient, 0);
-        button->setTitle("Request");
-        button->setTitleColor(rider::RQColor::whiteColor());
-        button->titleLabel()->setFont(rider::RQFont::buttonText());
-        scene.window->addSubview(button);
+    scene.window->setBackgroundColor(rider::RQColor::tavoGrey20());
+    auto screen = View::create(scene.window->bounds());
+    scene.window->addSubview(screen);
+    for (int i = 0; i < kKitColumns * kKitRows; ++i) {
+        auto cell = View::create(kitCellFrame(i));
+        cell->setBackgroundColor(rider::RQColor::whiteColor());
+        cell->layer()->setCornerRadius(3);
+        cell->layer()->setBorderWidth(Screen::main().hairlineWidth());
+        cell->layer()->setBorderColor(rider::RQColor::tavoGrey40());
+        cell->addSubview(kitLabel({ 8, 8, 99, 18 }, rider::RQFont::h3(), tavoBlack100(), titleOf(i)));
+        cell->addSubview(kitLabel({ 8, 30, 99, 16 }, rider::RQFont::h6(), tavoGrey100(), subtitleOf(i)));
+        screen->addSubview(cell);
     }
+    for (int i = 0; i < 4; ++i) {
+        auto button = rider::RQButton::buttonWithStyle(kKitButtonStyles[i]);
+        button->setFrame(kitButtonFrame(i));
+        button->setTitle(kKitButtonTitles[i]);
+        button->layer()->setShadowOpacity(0.3);
+        button->layer()->setShadowRadius(kShadowRadius);
+        button->layer()->setShadowOffset({ 0, 2 });
+        screen->addSubview(button);
+    }
+    scene.callout = rider::RQSwipableCalloutView::create(scene.window->bounds());
+    scene.window->addSubview(scene.callout);
+    scene.callout->setViewFrame(kKitCard);
+    scene.callout->setCalloutPoint(kKitCalloutPoint);
+    scene.callout->setBackgroundColor(rider::RQColor::whiteColor());
+    scene.callout->addSubview(kitLabel({ 16, 16, 303, 20 }, rider::RQFont::h3(), tavoBlack100(), "Your driver is on the way"));
+    scene.callout->addSubview(
+        kitLabel({ 16, 44, 303, 16 }, rider::RQFont::h6(), tavoGrey100(), "Meet at the north entrance"));
+    scene.callout->setViewToBlurForBackground(screen);
     scene.window->makeKeyAndVisible();
-    scene.window->layoutIfNeeded();
+    scene.window->layoutIfNeeded(); // The snapshot shows the screen as laid out.
+    // Shown at once, with the backdrop blurred on its worker and in place before the frames.
+    Animation::setAnimationsEnabled(false);
+    scene.callout->showView();
+    RunLoop::main().runUntil(
+        [&] { return scene.callout->backgroundButton()->imageForState(ControlState::Normal) != nullptr; },
+        std::chrono::seconds(10));
+    Animation::setAnimationsEnabled(true);
     return scene;
 }
 
-void setRgb(cairo_t* cr, const Color& colour)
-{
-    cairo_set_source_rgba(cr, colour.r, colour.g, colour.b, colour.a);
-}
-
-// The kit screen in bare Cairo and Pango, with the text laid out and the shadows blurred beforehand.
-class RawKitScene {
+// The kit screen in bare Cairo and Pango; text laid out, shadows and the backdrop blurred beforehand
+// (the backdrop is the callout's own blurred picture, as both sides blur it once).
+class RawKitScene : public RawCanvas {
 public:
-    explicit RawKitScene(std::vector<std::uint32_t>& backdrop)
+    explicit RawKitScene(const Image& backdrop)
     {
-        m_surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 750, 1334);
-        m_cr = cairo_create(m_surface);
-        m_backdrop = cairo_image_surface_create_for_data(
-            reinterpret_cast<unsigned char*>(backdrop.data()), CAIRO_FORMAT_ARGB32, 750, 1334, 750 * 4);
-        m_context = makePangoContext();
-        m_title = layout(m_context, "Pickup in 4 min", "Inter Medium 17px", 303);
-        m_detail = layout(m_context, "Harbour Road, gate 3", "Inter 12px", 303);
-        for (int i = 0; i < kKitSections * kKitRowsPerSection; ++i) {
-            m_rowTitles.push_back(layout(m_context, "Setting " + std::to_string(i), "Inter 14px", 250));
+        for (int i = 0; i < kKitColumns * kKitRows; ++i) {
+            m_titles.push_back(layout(titleOf(i), "Inter 13px", 99));
+            m_subtitles.push_back(layout(subtitleOf(i), "Inter 12px", 99));
         }
-        m_info = layout(m_context, "On", "Inter 12px", 100);
-        m_buttonTitle = layout(m_context, "Request", "Inter Medium 15px", 165);
-        m_calloutShadow = blurredRoundedMask(kCalloutFrame.width(), kCalloutFrame.height(), 8, 6);
-        m_panelShadow = blurredRoundedMask(346, 3 * 50 + 2 * 0.5 + 1, 3, 1);
-        m_buttonShadow = blurredRoundedMask(165, 42, 4, 2);
-        m_gradient = cairo_pattern_create_linear(0, 0, 0, 42);
-        auto top = rider::RQColor::tavoAccentBlue100();
-        auto bottom = rider::RQColor::tavoAccentBlue120();
-        cairo_pattern_add_color_stop_rgb(m_gradient, 0, top.r, top.g, top.b);
-        cairo_pattern_add_color_stop_rgb(m_gradient, 1, bottom.r, bottom.g, bottom.b);
-    }
-    ~RawKitScene()
-    {
-        for (auto* l : m_rowTitles)
-            g_object_unref(l);
-        for (auto* l : { m_title, m_detail, m_info, m_buttonTitle })
-            g_object_unref(l);
-        g_object_unref(m_context);
-        cairo_pattern_destroy(m_gradient);
-        for (auto* s : { m_calloutShadow, m_panelShadow, m_buttonShadow, m_backdrop })
-            cairo_surface_destroy(s);
-        cairo_destroy(m_cr);
-        cairo_surface_destroy(m_surface);
+        for (const char* title : kKitButtonTitles)
+            m_buttonTitles.push_back(layout(title, "Inter Bold 21px", kKitButtonWidth));
+        m_cardTexts.push_back(layout("Your driver is on the way", "Inter 13px", 303));
+        m_cardTexts.push_back(layout("Meet at the north entrance", "Inter 12px", 303));
+        m_buttonShadow = own(shadowMask(kKitButtonWidth, kKitButtonHeight, 8, kShadowRadius));
+        m_cardShadow = own(shadowMask(kKitCard.width(), kKitCard.height(), 0, 5));
+        m_backdrop = own(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, backdrop.pixelWidth(), backdrop.pixelHeight()));
+        cairo_surface_flush(m_backdrop);
+        for (int y = 0; y < backdrop.pixelHeight(); ++y)
+            std::copy_n(backdrop.pixelData() + y * backdrop.stride(), backdrop.pixelWidth() * 4,
+                cairo_image_surface_get_data(m_backdrop) + y * cairo_image_surface_get_stride(m_backdrop));
+        cairo_surface_mark_dirty(m_backdrop);
     }
 
     void draw()
     {
-        cairo_t* cr = m_cr;
+        cairo_t* cr = beginFrame();
+        setSource(cr, rider::RQColor::tavoGrey20());
+        cairo_paint(cr);
+        drawCells(cr);
+        drawButtons(cr);
+        // The callout: the backdrop (half-size picture stretched), the pointer, the card.
         cairo_save(cr);
         cairo_set_source_surface(cr, m_backdrop, 0, 0);
         cairo_paint(cr);
-        cairo_scale(cr, kScale, kScale);
-
-        shadow(m_calloutShadow, kCalloutFrame, 6, 2, 0.25);
-        roundedRect(cr, kCalloutFrame.x(), kCalloutFrame.y(), kCalloutFrame.width(), kCalloutFrame.height(), 8);
-        cairo_set_source_rgb(cr, 1, 1, 1);
-        cairo_fill(cr);
-        setRgb(cr, rider::RQColor::tavoBlack100());
-        cairo_move_to(cr, kCalloutFrame.x() + 16, kCalloutFrame.y() + 16);
-        pango_cairo_show_layout(cr, m_title);
-        setRgb(cr, rider::RQColor::tavoBlack40());
-        cairo_move_to(cr, kCalloutFrame.x() + 16, kCalloutFrame.y() + 44);
-        pango_cairo_show_layout(cr, m_detail);
-
-        double y = kListFrame.y() + 15;
-        for (int section = 0; section < kKitSections; ++section) {
-            Rect panel { 14.5, y - 0.5, 346, 3 * 50 + 2 * 0.5 + 1 };
-            shadow(m_panelShadow, panel, 1, 1, 0.1);
-            roundedRect(cr, panel.x(), panel.y(), panel.width(), panel.height(), 3);
-            setRgb(cr, rider::RQColor::tavoGrey80());
-            cairo_fill_preserve(cr);
-            cairo_set_line_width(cr, 0.5);
-            cairo_stroke(cr);
-            for (int item = 0; item < kKitRowsPerSection; ++item) {
-                roundedRect(cr, 15, y, 345, 50, item == 1 ? 0 : 2);
-                cairo_set_source_rgb(cr, 1, 1, 1);
-                cairo_fill(cr);
-                setRgb(cr, rider::RQColor::tavoBlack80());
-                cairo_move_to(cr, 27, y + 16);
-                pango_cairo_show_layout(cr, m_rowTitles[static_cast<std::size_t>(section * kKitRowsPerSection + item)]);
-                setRgb(cr, rider::RQColor::tavoBlack40());
-                cairo_move_to(cr, 316, y + 17);
-                pango_cairo_show_layout(cr, m_info);
-                cairo_move_to(cr, 340, y + 20);
-                cairo_line_to(cr, 345, y + 25);
-                cairo_line_to(cr, 340, y + 30);
-                setRgb(cr, rider::RQColor::tavoGrey80());
-                cairo_set_line_width(cr, 2);
-                cairo_stroke(cr);
-                y += 50.5;
-            }
-            y += 15 - 0.5;
-        }
-
-        for (int i = 0; i < kKitButtons; ++i) {
-            Rect frame = kitButtonFrame(i);
-            shadow(m_buttonShadow, frame, 2, 1, 0.2);
-            cairo_save(cr);
-            cairo_translate(cr, frame.x(), frame.y());
-            roundedRect(cr, 0, 0, frame.width(), frame.height(), 4);
-            cairo_set_source(cr, m_gradient);
-            cairo_fill(cr);
-            cairo_set_source_rgb(cr, 1, 1, 1);
-            cairo_move_to(cr, 52, 12);
-            pango_cairo_show_layout(cr, m_buttonTitle);
-            cairo_restore(cr);
-        }
         cairo_restore(cr);
-        cairo_surface_flush(m_surface);
+        const double line = 1 / kScale;
+        const double midY = kKitCard.midY();
+        setSource(cr, rider::RQColor::blackColor());
+        cairo_rectangle(cr, kKitCalloutPoint.x, midY, line, kKitCalloutPoint.y - midY);
+        cairo_rectangle(cr, kKitCard.width() / 2, midY, kKitCalloutPoint.x - kKitCard.width() / 2 + line, line);
+        cairo_fill(cr);
+        maskShadow(cr, m_cardShadow, kKitCard, 5, 2.5, 0.75);
+        roundedRect(cr, kKitCard.x(), kKitCard.y(), kKitCard.width(), kKitCard.height(), 3);
+        setSource(cr, rider::RQColor::whiteColor());
+        cairo_fill(cr);
+        setSource(cr, rider::RQColor::tavoBlack100());
+        cairo_move_to(cr, kKitCard.x() + 16, kKitCard.y() + 16);
+        pango_cairo_show_layout(cr, m_cardTexts[0]);
+        setSource(cr, rider::RQColor::tavoGrey100());
+        cairo_move_to(cr, kKitCard.x() + 16, kKitCard.y() + 44);
+        pango_cairo_show_layout(cr, m_cardTexts[1]);
+        endFrame();
     }
 
 private:
-    // The blurred mask of a shape at `frame`, moved down by `offsetY`, in black at `opacity`.
-    void shadow(cairo_surface_t* mask, const Rect& frame, double radius, double offsetY, double opacity)
+    void drawCells(cairo_t* cr)
     {
-        cairo_save(m_cr);
-        cairo_identity_matrix(m_cr);
-        cairo_set_source_rgba(m_cr, 0, 0, 0, opacity);
-        cairo_mask_surface(m_cr, mask, (frame.x() - 2 * radius) * kScale, (frame.y() - 2 * radius + offsetY) * kScale);
-        cairo_restore(m_cr);
+        const double hairline = 1 / kScale;
+        for (int i = 0; i < kKitColumns * kKitRows; ++i) {
+            Rect f = kitCellFrame(i);
+            roundedRect(cr, f.x(), f.y(), f.width(), f.height(), 3);
+            setSource(cr, rider::RQColor::whiteColor());
+            cairo_fill(cr);
+            roundedRect(cr, f.x() + hairline / 2, f.y() + hairline / 2, f.width() - hairline, f.height() - hairline,
+                3 - hairline / 2);
+            setSource(cr, rider::RQColor::tavoGrey40());
+            cairo_set_line_width(cr, hairline);
+            cairo_stroke(cr);
+            setSource(cr, rider::RQColor::tavoBlack100());
+            cairo_move_to(cr, f.x() + 8, f.y() + 8);
+            pango_cairo_show_layout(cr, m_titles[static_cast<std::size_t>(i)]);
+            setSource(cr, rider::RQColor::tavoGrey100());
+            cairo_move_to(cr, f.x() + 8, f.y() + 30);
+            pango_cairo_show_layout(cr, m_subtitles[static_cast<std::size_t>(i)]);
+        }
     }
 
-    cairo_surface_t* m_surface { nullptr };
-    cairo_t* m_cr { nullptr };
-    cairo_surface_t* m_backdrop { nullptr };
-    PangoContext* m_context { nullptr };
-    PangoLayout* m_title { nullptr };
-    PangoLayout* m_detail { nullptr };
-    PangoLayout* m_info { nullptr };
-    PangoLayout* m_buttonTitle { nullptr };
-    std::vector<PangoLayout*> m_rowTitles;
-    cairo_surface_t* m_calloutShadow { nullptr };
-    cairo_surface_t* m_panelShadow { nullptr };
+    void drawButtons(cairo_t* cr)
+    {
+        const Color fills[] = { rider::RQColor::greenColor(), rider::RQColor::tavoAccentBlue100(),
+            rider::RQColor::redColor(), rider::RQColor::greenColor() };
+        for (int i = 0; i < 4; ++i) {
+            Rect f = kitButtonFrame(i);
+            maskShadow(cr, m_buttonShadow, f, kShadowRadius, 2, 0.3);
+            roundedRect(cr, f.x(), f.y(), f.width(), f.height(), 8);
+            setSource(cr, fills[i]);
+            cairo_fill_preserve(cr);
+            auto* gloss = cairo_pattern_create_linear(0, f.y(), 0, f.maxY());
+            cairo_pattern_add_color_stop_rgba(gloss, 0, 0, 0, 0, 0);
+            cairo_pattern_add_color_stop_rgba(gloss, 1, 0, 0, 0, 0.25);
+            cairo_set_source(cr, gloss);
+            cairo_fill(cr);
+            cairo_pattern_destroy(gloss);
+            roundedRect(cr, f.x() + 0.5, f.y() + 0.5, f.width() - 1, f.height() - 1, 7.5);
+            cairo_set_source_rgba(cr, 0, 0, 0, 0.8);
+            cairo_set_line_width(cr, 1);
+            cairo_stroke(cr);
+            auto* title = m_buttonTitles[static_cast<std::size_t>(i)];
+            int width = 0;
+            int height = 0;
+            pango_layout_get_pixel_size(title, &width, &height);
+            double x = f.x() + (f.width() - width) / 2;
+            double y = f.y() + (f.height() - height) / 2;
+            cairo_set_source_rgba(cr, 0, 0, 0, 0.6);
+            cairo_move_to(cr, x, y - 1);
+            pango_cairo_show_layout(cr, title);
+            cairo_set_source_rgb(cr, 1, 1, 1);
+            cairo_move_to(cr, x, y);
+            pango_cairo_show_layout(cr, title);
+        }
+    }
+
     cairo_surface_t* m_buttonShadow { nullptr };
-    cairo_pattern_t* m_gradient { nullptr };
+    cairo_surface_t* m_cardShadow { nullptr };
+    cairo_surface_t* m_backdrop { nullptr };
+    std::vector<PangoLayout*> m_titles;
+    std::vector<PangoLayout*> m_subtitles;
+    std::vector<PangoLayout*> m_buttonTitles;
+    std::vector<PangoLayout*> m_cardTexts;
 };
 
 void BM_RenderKitWidgetsScreen(benchmark::State& state)
 {
     Screen::main().setSize(Screen::kSize375x667);
     Screen::main().setScale(kScale);
-    auto backdrop = softBackdropPixels();
-    auto scene = makeKitScene(backdrop);
+    auto scene = makeKitScene();
     Renderer renderer;
     renderer.renderFrame();
-    RawKitScene raw(backdrop);
-    reportFullRedraws(state, renderer, raw);
+    RawKitScene raw(*scene.callout->backgroundButton()->imageForState(ControlState::Normal));
+    measureFullRedraw(state, renderer, [&] { raw.draw(); });
 }
 BENCHMARK(BM_RenderKitWidgetsScreen)->Unit(benchmark::kMillisecond);
 

@@ -309,7 +309,10 @@ std::pair<Rect, Rect> Button::placeContent(const Rect& content) const
     bool fillVertically = contentVerticalAlignment() == ContentVerticalAlignment::Fill;
     double imageHeight = fillVertically ? content.height() : image.height;
     double titleHeight = fillVertically ? content.height() : title.height;
-    Rect imageRect { x, y(imageHeight), image.width, imageHeight };
+    // A picture without a title spreads over the whole width when the content fills it.
+    bool fillHorizontally = contentHorizontalAlignment() == ContentHorizontalAlignment::Fill;
+    double imageWidth = fillHorizontally && title.width <= 0 && image.width > 0 ? content.width() : image.width;
+    Rect imageRect { x, y(imageHeight), imageWidth, imageHeight };
     double titleWidth = contentHorizontalAlignment() == ContentHorizontalAlignment::Fill
         ? std::max(0.0, content.width() - image.width)
         : title.width;
@@ -370,6 +373,10 @@ void Button::layoutSubviews()
         m_backgroundView->setFrame(backgroundRectForBounds(b));
     if (m_imageView) {
         m_imageView->setFrame(imageRectForContentRect(content));
+        // Filled content stretches the picture to its frame; otherwise it keeps its own size.
+        bool fills = contentHorizontalAlignment() == ContentHorizontalAlignment::Fill
+            || contentVerticalAlignment() == ContentVerticalAlignment::Fill;
+        m_imageView->setContentMode(fills ? ContentMode::ScaleToFill : ContentMode::Center);
         m_imageView->setHidden(!currentImage());
     }
     if (m_titleLabel) {

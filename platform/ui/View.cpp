@@ -679,6 +679,18 @@ void View::setIsAccessibilityElement(bool element)
     m_accessibility.isElement = element;
 }
 
+Point View::accessibilityActivationPoint() const
+{
+    if (m_accessibility.activationPoint)
+        return *m_accessibility.activationPoint;
+    return convertPoint(bounds().center(), nullptr);
+}
+
+void View::setAccessibilityActivationPoint(std::optional<Point> point)
+{
+    m_accessibility.activationPoint = point;
+}
+
 // MARK: Responder
 
 std::shared_ptr<Responder> View::nextResponder() const

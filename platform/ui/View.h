@@ -250,6 +250,10 @@ public:
     virtual void accessibilityIncrement() { }
     virtual void accessibilityDecrement() { }
     bool accessibilityElementsHidden() const { return m_accessibility.elementsHidden; }
+    // Where assistive technology activates the element, in the window's space: the middle of the
+    // view unless set.
+    Point accessibilityActivationPoint() const;
+    void setAccessibilityActivationPoint(std::optional<Point>);
     void setAccessibilityElementsHidden(bool h) { m_accessibility.elementsHidden = h; }
 
     // The controller whose view this is (see ViewController::setView).
@@ -321,6 +325,7 @@ private:
         std::optional<AccessibilityTraits> traits;
         std::optional<bool> isElement;
         bool elementsHidden { false };
+        std::optional<Point> activationPoint;
     };
     AccessibilityProperties m_accessibility;
 };

@@ -66,4 +66,17 @@ TEST_F(AccessibilityTest, NotificationsAreRecorded)
     EXPECT_TRUE(Accessibility::postedNotifications().empty());
 }
 
+TEST_F(AccessibilityTest, ActivationPointIsTheMiddleInWindowSpaceUntilSet)
+{
+    auto panel = addView({ 20, 100, 200, 200 });
+    auto button = View::create({ 10, 10, 40, 20 });
+    panel->addSubview(button);
+    EXPECT_EQ(button->accessibilityActivationPoint(), Point(50, 120));
+    button->setAccessibilityActivationPoint(Point { 0, 120 });
+    panel->setFrame({ 0, 0, 200, 200 });
+    EXPECT_EQ(button->accessibilityActivationPoint(), Point(0, 120)) << "a set point stays put";
+    button->setAccessibilityActivationPoint(std::nullopt);
+    EXPECT_EQ(button->accessibilityActivationPoint(), Point(30, 20));
+}
+
 } // namespace tavo::test

@@ -81,6 +81,23 @@ TEST_F(ButtonTest, ImageAndTitleSitSideBySideInTheContentRect)
     EXPECT_EQ(button->titleLabel()->frame().minX(), 38);
 }
 
+TEST_F(ButtonTest, FilledContentStretchesAPictureWithoutTitle)
+{
+    auto button = addView<Button>({ 0, 0, 200, 60 });
+    button->setImage(Image::withColor(Color::red(), { 20, 20 }));
+    button->setContentHorizontalAlignment(ContentHorizontalAlignment::Fill);
+    button->setContentVerticalAlignment(ContentVerticalAlignment::Fill);
+    button->layoutIfNeeded();
+    EXPECT_EQ(button->imageView()->frame(), Rect(0, 0, 200, 60));
+    EXPECT_EQ(button->imageView()->contentMode(), ContentMode::ScaleToFill);
+
+    button->setContentHorizontalAlignment(ContentHorizontalAlignment::Center);
+    button->setContentVerticalAlignment(ContentVerticalAlignment::Center);
+    button->layoutIfNeeded();
+    EXPECT_EQ(button->imageView()->frame(), Rect(90, 20, 20, 20));
+    EXPECT_EQ(button->imageView()->contentMode(), ContentMode::Center);
+}
+
 TEST_F(ButtonTest, SizeToFitCoversContentAndInsets)
 {
     auto button = Button::create();
