@@ -78,7 +78,7 @@ public:
     // Extra room around the content; the offset rests between -inset.top/left and the content's end
     // plus inset.bottom/right less the bounds.
     EdgeInsets contentInset() const { return m_contentInset; }
-    void setContentInset(const EdgeInsets&);
+    virtual void setContentInset(const EdgeInsets&);
     EdgeInsets scrollIndicatorInsets() const { return m_scrollIndicatorInsets; }
     void setScrollIndicatorInsets(const EdgeInsets& i) { m_scrollIndicatorInsets = i; }
     // The smallest and largest offsets at rest.

@@ -63,18 +63,19 @@ public:
     ~TextView() override;
 
     std::string text() const;
-    // Clears the attributed text; the caret goes to the end.
-    void setText(std::string);
+    // Clears the attributed text; the caret goes to the end. The setters of the text and of how it
+    // is laid out are open to subclasses that keep something in step with them (a placeholder).
+    virtual void setText(std::string);
     const std::optional<AttributedString>& attributedText() const { return m_storage.attributedText(); }
-    void setAttributedText(std::optional<AttributedString>);
+    virtual void setAttributedText(std::optional<AttributedString>);
     const Font& font() const { return m_font; }
-    void setFont(const Font&);
+    virtual void setFont(const Font&);
     const Color& textColor() const { return m_textColor; }
     void setTextColor(const Color&);
     TextAlignment textAlignment() const { return m_alignment; }
-    void setTextAlignment(TextAlignment);
+    virtual void setTextAlignment(TextAlignment);
     const EdgeInsets& textContainerInset() const { return m_textContainerInset; }
-    void setTextContainerInset(const EdgeInsets&);
+    virtual void setTextContainerInset(const EdgeInsets&);
     // A text view that is not editable does not take the keyboard; one that is not selectable
     // does not even take a caret.
     bool isEditable() const { return m_editable; }
