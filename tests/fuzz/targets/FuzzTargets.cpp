@@ -23,6 +23,7 @@ std::span<const FuzzTarget> fuzzTargets()
         FuzzTarget { "updatable_resource", fuzzUpdatableResource },
         FuzzTarget { "sandbox_dispatch", fuzzSandboxDispatch },
         FuzzTarget { "api_command_answer", fuzzApiCommandAnswer },
+        FuzzTarget { "phone_number", fuzzPhoneNumber },
     };
     return kTargets;
 }

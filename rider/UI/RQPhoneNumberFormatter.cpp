@@ -1,0 +1,140 @@
+#include "rider/UI/RQPhoneNumberFormatter.h"
+
+#include "platform/foundation/Locale.h"
+
+#include <phonenumbers/asyoutypeformatter.h>
+#include <phonenumbers/phonenumber.pb.h>
+#include <phonenumbers/phonenumberutil.h>
+
+#include <memory>
+
+namespace rider {
+
+namespace {
+
+using i18n::phonenumbers::AsYouTypeFormatter;
+using i18n::phonenumbers::PhoneNumber;
+using i18n::phonenumbers::PhoneNumberUtil;
+
+// What the numbering plan answers for a number that belongs to no region it can name.
+constexpr std::string_view kUnknownRegion = "ZZ";
+
+PhoneNumberUtil& phoneNumberUtil() { return *PhoneNumberUtil::GetInstance(); }
+
+std::optional<PhoneNumber> parsed(std::string_view number, std::string_view iso2)
+{
+    PhoneNumber phoneNumber;
+    if (phoneNumberUtil().Parse(std::string(number), std::string(iso2), &phoneNumber) != PhoneNumberUtil::NO_PARSING_ERROR)
+        return std::nullopt;
+    return phoneNumber;
+}
+
+std::string formatted(std::string_view number, std::string_view iso2, PhoneNumberUtil::PhoneNumberFormat format)
+{
+    std::string answer;
+    if (auto phoneNumber = parsed(number, iso2))
+        phoneNumberUtil().Format(*phoneNumber, format, &answer);
+    return answer.empty() ? std::string(number) : answer;
+}
+
+std::string knownRegion(std::string region) { return region == kUnknownRegion ? std::string() : region; }
+
+bool isDigit(char c) { return c >= '0' && c <= '9'; }
+
+// Removes the last UTF-8 character of the text, whatever its length in bytes.
+void dropLastCharacter(std::string& text)
+{
+    if (text.empty())
+        return;
+    auto end = text.size() - 1;
+    while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80)
+        --end;
+    text.erase(end);
+}
+
+// The region of a calling code typed after the first "+" of the text, as while only "+44" has been
+// typed; empty when the digits after the plus are not exactly a calling code.
+std::string regionOfTypedCallingCode(std::string_view text)
+{
+    for (std::size_t plus = text.find('+'); plus != std::string_view::npos; plus = text.find('+', plus + 1)) {
+        auto end = plus + 1;
+        while (end < text.size() && isDigit(text[end]))
+            ++end;
+        auto digits = text.substr(plus + 1, end - plus - 1);
+        if (digits.empty())
+            continue;
+        // Calling codes have at most three digits and no leading zero.
+        if (digits.size() > 3 || digits.front() == '0')
+            return {};
+        std::string region;
+        phoneNumberUtil().GetRegionCodeForCountryCode(std::stoi(std::string(digits)), &region);
+        return knownRegion(region);
+    }
+    return {};
+}
+
+} // namespace
+
+std::string RQPhoneNumberFormatter::formattedPhoneNumber(std::string_view number, bool forceNationalNumberFormat)
+{
+    auto country = platform::Locale::current().countryCode().value_or("");
+    auto region = regionCodeForNumber(number, country);
+    if (forceNationalNumberFormat || country == region)
+        return nationalNumberFormat(number, country);
+    return internationalNumberFormat(number, region);
+}
+
+RQPhoneNumberFormatResult RQPhoneNumberFormatter::format(std::string_view newText,
+    std::optional<std::string_view> previousNumber, std::string_view iso2)
+{
+    if (newText.empty())
+        return {};
+
+    std::string text(newText);
+    if (previousNumber && previousNumber->size() > text.size() && previousNumber->starts_with(text)
+        && !isDigit((*previousNumber)[text.size()]))
+        dropLastCharacter(text);
+
+    std::unique_ptr<AsYouTypeFormatter> formatter(phoneNumberUtil().GetAsYouTypeFormatter(std::string(iso2)));
+    std::string phoneNumber;
+    for (char c : text) {
+        if (isDigit(c) || c == '+')
+            formatter->InputDigit(static_cast<char32_t>(c), &phoneNumber);
+    }
+
+    std::string region;
+    if (auto number = parsed(text, iso2))
+        phoneNumberUtil().GetRegionCodeForNumber(*number, &region);
+    region = knownRegion(region);
+    if (region.empty())
+        region = regionOfTypedCallingCode(text);
+    return {std::move(phoneNumber), std::move(region)};
+}
+
+std::string RQPhoneNumberFormatter::trimPhoneNumber(std::string_view number, std::string_view iso2)
+{
+    std::string answer;
+    if (auto phoneNumber = parsed(number, iso2))
+        phoneNumberUtil().GetNationalSignificantNumber(*phoneNumber, &answer);
+    return answer.empty() ? std::string(number) : answer;
+}
+
+std::string RQPhoneNumberFormatter::nationalNumberFormat(std::string_view number, std::string_view iso2)
+{
+    return formatted(number, iso2, PhoneNumberUtil::NATIONAL);
+}
+
+std::string RQPhoneNumberFormatter::internationalNumberFormat(std::string_view number, std::string_view iso2)
+{
+    return formatted(number, iso2, PhoneNumberUtil::INTERNATIONAL);
+}
+
+std::string RQPhoneNumberFormatter::regionCodeForNumber(std::string_view number, std::string_view iso2)
+{
+    std::string region;
+    if (auto phoneNumber = parsed(number, iso2))
+        phoneNumberUtil().GetRegionCodeForNumber(*phoneNumber, &region);
+    return region.empty() ? std::string(iso2) : region;
+}
+
+} // namespace rider
