@@ -95,6 +95,7 @@ TEST_F(RQSearchBarTest, CancelButtonSlidesInAndOut)
 {
     auto bar = addBar();
     const double buttonWidth = bar->cancelButton()->frame().width();
+    const auto tint = bar->searchBar()->tintColor();
 
     bar->setShowsCancelButton(true, true);
     EXPECT_EQ(bar->searchBar()->tintColor(), platform::Color::clear()) << "no tint while the edge moves";
@@ -103,7 +104,7 @@ TEST_F(RQSearchBarTest, CancelButtonSlidesInAndOut)
     EXPECT_GT(halfway, 320 - buttonWidth);
     EXPECT_LT(halfway, 320);
     clock().advance(200ms);
-    EXPECT_NE(bar->searchBar()->tintColor(), platform::Color::clear()) << "restored when the move ends";
+    EXPECT_EQ(bar->searchBar()->tintColor(), tint) << "restored when the move ends";
 
     // Shown twice: it stays where it is.
     bar->setShowsCancelButton(true, true);
@@ -127,6 +128,7 @@ TEST_F(RQSearchBarTest, CancelButtonSlidesInAndOut)
         EXPECT_DOUBLE_EQ(bar->cancelButton()->frame().x(), c.buttonX) << c.when;
         EXPECT_DOUBLE_EQ(bar->searchBar()->frame().width(), c.fieldWidth) << c.when;
         EXPECT_DOUBLE_EQ(bar->cancelButton()->layer()->presentationLayer()->frame().x(), c.buttonX) << c.when;
+        EXPECT_EQ(bar->searchBar()->tintColor(), tint) << c.when;
     }
 }
 
