@@ -83,11 +83,9 @@ bool GradientLayer::isAnimatableKey(std::string_view key) const
         || Layer::isAnimatableKey(key);
 }
 
-void GradientLayer::drawInContext(Context& context) const
+Gradient GradientLayer::stops() const
 {
     const auto& colors = m_gradient.colors;
-    if (colors.empty())
-        return;
     Gradient gradient;
     bool useLocations = m_gradient.locations.size() == colors.size();
     for (std::size_t i = 0; i < colors.size(); ++i) {
@@ -95,6 +93,14 @@ void GradientLayer::drawInContext(Context& context) const
                                        : (colors.size() > 1 ? double(i) / double(colors.size() - 1) : 0);
         gradient.stops.push_back({ location, colors[i] });
     }
+    return gradient;
+}
+
+void GradientLayer::drawInContext(Context& context) const
+{
+    if (m_gradient.colors.empty())
+        return;
+    const Gradient gradient = stops();
     const Rect& b = bounds();
     auto at = [&](Point unit) { return Point { b.x() + unit.x * b.width(), b.y() + unit.y * b.height() }; };
     context.save();

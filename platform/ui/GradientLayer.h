@@ -9,6 +9,7 @@
 //
 // Key paths: "colors", "locations", "startPoint", "endPoint".
 
+#include "platform/graphics/Context.h"
 #include "platform/ui/Layer.h"
 
 namespace platform {
@@ -39,6 +40,9 @@ public:
     void drawInContext(Context&) const override;
 
 protected:
+    // The colours at their locations: the given ones when there is one per colour, else spread
+    // evenly from 0 to 1.
+    Gradient stops() const;
     std::shared_ptr<Layer> makeEmptyCopy() const override;
     void copyPropertiesTo(Layer&) const override;
 

@@ -1,0 +1,153 @@
+#include "rider/UI/RQMiniAddressView.h"
+
+#include "rider/UI/RQColor.h"
+#include "rider/UI/RQFont.h"
+
+#include "platform/foundation/Locale.h"
+#include "platform/graphics/Path.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/LayoutConstraint.h"
+#include "platform/ui/ShapeLayer.h"
+
+namespace rider {
+
+using platform::LayoutAttribute;
+using platform::LayoutConstraint;
+using platform::LayoutRelation;
+
+namespace {
+
+constexpr double kLabelInset = 15;
+constexpr double kArrowGap = 7;
+constexpr double kBottomLineHeight = 1;
+
+// An arrow 18 points long and 7 high pointing right, with a shaft 1.4 points thick.
+platform::Path arrowPath()
+{
+    platform::Path path;
+    path.moveTo({ 0, 2.8 });
+    path.lineTo({ 12.8, 2.8 });
+    path.lineTo({ 12.8, 0 });
+    path.lineTo({ 18, 3.5 });
+    path.lineTo({ 12.8, 7 });
+    path.lineTo({ 12.8, 4.2 });
+    path.lineTo({ 0, 4.2 });
+    path.close();
+    return path;
+}
+
+std::shared_ptr<platform::Label> addressLabel(const std::string& address, platform::TextAlignment alignment)
+{
+    auto label = platform::Label::create();
+    label->setFont(RQFont::news11());
+    label->setTextColor(RQColor::tavoGrey120());
+    label->setTextAlignment(alignment);
+    label->setText(platform::Locale::current().uppercaseString(address));
+    label->setLineBreakMode(platform::LineBreakMode::TruncateTail);
+    label->setTranslatesAutoresizingMaskIntoConstraints(false);
+    return label;
+}
+
+} // namespace
+
+std::shared_ptr<RQMiniAddressView> RQMiniAddressView::create(
+    const platform::Rect& frame, const std::string& pickupAddress, const std::string& dropoffAddress)
+{
+    auto view = std::make_shared<RQMiniAddressView>(Passkey(), frame);
+    view->buildParts(pickupAddress, dropoffAddress);
+    return view;
+}
+
+RQMiniAddressView::RQMiniAddressView(Passkey, const platform::Rect& frame)
+    : View(frame)
+{
+}
+
+RQMiniAddressView::~RQMiniAddressView() = default;
+
+void RQMiniAddressView::buildParts(const std::string& pickupAddress, const std::string& dropoffAddress)
+{
+    setBackgroundColor(platform::Color::white());
+    m_addressContainerView = platform::View::create();
+    m_addressContainerView->setTranslatesAutoresizingMaskIntoConstraints(false);
+    addSubview(m_addressContainerView);
+
+    m_pickupLabel = addressLabel(pickupAddress, platform::TextAlignment::Right);
+    m_addressContainerView->addSubview(m_pickupLabel);
+    m_dropoffLabel = addressLabel(dropoffAddress, platform::TextAlignment::Left);
+    m_addressContainerView->addSubview(m_dropoffLabel);
+
+    m_arrowView = platform::View::create();
+    m_arrowView->setClipsToBounds(true);
+    m_arrowView->setTranslatesAutoresizingMaskIntoConstraints(false);
+    auto arrow = platform::ShapeLayer::create();
+    arrow->setPath(arrowPath());
+    arrow->setFillColor(RQColor::tavoGrey120());
+    m_arrowView->layer()->addSublayer(arrow);
+    m_addressContainerView->addSubview(m_arrowView);
+
+    m_bottomLineView = platform::View::create();
+    m_bottomLineView->setBackgroundColor(RQColor::tavoGrey80());
+    addSubview(m_bottomLineView);
+    setNeedsUpdateConstraints();
+}
+
+void RQMiniAddressView::setAddressContainerView(std::shared_ptr<platform::View> view)
+{
+    m_addressContainerView = std::move(view);
+    setNeedsUpdateConstraints();
+}
+
+void RQMiniAddressView::updateConstraints()
+{
+    View::updateConstraints();
+    LayoutConstraint::deactivate(m_constraints);
+    m_constraints.clear();
+    if (!m_addressContainerView)
+        return;
+
+    auto self = std::static_pointer_cast<platform::View>(shared_from_this());
+    auto relate = [](const std::shared_ptr<platform::View>& a, LayoutAttribute attributeA, LayoutRelation relation,
+                      const std::shared_ptr<platform::View>& b, LayoutAttribute attributeB, double constant = 0) {
+        return LayoutConstraint::create(a, attributeA, relation, b, attributeB, 1, constant);
+    };
+    constexpr auto eq = LayoutRelation::Equal;
+    const auto& container = m_addressContainerView;
+    const auto& pickup = m_pickupLabel;
+    const auto& dropoff = m_dropoffLabel;
+    const auto& arrow = m_arrowView;
+    const bool bothAddresses = !pickup->text().empty() && !dropoff->text().empty();
+    m_constraints = {
+        relate(container, LayoutAttribute::CenterX, eq, self, LayoutAttribute::CenterX),
+        relate(container, LayoutAttribute::Top, eq, self, LayoutAttribute::Top),
+        relate(container, LayoutAttribute::Bottom, eq, self, LayoutAttribute::Bottom),
+        relate(container, LayoutAttribute::Left, LayoutRelation::GreaterThanOrEqual, self, LayoutAttribute::Left),
+        relate(container, LayoutAttribute::Right, LayoutRelation::LessThanOrEqual, self, LayoutAttribute::Right),
+
+        relate(pickup, LayoutAttribute::Left, eq, container, LayoutAttribute::Left, kLabelInset),
+        relate(pickup, LayoutAttribute::Right, eq, arrow, LayoutAttribute::Left, -kArrowGap),
+        relate(pickup, LayoutAttribute::CenterY, eq, container, LayoutAttribute::CenterY),
+        LayoutConstraint::create(pickup, LayoutAttribute::Width, LayoutRelation::GreaterThanOrEqual, kMinimumLabelWidth),
+
+        relate(dropoff, LayoutAttribute::Top, eq, pickup, LayoutAttribute::Top),
+        relate(dropoff, LayoutAttribute::Left, eq, arrow, LayoutAttribute::Right, kArrowGap),
+        relate(dropoff, LayoutAttribute::Right, eq, container, LayoutAttribute::Right, -kLabelInset),
+        relate(dropoff, LayoutAttribute::CenterY, eq, container, LayoutAttribute::CenterY),
+        LayoutConstraint::create(dropoff, LayoutAttribute::Width, LayoutRelation::GreaterThanOrEqual, kMinimumLabelWidth),
+
+        relate(arrow, LayoutAttribute::CenterY, eq, pickup, LayoutAttribute::CenterY),
+        LayoutConstraint::create(arrow, LayoutAttribute::Height, eq, kArrowHeight),
+        LayoutConstraint::create(arrow, LayoutAttribute::Width, eq, bothAddresses ? kArrowWidth : 0),
+    };
+    LayoutConstraint::activate(m_constraints);
+}
+
+void RQMiniAddressView::layoutSubviews()
+{
+    View::layoutSubviews();
+    // One rule, moved with the bounds however often layout runs.
+    const auto b = bounds();
+    m_bottomLineView->setFrame({ 0, b.height() - kBottomLineHeight, b.width(), kBottomLineHeight });
+}
+
+} // namespace rider
