@@ -1,5 +1,7 @@
 #pragma once
 
+#include "KitSnapshots.h"
+
 // The fixture of the kit's view tests: the UI fixture (a visible key window and fingers on it)
 // plus a tap and the folder of the kit's review pictures.
 
@@ -18,19 +20,7 @@ protected:
     }
 
     // The committed review pictures of the kit.
-    static std::filesystem::path snapshotFolder()
-    {
-#ifdef TAVO_SOURCE_DIR
-        return std::filesystem::path(TAVO_SOURCE_DIR) / "tests/rider/UI/snapshots";
-#else
-        // This header's path as the compiler saw it: relative to the top of the build tree, three
-        // folders above the test program, when the build gives no absolute one.
-        std::filesystem::path header(__FILE__);
-        if (header.is_relative())
-            header = std::filesystem::read_symlink("/proc/self/exe").parent_path() / "../../.." / header;
-        return std::filesystem::weakly_canonical(header).parent_path() / "snapshots";
-#endif
-    }
+    static std::filesystem::path snapshotFolder() { return kitSnapshots(); }
 };
 
 } // namespace tavo::test

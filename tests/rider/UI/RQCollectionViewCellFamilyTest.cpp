@@ -9,8 +9,8 @@
 
 #include "support/PlatformTest.h"
 #include "support/Snapshots.h"
+#include "KitSnapshots.h"
 
-#include "platform/foundation/Bundle.h"
 #include "platform/graphics/Image.h"
 #include "platform/ui/ActivityIndicatorView.h"
 #include "platform/ui/ImageView.h"
@@ -25,10 +25,7 @@ namespace {
 using platform::Rect;
 namespace RQColor = rider::RQColor;
 
-std::filesystem::path snapshots()
-{
-    return platform::Bundle::main().searchPaths().back().parent_path() / "tests" / "rider" / "UI" / "snapshots";
-}
+std::filesystem::path snapshots() { return tavo::test::kitSnapshots(); }
 
 template <class Cell> void layOut(Cell& cell)
 {

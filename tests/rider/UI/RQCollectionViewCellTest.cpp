@@ -4,8 +4,8 @@
 
 #include "support/PlatformTest.h"
 #include "support/Snapshots.h"
+#include "KitSnapshots.h"
 
-#include "platform/foundation/Bundle.h"
 #include "platform/graphics/Image.h"
 #include "platform/graphics/Path.h"
 #include "platform/ui/ImageView.h"
@@ -30,10 +30,7 @@ using rider::RQCollectionView;
 using rider::RQCollectionViewCell;
 namespace RQColor = rider::RQColor;
 
-std::filesystem::path snapshots()
-{
-    return platform::Bundle::main().searchPaths().back().parent_path() / "tests" / "rider" / "UI" / "snapshots";
-}
+std::filesystem::path snapshots() { return tavo::test::kitSnapshots(); }
 
 // A list whose cells a function sets up, sized by the cell style.
 class CellList : public rider::RQCollectionViewDataSource, public rider::RQCollectionViewDelegate {

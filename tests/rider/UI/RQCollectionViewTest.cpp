@@ -6,8 +6,8 @@
 
 #include "support/PlatformTest.h"
 #include "support/Snapshots.h"
+#include "KitSnapshots.h"
 
-#include "platform/foundation/Bundle.h"
 #include "platform/graphics/Image.h"
 #include "platform/ui/CollectionViewCell.h"
 #include "platform/ui/Label.h"
@@ -31,11 +31,7 @@ using rider::RQCollectionHeaderView;
 using rider::RQCollectionView;
 using rider::RQCollectionViewLayout;
 
-// The committed snapshots: the source tree holds the bundle's last resources folder.
-std::filesystem::path snapshots()
-{
-    return platform::Bundle::main().searchPaths().back().parent_path() / "tests" / "rider" / "UI" / "snapshots";
-}
+std::filesystem::path snapshots() { return tavo::test::kitSnapshots(); }
 constexpr const char* kHeaderKind = platform::kCollectionElementKindSectionHeader;
 
 // Only the required operation: everything else takes the list's defaults.

@@ -6,6 +6,7 @@
 
 #include "support/PlatformTest.h"
 #include "support/Snapshots.h"
+#include "KitSnapshots.h"
 
 #include "platform/graphics/Image.h"
 #include "platform/ui/Label.h"
@@ -26,7 +27,7 @@ using platform::StatusBar;
 using platform::StatusBarStyle;
 using rider::RQStatusBarController;
 
-const char* const kSnapshots = TAVO_SOURCE_DIR "/tests/rider/UI/snapshots";
+const std::filesystem::path kSnapshots = tavo::test::kitSnapshots();
 
 class StatusBarBannerBadgeTest : public tavo::test::PlatformTest {
 protected:

@@ -6,6 +6,7 @@
 
 #include "support/PlatformTest.h"
 #include "support/Snapshots.h"
+#include "KitSnapshots.h"
 
 #include "platform/graphics/Context.h"
 #include "platform/graphics/Image.h"
@@ -30,7 +31,7 @@ using platform::Point;
 using platform::Rect;
 using rider::RQSwipableCalloutView;
 
-const std::filesystem::path kSnapshots = std::filesystem::path(TAVO_SOURCE_DIR) / "tests/rider/UI/snapshots";
+const std::filesystem::path kSnapshots = tavo::test::kitSnapshots();
 
 // The card of most tests: 200 points high, resting mid-y 200, 100 points below the top.
 constexpr Rect kCard { 20, 100, 335, 200 };
