@@ -7,6 +7,7 @@
 #include "platform/graphics/Path.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/LayoutConstraint.h"
+#include "platform/ui/LayoutSolver.h"
 #include "platform/ui/ShapeLayer.h"
 
 namespace rider {
@@ -139,6 +140,12 @@ void RQMiniAddressView::updateConstraints()
         LayoutConstraint::create(arrow, LayoutAttribute::Height, eq, kArrowHeight),
         LayoutConstraint::create(arrow, LayoutAttribute::Width, eq, bothAddresses ? kArrowWidth : 0),
     };
+    // Two addresses too long for the card each give way to the same degree, so they share the room
+    // equally rather than as the solver's order happens to decide. Weaker than any label's wish to
+    // keep its own size, so it never widens a text that fits.
+    auto shareTheRoom = relate(pickup, LayoutAttribute::Width, eq, dropoff, LayoutAttribute::Width);
+    shareTheRoom->setPriority(platform::kLayoutPriorityFittingSizeLevel);
+    m_constraints.push_back(std::move(shareTheRoom));
     LayoutConstraint::activate(m_constraints);
 }
 
