@@ -1,4 +1,5 @@
 #include "rider/UI/RQAnalyticsRiderSeam.h"
+#include "rider/UI/RQButton.h"
 #include "rider/UI/RQModalViewController.h"
 #include "rider/UI/RQTitleBar.h"
 #include "rider/UI/RQViewController.h"
