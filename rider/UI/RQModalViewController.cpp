@@ -1,9 +1,9 @@
 #include "rider/UI/RQModalViewController.h"
 
+#include "rider/UI/RQButton.h"
 #include "rider/UI/RQColor.h"
 
 #include "platform/graphics/Image.h"
-#include "platform/ui/Button.h"
 #include "platform/ui/View.h"
 
 namespace rider {

@@ -1,14 +1,13 @@
 #include "rider/UI/RQViewController.h"
 
 #include "rider/UI/RQTheme.h"
+#include "rider/UI/RQButton.h"
 #include "rider/UI/RQTitleBar.h"
+#include "rider/UI/ViewAdditions.h"
 
 #include "platform/graphics/Image.h"
-#include "platform/ui/Button.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/View.h"
-
-#include <algorithm>
 
 namespace rider {
 
@@ -25,12 +24,11 @@ void RQViewController::viewDidLoad()
         m_titleBar->setDelegate(delegate);
     root->addSubview(m_titleBar);
 
-    // A screen pushed over another kit screen continues that screen's bar.
+    // A screen pushed over another kit screen continues the bar of the screen just below the top.
     if (auto navigation = navigationController()) {
         const auto& stack = navigation->viewControllers();
-        auto self = std::find(stack.begin(), stack.end(), shared_from_this());
-        if (stack.size() > 1 && self != stack.end() && self != stack.begin()) {
-            auto below = std::dynamic_pointer_cast<RQViewController>(*(self - 1));
+        if (stack.size() >= 2) {
+            auto below = std::dynamic_pointer_cast<RQViewController>(stack[stack.size() - 2]);
             if (below && below->titleBar())
                 m_titleBar->setBackgroundSchema(below->titleBar()->backgroundSchema());
         }
@@ -63,12 +61,9 @@ void RQViewController::setTitleBarHidden(bool hidden)
     m_titleBarHidden = hidden;
     if (!m_titleBar)
         return;
-    auto frame = m_titleBar->frame();
-    frame.size.height = hidden ? 0 : RQTitleBar::height();
-    m_titleBar->setFrame(frame);
+    setHeight(*m_titleBar, hidden ? 0 : RQTitleBar::height());
     m_titleBar->setHidden(hidden);
-    if (auto root = viewIfLoaded())
-        root->setNeedsUpdateConstraints();
+    updateViewConstraints();
 }
 
 } // namespace rider

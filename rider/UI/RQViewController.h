@@ -27,7 +27,8 @@ public:
     // None before the view has loaded.
     const std::shared_ptr<RQTitleBar>& titleBar() const { return m_titleBar; }
     bool titleBarHidden() const { return m_titleBarHidden; }
-    // Height 0 and hidden, or the bar's height and shown; then the screen's constraints update.
+    // Height 0 and hidden, or the bar's height and shown; then updateViewConstraints() re-lays
+    // what depends on the bar. Set before the view loads, it applies at the first layout pass.
     void setTitleBarHidden(bool);
 
     // Called by the kit's navigation controller when a pushed screen has finished sliding in.

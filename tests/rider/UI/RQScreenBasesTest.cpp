@@ -1,11 +1,18 @@
 #include "rider/UI/RQAnalyticsRiderSeam.h"
+#include "rider/UI/RQButton.h"
 #include "rider/UI/RQModalViewController.h"
 #include "rider/UI/RQTitleBar.h"
 #include "rider/UI/RQViewController.h"
 
+#include "KitSnapshots.h"
 #include "support/PlatformTest.h"
+#include "support/Snapshots.h"
 
-#include "platform/ui/Button.h"
+#include "rider/UI/RQColor.h"
+#include "rider/UI/RQFont.h"
+
+#include "platform/ui/Label.h"
+#include "platform/ui/Renderer.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Window.h"
 
@@ -29,6 +36,19 @@ public:
 class ForgetfulScreen : public NamedScreen {
 public:
     void viewDidAppear(bool) override { }
+};
+
+// A screen that answers its title bar and counts the re-lays of its constraints.
+class AnsweringScreen : public NamedScreen, public rider::RQTitleBarDelegate {
+public:
+    int leftTaps { 0 };
+    int constraintUpdates { 0 };
+    void leftTitleBarButtonTouchUpInside(rider::RQTitleBar&) override { ++leftTaps; }
+    void updateViewConstraints() override
+    {
+        NamedScreen::updateViewConstraints();
+        ++constraintUpdates;
+    }
 };
 
 class ScreenBasesTest : public tavo::test::PlatformTest {
@@ -134,6 +154,78 @@ TEST_F(ScreenBasesTest, APushedKitScreenContinuesTheBarOfTheKitScreenBelow)
     navigation->pushViewController(pushed, platform::Animated::No);
     pushed->loadViewIfNeeded();
     EXPECT_EQ(pushed->titleBar()->backgroundSchema(), rider::RQTitleBar::kBackgroundSchemaWhite);
+}
+
+TEST_F(ScreenBasesTest, OnlyAScreenThatAnswersTheBarBecomesItsDelegate)
+{
+    auto answering = std::make_shared<AnsweringScreen>();
+    answering->loadViewIfNeeded();
+    EXPECT_EQ(answering->titleBar()->delegate().lock().get(), answering.get());
+    answering->titleBar()->leftButton()->sendActionsForControlEvents(platform::ControlEvent::TouchUpInside);
+    EXPECT_EQ(answering->leftTaps, 1);
+
+    auto silent = std::make_shared<NamedScreen>();
+    silent->loadViewIfNeeded();
+    EXPECT_TRUE(silent->titleBar()->delegate().expired());
+    silent->titleBar()->leftButton()->sendActionsForControlEvents(platform::ControlEvent::TouchUpInside); // goes nowhere
+}
+
+TEST_F(ScreenBasesTest, AHiddenBarSetBeforeTheViewLoadsTakesEffectAtTheFirstLayout)
+{
+    auto screen = std::make_shared<AnsweringScreen>();
+    screen->setTitleBarHidden(true);
+    EXPECT_EQ(screen->constraintUpdates, 0) << "nothing to re-lay without a view";
+    show(screen);
+    window->layoutIfNeeded();
+    auto bar = screen->titleBar();
+    EXPECT_TRUE(bar->isHidden());
+    EXPECT_EQ(bar->frame().height(), 0);
+
+    const int updates = screen->constraintUpdates;
+    screen->setTitleBarHidden(false);
+    EXPECT_FALSE(bar->isHidden());
+    EXPECT_EQ(bar->frame().height(), rider::RQTitleBar::height());
+    EXPECT_GT(screen->constraintUpdates, updates) << "screens re-lay what hangs on the bar";
+}
+
+TEST_F(ScreenBasesTest, APlainRootLeavesThePushedBarWithThePictureBackground)
+{
+    auto navigation = platform::NavigationController::create(std::make_shared<platform::ViewController>());
+    show(navigation);
+    auto pushed = std::make_shared<NamedScreen>();
+    navigation->pushViewController(pushed, platform::Animated::No);
+    pushed->loadViewIfNeeded();
+    EXPECT_EQ(pushed->titleBar()->backgroundSchema(), rider::RQTitleBar::kBackgroundSchemaPicture);
+}
+
+TEST_F(ScreenBasesTest, LeavingClearsTheLeftButtonsHighlight)
+{
+    auto screen = std::make_shared<NamedScreen>();
+    show(screen);
+    auto left = screen->titleBar()->leftButton();
+    left->setHighlighted(true);
+    screen->presentViewController(std::make_shared<NamedScreen>(), platform::Animated::No);
+    runPending();
+    EXPECT_FALSE(left->isHighlighted());
+}
+
+TEST_F(ScreenBasesTest, AScreenLooksLikeItsBarOverItsContent)
+{
+    auto screen = std::make_shared<NamedScreen>();
+    show(screen);
+    screen->view()->setBackgroundColor(rider::RQColor::tavoGrey20());
+    auto content = platform::Label::create();
+    content->setText("Where to?");
+    content->setFont(rider::RQFont::h1());
+    content->setFrame({ 16, rider::RQTitleBar::height() + 16, 200, 24 });
+    screen->view()->addSubview(content);
+    auto bar = screen->titleBar();
+    bar->setShowTavoLogo(true, false);
+    bar->leftButton()->setTitle("MENU", platform::ControlState::Normal);
+    bar->setLeftButtonVisible(true);
+    screen->viewWillAppear(false);
+    window->layoutIfNeeded();
+    tavo::test::expectLooksLike(*platform::Renderer::renderView(*screen->view()), tavo::test::kitSnapshots(), "titlebar_screen.png");
 }
 
 class Presenter : public rider::RQModalViewControllerDelegate {
