@@ -6,7 +6,9 @@
 #include <phonenumbers/phonenumber.pb.h>
 #include <phonenumbers/phonenumberutil.h>
 
+#include <algorithm>
 #include <memory>
+#include <vector>
 
 namespace rider {
 
@@ -73,6 +75,66 @@ std::string regionOfTypedCallingCode(std::string_view text)
     return {};
 }
 
+// The formatter's answer for the digits and pluses of a text, typed in that order. A field is typed
+// one key at a time and each step hands over the whole text: formatting it anew from its first key
+// would cost the square of its length. So each thread keeps its last formatter with the keys it
+// has taken and its answer after each of them: a key typed is one more step, a key deleted is a
+// look-up, and only a change earlier in the text starts again from its beginning.
+class TypedKeys {
+public:
+    std::string formatted(std::string_view keys, std::string_view iso2)
+    {
+        if (keys.size() > kLongestRemembered)
+            return formattedAnew(keys, iso2);
+        if (iso2 != m_iso2) {
+            m_iso2 = iso2;
+            m_keys.clear();
+            m_answers.clear();
+            m_formatter.reset();
+        }
+        auto common = std::mismatch(keys.begin(), keys.end(), m_keys.begin(), m_keys.end()).first - keys.begin();
+        m_keys.resize(common);
+        m_answers.resize(common);
+        if (keys.size() > m_keys.size()) {
+            // The formatter cannot take keys back: after a deletion it starts again from the first key.
+            if (!m_formatter || m_formatterKeys != m_keys.size()) {
+                m_formatter.reset(phoneNumberUtil().GetAsYouTypeFormatter(m_iso2));
+                std::string ignored;
+                for (char key : m_keys)
+                    m_formatter->InputDigit(static_cast<char32_t>(key), &ignored);
+            }
+            for (char key : keys.substr(m_keys.size())) {
+                std::string answer;
+                m_formatter->InputDigit(static_cast<char32_t>(key), &answer);
+                m_keys.push_back(key);
+                m_answers.push_back(std::move(answer));
+            }
+            m_formatterKeys = m_keys.size();
+        }
+        return m_answers.empty() ? std::string() : m_answers.back();
+    }
+
+private:
+    // Longer texts (pasted, not typed) are formatted anew each time rather than kept, so the answers
+    // kept stay small.
+    static constexpr std::size_t kLongestRemembered = 40;
+
+    static std::string formattedAnew(std::string_view keys, std::string_view iso2)
+    {
+        std::unique_ptr<AsYouTypeFormatter> formatter(phoneNumberUtil().GetAsYouTypeFormatter(std::string(iso2)));
+        std::string answer;
+        for (char key : keys)
+            formatter->InputDigit(static_cast<char32_t>(key), &answer);
+        return answer;
+    }
+
+    std::string m_iso2;
+    std::string m_keys;
+    std::vector<std::string> m_answers; // After each key of m_keys.
+    std::unique_ptr<AsYouTypeFormatter> m_formatter;
+    std::size_t m_formatterKeys { 0 }; // How many keys it has taken; more than m_keys after a deletion.
+};
+
 } // namespace
 
 std::string RQPhoneNumberFormatter::formattedPhoneNumber(std::string_view number, bool forceNationalNumberFormat)
@@ -95,12 +157,13 @@ RQPhoneNumberFormatResult RQPhoneNumberFormatter::format(std::string_view newTex
         && !isDigit((*previousNumber)[text.size()]))
         dropLastCharacter(text);
 
-    std::unique_ptr<AsYouTypeFormatter> formatter(phoneNumberUtil().GetAsYouTypeFormatter(std::string(iso2)));
-    std::string phoneNumber;
+    std::string keys;
     for (char c : text) {
         if (isDigit(c) || c == '+')
-            formatter->InputDigit(static_cast<char32_t>(c), &phoneNumber);
+            keys.push_back(c);
     }
+    thread_local TypedKeys typed;
+    std::string phoneNumber = typed.formatted(keys, iso2);
 
     std::string region;
     if (auto number = parsed(text, iso2))

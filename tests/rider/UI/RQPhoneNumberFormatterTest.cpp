@@ -124,6 +124,40 @@ TEST_F(RQPhoneNumberFormatterTest, DeletingASeparatorDeletesTheDigitBeforeIt)
     }
 }
 
+// Edits in any order, one after another in one field and then another: each answer is that of a
+// field given the whole text at once, whatever was formatted before it.
+TEST_F(RQPhoneNumberFormatterTest, EachAnswerDependsOnlyOnTheTextGiven)
+{
+    struct Step {
+        std::string newText;
+        std::string previous;
+        std::string iso2;
+        std::string expected;
+    };
+    const std::string pasted(45, '5');
+    const std::vector<Step> steps = {
+        {"650253", "", "US", "650-253"},
+        {"650-25", "650-253", "US", "650-25"},
+        // Typing again after a deletion.
+        {"650-259", "650-25", "US", "650-259"},
+        {"650-2595", "650-259", "US", "650-2595"},
+        // A digit changed at the front, then in the middle.
+        {"750-2595", "650-2595", "US", "750-2595"},
+        {"750-2195", "750-2595", "US", "750-2195"},
+        // The same keys in another country's field.
+        {"7502195", "", "GB", "7502195"},
+        {"7502195", "", "US", "750-2195"},
+        // A long pasted text, then one key fewer, then typed again from its start.
+        {pasted, "", "US", pasted},
+        {pasted.substr(1), "", "US", pasted.substr(1)},
+        {"6", "", "US", "6"},
+        {"65", "6", "US", "65"},
+    };
+    for (const auto& step : steps)
+        EXPECT_EQ(RQPhoneNumberFormatter::format(step.newText, step.previous, step.iso2).phoneNumber, step.expected)
+            << "'" << step.newText << "' after '" << step.previous << "' in " << step.iso2;
+}
+
 TEST_F(RQPhoneNumberFormatterTest, EmptyTextGivesTwoEmptyEntries)
 {
     EXPECT_EQ(RQPhoneNumberFormatter::format("", "+1 650", "US"), (RQPhoneNumberFormatResult{"", ""}));
