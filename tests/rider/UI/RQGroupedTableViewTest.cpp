@@ -7,7 +7,9 @@
 #include "rider/UI/RQColor.h"
 #include "rider/UI/RQFont.h"
 
+#include "platform/graphics/Image.h"
 #include "platform/graphics/Path.h"
+#include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/Renderer.h"
 #include "platform/ui/ShapeLayer.h"
@@ -45,6 +47,12 @@ public:
     std::map<int, std::shared_ptr<platform::View>> footerViews;
     std::function<std::shared_ptr<platform::TableViewCell>(const IndexPath&)> makeCell;
     std::vector<IndexPath> configured;
+    std::map<int, platform::Color> strokes;
+    std::map<int, platform::Color> titleColors;
+    std::map<int, platform::Color> noteColors;
+    std::set<IndexPath> editable;
+    bool commits { false };
+    std::vector<IndexPath> committed;
 
     int numberOfRowsInSection(RQGroupedTableView&, int section) override
     {
@@ -81,6 +89,24 @@ public:
     std::shared_ptr<platform::TableViewCell> cellForRow(RQGroupedTableView&, const IndexPath& path) override
     {
         return makeCell ? makeCell(path) : nullptr;
+    }
+    std::optional<platform::Color> strokeColorForSection(RQGroupedTableView&, int section) override
+    {
+        return find(strokes, section);
+    }
+    std::optional<platform::Color> titleColorForHeaderInSection(RQGroupedTableView&, int section) override
+    {
+        return find(titleColors, section);
+    }
+    std::optional<platform::Color> titleColorForFooterInSection(RQGroupedTableView&, int section) override
+    {
+        return find(noteColors, section);
+    }
+    bool canEditRow(RQGroupedTableView&, const IndexPath& path) override { return editable.contains(path); }
+    bool commitsEditing(RQGroupedTableView&) override { return commits; }
+    void commitEditingStyle(RQGroupedTableView&, platform::TableViewCellEditingStyle, const IndexPath& path) override
+    {
+        committed.push_back(path);
     }
     void configureCell(RQGroupedTableView&, platform::TableViewCell& cell, const IndexPath& path) override
     {
@@ -264,6 +290,56 @@ TEST_F(RQGroupedTableViewTest, TitlesAndNotesLookAsTheKitWants)
     EXPECT_DOUBLE_EQ(table->layer()->borderWidth(), 1);
     EXPECT_DOUBLE_EQ(table->layer()->cornerRadius(), 3);
     EXPECT_FALSE(table->isScrollEnabled());
+}
+
+TEST_F(RQGroupedTableViewTest, AnsweredColoursReplaceTheDefaults)
+{
+    source->rows = { 1, 1 };
+    source->titles = { { 0, "ONE" }, { 1, "TWO" } };
+    source->notes = { { 0, "one" }, { 1, "two" } };
+    source->strokes[1] = rider::RQColor::tavoAccentBlue100();
+    source->titleColors[1] = rider::RQColor::tavoBlack100();
+    source->noteColors[1] = rider::RQColor::tavoBlack60();
+    auto list = makeList();
+    list->reloadData();
+
+    const auto& views = list->scrollView()->subviews();
+    ASSERT_EQ(views.size(), 6U);
+    auto titleColor = [&](std::size_t i) {
+        return std::static_pointer_cast<platform::Label>(views[i]->subviews().at(0))->textColor();
+    };
+    auto noteColor = [&](std::size_t i) { return std::static_pointer_cast<platform::Label>(views[i])->textColor(); };
+    EXPECT_EQ(titleColor(0), rider::RQColor::tavoBlack80());
+    EXPECT_EQ(noteColor(2), rider::RQColor::tavoBlack40());
+    EXPECT_EQ(list->tableViews()[0]->layer()->borderColor(), rider::RQColor::tavoGrey80());
+    EXPECT_EQ(titleColor(3), rider::RQColor::tavoBlack100());
+    EXPECT_EQ(noteColor(5), rider::RQColor::tavoBlack60());
+    EXPECT_EQ(list->tableViews()[1]->layer()->borderColor(), rider::RQColor::tavoAccentBlue100());
+}
+
+TEST_F(RQGroupedTableViewTest, EditingSpeaksInGroupedIndexPaths)
+{
+    source->rows = { 0, 2, 2 };
+    source->editable = { IndexPath::forRow(1, 2) };
+    auto list = loadedList();
+    auto& tables = list->tableViews();
+    platform::TableViewDataSource& forTables = *list;
+    const auto row1 = IndexPath::forRow(1, 0);
+
+    EXPECT_TRUE(forTables.canEditRow(*tables[2], row1));
+    EXPECT_FALSE(forTables.canEditRow(*tables[1], row1));
+    EXPECT_FALSE(forTables.commitsEditing(*tables[2]));
+
+    source->commits = true;
+    EXPECT_TRUE(forTables.commitsEditing(*tables[2]));
+    forTables.commitEditingStyle(*tables[2], platform::TableViewCellEditingStyle::Delete, row1);
+    EXPECT_EQ(source->committed, (std::vector<IndexPath> { IndexPath::forRow(1, 2) }));
+
+    // A table no longer in the list (after a reload) reaches nobody.
+    const auto old = tables[2];
+    list->reloadData();
+    EXPECT_EQ(forTables.numberOfRowsInSection(*old, 0), 0);
+    EXPECT_FALSE(forTables.canEditRow(*old, row1));
 }
 
 TEST_F(RQGroupedTableViewTest, ReloadStartsOver)
@@ -492,6 +568,7 @@ TEST_F(RQTableViewCellTest, DetailLabelKeepsItsMinimumWidth)
         const Rect natural = reference->detailTextLabel()->frame();
         const Rect detail = cell->detailTextLabel()->frame();
         EXPECT_DOUBLE_EQ(cell->textLabel()->frame().x(), 10) << c.detail;
+        EXPECT_DOUBLE_EQ(cell->imageView()->frame().x(), 10) << c.detail;
         EXPECT_DOUBLE_EQ(detail.maxX(), natural.maxX()) << c.detail;
         if (natural.width() < c.minWidth) {
             EXPECT_DOUBLE_EQ(detail.width(), c.minWidth) << c.detail;
@@ -503,6 +580,19 @@ TEST_F(RQTableViewCellTest, DetailLabelKeepsItsMinimumWidth)
             EXPECT_EQ(cell->textLabel()->frame().width(), reference->textLabel()->frame().width()) << c.detail;
         }
     }
+}
+
+TEST_F(RQTableViewCellTest, TextMakesRoomForAnImage)
+{
+    auto cell = RQTableViewCell::create(platform::TableViewCellStyle::Value1, "cell");
+    cell->setFrame({ 0, 0, 300, 45 });
+    cell->textLabel()->setText("Payment");
+    cell->imageView()->setImage(platform::Image::named("close_black"));
+    ASSERT_TRUE(cell->imageView()->image());
+    window().addSubview(cell);
+    cell->layoutIfNeeded();
+    EXPECT_DOUBLE_EQ(cell->imageView()->frame().x(), 10);
+    EXPECT_DOUBLE_EQ(cell->textLabel()->frame().x(), 45);
 }
 
 TEST_F(RQTableViewCellTest, TwoLineTextFillsTheHeight)
