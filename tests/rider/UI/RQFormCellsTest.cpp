@@ -10,6 +10,7 @@
 #include "rider/UI/RQTextBodyCollectionViewCell.h"
 
 #include "KitSnapshots.h"
+#include "KitWindowTest.h"
 #include "support/PlatformTest.h"
 #include "support/Snapshots.h"
 
@@ -169,19 +170,27 @@ TEST_F(RQFormCellsTest, EditingNotificationsDriveTheErrorState)
     EXPECT_EQ(cell->textLabel()->textColor(), RQColor::tavoBlack80());
 }
 
-TEST_F(RQFormCellsTest, RealEditsReachTheCellAndTheCellMayGoFirst)
+class RQFormCellsWindowTest : public tavo::test::KitWindowTest { };
+
+TEST_F(RQFormCellsWindowTest, EditingInTheTextViewClearsTheErrorAndTheCellMayGoFirst)
 {
-    std::shared_ptr<rider::RQPlaceholderTextView> text;
-    {
-        auto cell = RQInputCollectionViewCell::create({ 0, 0, 345, 110 });
-        text = cell->textView();
-        cell->setErrorState(true);
-        post(platform::kTextViewTextDidBeginEditingNotification, text);
-        EXPECT_FALSE(cell->isInErrorState());
-    }
-    // The text view outlives its cell: its edits reach nobody.
-    post(platform::kTextViewTextDidBeginEditingNotification, text);
-    post(platform::kTextViewTextDidEndEditingNotification, text);
+    auto cell = RQInputCollectionViewCell::create({ 15, 100, 345, 110 });
+    window().addSubview(cell);
+    layOut(*cell);
+    cell->setErrorState(true);
+    ASSERT_TRUE(cell->textView()->becomeFirstResponder());
+    EXPECT_FALSE(cell->isInErrorState());
+    EXPECT_EQ(cell->textView()->layer()->borderColor(), RQColor::tavoAccentBlue100());
+    ASSERT_TRUE(cell->textView()->resignFirstResponder());
+    EXPECT_EQ(cell->textView()->layer()->borderColor(), RQColor::tavoBlack40());
+
+    // A text view kept by a screen outlives its cell: its edits reach nobody.
+    std::shared_ptr<rider::RQPlaceholderTextView> text = cell->textView();
+    cell->removeFromSuperview();
+    cell.reset();
+    window().addSubview(text);
+    EXPECT_TRUE(text->becomeFirstResponder());
+    EXPECT_TRUE(text->resignFirstResponder());
 }
 
 TEST_F(RQFormCellsTest, TextViewSitsUnderTheLabelOnlyWhenItHasText)
