@@ -79,6 +79,8 @@ void RQFormCollectionViewCell::setFormStyle(int formStyle)
         break;
     }
     textView()->setTextContainerInset(inset);
+    // The picture changes sides with the style: a reused row must not keep the old place.
+    setNeedsUpdateConstraints();
 }
 
 void RQFormCollectionViewCell::updateConstraints()

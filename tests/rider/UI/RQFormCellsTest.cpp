@@ -296,6 +296,12 @@ TEST_F(RQFormCellsTest, FormRowPlacesThePictureAndChevronOnTheTextView)
     }
     auto row = RQFormCollectionViewCell::create({ 0, 0, 345, 65 });
     EXPECT_EQ(row->containerView()->subviews().back(), row->imageView()) << "the picture lies above the text";
+
+    row->setFormStyle(1);
+    row->layoutIfNeeded();
+    row->setFormStyle(2);
+    row->layoutIfNeeded();
+    EXPECT_EQ(row->imageView()->frame().x(), 345 - 15 - 20) << "a reused row moves its picture with the style";
 }
 
 TEST_F(RQFormCellsTest, LinkRowIsOneLeftAlignedLinkButton)
