@@ -82,6 +82,15 @@ std::shared_ptr<LayoutConstraint> RQCollectionViewCell::pin(const ViewPtr& view,
     return LayoutConstraint::create(view, attribute, LayoutRelation::Equal, constant);
 }
 
+RQCollectionViewCell::Constraints RQCollectionViewCell::pinEdges(const ViewPtr& view, const ViewPtr& other)
+{
+    Constraints edges;
+    for (auto edge : { LayoutAttribute::Top, LayoutAttribute::Left, LayoutAttribute::Bottom, LayoutAttribute::Right }) {
+        edges.push_back(pin(view, edge, other, edge));
+    }
+    return edges;
+}
+
 std::shared_ptr<RQCollectionViewCell> RQCollectionViewCell::create(const platform::Rect& frame)
 {
     return make<RQCollectionViewCell>(frame);
@@ -406,11 +415,8 @@ void RQCollectionViewCell::updateConstraints()
     ViewPtr badge = m_badgeView;
     double m = margin();
     bool hasAccessory = m_accessoryStyle != 0;
-    std::vector<std::shared_ptr<LayoutConstraint>> c;
 
-    for (auto edge : { A::Top, A::Left, A::Bottom, A::Right }) {
-        c.push_back(pin(container, edge, content, edge));
-    }
+    std::vector<std::shared_ptr<LayoutConstraint>> c = pinEdges(container, content);
     c.push_back(pin(detail, A::Left, text, A::Left));
     c.push_back(pin(detail, A::Width, text, A::Width));
     c.push_back(pin(detail, A::Top, text, A::Bottom));

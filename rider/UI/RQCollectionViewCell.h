@@ -100,6 +100,8 @@ protected:
     static std::shared_ptr<platform::LayoutConstraint> pin(
         const std::shared_ptr<platform::View>& view, platform::LayoutAttribute, double constant);
     using Constraints = std::vector<std::shared_ptr<platform::LayoutConstraint>>;
+    // All four edges of `view` on those of `other`, with no insets.
+    static Constraints pinEdges(const std::shared_ptr<platform::View>& view, const std::shared_ptr<platform::View>& other);
     // Installs constraints that the next update removes again.
     void addLayoutConstraints(const Constraints&);
     // What the last update installed, so that a subclass can place a view anew.
