@@ -5,6 +5,7 @@
 #include "HeadlessHost.h"
 #include "HeadlessRider.h"
 #include "HeadlessScript.h"
+#include "LinkHandoff.h"
 #include "SampleTree.h"
 #include "TerminationSignals.h"
 
@@ -17,6 +18,7 @@
 #include "platform/location/Location.h"
 #include "platform/location/LocationSource.h"
 #include "platform/ui/Screen.h"
+#include "rider/App/RQDeepLinks.h"
 #include "rider/Models/RQAppVersionRider.h"
 #include "rider/Models/RQRider.h"
 
@@ -33,7 +35,9 @@
 
 namespace {
 
-constexpr const char* kUsage = R"(usage: tavo-rider [options]
+constexpr const char* kUsage = R"(usage: tavo-rider [options] [LINK]
+  LINK                    a link of the program ("tavo://?action=launch"): handed to the instance
+                          running on the same data directory, else opened at start
   --server URL            the dispatch server to talk to, as a build for that environment would
                           (by default a sandbox service started inside the program, whose rides
                           move on by themselves every 2 pings)
@@ -65,6 +69,7 @@ struct Arguments {
     platform::Coordinate2D location { kDefaultDeviceCoordinate };
     std::optional<std::string> server;
     std::optional<std::string> token;
+    std::optional<std::string> link;
 };
 
 std::optional<platform::Size> parseSize(std::string_view text)
@@ -175,6 +180,12 @@ std::optional<Arguments> parseArguments(int argc, char** argv)
                 return std::nullopt;
             }
             a.location = *coordinate;
+        } else if (!arg.starts_with("-") && !a.link) {
+            if (!tavo::app::LinkHandoff::isAcceptableLink(arg)) {
+                std::fprintf(stderr, "tavo-rider: %s is no link\n", argv[i]);
+                return std::nullopt;
+            }
+            a.link = argv[i];
         } else if (arg == "--help" || arg == "-h") {
             std::fputs(kUsage, stdout);
             std::exit(0);
@@ -235,6 +246,38 @@ void composeApplication(const Arguments& arguments, const DispatchEndpoint& endp
         rider::RQSharedRider()->setToken(*token);
 }
 
+// The links of this run: the one it started with and those that later starts hand over, each
+// written to `out` when given. They wait as the pending link until the request panel can act on
+// them.
+class RunLinks {
+public:
+    RunLinks(const Arguments& arguments, FILE* out)
+        : m_out(out)
+    {
+        std::string error;
+        m_listener = tavo::app::LinkHandoff::listen(tavo::app::LinkHandoff::socketPath(platform::dataDirectory()),
+            [this](const std::string& link) { open(link); }, &error);
+        if (!m_listener)
+            std::fprintf(stderr, "tavo-rider: links of later starts will not arrive: %s\n", error.c_str());
+        if (arguments.link)
+            open(*arguments.link);
+    }
+
+private:
+    void open(const std::string& link)
+    {
+        if (m_out) {
+            std::fprintf(m_out, "link: %s\n", link.c_str());
+            std::fflush(m_out);
+        }
+        m_handler.handleDeepLinkWithURL(link, std::nullopt);
+    }
+
+    FILE* m_out;
+    rider::RQDeepLinkHandler m_handler;
+    std::unique_ptr<tavo::app::LinkHandoff> m_listener;
+};
+
 // Reads ride commands from standard input on a thread of its own and hands each line to the main
 // queue; the end of the input ends nothing.
 void readCommands(std::weak_ptr<tavo::app::HeadlessRider> weakRider)
@@ -259,6 +302,7 @@ int runRider(const Arguments& arguments, tavo::app::TerminationSignals& signals)
     signals.watch(stop);
     auto headless = tavo::app::HeadlessRider::create(stdout, stop);
     headless->start();
+    RunLinks links(arguments, stdout);
     readCommands(headless);
     platform::RunLoop::main().run();
     // What must outlive the run: the settings and the rider's stored state.
@@ -306,6 +350,7 @@ int runDesktop(const Arguments& arguments)
     composeApplication(arguments, endpoint);
     auto headless = tavo::app::HeadlessRider::create(stdout, [] { });
     headless->start();
+    RunLinks links(arguments, stdout);
     auto window = tavo::app::SampleTree::makeWindow();
     tavo::app::DesktopHost::Options options;
     options.maxFrames = arguments.frames;
@@ -339,6 +384,13 @@ int main(int argc, char** argv)
         platform::setDataDirectory(*arguments->dataDir);
     if (arguments->screen)
         platform::Screen::main().setSize(*arguments->screen);
+    if (arguments->link && !arguments->script) {
+        auto socket = tavo::app::LinkHandoff::socketPath(platform::dataDirectory());
+        if (tavo::app::LinkHandoff::handToRunningInstance(socket, *arguments->link)) {
+            std::fprintf(stderr, "tavo-rider: handed the link to the running instance\n");
+            return 0;
+        }
+    }
     if (arguments->headless)
         return arguments->script ? runScript(*arguments) : runRider(*arguments, signals);
     return runDesktop(*arguments);
