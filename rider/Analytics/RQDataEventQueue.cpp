@@ -103,8 +103,17 @@ void RQDataEventQueue::eventTimerExpired()
         packets.push_back(event->formattedPacket());
     }
     platform::Json body { { "events", std::move(packets) } };
-    auto url = RQBaseURL::sharedInstance()->baseURL() + "/" + m_path;
-    auto operation = RQJSONRequestOperation::create(url, "POST", {}, &body);
+    auto url = RQBaseURL::sharedInstance()->urlForPath(m_path);
+    if (!url) {
+        // A base URL that cannot carry the path (a malformed test server): the batch cannot go.
+        std::ostringstream errorText;
+        errorText << url.error();
+        m_eventQueue.clear();
+        log("request (null) failed 0 " + errorText.str() + " with response: (null)");
+        uploadFinished(nullptr);
+        return;
+    }
+    auto operation = RQJSONRequestOperation::create(url.value(), "POST", {}, &body);
     auto weak = weakAs<RQDataEventQueue>();
     operation->setCompletionBlockWithSuccess(
         [weak](const std::shared_ptr<RQJSONRequestOperation>& request, const std::shared_ptr<const platform::Json>&) {
