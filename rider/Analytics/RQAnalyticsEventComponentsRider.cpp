@@ -62,8 +62,11 @@ std::shared_ptr<RQRider> signedInRider()
 
 std::optional<std::string> RQAnalyticsTripIdentifierText(const platform::Json& identifier)
 {
-    if (identifier.is_string())
+    if (identifier.is_string()) {
+        if (identifier.get_ref<const std::string&>().empty())
+            return std::nullopt;
         return identifier.get<std::string>();
+    }
     if (identifier.is_number() && !identifier.is_boolean()) {
         if (identifier.is_number_float()) {
             auto value = identifier.get<double>();

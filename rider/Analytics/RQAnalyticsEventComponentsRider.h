@@ -26,7 +26,7 @@ public:
 };
 
 // The rider block's "trip_id" of a trip identifier: a number other than 0 as its decimal text, a
-// text unchanged; none otherwise.
+// non-empty text unchanged; none otherwise.
 std::optional<std::string> RQAnalyticsTripIdentifierText(const platform::Json& identifier);
 
 } // namespace rider
