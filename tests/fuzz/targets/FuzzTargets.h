@@ -61,6 +61,8 @@ int fuzzApiCommandAnswer(const std::uint8_t* data, std::size_t size);
 // "<region code>\n<previous text>\n<new text>": a phone field's as-you-type step, with and
 // without the previous text, and the number's display formats, region and trimmed form.
 int fuzzPhoneNumber(const std::uint8_t* data, std::size_t size);
+// The analytics session stored in the user defaults, as a launch finds it.
+int fuzzAnalyticsSession(const std::uint8_t* data, std::size_t size);
 
 struct FuzzTarget {
     std::string_view name; // Also the folder of its corpus and crash inputs.
