@@ -1,3 +1,4 @@
+#include "AnalyticsTestSupport.h"
 #include "support/PlatformTest.h"
 
 #include "rider/Analytics/RQAnalyticsDataEvent.h"
@@ -46,14 +47,6 @@ protected:
 
     std::map<std::string, Json> riderSettings;
 };
-
-std::vector<std::string> keysOf(const Json& object)
-{
-    std::vector<std::string> keys;
-    for (const auto& [key, value] : object.items())
-        keys.push_back(key);
-    return keys;
-}
 
 TEST_F(RQAnalyticsEventComponentsRiderTest, TapOfARiderWithoutATrip)
 {

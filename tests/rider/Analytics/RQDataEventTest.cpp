@@ -1,3 +1,4 @@
+#include "AnalyticsTestSupport.h"
 #include "support/PlatformTest.h"
 
 #include "platform/foundation/UserDefaults.h"
@@ -28,14 +29,6 @@ protected:
         RQApplicationHooks::shared().currentLocation = [location] { return location; };
     }
 };
-
-std::vector<std::string> keysOf(const Json& object)
-{
-    std::vector<std::string> keys;
-    for (const auto& [key, value] : object.items())
-        keys.push_back(key);
-    return keys;
-}
 
 TEST_F(RQDataEventTest, PacketHoldsTheCreationTimeRoundedAndTheAdditionsWin)
 {
