@@ -2,6 +2,8 @@
 
 #include "platform/foundation/Json.h"
 #include "rider/App/RQUserDefaultsRider.h"
+#include "rider/Analytics/RQAnalyticsEventComponentsRider.h"
+#include "rider/Analytics/RQInstallNetworkMonitoring.h"
 #include "rider/Developer/RQDeveloper.h"
 #include "rider/Developer/RQFakePingController.h"
 #include "rider/Location/RQUserLocation.h"
@@ -61,6 +63,10 @@ void composeRiderApplication(const CompositionOptions& options)
 
     // The kit's per-rider settings are the signed-in rider's dictionary in the user defaults.
     rider::RQInstallUserDefaultsRiderSeam();
+    // Analytics packets carry the rider block; the network monitoring uploads through a data-event
+    // queue and keeps its lines in an analytics log.
+    rider::RQAnalyticsEventComponentsRider::load();
+    rider::RQInstallNetworkMonitoring();
 }
 
 } // namespace tavo::app

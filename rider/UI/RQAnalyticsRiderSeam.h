@@ -13,7 +13,7 @@
 namespace rider {
 
 // The types of event components; an impression is what a screen records when it comes on screen.
-enum class RQAnalyticsEventType { Lifecycle = 0, Impression = 1, Tap = 2, Custom = 3 };
+enum class RQAnalyticsEventType { Lifecycle = 0, Impression = 1, Tap = 2, Custom = 3, Unknown = 4 };
 
 struct RQAnalyticsRiderSeam {
     // Builds the components of that type and name, takes their data event and registers it.

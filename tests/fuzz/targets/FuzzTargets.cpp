@@ -25,6 +25,7 @@ std::span<const FuzzTarget> fuzzTargets()
         FuzzTarget { "api_command_answer", fuzzApiCommandAnswer },
         FuzzTarget { "phone_number", fuzzPhoneNumber },
         FuzzTarget { "deep_link", fuzzDeepLink },
+        FuzzTarget { "analytics_session", fuzzAnalyticsSession },
     };
     return kTargets;
 }
