@@ -117,6 +117,10 @@ public:
     std::vector<LoggedMessage> messages() const;
     bool waitForMessages(std::size_t count, std::chrono::milliseconds timeout = std::chrono::seconds(10)) const;
 
+    // The bodies posted to the named-event collector ("/mobile/event/"), in order of arrival.
+    std::vector<std::string> legacyEvents() const;
+    bool waitForLegacyEvents(std::size_t count, std::chrono::milliseconds timeout = std::chrono::seconds(10)) const;
+
     // Forgets riders, settings, faults and the log; releases what waits.
     void reset();
 
