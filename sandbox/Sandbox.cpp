@@ -502,13 +502,15 @@ void Sandbox::start()
     impl.installControl();
     auto dispatch = [&impl](const httplib::Request& req, httplib::Response& res) { impl.dispatch(req, res); };
     auto files = [&impl](const httplib::Request& req, httplib::Response& res) { impl.serveFile(req, res); };
-    // The named-event collector: every body is kept as it arrived.
+    // The named-event collector: every body is kept as it arrived. Each connection is closed after
+    // its answer, so that an idle one holds none of the few threads the dispatch messages need.
     server.Post("/mobile/event/", [&impl](const httplib::Request& req, httplib::Response& res) {
         {
             std::lock_guard lock(impl.mutex);
             impl.legacyEvents.push_back(req.body);
         }
         impl.changed.notify_all();
+        res.set_header("Connection", "close");
         answerJson(res, { { "ok", true } });
     });
     server.Post("^(?!/sandbox/).*", dispatch);
