@@ -135,6 +135,14 @@ struct Sandbox::Impl {
     std::list<Waiter> waiters;
     std::vector<LoggedMessage> log;
     std::vector<std::string> legacyEvents; // Bodies posted to the named-event collector, in order.
+    std::vector<CollectedEventBatch> eventBatches;
+
+    // Caller holds `mutex`.
+    std::size_t countEventBatches(const std::string& path) const
+    {
+        return static_cast<std::size_t>(std::count_if(eventBatches.begin(), eventBatches.end(),
+            [&](const CollectedEventBatch& batch) { return path.empty() || batch.path == path; }));
+    }
 
     void addFault(std::string key, Fault fault)
     {
@@ -173,6 +181,7 @@ struct Sandbox::Impl {
             faults.clear();
             log.clear();
             legacyEvents.clear();
+            eventBatches.clear();
         }
         releaseWaiting({});
     }
@@ -332,6 +341,24 @@ struct Sandbox::Impl {
             [&](const std::string& description) { return Reply::json(service.refuse(req.body, description)); });
     }
 
+    // The analytics collectors: every batch is kept for the tests and acknowledged.
+    void collectEvents(const httplib::Request& req, httplib::Response& res)
+    {
+        CollectedEventBatch batch { req.path, req.body, nullptr };
+        if (auto parsed = platform::parseJson(req.body); parsed && parsed->is_object()) {
+            if (const Json* events = platform::jsonFind(*parsed, "events"))
+                batch.events = *events;
+        }
+        {
+            std::lock_guard lock(mutex);
+            eventBatches.push_back(std::move(batch));
+        }
+        changed.notify_all();
+        respond(
+            req, res, req.path, [] { return Reply::json({ { "status", "ok" } }); },
+            [](const std::string& description) { return Reply::json({ { "error", description } }, 400); });
+    }
+
     void serveFile(const httplib::Request& req, httplib::Response& res)
     {
         respond(
@@ -465,6 +492,16 @@ void Sandbox::Impl::installControl()
             list.push_back(loggedMessageJson(message));
         answerJson(res, list);
     });
+    server.Get("/sandbox/events", [this](const httplib::Request& req, httplib::Response& res) {
+        Json list = Json::array();
+        std::string path = param(req, "path");
+        std::lock_guard lock(mutex);
+        for (const auto& batch : eventBatches) {
+            if (path.empty() || batch.path == path)
+                list.push_back({ { "path", batch.path }, { "events", batch.events } });
+        }
+        answerJson(res, list);
+    });
     server.Post("/sandbox/reset", [this](const httplib::Request&, httplib::Response& res) {
         resetAll();
         answerJson(res, { { "ok", true } });
@@ -513,6 +550,9 @@ void Sandbox::start()
         res.set_header("Connection", "close");
         answerJson(res, { { "ok", true } });
     });
+    auto collect = [&impl](const httplib::Request& req, httplib::Response& res) { impl.collectEvents(req, res); };
+    server.Post("/event/user/", collect);
+    server.Post("/event/monitoring/", collect);
     server.Post("^(?!/sandbox/).*", dispatch);
     server.Get("^(?!/sandbox/).*", files);
 
@@ -652,6 +692,23 @@ bool Sandbox::waitForLegacyEvents(std::size_t count, std::chrono::milliseconds t
 {
     std::unique_lock lock(m_impl->mutex);
     return m_impl->changed.wait_for(lock, timeout, [&] { return m_impl->legacyEvents.size() >= count; });
+}
+
+std::vector<CollectedEventBatch> Sandbox::eventBatches(const std::string& path) const
+{
+    std::lock_guard lock(m_impl->mutex);
+    std::vector<CollectedEventBatch> batches;
+    for (const auto& batch : m_impl->eventBatches) {
+        if (path.empty() || batch.path == path)
+            batches.push_back(batch);
+    }
+    return batches;
+}
+
+bool Sandbox::waitForEventBatches(std::size_t count, const std::string& path, std::chrono::milliseconds timeout) const
+{
+    std::unique_lock lock(m_impl->mutex);
+    return m_impl->changed.wait_for(lock, timeout, [&] { return m_impl->countEventBatches(path) >= count; });
 }
 
 void Sandbox::reset()

@@ -69,6 +69,13 @@ struct LoggedMessage {
     std::vector<std::pair<std::string, std::string>> headers;
 };
 
+// One batch of analytics events as it arrived at a collector.
+struct CollectedEventBatch {
+    std::string path;   // "/event/user/" or "/event/monitoring/".
+    std::string body;   // As received.
+    platform::Json events; // The body's "events"; JSON null when it has none.
+};
+
 class Sandbox {
 public:
     struct Options {
@@ -120,6 +127,11 @@ public:
     // The bodies posted to the named-event collector ("/mobile/event/"), in order of arrival.
     std::vector<std::string> legacyEvents() const;
     bool waitForLegacyEvents(std::size_t count, std::chrono::milliseconds timeout = std::chrono::seconds(10)) const;
+    // The analytics batches received by the collectors, in order: those of `path`
+    // ("/event/user/", "/event/monitoring/"), or all (""). A fault of the path changes the answer.
+    std::vector<CollectedEventBatch> eventBatches(const std::string& path = {}) const;
+    bool waitForEventBatches(std::size_t count, const std::string& path = {},
+        std::chrono::milliseconds timeout = std::chrono::seconds(10)) const;
 
     // Forgets riders, settings, faults and the log; releases what waits.
     void reset();

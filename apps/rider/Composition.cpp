@@ -1,7 +1,9 @@
 #include "Composition.h"
 
 #include "platform/foundation/Json.h"
+#include "rider/Analytics/RQAnalyticsEventComponentsRider.h"
 #include "rider/Analytics/RQInstallAnalytics.h"
+#include "rider/Analytics/RQInstallNetworkMonitoring.h"
 #include "rider/Developer/RQDeveloper.h"
 #include "rider/Developer/RQFakePingController.h"
 #include "rider/Location/RQUserLocation.h"
@@ -58,6 +60,11 @@ void composeRiderApplication(const CompositionOptions& options)
     // Assembled now, so that the first message already names the table in use.
     rider::RQLocalization::sharedInstance();
     rider::RQTypeValidationReporter::shared().setLogUploader(rider::RQServiceTypeValidationLogUploader());
+
+    // Analytics packets carry the rider block; the network monitoring uploads through a data-event
+    // queue and keeps its lines in an analytics log.
+    rider::RQAnalyticsEventComponentsRider::load();
+    rider::RQInstallNetworkMonitoring();
 
     // The rider's analytics behind the networking code's and the kit's analytics seams.
     rider::RQInstallAnalytics();

@@ -25,4 +25,8 @@ public:
     std::shared_ptr<RQAnalyticsDataEvent> analyticsDataEvent() const override;
 };
 
+// The rider block's "trip_id" of a trip identifier: a number other than 0 as its decimal text, a
+// non-empty text unchanged; none otherwise.
+std::optional<std::string> RQAnalyticsTripIdentifierText(const platform::Json& identifier);
+
 } // namespace rider

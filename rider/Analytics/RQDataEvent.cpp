@@ -5,7 +5,7 @@
 #include "platform/foundation/SharedInstances.h"
 #include "platform/location/Location.h"
 #include "platform/ui/Accessibility.h"
-#include "rider/Location/RQUserLocation.h"
+#include "rider/Models/RQApplicationHooks.h"
 #include "rider/Models/RQDeviceUtilitiesRider.h"
 #include "rider/Models/RQLocalization.h"
 #include "rider/Models/RQUUID.h"
@@ -21,15 +21,15 @@ struct FormattedDeviceOfRun {
     std::optional<platform::Json> block;
 };
 
-void setIfNotEmpty(platform::Json& object, const char* key, const std::optional<std::string>& text)
+std::int64_t roundedMilliseconds(double seconds) { return std::llround(seconds * 1000.0); }
+
+} // namespace
+
+void RQSetIfNotEmpty(platform::Json& object, const char* key, const std::optional<std::string>& text)
 {
     if (text && !text->empty())
         object[key] = *text;
 }
-
-std::int64_t roundedMilliseconds(double seconds) { return std::llround(seconds * 1000.0); }
-
-} // namespace
 
 RQDataEvent::RQDataEvent(const platform::Json& packetAdditions)
     : m_formattedPacket(platform::Json::object())
@@ -53,14 +53,14 @@ platform::Json RQDataEvent::formattedDevice()
     auto block = platform::Json::object();
     block["os"] = "ios";
     block["voiceover"] = platform::Accessibility::isScreenReaderRunning();
-    setIfNotEmpty(block, "id", RQUUID::UUID());
+    RQSetIfNotEmpty(block, "id", RQUUID::UUID());
     auto device = RQSharedDeviceUtilitiesRider();
     auto info = device->deviceInfo();
     if (const auto* os = platform::jsonFind(info, "deviceOS"); os && os->is_string())
-        setIfNotEmpty(block, "os_version", os->get<std::string>());
-    setIfNotEmpty(block, "model", device->model());
-    setIfNotEmpty(block, "language", RQPreferredLanguageCode());
-    setIfNotEmpty(block, "region_iso2", platform::Locale::current().countryCode());
+        RQSetIfNotEmpty(block, "os_version", os->get<std::string>());
+    RQSetIfNotEmpty(block, "model", device->model());
+    RQSetIfNotEmpty(block, "language", RQPreferredLanguageCode());
+    RQSetIfNotEmpty(block, "region_iso2", platform::Locale::current().countryCode());
     run->block = block;
     return block;
 }
@@ -69,7 +69,8 @@ void RQDataEvent::resetFormattedDeviceForTesting() { platform::SharedInstances::
 
 std::optional<platform::Json> RQDataEvent::formattedUserLocation()
 {
-    auto location = RQUserLocation::sharedInstance()->location();
+    const auto& currentLocation = RQApplicationHooks::shared().currentLocation;
+    auto location = currentLocation ? currentLocation() : std::nullopt;
     if (!location)
         return std::nullopt;
     return formattedLocation(*location);

@@ -13,6 +13,7 @@
 #include "platform/foundation/Object.h"
 
 #include <optional>
+#include <string>
 
 namespace platform {
 class Location;
@@ -46,5 +47,9 @@ public:
 private:
     platform::Json m_formattedPacket;
 };
+
+// Sets `key` of the packet `object` to `text` when there is a non-empty text: the rule of most
+// packet entries.
+void RQSetIfNotEmpty(platform::Json& object, const char* key, const std::optional<std::string>& text);
 
 } // namespace rider

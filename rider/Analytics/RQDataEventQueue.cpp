@@ -49,13 +49,15 @@ void RQDataEventQueue::enqueueEvent(std::shared_ptr<RQDataEvent> event)
     // The network monitoring hands over nothing when the application makes no events of its own.
     if (!event)
         return;
-    // Holds the application up while the hand-over to the main thread is pending.
-    auto& application = platform::Application::shared();
+    // Holds the application up while the hand-over to the main thread is pending. Background
+    // tasks belong to the main thread; from another thread the hand-over goes without one.
     auto handOver = std::make_shared<platform::BackgroundTaskIdentifier>(platform::kInvalidBackgroundTask);
-    *handOver = application.beginBackgroundTask([handOver] {
-        platform::Application::shared().endBackgroundTask(*handOver);
-        *handOver = platform::kInvalidBackgroundTask;
-    });
+    if (platform::isMainThread()) {
+        *handOver = platform::Application::shared().beginBackgroundTask([handOver] {
+            platform::Application::shared().endBackgroundTask(*handOver);
+            *handOver = platform::kInvalidBackgroundTask;
+        });
+    }
     platform::dispatchAsyncMain([weak = weakAs<RQDataEventQueue>(), event = std::move(event), handOver] {
         if (auto queue = weak.lock())
             queue->appendEvent(event);
@@ -103,8 +105,17 @@ void RQDataEventQueue::eventTimerExpired()
         packets.push_back(event->formattedPacket());
     }
     platform::Json body { { "events", std::move(packets) } };
-    auto url = RQBaseURL::sharedInstance()->baseURL() + "/" + m_path;
-    auto operation = RQJSONRequestOperation::create(url, "POST", {}, &body);
+    auto url = RQBaseURL::sharedInstance()->urlForPath(m_path);
+    if (!url) {
+        // A base URL that cannot carry the path (a malformed test server): the batch cannot go.
+        std::ostringstream errorText;
+        errorText << url.error();
+        m_eventQueue.clear();
+        log("request (null) failed 0 " + errorText.str() + " with response: (null)");
+        uploadFinished(nullptr);
+        return;
+    }
+    auto operation = RQJSONRequestOperation::create(url.value(), "POST", {}, &body);
     auto weak = weakAs<RQDataEventQueue>();
     operation->setCompletionBlockWithSuccess(
         [weak](const std::shared_ptr<RQJSONRequestOperation>& request, const std::shared_ptr<const platform::Json>&) {

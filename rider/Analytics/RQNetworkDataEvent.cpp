@@ -7,12 +7,6 @@ namespace rider {
 
 namespace {
 
-void setIfNotEmpty(platform::Json& object, const char* key, const std::optional<std::string>& text)
-{
-    if (text && !text->empty())
-        object[key] = *text;
-}
-
 platform::Json networkAdditions(const RQNetworkEventValues& values, const std::optional<std::string>& appName,
     const platform::Json& appInfo)
 {
@@ -21,10 +15,10 @@ platform::Json networkAdditions(const RQNetworkEventValues& values, const std::o
         packet["method"] = "GET";
     else if (values.method == kRQNetworkMethodPOST)
         packet["method"] = "POST";
-    setIfNotEmpty(packet, "hostname", values.hostname);
-    setIfNotEmpty(packet, "path", values.path);
-    setIfNotEmpty(packet, "message_type", values.messageType);
-    setIfNotEmpty(packet, "api_command_path", values.apiCommandPath);
+    RQSetIfNotEmpty(packet, "hostname", values.hostname);
+    RQSetIfNotEmpty(packet, "path", values.path);
+    RQSetIfNotEmpty(packet, "message_type", values.messageType);
+    RQSetIfNotEmpty(packet, "api_command_path", values.apiCommandPath);
     packet["status_code"] = values.statusCode;
     switch (values.responseType) {
     case kRQNetworkResponseTypeResponse:
@@ -83,8 +77,8 @@ platform::Json RQNetworkDataEvent::formattedDevice()
             block[key] = *value;
     };
     copyFromInfo("deviceCarrier", "carrier");
-    setIfNotEmpty(block, "carrier_mnc", device->carrierMNC());
-    setIfNotEmpty(block, "carrier_mcc", device->carrierMCC());
+    RQSetIfNotEmpty(block, "carrier_mnc", device->carrierMNC());
+    RQSetIfNotEmpty(block, "carrier_mcc", device->carrierMCC());
     copyFromInfo("deviceCurrentRadioAccessTechnology", "currentRadioAccessTechnology");
     copyFromInfo("deviceSignalStrength", "signalStrength");
     return block;

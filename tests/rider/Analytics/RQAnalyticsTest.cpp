@@ -6,9 +6,11 @@
 #include "platform/foundation/UserDefaults.h"
 #include "platform/location/Location.h"
 #include "rider/Analytics/RQAnalyticsDataEvent.h"
+#include "rider/Analytics/RQAnalyticsLogs.h"
 #include "rider/Analytics/RQAnalyticsSession.h"
 #include "rider/Analytics/RQAnalyticsSessionManager.h"
 #include "rider/Analytics/RQDataEventQueue.h"
+#include "rider/Developer/RQDeveloperRider.h"
 #include "rider/Models/DateAdditions.h"
 #include "rider/Models/RQAppVersionRider.h"
 #include "rider/Models/RQDeviceUtilitiesRider.h"
@@ -99,6 +101,34 @@ TEST_F(RQAnalyticsTest, TheRiderSessionHashAndUuidJoinEveryEvent)
     analytics()->logMapPageView();
 
     EXPECT_EQ(lastBody(1)["parameters"].dump(), R"({"sessionHash":"hash-1","clientUuid":"rider-uuid","locationAltitude":0.0})");
+}
+
+TEST_F(RQAnalyticsTest, WithADevelopersTestServerNamedEventsAreDropped)
+{
+    rider::RQDeveloper::hooks().signedInRiderIsAdmin = [] { return true; };
+    auto developer = rider::RQSharedDeveloperRider();
+    developer->setTestServer(collector->baseUrl());
+    ASSERT_TRUE(rider::RQBaseURL::sharedInstance()->isUsingTestServer());
+    analytics()->logMapPageView();
+    developer->setTestServer(std::nullopt);
+    analytics()->logSignInPageView();
+
+    EXPECT_EQ(lastBody(1)["eventName"], "SignInPageView");
+    EXPECT_EQ(collector->requestCount(rider::kRQAnalyticsLegacyEventPath), 1u);
+}
+
+TEST_F(RQAnalyticsTest, AnEmployeeSeesThePageViewsInTheAnalyticsLog)
+{
+    analytics()->registerPageView("map", std::nullopt);
+    EXPECT_FALSE(analytics()->logs());
+
+    rider::RQDeveloper::hooks().signedInRiderIsAdmin = [] { return true; };
+    rider::RQSharedDeveloperRider()->setEnableAnalyticsLogging(true);
+    analytics()->registerPageView("map", std::nullopt);
+    ASSERT_TRUE(analytics()->logs());
+    const auto lines = analytics()->logs()->logs().value();
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_THAT(lines[0], testing::EndsWith(R"x(registering page view: "map" with referrer: "(null)")x"));
 }
 
 TEST_F(RQAnalyticsTest, TheCommonParametersHoldForTheWholeRun)
