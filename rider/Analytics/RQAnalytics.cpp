@@ -250,12 +250,18 @@ void RQAnalytics::registerEvent(const std::shared_ptr<RQDataEvent>& event)
     stampSession(packet, *m_sessionManager->currentSession());
 
     auto& defaults = platform::UserDefaults::standard();
-    auto counter = defaults.objectForKey(kRQAnalyticsCounterKey);
-    if (counter && counter->is_number() && !packet.contains("counter")) {
-        const auto value = counter->get<std::uint64_t>();
+    auto stored = defaults.objectForKey(kRQAnalyticsCounterKey);
+    // The counter is a whole number from 0 up; anything else stored under its key starts it again.
+    std::optional<std::uint64_t> counter;
+    if (stored && stored->is_number_unsigned())
+        counter = stored->get<std::uint64_t>();
+    else if (stored && stored->is_number_integer() && stored->get<std::int64_t>() >= 0)
+        counter = static_cast<std::uint64_t>(stored->get<std::int64_t>());
+    if (counter && !packet.contains("counter")) {
+        const auto value = *counter;
         packet["counter"] = value;
         defaults.setObject(platform::Json(value + 1), kRQAnalyticsCounterKey);
-    } else if (!counter || !counter->is_number()) {
+    } else if (!counter) {
         defaults.setObject(platform::Json(0), kRQAnalyticsCounterKey);
     }
     defaults.synchronize();

@@ -239,7 +239,7 @@ TEST_F(RQAnalyticsTest, PacketsCarryTheCounterAndThePreviousUserAction)
     EXPECT_EQ(analytics()->eventQueue()->pendingEventCountForTesting(), std::size(stamps));
 }
 
-TEST_F(RQAnalyticsTest, APacketWithItsOwnCounterKeepsItAndAStoredNonNumberStartsAgain)
+TEST_F(RQAnalyticsTest, APacketWithItsOwnCounterKeepsItAndAStoredValueThatIsNoCountStartsAgain)
 {
     auto& defaults = platform::UserDefaults::standard();
     defaults.setObject(Json(41), rider::kRQAnalyticsCounterKey);
@@ -249,11 +249,13 @@ TEST_F(RQAnalyticsTest, APacketWithItsOwnCounterKeepsItAndAStoredNonNumberStarts
     EXPECT_EQ(own->formattedPacket()["counter"], 7);
     EXPECT_EQ(defaults.objectForKey(rider::kRQAnalyticsCounterKey), Json(41));
 
-    defaults.setObject(Json("forty-one"), rider::kRQAnalyticsCounterKey);
-    auto next = packet("tap", "menu");
-    analytics()->registerEvent(next);
-    EXPECT_FALSE(next->formattedPacket().contains("counter"));
-    EXPECT_EQ(defaults.objectForKey(rider::kRQAnalyticsCounterKey), Json(0));
+    for (const Json& stored : { Json("forty-one"), Json(-3), Json(2.5), Json::object() }) {
+        defaults.setObject(stored, rider::kRQAnalyticsCounterKey);
+        auto next = packet("tap", "menu");
+        analytics()->registerEvent(next);
+        EXPECT_FALSE(next->formattedPacket().contains("counter")) << stored.dump();
+        EXPECT_EQ(defaults.objectForKey(rider::kRQAnalyticsCounterKey), Json(0)) << stored.dump();
+    }
 }
 
 TEST_F(RQAnalyticsTest, PacketsNameTheSessionAndAForegroundPacketStampsItsTime)
