@@ -134,6 +134,7 @@ struct Sandbox::Impl {
     std::vector<std::pair<std::string, Fault>> faults; // In the order given.
     std::list<Waiter> waiters;
     std::vector<LoggedMessage> log;
+    std::vector<std::string> legacyEvents; // Bodies posted to the named-event collector, in order.
     std::vector<CollectedEventBatch> eventBatches;
 
     // Caller holds `mutex`.
@@ -179,6 +180,7 @@ struct Sandbox::Impl {
             std::lock_guard lock(mutex);
             faults.clear();
             log.clear();
+            legacyEvents.clear();
             eventBatches.clear();
         }
         releaseWaiting({});
@@ -537,6 +539,17 @@ void Sandbox::start()
     impl.installControl();
     auto dispatch = [&impl](const httplib::Request& req, httplib::Response& res) { impl.dispatch(req, res); };
     auto files = [&impl](const httplib::Request& req, httplib::Response& res) { impl.serveFile(req, res); };
+    // The named-event collector: every body is kept as it arrived. Each connection is closed after
+    // its answer, so that an idle one holds none of the few threads the dispatch messages need.
+    server.Post("/mobile/event/", [&impl](const httplib::Request& req, httplib::Response& res) {
+        {
+            std::lock_guard lock(impl.mutex);
+            impl.legacyEvents.push_back(req.body);
+        }
+        impl.changed.notify_all();
+        res.set_header("Connection", "close");
+        answerJson(res, { { "ok", true } });
+    });
     auto collect = [&impl](const httplib::Request& req, httplib::Response& res) { impl.collectEvents(req, res); };
     server.Post("/event/user/", collect);
     server.Post("/event/monitoring/", collect);
@@ -667,6 +680,18 @@ bool Sandbox::waitForMessages(std::size_t count, std::chrono::milliseconds timeo
 {
     std::unique_lock lock(m_impl->mutex);
     return m_impl->changed.wait_for(lock, timeout, [&] { return m_impl->log.size() >= count; });
+}
+
+std::vector<std::string> Sandbox::legacyEvents() const
+{
+    std::lock_guard lock(m_impl->mutex);
+    return m_impl->legacyEvents;
+}
+
+bool Sandbox::waitForLegacyEvents(std::size_t count, std::chrono::milliseconds timeout) const
+{
+    std::unique_lock lock(m_impl->mutex);
+    return m_impl->changed.wait_for(lock, timeout, [&] { return m_impl->legacyEvents.size() >= count; });
 }
 
 std::vector<CollectedEventBatch> Sandbox::eventBatches(const std::string& path) const

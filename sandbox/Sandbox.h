@@ -124,6 +124,9 @@ public:
     std::vector<LoggedMessage> messages() const;
     bool waitForMessages(std::size_t count, std::chrono::milliseconds timeout = std::chrono::seconds(10)) const;
 
+    // The bodies posted to the named-event collector ("/mobile/event/"), in order of arrival.
+    std::vector<std::string> legacyEvents() const;
+    bool waitForLegacyEvents(std::size_t count, std::chrono::milliseconds timeout = std::chrono::seconds(10)) const;
     // The analytics batches received by the collectors, in order: those of `path`
     // ("/event/user/", "/event/monitoring/"), or all (""). A fault of the path changes the answer.
     std::vector<CollectedEventBatch> eventBatches(const std::string& path = {}) const;

@@ -3,6 +3,7 @@
 #include "platform/foundation/Json.h"
 #include "rider/App/RQUserDefaultsRider.h"
 #include "rider/Analytics/RQAnalyticsEventComponentsRider.h"
+#include "rider/Analytics/RQInstallAnalytics.h"
 #include "rider/Analytics/RQInstallNetworkMonitoring.h"
 #include "rider/Developer/RQDeveloper.h"
 #include "rider/Developer/RQFakePingController.h"
@@ -67,6 +68,9 @@ void composeRiderApplication(const CompositionOptions& options)
     // queue and keeps its lines in an analytics log.
     rider::RQAnalyticsEventComponentsRider::load();
     rider::RQInstallNetworkMonitoring();
+
+    // The rider's analytics behind the networking code's and the kit's analytics seams.
+    rider::RQInstallAnalytics();
 }
 
 } // namespace tavo::app

@@ -71,6 +71,9 @@ struct FuzzTarget {
     std::string_view name; // Also the folder of its corpus and crash inputs.
     int (*entry)(const std::uint8_t*, std::size_t);
 };
+// The file of named events pending at the last termination ("user_data.queue"), found at start:
+// the bodies it gives, saved again and restored.
+int fuzzAnalyticsQueueFile(const std::uint8_t* data, std::size_t size);
 
 // Every target, by name.
 std::span<const FuzzTarget> fuzzTargets();
