@@ -135,6 +135,7 @@ public:
 
 private:
     bool showMenu();
+    void addRequestViewController();
     void finishShowingMenu();
     void finishClosingMenu();
     void setForegroundHidden(bool hidden, bool animated);
