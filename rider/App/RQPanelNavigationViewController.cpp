@@ -72,14 +72,21 @@ void RQPanelNavigationViewController::setBackgroundViewController(std::shared_pt
 
 platform::EdgeInsets RQPanelNavigationViewController::requestViewInsets() const
 {
-    if (!m_showingMenu)
+    if (!m_appliedOpen)
         return {};
     auto loaded = viewIfLoaded();
     double height = loaded ? loaded->bounds().height() : 0;
     // The title bar includes the status-bar strip, which the dropped screen does not show: 44
     // points of the bar stay visible.
-    double offset = m_hidingForeground ? height : height - RQTitleBar::height() + platform::StatusBar::kHeight;
+    double offset = m_appliedHidden ? height : height - RQTitleBar::height() + platform::StatusBar::kHeight;
     return { offset, 0, -offset, 0 };
+}
+
+void RQPanelNavigationViewController::applyRequestViewInsets()
+{
+    m_appliedOpen = m_showingMenu;
+    m_appliedHidden = m_hidingForeground;
+    layoutRequestView();
 }
 
 void RQPanelNavigationViewController::viewDidLoad()
@@ -270,7 +277,7 @@ bool RQPanelNavigationViewController::showMenu()
         [&] {
             auto frame = bar->frame();
             bar->setFrame(frame.offsetBy(0, -frame.height()));
-            layoutRequestView();
+            applyRequestViewInsets();
         },
         platform::weakBlock(this, [](RQPanelNavigationViewController& self, bool) { self.finishShowingMenu(); }));
     return true;
@@ -320,7 +327,7 @@ bool RQPanelNavigationViewController::closeMenu()
         [&] {
             auto frame = bar->frame();
             bar->setFrame(platform::Rect(frame.x(), 0, frame.width(), frame.height()));
-            layoutRequestView();
+            applyRequestViewInsets();
         },
         platform::weakBlock(this, [](RQPanelNavigationViewController& self, bool) { self.finishClosingMenu(); }));
     return true;
@@ -358,12 +365,12 @@ void RQPanelNavigationViewController::setForegroundHidden(bool hidden, bool anim
         m_closeMenuButton->setHidden(hidden);
     m_hidingForeground = hidden;
     if (!animated) {
-        layoutRequestView();
+        applyRequestViewInsets();
         return;
     }
     m_animating = true;
     platform::Animation::animate(
-        kForegroundDuration, [&] { layoutRequestView(); },
+        kForegroundDuration, [&] { applyRequestViewInsets(); },
         platform::weakBlock(this, [](RQPanelNavigationViewController& self, bool) { self.m_animating = false; }));
 }
 

@@ -112,7 +112,8 @@ public:
     const std::shared_ptr<platform::GradientLayer>& shadowLayer() const { return m_shadowLayer; }
 
     // Insets of the request view against the container: all 0 while closed; top d and bottom -d
-    // while open, where d leaves the 44-point strip (or the whole height while hidden).
+    // while open, where d leaves the 44-point strip (or the whole height while hidden). They
+    // follow the state when a movement starts, so a layout pass before it does not jump ahead.
     platform::EdgeInsets requestViewInsets() const;
 
     // The guest's account screen or the account menu, by the rider's registration status, in a
@@ -140,6 +141,7 @@ private:
     void finishClosingMenu();
     void setForegroundHidden(bool hidden, bool animated);
     void layoutRequestView();
+    void applyRequestViewInsets();
     void makeImitatingTitleBar(double y);
     void removeImitatingTitleBar();
     void makeCloseMenuButton();
@@ -157,6 +159,9 @@ private:
     // While the status bar's frame changes, the request view keeps its frame (its top margin
     // flexible while open) instead of being pinned.
     bool m_pinned { true };
+    // The state the request view's insets were last applied for.
+    bool m_appliedOpen { false };
+    bool m_appliedHidden { false };
     std::shared_ptr<platform::ViewController> m_backgroundViewController;
     std::shared_ptr<RQViewController> m_requestViewController;
     std::shared_ptr<RQButton> m_closeMenuButton;

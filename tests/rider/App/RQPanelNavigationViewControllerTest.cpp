@@ -170,7 +170,12 @@ TEST_F(PanelTest, OpeningDropsTheRequestScreenToItsTitleStripWhileTheCopiedBarLe
     EXPECT_FALSE(panel->closeMenuButton());
     EXPECT_EQ(rider::RQStatusBarController::sharedInstance()->statusBarStyle(), platform::StatusBarStyle::LightContent);
 
-    settle(RQPanelNavigationViewController::kOpenDuration - std::chrono::milliseconds(1));
+    auto onScreenTop = [&] { return request->view()->layer()->presentationLayer()->frame().y(); };
+    EXPECT_EQ(onScreenTop(), 0) << "the drop starts from the top";
+    settle(RQPanelNavigationViewController::kOpenDuration / 2);
+    EXPECT_GT(onScreenTop(), 0);
+    EXPECT_LT(onScreenTop(), kStripTop);
+    settle(RQPanelNavigationViewController::kOpenDuration / 2 - std::chrono::milliseconds(1));
     EXPECT_TRUE(panel->isAnimating()) << "0.45 s";
     settle(std::chrono::milliseconds(1));
     EXPECT_FALSE(panel->isAnimating());
@@ -207,6 +212,7 @@ TEST_F(PanelTest, ATapOnTheStripClosesTheMenuAndTheCopiedBarComesBackFromAbove)
     EXPECT_EQ(bar->frame().y(), 0);
     EXPECT_EQ(bar->layer()->presentationLayer()->frame().y(), -RQTitleBar::height()) << "it starts just above the screen";
     EXPECT_EQ(requestTop(), 0);
+    EXPECT_EQ(request->view()->layer()->presentationLayer()->frame().y(), kStripTop) << "it rises from the strip";
     EXPECT_EQ(panel->backgroundViewController(), menu) << "kept until the closing ends";
 
     settle(RQPanelNavigationViewController::kCloseDuration - std::chrono::milliseconds(1));
@@ -372,6 +378,7 @@ TEST_F(PanelTest, MenuScreensHideTheStripCompletelyAndBringItBack)
     EXPECT_TRUE(panel->isAnimating());
     EXPECT_TRUE(button->isHidden());
     EXPECT_EQ(requestTop(), kHeight);
+    EXPECT_EQ(request->view()->layer()->presentationLayer()->frame().y(), kStripTop) << "it slides down from the strip";
     EXPECT_FALSE(panel->closeMenu()) << "refused while moving";
     settle(RQPanelNavigationViewController::kForegroundDuration - std::chrono::milliseconds(1));
     EXPECT_TRUE(panel->isAnimating()) << "0.2 s";
