@@ -288,8 +288,6 @@ void RQPanelNavigationViewController::finishShowingMenu()
     m_animating = false;
     removeImitatingTitleBar();
     makeCloseMenuButton();
-    if (m_hidingForeground)
-        m_closeMenuButton->setHidden(true);
     if (m_backgroundViewController)
         m_backgroundViewController->didMoveToParentViewController(sharedAs<platform::ViewController>());
     tellChildren(&RQPanelNavigationDelegate::panelNavigationControllerDidShowMenu);
