@@ -4,7 +4,6 @@
 #include "platform/foundation/Url.h"
 #include "rider/UI/RQAlertController.h"
 
-#include <algorithm>
 #include <string_view>
 
 namespace rider {
@@ -19,12 +18,35 @@ const std::string* stringAt(const platform::Json& object, const char* key)
     return found != object.end() && found->is_string() ? &found->get_ref<const std::string&>() : nullptr;
 }
 
-// "+" is a space in a pushed link; an escape that does not decode is kept as written.
+int hexValue(char c)
+{
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    return -1;
+}
+
+// "+" is a space in a pushed link, read before the escapes; each escape gives its byte, and a "%"
+// not followed by two hexadecimal digits stays as written. Bytes rather than text, so that any
+// link survives being decoded and encoded again.
 std::string decodedComponent(std::string_view text)
 {
-    std::string spaced(text);
-    std::replace(spaced.begin(), spaced.end(), '+', ' ');
-    return platform::percentDecode(spaced).value_or(spaced);
+    std::string decoded;
+    decoded.reserve(text.size());
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '+') {
+            decoded += ' ';
+        } else if (text[i] == '%' && i + 2 < text.size() && hexValue(text[i + 1]) >= 0 && hexValue(text[i + 2]) >= 0) {
+            decoded += static_cast<char>(hexValue(text[i + 1]) * 16 + hexValue(text[i + 2]));
+            i += 2;
+        } else {
+            decoded += text[i];
+        }
+    }
+    return decoded;
 }
 
 std::string encodedComponent(const std::string& text)

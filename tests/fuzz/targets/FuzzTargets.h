@@ -61,6 +61,9 @@ int fuzzApiCommandAnswer(const std::uint8_t* data, std::size_t size);
 // "<region code>\n<previous text>\n<new text>": a phone field's as-you-type step, with and
 // without the previous text, and the number's display formats, region and trimmed form.
 int fuzzPhoneNumber(const std::uint8_t* data, std::size_t size);
+// A push payload (or, as text, its "url"): the deep link it gives is the prefix and an encoded
+// query that keeps the pushed pairs apart.
+int fuzzPushPayload(const std::uint8_t* data, std::size_t size);
 
 struct FuzzTarget {
     std::string_view name; // Also the folder of its corpus and crash inputs.

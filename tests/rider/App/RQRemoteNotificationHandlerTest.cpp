@@ -113,6 +113,7 @@ TEST_F(RQRemoteNotificationHandlerTest, PushedLinksArePrefixedOnceAndKeepTheirVa
         { "place=Caf%C3%A9", "tavo://?place=Caf%C3%A9" },
         // An escape that does not decode is kept as written, its "%" encoded.
         { "bad=%zz", "tavo://?bad=%25zz" },
+        { "raw=%FF", "tavo://?raw=%FF" },
         { "flag&x=", "tavo://?flag&x=" },
         { "", "tavo://?" },
     };
