@@ -4,6 +4,8 @@
 #include "platform/foundation/Url.h"
 #include "rider/UI/RQAlertController.h"
 
+#include <cctype>
+#include <charconv>
 #include <string_view>
 
 namespace rider {
@@ -18,15 +20,15 @@ const std::string* stringAt(const platform::Json& object, const char* key)
     return found != object.end() && found->is_string() ? &found->get_ref<const std::string&>() : nullptr;
 }
 
-int hexValue(char c)
+// The byte of the escape "%XX" starting at `at`; none when it is not one.
+std::optional<char> escapedByte(std::string_view text, std::size_t at)
 {
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
+    if (at + 2 >= text.size() || text[at] != '%' || !std::isxdigit(static_cast<unsigned char>(text[at + 1]))
+        || !std::isxdigit(static_cast<unsigned char>(text[at + 2])))
+        return std::nullopt;
+    unsigned value = 0;
+    std::from_chars(text.data() + at + 1, text.data() + at + 3, value, 16);
+    return static_cast<char>(value);
 }
 
 // "+" is a space in a pushed link, read before the escapes; each escape gives its byte, and a "%"
@@ -39,8 +41,8 @@ std::string decodedComponent(std::string_view text)
     for (std::size_t i = 0; i < text.size(); ++i) {
         if (text[i] == '+') {
             decoded += ' ';
-        } else if (text[i] == '%' && i + 2 < text.size() && hexValue(text[i + 1]) >= 0 && hexValue(text[i + 2]) >= 0) {
-            decoded += static_cast<char>(hexValue(text[i + 1]) * 16 + hexValue(text[i + 2]));
+        } else if (const auto byte = escapedByte(text, i)) {
+            decoded += *byte;
             i += 2;
         } else {
             decoded += text[i];
