@@ -5,6 +5,7 @@
 #include "rider/Analytics/RQAnalyticsEventComponentsRider.h"
 #include "rider/Analytics/RQInstallAnalytics.h"
 #include "rider/Analytics/RQInstallNetworkMonitoring.h"
+#include "rider/App/RQNotificationServices.h"
 #include "rider/Developer/RQDeveloper.h"
 #include "rider/Developer/RQFakePingController.h"
 #include "rider/Location/RQUserLocation.h"
@@ -71,6 +72,8 @@ void composeRiderApplication(const CompositionOptions& options)
 
     // The rider's analytics behind the networking code's and the kit's analytics seams.
     rider::RQInstallAnalytics();
+    // Push state, ride reminders and the cloud account behind the ping controller's seams.
+    rider::RQInstallNotificationServices();
 }
 
 } // namespace tavo::app

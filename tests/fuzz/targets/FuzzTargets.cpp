@@ -27,6 +27,7 @@ std::span<const FuzzTarget> fuzzTargets()
         FuzzTarget { "deep_link", fuzzDeepLink },
         FuzzTarget { "analytics_session", fuzzAnalyticsSession },
         FuzzTarget { "analytics_queue_file", fuzzAnalyticsQueueFile },
+        FuzzTarget { "push_payload", fuzzPushPayload },
     };
     return kTargets;
 }

@@ -66,6 +66,9 @@ int fuzzPhoneNumber(const std::uint8_t* data, std::size_t size);
 int fuzzDeepLink(const std::uint8_t* data, std::size_t size);
 // The analytics session stored in the user defaults, as a launch finds it.
 int fuzzAnalyticsSession(const std::uint8_t* data, std::size_t size);
+// A push payload (or, as text, its "url"): the deep link it gives is the prefix and an encoded
+// query that keeps the pushed pairs apart.
+int fuzzPushPayload(const std::uint8_t* data, std::size_t size);
 
 struct FuzzTarget {
     std::string_view name; // Also the folder of its corpus and crash inputs.
