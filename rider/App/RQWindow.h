@@ -93,6 +93,9 @@ public:
     // The alert shown last by the logs flow (the prompt, then the result), for the host and tests.
     const std::shared_ptr<platform::AlertView>& sendLogsAlert() const { return m_sendLogsAlert; }
 
+    // The text shown after `bytes` of logs were uploaded, in kilobytes rounded to the nearest.
+    static std::string uploadedLogsMessage(std::size_t bytes);
+
     // How often the window asked for a vibration (there is no vibrator on a desktop).
     std::size_t vibrationCount() const { return m_vibrationCount; }
 
