@@ -1,6 +1,7 @@
 #include "Composition.h"
 
 #include "platform/foundation/Json.h"
+#include "rider/App/RQNetworkConnectionErrorDialogView.h"
 #include "rider/Developer/RQDeveloper.h"
 #include "rider/Developer/RQFakePingController.h"
 #include "rider/Location/RQUserLocation.h"
@@ -57,6 +58,9 @@ void composeRiderApplication(const CompositionOptions& options)
     // Assembled now, so that the first message already names the table in use.
     rider::RQLocalization::sharedInstance();
     rider::RQTypeValidationReporter::shared().setLogUploader(rider::RQServiceTypeValidationLogUploader());
+
+    // The ping controller's connection error dialog is the window's real one.
+    rider::RQInstallNetworkConnectionErrorView();
 }
 
 } // namespace tavo::app

@@ -24,6 +24,7 @@ std::span<const FuzzTarget> fuzzTargets()
         FuzzTarget { "sandbox_dispatch", fuzzSandboxDispatch },
         FuzzTarget { "api_command_answer", fuzzApiCommandAnswer },
         FuzzTarget { "phone_number", fuzzPhoneNumber },
+        FuzzTarget { "route_table", fuzzRouteTable },
     };
     return kTargets;
 }
