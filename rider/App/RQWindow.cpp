@@ -195,6 +195,7 @@ void RQWindow::reachabilityChanged(const platform::Notification& notification)
         || !m_canHandleReachabilityChanges)
         return;
     invalidateHideTimer();
+    m_networkErrorViewLeaving = false;
     if (!m_networkErrorView) {
         auto banner = RQErrorView::create(
             platform::Image::named("error_network"), localized("network_connection_fail"));
@@ -239,6 +240,7 @@ void RQWindow::hideNetworkErrorView()
     auto banner = m_networkErrorView;
     if (!banner)
         return;
+    m_networkErrorViewLeaving = true;
     platform::Animation::animate(
         kNetworkErrorViewSlideDuration, platform::Duration::zero(), bannerSlideOptions(),
         [banner] {
@@ -247,11 +249,13 @@ void RQWindow::hideNetworkErrorView()
             banner->setFrame(frame);
         },
         [weakSelf = weakAs<RQWindow>(), banner](bool) {
-            banner->removeFromSuperview();
             auto self = weakSelf.lock();
             // A loss during the slide out brought this banner back; it stays.
-            if (self && self->m_networkErrorView == banner && !self->isHideNetworkErrorViewScheduled())
-                self->m_networkErrorView.reset();
+            if (!self || self->m_networkErrorView != banner || !self->m_networkErrorViewLeaving)
+                return;
+            self->m_networkErrorViewLeaving = false;
+            banner->removeFromSuperview();
+            self->m_networkErrorView.reset();
         });
 }
 

@@ -123,6 +123,8 @@ private:
     std::shared_ptr<platform::Timer> m_hideNetworkErrorViewTimer;
     std::deque<platform::TimePoint> m_shakeEvents;
     bool m_canHandleReachabilityChanges { false };
+    // Set while the banner slides out; a loss meanwhile brings it back instead.
+    bool m_networkErrorViewLeaving { false };
     platform::ObserverToken m_reachabilityObserver;
     std::shared_ptr<platform::AlertView> m_sendLogsAlert;
     std::size_t m_vibrationCount { 0 };

@@ -193,6 +193,25 @@ TEST_F(RQWindowTest, AnotherLossRestartsTheFourSecondsAndAReturnChangesNothing)
     EXPECT_FALSE(window->networkErrorView());
 }
 
+TEST_F(RQWindowTest, ALossWhileTheBannerSlidesOutBringsItBack)
+{
+    window->setCanHandleReachabilityChanges(true);
+    loseConnection();
+    settle();
+    clock().advance(RQWindow::kNetworkErrorViewVisibleDuration);
+    clock().advance(100ms); // Sliding out.
+    auto banner = window->networkErrorView();
+    ASSERT_TRUE(banner);
+    regainConnection();
+    loseConnection();
+    settle();
+    settle();
+    EXPECT_EQ(window->networkErrorView(), banner);
+    EXPECT_EQ(banner->superview(), window);
+    EXPECT_DOUBLE_EQ(banner->frame().minY(), 0);
+    EXPECT_TRUE(window->isHideNetworkErrorViewScheduled());
+}
+
 TEST_F(RQWindowTest, NoBannerOverTheSplashOrFromANotifierThatIsNotOne)
 {
     window->setCanHandleReachabilityChanges(false);
