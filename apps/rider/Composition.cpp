@@ -1,11 +1,12 @@
 #include "Composition.h"
 
 #include "platform/foundation/Json.h"
-#include "rider/App/RQUserDefaultsRider.h"
 #include "rider/Analytics/RQAnalyticsEventComponentsRider.h"
 #include "rider/Analytics/RQInstallAnalytics.h"
 #include "rider/Analytics/RQInstallNetworkMonitoring.h"
+#include "rider/App/RQNetworkConnectionErrorDialogView.h"
 #include "rider/App/RQNotificationServices.h"
+#include "rider/App/RQUserDefaultsRider.h"
 #include "rider/Developer/RQDeveloper.h"
 #include "rider/Developer/RQFakePingController.h"
 #include "rider/Location/RQUserLocation.h"
@@ -74,6 +75,8 @@ void composeRiderApplication(const CompositionOptions& options)
     rider::RQInstallAnalytics();
     // Push state, ride reminders and the cloud account behind the ping controller's seams.
     rider::RQInstallNotificationServices();
+    // The ping controller's connection error dialog is the window's real one.
+    rider::RQInstallNetworkConnectionErrorView();
 }
 
 } // namespace tavo::app

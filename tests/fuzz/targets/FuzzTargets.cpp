@@ -28,6 +28,7 @@ std::span<const FuzzTarget> fuzzTargets()
         FuzzTarget { "analytics_session", fuzzAnalyticsSession },
         FuzzTarget { "analytics_queue_file", fuzzAnalyticsQueueFile },
         FuzzTarget { "push_payload", fuzzPushPayload },
+        FuzzTarget { "route_table", fuzzRouteTable },
     };
     return kTargets;
 }

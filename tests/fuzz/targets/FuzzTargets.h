@@ -28,6 +28,8 @@ int fuzzPlace(const std::uint8_t* data, std::size_t size);
 int fuzzSettingsFile(const std::uint8_t* data, std::size_t size);
 // The keychain file found in the data directory at start.
 int fuzzKeychainFile(const std::uint8_t* data, std::size_t size);
+// The kernel's route table (/proc/net/route), as the reachability notifier reads it.
+int fuzzRouteTable(const std::uint8_t* data, std::size_t size);
 // "<base URL>\n<reference>": parsing, resolution, components and percent-encoding.
 int fuzzUrl(const std::uint8_t* data, std::size_t size);
 // "<Location>\n<current base URL>": whether a redirection may move the dispatch base URL.
