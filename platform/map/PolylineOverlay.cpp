@@ -14,6 +14,7 @@ namespace {
 constexpr double kRadiansPerDegree = std::numbers::pi / 180.0;
 // Great circles are drawn as straight pieces of at most this arc.
 constexpr double kGeodesicStepDegrees = 1.0;
+constexpr double kLengthTolerance = 1e-6;
 
 struct Vector3 {
     double x, y, z;
@@ -45,7 +46,7 @@ Coordinate2D greatCirclePoint(Coordinate2D a, Coordinate2D b, double fraction)
 
 int geodesicSteps(Coordinate2D a, Coordinate2D b)
 {
-    return std::clamp(static_cast<int>(std::ceil(arcBetween(a, b) / kRadiansPerDegree / kGeodesicStepDegrees)), 1, 180);
+    return std::clamp(static_cast<int>(std::ceil(arcBetween(a, b) / kRadiansPerDegree / kGeodesicStepDegrees - 1e-9)), 1, 180);
 }
 
 } // namespace
@@ -132,7 +133,8 @@ std::vector<StyleSpan> PolylineOverlay::spansForPattern(const Polyline& path, co
             segments += take / length;
             left -= take;
             remaining -= take;
-            if (left <= 0) {
+            // Rounding leaves crumbs of metres; they end the dash as well.
+            if (left <= kLengthTolerance) {
                 spans.push_back({ first ? pattern.first : pattern.second, segments });
                 if (spans.size() == kMaximumPatternSpans)
                     return spans;
@@ -142,7 +144,7 @@ std::vector<StyleSpan> PolylineOverlay::spansForPattern(const Polyline& path, co
             }
         }
     }
-    if (segments > 0)
+    if (segments * double(coordinates.size()) > 1e-9)
         spans.push_back({ first ? pattern.first : pattern.second, segments });
     return spans;
 }
