@@ -470,10 +470,22 @@ MapView::Frame MapView::renderFrame()
     if (full)
         damage = { bounds() };
 
-    for (const Rect& area : damage) {
+    // One pass under a clip of every damaged rect; items that miss them all are skipped.
+    if (!damage.empty()) {
+        Path clip;
+        Rect area = damage.front();
+        for (const Rect& r : damage) {
+            clip.addRect(r);
+            area = area.unionWith(r);
+        }
+        auto touches = [&](const void* item) {
+            auto found = current.find(item);
+            return found != current.end()
+                && std::any_of(damage.begin(), damage.end(), [&](const Rect& r) { return r.intersects(found->second.rect); });
+        };
         m_backing->save();
-        m_backing->clip(area);
-        drawScene(*m_backing, area, projection, now);
+        m_backing->clip(clip);
+        drawScene(*m_backing, area, projection, now, touches);
         m_backing->restore();
     }
     m_drawn = std::move(current);
@@ -487,16 +499,17 @@ MapView::Frame MapView::renderFrame()
 
 std::shared_ptr<Image> MapView::snapshot() const { return m_backing ? m_backing->makeImage() : nullptr; }
 
-void MapView::drawScene(Context& context, const Rect& area, const Projection& projection, TimePoint now) const
+void MapView::drawScene(Context& context, const Rect& area, const Projection& projection, TimePoint now,
+    const std::function<bool(const void*)>& touches) const
 {
     drawBase(context, area, projection);
     for (const auto& line : m_polylines)
-        if (polylineRect(*line, projection).intersects(area))
+        if (touches(line.get()))
             drawPolyline(context, *line, projection);
     for (const auto& marker : m_markers)
-        if (markerRect(*marker, projection, now).intersects(area))
+        if (touches(marker.get()))
             drawMarker(context, *marker, projection, now);
-    if (auto dot = userLocationRect(projection); dot && dot->intersects(area)) {
+    if (auto dot = userLocationRect(projection); dot && touches(&m_userLocation)) {
         context.fill(Path::ellipse(*dot), Color::white());
         context.fill(Path::ellipse(dot->insetBy(2.5, 2.5)), kLocationColor);
     }

@@ -23,6 +23,7 @@
 #include "platform/ui/View.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <unordered_map>
@@ -150,7 +151,9 @@ private:
     Rect markerRect(const Marker&, const Projection&, TimePoint) const;
     Rect polylineRect(const PolylineOverlay&, const Projection&) const;
     std::optional<Rect> userLocationRect(const Projection&) const;
-    void drawScene(Context&, const Rect& area, const Projection&, TimePoint) const;
+    // Draws what lies in `area`; `touches` tells which items reach the damaged parts of it.
+    void drawScene(Context&, const Rect& area, const Projection&, TimePoint,
+        const std::function<bool(const void*)>& touches) const;
     void drawBase(Context&, const Rect& area, const Projection&) const;
     void drawPolyline(Context&, const PolylineOverlay&, const Projection&) const;
     void drawMarker(Context&, const Marker&, const Projection&, TimePoint) const;
