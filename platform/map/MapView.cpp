@@ -35,20 +35,27 @@ Rect outsetToPixels(const Rect& r)
     return { x0, y0, x1 - x0, y1 - y0 };
 }
 
-// Unites overlapping rects until none overlap.
-void mergeOverlapping(std::vector<Rect>& rects)
+// Adds `r` to rects that do not overlap, uniting it with every one it meets (and those the union
+// then meets), so the list stays free of overlaps.
+void addMerging(std::vector<Rect>& rects, Rect r)
 {
-    for (bool merged = true; merged;) {
-        merged = false;
-        for (std::size_t i = 0; i < rects.size() && !merged; ++i)
-            for (std::size_t j = i + 1; j < rects.size(); ++j)
-                if (rects[i].intersects(rects[j])) {
-                    rects[i] = rects[i].unionWith(rects[j]);
-                    rects.erase(rects.begin() + static_cast<std::ptrdiff_t>(j));
-                    merged = true;
-                    break;
-                }
+    for (std::size_t i = 0; i < rects.size();) {
+        const Rect& o = rects[i];
+        const bool meets = o.origin.x < r.origin.x + r.size.width && r.origin.x < o.origin.x + o.size.width
+            && o.origin.y < r.origin.y + r.size.height && r.origin.y < o.origin.y + o.size.height;
+        if (!meets) {
+            ++i;
+            continue;
+        }
+        const double x0 = std::min(o.origin.x, r.origin.x), y0 = std::min(o.origin.y, r.origin.y);
+        const double x1 = std::max(o.origin.x + o.size.width, r.origin.x + r.size.width);
+        const double y1 = std::max(o.origin.y + o.size.height, r.origin.y + r.size.height);
+        r = { x0, y0, x1 - x0, y1 - y0 };
+        rects[i] = rects.back();
+        rects.pop_back();
+        i = 0;
     }
+    rects.push_back(r);
 }
 
 } // namespace
@@ -391,29 +398,57 @@ std::shared_ptr<Marker> MapView::markerAt(Point location) const
 
 // Drawing.
 
-Rect MapView::polylineRect(const PolylineOverlay& line, const Projection& projection) const
-{
-    const auto coordinates = line.coordinatesBetween(0, double(std::max<std::size_t>(line.path().pointCount(), 1) - 1));
-    if (coordinates.empty())
-        return {};
-    double x0 = INFINITY, y0 = INFINITY, x1 = -INFINITY, y1 = -INFINITY;
-    for (Coordinate2D c : coordinates) {
-        const Point p = projection.pointForCoordinate(c);
-        x0 = std::min(x0, p.x);
-        y0 = std::min(y0, p.y);
-        x1 = std::max(x1, p.x);
-        y1 = std::max(y1, p.y);
-    }
-    const double half = line.width() / 2;
-    return { x0 - half, y0 - half, x1 - x0 + 2 * half, y1 - y0 + 2 * half };
-}
-
 std::optional<Rect> MapView::userLocationRect(const Projection& projection) const
 {
     if (!m_showsUserLocation || !m_userLocation || !isValidCoordinate(*m_userLocation))
         return std::nullopt;
     const Point p = projection.pointForCoordinate(*m_userLocation);
     return Rect { p.x - kLocationDotRadius, p.y - kLocationDotRadius, 2 * kLocationDotRadius, 2 * kLocationDotRadius };
+}
+
+const MapView::PreparedLine& MapView::preparedLine(
+    const PolylineOverlay& line, const Projection& projection, const CameraPosition& shown)
+{
+    PreparedLine& prepared = m_preparedLines[&line];
+    if (prepared.version == line.m_version && prepared.camera == shown && prepared.viewport == projection.viewport()
+        && prepared.valid)
+        return prepared;
+    prepared = {};
+    prepared.valid = true;
+    prepared.version = line.m_version;
+    prepared.camera = shown;
+    prepared.viewport = projection.viewport();
+    const double half = line.width() / 2;
+    auto pathThrough = [&](const std::vector<Coordinate2D>& coordinates, Color color) {
+        PreparedLine::Stroke stroke { {}, color, {} };
+        double x0 = INFINITY, y0 = INFINITY, x1 = -INFINITY, y1 = -INFINITY;
+        for (std::size_t i = 0; i < coordinates.size(); ++i) {
+            const Point p = projection.pointForCoordinate(coordinates[i]);
+            i == 0 ? stroke.path.moveTo(p) : stroke.path.lineTo(p);
+            x0 = std::min(x0, p.x), y0 = std::min(y0, p.y), x1 = std::max(x1, p.x), y1 = std::max(y1, p.y);
+        }
+        stroke.bounds = { x0 - half, y0 - half, x1 - x0 + 2 * half, y1 - y0 + 2 * half };
+        prepared.rect = prepared.strokes.empty() ? stroke.bounds : prepared.rect.unionWith(stroke.bounds);
+        return stroke;
+    };
+    for (const auto& piece : line.pieces()) {
+        if (piece.startColor == piece.endColor) {
+            prepared.strokes.push_back(pathThrough(line.coordinatesBetween(piece.start, piece.end), piece.startColor));
+            continue;
+        }
+        const int bands
+            = std::max(1, static_cast<int>(std::ceil((piece.end - piece.start) * kGradientBandsPerSegment)));
+        for (int band = 0; band < bands; ++band) {
+            const double from = piece.start + (piece.end - piece.start) * band / bands;
+            const double to = piece.start + (piece.end - piece.start) * (band + 1) / bands;
+            prepared.strokes.push_back(pathThrough(
+                line.coordinatesBetween(from, to), interpolate(piece.startColor, piece.endColor, (band + 0.5) / bands)));
+        }
+    }
+    prepared.style.width = line.width();
+    prepared.style.cap = LineCap::Round;
+    prepared.style.join = LineJoin::Round;
+    return prepared;
 }
 
 MapView::Frame MapView::renderFrame()
@@ -433,8 +468,11 @@ MapView::Frame MapView::renderFrame()
 
     // What every item covers now, against what it covered in the last frame.
     std::unordered_map<const void*, Drawn> current;
+    std::erase_if(m_preparedLines, [&](const auto& entry) {
+        return std::none_of(m_polylines.begin(), m_polylines.end(), [&](const auto& l) { return l.get() == entry.first; });
+    });
     for (const auto& line : m_polylines)
-        current[line.get()] = { polylineRect(*line, projection), line->m_version };
+        current[line.get()] = { preparedLine(*line, projection, shown).rect, line->m_version };
     for (const auto& marker : m_markers)
         current[marker.get()] = { markerRect(*marker, projection, now), marker->m_version };
     if (auto dot = userLocationRect(projection))
@@ -447,7 +485,7 @@ MapView::Frame MapView::renderFrame()
         auto add = [&](const Rect& r) {
             const Rect clipped = outsetToPixels(r).intersection(visible);
             if (!clipped.isEmpty())
-                damage.push_back(clipped);
+                addMerging(damage, clipped);
         };
         for (const auto& [item, now] : current) {
             auto before = m_drawn.find(item);
@@ -461,7 +499,6 @@ MapView::Frame MapView::renderFrame()
         for (const auto& [item, before] : m_drawn)
             if (!current.contains(item))
                 add(before.rect);
-        mergeOverlapping(damage);
         double area = 0;
         for (const Rect& r : damage)
             area += r.width() * r.height();
@@ -470,22 +507,25 @@ MapView::Frame MapView::renderFrame()
     if (full)
         damage = { bounds() };
 
-    // One pass under a clip of every damaged rect; items that miss them all are skipped.
-    if (!damage.empty()) {
-        Path clip;
-        Rect area = damage.front();
-        for (const Rect& r : damage) {
-            clip.addRect(r);
-            area = area.unionWith(r);
-        }
-        auto touches = [&](const void* item) {
-            auto found = current.find(item);
-            return found != current.end()
-                && std::any_of(damage.begin(), damage.end(), [&](const Rect& r) { return r.intersects(found->second.rect); });
-        };
+    // Each damaged rect on its own: a rectangular clip is the fast one, and most items miss it.
+    for (const Rect& area : damage) {
         m_backing->save();
-        m_backing->clip(clip);
-        drawScene(*m_backing, area, projection, now, touches);
+        m_backing->clip(area);
+        drawBase(*m_backing, area, projection);
+        for (const auto& line : m_polylines)
+            if (current[line.get()].rect.intersects(area)) {
+                const PreparedLine& prepared = m_preparedLines[line.get()];
+                for (const auto& stroke : prepared.strokes)
+                    if (stroke.bounds.intersects(area))
+                        m_backing->stroke(stroke.path, stroke.color, prepared.style);
+            }
+        for (const auto& marker : m_markers)
+            if (current[marker.get()].rect.intersects(area))
+                drawMarker(*m_backing, *marker, projection, now);
+        if (auto dot = current.find(&m_userLocation); dot != current.end() && dot->second.rect.intersects(area)) {
+            m_backing->fill(Path::ellipse(dot->second.rect), Color::white());
+            m_backing->fill(Path::ellipse(dot->second.rect.insetBy(2.5, 2.5)), kLocationColor);
+        }
         m_backing->restore();
     }
     m_drawn = std::move(current);
@@ -498,22 +538,6 @@ MapView::Frame MapView::renderFrame()
 }
 
 std::shared_ptr<Image> MapView::snapshot() const { return m_backing ? m_backing->makeImage() : nullptr; }
-
-void MapView::drawScene(Context& context, const Rect& area, const Projection& projection, TimePoint now,
-    const std::function<bool(const void*)>& touches) const
-{
-    drawBase(context, area, projection);
-    for (const auto& line : m_polylines)
-        if (touches(line.get()))
-            drawPolyline(context, *line, projection);
-    for (const auto& marker : m_markers)
-        if (touches(marker.get()))
-            drawMarker(context, *marker, projection, now);
-    if (auto dot = userLocationRect(projection); dot && touches(&m_userLocation)) {
-        context.fill(Path::ellipse(*dot), Color::white());
-        context.fill(Path::ellipse(dot->insetBy(2.5, 2.5)), kLocationColor);
-    }
-}
 
 void MapView::drawBase(Context& context, const Rect& area, const Projection& projection) const
 {
@@ -545,36 +569,6 @@ void MapView::drawBase(Context& context, const Rect& area, const Projection& pro
             // The grid: the tile's top and left edges.
             context.fillRect({ rect.minX(), rect.minY(), rect.width(), 1 }, kGridColor);
             context.fillRect({ rect.minX(), rect.minY(), 1, rect.height() }, kGridColor);
-        }
-    }
-}
-
-void MapView::drawPolyline(Context& context, const PolylineOverlay& line, const Projection& projection) const
-{
-    StrokeStyle style;
-    style.width = line.width();
-    style.cap = LineCap::Round;
-    style.join = LineJoin::Round;
-    auto pathThrough = [&](const std::vector<Coordinate2D>& coordinates) {
-        Path path;
-        for (std::size_t i = 0; i < coordinates.size(); ++i) {
-            const Point p = projection.pointForCoordinate(coordinates[i]);
-            i == 0 ? path.moveTo(p) : path.lineTo(p);
-        }
-        return path;
-    };
-    for (const auto& piece : line.pieces()) {
-        if (piece.startColor == piece.endColor) {
-            context.stroke(pathThrough(line.coordinatesBetween(piece.start, piece.end)), piece.startColor, style);
-            continue;
-        }
-        const int bands
-            = std::max(1, static_cast<int>(std::ceil((piece.end - piece.start) * kGradientBandsPerSegment)));
-        for (int band = 0; band < bands; ++band) {
-            const double from = piece.start + (piece.end - piece.start) * band / bands;
-            const double to = piece.start + (piece.end - piece.start) * (band + 1) / bands;
-            const Color color = interpolate(piece.startColor, piece.endColor, (band + 0.5) / bands);
-            context.stroke(pathThrough(line.coordinatesBetween(from, to)), color, style);
         }
     }
 }

@@ -16,6 +16,8 @@
 //   map->addPolyline(route);
 //   map->setDelegate(controller);
 
+#include "platform/graphics/Context.h"
+#include "platform/graphics/Path.h"
 #include "platform/map/Camera.h"
 #include "platform/map/Marker.h"
 #include "platform/map/PolylineOverlay.h"
@@ -23,7 +25,6 @@
 #include "platform/ui/View.h"
 
 #include <cstdint>
-#include <functional>
 #include <memory>
 #include <optional>
 #include <unordered_map>
@@ -149,13 +150,8 @@ private:
     void zoomAbout(double zoom, Point location, std::optional<Duration> animated);
 
     Rect markerRect(const Marker&, const Projection&, TimePoint) const;
-    Rect polylineRect(const PolylineOverlay&, const Projection&) const;
     std::optional<Rect> userLocationRect(const Projection&) const;
-    // Draws what lies in `area`; `touches` tells which items reach the damaged parts of it.
-    void drawScene(Context&, const Rect& area, const Projection&, TimePoint,
-        const std::function<bool(const void*)>& touches) const;
     void drawBase(Context&, const Rect& area, const Projection&) const;
-    void drawPolyline(Context&, const PolylineOverlay&, const Projection&) const;
     void drawMarker(Context&, const Marker&, const Projection&, TimePoint) const;
 
     Camera m_camera;
@@ -185,6 +181,23 @@ private:
     std::optional<CameraPosition> m_drawnCamera;
     Size m_drawnViewport;
     std::unordered_map<const void*, Drawn> m_drawn;
+    // A line's strokes in view points, kept while neither it nor the camera changes.
+    struct PreparedLine {
+        bool valid { false };
+        std::uint64_t version { 0 };
+        CameraPosition camera;
+        Size viewport;
+        Rect rect;
+        struct Stroke {
+            Path path;
+            Color color;
+            Rect bounds;
+        };
+        std::vector<Stroke> strokes;
+        StrokeStyle style;
+    };
+    const PreparedLine& preparedLine(const PolylineOverlay&, const Projection&, const CameraPosition& shown);
+    std::unordered_map<const PolylineOverlay*, PreparedLine> m_preparedLines;
     std::shared_ptr<DisplayLink> m_link;
 };
 
