@@ -5,6 +5,9 @@
 #include "platform/graphics/Image.h"
 #include "platform/graphics/Path.h"
 #include "platform/ui/DisplayLink.h"
+#include "platform/ui/LongPressGestureRecognizer.h"
+#include "platform/ui/PanGestureRecognizer.h"
+#include "platform/ui/TapGestureRecognizer.h"
 #include "platform/ui/Screen.h"
 
 #include <algorithm>
@@ -65,7 +68,61 @@ bool MapView::drawOrder(const std::shared_ptr<Marker>& a, const std::shared_ptr<
     return a->zIndex() != b->zIndex() ? a->zIndex() < b->zIndex() : a->m_addedOrder < b->m_addedOrder;
 }
 
-std::shared_ptr<MapView> MapView::create(const Rect& frame) { return std::make_shared<MapView>(frame); }
+std::shared_ptr<MapView> MapView::create(const Rect& frame)
+{
+    auto map = std::make_shared<MapView>(frame);
+    map->installGestureRecognizers();
+    return map;
+}
+
+void MapView::installGestureRecognizers()
+{
+    auto phaseOf = [](GestureRecognizerState state) {
+        switch (state) {
+        case GestureRecognizerState::Began:
+            return GesturePhase::Began;
+        case GestureRecognizerState::Ended:
+            return GesturePhase::Ended;
+        case GestureRecognizerState::Cancelled:
+        case GestureRecognizerState::Failed:
+            return GesturePhase::Cancelled;
+        default:
+            return GesturePhase::Changed;
+        }
+    };
+    m_panRecognizer = PanGestureRecognizer::create();
+    m_panRecognizer->addTarget(this, [phaseOf](MapView& map, GestureRecognizer& recognizer) {
+        auto& pan = static_cast<PanGestureRecognizer&>(recognizer);
+        map.pan(phaseOf(pan.state()), pan.translationInView(&map), pan.locationInView(&map));
+    });
+    auto doubleTap = TapGestureRecognizer::create();
+    doubleTap->setNumberOfTapsRequired(2);
+    doubleTap->addTarget(this, [](MapView& map, GestureRecognizer& r) { map.doubleTap(r.locationInView(&map)); });
+    auto singleTap = TapGestureRecognizer::create();
+    singleTap->requireToFail(doubleTap);
+    singleTap->addTarget(this, [](MapView& map, GestureRecognizer& r) { map.tap(r.locationInView(&map)); });
+    auto twoFingerTap = TapGestureRecognizer::create();
+    twoFingerTap->setNumberOfTouchesRequired(2);
+    twoFingerTap->addTarget(this, [](MapView& map, GestureRecognizer& r) { map.twoFingerTap(r.locationInView(&map)); });
+    auto longPress = LongPressGestureRecognizer::create();
+    longPress->setMinimumPressDuration(kLongPressDuration);
+    longPress->addTarget(this, [](MapView& map, GestureRecognizer& r) {
+        if (r.state() == GestureRecognizerState::Began)
+            map.longPress(r.locationInView(&map));
+    });
+    for (std::shared_ptr<GestureRecognizer> recognizer :
+        { std::shared_ptr<GestureRecognizer>(m_panRecognizer), std::shared_ptr<GestureRecognizer>(doubleTap),
+            std::shared_ptr<GestureRecognizer>(singleTap), std::shared_ptr<GestureRecognizer>(twoFingerTap),
+            std::shared_ptr<GestureRecognizer>(longPress) })
+        addGestureRecognizer(std::move(recognizer));
+}
+
+void MapView::setScrollGesturesEnabled(bool enabled)
+{
+    m_scrollGesturesEnabled = enabled;
+    if (m_panRecognizer)
+        m_panRecognizer->setEnabled(enabled);
+}
 
 MapView::MapView(const Rect& frame)
     : View(frame)
@@ -180,7 +237,8 @@ void MapView::polylineDidChange(PolylineOverlay&) { somethingChanged(); }
 
 void MapView::cameraDidChange(bool animated)
 {
-    if (!m_panning && !m_pinching)
+    // Gestures announce their own moves.
+    if (!m_panning && !m_pinching && !m_applyingGesture)
         willMove(false);
     if (animated)
         startFrames();
@@ -250,8 +308,8 @@ void MapView::pan(GesturePhase phase, Point translation, Point location)
         // The coordinate under the finger stays under it.
         m_panAnchor = projection.coordinateForPoint(projection.targetPoint());
         willMove(true);
-        m_camera.moveTo(m_camera.presentationPosition(now));
-        break;
+        // A pan begins some way into the drag: the map catches up with the finger at once.
+        [[fallthrough]];
     }
     case GesturePhase::Changed: {
         if (!m_panning)
@@ -307,6 +365,7 @@ void MapView::zoomAbout(double zoom, Point location, std::optional<Duration> ani
     const Projection projection = m_camera.projection(now);
     const Coordinate2D anchor = m_pinching ? m_pinchAnchor : projection.coordinateForPoint(location);
     zoom = std::clamp(zoom, kMinimumZoom, kMaximumZoom);
+    m_applyingGesture = true;
     // The anchor stays at `location`: the target sits that far from it at the new zoom.
     const Point anchorWorld = worldPointForCoordinate(anchor, zoom);
     const Point targetPoint = projection.targetPoint();
@@ -318,6 +377,7 @@ void MapView::zoomAbout(double zoom, Point location, std::optional<Duration> ani
     } else {
         m_camera.moveTo({ target, zoom });
     }
+    m_applyingGesture = false;
 }
 
 void MapView::wheel(double steps, Point location)

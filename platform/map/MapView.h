@@ -32,6 +32,7 @@
 
 namespace platform {
 class DisplayLink;
+class PanGestureRecognizer;
 }
 
 namespace platform::map {
@@ -59,6 +60,8 @@ enum class GesturePhase { Began, Changed, Ended, Cancelled };
 
 class MapView : public View {
 public:
+    // With the map's own recognisers of touches: drag to pan, tap, double tap and two-finger tap,
+    // and the long press. (Pinch and the wheel come from the host.)
     static std::shared_ptr<MapView> create(const Rect& frame = {});
     explicit MapView(const Rect& frame);
     ~MapView() override;
@@ -108,6 +111,9 @@ public:
     static constexpr Duration kLongPressDuration = std::chrono::milliseconds(300);
     // In view mode the program zooms itself: pinch, wheel and double taps only pan or report.
     bool zoomGesturesEnabled() const { return m_zoomGesturesEnabled; }
+    // Off, dragging no longer pans the map (a controller may then pan it through pan()).
+    bool scrollGesturesEnabled() const { return m_scrollGesturesEnabled; }
+    void setScrollGesturesEnabled(bool);
     void setZoomGesturesEnabled(bool e) { m_zoomGesturesEnabled = e; }
 
     // One frame of the map's own bitmap: what was redrawn (in points), or all of it.
@@ -137,6 +143,7 @@ private:
         std::uint64_t version { 0 };
     };
 
+    void installGestureRecognizers();
     static bool drawOrder(const std::shared_ptr<Marker>&, const std::shared_ptr<Marker>&);
     void markerDidChange(Marker&);
     void polylineDidChange(PolylineOverlay&);
@@ -164,10 +171,13 @@ private:
     bool m_showsUserLocation { true };
     std::shared_ptr<TileSource> m_tileSource;
     bool m_zoomGesturesEnabled { true };
+    bool m_scrollGesturesEnabled { true };
+    std::shared_ptr<PanGestureRecognizer> m_panRecognizer;
 
     // Gestures.
     bool m_panning { false };
     bool m_pinching { false };
+    bool m_applyingGesture { false };
     Coordinate2D m_panAnchor;
     Point m_panStart;
     double m_pinchStartZoom { 0 };

@@ -3,6 +3,8 @@
 #include "platform/graphics/Context.h"
 #include "platform/graphics/Image.h"
 #include "platform/ui/Screen.h"
+#include "platform/ui/Touch.h"
+#include "platform/ui/Window.h"
 #include "support/PlatformTest.h"
 #include "support/Snapshots.h"
 
@@ -173,6 +175,79 @@ TEST_F(MapViewTest, ZoomGesturesKeepTheFocalCoordinateInPlace)
     map->wheel(2, focal);
     map->doubleTap(focal);
     EXPECT_EQ(map->camera().position().zoom, 15);
+}
+
+class MapTouchTest : public MapViewTest {
+protected:
+    std::shared_ptr<platform::Window> window;
+    void SetUp() override
+    {
+        MapViewTest::SetUp();
+        window = platform::Window::create();
+        window->makeKeyAndVisible();
+        window->addSubview(map);
+    }
+    void TearDown() override
+    {
+        window.reset();
+        MapViewTest::TearDown();
+    }
+    void touch(platform::TouchPhase phase, Point p, int id = 0) { window->sendTouch(id, phase, p); }
+    void tapAt(Point p)
+    {
+        touch(platform::TouchPhase::Began, p);
+        clock().advance(50ms);
+        touch(platform::TouchPhase::Ended, p);
+    }
+};
+
+TEST_F(MapTouchTest, DraggingPansTheMapUnderTheFinger)
+{
+    const Coordinate2D grabbed = at({ 100, 100 });
+    touch(platform::TouchPhase::Began, { 100, 100 });
+    for (int i = 1; i <= 5; ++i) {
+        clock().advance(10ms);
+        touch(platform::TouchPhase::Moved, { 100.0 + 8 * i, 100.0 + 4 * i });
+    }
+    const Point now = map->projection().pointForCoordinate(grabbed);
+    EXPECT_NEAR(now.x, 140, 1e-6);
+    EXPECT_NEAR(now.y, 120, 1e-6);
+    touch(platform::TouchPhase::Ended, { 140, 120 });
+    clock().advance(100ms);
+    EXPECT_EQ(delegate->events, (std::vector<std::string> { "will-move gesture", "idle" }));
+
+    map->setScrollGesturesEnabled(false);
+    const auto before = map->camera().position();
+    touch(platform::TouchPhase::Began, { 100, 100 });
+    for (int i = 1; i <= 5; ++i) {
+        clock().advance(10ms);
+        touch(platform::TouchPhase::Moved, { 100.0 + 8 * i, 100.0 });
+    }
+    touch(platform::TouchPhase::Ended, { 140, 100 });
+    EXPECT_EQ(map->camera().position(), before);
+}
+
+TEST_F(MapTouchTest, TapsDoubleTapsAndLongPressesReachTheMap)
+{
+    tapAt({ 200, 200 });
+    EXPECT_TRUE(delegate->events.empty()); // it might yet be a double tap
+    clock().advance(400ms);
+    EXPECT_EQ(delegate->events, std::vector<std::string> { "tap" });
+
+    tapAt({ 200, 200 });
+    clock().advance(100ms);
+    tapAt({ 200, 200 });
+    clock().advance(1s);
+    EXPECT_EQ(map->camera().position().zoom, 16);
+    EXPECT_EQ(delegate->events, (std::vector<std::string> { "tap", "will-move gesture", "idle" }));
+
+    delegate->events.clear();
+    touch(platform::TouchPhase::Began, { 50, 50 });
+    clock().advance(250ms);
+    EXPECT_TRUE(delegate->events.empty());
+    clock().advance(60ms);
+    EXPECT_EQ(delegate->events, std::vector<std::string> { "long press" });
+    touch(platform::TouchPhase::Ended, { 50, 50 });
 }
 
 TEST_F(MapViewTest, WillMoveThenIdleOnceForProgrammaticMoves)
