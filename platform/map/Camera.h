@@ -44,6 +44,9 @@ public:
     // At once; running animations stop.
     void moveTo(CameraPosition);
     void animateTarget(Coordinate2D, Duration, TimingFunction = TimingFunction::defaultCurve());
+    // Over the engine's default duration, that of layer animations.
+    void animateTarget(Coordinate2D target) { animateTarget(target, kDefaultAnimationDuration); }
+    static constexpr Duration kDefaultAnimationDuration = std::chrono::milliseconds(250);
     void animateZoom(double zoom, Duration, TimingFunction = TimingFunction::defaultCurve());
 
     // The position that shows every coordinate inside the viewport less the padding and `insets`;

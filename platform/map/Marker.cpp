@@ -2,6 +2,7 @@
 
 #include "platform/graphics/Image.h"
 #include "platform/map/MapView.h"
+#include "platform/ui/Renderer.h"
 
 #include <algorithm>
 #include <cmath>
@@ -71,6 +72,8 @@ void Marker::setIcon(std::shared_ptr<const Image> icon)
     m_icon = std::move(icon);
     changed();
 }
+
+void Marker::setIconFromView(View& view) { setIcon(Renderer::renderView(view)); }
 
 void Marker::setGroundAnchor(Point anchor)
 {

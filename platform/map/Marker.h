@@ -22,6 +22,7 @@
 
 namespace platform {
 class Image;
+class View;
 }
 
 namespace platform::map {
@@ -57,6 +58,8 @@ public:
     // Without an icon the marker draws a small default pin.
     const std::shared_ptr<const Image>& icon() const { return m_icon; }
     void setIcon(std::shared_ptr<const Image>);
+    // The view drawn as it shows now (laid out, at the screen's scale); call again when it changes.
+    void setIconFromView(View&);
     Point groundAnchor() const { return m_groundAnchor; }
     void setGroundAnchor(Point);
     // Flat markers lie on the map and turn with it; upright ones face the viewer. The camera never

@@ -2,12 +2,14 @@
 
 #include "platform/graphics/Context.h"
 #include "platform/graphics/Image.h"
+#include "platform/ui/Renderer.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/Touch.h"
 #include "platform/ui/Window.h"
 #include "support/PlatformTest.h"
 #include "support/Snapshots.h"
 
+#include <array>
 #include <cmath>
 
 namespace {
@@ -88,6 +90,18 @@ TEST_F(MapViewTest, MarkerPropertiesAnimateAndCompleteOnce)
     EXPECT_EQ(completions, (std::vector<bool> { true, false }));
     clock().advance(2s);
     EXPECT_EQ(completions.size(), 2U);
+}
+
+TEST_F(MapViewTest, IconsAreRenderedFromViews)
+{
+    platform::Screen::main().setScale(2);
+    auto badge = platform::View::create({ 0, 0, 30, 12 });
+    badge->setBackgroundColor(Color::fromHex(0x00AA00));
+    auto marker = addMarker(at({ 100, 100 }), "badge");
+    marker->setIconFromView(*badge);
+    EXPECT_EQ(marker->iconSize(), (platform::Size { 30, 12 }));
+    EXPECT_EQ(marker->icon()->pixelColor(10, 10), Color::fromHex(0x00AA00));
+    EXPECT_EQ(map->frameOfMarker(*marker), (Rect { 85, 88, 30, 12 }));
 }
 
 TEST_F(MapViewTest, HitTestingFindsTheFrontMostIconUnderTheTouch)
@@ -373,6 +387,49 @@ TEST_F(MapViewTest, GeodesicLinesFollowTheGreatCircle)
     const auto part = line->coordinatesBetween(0.105, 0.2);
     EXPECT_NEAR(part.front().latitude, line->coordinateAt(0.105).latitude, 1e-12);
     EXPECT_EQ(part.size(), 2U + 8U); // the degrees from 10 to 17 inside it
+}
+
+struct RecordingTiles : TileSource {
+    std::vector<std::array<int, 3>> asked;
+    std::shared_ptr<const platform::Image> image = square(256, Color::fromHex(0x00FF00));
+    bool ready { false };
+    std::function<void()> arrived;
+    std::shared_ptr<const platform::Image> tileImage(int z, int x, int y) override
+    {
+        asked.push_back({ z, x, y });
+        return ready ? image : nullptr;
+    }
+    void setTileArrivedHandler(std::function<void()> handler) override { arrived = std::move(handler); }
+};
+
+TEST_F(MapViewTest, TilesOfTheNearestLevelCoverTheViewAndRedrawWhenTheyArrive)
+{
+    platform::Screen::main().setScale(1);
+    map->camera().moveTo({ { 0, 0 }, 2.2 });
+    auto tiles = std::make_shared<RecordingTiles>();
+    map->setTileSource(tiles);
+    map->renderFrame();
+    // Zoom 2: four by four tiles, each shown 294 points wide; the view holds the middle four.
+    std::sort(tiles->asked.begin(), tiles->asked.end());
+    EXPECT_EQ(tiles->asked, (std::vector<std::array<int, 3>> { { 2, 1, 1 }, { 2, 1, 2 }, { 2, 2, 1 }, { 2, 2, 2 } }));
+    EXPECT_NE(map->snapshot()->pixelColor(160, 240), Color::fromHex(0x00FF00));
+
+    tiles->ready = true;
+    ASSERT_TRUE(tiles->arrived);
+    tiles->arrived();
+    EXPECT_TRUE(map->renderFrame().full);
+    EXPECT_EQ(map->snapshot()->pixelColor(160, 240), Color::fromHex(0x00FF00));
+}
+
+TEST_F(MapViewTest, DrawsThroughTheViewTree)
+{
+    platform::Screen::main().setScale(1);
+    auto pin = Marker::create(centre);
+    pin->setIcon(square(20, Color::fromHex(0x0000FF)));
+    map->addMarker(pin);
+    auto image = platform::Renderer::renderView(*map, 1);
+    EXPECT_EQ(image->pixelColor(160, 230), Color::fromHex(0x0000FF));
+    EXPECT_NE(image->pixelColor(10, 10), Color::fromHex(0x0000FF));
 }
 
 TEST_F(MapViewTest, LooksLikeAMapWithMarkersAndAStyledRoute)
