@@ -97,6 +97,16 @@ private:
     AnimationCompletion m_finished;
 };
 
+// The duration and curve of the open transaction (see platform/ui/Transaction.h) for a change
+// made now: none outside a transaction or with its actions off, where changes show at once.
+struct TransactionAnimation {
+    Duration duration;
+    TimingFunction timing;
+};
+std::optional<TransactionAnimation> openTransactionAnimation();
+// The completion, wrapped so that the open transactions' completion blocks wait for it.
+AnimationCompletion joinOpenTransactions(AnimationCompletion);
+
 inline double mixNumbers(const double& from, const double& to, double progress)
 {
     return from + (to - from) * progress;

@@ -64,22 +64,40 @@ void Camera::setIgnoresPadding(bool ignores)
     changed(false);
 }
 
+namespace {
+
+void cutShort(AnimationCompletion completion)
+{
+    if (completion)
+        completion(false);
+}
+
+} // namespace
+
 void Camera::moveTo(CameraPosition position)
 {
-    m_target.set(clampTarget(position.target));
-    m_zoom.set(clampZoom(position.zoom));
+    AnimationCompletion cut[] = { m_target.set(clampTarget(position.target)), m_zoom.set(clampZoom(position.zoom)) };
     changed(false);
+    for (auto& c : cut)
+        cutShort(std::move(c));
 }
 
 void Camera::animateTarget(Coordinate2D target, Duration duration, TimingFunction timing)
 {
-    m_target.animate(clampTarget(target), Clock::current().now(), duration, timing, {});
+    cutShort(m_target.animate(clampTarget(target), Clock::current().now(), duration, timing, joinOpenTransactions({})));
     changed(duration > Duration::zero());
+}
+
+void Camera::animateTarget(Coordinate2D target)
+{
+    const auto animation = openTransactionAnimation();
+    animateTarget(target, animation ? animation->duration : kDefaultAnimationDuration,
+        animation ? animation->timing : TimingFunction::defaultCurve());
 }
 
 void Camera::animateZoom(double zoom, Duration duration, TimingFunction timing)
 {
-    m_zoom.animate(clampZoom(zoom), Clock::current().now(), duration, timing, {});
+    cutShort(m_zoom.animate(clampZoom(zoom), Clock::current().now(), duration, timing, joinOpenTransactions({})));
     changed(duration > Duration::zero());
 }
 
@@ -129,8 +147,8 @@ bool Camera::fitBounds(const std::vector<Coordinate2D>& coordinates, EdgeInsets 
         return true;
     }
     const TimePoint now = Clock::current().now();
-    m_target.animate(position->target, now, *duration, timing, {});
-    m_zoom.animate(position->zoom, now, *duration, timing, {});
+    cutShort(m_target.animate(position->target, now, *duration, timing, joinOpenTransactions({})));
+    cutShort(m_zoom.animate(position->zoom, now, *duration, timing, joinOpenTransactions({})));
     changed(true);
     return true;
 }
@@ -143,8 +161,10 @@ Projection Camera::projection(TimePoint now) const
 
 void Camera::finishAnimations(TimePoint now)
 {
-    m_target.finishIfDone(now);
-    m_zoom.finishIfDone(now);
+    AnimationCompletion done[] = { m_target.finishIfDone(now), m_zoom.finishIfDone(now) };
+    for (auto& completion : done)
+        if (completion)
+            completion(true);
 }
 
 void Camera::changed(bool animated)

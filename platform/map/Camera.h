@@ -33,6 +33,8 @@ public:
     CameraPosition presentationPosition(TimePoint now) const;
     CameraPosition presentationPosition() const { return presentationPosition(Clock::current().now()); }
     bool isAnimating(TimePoint now) const;
+    // Also while a finished animation's completion waits for the next frame.
+    bool hasPendingAnimations() const { return m_target.hasPendingCompletion() || m_zoom.hasPendingCompletion(); }
 
     Size viewport() const { return m_viewport; }
     void setViewport(Size);
@@ -44,8 +46,9 @@ public:
     // At once; running animations stop.
     void moveTo(CameraPosition);
     void animateTarget(Coordinate2D, Duration, TimingFunction = TimingFunction::defaultCurve());
-    // Over the engine's default duration, that of layer animations.
-    void animateTarget(Coordinate2D target) { animateTarget(target, kDefaultAnimationDuration); }
+    // With the open transaction's duration and curve, else over the default duration (that of
+    // layer animations). Camera animations count among a transaction's, for its completion block.
+    void animateTarget(Coordinate2D);
     static constexpr Duration kDefaultAnimationDuration = std::chrono::milliseconds(250);
     void animateZoom(double zoom, Duration, TimingFunction = TimingFunction::defaultCurve());
 

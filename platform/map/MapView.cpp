@@ -271,7 +271,7 @@ void MapView::startFrames()
 
 bool MapView::isAnimating(TimePoint now) const
 {
-    if (m_camera.isAnimating(now))
+    if (m_camera.isAnimating(now) || m_camera.hasPendingAnimations())
         return true;
     return std::any_of(m_markers.begin(), m_markers.end(), [&](const auto& m) { return m->isAnimating(now); });
 }

@@ -45,26 +45,36 @@ Coordinate2D Marker::presentationPosition() const { return m_position.presentati
 double Marker::presentationRotation() const { return m_rotation.presentation(Clock::current().now()); }
 double Marker::presentationOpacity() const { return m_opacity.presentation(Clock::current().now()); }
 
-void Marker::setPosition(Coordinate2D position) { changed(m_position.set(position)); }
+// Inside an open transaction a change animates with it; elsewhere it shows at once.
+template <class T>
+AnimationCompletion Marker::apply(Animated<T>& value, T target)
+{
+    if (auto animation = openTransactionAnimation())
+        return value.animate(std::move(target), Clock::current().now(), animation->duration, animation->timing,
+            joinOpenTransactions({}));
+    return value.set(std::move(target));
+}
+
+void Marker::setPosition(Coordinate2D position) { changed(apply(m_position, position)); }
 
 void Marker::animatePosition(Coordinate2D position, Duration duration, TimingFunction timing, AnimationCompletion done)
 {
-    animationStarted(m_position.animate(position, Clock::current().now(), duration, timing, std::move(done)));
+    changed(m_position.animate(position, Clock::current().now(), duration, timing, joinOpenTransactions(std::move(done))));
 }
 
-void Marker::setRotation(double degrees) { changed(m_rotation.set(degrees)); }
+void Marker::setRotation(double degrees) { changed(apply(m_rotation, degrees)); }
 
 void Marker::animateRotation(double degrees, Duration duration, TimingFunction timing, AnimationCompletion done)
 {
-    animationStarted(m_rotation.animate(degrees, Clock::current().now(), duration, timing, std::move(done)));
+    changed(m_rotation.animate(degrees, Clock::current().now(), duration, timing, joinOpenTransactions(std::move(done))));
 }
 
-void Marker::setOpacity(double opacity) { changed(m_opacity.set(std::clamp(opacity, 0.0, 1.0))); }
+void Marker::setOpacity(double opacity) { changed(apply(m_opacity, std::clamp(opacity, 0.0, 1.0))); }
 
 void Marker::animateOpacity(double opacity, Duration duration, TimingFunction timing, AnimationCompletion done)
 {
-    animationStarted(
-        m_opacity.animate(std::clamp(opacity, 0.0, 1.0), Clock::current().now(), duration, timing, std::move(done)));
+    changed(m_opacity.animate(
+        std::clamp(opacity, 0.0, 1.0), Clock::current().now(), duration, timing, joinOpenTransactions(std::move(done))));
 }
 
 void Marker::setIcon(std::shared_ptr<const Image> icon)
@@ -109,8 +119,6 @@ void Marker::changed(AnimationCompletion cut)
     if (auto map = m_map.lock())
         map->markerDidChange(*this);
 }
-
-void Marker::animationStarted(AnimationCompletion cut) { changed(std::move(cut)); }
 
 double Marker::appearScale(TimePoint now) const
 {

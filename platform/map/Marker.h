@@ -3,7 +3,8 @@
 // A marker on a MapView: an icon image placed at a coordinate by its ground anchor (fractions of
 // the icon, (0.5, 1) by default: the middle of its bottom edge). Position, rotation (degrees,
 // clockwise) and opacity animate, each with an optional completion; the presentation values are
-// readable mid-animation. Markers draw in z-index order (-1 and below go behind the rest), then in
+// readable mid-animation. Plain setters inside an open platform::Transaction animate with it (its
+// duration, curve and completion block), so a move and the camera's follow-up run together. Markers draw in z-index order (-1 and below go behind the rest), then in
 // the order they were added. Held by std::shared_ptr; main thread only.
 //
 //   auto car = platform::map::Marker::create({ 52.52, 13.405 });
@@ -87,7 +88,8 @@ public:
 private:
     friend class MapView;
     void changed(AnimationCompletion cut = {});
-    void animationStarted(AnimationCompletion cut);
+    template <class T>
+    AnimationCompletion apply(Animated<T>& value, T target);
     // Scale of the pop-in, 1 when done.
     double appearScale(TimePoint now) const;
     bool isAnimating(TimePoint now) const;

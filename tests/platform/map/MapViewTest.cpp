@@ -5,6 +5,7 @@
 #include "platform/ui/Renderer.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/Touch.h"
+#include "platform/ui/Transaction.h"
 #include "platform/ui/Window.h"
 #include "support/PlatformTest.h"
 #include "support/Snapshots.h"
@@ -90,6 +91,38 @@ TEST_F(MapViewTest, MarkerPropertiesAnimateAndCompleteOnce)
     EXPECT_EQ(completions, (std::vector<bool> { true, false }));
     clock().advance(2s);
     EXPECT_EQ(completions.size(), 2U);
+}
+
+TEST_F(MapViewTest, ATransactionMovesAMarkerAndTheCameraTogether)
+{
+    const Coordinate2D start = at({ 100, 100 }), next = at({ 200, 100 });
+    auto car = addMarker(start, "car");
+    bool done = false;
+    platform::Transaction::begin();
+    platform::Transaction::setAnimationDuration(1s);
+    platform::Transaction::setAnimationTimingFunction(platform::TimingFunction::linear());
+    platform::Transaction::setCompletionBlock([&] { done = true; });
+    car->setPosition(next);
+    map->camera().animateTarget(next);
+    platform::Transaction::commit();
+
+    clock().advance(500ms);
+    // Half way for both.
+    EXPECT_NEAR(car->presentationPosition().longitude, (start.longitude + next.longitude) / 2, 1e-9);
+    EXPECT_NEAR(map->camera().presentationPosition().target.longitude, (centre.longitude + next.longitude) / 2, 1e-9);
+    EXPECT_FALSE(done);
+    clock().advance(600ms);
+    EXPECT_TRUE(done);
+    EXPECT_EQ(car->presentationPosition(), next);
+
+    // Outside a transaction, or with its actions off, a change shows at once.
+    car->setPosition(centre);
+    EXPECT_EQ(car->presentationPosition(), centre);
+    platform::Transaction::begin();
+    platform::Transaction::setDisableActions(true);
+    car->setRotation(90);
+    platform::Transaction::commit();
+    EXPECT_EQ(car->presentationRotation(), 90);
 }
 
 TEST_F(MapViewTest, IconsAreRenderedFromViews)
