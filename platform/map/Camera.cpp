@@ -153,6 +153,32 @@ bool Camera::fitBounds(const std::vector<Coordinate2D>& coordinates, EdgeInsets 
     return true;
 }
 
+std::optional<CameraPosition> Camera::positionForRegion(const CoordinateRegion& region) const
+{
+    const CoordinateSpan span = region.span;
+    if (!isValidCoordinate(region.center) || !(span.latitudeDelta > 0) || !(span.longitudeDelta > 0)
+        || !(m_viewport.width > 0) || !(m_viewport.height > 0))
+        return std::nullopt;
+    const MapPoint centre = mapPointForCoordinate(region.center);
+    const MapPoint north = mapPointForCoordinate({ region.center.latitude + span.latitudeDelta / 2, region.center.longitude });
+    const MapPoint south = mapPointForCoordinate({ region.center.latitude - span.latitudeDelta / 2, region.center.longitude });
+    const double width = std::min(span.longitudeDelta, 360.0) / 360.0 * kMapWorldWidth;
+    const double height = south.y - north.y;
+    // Map points count the world at zoom 20.
+    double fit = m_viewport.width / width;
+    if (height > 0)
+        fit = std::min(fit, m_viewport.height / height);
+    return CameraPosition { clampTarget(coordinateForMapPoint(centre)), clampZoom(20 + std::log2(fit)) };
+}
+
+std::optional<CoordinateRegion> Camera::regionThatFits(const CoordinateRegion& region) const
+{
+    const auto position = positionForRegion(region);
+    if (!position)
+        return std::nullopt;
+    return Projection(position->target, position->zoom, m_viewport).region();
+}
+
 Projection Camera::projection(TimePoint now) const
 {
     const CameraPosition shown = presentationPosition(now);

@@ -59,6 +59,12 @@ public:
     bool fitBounds(const std::vector<Coordinate2D>&, EdgeInsets insets, std::optional<Duration> duration = {},
         TimingFunction = TimingFunction::defaultCurve());
 
+    // The position whose view shows all of the region, as tightly as the view's shape allows
+    // (padding and insets left out); nothing for an empty or invalid region.
+    std::optional<CameraPosition> positionForRegion(const CoordinateRegion&) const;
+    // The region that position shows.
+    std::optional<CoordinateRegion> regionThatFits(const CoordinateRegion&) const;
+
     Projection projection(TimePoint now) const;
     Projection projection() const { return projection(Clock::current().now()); }
 

@@ -199,6 +199,51 @@ void MapView::removePolyline(PolylineOverlay& line)
     somethingChanged();
 }
 
+void MapView::placeView(const std::shared_ptr<View>& view, Coordinate2D coordinate, Point centerOffset)
+{
+    if (!view)
+        return;
+    auto found = std::find_if(
+        m_placedViews.begin(), m_placedViews.end(), [&](const PlacedView& p) { return p.view == view; });
+    if (found == m_placedViews.end()) {
+        m_placedViews.push_back({ view, coordinate, centerOffset });
+        addSubview(view);
+    } else {
+        found->coordinate = coordinate;
+        found->offset = centerOffset;
+    }
+    updatePlacedViews();
+}
+
+void MapView::removePlacedView(View& view)
+{
+    auto found = std::find_if(
+        m_placedViews.begin(), m_placedViews.end(), [&](const PlacedView& p) { return p.view.get() == &view; });
+    if (found == m_placedViews.end())
+        return;
+    auto keep = found->view;
+    m_placedViews.erase(found);
+    if (keep->superview().get() == this)
+        keep->removeFromSuperview();
+}
+
+void MapView::updatePlacedViews()
+{
+    if (m_placedViews.empty())
+        return;
+    const Projection projection = m_camera.projection();
+    for (const auto& placed : m_placedViews) {
+        const Point p = projection.pointForCoordinate(placed.coordinate);
+        placed.view->setCenter({ p.x + placed.offset.x, p.y + placed.offset.y });
+    }
+}
+
+void MapView::layoutSubviews()
+{
+    View::layoutSubviews();
+    updatePlacedViews();
+}
+
 void MapView::setUserLocation(std::optional<Coordinate2D> location)
 {
     m_userLocation = location;
@@ -244,6 +289,7 @@ void MapView::cameraDidChange(bool animated)
         startFrames();
     else
         somethingChanged();
+    updatePlacedViews();
 }
 
 void MapView::willMove(bool gesture)
@@ -283,6 +329,7 @@ void MapView::step()
     // Completions may add, remove or move markers.
     for (const auto& marker : std::vector(m_markers))
         marker->finishAnimations(now);
+    updatePlacedViews();
     setNeedsDisplay();
     if (isAnimating(now) || gesturesInProgress())
         return;

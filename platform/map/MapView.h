@@ -84,6 +84,12 @@ public:
     void removePolyline(PolylineOverlay&);
     const std::vector<std::shared_ptr<PolylineOverlay>>& polylines() const { return m_polylines; }
 
+    // Views standing on the map (the live annotation views of view mode): each is a subview whose
+    // centre follows the coordinate's point plus the offset as the camera moves, drawn above
+    // everything the map draws. Placing a placed view again moves it.
+    void placeView(const std::shared_ptr<View>&, Coordinate2D, Point centerOffset = {});
+    void removePlacedView(View&);
+
     // The engine's own location dot (the program may hide it and place a marker of its own).
     void setUserLocation(std::optional<Coordinate2D>);
     bool showsUserLocation() const { return m_showsUserLocation; }
@@ -133,6 +139,7 @@ public:
     void step();
 
     void draw(Context&, const Rect&) override;
+    void layoutSubviews() override;
     void layerBoundsSizeDidChange(Layer&, Size oldSize) override;
 
 private:
@@ -144,6 +151,13 @@ private:
     };
 
     void installGestureRecognizers();
+    void updatePlacedViews();
+    struct PlacedView {
+        std::shared_ptr<View> view;
+        Coordinate2D coordinate;
+        Point offset;
+    };
+    std::vector<PlacedView> m_placedViews;
     static bool drawOrder(const std::shared_ptr<Marker>&, const std::shared_ptr<Marker>&);
     void markerDidChange(Marker&);
     void polylineDidChange(PolylineOverlay&);

@@ -81,6 +81,14 @@ VisibleRegion Projection::visibleRegion() const
         coordinateForPoint({ 0, 0 }), coordinateForPoint({ m_viewport.width, 0 }) };
 }
 
+CoordinateRegion Projection::region() const
+{
+    const Coordinate2D top = coordinateForPoint({ m_viewport.width / 2, 0 });
+    const Coordinate2D bottom = coordinateForPoint({ m_viewport.width / 2, m_viewport.height });
+    return { coordinateForPoint({ m_viewport.width / 2, m_viewport.height / 2 }),
+        { top.latitude - bottom.latitude, m_viewport.width / worldSize(m_zoom) * 360.0 } };
+}
+
 double Projection::metersPerPoint() const { return map::metersPerPoint(m_target.latitude, m_zoom); }
 
 } // namespace platform::map

@@ -9,6 +9,7 @@
 //   double metres = projection.metersPerPoint();
 
 #include "platform/graphics/Geometry.h"
+#include "platform/location/CoordinateRegion.h"
 #include "platform/location/Location.h"
 
 namespace platform::map {
@@ -50,6 +51,8 @@ public:
     VisibleRegion visibleRegion() const;
     // At the target's latitude.
     double metersPerPoint() const;
+    // What the whole view shows as a centre (the view's middle) and full spans.
+    CoordinateRegion region() const;
 
     Coordinate2D target() const { return m_target; }
     double zoom() const { return m_zoom; }

@@ -125,6 +125,40 @@ TEST_F(MapViewTest, ATransactionMovesAMarkerAndTheCameraTogether)
     EXPECT_EQ(car->presentationRotation(), 90);
 }
 
+TEST_F(MapViewTest, PlacedViewsFollowTheCamera)
+{
+    auto pin = platform::View::create({ 0, 0, 20, 30 });
+    const Coordinate2D spot = at({ 100, 100 });
+    map->placeView(pin, spot, { 0, -15 });
+    EXPECT_EQ(pin->superview(), map);
+    EXPECT_EQ(pin->center(), (Point { 100, 85 }));
+    map->camera().animateTarget(at({ 60, 240 }), 1s, platform::TimingFunction::linear());
+    clock().advance(500ms);
+    EXPECT_NEAR(pin->center().x, 150, 0.5);
+    clock().advance(600ms);
+    EXPECT_NEAR(pin->center().x, 200, 1e-6);
+    map->removePlacedView(*pin);
+    EXPECT_FALSE(pin->superview());
+}
+
+TEST_F(MapViewTest, RegionsFitTheViewsShape)
+{
+    // 320 x 480: a square region fills the width and grows in height.
+    const platform::CoordinateRegion square { { 0, 0 }, { 1, 1 } };
+    const auto position = map->camera().positionForRegion(square);
+    ASSERT_TRUE(position);
+    EXPECT_NEAR(position->zoom, std::log2(320.0 / 256 * 360), 1e-9);
+    const auto fitted = map->camera().regionThatFits(square);
+    ASSERT_TRUE(fitted);
+    EXPECT_NEAR(fitted->span.longitudeDelta, 1, 1e-9);
+    EXPECT_NEAR(fitted->span.latitudeDelta, 1.5, 1e-3);
+    EXPECT_NEAR(fitted->center.latitude, 0, 1e-9);
+
+    for (const platform::CoordinateRegion& bad : { platform::CoordinateRegion { { 0, 0 }, { 0, 1 } },
+             platform::CoordinateRegion { { 0, 0 }, { 1, NAN } }, platform::CoordinateRegion { { 91, 0 }, { 1, 1 } } })
+        EXPECT_FALSE(map->camera().positionForRegion(bad));
+}
+
 TEST_F(MapViewTest, IconsAreRenderedFromViews)
 {
     platform::Screen::main().setScale(2);
