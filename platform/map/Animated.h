@@ -74,6 +74,9 @@ public:
         return done;
     }
 
+    // Jumps to the model value; returns the completion of the run that was cut short.
+    AnimationCompletion stop() { return takeCompletion(); }
+
 private:
     struct Run {
         T from;

@@ -167,9 +167,11 @@ void MapView::removeMarker(Marker& marker)
     auto found = std::find_if(m_markers.begin(), m_markers.end(), [&](const auto& m) { return m.get() == &marker; });
     if (found == m_markers.end())
         return;
+    auto keep = *found;
     marker.m_map.reset();
     m_markers.erase(found);
     somethingChanged();
+    marker.stopAnimations();
 }
 
 std::vector<std::shared_ptr<Marker>> MapView::markers() const { return m_markers; }
@@ -271,9 +273,9 @@ void MapView::invalidateAndRedraw()
     setNeedsDisplay();
 }
 
-void MapView::markerDidChange(Marker& marker)
+void MapView::markerDidChange(Marker&)
 {
-    if (marker.m_map.lock().get() == this)
+    if (!std::is_sorted(m_markers.begin(), m_markers.end(), drawOrder))
         std::stable_sort(m_markers.begin(), m_markers.end(), drawOrder);
     somethingChanged();
 }

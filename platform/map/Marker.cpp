@@ -118,6 +118,17 @@ void Marker::changed(AnimationCompletion cut)
         cut(false);
     if (auto map = m_map.lock())
         map->markerDidChange(*this);
+    else
+        stopAnimations();
+}
+
+void Marker::stopAnimations()
+{
+    // Only a map's frames move a marker on: off every map its animations end where they would.
+    AnimationCompletion cut[] = { m_position.stop(), m_rotation.stop(), m_opacity.stop() };
+    for (auto& completion : cut)
+        if (completion)
+            completion(false);
 }
 
 double Marker::appearScale(TimePoint now) const

@@ -77,7 +77,7 @@ public:
     void setUserData(std::any data) { m_userData = std::move(data); }
 
     std::shared_ptr<MapView> map() const { return m_map.lock(); }
-    // Leaves its map, if any.
+    // Leaves its map, if any; its running animations end there (completions told false).
     void removeFromMap();
 
     // The icon's size in points.
@@ -93,6 +93,8 @@ private:
     // Scale of the pop-in, 1 when done.
     double appearScale(TimePoint now) const;
     bool isAnimating(TimePoint now) const;
+    // Ends every animation at once, calling the completions with false.
+    void stopAnimations();
     // Calls the completions of runs that are over.
     void finishAnimations(TimePoint now);
 

@@ -171,6 +171,26 @@ TEST_F(MapViewTest, IconsAreRenderedFromViews)
     EXPECT_EQ(map->frameOfMarker(*marker), (Rect { 85, 88, 30, 12 }));
 }
 
+TEST_F(MapViewTest, AnimationsOffTheMapEndAtOnceSoNothingWaitsForThem)
+{
+    auto car = addMarker(at({ 100, 100 }), "car");
+    std::vector<bool> completions;
+    car->animatePosition(centre, 1s, platform::TimingFunction::linear(), [&](bool f) { completions.push_back(f); });
+    clock().advance(100ms);
+    car->removeFromMap();
+    EXPECT_EQ(completions, std::vector<bool> { false });
+    EXPECT_EQ(car->presentationPosition(), centre);
+
+    bool transactionDone = false;
+    platform::Transaction::begin();
+    platform::Transaction::setCompletionBlock([&] { transactionDone = true; });
+    car->animateOpacity(0, 1s, platform::TimingFunction::linear(), [&](bool f) { completions.push_back(f); });
+    platform::Transaction::commit();
+    clock().advance(10ms);
+    EXPECT_EQ(completions, (std::vector<bool> { false, false }));
+    EXPECT_TRUE(transactionDone);
+}
+
 TEST_F(MapViewTest, HitTestingFindsTheFrontMostIconUnderTheTouch)
 {
     auto back = addMarker(at({ 100, 100 }), "back", 40);
