@@ -346,15 +346,22 @@ void MapView::step()
 
 // Gestures.
 
-void MapView::pan(GesturePhase phase, Point translation, Point location)
+void MapView::pan(GesturePhase phase, Point translation, Point)
+{
+    const bool wasPanning = m_panning;
+    panCamera(phase, translation);
+    if (auto d = delegate(); d && (wasPanning || m_panning))
+        d->mapViewDidPan(*this, phase);
+}
+
+void MapView::panCamera(GesturePhase phase, Point translation)
 {
     const TimePoint now = Clock::current().now();
     switch (phase) {
     case GesturePhase::Began: {
         const Projection projection = m_camera.projection(now);
         m_panning = true;
-        m_panStart = location;
-        // The coordinate under the finger stays under it.
+        // The coordinate under the finger stays under it: the target moves with the translation.
         m_panAnchor = projection.coordinateForPoint(projection.targetPoint());
         willMove(true);
         // A pan begins some way into the drag: the map catches up with the finger at once.
@@ -384,6 +391,14 @@ void MapView::pinch(GesturePhase phase, double scale, Point focalPoint)
 {
     if (!m_zoomGesturesEnabled)
         return;
+    const bool wasPinching = m_pinching;
+    pinchCamera(phase, scale, focalPoint);
+    if (auto d = delegate(); d && (wasPinching || m_pinching))
+        d->mapViewDidPinch(*this, phase);
+}
+
+void MapView::pinchCamera(GesturePhase phase, double scale, Point focalPoint)
+{
     const TimePoint now = Clock::current().now();
     switch (phase) {
     case GesturePhase::Began:
@@ -457,10 +472,12 @@ void MapView::doubleTap(Point location)
 
 void MapView::twoFingerTap(Point focalPoint)
 {
-    if (!m_zoomGesturesEnabled)
-        return;
-    willMove(true);
-    zoomAbout(m_camera.position().zoom - 1, focalPoint, kTapZoomDuration);
+    if (m_zoomGesturesEnabled) {
+        willMove(true);
+        zoomAbout(m_camera.position().zoom - 1, focalPoint, kTapZoomDuration);
+    }
+    if (auto d = delegate())
+        d->mapViewDidTwoFingerTap(*this);
 }
 
 void MapView::longPress(Point location)

@@ -39,6 +39,8 @@ namespace platform::map {
 
 class MapView;
 
+enum class GesturePhase { Began, Changed, Ended, Cancelled };
+
 class MapViewDelegate {
 public:
     virtual ~MapViewDelegate() = default;
@@ -50,13 +52,15 @@ public:
     virtual bool mapViewDidTapMarker(MapView&, Marker&) { return false; }
     virtual void mapViewDidTapAt(MapView&, Coordinate2D) { }
     virtual void mapViewDidLongPressAt(MapView&, Coordinate2D) { }
+    // After the map has moved for each step of a pan or pinch, and after a two-finger tap.
+    virtual void mapViewDidPan(MapView&, GesturePhase) { }
+    virtual void mapViewDidPinch(MapView&, GesturePhase) { }
+    virtual void mapViewDidTwoFingerTap(MapView&) { }
 };
 
 // Marker mode serves the tiled-map contract; view mode the system-map one, where the program
 // zooms itself and the padding does not move the centre.
 enum class MapMode { Marker, View };
-
-enum class GesturePhase { Began, Changed, Ended, Cancelled };
 
 class MapView : public View {
 public:
@@ -103,7 +107,7 @@ public:
     // A marker's icon rectangle on screen as it shows now (rotation included).
     Rect frameOfMarker(const Marker&) const;
 
-    // Gestures. Pan drags the map under the finger; pinch zooms by `scale` (since it began) about
+    // Gestures (the delegate hears of each step). Pan drags the map under the finger; pinch zooms by `scale` (since it began) about
     // the focal point; the wheel zooms by `steps` (half a level each) about the pointer.
     void pan(GesturePhase, Point translation, Point location = {});
     void pinch(GesturePhase, double scale, Point focalPoint);
@@ -168,6 +172,8 @@ private:
     void startFrames();
     bool isAnimating(TimePoint now) const;
     std::shared_ptr<MapViewDelegate> delegate() const { return m_delegate.lock(); }
+    void panCamera(GesturePhase, Point translation);
+    void pinchCamera(GesturePhase, double scale, Point focalPoint);
     void zoomAbout(double zoom, Point location, std::optional<Duration> animated);
 
     Rect markerRect(const Marker&, const Projection&, TimePoint) const;
@@ -193,7 +199,6 @@ private:
     bool m_pinching { false };
     bool m_applyingGesture { false };
     Coordinate2D m_panAnchor;
-    Point m_panStart;
     double m_pinchStartZoom { 0 };
     Coordinate2D m_pinchAnchor;
     // Set by a move since the last idle event.

@@ -34,6 +34,15 @@ struct RecordingDelegate : MapViewDelegate {
     }
     void mapViewDidTapAt(MapView&, Coordinate2D) override { events.push_back("tap"); }
     void mapViewDidLongPressAt(MapView&, Coordinate2D) override { events.push_back("long press"); }
+    std::vector<std::string> gestures;
+    void mapViewDidPan(MapView&, GesturePhase phase) override { gestures.push_back("pan " + name(phase)); }
+    void mapViewDidPinch(MapView&, GesturePhase phase) override { gestures.push_back("pinch " + name(phase)); }
+    void mapViewDidTwoFingerTap(MapView&) override { gestures.push_back("two-finger tap"); }
+    static std::string name(GesturePhase phase)
+    {
+        const char* names[] = { "began", "changed", "ended", "cancelled" };
+        return names[static_cast<int>(phase)];
+    }
 };
 
 std::shared_ptr<platform::Image> square(double side, Color color)
@@ -247,6 +256,9 @@ TEST_F(MapViewTest, PanKeepsTheCoordinateUnderTheFinger)
     EXPECT_FALSE(map->gesturesInProgress());
     clock().advance(100ms);
     EXPECT_EQ(delegate->events, (std::vector<std::string> { "will-move gesture", "idle" }));
+    // A stray end after the pan is over is not reported.
+    map->pan(GesturePhase::Ended, { 0, 0 });
+    EXPECT_EQ(delegate->gestures, (std::vector<std::string> { "pan began", "pan changed", "pan ended" }));
 }
 
 TEST_F(MapViewTest, ZoomGesturesKeepTheFocalCoordinateInPlace)
@@ -271,6 +283,8 @@ TEST_F(MapViewTest, ZoomGesturesKeepTheFocalCoordinateInPlace)
         EXPECT_NEAR(p.x, focal.x, 1e-6) << step.name;
         EXPECT_NEAR(p.y, focal.y, 1e-6) << step.name;
     }
+    EXPECT_EQ(delegate->gestures,
+        (std::vector<std::string> { "pinch began", "pinch changed", "pinch changed", "pinch ended", "two-finger tap" }));
     // The program zooms itself in view mode.
     map->setMode(MapMode::View);
     map->wheel(2, focal);
