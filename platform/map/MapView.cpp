@@ -93,7 +93,7 @@ void MapView::installGestureRecognizers()
     m_panRecognizer = PanGestureRecognizer::create();
     m_panRecognizer->addTarget(this, [phaseOf](MapView& map, GestureRecognizer& recognizer) {
         auto& pan = static_cast<PanGestureRecognizer&>(recognizer);
-        map.pan(phaseOf(pan.state()), pan.translationInView(&map), pan.locationInView(&map));
+        map.pan(phaseOf(pan.state()), pan.translationInView(&map));
     });
     auto doubleTap = TapGestureRecognizer::create();
     doubleTap->setNumberOfTapsRequired(2);
@@ -346,7 +346,7 @@ void MapView::step()
 
 // Gestures.
 
-void MapView::pan(GesturePhase phase, Point translation, Point)
+void MapView::pan(GesturePhase phase, Point translation)
 {
     const bool wasPanning = m_panning;
     panCamera(phase, translation);

@@ -107,9 +107,10 @@ public:
     // A marker's icon rectangle on screen as it shows now (rotation included).
     Rect frameOfMarker(const Marker&) const;
 
-    // Gestures (the delegate hears of each step). Pan drags the map under the finger; pinch zooms by `scale` (since it began) about
-    // the focal point; the wheel zooms by `steps` (half a level each) about the pointer.
-    void pan(GesturePhase, Point translation, Point location = {});
+    // Gestures (the delegate hears of each step). Pan drags the map under the finger by the
+    // translation since it began; pinch zooms by `scale` (since it began) about the focal point;
+    // the wheel zooms by `steps` (half a level each) about the pointer.
+    void pan(GesturePhase, Point translation);
     void pinch(GesturePhase, double scale, Point focalPoint);
     void wheel(double steps, Point location);
     void tap(Point);
@@ -119,12 +120,13 @@ public:
     bool gesturesInProgress() const { return m_panning || m_pinching; }
     // How long a press must be held to count as a long press.
     static constexpr Duration kLongPressDuration = std::chrono::milliseconds(300);
-    // In view mode the program zooms itself: pinch, wheel and double taps only pan or report.
+    // Off (as in view mode, where the program zooms itself), pinch, wheel and the taps that zoom
+    // leave the camera alone.
     bool zoomGesturesEnabled() const { return m_zoomGesturesEnabled; }
+    void setZoomGesturesEnabled(bool e) { m_zoomGesturesEnabled = e; }
     // Off, dragging no longer pans the map (a controller may then pan it through pan()).
     bool scrollGesturesEnabled() const { return m_scrollGesturesEnabled; }
     void setScrollGesturesEnabled(bool);
-    void setZoomGesturesEnabled(bool e) { m_zoomGesturesEnabled = e; }
 
     // One frame of the map's own bitmap: what was redrawn (in points), or all of it.
     struct Frame {

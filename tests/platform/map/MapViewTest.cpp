@@ -244,7 +244,7 @@ TEST_F(MapViewTest, TapsGoToTheMarkerFirstUnlessItLeavesThemToTheMap)
 TEST_F(MapViewTest, PanKeepsTheCoordinateUnderTheFinger)
 {
     const Coordinate2D grabbed = at({ 100, 100 });
-    map->pan(GesturePhase::Began, { 0, 0 }, { 100, 100 });
+    map->pan(GesturePhase::Began, { 0, 0 });
     EXPECT_TRUE(map->gesturesInProgress());
     map->pan(GesturePhase::Changed, { 30, -40 });
     const Point now = map->projection().pointForCoordinate(grabbed);
