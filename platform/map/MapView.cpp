@@ -38,15 +38,20 @@ Rect outsetToPixels(const Rect& r)
     return { x0, y0, x1 - x0, y1 - y0 };
 }
 
+// Whether the rects share any area; written out, as it runs for every item and damaged rect.
+bool overlaps(const Rect& a, const Rect& b)
+{
+    return a.origin.x < b.origin.x + b.size.width && b.origin.x < a.origin.x + a.size.width
+        && a.origin.y < b.origin.y + b.size.height && b.origin.y < a.origin.y + a.size.height;
+}
+
 // Adds `r` to rects that do not overlap, uniting it with every one it meets (and those the union
 // then meets), so the list stays free of overlaps.
 void addMerging(std::vector<Rect>& rects, Rect r)
 {
     for (std::size_t i = 0; i < rects.size();) {
         const Rect& o = rects[i];
-        const bool meets = o.origin.x < r.origin.x + r.size.width && r.origin.x < o.origin.x + o.size.width
-            && o.origin.y < r.origin.y + r.size.height && r.origin.y < o.origin.y + o.size.height;
-        if (!meets) {
+        if (!overlaps(o, r)) {
             ++i;
             continue;
         }
@@ -597,11 +602,18 @@ MapView::Frame MapView::renderFrame()
     std::erase_if(m_preparedLines, [&](const auto& entry) {
         return std::none_of(m_polylines.begin(), m_polylines.end(), [&](const auto& l) { return l.get() == entry.first; });
     });
-    for (const auto& line : m_polylines)
-        current[line.get()] = { preparedLine(*line, projection, shown).rect, line->m_version };
-    for (const auto& marker : m_markers)
-        current[marker.get()] = { markerRect(*marker, projection, now), marker->m_version };
-    if (auto dot = userLocationRect(projection))
+    std::vector<const PreparedLine*> lines;
+    for (const auto& line : m_polylines) {
+        lines.push_back(&preparedLine(*line, projection, shown));
+        current[line.get()] = { lines.back()->rect, line->m_version };
+    }
+    std::vector<Rect> markerRects;
+    for (const auto& marker : m_markers) {
+        markerRects.push_back(markerRect(*marker, projection, now));
+        current[marker.get()] = { markerRects.back(), marker->m_version };
+    }
+    const auto dot = userLocationRect(projection);
+    if (dot)
         current[&m_userLocation] = { *dot, 0 };
 
     bool full = m_fullRedraw || m_drawnCamera != shown || m_drawnViewport != size;
@@ -638,19 +650,17 @@ MapView::Frame MapView::renderFrame()
         m_backing->save();
         m_backing->clip(area);
         drawBase(*m_backing, area, projection);
-        for (const auto& line : m_polylines)
-            if (current[line.get()].rect.intersects(area)) {
-                const PreparedLine& prepared = m_preparedLines[line.get()];
-                for (const auto& stroke : prepared.strokes)
-                    if (stroke.bounds.intersects(area))
-                        m_backing->stroke(stroke.path, stroke.color, prepared.style);
-            }
-        for (const auto& marker : m_markers)
-            if (current[marker.get()].rect.intersects(area))
-                drawMarker(*m_backing, *marker, projection, now);
-        if (auto dot = current.find(&m_userLocation); dot != current.end() && dot->second.rect.intersects(area)) {
-            m_backing->fill(Path::ellipse(dot->second.rect), Color::white());
-            m_backing->fill(Path::ellipse(dot->second.rect.insetBy(2.5, 2.5)), kLocationColor);
+        for (const PreparedLine* line : lines)
+            if (overlaps(line->rect, area))
+                for (const auto& stroke : line->strokes)
+                    if (overlaps(stroke.bounds, area))
+                        m_backing->stroke(stroke.path, stroke.color, line->style);
+        for (std::size_t i = 0; i < m_markers.size(); ++i)
+            if (overlaps(markerRects[i], area))
+                drawMarker(*m_backing, *m_markers[i], projection, now);
+        if (dot && overlaps(*dot, area)) {
+            m_backing->fill(Path::ellipse(*dot), Color::white());
+            m_backing->fill(Path::ellipse(dot->insetBy(2.5, 2.5)), kLocationColor);
         }
         m_backing->restore();
     }
@@ -681,7 +691,7 @@ void MapView::drawBase(Context& context, const Rect& area, const Projection& pro
         const long y = firstRow + row;
         for (int column = 0; left + column * tile < size.width; ++column) {
             const Rect rect { left + column * tile, top + row * tile, tile, tile };
-            if (!rect.intersects(area))
+            if (!overlaps(rect, area))
                 continue;
             std::shared_ptr<const Image> image;
             if (m_tileSource && y >= 0 && y < tilesPerSide) {
