@@ -32,7 +32,9 @@ double arcBetween(Coordinate2D a, Coordinate2D b)
     return std::acos(std::clamp(u.x * v.x + u.y * v.y + u.z * v.z, -1.0, 1.0));
 }
 
-Coordinate2D greatCirclePoint(Coordinate2D a, Coordinate2D b, double fraction)
+} // namespace
+
+Coordinate2D interpolateAlongGreatCircle(Coordinate2D a, Coordinate2D b, double fraction)
 {
     const double arc = arcBetween(a, b);
     if (arc < 1e-12)
@@ -43,6 +45,8 @@ Coordinate2D greatCirclePoint(Coordinate2D a, Coordinate2D b, double fraction)
     const Vector3 p { wa * u.x + wb * v.x, wa * u.y + wb * v.y, wa * u.z + wb * v.z };
     return { std::atan2(p.z, std::hypot(p.x, p.y)) / kRadiansPerDegree, std::atan2(p.y, p.x) / kRadiansPerDegree };
 }
+
+namespace {
 
 int geodesicSteps(Coordinate2D a, Coordinate2D b)
 {
@@ -192,7 +196,7 @@ Coordinate2D PolylineOverlay::coordinateAt(double position) const
         return coordinates.back();
     const double f = position - static_cast<double>(i);
     if (m_geodesic)
-        return greatCirclePoint(coordinates[i], coordinates[i + 1], f);
+        return interpolateAlongGreatCircle(coordinates[i], coordinates[i + 1], f);
     const MapPoint a = m_path.points()[i], b = m_path.points()[i + 1];
     return coordinateForMapPoint({ a.x + (b.x - a.x) * f, a.y + (b.y - a.y) * f });
 }

@@ -22,6 +22,10 @@ namespace platform::map {
 
 class MapView;
 
+// The point `fraction` of the way from `from` to `to` along their great circle; fractions beyond
+// 0..1 carry on along it past either end.
+Coordinate2D interpolateAlongGreatCircle(Coordinate2D from, Coordinate2D to, double fraction);
+
 struct LineStyle {
     Color from;
     Color to;

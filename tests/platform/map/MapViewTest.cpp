@@ -533,6 +533,27 @@ TEST_F(MapViewTest, DrawsThroughTheViewTree)
     EXPECT_NE(image->pixelColor(10, 10), Color::fromHex(0x0000FF));
 }
 
+TEST_F(MapViewTest, GreatCircleInterpolationCarriesOnPastTheEnds)
+{
+    struct Case {
+        Coordinate2D from, to;
+        double fraction;
+        Coordinate2D expected;
+    } cases[] = {
+        { { 0, 10 }, { 0, 20 }, 0, { 0, 10 } },
+        { { 0, 10 }, { 0, 20 }, 0.25, { 0, 12.5 } },
+        { { 0, 10 }, { 0, 20 }, 1.5, { 0, 25 } },
+        { { 0, 10 }, { 0, 20 }, -1, { 0, 0 } },
+        { { 10, 0 }, { 20, 0 }, 2, { 30, 0 } },
+        { { 5, 5 }, { 5, 5 }, 3, { 5, 5 } }, // no way to go
+    };
+    for (const auto& c : cases) {
+        const Coordinate2D got = interpolateAlongGreatCircle(c.from, c.to, c.fraction);
+        EXPECT_NEAR(got.latitude, c.expected.latitude, 1e-9) << c.fraction;
+        EXPECT_NEAR(got.longitude, c.expected.longitude, 1e-9) << c.fraction;
+    }
+}
+
 TEST_F(MapViewTest, LooksLikeAMapWithMarkersAndAStyledRoute)
 {
     platform::Screen::main().setScale(2);
