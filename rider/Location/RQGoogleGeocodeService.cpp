@@ -188,36 +188,43 @@ void RQGoogleGeocodeService::handleSuccess(const std::shared_ptr<RQJSONRequestOp
     RQLogs::logResponse(logged, operation->responseText(), std::nullopt);
     m_requestOperation = nullptr;
 
-    const auto& json = operation->responseJSON();
-    if (json && json->is_object() && operation->response().statusCode == 200) {
-        auto results = json->find("results");
-        if (results != json->end() && results->is_array()) {
-            for (const auto& result : *results) {
-                auto lat = numberAt(result, { "geometry", "location", "lat" });
-                auto lng = numberAt(result, { "geometry", "location", "lng" });
-                auto formatted = result.find("formatted_address");
-                if (!lat || !lng || formatted == result.end() || formatted->is_null())
-                    continue;
-                auto address = std::make_shared<RQAddress>();
-                address->updateWithPingResponse(&result);
-                const auto& types = address->googleTypes();
-                if (!types || types->empty())
-                    continue;
-                const bool unwanted = std::any_of(types->begin(), types->end(), [&](const std::string& type) {
-                    return std::find(filterOutTypes.begin(), filterOutTypes.end(), type) != filterOutTypes.end();
-                });
-                if (unwanted)
-                    continue;
-                if (!m_locations) {
-                    m_locations.emplace();
-                    m_locations->reserve(results->size());
-                }
-                m_locations->push_back(RQLocation::create({ *lat, *lng }, "google", std::move(address)));
-            }
-        }
-    }
+    m_locations = locationsFromAnswer(operation->responseJSON().get(), operation->response().statusCode, filterOutTypes);
     if (completion)
         completion();
+}
+
+std::optional<RQGoogleGeocodeService::Locations> RQGoogleGeocodeService::locationsFromAnswer(
+    const Json* json, long statusCode, const std::vector<std::string>& filterOutTypes)
+{
+    std::optional<Locations> locations;
+    if (!json || !json->is_object() || statusCode != 200)
+        return locations;
+    auto results = json->find("results");
+    if (results == json->end() || !results->is_array())
+        return locations;
+    for (const auto& result : *results) {
+        auto lat = numberAt(result, { "geometry", "location", "lat" });
+        auto lng = numberAt(result, { "geometry", "location", "lng" });
+        if (!lat || !lng || !result.is_object() || !result.contains("formatted_address")
+            || result["formatted_address"].is_null())
+            continue;
+        auto address = std::make_shared<RQAddress>();
+        address->updateWithPingResponse(&result);
+        const auto& types = address->googleTypes();
+        if (!types || types->empty())
+            continue;
+        const bool unwanted = std::any_of(types->begin(), types->end(), [&](const std::string& type) {
+            return std::find(filterOutTypes.begin(), filterOutTypes.end(), type) != filterOutTypes.end();
+        });
+        if (unwanted)
+            continue;
+        if (!locations) {
+            locations.emplace();
+            locations->reserve(results->size());
+        }
+        locations->push_back(RQLocation::create({ *lat, *lng }, "google", std::move(address)));
+    }
+    return locations;
 }
 
 } // namespace rider

@@ -16,6 +16,7 @@
 // process says otherwise (a local stand-in). Main thread only.
 
 #include "platform/foundation/Clock.h"
+#include "platform/foundation/Forward.h"
 #include "platform/foundation/Object.h"
 #include "platform/location/Location.h"
 
@@ -68,6 +69,11 @@ public:
     const std::optional<Locations>& locations() const { return m_locations; }
     const std::optional<platform::Duration>& rateLimit() const { return m_rateLimit; }
     const std::shared_ptr<RQJSONRequestOperation>& requestOperation() const { return m_requestOperation; }
+
+    // The places an answer with `statusCode` gives: its complete results that have types and
+    // none of `filterOutTypes`, in order; none when it gives none.
+    static std::optional<Locations> locationsFromAnswer(
+        const platform::Json* answer, long statusCode, const std::vector<std::string>& filterOutTypes);
 
 private:
     void handleSuccess(const std::shared_ptr<RQJSONRequestOperation>&, const std::vector<std::string>& filterOutTypes,

@@ -202,6 +202,27 @@ RQLocationSearch::Results RQLocationSearch::parsePrefetchResults(const Json* arr
     return results;
 }
 
+RQLocationSearch::PrefetchAnswer RQLocationSearch::parsePrefetchAnswer(const Json* answer)
+{
+    PrefetchAnswer parsed;
+    bool hasPrimaryPickup = false;
+    bool hasPrimaryDropoff = false;
+    Json pickupElements = sideElements(member(answer, "pickups"), hasPrimaryPickup);
+    Json dropoffElements = sideElements(member(answer, "dropoffs"), hasPrimaryDropoff);
+    if (const Json* tagged = member(answer, "tagged"); tagged && tagged->is_array())
+        parsed.tagged = parsePrefetchResults(tagged);
+    // The primary pickup is the first element, and only when it yields a result.
+    for (std::size_t i = 0; i < pickupElements.size(); ++i) {
+        if (auto result = RQLocationSearchResult::create(pickupElements[i])) {
+            if (i == 0 && hasPrimaryPickup)
+                parsed.primaryPickup = result;
+            parsed.pickups.push_back(std::move(result));
+        }
+    }
+    parsed.dropoffs = parsePrefetchResults(&dropoffElements);
+    return parsed;
+}
+
 void RQLocationSearch::fetchPredictedLocations(PrefetchCompletion completion)
 {
     Json parameters = { { "latitude", m_coordinate.latitude }, { "longitude", m_coordinate.longitude } };
@@ -219,27 +240,12 @@ void RQLocationSearch::fetchPredictedLocations(PrefetchCompletion completion)
     }
     m_client->send("GET", *url, &parameters, std::move(headers), {},
         [self, completion](const RQHttpClientResponse& response) {
-            const Json* answer = response.json.get();
-            bool hasPrimaryPickup = false;
-            bool hasPrimaryDropoff = false;
-            Json pickupElements = sideElements(member(answer, "pickups"), hasPrimaryPickup);
-            Json dropoffElements = sideElements(member(answer, "dropoffs"), hasPrimaryDropoff);
-            if (const Json* tagged = member(answer, "tagged"); tagged && tagged->is_array())
-                self->setTaggedLocations(parsePrefetchResults(tagged));
-            // The primary pickup is the first element only when it yields a result.
-            Results pickups;
-            Result primary;
-            for (std::size_t i = 0; i < pickupElements.size(); ++i) {
-                if (auto result = RQLocationSearchResult::create(pickupElements[i])) {
-                    if (i == 0 && hasPrimaryPickup)
-                        primary = result;
-                    pickups.push_back(std::move(result));
-                }
-            }
-            Results dropoffs = parsePrefetchResults(&dropoffElements);
-            self->setPrimaryPickupResult(primary);
+            PrefetchAnswer answer = parsePrefetchAnswer(response.json.get());
+            if (answer.tagged)
+                self->setTaggedLocations(std::move(answer.tagged));
+            self->setPrimaryPickupResult(answer.primaryPickup);
             if (completion)
-                completion(pickups, dropoffs, std::nullopt);
+                completion(answer.pickups, answer.dropoffs, std::nullopt);
         },
         fail);
 }

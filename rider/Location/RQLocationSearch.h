@@ -90,6 +90,17 @@ public:
     // The array's result objects as results, in order, without those that yield none.
     static Results parsePrefetchResults(const platform::Json* array);
 
+    // What a prefetch answer holds: each side's primary result (when it has one) followed by its
+    // secondary ones, the primary pickup when it yields a result, and the tagged places when the
+    // answer holds a list of them.
+    struct PrefetchAnswer {
+        Results pickups;
+        Results dropoffs;
+        Result primaryPickup;
+        std::optional<Results> tagged;
+    };
+    static PrefetchAnswer parsePrefetchAnswer(const platform::Json* answer);
+
 private:
     struct PrefetchObservers;
 
