@@ -3,6 +3,7 @@
 #include "platform/foundation/Json.h"
 #include "sandbox/ConnectionSockets.h"
 #include "sandbox/DispatchService.h"
+#include "sandbox/PlaceService.h"
 
 #include <httplib.h>
 
@@ -136,6 +137,8 @@ struct Sandbox::Impl {
     std::vector<LoggedMessage> log;
     std::vector<std::string> legacyEvents; // Bodies posted to the named-event collector, in order.
     std::vector<CollectedEventBatch> eventBatches;
+    PlaceService places;
+    std::vector<PlaceRequest> placeRequests;
 
     // Caller holds `mutex`.
     std::size_t countEventBatches(const std::string& path) const
@@ -182,6 +185,7 @@ struct Sandbox::Impl {
             log.clear();
             legacyEvents.clear();
             eventBatches.clear();
+            placeRequests.clear();
         }
         releaseWaiting({});
     }
@@ -356,6 +360,29 @@ struct Sandbox::Impl {
         changed.notify_all();
         respond(
             req, res, req.path, [] { return Reply::json({ { "status", "ok" } }); },
+            [](const std::string& description) { return Reply::json({ { "error", description } }, 400); });
+    }
+
+    // The place endpoints: every request is kept for the tests. A fault of the path changes the
+    // answer.
+    void answerPlaces(const httplib::Request& req, httplib::Response& res)
+    {
+        PlaceRequest request { req.path, req.target, {}, {} };
+        for (const auto& [name, value] : req.params)
+            request.parameters[name] = value;
+        for (const auto& [name, value] : req.headers)
+            request.headers.emplace_back(name, value);
+        {
+            std::lock_guard lock(mutex);
+            placeRequests.push_back(request);
+        }
+        changed.notify_all();
+        respond(
+            req, res, req.path,
+            [&] {
+                PlaceAnswer answer = places.answer(request.path, request.parameters, request.header("x-tavo-token"));
+                return Reply::json(answer.body, answer.status);
+            },
             [](const std::string& description) { return Reply::json({ { "error", description } }, 400); });
     }
 
@@ -554,7 +581,11 @@ void Sandbox::start()
     server.Post("/event/user/", collect);
     server.Post("/event/monitoring/", collect);
     server.Post("^(?!/sandbox/).*", dispatch);
-    server.Get("^(?!/sandbox/).*", files);
+    server.Get("^(?!/sandbox/).*", [&impl, files](const httplib::Request& req, httplib::Response& res) {
+        if (PlaceService::handles(req.path))
+            return impl.answerPlaces(req, res);
+        files(req, res);
+    });
 
     impl.port = impl.options.port == 0 ? server.bind_to_any_port("127.0.0.1")
                                        : (server.bind_to_port("127.0.0.1", impl.options.port) ? impl.options.port : -1);
@@ -709,6 +740,29 @@ bool Sandbox::waitForEventBatches(std::size_t count, const std::string& path, st
 {
     std::unique_lock lock(m_impl->mutex);
     return m_impl->changed.wait_for(lock, timeout, [&] { return m_impl->countEventBatches(path) >= count; });
+}
+
+std::optional<std::string> PlaceRequest::header(std::string_view name) const
+{
+    for (const auto& [key, value] : headers) {
+        if (key.size() == name.size()
+            && std::equal(key.begin(), key.end(), name.begin(),
+                [](char a, char b) { return std::tolower(static_cast<unsigned char>(a)) == std::tolower(static_cast<unsigned char>(b)); }))
+            return value;
+    }
+    return std::nullopt;
+}
+
+std::vector<PlaceRequest> Sandbox::placeRequests() const
+{
+    std::lock_guard lock(m_impl->mutex);
+    return m_impl->placeRequests;
+}
+
+bool Sandbox::waitForPlaceRequests(std::size_t count, std::chrono::milliseconds timeout) const
+{
+    std::unique_lock lock(m_impl->mutex);
+    return m_impl->changed.wait_for(lock, timeout, [&] { return m_impl->placeRequests.size() >= count; });
 }
 
 void Sandbox::reset()

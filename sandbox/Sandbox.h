@@ -22,6 +22,7 @@
 
 #include <chrono>
 #include <cstddef>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -74,6 +75,16 @@ struct CollectedEventBatch {
     std::string path;   // "/event/user/" or "/event/monitoring/".
     std::string body;   // As received.
     platform::Json events; // The body's "events"; JSON null when it has none.
+};
+
+// One GET of the place endpoints (location search, web geocoding) as it arrived.
+struct PlaceRequest {
+    std::string path;   // Decoded.
+    std::string target; // As sent: the path still encoded, with its query.
+    std::map<std::string, std::string> parameters; // The query's, decoded.
+    std::vector<std::pair<std::string, std::string>> headers;
+    // The value of the header `name` (compared ignoring case), or none.
+    std::optional<std::string> header(std::string_view name) const;
 };
 
 class Sandbox {
@@ -132,6 +143,10 @@ public:
     std::vector<CollectedEventBatch> eventBatches(const std::string& path = {}) const;
     bool waitForEventBatches(std::size_t count, const std::string& path = {},
         std::chrono::milliseconds timeout = std::chrono::seconds(10)) const;
+
+    // The requests of the place endpoints received, in order.
+    std::vector<PlaceRequest> placeRequests() const;
+    bool waitForPlaceRequests(std::size_t count, std::chrono::milliseconds timeout = std::chrono::seconds(10)) const;
 
     // Forgets riders, settings, faults and the log; releases what waits.
     void reset();

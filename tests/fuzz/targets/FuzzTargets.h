@@ -66,6 +66,9 @@ int fuzzPhoneNumber(const std::uint8_t* data, std::size_t size);
 // A link opened in the program (its query, places and action) and a directions request
 // turned into a link.
 int fuzzDeepLink(const std::uint8_t* data, std::size_t size);
+// The location endpoints' answers (a result, predicted places, predictions), the dispatch
+// server's "LocationSearch" answer and a web geocoding answer.
+int fuzzLocationSearchAnswer(const std::uint8_t* data, std::size_t size);
 // The analytics session stored in the user defaults, as a launch finds it.
 int fuzzAnalyticsSession(const std::uint8_t* data, std::size_t size);
 // A push payload (or, as text, its "url"): the deep link it gives is the prefix and an encoded
