@@ -27,6 +27,8 @@ std::span<const FuzzTarget> fuzzTargets()
         FuzzTarget { "deep_link", fuzzDeepLink },
         FuzzTarget { "analytics_session", fuzzAnalyticsSession },
         FuzzTarget { "analytics_queue_file", fuzzAnalyticsQueueFile },
+        FuzzTarget { "encoded_polyline", fuzzEncodedPolyline },
+        FuzzTarget { "route_answer", fuzzRouteAnswer },
     };
     return kTargets;
 }

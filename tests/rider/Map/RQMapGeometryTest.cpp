@@ -1,5 +1,7 @@
 #include "rider/Map/RQMapGeometry.h"
 
+#include "support/EncodedPolylineWriter.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -25,30 +27,6 @@ double latitudeAtRow(double y, double worldSize)
     return std::atan(std::sinh(pi * (1 - 2 * y / worldSize))) * 180 / pi;
 }
 
-// The encoded polyline format written the plain way, to build inputs.
-std::string encode(const std::vector<Coordinate2D>& coordinates)
-{
-    std::string text;
-    auto put = [&text](std::int64_t value) {
-        std::uint64_t bits = value < 0 ? ~(static_cast<std::uint64_t>(value) << 1) : static_cast<std::uint64_t>(value) << 1;
-        while (bits >= 0x20) {
-            text += static_cast<char>((0x20 | (bits & 0x1f)) + 63);
-            bits >>= 5;
-        }
-        text += static_cast<char>(bits + 63);
-    };
-    std::int64_t latitude = 0;
-    std::int64_t longitude = 0;
-    for (auto c : coordinates) {
-        const auto lat = std::llround(c.latitude * 1e5);
-        const auto lng = std::llround(c.longitude * 1e5);
-        put(lat - latitude);
-        put(lng - longitude);
-        latitude = lat;
-        longitude = lng;
-    }
-    return text;
-}
 
 void expectCoordinates(const std::vector<Coordinate2D>& actual, const std::vector<Coordinate2D>& expected, double tolerance)
 {
@@ -178,7 +156,7 @@ TEST(RQMapGeometryTest, DecodesEncodedPolylines)
 
     const std::vector<Coordinate2D> corners { { 89.99999, 179.99999 }, { -89.99999, -179.99999 }, { 0, 0 },
         { 0.00001, -0.00001 } };
-    expectCoordinates(RQDecodeEncodedPolyline(encode(corners)), corners, 1e-9);
+    expectCoordinates(RQDecodeEncodedPolyline(tavo::test::encodePolyline(corners)), corners, 1e-9);
 }
 
 TEST(RQMapGeometryTest, MalformedEncodedPolylinesDecodeToNothing)
@@ -193,8 +171,8 @@ TEST(RQMapGeometryTest, MalformedEncodedPolylinesDecodeToNothing)
         { "a character above the format", "_p~iF~ps|U\x7f?" },
         { "a byte outside ASCII", "_p~iF~ps|U\xc3\xa9" },
         { "a value longer than any coordinate", std::string(40, '~') + "??" },
-        { "a latitude off the globe", encode({ { 91, 0 } }) },
-        { "a longitude off the globe", encode({ { 0, 179 }, { 0, 180.5 } }) },
+        { "a latitude off the globe", tavo::test::encodePolyline({ { 91, 0 } }) },
+        { "a longitude off the globe", tavo::test::encodePolyline({ { 0, 179 }, { 0, 180.5 } }) },
         { "a NUL inside", std::string("_p~iF\0~ps|U", 11) },
     };
     for (const auto& c : cases)
