@@ -17,7 +17,7 @@ constexpr const char* kClassName = "RQMapController";
     RQException::raiseAbstractClassExceptionForObject(kClassName, selector);
 }
 
-constexpr double kMapPaddingAnimationSeconds = 0.2;
+constexpr platform::Duration kMapPaddingAnimationDuration = std::chrono::milliseconds(200);
 
 } // namespace
 
@@ -47,12 +47,12 @@ void RQMapController::setCenterCoordinate(platform::Coordinate2D center)
     m_trustworthyCenterCoordinate = center;
 }
 
-void RQMapController::setCenterCoordinate(platform::Coordinate2D center, double)
+void RQMapController::setCenterCoordinate(platform::Coordinate2D center, platform::Duration)
 {
     m_trustworthyCenterCoordinate = center;
 }
 
-void RQMapController::setCenterCoordinate(platform::Coordinate2D center, RQMapZoomLevel, double)
+void RQMapController::setCenterCoordinate(platform::Coordinate2D center, RQMapZoomLevel, platform::Duration)
 {
     m_trustworthyCenterCoordinate = center;
 }
@@ -62,7 +62,7 @@ void RQMapController::setRegion(const platform::CoordinateRegion& region)
     m_trustworthyCenterCoordinate = region.center;
 }
 
-void RQMapController::setRegion(const platform::CoordinateRegion& region, double)
+void RQMapController::setRegion(const platform::CoordinateRegion& region, platform::Duration)
 {
     m_trustworthyCenterCoordinate = region.center;
 }
@@ -118,12 +118,12 @@ std::shared_ptr<RQAnnotationView> RQMapController::dequeueReusableAnnotationView
     raiseAbstract("dequeueReusableAnnotationViewWithIdentifier:");
 }
 
-void RQMapController::moveAnnotation(const std::shared_ptr<RQAnnotation>&, platform::Coordinate2D, double)
+void RQMapController::moveAnnotation(const std::shared_ptr<RQAnnotation>&, platform::Coordinate2D, platform::Duration)
 {
     raiseAbstract("moveAnnotation:toCoordinate:duration:");
 }
 
-void RQMapController::rotateAnnotation(const std::shared_ptr<RQAnnotation>&, float, float, double)
+void RQMapController::rotateAnnotation(const std::shared_ptr<RQAnnotation>&, float, float, platform::Duration)
 {
     raiseAbstract("rotateAnnotation:fromAngle:toAngle:duration:");
 }
@@ -133,7 +133,7 @@ void RQMapController::rotateAnnotation(const std::shared_ptr<RQAnnotation>&, flo
     raiseAbstract("rotateAnnotation:toAngle:");
 }
 
-void RQMapController::fadeAnnotation(const std::shared_ptr<RQAnnotation>&, float, double, FadeCompletion)
+void RQMapController::fadeAnnotation(const std::shared_ptr<RQAnnotation>&, float, platform::Duration, FadeCompletion)
 {
     raiseAbstract("fadeAnnotation:toOpacity:duration:completion:");
 }
@@ -146,7 +146,7 @@ void RQMapController::setMapPadding(const platform::EdgeInsets& padding, bool an
         setMapPadding(padding);
         return;
     }
-    platform::Animation::animate(platform::fromSeconds(kMapPaddingAnimationSeconds), [&] { setMapPadding(padding); });
+    platform::Animation::animate(kMapPaddingAnimationDuration, [&] { setMapPadding(padding); });
 }
 
 void RQMapController::displayRouteLine(const std::vector<platform::Coordinate2D>&, RQRoutePathStyle)

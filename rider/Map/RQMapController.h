@@ -6,7 +6,7 @@
 // map draws in (shifted where the coordinate shift applies). Main thread only.
 //
 //   controller->setDelegate(requestMapView);
-//   controller->setCenterCoordinate(pickup, 16, 0.3);
+//   controller->setCenterCoordinate(pickup, 16, 300ms);
 //   controller->displayRouteLineFromEncodedGMSPath(leg->encodedPolyline().value_or(""),
 //       RQRoutePathStyle::Solid, vehiclePosition);
 //
@@ -17,6 +17,7 @@
 #include "rider/Map/RQMapGeometry.h"
 #include "rider/Map/RQMapTrackingOptions.h"
 
+#include "platform/foundation/Clock.h"
 #include "platform/foundation/Object.h"
 #include "platform/graphics/Geometry.h"
 #include "platform/location/CoordinateRegion.h"
@@ -90,15 +91,15 @@ public:
     platform::Coordinate2D centerCoordinate() const;
     void invalidateTrustworthyCenterCoordinate();
 
-    // Moves the camera to `center`, keeping the zoom: at once, or animated over `duration` seconds
-    // (0: at once). The base records the centre.
+    // Moves the camera to `center`, keeping the zoom: at once, or animated over `duration` (zero:
+    // at once). The base records the centre.
     virtual void setCenterCoordinate(platform::Coordinate2D center);
-    virtual void setCenterCoordinate(platform::Coordinate2D center, double duration);
+    virtual void setCenterCoordinate(platform::Coordinate2D center, platform::Duration duration);
     // The same at `zoomLevel`; kRQMapKeepZoomLevel keeps the zoom.
-    virtual void setCenterCoordinate(platform::Coordinate2D center, RQMapZoomLevel zoomLevel, double duration);
+    virtual void setCenterCoordinate(platform::Coordinate2D center, RQMapZoomLevel zoomLevel, platform::Duration duration);
     // Moves the camera to show `region`, at once or animated. The base records the region's centre.
     virtual void setRegion(const platform::CoordinateRegion& region);
-    virtual void setRegion(const platform::CoordinateRegion& region, double duration);
+    virtual void setRegion(const platform::CoordinateRegion& region, platform::Duration duration);
 
     // `region` changed to fit the aspect ratio of the map view. Abstract.
     virtual platform::CoordinateRegion regionThatFits(const platform::CoordinateRegion& region) const;
@@ -127,11 +128,11 @@ public:
     virtual std::shared_ptr<RQAnnotationView> dequeueReusableAnnotationViewWithIdentifier(const std::string& identifier);
     // Moves, turns (angles in radians) and fades the annotation's drawing; the completion of a fade
     // runs once it ends and may be empty.
-    virtual void moveAnnotation(const std::shared_ptr<RQAnnotation>&, platform::Coordinate2D to, double duration);
-    virtual void rotateAnnotation(const std::shared_ptr<RQAnnotation>&, float fromAngle, float toAngle, double duration);
+    virtual void moveAnnotation(const std::shared_ptr<RQAnnotation>&, platform::Coordinate2D to, platform::Duration duration);
+    virtual void rotateAnnotation(const std::shared_ptr<RQAnnotation>&, float fromAngle, float toAngle, platform::Duration duration);
     virtual void rotateAnnotation(const std::shared_ptr<RQAnnotation>&, float toAngle);
     virtual void fadeAnnotation(
-        const std::shared_ptr<RQAnnotation>&, float toOpacity, double duration, FadeCompletion completion);
+        const std::shared_ptr<RQAnnotation>&, float toOpacity, platform::Duration duration, FadeCompletion completion);
 
     // --- Padding.
 

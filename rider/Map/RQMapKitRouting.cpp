@@ -126,7 +126,7 @@ void RQMapKitRouting::calculateRouteLine(
         if (answer.error)
             RQLogs::logString("Could not retreive route directions and eta: " + describe(*answer.error));
         if (completion)
-            completion(answer.coordinates, answer.expectedTravelTime, answer.error);
+            completion(answer.coordinates, answer.travelTimeSeconds, answer.error);
     });
 }
 
@@ -141,7 +141,7 @@ void RQMapKitRouting::estimateTime(platform::Coordinate2D from, platform::Coordi
         if (answer.error)
             RQLogs::logString("Could not retreive route eta: " + describe(*answer.error));
         if (completion)
-            completion(answer.expectedTravelTime, answer.error);
+            completion(answer.travelTimeSeconds, answer.error);
     });
 }
 

@@ -28,7 +28,7 @@ class RQJSONRequestOperation;
 // or why there is none.
 struct RQRouteAnswer {
     std::vector<platform::Coordinate2D> coordinates;
-    double expectedTravelTime { 0 };
+    double travelTimeSeconds { 0 };
     std::optional<platform::Error> error;
 };
 

@@ -33,10 +33,10 @@ public:
     // The route's points (none on failure), its expected travel time in seconds (0 on failure) and
     // the error, if any.
     using RouteLineCompletion = std::function<void(
-        const std::vector<platform::Coordinate2D>& coordinates, double expectedTravelTime,
+        const std::vector<platform::Coordinate2D>& coordinates, double travelTimeSeconds,
         const std::optional<platform::Error>& error)>;
     // The expected travel time in seconds (0 without an answer) and the error, if any.
-    using TravelTimeCompletion = std::function<void(double expectedTravelTime, const std::optional<platform::Error>& error)>;
+    using TravelTimeCompletion = std::function<void(double travelTimeSeconds, const std::optional<platform::Error>& error)>;
 
     virtual bool isRoutingAvailable() const = 0;
     virtual void calculateRouteLine(

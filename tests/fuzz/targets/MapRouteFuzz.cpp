@@ -55,10 +55,10 @@ int fuzzRouteAnswer(const std::uint8_t* data, std::size_t size)
     for (bool wantsGeometry : { true, false }) {
         const auto answer = rider::RQRouteAnswerFromOSRMResponse(json ? &*json : nullptr, wantsGeometry);
         if (answer.error) {
-            FUZZ_CHECK(answer.coordinates.empty() && answer.expectedTravelTime == 0, "a failed route carries a route");
+            FUZZ_CHECK(answer.coordinates.empty() && answer.travelTimeSeconds == 0, "a failed route carries a route");
             continue;
         }
-        FUZZ_CHECK(std::isfinite(answer.expectedTravelTime) && answer.expectedTravelTime >= 0,
+        FUZZ_CHECK(std::isfinite(answer.travelTimeSeconds) && answer.travelTimeSeconds >= 0,
             "a route's travel time is not a time");
         if (wantsGeometry) {
             FUZZ_CHECK(answer.coordinates.size() >= 2, "a route has no start and end");

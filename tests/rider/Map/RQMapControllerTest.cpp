@@ -15,6 +15,7 @@
 #include <vector>
 
 using namespace rider;
+using namespace std::chrono_literals;
 using platform::Coordinate2D;
 
 namespace {
@@ -99,10 +100,10 @@ TEST_F(RQMapControllerTest, OperationsLeftToTheBackEndsRaise)
         { "removeAnnotations:", [&] { c.removeAnnotations({}); } },
         { "viewForAnnotation:", [&] { c.viewForAnnotation(none); } },
         { "dequeueReusableAnnotationViewWithIdentifier:", [&] { c.dequeueReusableAnnotationViewWithIdentifier("pin"); } },
-        { "moveAnnotation:toCoordinate:duration:", [&] { c.moveAnnotation(none, { 1, 1 }, 0.5); } },
-        { "rotateAnnotation:fromAngle:toAngle:duration:", [&] { c.rotateAnnotation(none, 0.f, 1.f, 0.5); } },
+        { "moveAnnotation:toCoordinate:duration:", [&] { c.moveAnnotation(none, { 1, 1 }, 500ms); } },
+        { "rotateAnnotation:fromAngle:toAngle:duration:", [&] { c.rotateAnnotation(none, 0.f, 1.f, 500ms); } },
         { "rotateAnnotation:toAngle:", [&] { c.rotateAnnotation(none, 1.f); } },
-        { "fadeAnnotation:toOpacity:duration:completion:", [&] { c.fadeAnnotation(none, 0.f, 0.3, nullptr); } },
+        { "fadeAnnotation:toOpacity:duration:completion:", [&] { c.fadeAnnotation(none, 0.f, 300ms, nullptr); } },
         { "displayRouteLineWithCoordinates:pointCount:pathStyle:", [&] { c.displayRouteLine({}, RQRoutePathStyle::Solid); } },
         { "appendRouteLineWithCoordinates:pointCount:pathStyle:", [&] { c.appendRouteLine({}, RQRoutePathStyle::Dashed); } },
         { "clearRouteLine", [&] { c.clearRouteLine(); } },
@@ -131,11 +132,11 @@ TEST_F(RQMapControllerTest, CameraOperationsRecordTheTrustworthyCentre)
         std::function<void(RQMapController&)> move;
     } moves[] = {
         { "centre", [&](RQMapController& c) { c.setCenterCoordinate(target); } },
-        { "centre, animated", [&](RQMapController& c) { c.setCenterCoordinate(target, 0.3); } },
-        { "centre and zoom", [&](RQMapController& c) { c.setCenterCoordinate(target, 15u, 0.3); } },
-        { "centre, keeping the zoom", [&](RQMapController& c) { c.setCenterCoordinate(target, kRQMapKeepZoomLevel, 0); } },
+        { "centre, animated", [&](RQMapController& c) { c.setCenterCoordinate(target, 300ms); } },
+        { "centre and zoom", [&](RQMapController& c) { c.setCenterCoordinate(target, 15u, 300ms); } },
+        { "centre, keeping the zoom", [&](RQMapController& c) { c.setCenterCoordinate(target, kRQMapKeepZoomLevel, 0ms); } },
         { "region", [&](RQMapController& c) { c.setRegion({ target, { 0.1, 0.1 } }); } },
-        { "region, animated", [&](RQMapController& c) { c.setRegion({ target, { 0.1, 0.1 } }, 0.5); } },
+        { "region, animated", [&](RQMapController& c) { c.setRegion({ target, { 0.1, 0.1 } }, 500ms); } },
     };
     for (const auto& each : moves) {
         controller->invalidateTrustworthyCenterCoordinate();

@@ -235,7 +235,7 @@ TEST(RQRouteAnswerTest, ReadsTheOSRMRouteFormat)
         const auto json = c.json ? std::optional(platform::Json::parse(c.json)) : std::nullopt;
         const auto answer = RQRouteAnswerFromOSRMResponse(json ? &*json : nullptr, c.wantsGeometry);
         EXPECT_EQ(answer.coordinates.size(), c.points) << c.name;
-        EXPECT_EQ(answer.expectedTravelTime, c.time) << c.name;
+        EXPECT_EQ(answer.travelTimeSeconds, c.time) << c.name;
         EXPECT_EQ(answer.error ? std::optional(answer.error->code) : std::nullopt, c.errorCode) << c.name;
     }
 }
