@@ -30,6 +30,8 @@ std::span<const FuzzTarget> fuzzTargets()
         FuzzTarget { "analytics_queue_file", fuzzAnalyticsQueueFile },
         FuzzTarget { "push_payload", fuzzPushPayload },
         FuzzTarget { "route_table", fuzzRouteTable },
+        FuzzTarget { "encoded_polyline", fuzzEncodedPolyline },
+        FuzzTarget { "route_answer", fuzzRouteAnswer },
     };
     return kTargets;
 }

@@ -82,6 +82,10 @@ struct FuzzTarget {
 // The file of named events pending at the last termination ("user_data.queue"), found at start:
 // the bodies it gives, saved again and restored.
 int fuzzAnalyticsQueueFile(const std::uint8_t* data, std::size_t size);
+// A route line in the encoded polyline format: decoded, read back and cut at a point.
+int fuzzEncodedPolyline(const std::uint8_t* data, std::size_t size);
+// An answer of the routing service (OSRM route format), read for a route line and a travel time.
+int fuzzRouteAnswer(const std::uint8_t* data, std::size_t size);
 
 // Every target, by name.
 std::span<const FuzzTarget> fuzzTargets();
