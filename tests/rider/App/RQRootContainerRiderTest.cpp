@@ -11,6 +11,7 @@
 #include "platform/ui/NavigationController.h"
 #include "rider/App/RQForceUpgradeViewController.h"
 #include "rider/App/RQPanelNavigationViewController.h"
+#include "rider/App/RQProximityServiceRiderSeam.h"
 #include "rider/App/RQRemoteNotificationHandler.h"
 #include "rider/App/RQSplashViewController.h"
 #include "rider/App/RQWindow.h"
@@ -36,9 +37,14 @@ namespace {
 using platform::Json;
 using rider::RQRootContainerViewControllerRider;
 
+Json recordedAnswer(const std::string& name)
+{
+    return Json::parse(readFixture(TAVO_SOURCE_DIR "/tests/fixtures", "pings/" + name));
+}
+
 Json lookingAnswer()
 {
-    return Json::parse(readFixture(TAVO_SOURCE_DIR "/tests/fixtures", "pings/looking.json"));
+    return recordedAnswer("looking.json");
 }
 
 Json profile(const std::string& uuid, const std::string& cardType, const std::string& tokenType)
@@ -366,6 +372,49 @@ TEST_F(RootContainerRiderTest, UnchangedInvalidStatusChangesNothing)
     ping(answer("Unknown"), std::make_pair(false, rider::kRQRiderStatusUnknown));
     EXPECT_EQ(root(), "splash");
     EXPECT_TRUE(rider::RQSharedRider()->token());
+}
+
+// The proximity search, recording what is asked of it.
+class RecordingProximityService final : public rider::RQProximityServiceRider {
+public:
+    explicit RecordingProximityService(std::vector<std::string>& calls)
+        : m_calls(calls)
+    {
+    }
+    void startDiscoveringPeersWithTripId(const std::string& tripId) override { m_calls.push_back("start " + tripId); }
+    void stopDiscoveringPeers() override { m_calls.push_back("stop"); }
+    void disconnectAllPeers() override { m_calls.push_back("disconnect"); }
+
+private:
+    std::vector<std::string>& m_calls;
+};
+
+TEST_F(RootContainerRiderTest, ProximitySearchFollowsTheWaitForThePickupWithOneService)
+{
+    std::vector<std::string> calls;
+    int made = 0;
+    bool supported = true;
+    auto& seam = rider::RQProximityServiceRiderSeam::shared();
+    seam.supportsProximity = [&] { return supported; };
+    seam.create = [&] {
+        ++made;
+        return std::make_shared<RecordingProximityService>(calls);
+    };
+    startOnSplash();
+    const auto waiting = recordedAnswer("waiting-accepted.json");
+    const std::string trip = "b3e91f42-6d0c-4a8e-9f17-5c2a7e0d4b68";
+
+    ping(answer("Looking")); // Changed to looking, no service yet: nothing to stop.
+    EXPECT_EQ(made, 0);
+    ping(waiting);
+    ping(waiting, std::make_pair(true, rider::kRQRiderStatusDispatching)); // Entered again.
+    ping(waiting); // Unchanged: nothing.
+    ping(answer("OnTrip"));
+    supported = false;
+    ping(waiting);
+
+    EXPECT_EQ(made, 1);
+    EXPECT_EQ(calls, (std::vector<std::string> { "start " + trip, "start " + trip, "stop", "disconnect" }));
 }
 
 TEST_F(RootContainerRiderTest, RideNowWaitsOnceForTheLocationDecision)
