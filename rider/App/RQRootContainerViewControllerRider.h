@@ -17,7 +17,7 @@
 //   RQSharedRider()->token() ? root->showSplashViewController() : root->showWelcomeVideoViewController(true);
 
 #include "platform/foundation/Application.h"
-#include "platform/foundation/Json.h"
+#include "platform/foundation/Forward.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "rider/App/RQDeepLinks.h"
 #include "rider/App/RQPlaceholderScreens.h"
