@@ -6,6 +6,7 @@
 #include "rider/Analytics/RQInstallNetworkMonitoring.h"
 #include "rider/App/RQNetworkConnectionErrorDialogView.h"
 #include "rider/App/RQNotificationServices.h"
+#include "rider/App/RQRootContainerViewControllerRider.h"
 #include "rider/App/RQUserDefaultsRider.h"
 #include "rider/Developer/RQDeveloper.h"
 #include "rider/Developer/RQFakePingController.h"
@@ -77,6 +78,9 @@ void composeRiderApplication(const CompositionOptions& options)
     rider::RQInstallNotificationServices();
     // The ping controller's connection error dialog is the window's real one.
     rider::RQInstallNetworkConnectionErrorView();
+
+    // Log outs from the networking code and push payloads' deep links reach the root container.
+    rider::RQInstallRootContainerSeam();
 }
 
 } // namespace tavo::app

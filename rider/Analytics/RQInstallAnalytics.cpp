@@ -24,7 +24,11 @@ void RQInstallAnalytics()
     networking.trackPushPermissionAccepted = [] { RQSharedAnalyticsRider()->trackPushPermissionAccepted(); };
     networking.trackPushPermissionRejected = [] { RQSharedAnalyticsRider()->trackPushPermissionRejected(); };
 
-    RQAnalyticsRiderSeam::shared().registerEvent = [](RQAnalyticsEventType type, const std::string& name) {
+    auto& ui = RQAnalyticsRiderSeam::shared();
+    ui.logMessageDrawerDismissWithDismissMethod = [](const std::string& dismissMethod) {
+        RQSharedAnalyticsRider()->logMessageDrawerDismissWithDismissMethod(platform::Json(dismissMethod));
+    };
+    ui.registerEvent = [](RQAnalyticsEventType type, const std::string& name) {
         auto components = RQAnalyticsEventComponents::componentsWithType(type, name);
         if (auto event = components ? components->analyticsDataEvent() : nullptr)
             RQSharedAnalyticsRider()->registerEvent(event);

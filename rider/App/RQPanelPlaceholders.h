@@ -1,36 +1,15 @@
 #pragma once
 
 // Stand-ins for the menu screens the panel container creates itself, until their own screens
-// exist: each is a kit screen whose view is plainly labelled with its class name,
-// and keeps what the container hands it. Main thread only.
+// exist: each keeps what the container hands it. Main thread only.
 
-#include "rider/UI/RQViewController.h"
+#include "rider/App/RQPlaceholderViewController.h"
 
 #include <memory>
-#include <string>
-
-namespace platform {
-class Label;
-}
 
 namespace rider {
 
 class RQNoAccountViewControllerDelegate;
-
-// A kit screen showing `placeholderName` in the middle of its view.
-class RQPlaceholderViewController : public RQViewController {
-public:
-    explicit RQPlaceholderViewController(std::string placeholderName);
-    const std::string& placeholderName() const { return m_placeholderName; }
-    const std::shared_ptr<platform::Label>& nameLabel() const { return m_nameLabel; }
-
-    void viewDidLoad() override;
-    void viewWillLayoutSubviews() override;
-
-private:
-    std::string m_placeholderName;
-    std::shared_ptr<platform::Label> m_nameLabel;
-};
 
 // The guest's account screen: a rider without a full account (a ride-now guest or one who signed
 // in with a wallet) finishes signing up here.

@@ -1,37 +1,6 @@
 #include "rider/App/RQPlaceholderScreens.h"
 
-#include "platform/ui/Label.h"
-#include "platform/ui/View.h"
-#include "rider/UI/RQColor.h"
-#include "rider/UI/RQFont.h"
-
 namespace rider {
-
-RQPlaceholderScreen::RQPlaceholderScreen(std::string className)
-    : m_className(std::move(className))
-{
-    setTitle(m_className);
-}
-
-void RQPlaceholderScreen::viewDidLoad()
-{
-    RQViewController::viewDidLoad();
-    setTitleBarHidden(true);
-    view()->setBackgroundColor(RQColor::tavoGrey20());
-    m_nameLabel = platform::Label::create();
-    m_nameLabel->setText(m_className);
-    m_nameLabel->setFont(RQFont::h1());
-    m_nameLabel->setTextColor(RQColor::tavoBlack100());
-    m_nameLabel->setTextAlignment(platform::TextAlignment::Center);
-    view()->addSubview(m_nameLabel);
-}
-
-void RQPlaceholderScreen::viewWillLayoutSubviews()
-{
-    RQViewController::viewWillLayoutSubviews();
-    const auto bounds = view()->bounds();
-    m_nameLabel->setFrame({ 0, bounds.size.height / 2 - 20, bounds.size.width, 40 });
-}
 
 RQWelcomeVideoViewController::RQWelcomeVideoViewController()
     : RQPlaceholderWithDelegate("RQWelcomeVideoViewController")
@@ -96,6 +65,22 @@ void RQRequestViewController::setShouldShowAddMoneyPrompt(bool show)
 {
     m_shouldShowAddMoneyPrompt = show;
     m_calls.push_back("setShouldShowAddMoneyPrompt " + std::to_string(show ? 1 : 0));
+}
+
+void RQRequestViewController::setPickupLocationAndUpdateMapWithLocation(std::shared_ptr<RQLocation>)
+{
+    m_calls.push_back("setPickup");
+}
+
+void RQRequestViewController::setDestination(std::shared_ptr<RQLocation>)
+{
+    m_calls.push_back("setDestination");
+}
+
+void RQRequestViewController::goToConfirmScreenWithVehicleViewWithUUID(
+    const std::string& uuid, const std::optional<std::string>&)
+{
+    m_calls.push_back("goToConfirm " + uuid);
 }
 
 RQNewRequestViewController::RQNewRequestViewController()

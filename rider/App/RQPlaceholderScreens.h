@@ -1,21 +1,17 @@
 #pragma once
 
 // Stand-ins for the account and request screens that later parts of the application will bring.
-// Each is a plain screen that shows its own class name, so a rider (or a test) sees which screen
-// the root container chose, and each carries the delegate interface through which the real screen
-// will talk to the root container. The request screens record what the container asks of them.
+// Each carries the delegate interface through which the real screen will talk to the root
+// container. The request screens record what the container and the deep links ask of them.
 
+#include "rider/App/RQDeepLinks.h"
+#include "rider/App/RQPlaceholderViewController.h"
 #include "rider/Networking/RQPingControllerRider.h"
-#include "rider/UI/RQViewController.h"
 
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
-
-namespace platform {
-class Label;
-}
 
 namespace rider {
 
@@ -30,24 +26,16 @@ class RQWelcomeVideoViewController;
 
 using RQAccountInfo = RQPingControllerRider::AccountInfo;
 
-// A screen that says which screen it stands for.
-class RQPlaceholderScreen : public RQViewController {
-public:
-    explicit RQPlaceholderScreen(std::string className);
-    const std::string& className() const { return m_className; }
-    const std::shared_ptr<platform::Label>& nameLabel() const { return m_nameLabel; }
-    void viewDidLoad() override;
-    void viewWillLayoutSubviews() override;
-
-private:
-    std::string m_className;
-    std::shared_ptr<platform::Label> m_nameLabel;
-};
-
 // A screen of this family keeps a weak delegate of the interface `D`.
-template <class D> class RQPlaceholderWithDelegate : public RQPlaceholderScreen {
+// A whole-window screen: no title bar.
+template <class D> class RQPlaceholderWithDelegate : public RQPlaceholderViewController {
 public:
-    using RQPlaceholderScreen::RQPlaceholderScreen;
+    using RQPlaceholderViewController::RQPlaceholderViewController;
+    void viewDidLoad() override
+    {
+        RQPlaceholderViewController::viewDidLoad();
+        setTitleBarHidden(true);
+    }
     std::shared_ptr<D> delegate() const { return m_delegate.lock(); }
     void setDelegate(std::weak_ptr<D> d) { m_delegate = std::move(d); }
 
@@ -173,10 +161,11 @@ public:
         = 0;
 };
 
-// The screen the rider requests rides from, behind the panel. Records every call the root
-// container makes, in order ("layoutForState 1", "didUpdateModelWithPing", "showPendingModal",
-// "setShouldShowAddMoneyPrompt 0").
-class RQRequestViewController : public RQPlaceholderWithDelegate<RQRequestViewControllerDelegate> {
+// The screen the rider requests rides from, behind the panel. Records every call made of it, in
+// order ("layoutForState 1", "didUpdateModelWithPing", "showPendingModal",
+// "setShouldShowAddMoneyPrompt 0", "setPickup", "setDestination", "goToConfirm <uuid>").
+class RQRequestViewController : public RQPlaceholderWithDelegate<RQRequestViewControllerDelegate>,
+                                public RQDeepLinkRequestScreen {
 public:
     RQRequestViewController();
 
@@ -185,6 +174,12 @@ public:
     virtual void showPendingModal();
     bool shouldShowAddMoneyPrompt() const { return m_shouldShowAddMoneyPrompt; }
     void setShouldShowAddMoneyPrompt(bool);
+
+    // RQDeepLinkRequestScreen
+    void setPickupLocationAndUpdateMapWithLocation(std::shared_ptr<RQLocation>) override;
+    void setDestination(std::shared_ptr<RQLocation>) override;
+    void goToConfirmScreenWithVehicleViewWithUUID(
+        const std::string& uuid, const std::optional<std::string>& cachedFareMultiplier) override;
 
     const std::vector<std::string>& recordedCalls() const { return m_calls; }
 

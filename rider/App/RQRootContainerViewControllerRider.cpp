@@ -6,8 +6,10 @@
 #include "platform/ui/View.h"
 #include "rider/App/RQForceUpgradeViewController.h"
 #include "rider/App/RQGeocoderSeam.h"
+#include "rider/Analytics/RQAnalyticsRider.h"
 #include "rider/App/RQPanelNavigationViewController.h"
 #include "rider/App/RQProximityServiceRiderSeam.h"
+#include "rider/App/RQRemoteNotificationHandler.h"
 #include "rider/App/RQSplashViewController.h"
 #include "rider/App/RQWindow.h"
 #include "rider/Developer/RQDeveloperRider.h"
@@ -48,12 +50,36 @@ void RQInstallRootContainerSeam()
 {
     RQRootContainerSeam::shared().logoutWithReason
         = [](RQSignOutReason reason) { RQSharedRootContainerRider()->logoutWithReason(reason); };
+    auto& push = RQRemoteNotificationHandler::hooks();
+    push.handleTavoURL = [](const std::string& url) {
+        auto container = RQSharedRootContainerRider();
+        container->setLaunchTavoURL(url);
+        container->attemptToHandleTavoURL();
+    };
+    push.trackAppOpenFromPushWithType = [](const std::optional<std::string>& pushType) {
+        RQSharedAnalyticsRider()->trackAppOpenFromPushWithType(pushType);
+    };
 }
 
 std::shared_ptr<RQRootContainerViewControllerRider> RQRootContainerViewControllerRider::create()
 {
     auto container = std::make_shared<RQRootContainerViewControllerRider>();
     container->m_pingController->setDelegate(container);
+
+    std::weak_ptr<RQRootContainerViewControllerRider> weak = container;
+    auto& seams = container->m_deepLinks.seams();
+    seams.logHandleURL = [](const std::string& url, const std::optional<std::string>& sourceApplication) {
+        RQSharedAnalyticsRider()->logHandleURL(url, sourceApplication);
+    };
+    seams.isPanelRootScreen = [weak] {
+        auto self = weak.lock();
+        return self && self->panelNavigationViewController() != nullptr;
+    };
+    seams.requestViewController = [weak]() -> std::shared_ptr<RQDeepLinkRequestScreen> {
+        auto self = weak.lock();
+        auto panel = self ? self->panelNavigationViewController() : nullptr;
+        return panel ? self->requestViewControllerOf(*panel) : nullptr;
+    };
     return container;
 }
 
@@ -67,6 +93,12 @@ RQRootContainerViewControllerRider::~RQRootContainerViewControllerRider() = defa
 std::shared_ptr<RQRootContainerViewControllerRider> RQRootContainerViewControllerRider::self()
 {
     return std::static_pointer_cast<RQRootContainerViewControllerRider>(shared_from_this());
+}
+
+void RQRootContainerViewControllerRider::setMainAppWindow(const std::shared_ptr<RQWindow>& window)
+{
+    m_mainAppWindow = window;
+    setDelegate(window);
 }
 
 std::shared_ptr<RQPanelNavigationViewController> RQRootContainerViewControllerRider::panelNavigationViewController() const
@@ -181,8 +213,19 @@ void RQRootContainerViewControllerRider::showPanelNavigationViewController()
 
 void RQRootContainerViewControllerRider::attemptToHandleTavoURL()
 {
-    if (m_tavoURLHandler)
-        m_tavoURLHandler(*this);
+    m_deepLinks.attemptToHandleTavoURL();
+}
+
+bool RQRootContainerViewControllerRider::handleDeepLinkWithURL(
+    const std::string& url, const std::optional<std::string>& sourceApplication)
+{
+    return m_deepLinks.handleDeepLinkWithURL(url, sourceApplication);
+}
+
+void RQRootContainerViewControllerRider::processRemoteNotificationWithApplicationState(
+    platform::ApplicationState state, const platform::Json& userInfo)
+{
+    RQRemoteNotificationHandler::processRemoteNotificationWithApplicationState(state, userInfo);
 }
 
 void RQRootContainerViewControllerRider::showSplashViewController()

@@ -12,12 +12,14 @@
 // network banner (not over the splash). Main thread only.
 //
 //   auto root = RQSharedRootContainerRider();
-//   root->setMainAppWindow(window);
+//   root->setMainAppWindow(window);                             // also the container's delegate
 //   window->setRootViewController(root);
 //   RQSharedRider()->token() ? root->showSplashViewController() : root->showWelcomeVideoViewController(true);
 
+#include "platform/foundation/Application.h"
+#include "platform/foundation/Forward.h"
 #include "platform/foundation/NotificationCenter.h"
-#include "platform/foundation/Url.h"
+#include "rider/App/RQDeepLinks.h"
 #include "rider/App/RQPlaceholderScreens.h"
 #include "rider/App/RQRootContainerViewController.h"
 #include "rider/Networking/RQPingControllerRider.h"
@@ -67,15 +69,18 @@ public:
 
     const std::shared_ptr<RQPingControllerRider>& pingController() const { return m_pingController; }
     std::shared_ptr<RQWindow> mainAppWindow() const { return m_mainAppWindow.lock(); }
-    void setMainAppWindow(std::weak_ptr<RQWindow> window) { m_mainAppWindow = std::move(window); }
-    const std::optional<platform::Url>& launchTavoURL() const { return m_launchTavoURL; }
-    void setLaunchTavoURL(std::optional<platform::Url> url) { m_launchTavoURL = std::move(url); }
-    // Handles the pending deep link when the panel is shown; the deep-link code sets it.
-    void setTavoURLHandler(std::function<void(RQRootContainerViewControllerRider&)> handler)
-    {
-        m_tavoURLHandler = std::move(handler);
-    }
+    // The window is also told around every root change.
+    void setMainAppWindow(const std::shared_ptr<RQWindow>& window);
+    // The pending deep link, acted on once the rider is signed in and the panel shows.
+    const std::optional<std::string>& launchTavoURL() const { return m_deepLinks.launchTavoURL(); }
+    void setLaunchTavoURL(std::optional<std::string> url) { m_deepLinks.setLaunchTavoURL(std::move(url)); }
+    // Any URL the desktop opens in the program; always true.
+    bool handleDeepLinkWithURL(const std::string& url, const std::optional<std::string>& sourceApplication);
     void attemptToHandleTavoURL();
+    RQDeepLinkHandler& deepLinkHandler() { return m_deepLinks; }
+
+    // A push payload, as it arrived in the application's state.
+    void processRemoteNotificationWithApplicationState(platform::ApplicationState, const platform::Json& userInfo);
 
     const std::shared_ptr<RQForceUpgradeViewController>& forceUpgradeViewController() const
     {
@@ -154,8 +159,7 @@ private:
 
     std::shared_ptr<RQPingControllerRider> m_pingController;
     std::weak_ptr<RQWindow> m_mainAppWindow;
-    std::optional<platform::Url> m_launchTavoURL;
-    std::function<void(RQRootContainerViewControllerRider&)> m_tavoURLHandler;
+    RQDeepLinkHandler m_deepLinks;
     std::shared_ptr<RQForceUpgradeViewController> m_forceUpgradeViewController;
     std::shared_ptr<RQProximityServiceRider> m_proximityService;
     bool m_hasShownAlipayVerification { false };
@@ -167,7 +171,8 @@ private:
 // The shared instance.
 std::shared_ptr<RQRootContainerViewControllerRider> RQSharedRootContainerRider();
 
-// Points the networking code's root container seam at the shared container.
+// Points the networking code's root container seam and the push payload handler's hooks at the
+// shared container.
 void RQInstallRootContainerSeam();
 
 } // namespace rider

@@ -122,7 +122,8 @@ void RQSplashViewController::setPulsing(bool pulsing)
         ring->setFrame({ bounds.size.width / 2 - kRingRadius, bounds.size.height / 2 - kRingRadius + kLogoOffsetY,
             2 * kRingRadius, 2 * kRingRadius });
         ring->setTransform(platform::AffineTransform::scale(0, 0));
-        view()->layer()->addSublayer(ring);
+        // Behind the logo, which it grows out of.
+        view()->layer()->insertSublayerBelow(ring, *m_logoImageView->layer());
         m_dotExplodeLayer = std::move(ring);
     }
     addRingAnimations();

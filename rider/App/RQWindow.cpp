@@ -275,6 +275,19 @@ void RQWindow::rootContainerDidChangeRootViewController(const std::shared_ptr<pl
     bringNetworkErrorViewToFront();
 }
 
+void RQWindow::rootContainerViewControllerWillChangeRootViewController(
+    RQRootContainerViewController& container, const std::shared_ptr<platform::ViewController>& newRoot)
+{
+    // Told before the swap: the container's root is still the old screen.
+    rootContainerWillChangeRootViewController(container.rootViewController(), newRoot);
+}
+
+void RQWindow::rootContainerViewControllerDidChangeRootViewController(
+    RQRootContainerViewController&, const std::shared_ptr<platform::ViewController>& newRoot)
+{
+    rootContainerDidChangeRootViewController(newRoot);
+}
+
 // Shake to send logs -----------------------------------------------------------------------------
 
 void RQWindow::motionEnded(platform::Motion)

@@ -15,6 +15,7 @@
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/AlertView.h"
 #include "platform/ui/Window.h"
+#include "rider/App/RQRootContainerViewController.h"
 #include "rider/UI/RQLoadingView.h"
 
 #include <cstddef>
@@ -40,7 +41,10 @@ public:
     virtual ~RQStatusBar() = default;
 };
 
-class RQWindow : public platform::Window, public RQLoadingViewDelegate, public platform::AlertViewDelegate {
+class RQWindow : public platform::Window,
+                 public RQLoadingViewDelegate,
+                 public platform::AlertViewDelegate,
+                 public RQRootContainerViewControllerDelegate {
 public:
     // The banner's stay once it has slid in, and each slide.
     static constexpr platform::Duration kNetworkErrorViewVisibleDuration = std::chrono::seconds(4);
@@ -87,6 +91,11 @@ public:
     void rootContainerWillChangeRootViewController(const std::shared_ptr<platform::ViewController>& currentRoot,
         const std::shared_ptr<platform::ViewController>& newRoot);
     void rootContainerDidChangeRootViewController(const std::shared_ptr<platform::ViewController>& newRoot);
+    // RQRootContainerViewControllerDelegate: the two above, the container telling.
+    void rootContainerViewControllerWillChangeRootViewController(
+        RQRootContainerViewController&, const std::shared_ptr<platform::ViewController>& newRoot) override;
+    void rootContainerViewControllerDidChangeRootViewController(
+        RQRootContainerViewController&, const std::shared_ptr<platform::ViewController>& newRoot) override;
 
     // Opens the "Send Logs" alert; "Send" uploads the in-memory logs with the typed description.
     void startSendLogsFlow();

@@ -10,6 +10,8 @@
 #include "platform/graphics/TextLayout.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/Layer.h"
+
+#include <cmath>
 #include "platform/ui/Transaction.h"
 
 #include <algorithm>
@@ -95,7 +97,9 @@ void RQLineBoundedLabel::setText(const std::string& text, std::shared_ptr<const 
     }
 
     m_textLabel->setText(text);
-    const auto captionWidth = static_cast<float>(platform::TextLayout::measure(text, m_textLabel->font()).width);
+    // Whole points, as the label sizes its text: a fraction short and the label cuts the caption.
+    const auto captionWidth
+        = static_cast<float>(std::ceil(platform::TextLayout::measure(text, m_textLabel->font()).width));
     setWidth(*m_textLabel, captionWidth);
 
     // A rule never runs backwards: a caption closer than the gap to the edge leaves it empty.

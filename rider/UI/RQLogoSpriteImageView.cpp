@@ -3,6 +3,7 @@
 #include "rider/UI/RQLogoSpriteLayer.h"
 
 #include "platform/ui/BasicAnimation.h"
+#include "platform/ui/Transaction.h"
 #include "platform/ui/Window.h"
 
 #include <algorithm>
@@ -68,7 +69,12 @@ void RQLogoSpriteImageView::didMoveToWindow()
 void RQLogoSpriteImageView::layoutSubviews()
 {
     platform::View::layoutSubviews();
+    // The picture follows the view's size at once: an implicit animation would start it at the
+    // old size, nothing at all for a view laid out the first time.
+    platform::Transaction::begin();
+    platform::Transaction::setDisableActions(true);
     m_animationLayer->setFrame(bounds());
+    platform::Transaction::commit();
     m_animationLayer->display();
 }
 

@@ -18,6 +18,7 @@
 #include "rider/Models/RQLocalization.h"
 #include "rider/Models/RQLocalizationRider.h"
 #include "rider/UI/RQButton.h"
+#include "rider/UI/RQLineBoundedLabel.h"
 #include "rider/UI/ViewAdditions.h"
 
 #include <gtest/gtest.h>
@@ -118,6 +119,15 @@ TEST_F(ForceUpgradeTest, TheButtonSitsAboveTheBottomAndTheTitleShrinksToSixtyPer
     EXPECT_TRUE(title.adjustsFontSizeToFitWidth());
     EXPECT_DOUBLE_EQ(title.minimumScaleFactor(), 0.6);
     EXPECT_EQ(screen->analyticsImpressionEventName(), "force_upgrade");
+}
+
+TEST_F(ForceUpgradeTest, CaptionShowsWhole)
+{
+    show();
+    window->layoutIfNeeded();
+    const auto& caption = *screen->upgradeLabel()->textLabel();
+    EXPECT_EQ(caption.text(), "UPGRADE");
+    EXPECT_GE(caption.frame().width(), caption.sizeThatFits({ 1000, 1000 }).width);
 }
 
 TEST_F(ForceUpgradeTest, LooksLikeTheWarningBetweenTheHeaderAndTheButton)

@@ -150,6 +150,17 @@ TEST_F(SplashTest, LooksLikeTheLogoOnTheDarkBackgroundWithTheRing)
     expectLooksLike(*platform::Renderer::renderView(*splash->view()), appSnapshots(), "splash_ring.png");
 }
 
+TEST_F(SplashTest, LogoShowsWholeAtItsFirstLayout)
+{
+    show();
+    window->layoutIfNeeded();
+    const auto& logo = splash->logoImageView();
+    const auto& picture = logo->layer()->sublayers().front();
+    const auto shown = picture->presentationLayer()->frame();
+    EXPECT_EQ(shown.size.width, 277);
+    EXPECT_EQ(shown.size.height, 277);
+}
+
 TEST_F(SplashTest, NamesItsImpressionAndHidesTheStatusBar)
 {
     EXPECT_EQ(splash->analyticsImpressionEventName(), "splash");

@@ -1,0 +1,69 @@
+// The application's root container driven by real pings to the sandbox: a signed-in rider waits
+// on the splash screen until the initial ping answers, then sees the panel, which every later
+// ping updates.
+
+#include "RiderIntegrationFixture.h"
+
+#include "rider/App/RQPanelNavigationViewController.h"
+#include "rider/App/RQRootContainerViewControllerRider.h"
+#include "rider/App/RQSplashViewController.h"
+#include "rider/App/RQWindow.h"
+#include "rider/Networking/RQDispatchServer.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+namespace tavo::test {
+namespace {
+
+class RootContainerIntegrationTest : public RiderIntegrationFixture {
+protected:
+    void TearDown() override
+    {
+        if (container)
+            container->pingController()->dispatchServer()->stopPing();
+        RiderIntegrationFixture::TearDown();
+    }
+    std::size_t requestCalls(const std::string& call) const
+    {
+        auto panel = container->panelNavigationViewController();
+        auto request = panel ? std::dynamic_pointer_cast<rider::RQRequestViewController>(panel->requestViewController())
+                             : nullptr;
+        return request ? std::ranges::count(request->recordedCalls(), call) : 0;
+    }
+
+    std::shared_ptr<rider::RQRootContainerViewControllerRider> container;
+};
+
+TEST_F(RootContainerIntegrationTest, SignedInRiderGoesFromTheSplashToThePanelOnTheInitialPing)
+{
+    container = rider::RQSharedRootContainerRider();
+    container->pingController()->dispatchServer()->setDelaySuspendForPingSource([] { return false; });
+    auto window = rider::RQWindow::create();
+    window->setRootViewController(container);
+    window->makeKeyAndVisible();
+    container->setMainAppWindow(window);
+    giveFix();
+
+    container->showSplashViewController();
+    EXPECT_TRUE(std::dynamic_pointer_cast<rider::RQSplashViewController>(container->rootViewController()));
+    EXPECT_FALSE(window->canHandleReachabilityChanges());
+
+    ASSERT_TRUE(runUntil([&] { return container->panelNavigationViewController() != nullptr; }));
+    EXPECT_EQ(riderStatusText(), "Looking");
+    EXPECT_TRUE(window->canHandleReachabilityChanges());
+    EXPECT_TRUE(container->pingController()->canShowEmployeeUpgradeModal());
+    EXPECT_EQ(receivedCount("PingClient"), 1u);
+
+    const auto panel = container->panelNavigationViewController();
+    const auto& server = container->pingController()->dispatchServer();
+    ASSERT_TRUE(runUntil([&] { return server->pendingPingFireDateForTesting().has_value(); }));
+    clock().advance(server->pingUpdateInterval());
+    ASSERT_TRUE(runUntil([&] { return requestCalls("layoutForState 1") == 1; }));
+    EXPECT_EQ(container->panelNavigationViewController(), panel);
+    EXPECT_EQ(requestCalls("didUpdateModelWithPing"), 2u);
+}
+
+} // namespace
+} // namespace tavo::test

@@ -1,0 +1,530 @@
+// The application's root container after each processed ping, on the manual clock: which root
+// screen the rider sees, the guest rule, the verification detour, the forced upgrade, the log out
+// of a rider whose status became invalid, ride now from the welcome screen, the pending deep link,
+// and what every root change tells the ping controller and the window.
+
+#include "rider/App/RQRootContainerViewControllerRider.h"
+
+#include "platform/foundation/Json.h"
+#include "platform/foundation/NotificationCenter.h"
+#include "platform/location/LocationSource.h"
+#include "platform/ui/NavigationController.h"
+#include "rider/App/RQForceUpgradeViewController.h"
+#include "rider/App/RQPanelNavigationViewController.h"
+#include "rider/App/RQProximityServiceRiderSeam.h"
+#include "rider/App/RQRemoteNotificationHandler.h"
+#include "rider/App/RQSplashViewController.h"
+#include "rider/App/RQWindow.h"
+#include "rider/Location/RQUserLocation.h"
+#include "rider/Models/RQRider.h"
+#include "rider/Networking/RQAnalyticsSeam.h"
+#include "rider/Networking/RQDispatchServer.h"
+#include "rider/Networking/RQFakePingControllerProtocol.h"
+#include "rider/Networking/RQServiceRider.h"
+#include "support/PingAnswerModels.h"
+#include "support/PlatformTest.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace tavo::test {
+namespace {
+
+using platform::Json;
+using rider::RQRootContainerViewControllerRider;
+
+Json recordedAnswer(const std::string& name)
+{
+    return Json::parse(readFixture(TAVO_SOURCE_DIR "/tests/fixtures", "pings/" + name));
+}
+
+Json lookingAnswer()
+{
+    return recordedAnswer("looking.json");
+}
+
+Json profile(const std::string& uuid, const std::string& cardType, const std::string& tokenType)
+{
+    return Json { { "uuid", uuid }, { "useCase", "personal" }, { "accountName", "Lena" }, { "tokenType", tokenType },
+        { "cardType", cardType } };
+}
+
+const Json kCard = profile("card-1", "Visa", "braintree");
+const Json kPaytm = profile("paytm-1", "Paytm", "paytm");
+const Json kAlipay = profile("alipay-1", "Alipay", "alipay");
+
+// Every message the dispatch server is asked to send; none goes out.
+class SwallowingFakePingController final : public platform::Object, public rider::RQFakePingControllerProtocol {
+public:
+    bool didHandleFakePingWithDelegate(const std::weak_ptr<rider::RQPingResponseDelegate>&, bool,
+        const Json& parameters, const platform::HttpHeaders&, const std::optional<rider::RQDispatchLocation>&,
+        const std::optional<std::string>&, rider::RQDispatchBlock, rider::RQDispatchBlock,
+        rider::RQDispatchBlock) override
+    {
+        sent.push_back(parameters.value("messageType", ""));
+        return true;
+    }
+    std::vector<std::string> sent;
+};
+
+class RootContainerRiderTest : public PlatformTest {
+protected:
+    void SetUp() override
+    {
+        PlatformTest::SetUp();
+        installRiderPingModels();
+        rider::RQInstallServiceRider();
+        rider::RQInstallRootContainerSeam();
+        platform::LocationSource::shared().setAuthorizationStatus(platform::AuthorizationStatus::AuthorizedWhenInUse);
+        rider::RQAnalyticsSeam::shared().logSignOutWithReason
+            = [this](rider::RQSignOutReason reason) { signOuts.push_back(static_cast<int>(reason)); };
+        rider::RQPingControllerRider::setFakePingControllerFactory([this] {
+            fake = std::make_shared<SwallowingFakePingController>();
+            return fake;
+        });
+        rider::RQSharedRider()->setToken("7f3c9a2e5b1d4f80a6c2e9b7d3f1a508");
+
+        container = RQRootContainerViewControllerRider::sharedInstance();
+        window = rider::RQWindow::create();
+        window->setRootViewController(container);
+        window->makeKeyAndVisible();
+        container->setMainAppWindow(window);
+        runPending();
+    }
+
+    // The looking answer with the client's status and whatever `change` makes of it.
+    static Json answer(const std::string& status, const std::function<void(Json&)>& change = {})
+    {
+        auto json = lookingAnswer();
+        json["client"]["status"] = status;
+        if (change)
+            change(json);
+        return json;
+    }
+    static std::function<void(Json&)> inactiveOnly(std::vector<Json> inactive)
+    {
+        return [inactive](Json& json) {
+            json["client"]["paymentProfiles"] = Json::array();
+            json["client"]["inactivePaymentProfiles"] = inactive;
+            json["appConfig"]["enableApplePay"] = false;
+        };
+    }
+
+    // Feeds the models as the ping controller does, then tells the container, with the status
+    // change the models show unless given.
+    void ping(const Json& json, std::optional<std::pair<bool, std::int32_t>> change = std::nullopt)
+    {
+        const auto oldStatus = rider::RQSharedRider()->status();
+        applyPingAnswer(json);
+        const auto newStatus = rider::RQSharedRider()->status();
+        const auto [changed, old] = change.value_or(std::make_pair(newStatus != oldStatus, oldStatus));
+        container->pingControllerProcessedPingResponse(
+            *container->pingController(), std::make_shared<const Json>(json), changed, old);
+        finishTransitions();
+    }
+    void finishTransitions()
+    {
+        for (int i = 0; i < 4; ++i) {
+            clock().advance(500ms);
+            runPending();
+        }
+    }
+
+    // The root screen's class: the placeholder's name, the first screen of a navigation
+    // controller, or the shell's own screens.
+    std::string root() const { return nameOf(container->rootViewController()); }
+    static std::string nameOf(std::shared_ptr<platform::ViewController> screen)
+    {
+        if (auto navigation = std::dynamic_pointer_cast<platform::NavigationController>(screen))
+            screen = navigation->viewControllers().empty() ? nullptr : navigation->viewControllers().front();
+        if (!screen)
+            return "none";
+        if (auto placeholder = std::dynamic_pointer_cast<rider::RQPlaceholderViewController>(screen))
+            return placeholder->placeholderName();
+        if (std::dynamic_pointer_cast<rider::RQPanelNavigationViewController>(screen))
+            return "panel";
+        if (std::dynamic_pointer_cast<rider::RQSplashViewController>(screen))
+            return "splash";
+        return "other";
+    }
+    std::shared_ptr<rider::RQRequestViewController> request() const
+    {
+        auto panel = container->panelNavigationViewController();
+        return panel ? std::dynamic_pointer_cast<rider::RQRequestViewController>(panel->requestViewController())
+                     : nullptr;
+    }
+    std::size_t callsOf(const std::string& call) const
+    {
+        return request() ? std::ranges::count(request()->recordedCalls(), call) : 0;
+    }
+    void startOnSplash()
+    {
+        container->setRootViewController(std::make_shared<rider::RQSplashViewController>());
+        runPending();
+    }
+
+    std::shared_ptr<SwallowingFakePingController> fake;
+    std::shared_ptr<RQRootContainerViewControllerRider> container;
+    std::shared_ptr<rider::RQWindow> window;
+    std::vector<int> signOuts;
+};
+
+TEST_F(RootContainerRiderTest, ValidPingChoosesTheRootScreen)
+{
+    struct Case {
+        const char* name;
+        std::function<void(Json&)> change;
+        const char* expectedRoot;
+    };
+    auto guest = [](bool rideNow, bool walletPay) {
+        return [=](Json& json) {
+            json["client"]["isRideNowRider"] = true;
+            json["appConfig"]["enableRideNow"] = rideNow;
+            json["appConfig"]["enableApplePay"] = walletPay;
+        };
+    };
+    const Case cases[] = {
+        { "registered rider", {}, "panel" },
+        { "guest without guest riding", guest(false, true), "RQCreateAccountViewController" },
+        { "guest without wallet payments", guest(true, false), "RQCreateAccountViewController" },
+        { "guest with guest riding and wallet payments", guest(true, true), "panel" },
+        { "only an inactive Paytm wallet", inactiveOnly({ kPaytm }), "RQOTPVerificationViewController" },
+        { "only an inactive Alipay account", inactiveOnly({ kAlipay }), "RQAlipayVerificationViewController" },
+        { "only an inactive card", inactiveOnly({ kCard }), "panel" },
+        { "an inactive Paytm wallet beside an active card",
+            [](Json& json) { json["client"]["inactivePaymentProfiles"] = Json::array({ kPaytm }); }, "panel" },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        container = RQRootContainerViewControllerRider::create();
+        window->setRootViewController(container);
+        container->setMainAppWindow(window);
+        startOnSplash();
+        rider::RQSharedRider()->setToken("7f3c9a2e5b1d4f80a6c2e9b7d3f1a508");
+        ping(answer("Looking", c.change));
+        EXPECT_EQ(root(), c.expectedRoot);
+    }
+}
+
+TEST_F(RootContainerRiderTest, GuestSignsUpWithTokenClearedAndPingStoppedAndRequestScreenNotTold)
+{
+    ping(answer("Looking"));
+    ASSERT_EQ(root(), "panel");
+    auto oldRequest = request();
+    const auto callsBefore = oldRequest->recordedCalls();
+    const auto& server = container->pingController()->dispatchServer();
+    server->startPing();
+    ASSERT_TRUE(server->pendingPingFireDateForTesting());
+
+    ping(answer("Looking", [](Json& json) {
+        json["client"]["isRideNowRider"] = true;
+        json["appConfig"]["enableApplePay"] = false;
+    }));
+
+    EXPECT_EQ(root(), "RQCreateAccountViewController");
+    EXPECT_FALSE(rider::RQSharedRider()->token());
+    EXPECT_FALSE(server->pendingPingFireDateForTesting());
+    EXPECT_EQ(oldRequest->recordedCalls(), callsBefore);
+    EXPECT_FALSE(container->forceUpgradeViewController());
+}
+
+TEST_F(RootContainerRiderTest, VerificationDetourShowsTheOneTimeCodeOnceForTheFirstWalletInOrder)
+{
+    startOnSplash();
+    const auto detour = answer("Looking", inactiveOnly({ kCard, kPaytm, kAlipay }));
+    ping(detour);
+    ASSERT_EQ(root(), "RQOTPVerificationViewController");
+    auto otp = std::dynamic_pointer_cast<rider::RQOTPVerificationViewController>(container->rootViewController());
+    EXPECT_EQ(otp->paymentProfileUUID(), "paytm-1");
+    EXPECT_TRUE(container->shouldShowAddMoneyPrompt());
+
+    ping(detour); // No second screen, and no panel.
+    EXPECT_EQ(container->rootViewController(), otp);
+
+    container->otpVerificationViewControllerDidCloseWithViewController(*otp);
+    finishTransitions();
+    ASSERT_EQ(root(), "panel");
+    EXPECT_EQ(request()->recordedCalls().front(), "setShouldShowAddMoneyPrompt 0");
+    auto panel = container->panelNavigationViewController();
+
+    ping(detour); // Closed once: the panel stays, and is not rebuilt.
+    EXPECT_EQ(container->panelNavigationViewController(), panel);
+    EXPECT_EQ(callsOf("layoutForState 1"), 1u);
+    EXPECT_TRUE(container->hasShownOTPVerification());
+    EXPECT_FALSE(container->hasShownAlipayVerification());
+}
+
+TEST_F(RootContainerRiderTest, ClosedAlipayVerificationLeadsToThePanelAndIsNotShownAgain)
+{
+    startOnSplash();
+    const auto detour = answer("Looking", inactiveOnly({ kAlipay }));
+    ping(detour);
+    auto alipay
+        = std::dynamic_pointer_cast<rider::RQAlipayVerificationViewController>(container->rootViewController());
+    ASSERT_TRUE(alipay);
+    ping(detour);
+    EXPECT_EQ(container->rootViewController(), alipay);
+
+    container->alipayVerificationViewControllerDidCancel(*alipay);
+    finishTransitions();
+    ping(detour);
+    EXPECT_EQ(root(), "panel");
+    EXPECT_FALSE(container->shouldShowAddMoneyPrompt());
+}
+
+TEST_F(RootContainerRiderTest, PanelIsNeverRebuiltAndHearsOfEveryPingInOrder)
+{
+    startOnSplash();
+    ping(answer("Looking"));
+    auto panel = container->panelNavigationViewController();
+    ASSERT_TRUE(panel);
+    ping(answer("Dispatching"));
+
+    EXPECT_EQ(container->panelNavigationViewController(), panel);
+    EXPECT_EQ(request()->recordedCalls(),
+        (std::vector<std::string> { "setShouldShowAddMoneyPrompt 0", "didUpdateModelWithPing", "showPendingModal",
+            "layoutForState 1", "didUpdateModelWithPing", "showPendingModal" }));
+}
+
+TEST_F(RootContainerRiderTest, ForcedUpgradeIsPresentedOnceAndStopsThePendingModal)
+{
+    startOnSplash();
+    ping(answer("Looking"));
+    ASSERT_EQ(callsOf("showPendingModal"), 1u);
+    const auto upgrade = answer("Looking", [](Json& json) {
+        json["forceUpgrade"] = 1;
+        json["forceUpgradeUrl"] = "https://tavo.example/download";
+    });
+
+    ping(upgrade);
+    auto screen = container->forceUpgradeViewController();
+    ASSERT_TRUE(screen);
+    EXPECT_EQ(container->rootViewController()->presentedViewController(), screen);
+    ping(upgrade);
+
+    EXPECT_EQ(container->forceUpgradeViewController(), screen);
+    EXPECT_EQ(container->rootViewController()->presentedViewController(), screen);
+    EXPECT_EQ(callsOf("showPendingModal"), 1u);
+    EXPECT_EQ(callsOf("didUpdateModelWithPing"), 3u);
+}
+
+TEST_F(RootContainerRiderTest, AnswerWithoutANumericForceUpgradeShowsNoUpgrade)
+{
+    startOnSplash();
+    for (const Json& value : { Json(nullptr), Json("1"), Json(0) }) {
+        SCOPED_TRACE(value.dump());
+        ping(answer("Looking", [&](Json& json) { json["forceUpgrade"] = value; }));
+        EXPECT_FALSE(container->forceUpgradeViewController());
+    }
+}
+
+TEST_F(RootContainerRiderTest, StatusTurningInvalidAfterAValidOneLogsOutWithReasonOne)
+{
+    startOnSplash();
+    ping(answer("Dispatching"));
+    ASSERT_EQ(root(), "panel");
+    auto panel = container->panelNavigationViewController();
+    panel->setBackgroundViewController(std::make_shared<platform::ViewController>());
+
+    ping(answer("Unknown"), std::make_pair(true, rider::kRQRiderStatusDispatching));
+
+    EXPECT_EQ(signOuts, std::vector<int> { 1 });
+    EXPECT_EQ(root(), "RQWelcomeVideoViewController");
+    EXPECT_FALSE(panel->backgroundViewController());
+    EXPECT_FALSE(rider::RQSharedRider()->token());
+}
+
+TEST_F(RootContainerRiderTest, StatusTurningInvalidFromNoneOnlyClearsAndLeavesTheSplashForWelcome)
+{
+    struct Case {
+        const char* name;
+        bool onSplash;
+        const char* expectedRoot;
+    };
+    const Case cases[] = {
+        { "on the splash", true, "RQWelcomeVideoViewController" },
+        { "on the login screen", false, "RQLoginViewController" },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        rider::RQSharedRider()->setToken("7f3c9a2e5b1d4f80a6c2e9b7d3f1a508");
+        if (c.onSplash)
+            startOnSplash();
+        else
+            container->showLoginViewControllerWithEmail(std::nullopt, true);
+        finishTransitions();
+
+        ping(answer("Unknown"), std::make_pair(true, rider::kRQRiderStatusUnknown));
+
+        EXPECT_TRUE(signOuts.empty()); // No log out record.
+        EXPECT_FALSE(rider::RQSharedRider()->token());
+        EXPECT_EQ(root(), c.expectedRoot);
+    }
+}
+
+TEST_F(RootContainerRiderTest, UnchangedInvalidStatusChangesNothing)
+{
+    startOnSplash();
+    ping(answer("Unknown"), std::make_pair(false, rider::kRQRiderStatusUnknown));
+    EXPECT_EQ(root(), "splash");
+    EXPECT_TRUE(rider::RQSharedRider()->token());
+}
+
+// The proximity search, recording what is asked of it.
+class RecordingProximityService final : public rider::RQProximityServiceRider {
+public:
+    explicit RecordingProximityService(std::vector<std::string>& calls)
+        : m_calls(calls)
+    {
+    }
+    void startDiscoveringPeersWithTripId(const std::string& tripId) override { m_calls.push_back("start " + tripId); }
+    void stopDiscoveringPeers() override { m_calls.push_back("stop"); }
+    void disconnectAllPeers() override { m_calls.push_back("disconnect"); }
+
+private:
+    std::vector<std::string>& m_calls;
+};
+
+TEST_F(RootContainerRiderTest, ProximitySearchFollowsTheWaitForThePickupWithOneService)
+{
+    std::vector<std::string> calls;
+    int made = 0;
+    bool supported = true;
+    auto& seam = rider::RQProximityServiceRiderSeam::shared();
+    seam.supportsProximity = [&] { return supported; };
+    seam.create = [&] {
+        ++made;
+        return std::make_shared<RecordingProximityService>(calls);
+    };
+    startOnSplash();
+    const auto waiting = recordedAnswer("waiting-accepted.json");
+    const std::string trip = "b3e91f42-6d0c-4a8e-9f17-5c2a7e0d4b68";
+
+    ping(answer("Looking")); // Changed to looking, no service yet: nothing to stop.
+    EXPECT_EQ(made, 0);
+    ping(waiting);
+    ping(waiting, std::make_pair(true, rider::kRQRiderStatusDispatching)); // Entered again.
+    ping(waiting); // Unchanged: nothing.
+    ping(answer("OnTrip"));
+    supported = false;
+    ping(waiting);
+
+    EXPECT_EQ(made, 1);
+    EXPECT_EQ(calls, (std::vector<std::string> { "start " + trip, "start " + trip, "stop", "disconnect" }));
+}
+
+TEST_F(RootContainerRiderTest, RideNowWaitsOnceForTheLocationDecision)
+{
+    auto& source = platform::LocationSource::shared();
+    source.setAuthorizationStatus(platform::AuthorizationStatus::NotDetermined);
+    container->showWelcomeVideoViewController(true);
+    auto welcome = std::dynamic_pointer_cast<rider::RQWelcomeVideoViewController>(container->rootViewController());
+    ASSERT_TRUE(welcome);
+
+    container->didSelectRideNow(*welcome);
+    container->didSelectRideNow(*welcome); // Asking again while waiting still rides once.
+    EXPECT_EQ(root(), "RQWelcomeVideoViewController");
+
+    source.setAuthorizationStatus(platform::AuthorizationStatus::AuthorizedWhenInUse);
+    runPending();
+    ASSERT_EQ(root(), "splash");
+    auto splash = container->rootViewController();
+    EXPECT_EQ(rider::RQSharedRider()->registrationStatus(), rider::kRQRegistrationStatusRideNow);
+
+    platform::NotificationCenter::defaultCenter().post(
+        rider::kRQUserAuthorizationStatusChangedNotification, nullptr);
+    runPending();
+    EXPECT_EQ(container->rootViewController(), splash);
+}
+
+TEST_F(RootContainerRiderTest, RideNowWithTheDecisionMadeRidesAtOnce)
+{
+    container->showWelcomeVideoViewController(false);
+    auto welcome = std::dynamic_pointer_cast<rider::RQWelcomeVideoViewController>(container->rootViewController());
+    container->didSelectRideNow(*welcome);
+    EXPECT_EQ(root(), "splash");
+}
+
+TEST_F(RootContainerRiderTest, SplashStartsTheInitialPingWhenTheLocationGatePasses)
+{
+    platform::LocationSource::shared().pushLocation(
+        platform::Location({ 52.52, 13.405 }, 0, 5, -1, -1, -1, platform::Clock::current().secondsSince1970()));
+    runPending();
+    container->showSplashViewController();
+    runPending();
+    EXPECT_EQ(root(), "splash");
+    EXPECT_EQ(std::ranges::count(fake->sent, "PingClient"), 1);
+}
+
+TEST_F(RootContainerRiderTest, PendingDeepLinkRunsRightAfterThePanelAppears)
+{
+    startOnSplash();
+    container->handleDeepLinkWithURL(
+        "tavo://?action=setpickup&pickup[latitude]=52.52&pickup[longitude]=13.40&product_id=pool", std::nullopt);
+    EXPECT_EQ(container->launchTavoURL().has_value(), true); // The splash cannot take it.
+
+    ping(answer("Looking"));
+
+    EXPECT_FALSE(container->launchTavoURL());
+    EXPECT_EQ(callsOf("setPickup"), 1u);
+    EXPECT_EQ(callsOf("goToConfirm pool"), 1u);
+}
+
+TEST_F(RootContainerRiderTest, PushWithAURLBecomesTheDeepLinkOfTheShownPanel)
+{
+    startOnSplash();
+    ping(answer("Looking"));
+    container->processRemoteNotificationWithApplicationState(platform::ApplicationState::Active,
+        Json { { "url", "action=setpickup&pickup[latitude]=52.52&pickup[longitude]=13.40" } });
+    runPending();
+    EXPECT_FALSE(container->launchTavoURL());
+    EXPECT_EQ(callsOf("setPickup"), 1u);
+}
+
+TEST_F(RootContainerRiderTest, EveryRootChangeTellsThePingControllerAndTheWindow)
+{
+    struct Step {
+        const char* name;
+        std::function<void()> show;
+        bool employeeModals;
+        bool networkBanner;
+    };
+    const Step steps[] = {
+        { "splash", [this] { startOnSplash(); }, false, false },
+        { "panel", [this] { ping(answer("Looking")); }, true, true },
+        { "welcome", [this] { container->showWelcomeVideoViewController(false); }, false, true },
+        { "splash again", [this] { startOnSplash(); }, false, false },
+        { "login", [this] { container->showLoginViewControllerWithEmail("a@b.example", false); }, false, true },
+    };
+    const auto& controller = container->pingController();
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.name);
+        step.show();
+        finishTransitions();
+        EXPECT_EQ(controller->canShowEmployeeGetNewAppModal(), step.employeeModals);
+        EXPECT_EQ(controller->canShowEmployeeRedirectModal(), step.employeeModals);
+        EXPECT_EQ(controller->canShowEmployeeUpgradeModal(), step.employeeModals);
+        EXPECT_EQ(window->canHandleReachabilityChanges(), step.networkBanner);
+    }
+}
+
+TEST_F(RootContainerRiderTest, WindowIsToldAroundAnImmediateSwapAndDismissesWhatTheOldRootPresented)
+{
+    EXPECT_EQ(container->delegate().lock(), window);
+    startOnSplash();
+    auto old = container->rootViewController();
+    old->presentViewController(std::make_shared<platform::ViewController>(), platform::Animated::No);
+    runPending();
+    ASSERT_TRUE(old->presentedViewController());
+
+    container->showLoginViewControllerWithEmail(std::nullopt, true);
+    runPending();
+    EXPECT_FALSE(old->presentedViewController());
+}
+
+} // namespace
+} // namespace tavo::test
