@@ -3,6 +3,7 @@
 #include "platform/foundation/Json.h"
 #include "sandbox/ConnectionSockets.h"
 #include "sandbox/DispatchService.h"
+#include "sandbox/MapContent.h"
 
 #include <httplib.h>
 
@@ -135,6 +136,8 @@ struct Sandbox::Impl {
     std::list<Waiter> waiters;
     std::vector<LoggedMessage> log;
     std::vector<CollectedEventBatch> eventBatches;
+    std::vector<std::string> mapRequests; // Paths of tiles and routes asked for, with their queries.
+    bool routesAvailable { true };
 
     // Caller holds `mutex`.
     std::size_t countEventBatches(const std::string& path) const
@@ -180,6 +183,8 @@ struct Sandbox::Impl {
             faults.clear();
             log.clear();
             eventBatches.clear();
+            mapRequests.clear();
+            routesAvailable = true;
         }
         releaseWaiting({});
     }
@@ -370,6 +375,30 @@ struct Sandbox::Impl {
             });
     }
 
+    // Tiles and routes: each request is logged for the tests; a fault of the path (without the
+    // query) changes the answer.
+    void serveMap(const httplib::Request& req, httplib::Response& res)
+    {
+        const bool isRoute = req.path.starts_with("/route/");
+        bool available = true;
+        {
+            std::lock_guard lock(mutex);
+            std::string logged = req.path;
+            for (const auto& [name, value] : req.params)
+                logged += (logged.size() == req.path.size() ? "?" : "&") + name + "=" + value;
+            mapRequests.push_back(std::move(logged));
+            available = routesAvailable;
+        }
+        changed.notify_all();
+        respond(
+            req, res, req.path,
+            [&] {
+                Resource answer = isRoute ? routeAnswer(req.path, available) : tileResource(req.path);
+                return Reply { answer.status, answer.contentType, answer.body };
+            },
+            [](const std::string& description) { return Reply::json({ { "code", "Error" }, { "message", description } }, 500); });
+    }
+
     void installControl();
 };
 
@@ -490,6 +519,16 @@ void Sandbox::Impl::installControl()
             list.push_back(loggedMessageJson(message));
         answerJson(res, list);
     });
+    server.Post("/sandbox/routes", [this](const httplib::Request& req, httplib::Response& res) {
+        const std::string available = param(req, "available", "true");
+        if (available != "true" && available != "false")
+            return answerError(res, "available must be true or false");
+        {
+            std::lock_guard lock(mutex);
+            routesAvailable = available == "true";
+        }
+        answerJson(res, { { "ok", true } });
+    });
     server.Get("/sandbox/events", [this](const httplib::Request& req, httplib::Response& res) {
         Json list = Json::array();
         std::string path = param(req, "path");
@@ -541,6 +580,9 @@ void Sandbox::start()
     server.Post("/event/user/", collect);
     server.Post("/event/monitoring/", collect);
     server.Post("^(?!/sandbox/).*", dispatch);
+    auto map = [&impl](const httplib::Request& req, httplib::Response& res) { impl.serveMap(req, res); };
+    server.Get("^/tiles/.*", map);
+    server.Get("^/route/v1/.*", map);
     server.Get("^(?!/sandbox/).*", files);
 
     impl.port = impl.options.port == 0 ? server.bind_to_any_port("127.0.0.1")
@@ -684,6 +726,25 @@ bool Sandbox::waitForEventBatches(std::size_t count, const std::string& path, st
 {
     std::unique_lock lock(m_impl->mutex);
     return m_impl->changed.wait_for(lock, timeout, [&] { return m_impl->countEventBatches(path) >= count; });
+}
+
+std::vector<std::string> Sandbox::mapRequests() const
+{
+    std::lock_guard lock(m_impl->mutex);
+    return m_impl->mapRequests;
+}
+
+std::size_t Sandbox::tileRequestCount(const std::string& path) const
+{
+    std::lock_guard lock(m_impl->mutex);
+    return static_cast<std::size_t>(std::count_if(m_impl->mapRequests.begin(), m_impl->mapRequests.end(),
+        [&](const std::string& logged) { return logged.starts_with("/tiles/") && (path.empty() || logged == path); }));
+}
+
+void Sandbox::setRoutesAvailable(bool available)
+{
+    std::lock_guard lock(m_impl->mutex);
+    m_impl->routesAvailable = available;
 }
 
 void Sandbox::reset()
