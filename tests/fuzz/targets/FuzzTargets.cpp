@@ -26,6 +26,7 @@ std::span<const FuzzTarget> fuzzTargets()
         FuzzTarget { "phone_number", fuzzPhoneNumber },
         FuzzTarget { "deep_link", fuzzDeepLink },
         FuzzTarget { "analytics_session", fuzzAnalyticsSession },
+        FuzzTarget { "map_tile", fuzzMapTile },
     };
     return kTargets;
 }

@@ -66,6 +66,8 @@ int fuzzPhoneNumber(const std::uint8_t* data, std::size_t size);
 int fuzzDeepLink(const std::uint8_t* data, std::size_t size);
 // The analytics session stored in the user defaults, as a launch finds it.
 int fuzzAnalyticsSession(const std::uint8_t* data, std::size_t size);
+// The body of a map tile as fetched: decoded, and kept in and read back from the tile disk cache.
+int fuzzMapTile(const std::uint8_t* data, std::size_t size);
 
 struct FuzzTarget {
     std::string_view name; // Also the folder of its corpus and crash inputs.
