@@ -6,6 +6,7 @@
 #include "platform/foundation/Paths.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/graphics/Image.h"
+#include "platform/map/TileDecoding.h"
 #include "platform/map/TileDiskCache.h"
 #include "platform/net/HttpRequestOperation.h"
 
@@ -18,18 +19,6 @@ namespace platform::map {
 
 namespace {
 
-constexpr std::string_view kPngSignature { "\x89PNG\r\n\x1a\n", 8 };
-// A tile is drawn into a 256-point square; anything much larger is no tile.
-constexpr std::uint32_t kMaxTileEdgePixels = 4 * kTileSize;
-
-std::uint32_t bigEndian32(std::string_view bytes, std::size_t at)
-{
-    std::uint32_t value = 0;
-    for (std::size_t i = 0; i < 4; ++i)
-        value = (value << 8) | static_cast<unsigned char>(bytes[at + i]);
-    return value;
-}
-
 Error tileFailure(long code, std::string description, const std::string& url)
 {
     Error error { kURLErrorDomain, code, std::move(description), {} };
@@ -38,25 +27,6 @@ Error tileFailure(long code, std::string description, const std::string& url)
 }
 
 } // namespace
-
-DecodedTile decodeTile(std::string_view bytes, std::size_t maxBytes)
-{
-    if (bytes.empty())
-        return { nullptr, "empty" };
-    if (bytes.size() > maxBytes)
-        return { nullptr, "larger than " + std::to_string(maxBytes) + " bytes" };
-    // The picture's size comes from its header before a single pixel is decoded.
-    if (bytes.size() < 24 || !bytes.starts_with(kPngSignature) || bytes.substr(12, 4) != "IHDR")
-        return { nullptr, "not a PNG" };
-    const auto width = bigEndian32(bytes, 16);
-    const auto height = bigEndian32(bytes, 20);
-    if (width == 0 || height == 0 || width > kMaxTileEdgePixels || height > kMaxTileEdgePixels)
-        return { nullptr, "a picture of " + std::to_string(width) + "x" + std::to_string(height) + " pixels" };
-    auto image = Image::fromPngData(bytes, 1);
-    if (!image || image->pixelWidth() <= 0 || image->pixelHeight() <= 0)
-        return { nullptr, "not a readable PNG" };
-    return { std::move(image), {} };
-}
 
 struct TileLoader::Outcome {
     std::shared_ptr<const Image> image;

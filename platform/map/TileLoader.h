@@ -14,7 +14,7 @@
 //   tiles->cancelAllExcept(visibleTiles);                 // tiles that left the view stop loading
 //
 // A tile is asked for once however often the map asks for it while it loads. A tile that fails
-// (no answer, a status other than 2xx, a body over the size cap or one that is no PNG) is reported
+// (no answer, a status other than 2xx, a body over the size cap or one that is no PNG or JPEG) is reported
 // and asked for again only after the retry delay. Main thread only.
 
 #include "platform/foundation/Clock.h"
@@ -67,14 +67,6 @@ struct TileLoaderOptions {
     Duration requestTimeout { std::chrono::seconds(20) };
     int maxConcurrentLoads { 6 };
 };
-
-// What the bytes of a tile decode to: a picture with pixels, or none (and the reason).
-struct DecodedTile {
-    std::shared_ptr<const Image> image;
-    std::string failure; // Empty when `image` is set.
-};
-// Decodes a tile's body: a PNG of at most `maxBytes` bytes and at most four tile edges a side.
-DecodedTile decodeTile(std::string_view bytes, std::size_t maxBytes);
 
 class TileLoader final : public Object {
 public:

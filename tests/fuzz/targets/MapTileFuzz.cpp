@@ -3,6 +3,7 @@
 
 #include "platform/graphics/Image.h"
 #include "platform/map/TileDiskCache.h"
+#include "platform/map/TileDecoding.h"
 #include "platform/map/TileLoader.h"
 
 #include <chrono>
@@ -26,8 +27,8 @@ int fuzzMapTile(const std::uint8_t* data, std::size_t size)
     if (decoded.image) {
         const int width = decoded.image->pixelWidth();
         const int height = decoded.image->pixelHeight();
-        FUZZ_CHECK(width > 0 && height > 0 && width <= 4 * platform::map::kTileSize
-                && height <= 4 * platform::map::kTileSize,
+        FUZZ_CHECK(width > 0 && height > 0 && width <= platform::map::kMaxTileEdgePixels
+                && height <= platform::map::kMaxTileEdgePixels,
             "a tile of " + std::to_string(width) + "x" + std::to_string(height) + " pixels decoded");
     }
 

@@ -5,6 +5,7 @@
 #include "platform/graphics/Image.h"
 #include "platform/map/TileDiskCache.h"
 #include "platform/map/TileKey.h"
+#include "platform/map/TileDecoding.h"
 #include "platform/map/TileLoader.h"
 #include "platform/map/TileUrlTemplate.h"
 #include "sandbox/Sandbox.h"
@@ -373,8 +374,10 @@ TEST_F(TileDiskCacheTest, StaysUnderItsCapacityDroppingTheLongestFetchedFirst)
     EXPECT_FALSE(std::filesystem::exists(disk.pathForTile({ 4, 6, 0 })));
 }
 
-TEST(TileDecodingTest, OnlyPngsOfTileSizeDecode)
+TEST(TileDecodingTest, OnlyPngsAndJpegsOfTileSizeDecode)
 {
+    const auto jpeg = platform::readFile(std::filesystem::path(TAVO_SOURCE_DIR) / "tests/fixtures/map/tile.jpg");
+    ASSERT_TRUE(jpeg);
     auto png = [](int w, int h) { return platform::Image::withColor(platform::Color::white(), { double(w), double(h) }, 1)->pngData(); };
     struct Case {
         const char* name;
@@ -388,6 +391,9 @@ TEST(TileDecodingTest, OnlyPngsOfTileSizeDecode)
         { "not a picture", "<html>Not found</html>", false },
         { "cut short", png(256, 256).substr(0, 60), false },
         { "too wide", png(2048, 1), false },
+        { "a JPEG tile", *jpeg, true },
+        { "a JPEG header alone", jpeg->substr(0, 20), false },
+        { "a JPEG claiming 4096 rows", jpeg->substr(0, 163) + '\x10' + jpeg->substr(164), false },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -395,5 +401,11 @@ TEST(TileDecodingTest, OnlyPngsOfTileSizeDecode)
         EXPECT_EQ(decoded.image != nullptr, c.decodes);
         EXPECT_EQ(decoded.failure.empty(), c.decodes);
     }
+    // The JPEG's streets (white, every 64 pixels) and blocks come through.
+    auto decoded = platform::map::decodeTile(*jpeg, 1024 * 1024).image;
+    ASSERT_NE(decoded, nullptr);
+    EXPECT_EQ(decoded->pixelWidth(), 256);
+    EXPECT_GT(decoded->pixelColor(2, 30).r, 0.95);
+    EXPECT_LT(decoded->pixelColor(30, 30).b, 0.9);
     EXPECT_EQ(platform::map::decodeTile(png(256, 256), 10).image, nullptr);
 }
