@@ -80,6 +80,7 @@ protected:
         HttpRequest request;
         request.url = m_url;
         request.timeout = m_timeout;
+        request.maxBodyBytes = m_maxTileBytes;
         http::TransferHooks hooks;
         hooks.isCancelled = [this] { return isCancelled(); };
         hooks.setInterrupt = [this](std::function<void()> interrupt) {

@@ -150,7 +150,7 @@ TEST_F(TileLoaderTest, AFailedTileIsReportedAndAskedForAgainOnlyAfterTheRetryDel
     const Case cases[] = {
         { "server error", FaultKind::ServerError, 1024 * 1024, platform::kURLErrorBadServerResponse },
         { "half a picture", FaultKind::MalformedJson, 1024 * 1024, platform::kURLErrorCannotDecodeContentData },
-        { "over the size cap", FaultKind::Hold, 200, platform::kURLErrorCannotDecodeContentData },
+        { "over the size cap", FaultKind::Hold, 200, platform::kURLErrorDataLengthExceedsMaximum },
         { "unavailable", FaultKind::Unavailable, 1024 * 1024, platform::kURLErrorBadServerResponse },
     };
     int z = 4;
