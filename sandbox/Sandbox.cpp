@@ -3,6 +3,7 @@
 #include "platform/foundation/Json.h"
 #include "sandbox/ConnectionSockets.h"
 #include "sandbox/DispatchService.h"
+#include "sandbox/PlaceService.h"
 #include "sandbox/MapContent.h"
 
 #include <httplib.h>
@@ -135,7 +136,10 @@ struct Sandbox::Impl {
     std::vector<std::pair<std::string, Fault>> faults; // In the order given.
     std::list<Waiter> waiters;
     std::vector<LoggedMessage> log;
+    std::vector<std::string> legacyEvents; // Bodies posted to the named-event collector, in order.
     std::vector<CollectedEventBatch> eventBatches;
+    PlaceService places;
+    std::vector<PlaceRequest> placeRequests;
     std::vector<std::string> mapRequests; // Paths of tiles and routes asked for, with their queries.
     bool routesAvailable { true };
 
@@ -182,7 +186,9 @@ struct Sandbox::Impl {
             std::lock_guard lock(mutex);
             faults.clear();
             log.clear();
+            legacyEvents.clear();
             eventBatches.clear();
+            placeRequests.clear();
             mapRequests.clear();
             routesAvailable = true;
         }
@@ -359,6 +365,29 @@ struct Sandbox::Impl {
         changed.notify_all();
         respond(
             req, res, req.path, [] { return Reply::json({ { "status", "ok" } }); },
+            [](const std::string& description) { return Reply::json({ { "error", description } }, 400); });
+    }
+
+    // The place endpoints: every request is kept for the tests. A fault of the path changes the
+    // answer.
+    void answerPlaces(const httplib::Request& req, httplib::Response& res)
+    {
+        PlaceRequest request { req.path, req.target, {}, {} };
+        for (const auto& [name, value] : req.params)
+            request.parameters[name] = value;
+        for (const auto& [name, value] : req.headers)
+            request.headers.emplace_back(name, value);
+        {
+            std::lock_guard lock(mutex);
+            placeRequests.push_back(request);
+        }
+        changed.notify_all();
+        respond(
+            req, res, req.path,
+            [&] {
+                PlaceAnswer answer = places.answer(request.path, request.parameters, request.header("x-tavo-token"));
+                return Reply::json(answer.body, answer.status);
+            },
             [](const std::string& description) { return Reply::json({ { "error", description } }, 400); });
     }
 
@@ -576,6 +605,17 @@ void Sandbox::start()
     impl.installControl();
     auto dispatch = [&impl](const httplib::Request& req, httplib::Response& res) { impl.dispatch(req, res); };
     auto files = [&impl](const httplib::Request& req, httplib::Response& res) { impl.serveFile(req, res); };
+    // The named-event collector: every body is kept as it arrived. Each connection is closed after
+    // its answer, so that an idle one holds none of the few threads the dispatch messages need.
+    server.Post("/mobile/event/", [&impl](const httplib::Request& req, httplib::Response& res) {
+        {
+            std::lock_guard lock(impl.mutex);
+            impl.legacyEvents.push_back(req.body);
+        }
+        impl.changed.notify_all();
+        res.set_header("Connection", "close");
+        answerJson(res, { { "ok", true } });
+    });
     auto collect = [&impl](const httplib::Request& req, httplib::Response& res) { impl.collectEvents(req, res); };
     server.Post("/event/user/", collect);
     server.Post("/event/monitoring/", collect);
@@ -583,7 +623,11 @@ void Sandbox::start()
     auto map = [&impl](const httplib::Request& req, httplib::Response& res) { impl.serveMap(req, res); };
     server.Get("^/tiles/.*", map);
     server.Get("^/route/v1/.*", map);
-    server.Get("^(?!/sandbox/).*", files);
+    server.Get("^(?!/sandbox/).*", [&impl, files](const httplib::Request& req, httplib::Response& res) {
+        if (PlaceService::handles(req.path))
+            return impl.answerPlaces(req, res);
+        files(req, res);
+    });
 
     impl.port = impl.options.port == 0 ? server.bind_to_any_port("127.0.0.1")
                                        : (server.bind_to_port("127.0.0.1", impl.options.port) ? impl.options.port : -1);
@@ -711,6 +755,18 @@ bool Sandbox::waitForMessages(std::size_t count, std::chrono::milliseconds timeo
     return m_impl->changed.wait_for(lock, timeout, [&] { return m_impl->log.size() >= count; });
 }
 
+std::vector<std::string> Sandbox::legacyEvents() const
+{
+    std::lock_guard lock(m_impl->mutex);
+    return m_impl->legacyEvents;
+}
+
+bool Sandbox::waitForLegacyEvents(std::size_t count, std::chrono::milliseconds timeout) const
+{
+    std::unique_lock lock(m_impl->mutex);
+    return m_impl->changed.wait_for(lock, timeout, [&] { return m_impl->legacyEvents.size() >= count; });
+}
+
 std::vector<CollectedEventBatch> Sandbox::eventBatches(const std::string& path) const
 {
     std::lock_guard lock(m_impl->mutex);
@@ -726,6 +782,29 @@ bool Sandbox::waitForEventBatches(std::size_t count, const std::string& path, st
 {
     std::unique_lock lock(m_impl->mutex);
     return m_impl->changed.wait_for(lock, timeout, [&] { return m_impl->countEventBatches(path) >= count; });
+}
+
+std::optional<std::string> PlaceRequest::header(std::string_view name) const
+{
+    for (const auto& [key, value] : headers) {
+        if (key.size() == name.size()
+            && std::equal(key.begin(), key.end(), name.begin(),
+                [](char a, char b) { return std::tolower(static_cast<unsigned char>(a)) == std::tolower(static_cast<unsigned char>(b)); }))
+            return value;
+    }
+    return std::nullopt;
+}
+
+std::vector<PlaceRequest> Sandbox::placeRequests() const
+{
+    std::lock_guard lock(m_impl->mutex);
+    return m_impl->placeRequests;
+}
+
+bool Sandbox::waitForPlaceRequests(std::size_t count, std::chrono::milliseconds timeout) const
+{
+    std::unique_lock lock(m_impl->mutex);
+    return m_impl->changed.wait_for(lock, timeout, [&] { return m_impl->placeRequests.size() >= count; });
 }
 
 std::vector<std::string> Sandbox::mapRequests() const

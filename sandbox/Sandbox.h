@@ -22,6 +22,7 @@
 
 #include <chrono>
 #include <cstddef>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -76,6 +77,16 @@ struct CollectedEventBatch {
     platform::Json events; // The body's "events"; JSON null when it has none.
 };
 
+// One GET of the place endpoints (location search, web geocoding) as it arrived.
+struct PlaceRequest {
+    std::string path;   // Decoded.
+    std::string target; // As sent: the path still encoded, with its query.
+    std::map<std::string, std::string> parameters; // The query's, decoded.
+    std::vector<std::pair<std::string, std::string>> headers;
+    // The value of the header `name` (compared ignoring case), or none.
+    std::optional<std::string> header(std::string_view name) const;
+};
+
 class Sandbox {
 public:
     struct Options {
@@ -124,12 +135,18 @@ public:
     std::vector<LoggedMessage> messages() const;
     bool waitForMessages(std::size_t count, std::chrono::milliseconds timeout = std::chrono::seconds(10)) const;
 
+    // The bodies posted to the named-event collector ("/mobile/event/"), in order of arrival.
+    std::vector<std::string> legacyEvents() const;
+    bool waitForLegacyEvents(std::size_t count, std::chrono::milliseconds timeout = std::chrono::seconds(10)) const;
     // The analytics batches received by the collectors, in order: those of `path`
     // ("/event/user/", "/event/monitoring/"), or all (""). A fault of the path changes the answer.
     std::vector<CollectedEventBatch> eventBatches(const std::string& path = {}) const;
     bool waitForEventBatches(std::size_t count, const std::string& path = {},
         std::chrono::milliseconds timeout = std::chrono::seconds(10)) const;
 
+    // The requests of the place endpoints received, in order.
+    std::vector<PlaceRequest> placeRequests() const;
+    bool waitForPlaceRequests(std::size_t count, std::chrono::milliseconds timeout = std::chrono::seconds(10)) const;
     // The map: generated tiles at "/tiles/{z}/{x}/{y}.png" and routes at
     // "/route/v1/driving/{lon},{lat};{lon},{lat}". The requests received, in order: each path with
     // its query. A tile fails through failNext() with its path ("/tiles/3/4/2.png").

@@ -1,9 +1,12 @@
 #include "Composition.h"
 
 #include "platform/foundation/Json.h"
-#include "rider/App/RQUserDefaultsRider.h"
 #include "rider/Analytics/RQAnalyticsEventComponentsRider.h"
+#include "rider/Analytics/RQInstallAnalytics.h"
 #include "rider/Analytics/RQInstallNetworkMonitoring.h"
+#include "rider/App/RQNetworkConnectionErrorDialogView.h"
+#include "rider/App/RQNotificationServices.h"
+#include "rider/App/RQUserDefaultsRider.h"
 #include "rider/Developer/RQDeveloper.h"
 #include "rider/Developer/RQFakePingController.h"
 #include "rider/Location/RQUserLocation.h"
@@ -67,6 +70,13 @@ void composeRiderApplication(const CompositionOptions& options)
     // queue and keeps its lines in an analytics log.
     rider::RQAnalyticsEventComponentsRider::load();
     rider::RQInstallNetworkMonitoring();
+
+    // The rider's analytics behind the networking code's and the kit's analytics seams.
+    rider::RQInstallAnalytics();
+    // Push state, ride reminders and the cloud account behind the ping controller's seams.
+    rider::RQInstallNotificationServices();
+    // The ping controller's connection error dialog is the window's real one.
+    rider::RQInstallNetworkConnectionErrorView();
 }
 
 } // namespace tavo::app

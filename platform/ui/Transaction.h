@@ -31,6 +31,8 @@ public:
     // begin is a programmer error (std::logic_error).
     static void commit();
     static int depthForTesting();
+    // Whether a transaction is open (changes made now belong to it).
+    static bool isOpen() { return depthForTesting() > 0; }
 
     static bool disableActions();
     static void setDisableActions(bool);

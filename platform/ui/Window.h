@@ -19,6 +19,9 @@
 
 namespace platform {
 
+// Motions of the device that the hosts report (a desktop host binds the shake to a key).
+enum class Motion { Shake };
+
 class Window : public View {
 public:
     static constexpr double kLevelNormal = 0;
@@ -59,6 +62,9 @@ public:
     // Input in screen coordinates: a new touch goes to the window under it, and stays with that
     // window until it ends.
     static void sendScreenTouch(int identifier, TouchPhase, Point screenLocation);
+
+    // A motion has ended; windows that react to one override this.
+    virtual void motionEnded(Motion) { }
 
     // Keyboard input for the first responder (when it implements KeyInput); false when nothing
     // took it.

@@ -276,6 +276,11 @@ void RQLocation::setTitle(Text v)
     setProperty(m_title, std::move(v));
 }
 
+void RQLocation::setRelevance(Text v)
+{
+    setProperty(m_relevance, std::move(v));
+}
+
 void RQLocation::setSubtitle(Text v)
 {
     setProperty(m_subtitle, std::move(v));

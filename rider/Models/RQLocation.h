@@ -91,6 +91,7 @@ public:
     void setAddress(std::shared_ptr<RQAddress>);
     // Written to the ping format when set; read-only.
     const Text& relevance() const { return m_relevance; }
+    void setRelevance(Text);
     // The place's reference at its search service, and the kind of that reference.
     const Text& reference() const { return m_reference; }
     void setReference(Text);

@@ -18,6 +18,8 @@ enum class RQAnalyticsEventType { Lifecycle = 0, Impression = 1, Tap = 2, Custom
 struct RQAnalyticsRiderSeam {
     // Builds the components of that type and name, takes their data event and registers it.
     std::function<void(RQAnalyticsEventType, const std::string& name)> registerEvent;
+    // "MessageDrawerDismiss" with how the drawer was dismissed ("map", "headerTapArea", ...).
+    std::function<void(const std::string& dismissMethod)> logMessageDrawerDismissWithDismissMethod;
 
     static RQAnalyticsRiderSeam& shared() { return *platform::SharedInstances::get<RQAnalyticsRiderSeam>(); }
 };

@@ -25,7 +25,11 @@ std::span<const FuzzTarget> fuzzTargets()
         FuzzTarget { "api_command_answer", fuzzApiCommandAnswer },
         FuzzTarget { "phone_number", fuzzPhoneNumber },
         FuzzTarget { "deep_link", fuzzDeepLink },
+        FuzzTarget { "location_search_answer", fuzzLocationSearchAnswer },
         FuzzTarget { "analytics_session", fuzzAnalyticsSession },
+        FuzzTarget { "analytics_queue_file", fuzzAnalyticsQueueFile },
+        FuzzTarget { "push_payload", fuzzPushPayload },
+        FuzzTarget { "route_table", fuzzRouteTable },
         FuzzTarget { "map_tile", fuzzMapTile },
     };
     return kTargets;

@@ -28,6 +28,8 @@ int fuzzPlace(const std::uint8_t* data, std::size_t size);
 int fuzzSettingsFile(const std::uint8_t* data, std::size_t size);
 // The keychain file found in the data directory at start.
 int fuzzKeychainFile(const std::uint8_t* data, std::size_t size);
+// The kernel's route table (/proc/net/route), as the reachability notifier reads it.
+int fuzzRouteTable(const std::uint8_t* data, std::size_t size);
 // "<base URL>\n<reference>": parsing, resolution, components and percent-encoding.
 int fuzzUrl(const std::uint8_t* data, std::size_t size);
 // "<Location>\n<current base URL>": whether a redirection may move the dispatch base URL.
@@ -64,8 +66,14 @@ int fuzzPhoneNumber(const std::uint8_t* data, std::size_t size);
 // A link opened in the program (its query, places and action) and a directions request
 // turned into a link.
 int fuzzDeepLink(const std::uint8_t* data, std::size_t size);
+// The location endpoints' answers (a result, predicted places, predictions), the dispatch
+// server's "LocationSearch" answer and a web geocoding answer.
+int fuzzLocationSearchAnswer(const std::uint8_t* data, std::size_t size);
 // The analytics session stored in the user defaults, as a launch finds it.
 int fuzzAnalyticsSession(const std::uint8_t* data, std::size_t size);
+// A push payload (or, as text, its "url"): the deep link it gives is the prefix and an encoded
+// query that keeps the pushed pairs apart.
+int fuzzPushPayload(const std::uint8_t* data, std::size_t size);
 // The body of a map tile as fetched: decoded, and kept in and read back from the tile disk cache.
 int fuzzMapTile(const std::uint8_t* data, std::size_t size);
 
@@ -73,6 +81,9 @@ struct FuzzTarget {
     std::string_view name; // Also the folder of its corpus and crash inputs.
     int (*entry)(const std::uint8_t*, std::size_t);
 };
+// The file of named events pending at the last termination ("user_data.queue"), found at start:
+// the bodies it gives, saved again and restored.
+int fuzzAnalyticsQueueFile(const std::uint8_t* data, std::size_t size);
 
 // Every target, by name.
 std::span<const FuzzTarget> fuzzTargets();

@@ -1,0 +1,25 @@
+#pragma once
+
+// Where a MapView gets its base map: 256-point square raster tiles addressed by zoom level and
+// column/row (x grows eastwards, y southwards, 2^z of each at level z). A tile not there yet is
+// null: the map draws its plain background and grid in its place, and the source calls the
+// handler given to it once the tile can be drawn. Main thread only.
+
+#include <functional>
+#include <memory>
+
+namespace platform {
+class Image;
+}
+
+namespace platform::map {
+
+class TileSource {
+public:
+    virtual ~TileSource() = default;
+    virtual std::shared_ptr<const Image> tileImage(int zoom, int x, int y) = 0;
+    // The map redraws when a tile it asked for arrives.
+    virtual void setTileArrivedHandler(std::function<void()>) { }
+};
+
+} // namespace platform::map

@@ -1,0 +1,205 @@
+#pragma once
+
+// Stand-ins for the account and request screens that later parts of the application will bring.
+// Each is a plain screen that shows its own class name, so a rider (or a test) sees which screen
+// the root container chose, and each carries the delegate interface through which the real screen
+// will talk to the root container. The request screens record what the container asks of them.
+
+#include "rider/Networking/RQPingControllerRider.h"
+#include "rider/UI/RQViewController.h"
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace platform {
+class Label;
+}
+
+namespace rider {
+
+class RQLocation;
+class RQAlipayVerificationViewController;
+class RQCreateAccountViewController;
+class RQLoginViewController;
+class RQOTPVerificationViewController;
+class RQRequestViewController;
+class RQVerifyAccountViewController;
+class RQWelcomeVideoViewController;
+
+using RQAccountInfo = RQPingControllerRider::AccountInfo;
+
+// A screen that says which screen it stands for.
+class RQPlaceholderScreen : public RQViewController {
+public:
+    explicit RQPlaceholderScreen(std::string className);
+    const std::string& className() const { return m_className; }
+    const std::shared_ptr<platform::Label>& nameLabel() const { return m_nameLabel; }
+    void viewDidLoad() override;
+    void viewWillLayoutSubviews() override;
+
+private:
+    std::string m_className;
+    std::shared_ptr<platform::Label> m_nameLabel;
+};
+
+// A screen of this family keeps a weak delegate of the interface `D`.
+template <class D> class RQPlaceholderWithDelegate : public RQPlaceholderScreen {
+public:
+    using RQPlaceholderScreen::RQPlaceholderScreen;
+    std::shared_ptr<D> delegate() const { return m_delegate.lock(); }
+    void setDelegate(std::weak_ptr<D> d) { m_delegate = std::move(d); }
+
+private:
+    std::weak_ptr<D> m_delegate;
+};
+
+class RQWelcomeVideoViewControllerDelegate {
+public:
+    virtual ~RQWelcomeVideoViewControllerDelegate() = default;
+    virtual void didSelectLogin(RQWelcomeVideoViewController&) = 0;
+    virtual void didSelectRideNow(RQWelcomeVideoViewController&) = 0;
+    virtual void didSelectSignUp(RQWelcomeVideoViewController&) = 0;
+};
+
+class RQWelcomeVideoViewController final : public RQPlaceholderWithDelegate<RQWelcomeVideoViewControllerDelegate> {
+public:
+    RQWelcomeVideoViewController();
+    bool animateLogo() const { return m_animateLogo; }
+    void setAnimateLogo(bool animate) { m_animateLogo = animate; }
+
+private:
+    bool m_animateLogo { false };
+};
+
+class RQLoginViewControllerDelegate {
+public:
+    virtual ~RQLoginViewControllerDelegate() = default;
+    virtual void didCancelLogin(RQLoginViewController&) = 0;
+    virtual void didLogin(RQLoginViewController&) = 0;
+    virtual void loginViewControllerRequiresSignupWithAccountInfo(RQLoginViewController&, const RQAccountInfo&) = 0;
+};
+
+class RQLoginViewController final : public RQPlaceholderWithDelegate<RQLoginViewControllerDelegate> {
+public:
+    RQLoginViewController(std::optional<std::string> email, bool showFacebookButton);
+    const std::optional<std::string>& email() const { return m_email; }
+    bool showFacebookButton() const { return m_showFacebookButton; }
+
+private:
+    std::optional<std::string> m_email;
+    bool m_showFacebookButton;
+};
+
+class RQCreateAccountViewControllerDelegate {
+public:
+    virtual ~RQCreateAccountViewControllerDelegate() = default;
+    virtual void createAccountViewControllerDidClickCancel(RQCreateAccountViewController&) = 0;
+    virtual void createAccountViewControllerRequiresSignupWithAccountInfo(
+        RQCreateAccountViewController&, const RQAccountInfo&)
+        = 0;
+};
+
+class RQCreateAccountViewController final : public RQPlaceholderWithDelegate<RQCreateAccountViewControllerDelegate> {
+public:
+    RQCreateAccountViewController();
+};
+
+class RQVerifyAccountViewControllerDelegate {
+public:
+    virtual ~RQVerifyAccountViewControllerDelegate() = default;
+    virtual void verifyAccountViewControllerDidClickCancel(RQVerifyAccountViewController&) = 0;
+    virtual void verifyAccountViewControllerRequiresSignInWithEmail(
+        RQVerifyAccountViewController&, const std::optional<std::string>& email)
+        = 0;
+};
+
+class RQVerifyAccountViewController final : public RQPlaceholderWithDelegate<RQVerifyAccountViewControllerDelegate> {
+public:
+    explicit RQVerifyAccountViewController(RQAccountInfo accountInfo);
+    const RQAccountInfo& accountInfo() const { return m_accountInfo; }
+
+private:
+    RQAccountInfo m_accountInfo;
+};
+
+class RQAlipayVerificationViewControllerDelegate {
+public:
+    virtual ~RQAlipayVerificationViewControllerDelegate() = default;
+    virtual void alipayVerificationViewControllerDidCancel(RQAlipayVerificationViewController&) = 0;
+};
+
+class RQAlipayVerificationViewController final
+    : public RQPlaceholderWithDelegate<RQAlipayVerificationViewControllerDelegate> {
+public:
+    RQAlipayVerificationViewController();
+};
+
+class RQOTPVerificationViewControllerDelegate {
+public:
+    virtual ~RQOTPVerificationViewControllerDelegate() = default;
+    virtual void otpVerificationViewControllerDidCloseWithViewController(RQOTPVerificationViewController&) = 0;
+};
+
+class RQOTPVerificationViewController final : public RQPlaceholderWithDelegate<RQOTPVerificationViewControllerDelegate> {
+public:
+    explicit RQOTPVerificationViewController(std::optional<std::string> paymentProfileUUID);
+    const std::optional<std::string>& paymentProfileUUID() const { return m_paymentProfileUUID; }
+
+private:
+    std::optional<std::string> m_paymentProfileUUID;
+};
+
+class RQModalPromoCodeViewController;
+
+class RQModalPromoCodeViewControllerDelegate {
+public:
+    virtual ~RQModalPromoCodeViewControllerDelegate() = default;
+    virtual void modalPromoCodeViewControllerDidSubmitPromoCode(RQModalPromoCodeViewController&,
+        const std::string& promoCode, const std::string& promoValueString, const std::string& inviterFirstName,
+        const std::optional<std::string>& inviterPictureURL)
+        = 0;
+};
+
+class RQRequestViewControllerDelegate {
+public:
+    virtual ~RQRequestViewControllerDelegate() = default;
+    // The rider moved the pickup: a dropped pin ("manual"), a place from elsewhere ("external") or
+    // a chosen one.
+    virtual void requestViewControllerNewPickupLocation(RQRequestViewController&,
+        const std::shared_ptr<RQLocation>& location, const std::optional<std::string>& vehicleViewId,
+        const std::optional<std::string>& analyticsReason)
+        = 0;
+};
+
+// The screen the rider requests rides from, behind the panel. Records every call the root
+// container makes, in order ("layoutForState 1", "didUpdateModelWithPing", "showPendingModal",
+// "setShouldShowAddMoneyPrompt 0").
+class RQRequestViewController : public RQPlaceholderWithDelegate<RQRequestViewControllerDelegate> {
+public:
+    RQRequestViewController();
+
+    virtual void layoutForState(bool animated);
+    virtual void didUpdateModelWithPing();
+    virtual void showPendingModal();
+    bool shouldShowAddMoneyPrompt() const { return m_shouldShowAddMoneyPrompt; }
+    void setShouldShowAddMoneyPrompt(bool);
+
+    const std::vector<std::string>& recordedCalls() const { return m_calls; }
+
+protected:
+    explicit RQRequestViewController(std::string className);
+
+private:
+    bool m_shouldShowAddMoneyPrompt { false };
+    std::vector<std::string> m_calls;
+};
+
+// The request screen driven by a state machine, chosen by an employee setting.
+class RQNewRequestViewController final : public RQRequestViewController {
+public:
+    RQNewRequestViewController();
+};
+
+} // namespace rider

@@ -1,0 +1,449 @@
+#include "rider/App/RQRootContainerViewControllerRider.h"
+
+#include "platform/foundation/SharedInstances.h"
+#include "platform/location/LocationManager.h"
+#include "platform/location/LocationSource.h"
+#include "platform/ui/View.h"
+#include "rider/App/RQForceUpgradeViewController.h"
+#include "rider/App/RQGeocoderSeam.h"
+#include "rider/App/RQPanelNavigationViewController.h"
+#include "rider/App/RQProximityServiceRiderSeam.h"
+#include "rider/App/RQSplashViewController.h"
+#include "rider/App/RQWindow.h"
+#include "rider/Developer/RQDeveloperRider.h"
+#include "rider/Location/RQUserLocation.h"
+#include "rider/Models/DictionaryAdditions.h"
+#include "rider/Models/RQAppConfigRider.h"
+#include "rider/Models/RQLocation.h"
+#include "rider/Models/RQReverseGeocode.h"
+#include "rider/Models/RQRider.h"
+#include "rider/Models/RQSession.h"
+#include "rider/Models/RQTripRider.h"
+#include "rider/Networking/RQDispatchServer.h"
+#include "rider/Networking/RQRootContainerSeam.h"
+#include "rider/Payment/RQPaymentProfile.h"
+#include "rider/Payment/RQWalletPaymentProfiles.h"
+#include "rider/UI/RQNavigationController.h"
+
+namespace rider {
+
+namespace {
+
+constexpr const char* kCallerClass = "RQRootContainerViewControllerRider";
+constexpr std::int32_t kRiderStatusWaitingForPickup = 3;
+
+} // namespace
+
+std::shared_ptr<RQRootContainerViewControllerRider> RQRootContainerViewControllerRider::sharedInstance()
+{
+    return platform::SharedInstances::get<RQRootContainerViewControllerRider>([] { return create(); });
+}
+
+std::shared_ptr<RQRootContainerViewControllerRider> RQSharedRootContainerRider()
+{
+    return RQRootContainerViewControllerRider::sharedInstance();
+}
+
+void RQInstallRootContainerSeam()
+{
+    RQRootContainerSeam::shared().logoutWithReason
+        = [](RQSignOutReason reason) { RQSharedRootContainerRider()->logoutWithReason(reason); };
+}
+
+std::shared_ptr<RQRootContainerViewControllerRider> RQRootContainerViewControllerRider::create()
+{
+    auto container = std::make_shared<RQRootContainerViewControllerRider>();
+    container->m_pingController->setDelegate(container);
+    return container;
+}
+
+RQRootContainerViewControllerRider::RQRootContainerViewControllerRider()
+    : m_pingController(RQPingControllerRider::create())
+{
+}
+
+RQRootContainerViewControllerRider::~RQRootContainerViewControllerRider() = default;
+
+std::shared_ptr<RQRootContainerViewControllerRider> RQRootContainerViewControllerRider::self()
+{
+    return std::static_pointer_cast<RQRootContainerViewControllerRider>(shared_from_this());
+}
+
+std::shared_ptr<RQPanelNavigationViewController> RQRootContainerViewControllerRider::panelNavigationViewController() const
+{
+    return std::dynamic_pointer_cast<RQPanelNavigationViewController>(rootViewController());
+}
+
+std::shared_ptr<RQRequestViewController> RQRootContainerViewControllerRider::requestViewControllerOf(
+    const RQPanelNavigationViewController& panel) const
+{
+    return std::dynamic_pointer_cast<RQRequestViewController>(panel.requestViewController());
+}
+
+// The session.
+
+void RQRootContainerViewControllerRider::signupWithAccountInfo(const RQAccountInfo& accountInfo)
+{
+    m_pingController->signUpWithAccountInfo(accountInfo);
+}
+
+void RQRootContainerViewControllerRider::logoutWithReason(RQSignOutReason reason)
+{
+    m_pingController->logoutWithReason(reason);
+    showWelcomeVideoViewController(false);
+}
+
+void RQRootContainerViewControllerRider::cancelAccountCreation()
+{
+    RQSession::sharedInstance()->clear();
+    showWelcomeVideoViewController(false);
+}
+
+// The screens.
+
+void RQRootContainerViewControllerRider::showAlipayVerificationViewController()
+{
+    auto screen = std::make_shared<RQAlipayVerificationViewController>();
+    screen->setDelegate(self());
+    setRootViewController(screen);
+}
+
+void RQRootContainerViewControllerRider::showOTPVerificationViewControllerWithPaymentProfile(
+    const RQPaymentProfile& profile)
+{
+    m_shouldShowAddMoneyPrompt = true;
+    auto screen = std::make_shared<RQOTPVerificationViewController>(profile.uuid());
+    screen->setDelegate(self());
+    setRootViewController(screen);
+}
+
+void RQRootContainerViewControllerRider::showCreateAccountViewController()
+{
+    auto screen = std::make_shared<RQCreateAccountViewController>();
+    screen->setDelegate(self());
+    auto navigation = RQNavigationController::create(screen, RQNavigationController::kBackgroundNone);
+    navigation->setNavigationBarHidden(true, platform::Animated::No);
+    setRootViewController(navigation);
+}
+
+void RQRootContainerViewControllerRider::showForceUpgradeViewControllerWithURLString(const std::optional<std::string>& url)
+{
+    if (m_forceUpgradeViewController)
+        return;
+    m_forceUpgradeViewController = std::make_shared<RQForceUpgradeViewController>();
+    m_forceUpgradeViewController->setUpgradeURL(url);
+    if (const auto& root = rootViewController())
+        root->presentViewController(m_forceUpgradeViewController, platform::Animated::Yes);
+}
+
+void RQRootContainerViewControllerRider::showLoginViewControllerWithEmail(
+    const std::optional<std::string>& email, bool showFacebookButton)
+{
+    auto screen = std::make_shared<RQLoginViewController>(email, showFacebookButton);
+    screen->setDelegate(self());
+    setRootViewController(screen);
+}
+
+void RQRootContainerViewControllerRider::showWelcomeVideoViewController(bool animateLogo)
+{
+    auto screen = std::make_shared<RQWelcomeVideoViewController>();
+    screen->setDelegate(self());
+    screen->setAnimateLogo(animateLogo);
+    const auto& root = rootViewController();
+    const bool animated = root && !std::dynamic_pointer_cast<RQWelcomeVideoViewController>(root);
+    setRootViewController(screen, animated, nullptr);
+}
+
+void RQRootContainerViewControllerRider::showPanelNavigationViewController()
+{
+    if (panelNavigationViewController())
+        return;
+    m_pingController->sendDeviceTokenIfPossible();
+
+    std::shared_ptr<RQRequestViewController> request;
+    if (RQDeveloperRider::sharedInstance()->useRequestStateMachine().value_or(false))
+        request = std::make_shared<RQNewRequestViewController>();
+    else
+        request = std::make_shared<RQRequestViewController>();
+    request->setDelegate(self());
+    request->setShouldShowAddMoneyPrompt(m_shouldShowAddMoneyPrompt);
+    m_shouldShowAddMoneyPrompt = false;
+
+    auto panel = RQPanelNavigationViewController::create();
+    panel->setRequestViewController(request);
+    std::weak_ptr<RQRootContainerViewControllerRider> weakSelf = self();
+    setRootViewController(panel, rootViewController() != nullptr, [weakSelf](bool) {
+        auto container = weakSelf.lock();
+        if (container && container->launchTavoURL())
+            container->attemptToHandleTavoURL();
+    });
+}
+
+void RQRootContainerViewControllerRider::attemptToHandleTavoURL()
+{
+    if (m_tavoURLHandler)
+        m_tavoURLHandler(*this);
+}
+
+void RQRootContainerViewControllerRider::showSplashViewController()
+{
+    setRootViewController(std::make_shared<RQSplashViewController>());
+    RQUserLocation::sharedInstance()->start();
+    if (m_pingController->performLocationServicesCheck())
+        m_pingController->locationServicesCheckPassed();
+}
+
+void RQRootContainerViewControllerRider::showVerifyAccountViewControllerWithAccountInfo(const RQAccountInfo& accountInfo)
+{
+    auto screen = std::make_shared<RQVerifyAccountViewController>(accountInfo);
+    screen->setDelegate(self());
+    auto navigation = RQNavigationController::create(screen, RQNavigationController::kBackgroundNone);
+    navigation->setNavigationBarHidden(true, platform::Animated::No);
+    setRootViewController(navigation);
+}
+
+bool RQRootContainerViewControllerRider::setRootViewController(const std::shared_ptr<platform::ViewController>& screen,
+    bool animate, platform::Duration duration, const platform::AnimationOptions& options, const Block& setup,
+    const Block& animations, Completion completion)
+{
+    const bool result = RQRootContainerViewController::setRootViewController(
+        screen, animate, duration, options, setup, animations, std::move(completion));
+    const bool overPanel = std::dynamic_pointer_cast<RQPanelNavigationViewController>(screen) != nullptr;
+    m_pingController->setCanShowEmployeeGetNewAppModal(overPanel);
+    m_pingController->setCanShowEmployeeRedirectModal(overPanel);
+    m_pingController->setCanShowEmployeeUpgradeModal(overPanel);
+    if (auto window = mainAppWindow())
+        window->setCanHandleReachabilityChanges(!std::dynamic_pointer_cast<RQSplashViewController>(screen));
+    return result;
+}
+
+// After each ping.
+
+void RQRootContainerViewControllerRider::pingControllerProcessedPingResponse(RQPingControllerRider&,
+    const std::shared_ptr<const platform::Json>& response, bool statusChanged, std::int32_t oldStatus)
+{
+    auto rider = RQSharedRider();
+    if (rider->isStatusValid()) {
+        const auto config = RQSharedAppConfigRider();
+        if (rider->registrationStatus() == kRQRegistrationStatusRideNow
+            && !(config->enableRideNow() && config->enableApplePay())) {
+            // The guest must sign up. The ping stops as at a log out: a later answer with a valid
+            // status would otherwise put the panel back over the sign-up screen.
+            if (const auto& server = m_pingController->dispatchServer())
+                server->stopPing();
+            rider->clearToken();
+            showCreateAccountViewController();
+            return;
+        }
+        if (!applyVerificationDetour()) {
+            if (auto panel = panelNavigationViewController()) {
+                if (auto request = requestViewControllerOf(*panel))
+                    request->layoutForState(true);
+            } else {
+                showPanelNavigationViewController();
+            }
+        }
+        if (statusChanged)
+            applyProximity();
+    } else if (statusChanged) {
+        m_pingController->performPingLogoutAndClearObjects();
+        if (oldStatus != 0) {
+            auto panel = panelNavigationViewController();
+            if (panel && panel->backgroundViewController())
+                panel->backgroundViewController()->dismissViewControllerAnimated(platform::Animated::No);
+            RQSharedRootContainerRider()->logoutWithReason(RQSignOutReason::PingResponseStatusUnknown);
+            if (panel)
+                panel->setBackgroundViewController(nullptr);
+        } else if (std::dynamic_pointer_cast<RQSplashViewController>(rootViewController())) {
+            // Without a rider the splash would wait for ever: the rider starts again from the
+            // welcome screen, with the ping stopped as after a log out.
+            if (const auto& server = m_pingController->dispatchServer())
+                server->stopPing();
+            showWelcomeVideoViewController(false);
+        }
+    }
+
+    auto panel = panelNavigationViewController();
+    auto request = panel ? requestViewControllerOf(*panel) : nullptr;
+    if (request)
+        request->didUpdateModelWithPing();
+
+    const auto forceUpgrade = validatedDouble(response.get(), "forceUpgrade", kCallerClass, std::nullopt);
+    if (forceUpgrade && *forceUpgrade != 0) {
+        showForceUpgradeViewControllerWithURLString(
+            validatedString(response.get(), "forceUpgradeUrl", kCallerClass, std::nullopt));
+    } else if (request) {
+        request->showPendingModal();
+    }
+}
+
+bool RQRootContainerViewControllerRider::applyVerificationDetour()
+{
+    auto rider = RQSharedRider();
+    const auto& active = rider->paymentProfiles();
+    const auto& inactive = rider->inactivePaymentProfiles();
+    if ((active && !active->empty()) || !inactive || inactive->empty())
+        return false;
+    for (const auto& profile : *inactive) {
+        if (std::dynamic_pointer_cast<RQAlipayPaymentProfile>(profile)) {
+            if (m_hasShownAlipayVerification)
+                return false;
+            if (!std::dynamic_pointer_cast<RQAlipayVerificationViewController>(rootViewController()))
+                showAlipayVerificationViewController();
+            return true;
+        }
+        if (std::dynamic_pointer_cast<RQPaytmPaymentProfile>(profile)) {
+            if (m_hasShownOTPVerification)
+                return false;
+            if (!std::dynamic_pointer_cast<RQOTPVerificationViewController>(rootViewController()))
+                showOTPVerificationViewControllerWithPaymentProfile(*profile);
+            return true;
+        }
+    }
+    return false;
+}
+
+void RQRootContainerViewControllerRider::applyProximity()
+{
+    const auto& seam = RQProximityServiceRiderSeam::shared();
+    if (!seam.supportsProximity || !seam.supportsProximity() || RQSharedAppConfigRider()->disableProximityDetection())
+        return;
+    if (RQSharedRider()->status() == kRiderStatusWaitingForPickup) {
+        if (!m_proximityService && seam.create)
+            m_proximityService = seam.create();
+        if (m_proximityService)
+            m_proximityService->startDiscoveringPeersWithTripId(RQTripRider::sharedInstance()->tripId().value_or(""));
+    } else if (m_proximityService) {
+        m_proximityService->stopDiscoveringPeers();
+        m_proximityService->disconnectAllPeers();
+    }
+}
+
+// The screens' delegates.
+
+void RQRootContainerViewControllerRider::alipayVerificationViewControllerDidCancel(RQAlipayVerificationViewController&)
+{
+    m_hasShownAlipayVerification = true;
+    showPanelNavigationViewController();
+}
+
+void RQRootContainerViewControllerRider::otpVerificationViewControllerDidCloseWithViewController(
+    RQOTPVerificationViewController&)
+{
+    m_hasShownOTPVerification = true;
+    m_shouldShowAddMoneyPrompt = false;
+    showPanelNavigationViewController();
+}
+
+void RQRootContainerViewControllerRider::createAccountViewControllerDidClickCancel(RQCreateAccountViewController&)
+{
+    RQSharedRootContainerRider()->cancelAccountCreation();
+}
+
+void RQRootContainerViewControllerRider::createAccountViewControllerRequiresSignupWithAccountInfo(
+    RQCreateAccountViewController&, const RQAccountInfo& accountInfo)
+{
+    showVerifyAccountViewControllerWithAccountInfo(accountInfo);
+}
+
+void RQRootContainerViewControllerRider::didCancelLogin(RQLoginViewController&)
+{
+    showWelcomeVideoViewController(false);
+}
+
+void RQRootContainerViewControllerRider::didLogin(RQLoginViewController&)
+{
+    m_pingController->reRegisterForPushNotifications();
+}
+
+void RQRootContainerViewControllerRider::loginViewControllerRequiresSignupWithAccountInfo(
+    RQLoginViewController&, const RQAccountInfo& accountInfo)
+{
+    showVerifyAccountViewControllerWithAccountInfo(accountInfo);
+}
+
+void RQRootContainerViewControllerRider::dismissPresentedFromRoot()
+{
+    if (const auto& root = rootViewController())
+        root->dismissViewControllerAnimated(platform::Animated::Yes);
+}
+
+void RQRootContainerViewControllerRider::modalPromoCodeViewControllerDidSubmitPromoCode(RQModalPromoCodeViewController&,
+    const std::string&, const std::string&, const std::string&, const std::optional<std::string>&)
+{
+    dismissPresentedFromRoot();
+}
+
+void RQRootContainerViewControllerRider::didCloseModalViewController(RQModalViewController&)
+{
+    dismissPresentedFromRoot();
+}
+
+void RQRootContainerViewControllerRider::verifyAccountViewControllerDidClickCancel(RQVerifyAccountViewController&)
+{
+    RQSharedRootContainerRider()->cancelAccountCreation();
+}
+
+void RQRootContainerViewControllerRider::verifyAccountViewControllerRequiresSignInWithEmail(
+    RQVerifyAccountViewController&, const std::optional<std::string>& email)
+{
+    showLoginViewControllerWithEmail(email, false);
+}
+
+void RQRootContainerViewControllerRider::didSelectLogin(RQWelcomeVideoViewController&)
+{
+    RQUserLocation::sharedInstance()->start();
+    showLoginViewControllerWithEmail(std::nullopt, true);
+}
+
+void RQRootContainerViewControllerRider::rideNow()
+{
+    RQSharedRider()->rideNow();
+    showSplashViewController();
+}
+
+void RQRootContainerViewControllerRider::didSelectRideNow(RQWelcomeVideoViewController&)
+{
+    if (platform::LocationSource::shared().authorizationStatus() != platform::AuthorizationStatus::NotDetermined) {
+        rideNow();
+        return;
+    }
+    RQUserLocation::sharedInstance()->start();
+    // One token: asking again while waiting still rides once.
+    m_authorizationObservation = platform::NotificationCenter::defaultCenter().addObserver(
+        kRQUserAuthorizationStatusChangedNotification, nullptr, [this](const platform::Notification&) {
+            // Locals: ending the observation may destroy this handler.
+            auto container = self();
+            container->m_authorizationObservation.reset();
+            container->rideNow();
+        });
+}
+
+void RQRootContainerViewControllerRider::didSelectSignUp(RQWelcomeVideoViewController&)
+{
+    RQUserLocation::sharedInstance()->start();
+    RQSession::sharedInstance()->generateAndSaveSessionHash();
+    showCreateAccountViewController();
+}
+
+void RQRootContainerViewControllerRider::requestViewControllerNewPickupLocation(RQRequestViewController&,
+    const std::shared_ptr<RQLocation>& location, const std::optional<std::string>& vehicleViewId,
+    const std::optional<std::string>& analyticsReason)
+{
+    if (!location)
+        return;
+    const auto& type = location->type();
+    if (type == "manual" || type == "external") {
+        const auto& reverseGeocode = RQGeocoderSeam::shared().reverseGeocode;
+        if (!reverseGeocode)
+            return;
+        reverseGeocode(location->locationCoordinate2D(), [location](const std::shared_ptr<RQReverseGeocode>& answer) {
+            if (answer)
+                location->updateWithReverseGeocode(*answer);
+        });
+        return;
+    }
+    m_pingController->requestNewPickupLocation(location->location(), vehicleViewId, analyticsReason, nullptr, nullptr);
+}
+
+} // namespace rider

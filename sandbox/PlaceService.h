@@ -1,0 +1,37 @@
+#pragma once
+
+// The sandbox's place directory: the location search endpoints (predicted places, autocomplete
+// predictions, details) and the web geocoding endpoint, answered from a small fixed table of
+// places in San Francisco, without any network. Stateless and thread-safe.
+//
+//   PlaceService places;
+//   PlaceAnswer a = places.answer("/rt/locations/predictions", { { "query", "ferry" } }, "TOKEN");
+//
+// Both endpoint families are served ("/rt/locations/..." with the token in the "x-tavo-token"
+// header, "/locations/..." with the token as the "token" parameter); a request without a token
+// is refused with 401, an unknown place with 404.
+
+#include "platform/foundation/Json.h"
+
+#include <map>
+#include <optional>
+#include <string>
+
+namespace tavo::sandbox {
+
+struct PlaceAnswer {
+    int status { 404 };
+    platform::Json body;
+};
+
+class PlaceService {
+public:
+    // Whether `path` is one of the place endpoints.
+    static bool handles(const std::string& path);
+    // The answer to a GET of `path` with the query's `parameters` and the "x-tavo-token" header's
+    // value, when it had one.
+    PlaceAnswer answer(const std::string& path, const std::map<std::string, std::string>& parameters,
+        const std::optional<std::string>& headerToken) const;
+};
+
+} // namespace tavo::sandbox

@@ -1,0 +1,86 @@
+#include "rider/App/RQPushNotificationModalViewController.h"
+#include "rider/UI/RQAnalyticsRiderSeam.h"
+#include "rider/UI/RQButton.h"
+#include "rider/UI/RQTitleBar.h"
+
+#include "platform/ui/UITest.h"
+#include "support/Snapshots.h"
+
+#include "platform/ui/Label.h"
+#include "platform/ui/Renderer.h"
+#include "platform/ui/Window.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace {
+
+using rider::RQPushNotificationModalViewController;
+
+// This folder's committed snapshots. The compiler may name this file relative to the build tree,
+// whose root lies three folders above the test program.
+std::filesystem::path snapshotFolder()
+{
+    std::filesystem::path source(__FILE__);
+    if (source.is_relative())
+        source = std::filesystem::read_symlink("/proc/self/exe").parent_path() / "../../.." / source;
+    return source.parent_path().lexically_normal() / "snapshots";
+}
+
+class ClosingDelegate : public rider::RQModalViewControllerDelegate {
+public:
+    int closes { 0 };
+    int cancels { 0 };
+    void didCloseModalViewController(rider::RQModalViewController&) override { ++closes; }
+    void didCancelModalViewController(rider::RQModalViewController&) override { ++cancels; }
+};
+
+class RQPushNotificationModalViewControllerTest : public tavo::test::UITest {
+protected:
+    void SetUp() override
+    {
+        UITest::SetUp();
+        rider::RQAnalyticsRiderSeam::shared().registerEvent
+            = [this](rider::RQAnalyticsEventType, const std::string& name) { impressions.push_back(name); };
+        modal = std::make_shared<RQPushNotificationModalViewController>();
+        modal->setModalDelegate(delegate);
+        window().setRootViewController(modal);
+        runPending();
+    }
+
+    std::vector<std::string> impressions;
+    std::shared_ptr<ClosingDelegate> delegate { std::make_shared<ClosingDelegate>() };
+    std::shared_ptr<RQPushNotificationModalViewController> modal;
+};
+
+TEST_F(RQPushNotificationModalViewControllerTest, TheExplanationFillsTheScreenBelowTheTitleBar)
+{
+    EXPECT_EQ(modal->titleBar()->title(), "PUSH NOTIFICATIONS");
+    const auto bounds = modal->view()->bounds();
+    const double top = rider::RQTitleBar::height();
+    ASSERT_TRUE(modal->pushNotificationView());
+    EXPECT_EQ(modal->pushNotificationView()->frame(), (platform::Rect { 0, top, bounds.width(), bounds.height() - top }));
+    EXPECT_EQ(modal->pushNotificationView()->placeholderLabel()->text(), "RQPushNotificationView");
+    EXPECT_EQ(impressions, std::vector<std::string> { "push_notifications" });
+
+    tavo::test::expectLooksLike(*platform::Renderer::renderView(window()), snapshotFolder(),
+        "push_notification_modal.png");
+}
+
+TEST_F(RQPushNotificationModalViewControllerTest, FinishingTheExplanationClosesTheModal)
+{
+    window().layoutIfNeeded();
+    const auto button = modal->pushNotificationView()->doneButton();
+    const auto centre = button->convertPoint(
+        { button->bounds().width() / 2, button->bounds().height() / 2 }, nullptr);
+    down(centre);
+    up(centre);
+    runPending();
+    EXPECT_EQ(delegate->closes, 1);
+    EXPECT_EQ(delegate->cancels, 0);
+}
+
+} // namespace
