@@ -22,6 +22,7 @@
 #include "platform/foundation/Object.h"
 #include "platform/graphics/LruCache.h"
 #include "platform/map/TileKey.h"
+#include "platform/map/TileSource.h"
 #include "platform/map/TileUrlTemplate.h"
 
 #include <chrono>
@@ -68,7 +69,7 @@ struct TileLoaderOptions {
     int maxConcurrentLoads { 6 };
 };
 
-class TileLoader final : public Object {
+class TileLoader final : public Object, public TileSource {
 public:
     enum class TileState { Absent, Loading, Loaded, Failed };
     using ArrivedHandler = std::function<void()>;
@@ -87,11 +88,11 @@ public:
     // The tile's picture when it has arrived. Otherwise starts loading it (from disk, else from
     // the network), unless it is loading or failed less than the retry delay ago, and returns
     // nullptr. The column wraps around the world; a row or zoom out of range has no tile.
-    std::shared_ptr<const Image> tileImage(int z, int x, int y);
     std::shared_ptr<const Image> tileImage(const TileKey&);
-
+    // TileSource
+    std::shared_ptr<const Image> tileImage(int z, int x, int y) override;
     // Runs after each tile arrives, so that the map draws it.
-    void setTileArrivedHandler(ArrivedHandler handler) { m_arrived = std::move(handler); }
+    void setTileArrivedHandler(ArrivedHandler handler) override { m_arrived = std::move(handler); }
     // Runs after a tile fails, with the reason.
     void setTileFailedHandler(FailedHandler handler) { m_failed = std::move(handler); }
 

@@ -107,6 +107,10 @@ TEST_F(TileLoaderTest, FetchesATileFromTheServerAndKeepsItInMemory)
     EXPECT_EQ(m_arrivals, 1);
     EXPECT_EQ(loader->attribution(), "Sandbox streets");
 
+    // The map view asks through its tile source.
+    std::shared_ptr<platform::map::TileSource> source = loader;
+    EXPECT_EQ(source->tileImage(key.z, key.x, key.y), image);
+
     EXPECT_EQ(loader->tileImage(key), image);
     runPending();
     EXPECT_EQ(m_sandbox.tileRequestCount(), 1u);
