@@ -4,6 +4,7 @@
 #include "sandbox/ConnectionSockets.h"
 #include "sandbox/DispatchService.h"
 #include "sandbox/PlaceService.h"
+#include "sandbox/MapContent.h"
 
 #include <httplib.h>
 
@@ -139,6 +140,8 @@ struct Sandbox::Impl {
     std::vector<CollectedEventBatch> eventBatches;
     PlaceService places;
     std::vector<PlaceRequest> placeRequests;
+    std::vector<std::string> mapRequests; // Paths of tiles and routes asked for, with their queries.
+    bool routesAvailable { true };
 
     // Caller holds `mutex`.
     std::size_t countEventBatches(const std::string& path) const
@@ -186,6 +189,8 @@ struct Sandbox::Impl {
             legacyEvents.clear();
             eventBatches.clear();
             placeRequests.clear();
+            mapRequests.clear();
+            routesAvailable = true;
         }
         releaseWaiting({});
     }
@@ -399,6 +404,30 @@ struct Sandbox::Impl {
             });
     }
 
+    // Tiles and routes: each request is logged for the tests; a fault of the path (without the
+    // query) changes the answer.
+    void serveMap(const httplib::Request& req, httplib::Response& res)
+    {
+        const bool isRoute = req.path.starts_with("/route/");
+        bool available = true;
+        {
+            std::lock_guard lock(mutex);
+            std::string logged = req.path;
+            for (const auto& [name, value] : req.params)
+                logged += (logged.size() == req.path.size() ? "?" : "&") + name + "=" + value;
+            mapRequests.push_back(std::move(logged));
+            available = routesAvailable;
+        }
+        changed.notify_all();
+        respond(
+            req, res, req.path,
+            [&] {
+                Resource answer = isRoute ? routeAnswer(req.path, available) : tileResource(req.path);
+                return Reply { answer.status, answer.contentType, answer.body };
+            },
+            [](const std::string& description) { return Reply::json({ { "code", "Error" }, { "message", description } }, 500); });
+    }
+
     void installControl();
 };
 
@@ -519,6 +548,16 @@ void Sandbox::Impl::installControl()
             list.push_back(loggedMessageJson(message));
         answerJson(res, list);
     });
+    server.Post("/sandbox/routes", [this](const httplib::Request& req, httplib::Response& res) {
+        const std::string available = param(req, "available", "true");
+        if (available != "true" && available != "false")
+            return answerError(res, "available must be true or false");
+        {
+            std::lock_guard lock(mutex);
+            routesAvailable = available == "true";
+        }
+        answerJson(res, { { "ok", true } });
+    });
     server.Get("/sandbox/events", [this](const httplib::Request& req, httplib::Response& res) {
         Json list = Json::array();
         std::string path = param(req, "path");
@@ -581,6 +620,9 @@ void Sandbox::start()
     server.Post("/event/user/", collect);
     server.Post("/event/monitoring/", collect);
     server.Post("^(?!/sandbox/).*", dispatch);
+    auto map = [&impl](const httplib::Request& req, httplib::Response& res) { impl.serveMap(req, res); };
+    server.Get("^/tiles/.*", map);
+    server.Get("^/route/v1/.*", map);
     server.Get("^(?!/sandbox/).*", [&impl, files](const httplib::Request& req, httplib::Response& res) {
         if (PlaceService::handles(req.path))
             return impl.answerPlaces(req, res);
@@ -763,6 +805,25 @@ bool Sandbox::waitForPlaceRequests(std::size_t count, std::chrono::milliseconds 
 {
     std::unique_lock lock(m_impl->mutex);
     return m_impl->changed.wait_for(lock, timeout, [&] { return m_impl->placeRequests.size() >= count; });
+}
+
+std::vector<std::string> Sandbox::mapRequests() const
+{
+    std::lock_guard lock(m_impl->mutex);
+    return m_impl->mapRequests;
+}
+
+std::size_t Sandbox::tileRequestCount(const std::string& path) const
+{
+    std::lock_guard lock(m_impl->mutex);
+    return static_cast<std::size_t>(std::count_if(m_impl->mapRequests.begin(), m_impl->mapRequests.end(),
+        [&](const std::string& logged) { return logged.starts_with("/tiles/") && (path.empty() || logged == path); }));
+}
+
+void Sandbox::setRoutesAvailable(bool available)
+{
+    std::lock_guard lock(m_impl->mutex);
+    m_impl->routesAvailable = available;
 }
 
 void Sandbox::reset()

@@ -147,6 +147,14 @@ public:
     // The requests of the place endpoints received, in order.
     std::vector<PlaceRequest> placeRequests() const;
     bool waitForPlaceRequests(std::size_t count, std::chrono::milliseconds timeout = std::chrono::seconds(10)) const;
+    // The map: generated tiles at "/tiles/{z}/{x}/{y}.png" and routes at
+    // "/route/v1/driving/{lon},{lat};{lon},{lat}". The requests received, in order: each path with
+    // its query. A tile fails through failNext() with its path ("/tiles/3/4/2.png").
+    std::vector<std::string> mapRequests() const;
+    // How many requests asked for the tile at `path`, or for any tile ("").
+    std::size_t tileRequestCount(const std::string& path = {}) const;
+    // false: every route asked for answers "NoRoute", until reset.
+    void setRoutesAvailable(bool);
 
     // Forgets riders, settings, faults and the log; releases what waits.
     void reset();

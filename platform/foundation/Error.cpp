@@ -27,6 +27,8 @@ std::string urlErrorDescription(long code)
         return "The server returned a bad response.";
     case kURLErrorCannotDecodeContentData:
         return "cannot decode raw data";
+    case kURLErrorDataLengthExceedsMaximum:
+        return "The requested resource exceeds the maximum size allowed.";
     case kURLErrorSecureConnectionFailed:
         return "An SSL error has occurred and a secure connection to the server cannot be made.";
     case kURLErrorServerCertificateHasBadDate:

@@ -26,6 +26,7 @@ enum URLErrorCode : long {
     kURLErrorNotConnectedToInternet = -1009,
     kURLErrorBadServerResponse = -1011,
     kURLErrorCannotDecodeContentData = -1016,
+    kURLErrorDataLengthExceedsMaximum = -1103,
     kURLErrorSecureConnectionFailed = -1200,
     kURLErrorServerCertificateHasBadDate = -1201,
     kURLErrorServerCertificateUntrusted = -1202,

@@ -13,6 +13,7 @@
 #include "platform/foundation/Clock.h"
 
 #include <chrono>
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -43,6 +44,9 @@ struct HttpRequest {
     // The longest the whole exchange may take, redirections included. Real time: the network
     // does not follow a test's manual clock.
     Duration timeout { kDefaultTimeout };
+    // The longest answer body accepted, in bytes; 0 accepts any. A longer one stops the transfer
+    // as soon as it goes over, failing with kURLErrorDataLengthExceedsMaximum.
+    std::size_t maxBodyBytes { 0 };
 
     std::optional<std::string> header(std::string_view name) const { return httpHeaderValue(headers, name); }
     void setHeader(std::string name, std::string value)

@@ -214,6 +214,7 @@ struct Hop {
     std::string redirectUrl; // The "Location", made absolute; empty when there is none.
     long osErrno { 0 };
     long verifyResult { 0 };
+    bool bodyTooLarge { false }; // The body went over the request's maxBodyBytes.
 };
 
 // State the library's callbacks write to during one hop.
@@ -222,6 +223,7 @@ struct HopContext {
     Hop& hop;
     std::optional<std::int64_t>& bodySentAtMs;
     curl_off_t uploadSize;
+    std::size_t maxBodyBytes; // 0: any.
 
     bool cancelled() const { return hooks.isCancelled && hooks.isCancelled(); }
     void recordBodySent()
@@ -233,7 +235,13 @@ struct HopContext {
 
 size_t onBody(char* data, size_t size, size_t count, void* context)
 {
-    static_cast<HopContext*>(context)->hop.body.append(data, size * count);
+    auto& hop = static_cast<HopContext*>(context)->hop;
+    const std::size_t maxBodyBytes = static_cast<HopContext*>(context)->maxBodyBytes;
+    if (maxBodyBytes != 0 && size * count > maxBodyBytes - std::min(maxBodyBytes, hop.body.size())) {
+        hop.bodyTooLarge = true;
+        return 0; // Stops the transfer before more of it is held in memory.
+    }
+    hop.body.append(data, size * count);
     return size * count;
 }
 
@@ -314,7 +322,7 @@ Hop runHop(Channel& channel, const HttpRequest& request, std::chrono::millisecon
     }
     auto headerList = makeHeaderList(request, sendsBody);
     HopContext context { hooks, hop, bodySentAtMs,
-        sendsBody ? static_cast<curl_off_t>(request.body.size()) : 0 };
+        sendsBody ? static_cast<curl_off_t>(request.body.size()) : 0, request.maxBodyBytes };
 
     curl_easy_setopt(easy, CURLOPT_URL, request.url.c_str());
     curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
@@ -500,6 +508,8 @@ HttpResponse performBlocking(const HttpRequest& original, const TransferHooks& h
             return failure(kURLErrorTimedOut, request.url, bodySentAtMs);
 
         Hop hop = runHop(lease.channel(), request, remaining, hooks, bodySentAtMs);
+        if (hop.bodyTooLarge)
+            return failure(kURLErrorDataLengthExceedsMaximum, hop.url, bodySentAtMs);
         if (hop.result != CURLE_OK)
             return failure(
                 urlErrorCodeForTransfer(hop.result, hop.osErrno, hop.verifyResult), hop.url, bodySentAtMs);

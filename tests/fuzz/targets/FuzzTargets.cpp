@@ -32,6 +32,7 @@ std::span<const FuzzTarget> fuzzTargets()
         FuzzTarget { "route_table", fuzzRouteTable },
         FuzzTarget { "encoded_polyline", fuzzEncodedPolyline },
         FuzzTarget { "route_answer", fuzzRouteAnswer },
+        FuzzTarget { "map_tile", fuzzMapTile },
     };
     return kTargets;
 }

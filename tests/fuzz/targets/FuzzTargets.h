@@ -74,6 +74,8 @@ int fuzzAnalyticsSession(const std::uint8_t* data, std::size_t size);
 // A push payload (or, as text, its "url"): the deep link it gives is the prefix and an encoded
 // query that keeps the pushed pairs apart.
 int fuzzPushPayload(const std::uint8_t* data, std::size_t size);
+// The body of a map tile as fetched: decoded, and kept in and read back from the tile disk cache.
+int fuzzMapTile(const std::uint8_t* data, std::size_t size);
 
 struct FuzzTarget {
     std::string_view name; // Also the folder of its corpus and crash inputs.

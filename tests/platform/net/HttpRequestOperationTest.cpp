@@ -163,6 +163,33 @@ TEST_F(HttpRequestOperationTest, ErrorStatusesAreAnswersWithTheirBodies)
     }
 }
 
+TEST_F(HttpRequestOperationTest, ABodyOverTheLimitFailsAndOneAtItArrives)
+{
+    struct Case {
+        std::size_t maxBodyBytes;
+        bool arrives;
+    };
+    const std::string body(200 * 1024, 'x');
+    for (auto c : { Case { body.size() - 1, false }, Case { body.size(), true }, Case { 0, true } }) {
+        SCOPED_TRACE(c.maxBodyBytes);
+        m_server.script("GET", "/large", Answer::text(200, body));
+        auto limited = request("/large");
+        limited.maxBodyBytes = c.maxBodyBytes;
+
+        auto response = perform(std::move(limited));
+
+        if (c.arrives) {
+            EXPECT_FALSE(response.error);
+            EXPECT_TRUE(response.body == body); // Not printed: 200 KB.
+        } else {
+            ASSERT_TRUE(response.error);
+            EXPECT_EQ(response.error->code, platform::kURLErrorDataLengthExceedsMaximum);
+            EXPECT_EQ(response.statusCode, 0);
+            EXPECT_TRUE(response.body.empty());
+        }
+    }
+}
+
 TEST_F(HttpRequestOperationTest, RedirectHookSeesEveryLocationOnTheWorkerBeforeItIsFollowed)
 {
     m_server.script("GET", "/a", Answer::redirect(302, "/b?x=1"));
