@@ -31,9 +31,9 @@ public:
         // Write the last frame here when stopping.
         std::optional<std::filesystem::path> snapshotAtExit;
         // Asked after each frame: true stops the run (a termination signal, say).
-        std::function<bool()> shouldStop;
+        std::function<bool()> shouldStop {};
         // Asked after each frame: where to write this frame, when it should be kept.
-        std::function<std::optional<std::filesystem::path>()> snapshotWhen;
+        std::function<std::optional<std::filesystem::path>()> snapshotWhen {};
     };
 
     DesktopHost();
