@@ -1,5 +1,6 @@
 #include "DesktopHost.h"
 
+#include "platform/foundation/Application.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/graphics/Image.h"
 #include "platform/ui/Screen.h"
@@ -22,7 +23,40 @@ constexpr int kMouseTouch = 0;
 constexpr auto kFrameInterval = std::chrono::milliseconds(16);
 constexpr auto kIdleWaitLimit = std::chrono::milliseconds(100);
 
+// Ctrl+Shift+S stands for shaking the device.
+bool isShakeKey(const SDL_Keysym& key)
+{
+    return key.sym == SDLK_s && (key.mod & KMOD_CTRL) && (key.mod & KMOD_SHIFT);
+}
+
 } // namespace
+
+// The window's state is the application's: focus makes it active, losing focus inactive,
+// minimising sends it to the background and restoring brings it back.
+void DesktopHost::applyWindowEvent(std::uint8_t windowEvent)
+{
+    auto& application = Application::shared();
+    switch (windowEvent) {
+    case SDL_WINDOWEVENT_FOCUS_GAINED:
+        if (application.applicationState() != ApplicationState::Background)
+            application.becomeActive();
+        break;
+    case SDL_WINDOWEVENT_FOCUS_LOST:
+        application.resignActive();
+        break;
+    case SDL_WINDOWEVENT_MINIMIZED:
+    case SDL_WINDOWEVENT_HIDDEN:
+        application.enterBackground();
+        break;
+    case SDL_WINDOWEVENT_RESTORED:
+    case SDL_WINDOWEVENT_SHOWN:
+        if (application.applicationState() == ApplicationState::Background)
+            application.becomeActive();
+        break;
+    default:
+        break;
+    }
+}
 
 struct DesktopHost::Sdl {
     const SdlLibrary& api;
@@ -110,7 +144,12 @@ bool DesktopHost::runFrame()
     while (m_sdl->api.PollEvent(&event)) {
         switch (event.type) {
         case SDL_QUIT:
+            // Closing the window ends the application; the caller saves what must outlive it.
+            Application::shared().terminate();
             return false;
+        case SDL_WINDOWEVENT:
+            applyWindowEvent(event.window.event);
+            break;
         case SDL_MOUSEBUTTONDOWN:
             if (event.button.button == SDL_BUTTON_LEFT) {
                 m_mouseDown = true;
@@ -135,6 +174,11 @@ bool DesktopHost::runFrame()
                 key->insertText(event.text.text);
             break;
         case SDL_KEYDOWN:
+            if (isShakeKey(event.key.keysym)) {
+                if (auto key = Window::keyWindow())
+                    key->motionEnded(Motion::Shake);
+                break;
+            }
             if (auto key = Window::keyWindow()) {
                 if (event.key.keysym.sym == SDLK_BACKSPACE)
                     key->deleteBackward();
@@ -187,8 +231,19 @@ std::optional<std::string> DesktopHost::run(const Options& options)
             return error;
     }
     while (runFrame()) {
+        if (options.snapshotWhen) {
+            if (auto path = options.snapshotWhen()) {
+                auto image = m_renderer.snapshot();
+                if (!image || !image->writePng(*path))
+                    return "could not write " + path->string();
+            }
+        }
         if (options.maxFrames > 0 && m_frames >= options.maxFrames)
             break;
+        if (options.shouldStop && options.shouldStop()) {
+            Application::shared().terminate();
+            break;
+        }
         // Sleep until the next frame is due: soon while drawing, else until input or a timer.
         auto wait = kFrameInterval;
         if (!m_renderer.needsFrame()) {

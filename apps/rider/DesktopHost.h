@@ -4,8 +4,9 @@
 // runs the main run loop, redraws what changed and presents it; mouse presses become touches and
 // keys become text for the first responder. SDL's software renderer copies the frames to the
 // window, on every video driver, so no GL library is loaded. With SDL's offscreen video driver
-// (SDL_VIDEODRIVER=offscreen) it runs without a display. Main thread only; the real clock
-// drives it.
+// (SDL_VIDEODRIVER=offscreen) it runs without a display. The window's focus, minimising and
+// closing drive the application's lifecycle; Ctrl+Shift+S shakes the device. Main thread only;
+// the real clock drives it.
 //
 //   tavo::app::DesktopHost host;
 //   if (auto error = host.open()) { ...no display... }
@@ -15,6 +16,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -28,6 +30,10 @@ public:
         int maxFrames { 0 };
         // Write the last frame here when stopping.
         std::optional<std::filesystem::path> snapshotAtExit;
+        // Asked after each frame: true stops the run (a termination signal, say).
+        std::function<bool()> shouldStop {};
+        // Asked after each frame: where to write this frame, when it should be kept.
+        std::function<std::optional<std::filesystem::path>()> snapshotWhen {};
     };
 
     DesktopHost();
@@ -43,6 +49,8 @@ public:
     bool runFrame();
 
     int framesRun() const { return m_frames; }
+    // Applies a window event (SDL_WINDOWEVENT_*) to the application's lifecycle.
+    static void applyWindowEvent(std::uint8_t windowEvent);
     // SDL's id of the open window (0 before open()), for tests that read what it shows.
     std::uint32_t windowIdForTesting() const;
     const platform::Renderer& renderer() const { return m_renderer; }

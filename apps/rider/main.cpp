@@ -18,7 +18,11 @@
 #include "platform/location/Location.h"
 #include "platform/location/LocationSource.h"
 #include "platform/ui/Screen.h"
+#include "rider/Analytics/RQAnalyticsEventComponents.h"
+#include "rider/App/RQAppDelegateRider.h"
 #include "rider/App/RQDeepLinks.h"
+#include "rider/App/RQPanelNavigationViewController.h"
+#include "rider/App/RQSplashViewController.h"
 #include "rider/Models/RQAppVersionRider.h"
 #include "rider/Models/RQRider.h"
 
@@ -26,6 +30,8 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <functional>
 #include <iostream>
 #include <memory>
 #include <optional>
@@ -50,6 +56,8 @@ constexpr const char* kUsage = R"(usage: tavo-rider [options] [LINK]
   --headless --script F   run the screen script F without a display (see apps/rider/HeadlessScript.h)
   --frames N              desktop: stop after N frames
   --snapshot F            desktop: write the last frame to the PNG file F when stopping
+  --root-snapshots D      desktop: write a PNG of each root screen the window shows to the
+                          directory D (01-splash.png, 02-panel.png, ...)
   --screen WxH            the screen's size in points (375x667 by default)
   --version               print the version and exit
   --help                  print this and exit
@@ -64,6 +72,7 @@ struct Arguments {
     std::optional<std::string> script;
     int frames { 0 };
     std::optional<std::string> snapshot;
+    std::optional<std::string> snapshotsOnRootChange;
     std::optional<platform::Size> screen;
     std::optional<std::string> dataDir;
     platform::Coordinate2D location { kDefaultDeviceCoordinate };
@@ -132,7 +141,7 @@ std::optional<Arguments> parseArguments(int argc, char** argv)
     for (int i = 1; i < argc; ++i) {
         std::string_view arg = argv[i];
         const char* value = nullptr;
-        bool takesValue = arg == "--script" || arg == "--frames" || arg == "--snapshot" || arg == "--screen"
+        bool takesValue = arg == "--script" || arg == "--frames" || arg == "--snapshot" || arg == "--root-snapshots" || arg == "--screen"
             || arg == "--data-dir" || arg == "--location" || arg == "--server" || arg == "--token";
         if (takesValue) {
             if (i + 1 >= argc) {
@@ -154,6 +163,8 @@ std::optional<Arguments> parseArguments(int argc, char** argv)
             }
         } else if (arg == "--snapshot") {
             a.snapshot = value;
+        } else if (arg == "--root-snapshots") {
+            a.snapshotsOnRootChange = value;
         } else if (arg == "--screen") {
             if (!(a.screen = parseSize(value))) {
                 std::fprintf(stderr, "tavo-rider: --screen takes WIDTHxHEIGHT, as 375x667\n");
@@ -338,7 +349,60 @@ int runScript(const Arguments& arguments)
     return 0;
 }
 
-int runDesktop(const Arguments& arguments)
+// The path of the current root screen's snapshot in `directory` (numbered in order of the
+// screens): written with the first frame that shows it, so that a short-lived one is kept too,
+// and again once it has settled, should it stay that long.
+std::function<std::optional<std::filesystem::path>()> rootChangeSnapshots(
+    std::shared_ptr<rider::RQAppDelegateRider> delegate, std::filesystem::path directory)
+{
+    constexpr int kSettleFrames = 40;
+    std::filesystem::create_directories(directory);
+    struct State {
+        std::shared_ptr<platform::ViewController> root;
+        int framesSinceChange { 0 };
+        std::filesystem::path path;
+        int count { 0 };
+    };
+    return [delegate = std::move(delegate), directory = std::move(directory), state = State {}]() mutable
+               -> std::optional<std::filesystem::path> {
+        auto root = delegate->rootViewController();
+        if (root != state.root) {
+            state.root = root;
+            state.framesSinceChange = 0;
+            std::string name = "screen";
+            if (std::dynamic_pointer_cast<rider::RQSplashViewController>(root))
+                name = "splash";
+            else if (std::dynamic_pointer_cast<rider::RQPanelNavigationViewController>(root))
+                name = "panel";
+            char prefix[8];
+            std::snprintf(prefix, sizeof prefix, "%02d-", ++state.count);
+            state.path = directory / (prefix + name + ".png");
+            std::fprintf(stderr, "tavo-rider: root screen %s\n", name.c_str());
+            // The frame just drawn already shows it.
+            return root ? std::optional(state.path) : std::nullopt;
+        }
+        if (!root)
+            return std::nullopt;
+        ++state.framesSinceChange;
+        if (state.framesSinceChange == kSettleFrames)
+            return state.path;
+        return std::nullopt;
+    };
+}
+
+// The launch options of a run that starts with a link: the link as the URL it was opened with.
+platform::Json launchOptions(const Arguments& arguments)
+{
+    auto options = platform::Json::object();
+    if (arguments.link)
+        options[rider::kRQLaunchOptionsURLKey] = *arguments.link;
+    return options;
+}
+
+// The rider's screens in a desktop window: the application's delegate launches the shell (its
+// window with the root container, at the splash or the welcome screen), links of later starts
+// reach it as opened URLs, and closing the window ends the run.
+int runDesktop(const Arguments& arguments, tavo::app::TerminationSignals& signals)
 {
     tavo::app::DesktopHost host;
     if (auto error = host.open()) {
@@ -348,18 +412,31 @@ int runDesktop(const Arguments& arguments)
     }
     DispatchEndpoint endpoint(arguments);
     composeApplication(arguments, endpoint);
-    auto headless = tavo::app::HeadlessRider::create(stdout, [] { });
-    headless->start();
-    RunLinks links(arguments, stdout);
-    auto window = tavo::app::SampleTree::makeWindow();
-    tavo::app::DesktopHost::Options options;
-    options.maxFrames = arguments.frames;
+    auto delegate = rider::RQAppDelegateRider::create();
+    auto options = launchOptions(arguments);
+    delegate->applicationDidFinishLaunchingWithOptions(&options);
+    if (arguments.link)
+        delegate->applicationOpenURL(*arguments.link, std::nullopt);
+    std::string error;
+    auto listener = tavo::app::LinkHandoff::listen(tavo::app::LinkHandoff::socketPath(platform::dataDirectory()),
+        [&delegate](const std::string& link) { delegate->applicationOpenURL(link, std::nullopt); }, &error);
+    if (!listener)
+        std::fprintf(stderr, "tavo-rider: links of later starts will not arrive: %s\n", error.c_str());
+    bool stopRequested = false;
+    signals.watch([&stopRequested] { stopRequested = true; });
+    tavo::app::DesktopHost::Options hostOptions;
+    hostOptions.maxFrames = arguments.frames;
+    hostOptions.shouldStop = [&stopRequested] { return stopRequested; };
     if (arguments.snapshot)
-        options.snapshotAtExit = *arguments.snapshot;
-    if (auto error = host.run(options)) {
-        std::fprintf(stderr, "tavo-rider: %s\n", error->c_str());
+        hostOptions.snapshotAtExit = *arguments.snapshot;
+    if (arguments.snapshotsOnRootChange)
+        hostOptions.snapshotWhen = rootChangeSnapshots(delegate, *arguments.snapshotsOnRootChange);
+    if (auto runError = host.run(hostOptions)) {
+        std::fprintf(stderr, "tavo-rider: %s\n", runError->c_str());
         return 1;
     }
+    // What must outlive the run: the settings and the rider's stored state.
+    platform::Application::shared().terminate();
     platform::UserDefaults::standard().synchronize();
     return 0;
 }
@@ -393,5 +470,5 @@ int main(int argc, char** argv)
     }
     if (arguments->headless)
         return arguments->script ? runScript(*arguments) : runRider(*arguments, signals);
-    return runDesktop(*arguments);
+    return runDesktop(*arguments, signals);
 }

@@ -105,9 +105,18 @@ public:
     // What the user lets remote notifications show; the host (or a test) says, none at first.
     RemoteNotificationTypes enabledRemoteNotificationTypes() const { return m_enabledRemoteNotificationTypes; }
     void setEnabledRemoteNotificationTypes(RemoteNotificationTypes types) { m_enabledRemoteNotificationTypes = types; }
-    // Asks to receive remote notifications of `types`; the host registers with its push service.
-    // Every request is remembered for tests, in order.
-    void registerForRemoteNotifications(RemoteNotificationTypes types) { m_remoteNotificationRegistrations.push_back(types); }
+    // Asks to receive remote notifications of `types`; the host registers with its push service
+    // (the registrar the application sets answers). Every request is remembered for tests, in order.
+    void registerForRemoteNotifications(RemoteNotificationTypes types)
+    {
+        m_remoteNotificationRegistrations.push_back(types);
+        if (m_remoteNotificationRegistrar)
+            m_remoteNotificationRegistrar(types);
+    }
+    void setRemoteNotificationRegistrar(std::function<void(RemoteNotificationTypes)> registrar)
+    {
+        m_remoteNotificationRegistrar = std::move(registrar);
+    }
     const std::vector<RemoteNotificationTypes>& remoteNotificationRegistrationsForTesting() const
     {
         return m_remoteNotificationRegistrations;
@@ -132,6 +141,7 @@ private:
     std::vector<std::string> m_openedURLs;
     RemoteNotificationTypes m_enabledRemoteNotificationTypes { kRemoteNotificationTypeNone };
     std::vector<RemoteNotificationTypes> m_remoteNotificationRegistrations;
+    std::function<void(RemoteNotificationTypes)> m_remoteNotificationRegistrar;
 };
 
 } // namespace platform
