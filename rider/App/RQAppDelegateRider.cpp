@@ -9,7 +9,6 @@
 #include "rider/App/RQLocalNotificationHelper.h"
 #include "rider/App/RQPanelNavigationViewController.h"
 #include "rider/App/RQPushNotifications.h"
-#include "rider/App/RQRemoteNotificationHandler.h"
 #include "rider/App/RQRootContainerViewControllerRider.h"
 #include "rider/App/RQSplashViewController.h"
 #include "rider/App/RQURLCache.h"
@@ -146,7 +145,7 @@ bool RQAppDelegateRider::applicationDidFinishLaunchingWithOptions(const platform
     if (launchOptions) {
         const auto* payload = platform::jsonFind(*launchOptions, kRQLaunchOptionsRemoteNotificationKey);
         if (payload && payload->is_object())
-            RQRemoteNotificationHandler::processRemoteNotificationWithApplicationState(
+            m_rootContainerViewController->processRemoteNotificationWithApplicationState(
                 platform::ApplicationState::Background, *payload);
     }
     if (analytics().trackSessionStart)
@@ -222,7 +221,7 @@ void RQAppDelegateRider::applicationDidEnterBackground()
 bool RQAppDelegateRider::applicationOpenURL(const std::string& url, const std::optional<std::string>& sourceApplication)
 {
     RQAppDelegate::applicationOpenURL(url, sourceApplication);
-    return m_deepLinks.handleDeepLinkWithURL(url, sourceApplication);
+    return m_rootContainerViewController->handleDeepLinkWithURL(url, sourceApplication);
 }
 
 void RQAppDelegateRider::applicationDidRegisterUserNotificationSettings()
@@ -254,7 +253,7 @@ void RQAppDelegateRider::applicationDidFailToRegisterForRemoteNotificationsWithE
 void RQAppDelegateRider::applicationDidReceiveRemoteNotification(const platform::Json& userInfo)
 {
     RQAppDelegate::applicationDidReceiveRemoteNotification(userInfo);
-    RQRemoteNotificationHandler::processRemoteNotificationWithApplicationState(
+    m_rootContainerViewController->processRemoteNotificationWithApplicationState(
         platform::Application::shared().applicationState(), userInfo);
 }
 

@@ -17,7 +17,6 @@
 #include "platform/foundation/Error.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "rider/App/RQAppDelegate.h"
-#include "rider/App/RQDeepLinks.h"
 #include "rider/App/RQLaunchComponents.h"
 
 #include <memory>
@@ -69,7 +68,6 @@ public:
     {
         return m_rootContainerViewController;
     }
-    RQDeepLinkHandler& deepLinks() { return m_deepLinks; }
     // The root container's current root screen.
     std::shared_ptr<platform::ViewController> rootViewController() const;
 
@@ -83,7 +81,6 @@ private:
     std::optional<platform::TimePoint> m_sessionStartDate;
     bool m_keyboardVisible { false };
     std::shared_ptr<RQRootContainerViewControllerRider> m_rootContainerViewController;
-    RQDeepLinkHandler m_deepLinks;
     platform::ObserverToken m_becomeActiveObservation;
     platform::ObserverToken m_enterForegroundObservation;
     platform::ObserverToken m_enterBackgroundObservation;
