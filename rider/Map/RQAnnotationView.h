@@ -36,7 +36,7 @@ public:
     const std::shared_ptr<RQAnnotation>& annotation() const { return m_annotation; }
     virtual void setAnnotation(std::shared_ptr<RQAnnotation> annotation) { m_annotation = std::move(annotation); }
 
-    // The view's picture, also shown by imageView().
+    // The view's picture, also shown by imageView() (below every other subview).
     const std::shared_ptr<const platform::Image>& image() const { return m_image; }
     // With a picture: the view takes its size (origin kept), the image view fills it and the
     // rendered image is announced. None only clears the picture.

@@ -33,7 +33,10 @@ public:
 
 class RQPickupLocationAnnotationView : public RQAnnotationView {
 public:
-    // Builds the look for the pin's type.
+    // A view with the look of the pin's type.
+    static std::shared_ptr<RQPickupLocationAnnotationView> create(
+        const std::shared_ptr<RQPickupLocationAnnotation>& annotation, std::string reuseIdentifier);
+    // Through create(): the look needs the view to be shared first.
     RQPickupLocationAnnotationView(std::shared_ptr<RQPickupLocationAnnotation> annotation, std::string reuseIdentifier);
     ~RQPickupLocationAnnotationView() override;
 

@@ -15,6 +15,7 @@
 #include "platform/foundation/Clock.h"
 
 #include <memory>
+#include <utility>
 
 namespace rider {
 
@@ -54,6 +55,9 @@ private:
     void updateStaticPosition();
 
     std::weak_ptr<RQMapController> m_mapController;
+    // The angle last asked of the controller: where the marker stands once each turn ends,
+    // whichever way the back-end draws it.
+    float m_angle { 0 };
 };
 
 } // namespace rider
