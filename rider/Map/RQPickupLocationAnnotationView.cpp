@@ -87,7 +87,7 @@ void RQPickupLocationAnnotationView::updateViewWithAnnotation(const std::shared_
         break;
     case kRQPickupLocationAnnotationTypeDropoffFareQuote: {
         setImage(nullptr);
-        m_fareQuoteView = std::make_shared<RQFareQuoteView>();
+        m_fareQuoteView = RQFareQuoteView::create();
         addSubview(m_fareQuoteView);
         const platform::Rect frame = this->frame();
         setFrame({ frame.x(), frame.y(), m_fareQuoteView->width(), m_fareQuoteView->height() });
@@ -111,7 +111,7 @@ void RQPickupLocationAnnotationView::updateViewWithAnnotation(const std::shared_
 
 void RQPickupLocationAnnotationView::addEtaSpinnerWithTitle(const std::optional<std::string>& title)
 {
-    m_etaSpinnerView = std::make_shared<RQEtaSpinnerView>(platform::Rect { 5.75, 5.75, 30.5, 30.5 });
+    m_etaSpinnerView = RQEtaSpinnerView::create({ 5.75, 5.75, 30.5, 30.5 });
     alignFrame(*m_etaSpinnerView);
     m_etaSpinnerView->setEta(title, true, false);
     m_etaSpinnerView->setEtaSpinnerMode(0);

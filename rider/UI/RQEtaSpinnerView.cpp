@@ -15,13 +15,19 @@ RQEtaSpinnerView::RQEtaSpinnerView(const platform::Rect& frame)
     setFrame(frame);
     m_spinnerView->setStyle(platform::ActivityIndicatorView::Style::White);
     m_spinnerView->startAnimating();
-    addSubview(m_spinnerView);
     m_label->setFont(platform::Font::system(9, platform::FontWeight::Bold));
     m_label->setTextColor(platform::Color::white());
     m_label->setTextAlignment(platform::TextAlignment::Center);
     m_label->setNumberOfLines(2);
-    addSubview(m_label);
     setIsAccessibilityElement(true);
+}
+
+std::shared_ptr<RQEtaSpinnerView> RQEtaSpinnerView::create(const platform::Rect& frame)
+{
+    auto view = std::make_shared<RQEtaSpinnerView>(frame);
+    view->addSubview(view->m_spinnerView);
+    view->addSubview(view->m_label);
+    return view;
 }
 
 RQEtaSpinnerView::~RQEtaSpinnerView() = default;

@@ -19,6 +19,8 @@ namespace rider {
 
 class RQEtaSpinnerView : public platform::View {
 public:
+    static std::shared_ptr<RQEtaSpinnerView> create(const platform::Rect& frame);
+    // Through create(): the parts need the view to be shared first.
     explicit RQEtaSpinnerView(const platform::Rect& frame);
     ~RQEtaSpinnerView() override;
 

@@ -30,8 +30,14 @@ RQFareQuoteView::RQFareQuoteView()
     m_tagLineLabel->setFont(platform::Font::system(11));
     m_tagLineLabel->setTextColor(platform::Color::white());
     m_tagLineLabel->setTextAlignment(platform::TextAlignment::Center);
-    addSubview(m_fareQuoteLabel);
-    addSubview(m_tagLineLabel);
+}
+
+std::shared_ptr<RQFareQuoteView> RQFareQuoteView::create()
+{
+    auto view = std::make_shared<RQFareQuoteView>();
+    view->addSubview(view->m_fareQuoteLabel);
+    view->addSubview(view->m_tagLineLabel);
+    return view;
 }
 
 RQFareQuoteView::~RQFareQuoteView() = default;

@@ -19,6 +19,8 @@ class RQFareQuoteView : public platform::View {
 public:
     static constexpr double kHeight = 68;
 
+    static std::shared_ptr<RQFareQuoteView> create();
+    // Through create(): the labels need the view to be shared first.
     RQFareQuoteView();
     ~RQFareQuoteView() override;
 
