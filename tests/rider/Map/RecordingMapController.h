@@ -63,6 +63,11 @@ public:
         m_region.center = center;
         ++cameraMoves;
     }
+    void setRegion(const platform::CoordinateRegion& region) override
+    {
+        RQMapController::setRegion(region);
+        m_region = region;
+    }
     void setRegion(const platform::CoordinateRegion& region, platform::Duration duration) override
     {
         RQMapController::setRegion(region, duration);
