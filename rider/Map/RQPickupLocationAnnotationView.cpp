@@ -16,6 +16,7 @@
 #include "platform/ui/ActivityIndicatorView.h"
 #include "platform/ui/Control.h"
 #include "platform/ui/ShapeLayer.h"
+#include "platform/ui/Transaction.h"
 
 #include <charconv>
 
@@ -124,13 +125,18 @@ void RQPickupLocationAnnotationView::addRingStatus(const platform::Color& color)
 {
     if (!m_circleLayer) {
         auto ring = platform::ShapeLayer::create();
+        ring->setFrame(bounds());
         ring->setPath(platform::Path::ellipse(m_etaSpinnerView ? m_etaSpinnerView->frame() : platform::Rect {}));
         ring->setFillColor(platform::Color::clear());
         ring->setLineWidth(1.5);
         layer()->addSublayer(ring);
         m_circleLayer = ring;
     }
+    // The ring takes its colour at once: a pin's picture is flattened right after.
+    platform::Transaction::begin();
+    platform::Transaction::setDisableActions(true);
     std::static_pointer_cast<platform::ShapeLayer>(m_circleLayer)->setStrokeColor(color);
+    platform::Transaction::commit();
 }
 
 void RQPickupLocationAnnotationView::addAnnotationButton()
@@ -164,6 +170,7 @@ void RQPickupLocationAnnotationView::buttonPressed()
 std::shared_ptr<const platform::Image> RQPickupLocationAnnotationView::renderedImage() const
 {
     auto& self = const_cast<RQPickupLocationAnnotationView&>(*this);
+    self.layoutIfNeeded();
     // The spinning element would freeze mid-turn in a still picture.
     std::shared_ptr<platform::View> spinner = m_etaSpinnerView ? m_etaSpinnerView->spinnerView() : nullptr;
     const bool spinnerWasHidden = spinner && spinner->isHidden();

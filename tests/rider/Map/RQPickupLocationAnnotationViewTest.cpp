@@ -7,11 +7,13 @@
 #include "platform/foundation/DateFormatter.h"
 #include "platform/foundation/Locale.h"
 #include "platform/foundation/NotificationCenter.h"
+#include "platform/graphics/Context.h"
 #include "platform/graphics/Image.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/ImageView.h"
 
 #include "support/PlatformTest.h"
+#include "support/Snapshots.h"
 
 #include <gtest/gtest.h>
 
@@ -178,6 +180,27 @@ TEST_F(RQPickupLocationAnnotationViewTest, ClearingTheImageNeitherResizesNorAnno
     EXPECT_EQ(view->frame().size, (platform::Size { 10, 20 }));
     EXPECT_EQ(announcements, 1);
     EXPECT_EQ(view->renderedImage(), nullptr);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(RQPickupLocationAnnotationViewTest, RendersTheEtaAndFareQuotePins)
+{
+    auto eta = RQPickupLocationAnnotationView::create(pin(kRQPickupLocationAnnotationTypePickupEta, "4 min"), "id");
+    auto fare = RQPickupLocationAnnotationView::create(pin(kRQPickupLocationAnnotationTypeDropoffFareQuote), "id");
+    fare->updateFareQuoteWithAnnotation(pin(kRQPickupLocationAnnotationTypeDropoffFareQuote));
+    const auto etaImage = eta->renderedImage();
+    const auto fareImage = fare->renderedImage();
+    ASSERT_TRUE(etaImage && fareImage);
+    const platform::Size size { etaImage->size().width + fareImage->size().width + 30, std::max(etaImage->size().height, fareImage->size().height) + 20 };
+    const auto sheet = platform::Image::draw(size, 2, [&](platform::Context& context) {
+        context.fillRect(context.bounds(), platform::Color::white());
+        context.drawImage(*etaImage, { { 10, 10 }, etaImage->size() });
+        context.drawImage(*fareImage, { { 20 + etaImage->size().width, 10 }, fareImage->size() });
+    });
+    tavo::test::expectLooksLike(*sheet, TAVO_SOURCE_DIR "/tests/rider/Map/snapshots", "pins.png");
 }
 
 } // namespace

@@ -14,12 +14,15 @@
 
 #include "platform/foundation/Json.h"
 #include "platform/foundation/NotificationCenter.h"
+#include "platform/graphics/Image.h"
 #include "platform/ui/Control.h"
+#include "platform/ui/Renderer.h"
 #include "platform/ui/GestureRecognizer.h"
 #include "platform/ui/Touch.h"
 
 #include "RecordingMapController.h"
 #include "support/PlatformTest.h"
+#include "support/Snapshots.h"
 
 #include <gtest/gtest.h>
 
@@ -477,6 +480,38 @@ TEST_F(RQRequestMapViewTest, TheCentreButtonFollowsTrackingAndPadding)
 
     button->sendActionsForControlEvents(platform::ControlEvent::TouchUpInside);
     EXPECT_EQ(delegate->events, std::vector<std::string> { "centre" });
+}
+
+} // namespace
+
+namespace {
+
+// A vehicle seen from above, drawn here: vehicle pictures come from the service.
+constexpr std::string_view kVehicleSvg = R"(<svg xmlns="http://www.w3.org/2000/svg" width="20" height="40" viewBox="0 0 20 40">
+  <rect x="2" y="2" width="16" height="36" rx="6" fill="#09091a"/>
+  <rect x="4" y="9" width="12" height="7" rx="2" fill="#8fa3bf"/>
+  <rect x="4" y="28" width="12" height="5" rx="2" fill="#8fa3bf"/>
+</svg>)";
+
+TEST_F(RQRequestMapViewTest, LooksLikeAMapWithPinsVehiclesAndARoute)
+{
+    RQRequestMapView::setMapControllerFactory(nullptr);
+    auto view = makeMapView();
+    auto controller = view->mapController();
+    controller->setCenterCoordinate({ 37.7749, -122.4194 }, 15, 0ms);
+    view->showPickupAnnotation(pin(kRQPickupLocationAnnotationTypePickupEta, { 37.7760, -122.4215 }, "4 min"), false);
+    view->showDropoffAnnotation(pin(kRQPickupLocationAnnotationTypeDropoff, { 37.7725, -122.4160 }));
+    controller->displayRouteLine({ { 37.7760, -122.4215 }, { 37.7745, -122.4215 }, { 37.7745, -122.4160 }, { 37.7725, -122.4160 } },
+        RQRoutePathStyle::Solid);
+    const auto now = platform::Clock::current().millisecondsSince1970();
+    view->applyVehiclePaths({ { "a", { pointAt(now, { 37.7770, -122.4180 }) } }, { "b", { pointAt(now, { 37.7735, -122.4230 }) } } }, 8);
+    const auto vehicleImage = platform::Image::fromData(kVehicleSvg, 2);
+    for (const auto& vehicle : view->vehicleAnnotations())
+        controller->viewForAnnotation(vehicle)->setImage(vehicleImage);
+    view->setShowsCenterOnTripButton(true);
+    clock().advance(1s);
+    view->layoutIfNeeded();
+    tavo::test::expectLooksLike(*platform::Renderer::renderView(*view), TAVO_SOURCE_DIR "/tests/rider/Map/snapshots", "request_map.png");
 }
 
 } // namespace
