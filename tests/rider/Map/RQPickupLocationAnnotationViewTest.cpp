@@ -1,4 +1,5 @@
 #include "rider/Map/RQAnnotation.h"
+#include "rider/Map/RQGridImage.h"
 #include "rider/Map/RQPickupLocationAnnotationView.h"
 #include "rider/Models/RQLocation.h"
 #include "rider/UI/RQEtaSpinnerView.h"
@@ -201,6 +202,21 @@ TEST_F(RQPickupLocationAnnotationViewTest, RendersTheEtaAndFareQuotePins)
         context.drawImage(*fareImage, { { 20 + etaImage->size().width, 10 }, fareImage->size() });
     });
     tavo::test::expectLooksLike(*sheet, TAVO_SOURCE_DIR "/tests/rider/Map/snapshots", "pins.png");
+}
+
+} // namespace
+
+namespace {
+
+TEST(RQGridImageTest, ThePictureFollowsTheScreenHeight)
+{
+    const std::pair<double, const char*> cases[] = {
+        { 568, "DefaultGrid-568h" }, { 667, "DefaultGrid-667h" }, { 736, "DefaultGrid-736h" }, { 480, "DefaultGrid" }, { 812, "DefaultGrid" },
+    };
+    for (const auto& [height, name] : cases) {
+        EXPECT_EQ(rq_gridImageName(height), name) << height;
+        EXPECT_TRUE(platform::Image::named(name)) << name;
+    }
 }
 
 } // namespace
