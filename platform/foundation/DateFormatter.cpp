@@ -129,4 +129,18 @@ std::string DateFormatter::string(double secondsSince1970, std::string pattern, 
         .stringFromDate(secondsSince1970);
 }
 
+std::string DateFormatter::shortTimePattern(const std::string& localeIdentifier)
+{
+    std::unique_ptr<icu::DateFormat> format(
+        icu::DateFormat::createTimeInstance(icu::DateFormat::kShort, icu::Locale(localeIdentifier.c_str())));
+    auto* simple = dynamic_cast<icu::SimpleDateFormat*>(format.get());
+    if (!simple)
+        return "HH:mm";
+    icu::UnicodeString pattern;
+    simple->toPattern(pattern);
+    std::string result;
+    pattern.toUTF8String(result);
+    return result;
+}
+
 } // namespace platform

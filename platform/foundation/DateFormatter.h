@@ -45,6 +45,9 @@ public:
         std::string localeIdentifier = "en_US_POSIX",
         std::optional<std::string> timeZoneIdentifier = std::nullopt);
 
+    // The locale's ICU pattern for a time without a date in the short style ("h:mm a" in en_US).
+    static std::string shortTimePattern(const std::string& localeIdentifier);
+
 private:
     struct Impl; // Owns the ICU formatter and the mutex that serialises its use.
     std::unique_ptr<Impl> m_impl;

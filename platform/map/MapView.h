@@ -109,12 +109,13 @@ public:
 
     // Gestures (the delegate hears of each step). Pan drags the map under the finger by the
     // translation since it began; pinch zooms by `scale` (since it began) about the focal point;
-    // the wheel zooms by `steps` (half a level each) about the pointer.
+    // the wheel zooms by `steps` (half a level each) about the pointer. A subclass that zooms by
+    // its own rules takes over pinch and double tap.
     void pan(GesturePhase, Point translation);
-    void pinch(GesturePhase, double scale, Point focalPoint);
+    virtual void pinch(GesturePhase, double scale, Point focalPoint);
     void wheel(double steps, Point location);
     void tap(Point);
-    void doubleTap(Point);
+    virtual void doubleTap(Point);
     void twoFingerTap(Point focalPoint);
     void longPress(Point);
     bool gesturesInProgress() const { return m_panning || m_pinching; }

@@ -141,7 +141,7 @@ public:
     virtual void setMapPadding(const platform::EdgeInsets& padding) { m_mapPadding = padding; }
     // Nothing for the current padding; otherwise setMapPadding() at once or inside an animation of
     // 0.2 seconds.
-    void setMapPadding(const platform::EdgeInsets& padding, bool animated);
+    virtual void setMapPadding(const platform::EdgeInsets& padding, bool animated);
     // Insets that camera fitting takes off its padding.
     virtual platform::EdgeInsets additionalCenteringPadding() const { return m_additionalCenteringPadding; }
     virtual void setAdditionalCenteringPadding(const platform::EdgeInsets& insets) { m_additionalCenteringPadding = insets; }

@@ -1,0 +1,54 @@
+#include "rider/UI/RQEtaSpinnerView.h"
+
+#include "rider/UI/RQColor.h"
+
+#include "platform/graphics/Font.h"
+#include "platform/ui/ActivityIndicatorView.h"
+#include "platform/ui/Label.h"
+
+namespace rider {
+
+RQEtaSpinnerView::RQEtaSpinnerView(const platform::Rect& frame)
+    : m_spinnerView(std::make_shared<platform::ActivityIndicatorView>())
+    , m_label(platform::Label::create())
+{
+    setFrame(frame);
+    m_spinnerView->setStyle(platform::ActivityIndicatorView::Style::White);
+    m_spinnerView->startAnimating();
+    m_label->setFont(platform::Font::system(9, platform::FontWeight::Bold));
+    m_label->setTextColor(platform::Color::white());
+    m_label->setTextAlignment(platform::TextAlignment::Center);
+    m_label->setNumberOfLines(2);
+    setIsAccessibilityElement(true);
+}
+
+std::shared_ptr<RQEtaSpinnerView> RQEtaSpinnerView::create(const platform::Rect& frame)
+{
+    auto view = std::make_shared<RQEtaSpinnerView>(frame);
+    view->addSubview(view->m_spinnerView);
+    view->addSubview(view->m_label);
+    return view;
+}
+
+RQEtaSpinnerView::~RQEtaSpinnerView() = default;
+
+void RQEtaSpinnerView::setEta(std::optional<std::string> eta, bool /*animated*/, bool isTime)
+{
+    m_eta = std::move(eta);
+    m_isTime = isTime;
+    m_label->setText(m_eta.value_or(""));
+    m_label->setHidden(!m_eta);
+    m_spinnerView->setHidden(m_eta.has_value());
+    setAccessibilityLabel(m_eta);
+    setAccessibilityValue(m_eta);
+    setNeedsLayout();
+}
+
+void RQEtaSpinnerView::layoutSubviews()
+{
+    View::layoutSubviews();
+    m_spinnerView->setCenter({ bounds().midX(), bounds().midY() });
+    m_label->setFrame(bounds());
+}
+
+} // namespace rider

@@ -1,0 +1,517 @@
+#include "rider/Map/RQRequestMapView.h"
+
+#include "rider/Map/RQAnnotation.h"
+#include "rider/Map/RQGoogleMapController.h"
+#include "rider/Map/RQMapKitMapController.h"
+#include "rider/Map/RQRealTimeAnnotationView.h"
+#include "rider/Models/RQAppConfigRider.h"
+#include "rider/Models/RQDriver.h"
+#include "rider/Models/RQLocation.h"
+#include "rider/Models/RQLogSink.h"
+#include "rider/Models/RQVehiclePathPoint.h"
+#include "rider/UI/RQButton.h"
+#include "rider/UI/RQEtaSpinnerView.h"
+
+#include "platform/foundation/Json.h"
+#include "platform/foundation/NotificationCenter.h"
+#include "platform/graphics/Image.h"
+#include "platform/ui/Control.h"
+#include "platform/ui/Renderer.h"
+#include "platform/ui/GestureRecognizer.h"
+#include "platform/ui/Touch.h"
+
+#include "RecordingMapController.h"
+#include "support/PlatformTest.h"
+#include "support/Snapshots.h"
+
+#include <gtest/gtest.h>
+
+using namespace rider;
+using namespace std::chrono_literals;
+using platform::Coordinate2D;
+using tavo::test::RecordingMapController;
+
+namespace {
+
+std::vector<std::string> gLogLines;
+
+void recordLine(std::string_view line)
+{
+    gLogLines.emplace_back(line);
+}
+
+class RecordingDelegate final : public RQRequestMapViewDelegate {
+public:
+    void didClickCenterButton(RQRequestMapView&) override { events.push_back("centre"); }
+    void mapRegionDidBeginChange(RQRequestMapView&) override { events.push_back("region-begin"); }
+    void mapRegionDidEndChange(RQRequestMapView&) override { events.push_back("region-end"); }
+    void mapZoomDidBeginChange(RQRequestMapView&) override { events.push_back("zoom-begin"); }
+    void mapZoomDidEndChange(RQRequestMapView&) override { events.push_back("zoom-end"); }
+    void requestMapViewDidSelectFareQuoteAnnotation(RQRequestMapView&, const std::shared_ptr<RQPickupLocationAnnotation>&) override
+    {
+        events.push_back("fare-quote");
+    }
+    std::vector<std::string> events;
+};
+
+std::shared_ptr<RQVehiclePathPoint> pointAt(std::int64_t epoch, Coordinate2D coordinate)
+{
+    auto point = std::make_shared<RQVehiclePathPoint>();
+    point->setEpoch(epoch);
+    point->setLocationCoordinate2D(coordinate);
+    point->setCourse(0);
+    return point;
+}
+
+std::shared_ptr<RQPickupLocationAnnotation> pin(std::int32_t type, Coordinate2D at, std::optional<std::string> eta = "4 min")
+{
+    auto annotation = std::make_shared<RQPickupLocationAnnotation>(RQLocation::create(at, std::nullopt));
+    annotation->setType(type);
+    annotation->setEtaString(std::move(eta));
+    return annotation;
+}
+
+void announceConfigChange(std::vector<std::string> keys)
+{
+    platform::NotificationCenter::defaultCenter().post(
+        kAppConfigRiderPropChangedNotification, nullptr, platform::Json { { kAppConfigRiderPropChangedKey, keys } });
+}
+
+class RQRequestMapViewTest : public tavo::test::PlatformTest {
+protected:
+    void SetUp() override
+    {
+        PlatformTest::SetUp();
+        gLogLines.clear();
+        m_previousSink = RQSetLogLineSink(recordLine);
+        RQAppConfigRider::sharedInstance()->setMapEngine("Google");
+        RQRequestMapView::setMapControllerFactory([this](RQMapEngine engine) {
+            engines.push_back(engine);
+            auto controller = std::make_shared<RecordingMapController>();
+            controllers.push_back(controller);
+            return controller;
+        });
+    }
+    void TearDown() override
+    {
+        RQRequestMapView::setMapControllerFactory(nullptr);
+        RQSetLogLineSink(m_previousSink);
+        PlatformTest::TearDown();
+    }
+
+    std::shared_ptr<RQRequestMapView> makeMapView()
+    {
+        auto view = RQRequestMapView::create({ 0, 0, 320, 480 }, 20);
+        view->setDelegate(delegate);
+        return view;
+    }
+    RecordingMapController& controller() { return *controllers.back(); }
+
+    std::vector<RQMapEngine> engines;
+    std::vector<std::shared_ptr<RecordingMapController>> controllers;
+    std::shared_ptr<RecordingDelegate> delegate { std::make_shared<RecordingDelegate>() };
+
+private:
+    RQLogLineSink m_previousSink { nullptr };
+};
+
+// MARK: The engine
+
+TEST_F(RQRequestMapViewTest, UsesTheConfiguredEngineAndTheTiledMapForAnythingElse)
+{
+    struct Case {
+        std::optional<std::string> setting;
+        RQMapEngine engine;
+        std::string line;
+    };
+    const Case cases[] = {
+        { "Google", RQMapEngine::Google, "map engine is now Google Maps" },
+        { "Apple", RQMapEngine::Apple, "map engine is now Apple MapKit Maps" },
+        { "apple", RQMapEngine::Google, "unknown map engine apple, defaulting to Google Maps" },
+        { "", RQMapEngine::Google, "unknown map engine , defaulting to Google Maps" },
+        { std::nullopt, RQMapEngine::Google, "unknown map engine (null), defaulting to Google Maps" },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.setting.value_or("(none)"));
+        RQAppConfigRider::sharedInstance()->setMapEngine(c.setting);
+        engines.clear();
+        gLogLines.clear();
+        auto view = makeMapView();
+        EXPECT_EQ(engines, std::vector<RQMapEngine> { c.engine });
+        EXPECT_EQ(gLogLines, std::vector<std::string> { c.line });
+        // The map reaches above the view by the padding and lies below everything else.
+        const auto mapView = view->mapController()->mapView();
+        EXPECT_EQ(mapView->frame(), (platform::Rect { 0, -20, 320, 500 }));
+        EXPECT_EQ(view->subviews().front(), mapView);
+        EXPECT_TRUE(view->mapController()->showsUserLocation());
+    }
+}
+
+TEST_F(RQRequestMapViewTest, SwapsTheEngineLiveCarryingTheMapContentOver)
+{
+    auto view = makeMapView();
+    auto& first = controller();
+    const auto pickup = pin(kRQPickupLocationAnnotationTypePickupEta, { 37.77, -122.42 });
+    view->showPickupAnnotation(pickup);
+    view->applyVehiclePaths({ { "v1", { pointAt(platform::Clock::current().millisecondsSince1970(), { 37.78, -122.41 }) } } }, 8);
+    auto vehicleView = std::dynamic_pointer_cast<RQRealTimeAnnotationView>(first.viewForAnnotation(view->driverAnnotation()));
+    ASSERT_TRUE(vehicleView && vehicleView->isAnimating());
+    first.setShowsUserLocation(false);
+    first.setMapPadding({ 64, 0, 120, 0 });
+    first.setRegion({ { 48.85, 2.35 }, { 0.1, 0.1 } }, {});
+    const auto firstMapView = first.mapView();
+
+    // Another setting changed: nothing happens.
+    announceConfigChange({ "geocodeService" });
+    EXPECT_EQ(controllers.size(), 1u);
+    EXPECT_TRUE(delegate->events.empty());
+    // The engine setting announced but kept: no new controller, but the screen re-reads the camera.
+    announceConfigChange({ "mapEngine" });
+    EXPECT_EQ(controllers.size(), 1u);
+    EXPECT_EQ(delegate->events, std::vector<std::string> { "region-end" });
+
+    RQAppConfigRider::sharedInstance()->setMapEngine("Apple");
+    announceConfigChange({ "pingInterval", "mapEngine" });
+    ASSERT_EQ(controllers.size(), 2u);
+    EXPECT_EQ(engines.back(), RQMapEngine::Apple);
+    auto& second = controller();
+    EXPECT_EQ(view->mapController().get(), &second);
+    EXPECT_EQ(second.region(), (platform::CoordinateRegion { { 48.85, 2.35 }, { 0.1, 0.1 } }));
+    EXPECT_FALSE(second.showsUserLocation());
+    EXPECT_EQ(second.mapPadding(), (platform::EdgeInsets { 64, 0, 120, 0 }));
+    EXPECT_FALSE(firstMapView->superview());
+    EXPECT_EQ(view->subviews().front(), second.mapView());
+    EXPECT_TRUE(first.annotations().empty());
+    EXPECT_EQ(second.annotations().size(), 2u);
+    // The vehicle now moves on the new map, with a new view; the old view was stopped.
+    EXPECT_FALSE(vehicleView->isAnimating());
+    auto movedView = std::dynamic_pointer_cast<RQRealTimeAnnotationView>(second.viewForAnnotation(view->driverAnnotation()));
+    ASSERT_TRUE(movedView);
+    EXPECT_EQ(movedView->mapController().get(), &second);
+    EXPECT_EQ(delegate->events.back(), "region-end");
+}
+
+TEST_F(RQRequestMapViewTest, SwapsBetweenTheRealEngines)
+{
+    RQRequestMapView::setMapControllerFactory(nullptr);
+    auto view = makeMapView();
+    EXPECT_TRUE(std::dynamic_pointer_cast<RQGoogleMapController>(view->mapController()));
+    view->showPickupAnnotation(pin(kRQPickupLocationAnnotationTypePickup, { 37.77, -122.42 }));
+    view->mapController()->setRegion({ { 37.77, -122.42 }, { 0.05, 0.05 } });
+    const auto before = view->mapController()->region();
+
+    RQAppConfigRider::sharedInstance()->setMapEngine("Apple");
+    announceConfigChange({ "mapEngine" });
+    EXPECT_TRUE(std::dynamic_pointer_cast<RQMapKitMapController>(view->mapController()));
+    // Each engine fits the region to its own view and padding: the same place, within a tenth of it.
+    EXPECT_NEAR(view->mapController()->region().center.latitude, before.center.latitude, before.span.latitudeDelta / 10);
+    EXPECT_NEAR(view->mapController()->region().center.longitude, before.center.longitude, before.span.longitudeDelta / 10);
+    ASSERT_EQ(view->mapController()->annotations().size(), 1u);
+    EXPECT_EQ(view->mapController()->annotations().front(), view->pickupAnnotation());
+    EXPECT_TRUE(view->mapController()->viewForAnnotation(view->pickupAnnotation()));
+}
+
+// MARK: Vehicles
+
+TEST_F(RQRequestMapViewTest, ReconcilesVehiclesWithFades)
+{
+    auto view = makeMapView();
+    const auto now = platform::Clock::current().millisecondsSince1970();
+    view->applyVehiclePaths({ { "a", { pointAt(now, { 1, 1 }) } }, { "b", { pointAt(now, { 2, 2 }) } } }, 8);
+    ASSERT_EQ(controller().annotations().size(), 2u);
+    EXPECT_EQ(controller().addedAnimated, (std::vector<bool> { false, false }));
+    // Each appears from transparent, at once, then fades in.
+    ASSERT_EQ(controller().fades.size(), 4u);
+    EXPECT_EQ(controller().fades[0].toOpacity, 0);
+    EXPECT_EQ(controller().fades[0].duration, 0ms);
+    EXPECT_EQ(controller().fades[1].toOpacity, 1);
+    EXPECT_EQ(controller().fades[1].duration, 200ms);
+    EXPECT_FALSE(view->driverAnnotation());
+    controller().fades.clear();
+
+    const auto a = view->vehicleAnnotations().front();
+    view->applyVehiclePaths({ { "a", { pointAt(now + 1000, { 1.5, 1.5 }) } } }, 8);
+    EXPECT_EQ(view->driverAnnotation(), a); // the same object, with the new point
+    EXPECT_EQ(a->pathPoints().back()->epoch(), now + 1000);
+    // b fades out over 0.2 s and only then leaves the map.
+    ASSERT_EQ(controller().fades.size(), 1u);
+    EXPECT_EQ(controller().fades[0].toOpacity, 0);
+    EXPECT_EQ(controller().fades[0].duration, 200ms);
+    EXPECT_EQ(controller().annotations().size(), 2u);
+    controller().finishFades();
+    EXPECT_EQ(controller().annotations(), (RQAnnotationList { a }));
+
+    // Another product: every vehicle of the old one goes, the new ones come.
+    view->applyVehiclePaths({ { "c", { pointAt(now, { 3, 3 }) } } }, 9);
+    controller().finishFades();
+    ASSERT_EQ(controller().annotations().size(), 1u);
+    EXPECT_EQ(view->driverAnnotation()->vehicleUuid(), "c");
+    EXPECT_EQ(view->driverAnnotation()->vehicleViewId(), 9);
+
+    // None listed: all fade out.
+    view->applyVehiclePaths({}, 9);
+    controller().finishFades();
+    EXPECT_TRUE(controller().annotations().empty());
+    EXPECT_TRUE(view->vehicleAnnotations().empty());
+}
+
+TEST_F(RQRequestMapViewTest, AVehicleWithoutPositionIsNotShown)
+{
+    auto view = makeMapView();
+    view->applyVehiclePaths({ { "a", {} } }, 8);
+    EXPECT_TRUE(controller().annotations().empty());
+    EXPECT_TRUE(view->vehicleAnnotations().empty());
+}
+
+TEST_F(RQRequestMapViewTest, ShowsTheAssignedDriverAlone)
+{
+    auto view = makeMapView();
+    const auto now = platform::Clock::current().millisecondsSince1970();
+    view->applyVehiclePaths({ { "a", { pointAt(now, { 1, 1 }) } }, { "b", { pointAt(now, { 2, 2 }) } } }, 8);
+    auto driver = std::make_shared<RQDriver>();
+    driver->setLocation(RQLocation::create({ 37.5, -122.5 }, std::nullopt));
+    view->updateWithDriver(driver, std::nullopt, std::nullopt, 8);
+    controller().finishFades();
+
+    const auto shown = view->driverAnnotation();
+    ASSERT_TRUE(shown);
+    EXPECT_EQ(shown->vehicleUuid(), "0000");
+    ASSERT_EQ(shown->pathPoints().size(), 1u);
+    EXPECT_EQ(shown->pathPoints()[0]->locationCoordinate2D(), (Coordinate2D { 37.5, -122.5 }));
+    EXPECT_EQ(shown->pathPoints()[0]->course(), 0);
+    EXPECT_EQ(shown->pathPoints()[0]->epoch(), now);
+    EXPECT_EQ(controller().annotations(), (RQAnnotationList { shown }));
+    // The driver's vehicle is drawn below the pins.
+    EXPECT_TRUE(controller().viewForAnnotation(shown)->showsBehindOtherAnnotations());
+
+    view->clearDrivers();
+    EXPECT_TRUE(controller().annotations().empty());
+    EXPECT_FALSE(view->driverAnnotation());
+}
+
+// MARK: Pins
+
+TEST_F(RQRequestMapViewTest, APickupPinAtTheSameLocationUpdatesInPlace)
+{
+    auto view = makeMapView();
+    const auto first = pin(kRQPickupLocationAnnotationTypePickupEta, { 37.77, -122.42 }, "4 min");
+    view->showPickupAnnotation(first);
+    const auto pinView = std::dynamic_pointer_cast<RQPickupLocationAnnotationView>(controller().viewForAnnotation(first));
+    ASSERT_TRUE(pinView);
+
+    view->showPickupAnnotation(pin(kRQPickupLocationAnnotationTypePickupEta, { 37.77, -122.42 }, "6 min"));
+    EXPECT_EQ(view->pickupAnnotation(), first);
+    EXPECT_EQ(first->etaString(), "6 min");
+    EXPECT_EQ(pinView->etaSpinnerView()->eta(), "6 min");
+    EXPECT_EQ(controller().annotations().size(), 1u);
+
+    const auto moved = pin(kRQPickupLocationAnnotationTypePickupEta, { 37.78, -122.42 });
+    view->showPickupAnnotation(moved, false);
+    EXPECT_EQ(view->pickupAnnotation(), moved);
+    EXPECT_EQ(controller().annotations(), (RQAnnotationList { moved }));
+    EXPECT_EQ(controller().addedAnimated, (std::vector<bool> { true, false }));
+}
+
+TEST_F(RQRequestMapViewTest, ADropoffPinChangingTypeInPlaceIsReplacedWithoutAnimation)
+{
+    auto view = makeMapView();
+    const auto first = pin(kRQPickupLocationAnnotationTypeDropoff, { 37.7, -122.4 });
+    view->showDropoffAnnotation(first);
+    const auto fare = pin(kRQPickupLocationAnnotationTypeDropoffFareQuote, { 37.7, -122.4 });
+    view->showDropoffAnnotation(fare);
+    EXPECT_EQ(view->dropoffAnnotation(), fare);
+    EXPECT_EQ(controller().addedAnimated, (std::vector<bool> { true, false }));
+    const auto pinView = std::dynamic_pointer_cast<RQPickupLocationAnnotationView>(controller().viewForAnnotation(fare));
+    ASSERT_TRUE(pinView);
+    EXPECT_EQ(pinView->reuseIdentifier(), "dropoff_annotation_view_fare_quote");
+
+    view->clearPins();
+    EXPECT_TRUE(controller().annotations().empty());
+    EXPECT_FALSE(view->dropoffAnnotation());
+    EXPECT_EQ(controller().routeLineClears, 1);
+}
+
+TEST_F(RQRequestMapViewTest, TappingAnEtaPinTogglesMinutesAndClockTime)
+{
+    auto view = makeMapView();
+    const auto pickup = pin(kRQPickupLocationAnnotationTypePickupEta, { 37.77, -122.42 }, "4 min");
+    view->showPickupAnnotation(pickup);
+    const auto pinView = std::dynamic_pointer_cast<RQPickupLocationAnnotationView>(controller().viewForAnnotation(pickup));
+    ASSERT_TRUE(pinView && pinView->button());
+
+    pinView->button()->sendActionsForControlEvents(platform::ControlEvent::TouchUpInside);
+    EXPECT_TRUE(pickup->isShowingTime());
+    EXPECT_NE(pinView->etaSpinnerView()->eta(), "4 min");
+    pinView->button()->sendActionsForControlEvents(platform::ControlEvent::TouchUpInside);
+    EXPECT_FALSE(pickup->isShowingTime());
+    EXPECT_EQ(pinView->etaSpinnerView()->eta(), "4 min");
+    EXPECT_EQ(view->pickupAnnotation(), pickup);
+    // Deselected at once, and once more half a second later.
+    EXPECT_EQ(controller().deselected.size(), 2u);
+    clock().advance(500ms);
+    EXPECT_EQ(controller().deselected.size(), 4u);
+}
+
+TEST_F(RQRequestMapViewTest, SelectingAFareQuoteOnlyReachesTheDelegate)
+{
+    auto view = makeMapView();
+    const auto fare = pin(kRQPickupLocationAnnotationTypeDropoffFareQuote, { 37.7, -122.4 });
+    view->showDropoffAnnotation(fare);
+    const auto annotationsBefore = controller().annotations();
+    view->mapControllerDidSelectAnnotationView(controller(), controller().viewForAnnotation(fare));
+    EXPECT_EQ(delegate->events, std::vector<std::string> { "fare-quote" });
+    EXPECT_EQ(controller().annotations(), annotationsBefore);
+
+    // A screen that does not handle the fare quote is simply not told.
+    view->setDelegate(std::make_shared<RQRequestMapViewDelegate>());
+    view->mapControllerDidSelectAnnotationView(controller(), controller().viewForAnnotation(fare));
+}
+
+// MARK: Camera reports
+
+TEST_F(RQRequestMapViewTest, DebouncesTheEndOfRegionAndZoomChanges)
+{
+    auto view = makeMapView();
+    auto& c = controller();
+    view->mapControllerRegionDidChange(c, false);
+    view->mapControllerRegionDidChange(c, false); // still the same change
+    view->mapControllerRegionDidEndChange(c, false);
+    clock().advance(300ms);
+    view->mapControllerRegionDidChange(c, false);
+    view->mapControllerRegionDidEndChange(c, false);
+    clock().advance(499ms);
+    EXPECT_EQ(delegate->events, (std::vector<std::string> { "region-begin", "region-begin" }));
+    clock().advance(1ms);
+    EXPECT_EQ(delegate->events, (std::vector<std::string> { "region-begin", "region-begin", "region-end" }));
+
+    delegate->events.clear();
+    view->mapControllerZoomDidChange(c, false);
+    view->mapControllerZoomDidEndChange(c, false);
+    view->mapControllerZoomDidEndChange(c, false); // no change running: ignored
+    clock().advance(1s);
+    EXPECT_EQ(delegate->events, (std::vector<std::string> { "zoom-begin", "zoom-end" }));
+}
+
+TEST_F(RQRequestMapViewTest, ForwardsEveryChangeAsABeginningWhenAsked)
+{
+    auto view = makeMapView();
+    view->setForwardsAllRegionChanges(true);
+    view->mapControllerRegionDidChange(controller(), false);
+    view->mapControllerRegionDidChange(controller(), false);
+    EXPECT_EQ(delegate->events, (std::vector<std::string> { "region-begin", "region-begin" }));
+}
+
+TEST_F(RQRequestMapViewTest, AMoveOfItsOwnReportsAnEndButNoBeginning)
+{
+    auto view = makeMapView();
+    // The back-end reports the move while it is being asked for it.
+    struct ReportingController : RecordingMapController {
+        using RecordingMapController::setCenterCoordinate;
+        void setCenterCoordinate(Coordinate2D center, platform::Duration duration) override
+        {
+            RecordingMapController::setCenterCoordinate(center, duration);
+            if (auto d = delegate())
+                d->mapControllerRegionDidChange(*this, true);
+        }
+    };
+    RQRequestMapView::setMapControllerFactory([](RQMapEngine) { return std::make_shared<ReportingController>(); });
+    view = makeMapView();
+    view->setCenterWithCoordinate({ 1, 2 });
+    EXPECT_TRUE(view->locationWillChangeFromTouch());
+    view->mapControllerRegionDidEndChange(*view->mapController(), true);
+    clock().advance(500ms);
+    EXPECT_EQ(delegate->events, std::vector<std::string> { "region-end" });
+}
+
+TEST_F(RQRequestMapViewTest, APickupLocationAlreadyInTheCentreDoesNotMoveTheCamera)
+{
+    auto view = makeMapView();
+    controller().setCenterCoordinate({ 37.77, -122.42 }, 0ms);
+    const int moves = controller().cameraMoves;
+    view->setPickupLocation(RQLocation::create({ 37.77, -122.42 }, std::nullopt));
+    EXPECT_EQ(controller().cameraMoves, moves);
+    view->setPickupLocation(RQLocation::create({ 37.78, -122.42 }, std::nullopt));
+    EXPECT_EQ(controller().cameraMoves, moves + 1);
+    EXPECT_EQ(controller().centerCoordinate(), (Coordinate2D { 37.78, -122.42 }));
+}
+
+TEST_F(RQRequestMapViewTest, NoReportOutlivesTheView)
+{
+    auto view = makeMapView();
+    auto controllerKept = controllers.back();
+    view->mapControllerRegionDidChange(*controllerKept, false);
+    view->mapControllerRegionDidEndChange(*controllerKept, false);
+    view->mapControllerZoomDidChange(*controllerKept, false);
+    view->mapControllerZoomDidEndChange(*controllerKept, false);
+    delegate->events.clear();
+    view.reset();
+    clock().advance(1s);
+    EXPECT_TRUE(delegate->events.empty());
+    EXPECT_FALSE(controllerKept->delegate());
+}
+
+// MARK: The centre-on-trip button and tracking
+
+TEST_F(RQRequestMapViewTest, TheCentreButtonFollowsTrackingAndPadding)
+{
+    auto view = makeMapView();
+    const auto& button = view->centerMapOnTripButton();
+    EXPECT_EQ(button->alpha(), 0);
+    EXPECT_EQ(button->frame(), (platform::Rect { 260, 0, 60, 60 }));
+    view->setCenterButtonDistanceFromBottom(0);
+    EXPECT_EQ(button->frame().maxY(), view->bounds().maxY());
+    view->setMapPadding({ 0, 0, 100, 0 }, false);
+    EXPECT_EQ(controller().mapPadding().bottom, 100);
+    EXPECT_EQ(button->frame().maxY(), 480 - 100);
+
+    view->setUserTrackingEnabled(true);
+    EXPECT_FALSE(view->showsCenterOnTripButton());
+    // A touch on the map ends tracking but leaves the button as it was.
+    platform::Touch touch(1, { 10, 10 }, clock().now(), nullptr);
+    EXPECT_TRUE(view->gestureRecognizerShouldReceiveTouch(*view->mapController()->mapView()->gestureRecognizers().front(), touch));
+    EXPECT_FALSE(view->isUserTrackingEnabled());
+    EXPECT_FALSE(view->showsCenterOnTripButton());
+
+    view->setUserTrackingEnabled(true);
+    view->setUserTrackingEnabled(false);
+    EXPECT_TRUE(view->showsCenterOnTripButton());
+    clock().advance(1s);
+    EXPECT_EQ(button->alpha(), 1);
+
+    button->sendActionsForControlEvents(platform::ControlEvent::TouchUpInside);
+    EXPECT_EQ(delegate->events, std::vector<std::string> { "centre" });
+}
+
+} // namespace
+
+namespace {
+
+// A vehicle seen from above, drawn here: vehicle pictures come from the service.
+constexpr std::string_view kVehicleSvg = R"(<svg xmlns="http://www.w3.org/2000/svg" width="20" height="40" viewBox="0 0 20 40">
+  <rect x="2" y="2" width="16" height="36" rx="6" fill="#09091a"/>
+  <rect x="4" y="9" width="12" height="7" rx="2" fill="#8fa3bf"/>
+  <rect x="4" y="28" width="12" height="5" rx="2" fill="#8fa3bf"/>
+</svg>)";
+
+TEST_F(RQRequestMapViewTest, LooksLikeAMapWithPinsVehiclesAndARoute)
+{
+    RQRequestMapView::setMapControllerFactory(nullptr);
+    auto view = makeMapView();
+    auto controller = view->mapController();
+    controller->setCenterCoordinate({ 37.7749, -122.4194 }, 15, 0ms);
+    view->showPickupAnnotation(pin(kRQPickupLocationAnnotationTypePickupEta, { 37.7760, -122.4215 }, "4 min"), false);
+    view->showDropoffAnnotation(pin(kRQPickupLocationAnnotationTypeDropoff, { 37.7725, -122.4160 }));
+    controller->displayRouteLine({ { 37.7760, -122.4215 }, { 37.7745, -122.4215 }, { 37.7745, -122.4160 }, { 37.7725, -122.4160 } },
+        RQRoutePathStyle::Solid);
+    const auto now = platform::Clock::current().millisecondsSince1970();
+    view->applyVehiclePaths({ { "a", { pointAt(now, { 37.7770, -122.4180 }) } }, { "b", { pointAt(now, { 37.7735, -122.4230 }) } } }, 8);
+    const auto vehicleImage = platform::Image::fromData(kVehicleSvg, 2);
+    for (const auto& vehicle : view->vehicleAnnotations())
+        controller->viewForAnnotation(vehicle)->setImage(vehicleImage);
+    view->setShowsCenterOnTripButton(true);
+    clock().advance(1s);
+    view->layoutIfNeeded();
+    tavo::test::expectLooksLike(*platform::Renderer::renderView(*view), TAVO_SOURCE_DIR "/tests/rider/Map/snapshots", "request_map.png");
+}
+
+} // namespace
