@@ -452,6 +452,7 @@ TEST_F(RQGoogleMapControllerTest, InChinaTheControllerDrawsItsOwnLocationDot)
 {
     const Coordinate2D beijing { 39.9042, 116.4074 };
     RQUserLocation::sharedInstance()->setFakeLocation(platform::Location(start));
+    EXPECT_FALSE(controller->showsUserLocation());
     controller->setShowsUserLocation(true);
     EXPECT_TRUE(map().showsUserLocation());
     EXPECT_FALSE(controller->ownLocationDot());
