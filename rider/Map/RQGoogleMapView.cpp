@@ -55,6 +55,8 @@ RQGoogleMapView::RQGoogleMapView(const platform::Rect& frame)
     , m_relay(std::make_shared<Relay>(*this))
 {
     setMode(platform::map::MapMode::Marker);
+    // The rider's dot shows only once the program asks for it.
+    setShowsUserLocation(false);
     setDelegate(m_relay);
 }
 

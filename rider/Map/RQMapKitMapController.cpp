@@ -19,6 +19,8 @@ using platform::Coordinate2D;
 using platform::CoordinateRegion;
 using platform::Duration;
 
+constexpr double kWholeZoomTolerance = 1e-3;
+
 bool isAnimated(Duration d)
 {
     return d > Duration::zero();
@@ -87,7 +89,9 @@ void RQMapKitMapController::setCenterCoordinate(Coordinate2D center, RQMapZoomLe
     RQMapController::setCenterCoordinate(center, zoomLevel, duration);
     const double width = m_mapView->bounds().size.width;
     const double height = m_mapView->bounds().size.height;
-    const auto currentZoom = static_cast<RQMapZoomLevel>(RQMapZoomLevelForLongitudeDelta(m_mapView->region(), width));
+    // Cut to a whole level, forgiving the rounding of a region shown at exactly that level.
+    const auto currentZoom
+        = static_cast<RQMapZoomLevel>(RQMapZoomLevelForLongitudeDelta(m_mapView->region(), width) + kWholeZoomTolerance);
     const bool keepsZoom = zoomLevel == kRQMapKeepZoomLevel;
     if (sameCenter && (keepsZoom || zoomLevel == currentZoom))
         return;
@@ -198,6 +202,7 @@ void RQMapKitMapController::moveAnnotation(const std::shared_ptr<RQAnnotation>& 
     auto slide = std::make_shared<AdditivePositionAnimation>(
         "position", platform::Point { from.x - p.x, from.y - p.y }, platform::Point { 0, 0 });
     slide->setDuration(duration);
+    slide->setTimingFunction(platform::TimingFunction::linear());
     slide->setFillMode(platform::FillMode::Forwards);
     view->layer()->addAnimation(slide, "positionAnimation");
     if (view->showsBehindOtherAnnotations()) {
@@ -216,6 +221,7 @@ void RQMapKitMapController::rotateAnnotation(
     auto turn = platform::BasicAnimation::create(
         "transform.rotation.z", static_cast<double>(fromAngle), static_cast<double>(toAngle));
     turn->setDuration(duration);
+    turn->setTimingFunction(platform::TimingFunction::linear());
     view->layer()->addAnimation(turn, "transform.rotation.z");
 }
 

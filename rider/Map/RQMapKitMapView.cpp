@@ -56,6 +56,8 @@ RQMapKitMapView::RQMapKitMapView(const platform::Rect& frame)
 {
     // View mode: the engine's own zoom is off and padding does not move the centre.
     setMode(platform::map::MapMode::View);
+    // The rider's dot shows only once the program asks for it.
+    setShowsUserLocation(false);
     setDelegate(m_relay);
 }
 
