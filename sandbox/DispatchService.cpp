@@ -1,4 +1,5 @@
 #include "sandbox/DispatchService.h"
+#include "sandbox/PlaceService.h"
 
 #include "platform/foundation/Digest.h"
 #include "sandbox/PingContent.h"
@@ -414,10 +415,16 @@ Outcome fareSplitInvite(Call& call)
     return Outcome::ok();
 }
 
-Outcome locationSearch(Call&)
+Outcome locationSearch(Call& call)
 {
     Outcome outcome = Outcome::ok(false);
     outcome.entries["locations"] = Json::array();
+    std::optional<std::string> query;
+    if (auto it = call.message.find("query"); it != call.message.end() && it->is_string())
+        query = it->get<std::string>();
+    static const Json kNoTypes = Json::array();
+    auto types = call.message.find("searchTypes");
+    outcome.entries.update(PlaceService {}.dispatchLocationSearch(query, types != call.message.end() ? *types : kNoTypes));
     return outcome;
 }
 

@@ -32,6 +32,10 @@ public:
     // value, when it had one.
     PlaceAnswer answer(const std::string& path, const std::map<std::string, std::string>& parameters,
         const std::optional<std::string>& headerToken) const;
+    // The entries of the dispatch message "LocationSearch": "recent" (the nicknamed places),
+    // "nearby" and "places" (those whose title or address holds the query, ignoring case), each
+    // only when `searchTypes` names it, as places in the ping's form.
+    platform::Json dispatchLocationSearch(const std::optional<std::string>& query, const platform::Json& searchTypes) const;
 };
 
 } // namespace tavo::sandbox
