@@ -222,6 +222,12 @@ struct SandboxWorld {
     Json pingFor(Rider& rider, const Json& message, std::int64_t nowMs) const
     {
         Json answer = pingAnswer(rider, ContentContext { products, baseUrl, nowMs, pingIntervalMs });
+        auto latitude = message.find("latitude");
+        auto longitude = message.find("longitude");
+        if (latitude != message.end() && longitude != message.end() && latitude->is_number() && longitude->is_number()) {
+            if (auto found = PlaceService {}.reverseGeocode(latitude->get<double>(), longitude->get<double>()))
+                answer["client"]["reverseGeocode"] = *found;
+        }
         if (auto localization = localizationFor(message))
             answer["localization"] = *localization;
         return answer;

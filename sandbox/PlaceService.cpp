@@ -291,6 +291,26 @@ bool names(const Json& types, std::string_view type)
 
 } // namespace
 
+std::optional<Json> PlaceService::reverseGeocode(double latitude, double longitude) const
+{
+    const Place* nearest = nullptr;
+    double nearestMetres = 300;
+    for (const auto& place : kPlaces) {
+        // Metres on a small patch of the sphere: enough for a neighbourhood.
+        constexpr double kMetresPerDegree = 111320;
+        const double dy = (place.latitude - latitude) * kMetresPerDegree;
+        const double dx = (place.longitude - longitude) * kMetresPerDegree * std::cos(latitude * 3.14159265358979 / 180);
+        const double metres = std::hypot(dx, dy);
+        if (metres <= nearestMetres) {
+            nearest = &place;
+            nearestMetres = metres;
+        }
+    }
+    if (!nearest)
+        return std::nullopt;
+    return pingPlaceJson(*nearest);
+}
+
 Json PlaceService::dispatchLocationSearch(const std::optional<std::string>& query, const Json& searchTypes) const
 {
     Json entries = Json::object();

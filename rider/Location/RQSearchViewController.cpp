@@ -283,12 +283,17 @@ std::shared_ptr<RQSearchViewController> RQSearchViewController::create(const RQL
     std::optional<std::int64_t> vehicleViewId, platform::Json noQuerySearchTypes, bool kickOffNoQuerySearch)
 {
     auto screen = std::make_shared<RQSearchViewController>(location, vehicleViewId, std::move(noQuerySearchTypes), kickOffNoQuerySearch);
+    observeKeyboard(screen);
+    return screen;
+}
+
+void RQSearchViewController::observeKeyboard(const std::shared_ptr<RQSearchViewController>& screen)
+{
     auto& center = platform::NotificationCenter::defaultCenter();
     screen->m_keyboardObservers.push_back(center.addObserver(
         platform::kKeyboardWillShowNotification, nullptr, platform::weakMethod(screen.get(), &RQSearchViewController::keyboardWillShow)));
     screen->m_keyboardObservers.push_back(center.addObserver(
         platform::kKeyboardWillHideNotification, nullptr, platform::weakMethod(screen.get(), &RQSearchViewController::keyboardWillHide)));
-    return screen;
 }
 
 RQSearchViewController::RQSearchViewController(const RQLocation& location, std::optional<std::int64_t> vehicleViewId,

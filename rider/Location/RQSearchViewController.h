@@ -178,6 +178,10 @@ public:
     void scrollViewWillBeginDragging(platform::ScrollView&) override;
     void scrollViewDidEndDecelerating(platform::ScrollView&) override;
 
+protected:
+    // Follows the keyboard from now on; create() does it for every screen it makes.
+    static void observeKeyboard(const std::shared_ptr<RQSearchViewController>&);
+
 private:
     void showLoading();
     void removeLoadingOverlay();

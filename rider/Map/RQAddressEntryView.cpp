@@ -326,11 +326,12 @@ void RQAddressEntryViewController::handleDropoffControlTouchUpInside(platform::C
         delegate->addressEntryViewControllerDidSelectDropoffLocationControl(*this, *dropoffAddressControl());
 }
 
-void RQAddressEntryViewController::handlePickupControlAccessoryButtonTouchUpInside(platform::Control& button)
+void RQAddressEntryViewController::handlePickupControlAccessoryButtonTouchUpInside(platform::Control&)
 {
-    // The pickup row's accessory opens destination entry.
+    // The pickup row's accessory opens destination entry: the delegate hears of the accessory,
+    // with the destination row it is about.
     if (auto delegate = m_delegate.lock())
-        delegate->addressEntryViewControllerDidSelectDropoffLocationControl(*this, button);
+        delegate->addressEntryViewControllerDidSelectDropoffLocationAccessory(*this, *dropoffAddressControl());
 }
 
 void RQAddressEntryViewController::handleDropoffControlCancelButtonTouchUpInside(platform::Control&)

@@ -343,6 +343,10 @@ void RQLocationSearchViewController::loadPrefetchedLocations()
             RQSharedAnalyticsRider()->logPickupLocationSearchResponseWithResultCount(count);
             self->registerEvent(1, "search_pickup_suggestions", count);
         }
+        // Predicted places that come after the rider has started typing would replace the
+        // results of what was typed: they show only while the field is empty.
+        if (!self->fieldText().empty())
+            return;
         self->m_searchResults = results;
         self->m_collectionView->reloadData();
         self->m_collectionView->layoutIfNeeded();
@@ -508,8 +512,7 @@ void RQLocationSearchViewController::didSelectItem(platform::CollectionView&, co
             if (!self)
                 return;
             if (!details) {
-                RQAlertController::alertControllerWithTitle(localized("location_search_address_error_title"),
-                    localized("location_search_address_error_content"), 0)->show();
+                self->showAddressError();
                 return;
             }
             self->logLocationSelection(relativeRank, absoluteRank, *details);
@@ -517,8 +520,20 @@ void RQLocationSearchViewController::didSelectItem(platform::CollectionView&, co
         });
         return;
     }
+    if (!platform::isValidCoordinate(result->coordinate())) {
+        // Nowhere to put a pin: the same answer as a place whose details could not be found.
+        showAddressError();
+        return;
+    }
     logLocationSelection(relativeRank, absoluteRank, *result);
     selectLocation(result->locationValue());
+}
+
+void RQLocationSearchViewController::showAddressError()
+{
+    RQAlertController::alertControllerWithTitle(
+        localized("location_search_address_error_title"), localized("location_search_address_error_content"), 0)
+        ->show();
 }
 
 void RQLocationSearchViewController::logLocationSelection(

@@ -127,6 +127,7 @@ private:
     void showSearchingNotice();
     void setNoticeShown(bool shown);
     void selectLocation(const std::shared_ptr<RQLocation>&);
+    void showAddressError();
     void logLocationSelection(std::int64_t relativeRank, std::int64_t absoluteRank, const RQLocationSearchResult&);
     void registerEvent(int type, const std::string& name, std::optional<std::int64_t> valuePosition = std::nullopt);
     void keyboardWillShow(const platform::Notification&);

@@ -1,4 +1,5 @@
 #include "rider/Location/RQSearchViewController.h"
+#include "rider/Location/RQDestinationViewController.h"
 
 #include "LocationSandboxFixture.h"
 #include "rider/Location/RQGoogleGeocodeService.h"
@@ -75,9 +76,16 @@ protected:
 
     void open(bool kickOff, std::optional<std::string> placeholder = std::nullopt)
     {
-        auto here = rider::RQLocation::create(platform::Coordinate2D { 37.7793, -122.4193 }, std::nullopt);
-        screen = RQSearchViewController::create(*here, 8, Json::array({ "recent", "nearby" }), kickOff);
+        screen = RQSearchViewController::create(*here(), 8, Json::array({ "recent", "nearby" }), kickOff);
         screen->setEmptyStatePlaceholderString(placeholder);
+        show();
+    }
+    static std::shared_ptr<rider::RQLocation> here()
+    {
+        return rider::RQLocation::create(platform::Coordinate2D { 37.7793, -122.4193 }, std::nullopt);
+    }
+    void show()
+    {
         screen->setDelegate(recorder);
         window = platform::Window::create();
         window->setRootViewController(screen);
@@ -251,6 +259,20 @@ TEST_F(RQSearchViewControllerTest, WithoutTheSearchTheEmptyStateShowsThePlacehol
     EXPECT_EQ(empty.emptyStatePlaceholderLabel()->alpha(), 1);
     EXPECT_EQ(empty.emptyStatePlaceholderLabel()->text(), "Where to?");
     EXPECT_TRUE(sentSearches().empty());
+}
+
+TEST_F(RQSearchViewControllerTest, TheDestinationSearchAsksForRecentPlacesAtOnce)
+{
+    screen = rider::RQDestinationViewController::create(*here(), 8);
+    show();
+    ASSERT_TRUE(runUntil([&] { return !screen->filteredResultsTypes().empty(); }));
+    EXPECT_EQ(sections(), (Sections { { "recentResults", { "Home", "Work" } } }));
+    auto sent = sentSearches();
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0]["searchTypes"], Json::array({ "recent" }));
+    EXPECT_EQ(screen->filterMode(), 1);
+    EXPECT_EQ(screen->searchBar()->placeholder(),
+        rider::RQSharedLocalizationRider()->localizationForStringKey("enter_dropoff_placeholder"));
 }
 
 TEST_F(RQSearchViewControllerTest, LooksRightWithRecentAndNearbyPlaces)

@@ -198,10 +198,10 @@ TEST_F(RQAddressEntryViewTest, TapsReachTheDelegate)
     entry->setEntryType(6, false, nullptr);
     entry->pickupAddressControl()->sendActionsForControlEvents(platform::ControlEvent::TouchUpInside);
     entry->dropoffAddressControl()->sendActionsForControlEvents(platform::ControlEvent::TouchUpInside);
-    // The pickup row's accessory opens destination entry.
+    // The pickup row's accessory opens destination entry, reported as the accessory it is.
     entry->pickupAddressControl()->accessoryButton()->sendActionsForControlEvents(platform::ControlEvent::TouchUpInside);
     entry->dropoffAddressControl()->cancelButton()->sendActionsForControlEvents(platform::ControlEvent::TouchUpInside);
-    EXPECT_EQ(taps->events, (std::vector<std::string> { "pickup", "dropoff", "dropoff", "clear" }));
+    EXPECT_EQ(taps->events, (std::vector<std::string> { "pickup", "dropoff", "dropoff accessory", "clear" }));
 }
 
 TEST_F(RQAddressEntryViewTest, LooksRightInTheLockedAndOpenStyles)

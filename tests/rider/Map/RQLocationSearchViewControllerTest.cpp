@@ -258,6 +258,22 @@ TEST_F(RQLocationSearchViewControllerTest, FailedDetailsShowTheAddressErrorAndTe
     EXPECT_EQ(screen->searchField()->text(), "coit");
 }
 
+TEST_F(RQLocationSearchViewControllerTest, LatePredictedPlacesLeaveTheTypedResults)
+{
+    sandbox.failNext("/locations/cache/v1/search", fault(sandbox::FaultKind::Hold));
+    search = rider::RQLocationSearch::create(kCivicCenter, "screen-rider");
+    ASSERT_TRUE(sandbox.waitForWaiting("/locations/cache/v1/search", 1));
+    open(1);
+    EXPECT_TRUE(titles().empty());
+    type("coit");
+    advance(300ms);
+    ASSERT_TRUE(runUntil([&] { return titles() == std::vector<std::string> { "Coit Tower" }; }));
+    sandbox.release();
+    ASSERT_TRUE(runUntil([&] { return search->prefetchComplete(); }));
+    runPending();
+    EXPECT_EQ(titles(), std::vector<std::string> { "Coit Tower" });
+}
+
 TEST_F(RQLocationSearchViewControllerTest, CancelClosesThroughTheModalDelegate)
 {
     open(1);
