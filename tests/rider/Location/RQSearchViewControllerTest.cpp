@@ -19,6 +19,7 @@
 #include "platform/ui/Renderer.h"
 #include "platform/ui/TableViewCell.h"
 #include "platform/ui/TextField.h"
+#include "platform/ui/Touch.h"
 #include "platform/ui/Window.h"
 
 #include <gtest/gtest.h>
@@ -214,6 +215,25 @@ TEST_F(RQSearchViewControllerTest, SearchingAsksTheServerAndTheWebGeocoderAndSho
     ASSERT_EQ(recorder->picks.size(), 1u);
     EXPECT_EQ(recorder->picks[0].resultType, "places");
     EXPECT_EQ(recorder->picks[0].location->title(), screen->filteredResults("places")[0]->title());
+}
+
+TEST_F(RQSearchViewControllerTest, TappingTheSearchForRowSearches)
+{
+    open(true);
+    ASSERT_TRUE(runUntil([&] { return !screen->filteredResultsTypes().empty(); }));
+    type("ferry");
+    const auto& row = *screen->searchForQueryButton();
+    EXPECT_EQ(row.queryLabel()->text(),
+        rider::RQSharedLocalizationRider()->localizationForStringKey("search_for") + " \u201Cferry\u201D");
+    EXPECT_EQ(row.frame().minY(), screen->searchBar()->frame().maxY());
+    const auto centre = row.convertPoint({ row.bounds().width() / 2, row.bounds().height() / 2 }, window.get());
+    window->sendTouch(1, platform::TouchPhase::Began, centre);
+    EXPECT_TRUE(row.isActive());
+    window->sendTouch(1, platform::TouchPhase::Ended, centre);
+    EXPECT_FALSE(row.isActive());
+    EXPECT_EQ(screen->searchMode(), 1);
+    ASSERT_TRUE(runUntil([&] { return sentSearches().size() == 2; }));
+    EXPECT_EQ(sentSearches()[1]["query"], "ferry");
 }
 
 TEST_F(RQSearchViewControllerTest, AnEmptySearchStillAsksBothAndShowsNoResults)

@@ -73,9 +73,9 @@ protected:
         ASSERT_TRUE(runUntil([&] { return search->prefetchComplete(); }));
     }
 
-    void open(int mode, bool hideCancel = false)
+    void open(int mode, bool hideCancel = false, std::optional<std::string> query = std::nullopt)
     {
-        screen = RQLocationSearchViewController::create(search, std::nullopt);
+        screen = RQLocationSearchViewController::create(search, std::nullopt, std::move(query));
         screen->setSearchMode(mode);
         screen->setHideCancelButton(hideCancel);
         screen->setDelegate(recorder);
@@ -272,6 +272,32 @@ TEST_F(RQLocationSearchViewControllerTest, LatePredictedPlacesLeaveTheTypedResul
     ASSERT_TRUE(runUntil([&] { return search->prefetchComplete(); }));
     runPending();
     EXPECT_EQ(titles(), std::vector<std::string> { "Coit Tower" });
+}
+
+TEST_F(RQLocationSearchViewControllerTest, TheInitialQueryShowsByThePresentationStyle)
+{
+    struct Case {
+        int style;
+        const char* text;
+        bool selectedAtOnce;
+        bool selectedAfterADelay;
+    };
+    const Case cases[] = {
+        { 0, "", false, false },
+        { 1, "Ferry", false, true },  // selected a moment after the view appears
+        { 2, "Ferry", true, true },   // selected once the view has appeared
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.style);
+        rider::RQAppConfigRider::sharedInstance()->setLocationSearchPresentationStyle(c.style);
+        open(1, false, "Ferry");
+        const auto& field = *screen->searchField();
+        EXPECT_EQ(field.text(), c.text);
+        EXPECT_EQ(field.selectedTextRange().length == 5, c.selectedAtOnce);
+        advance(10ms);
+        EXPECT_EQ(field.selectedTextRange().length == 5, c.selectedAfterADelay);
+        EXPECT_EQ(screen->latestSearchIndex(), 0u); // showing the query searches nothing
+    }
 }
 
 TEST_F(RQLocationSearchViewControllerTest, CancelClosesThroughTheModalDelegate)
