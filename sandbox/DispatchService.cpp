@@ -1,4 +1,5 @@
 #include "sandbox/DispatchService.h"
+#include "sandbox/PlaceService.h"
 
 #include "platform/foundation/Digest.h"
 #include "sandbox/PingContent.h"
@@ -221,6 +222,12 @@ struct SandboxWorld {
     Json pingFor(Rider& rider, const Json& message, std::int64_t nowMs) const
     {
         Json answer = pingAnswer(rider, ContentContext { products, baseUrl, nowMs, pingIntervalMs });
+        auto latitude = message.find("latitude");
+        auto longitude = message.find("longitude");
+        if (latitude != message.end() && longitude != message.end() && latitude->is_number() && longitude->is_number()) {
+            if (auto found = PlaceService {}.reverseGeocode(latitude->get<double>(), longitude->get<double>()))
+                answer["client"]["reverseGeocode"] = *found;
+        }
         if (auto localization = localizationFor(message))
             answer["localization"] = *localization;
         return answer;
@@ -414,10 +421,16 @@ Outcome fareSplitInvite(Call& call)
     return Outcome::ok();
 }
 
-Outcome locationSearch(Call&)
+Outcome locationSearch(Call& call)
 {
     Outcome outcome = Outcome::ok(false);
     outcome.entries["locations"] = Json::array();
+    std::optional<std::string> query;
+    if (auto it = call.message.find("query"); it != call.message.end() && it->is_string())
+        query = it->get<std::string>();
+    static const Json kNoTypes = Json::array();
+    auto types = call.message.find("searchTypes");
+    outcome.entries.update(PlaceService {}.dispatchLocationSearch(query, types != call.message.end() ? *types : kNoTypes));
     return outcome;
 }
 

@@ -271,4 +271,67 @@ PlaceAnswer PlaceService::answer(const std::string& path, const std::map<std::st
     return error(404, "no such endpoint");
 }
 
+namespace {
+
+// A place as the dispatch server's messages carry it.
+Json pingPlaceJson(const Place& place)
+{
+    Json json = { { "id", std::to_string(place.id) }, { "title", place.title }, { "subtitle", place.subtitle },
+        { "latitude", place.latitude }, { "longitude", place.longitude }, { "address", place.shortAddress },
+        { "formattedAddress", place.longAddress }, { "formatted_address", place.longAddress } };
+    if (place.nickname)
+        json["nickname"] = place.nickname;
+    return json;
+}
+
+bool names(const Json& types, std::string_view type)
+{
+    return types.is_array() && std::any_of(types.begin(), types.end(), [&](const Json& t) { return t.is_string() && t.get<std::string>() == type; });
+}
+
+} // namespace
+
+std::optional<Json> PlaceService::reverseGeocode(double latitude, double longitude) const
+{
+    const Place* nearest = nullptr;
+    double nearestMetres = 300;
+    for (const auto& place : kPlaces) {
+        // Metres on a small patch of the sphere: enough for a neighbourhood.
+        constexpr double kMetresPerDegree = 111320;
+        const double dy = (place.latitude - latitude) * kMetresPerDegree;
+        const double dx = (place.longitude - longitude) * kMetresPerDegree * std::cos(latitude * 3.14159265358979 / 180);
+        const double metres = std::hypot(dx, dy);
+        if (metres <= nearestMetres) {
+            nearest = &place;
+            nearestMetres = metres;
+        }
+    }
+    if (!nearest)
+        return std::nullopt;
+    return pingPlaceJson(*nearest);
+}
+
+Json PlaceService::dispatchLocationSearch(const std::optional<std::string>& query, const Json& searchTypes) const
+{
+    Json entries = Json::object();
+    Json recent = Json::array();
+    Json nearby = Json::array();
+    Json places = Json::array();
+    for (const auto& place : kPlaces) {
+        if (place.nickname)
+            recent.push_back(pingPlaceJson(place));
+        else if (!place.reference)
+            nearby.push_back(pingPlaceJson(place));
+        if (query && !query->empty() && (containsIgnoringCase(place.title, *query) || containsIgnoringCase(place.longAddress, *query)))
+            places.push_back(pingPlaceJson(place));
+    }
+    if (names(searchTypes, "recent"))
+        entries["recent"] = recent;
+    if (names(searchTypes, "nearby"))
+        entries["nearby"] = nearby;
+    if (names(searchTypes, "places"))
+        entries["places"] = places;
+    return entries;
+}
+
 } // namespace tavo::sandbox

@@ -32,6 +32,13 @@ public:
     // value, when it had one.
     PlaceAnswer answer(const std::string& path, const std::map<std::string, std::string>& parameters,
         const std::optional<std::string>& headerToken) const;
+    // The entries of the dispatch message "LocationSearch": "recent" (the nicknamed places),
+    // "nearby" and "places" (those whose title or address holds the query, ignoring case), each
+    // only when `searchTypes` names it, as places in the ping's form.
+    // The "reverseGeocode" a ping answer carries for a ping at that point: the nearest place of
+    // the directory within 300 m, in the ping's form; none farther from every place.
+    std::optional<platform::Json> reverseGeocode(double latitude, double longitude) const;
+    platform::Json dispatchLocationSearch(const std::optional<std::string>& query, const platform::Json& searchTypes) const;
 };
 
 } // namespace tavo::sandbox
