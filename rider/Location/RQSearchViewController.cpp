@@ -745,8 +745,13 @@ void RQSearchViewController::removeLoadingOverlay()
     auto loading = std::move(m_loadingView);
     if (!loading)
         return;
-    platform::Animation::animate(kLayoutAnimation, [loading] { loading->setAlpha(0); },
-        [loading](bool) { loading->removeFromSuperview(); });
+    // The overlay's superview keeps it until the fade ends; the blocks must not, or an overlay whose
+    // fade never finishes (the screen went away first) would keep itself alive through them.
+    platform::Animation::animate(kLayoutAnimation, [view = loading.get()] { view->setAlpha(0); },
+        [weak = std::weak_ptr(loading)](bool) {
+            if (auto view = weak.lock())
+                view->removeFromSuperview();
+        });
 }
 
 void RQSearchViewController::updateNetworkActivityIndicator()
