@@ -46,9 +46,6 @@ namespace platform::map {
 
 class TileDiskCache;
 
-// The edge of a tile, in pixels.
-inline constexpr int kTileSize = 256;
-
 struct TileLoaderOptions {
     // With "{z}", "{x}", "{y}" and optionally "{s}" (see TileUrlTemplate).
     std::string urlTemplate;
