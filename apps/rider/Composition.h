@@ -23,11 +23,11 @@ struct CompositionOptions {
     // The base map's tile URL template and the routing service's base URL given for this run
     // (empty: none). Each given one is kept in the user defaults; a run without one uses the kept
     // one, else the fallback (the program's own sandbox's, or none).
-    std::optional<std::string> tilesURLTemplate;
-    std::optional<std::string> routingURL;
-    std::string fallbackTilesURLTemplate;
-    std::string fallbackTilesAttribution;
-    std::string fallbackRoutingURL;
+    std::optional<std::string> tilesURLTemplate {};
+    std::optional<std::string> routingURL {};
+    std::string fallbackTilesURLTemplate {};
+    std::string fallbackTilesAttribution {};
+    std::string fallbackRoutingURL {};
 };
 
 // The user defaults' keys of the kept map settings.
