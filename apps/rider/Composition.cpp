@@ -1,6 +1,7 @@
 #include "Composition.h"
 
 #include "platform/foundation/Json.h"
+#include "platform/foundation/UserDefaults.h"
 #include "rider/Analytics/RQAnalyticsEventComponentsRider.h"
 #include "rider/Analytics/RQInstallAnalytics.h"
 #include "rider/Analytics/RQInstallNetworkMonitoring.h"
@@ -11,6 +12,8 @@
 #include "rider/Developer/RQDeveloper.h"
 #include "rider/Developer/RQFakePingController.h"
 #include "rider/Location/RQUserLocation.h"
+#include "rider/Map/RQMapKitRouting.h"
+#include "rider/Map/RQMapTiles.h"
 #include "rider/Models/RQAppConfigRider.h"
 #include "rider/Models/RQApplicationHooks.h"
 #include "rider/Models/RQCityRider.h"
@@ -26,10 +29,35 @@
 
 namespace tavo::app {
 
+namespace {
+
+// The value given for this run, kept for later runs; else the kept one. None when neither.
+std::optional<std::string> keptSetting(const std::optional<std::string>& given, const char* key)
+{
+    auto& defaults = platform::UserDefaults::standard();
+    if (given) {
+        defaults.setString(*given, key);
+        return given;
+    }
+    return defaults.stringForKey(key);
+}
+
+void composeMap(const CompositionOptions& options)
+{
+    if (auto tiles = keptSetting(options.tilesURLTemplate, kMapTilesURLTemplateKey))
+        rider::RQMapTiles::setURLTemplate(*tiles);
+    else
+        rider::RQMapTiles::setURLTemplate(options.fallbackTilesURLTemplate, options.fallbackTilesAttribution);
+    rider::RQMapKitRouting::setServiceURL(keptSetting(options.routingURL, kRoutingServiceURLKey).value_or(options.fallbackRoutingURL));
+}
+
+} // namespace
+
 void composeRiderApplication(const CompositionOptions& options)
 {
     if (options.dispatchBaseURL)
         rider::RQBaseURL::setBuildBaseURL(*options.dispatchBaseURL);
+    composeMap(options);
 
     // Before anything parses an answer: the shared models make the rider's products and surges.
     rider::RQInstallRiderApplicationHooks();

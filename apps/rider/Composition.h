@@ -20,7 +20,19 @@ struct CompositionOptions {
     // The dispatch endpoint in place of the production one, as a build for another environment
     // has it (redirections and the employee test server then behave as in production).
     std::optional<std::string> dispatchBaseURL;
+    // The base map's tile URL template and the routing service's base URL given for this run
+    // (empty: none). Each given one is kept in the user defaults; a run without one uses the kept
+    // one, else the fallback (the program's own sandbox's, or none).
+    std::optional<std::string> tilesURLTemplate {};
+    std::optional<std::string> routingURL {};
+    std::string fallbackTilesURLTemplate {};
+    std::string fallbackTilesAttribution {};
+    std::string fallbackRoutingURL {};
 };
+
+// The user defaults' keys of the kept map settings.
+inline constexpr const char* kMapTilesURLTemplateKey = "RQMapTilesURLTemplate";
+inline constexpr const char* kRoutingServiceURLKey = "RQRoutingServiceURL";
 
 void composeRiderApplication(const CompositionOptions&);
 

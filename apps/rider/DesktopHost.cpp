@@ -3,6 +3,9 @@
 #include "platform/foundation/Application.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/graphics/Image.h"
+#include "platform/location/Location.h"
+#include "platform/location/LocationSource.h"
+#include "platform/map/MapView.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/Window.h"
 
@@ -30,6 +33,26 @@ bool isShakeKey(const SDL_Keysym& key)
 }
 
 } // namespace
+
+bool DesktopHost::placeDeviceAt(Point screenLocation)
+{
+    auto window = Window::windowAtScreenPoint(screenLocation);
+    if (!window)
+        return false;
+    const Point local = window->layer()->transformToSuperlayer().inverted().apply(screenLocation);
+    // The view under the pointer may be one standing on the map (a pin, a bubble): the map is
+    // then one of its superviews.
+    for (auto view = window->hitTest(local, nullptr); view; view = view->superview()) {
+        if (auto map = std::dynamic_pointer_cast<map::MapView>(view)) {
+            const auto coordinate = map->projection().coordinateForPoint(map->convertPointFrom(local, window.get()));
+            if (!isValidCoordinate(coordinate))
+                return false;
+            LocationSource::shared().pushLocation(Location(coordinate));
+            return true;
+        }
+    }
+    return false;
+}
 
 // The window's state is the application's: focus makes it active, losing focus inactive,
 // minimising sends it to the background and restoring brings it back.
@@ -151,6 +174,9 @@ bool DesktopHost::runFrame()
             applyWindowEvent(event.window.event);
             break;
         case SDL_MOUSEBUTTONDOWN:
+            if (event.button.button == SDL_BUTTON_LEFT && (m_sdl->api.GetModState() & (KMOD_ALT | KMOD_CTRL))
+                && placeDeviceAt(toScreen(event.button.x, event.button.y)))
+                break;
             if (event.button.button == SDL_BUTTON_LEFT) {
                 m_mouseDown = true;
                 Window::sendScreenTouch(

@@ -5,7 +5,8 @@
 // keys become text for the first responder. SDL's software renderer copies the frames to the
 // window, on every video driver, so no GL library is loaded. With SDL's offscreen video driver
 // (SDL_VIDEODRIVER=offscreen) it runs without a display. The window's focus, minimising and
-// closing drive the application's lifecycle; Ctrl+Shift+S shakes the device. Main thread only;
+// closing drive the application's lifecycle; Ctrl+Shift+S shakes the device, and a click with Alt
+// or Ctrl held on a map puts the device there. Main thread only;
 // the real clock drives it.
 //
 //   tavo::app::DesktopHost host;
@@ -51,6 +52,9 @@ public:
     int framesRun() const { return m_frames; }
     // Applies a window event (SDL_WINDOWEVENT_*) to the application's lifecycle.
     static void applyWindowEvent(std::uint8_t windowEvent);
+    // Puts the device's position (the location source's) at the coordinate of the map under the
+    // screen point, as a click with Alt or Ctrl held does. False, changing nothing, off a map.
+    static bool placeDeviceAt(platform::Point screenLocation);
     // SDL's id of the open window (0 before open()), for tests that read what it shows.
     std::uint32_t windowIdForTesting() const;
     const platform::Renderer& renderer() const { return m_renderer; }

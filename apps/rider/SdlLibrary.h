@@ -25,6 +25,7 @@ namespace tavo::app {
     X(DestroyWindow)                                                                                         \
     X(GetCurrentVideoDriver)                                                                                 \
     X(GetError)                                                                                              \
+    X(GetModState)                                                                                           \
     X(GetWindowID)                                                                                           \
     X(GetWindowSize)                                                                                         \
     X(Init)                                                                                                  \

@@ -17,6 +17,7 @@
 #include "platform/foundation/UserDefaults.h"
 #include "platform/location/Location.h"
 #include "platform/location/LocationSource.h"
+#include "platform/map/TileUrlTemplate.h"
 #include "platform/ui/Screen.h"
 #include "rider/Analytics/RQAnalyticsEventComponents.h"
 #include "rider/App/RQAppDelegateRider.h"
@@ -47,6 +48,10 @@ constexpr const char* kUsage = R"(usage: tavo-rider [options] [LINK]
   --server URL            the dispatch server to talk to, as a build for that environment would
                           (by default a sandbox service started inside the program, whose rides
                           move on by themselves every 2 pings)
+  --tiles TEMPLATE        the base map's tiles, as http://host/tiles/{z}/{x}/{y}.png (kept for later
+                          runs; by default the own sandbox's tiles, and none with --server)
+  --routing URL           the base URL of the routing service for driving routes (kept for later
+                          runs; by default the own sandbox's, and none with --server)
   --token TOKEN           store TOKEN as the signed-in rider's token before starting
   --data-dir D            keep the application's files in D
   --location LAT,LON      the device's fixed position in degrees (52.52,13.405 by default)
@@ -78,6 +83,8 @@ struct Arguments {
     platform::Coordinate2D location { kDefaultDeviceCoordinate };
     std::optional<std::string> server;
     std::optional<std::string> token;
+    std::optional<std::string> tiles;
+    std::optional<std::string> routing;
     std::optional<std::string> link;
 };
 
@@ -142,7 +149,8 @@ std::optional<Arguments> parseArguments(int argc, char** argv)
         std::string_view arg = argv[i];
         const char* value = nullptr;
         bool takesValue = arg == "--script" || arg == "--frames" || arg == "--snapshot" || arg == "--root-snapshots" || arg == "--screen"
-            || arg == "--data-dir" || arg == "--location" || arg == "--server" || arg == "--token";
+            || arg == "--data-dir" || arg == "--location" || arg == "--server" || arg == "--token"
+            || arg == "--tiles" || arg == "--routing";
         if (takesValue) {
             if (i + 1 >= argc) {
                 std::fprintf(stderr, "tavo-rider: %s needs a value\n", argv[i]);
@@ -176,6 +184,18 @@ std::optional<Arguments> parseArguments(int argc, char** argv)
                 return std::nullopt;
             }
             a.server = value;
+        } else if (arg == "--tiles") {
+            if (!platform::map::TileUrlTemplate::parse(value)) {
+                std::fprintf(stderr, "tavo-rider: --tiles takes a URL template with {z}, {x} and {y}, as http://127.0.0.1:8000/tiles/{z}/{x}/{y}.png\n");
+                return std::nullopt;
+            }
+            a.tiles = value;
+        } else if (arg == "--routing") {
+            if (!isDispatchBaseURL(value)) {
+                std::fprintf(stderr, "tavo-rider: --routing takes an http or https URL, as http://127.0.0.1:5000\n");
+                return std::nullopt;
+            }
+            a.routing = value;
         } else if (arg == "--token") {
             if (!*value) {
                 std::fprintf(stderr, "tavo-rider: --token takes a non-empty token\n");
@@ -226,6 +246,9 @@ public:
     }
 
     const std::string& url() const { return m_url; }
+    // The own sandbox's map services; none against a server given.
+    std::string tilesURLTemplate() const { return m_sandbox ? m_url + "/tiles/{z}/{x}/{y}.png" : std::string(); }
+    std::string routingURL() const { return m_sandbox ? m_url : std::string(); }
 
     // The token the rider starts with: the one given, else the stored one; against the program's
     // own sandbox a rider of the sandbox when there is neither, so that the run signs in at once.
@@ -252,7 +275,14 @@ private:
 void composeApplication(const Arguments& arguments, const DispatchEndpoint& endpoint)
 {
     setUpDevicePosition(arguments);
-    tavo::app::composeRiderApplication({ .dispatchBaseURL = endpoint.url() });
+    tavo::app::composeRiderApplication({
+        .dispatchBaseURL = endpoint.url(),
+        .tilesURLTemplate = arguments.tiles,
+        .routingURL = arguments.routing,
+        .fallbackTilesURLTemplate = endpoint.tilesURLTemplate(),
+        .fallbackTilesAttribution = endpoint.tilesURLTemplate().empty() ? std::string() : "Sandbox streets",
+        .fallbackRoutingURL = endpoint.routingURL(),
+    });
     if (auto token = endpoint.startingToken(arguments))
         rider::RQSharedRider()->setToken(*token);
 }

@@ -1,9 +1,11 @@
 #include "platform/map/MapView.h"
 
 #include "platform/foundation/RunLoop.h"
+#include "platform/graphics/AttributedString.h"
 #include "platform/graphics/Context.h"
 #include "platform/graphics/Image.h"
 #include "platform/graphics/Path.h"
+#include "platform/graphics/TextLayout.h"
 #include "platform/ui/DisplayLink.h"
 #include "platform/ui/LongPressGestureRecognizer.h"
 #include "platform/ui/PanGestureRecognizer.h"
@@ -324,7 +326,7 @@ void MapView::startFrames()
 
 bool MapView::isAnimating(TimePoint now) const
 {
-    if (m_camera.isAnimating(now) || m_camera.hasPendingAnimations())
+    if (m_tilesFading || m_camera.isAnimating(now) || m_camera.hasPendingAnimations())
         return true;
     return std::any_of(m_markers.begin(), m_markers.end(), [&](const auto& m) { return m->isAnimating(now); });
 }
@@ -646,10 +648,13 @@ MapView::Frame MapView::renderFrame()
         damage = { bounds() };
 
     // Each damaged rect on its own: a rectangular clip is the fast one, and most items miss it.
+    const auto credit = attributionRect();
+    if (full)
+        m_tilesFading = false;
     for (const Rect& area : damage) {
         m_backing->save();
         m_backing->clip(area);
-        drawBase(*m_backing, area, projection);
+        drawBase(*m_backing, area, projection, now);
         for (const PreparedLine* line : lines)
             if (overlaps(line->rect, area))
                 for (const auto& stroke : line->strokes)
@@ -662,12 +667,19 @@ MapView::Frame MapView::renderFrame()
             m_backing->fill(Path::ellipse(*dot), Color::white());
             m_backing->fill(Path::ellipse(dot->insetBy(2.5, 2.5)), kLocationColor);
         }
+        if (credit && overlaps(*credit, area))
+            drawAttribution(*m_backing, *credit);
         m_backing->restore();
+    }
+    // A fading tile brightens in every frame until it is opaque.
+    if (m_tilesFading) {
+        m_fullRedraw = true;
+        startFrames();
     }
     m_drawn = std::move(current);
     m_drawnCamera = shown;
     m_drawnViewport = size;
-    m_fullRedraw = false;
+    m_fullRedraw = m_tilesFading;
     frame.full = full;
     frame.damage = std::move(damage);
     return frame;
@@ -675,7 +687,7 @@ MapView::Frame MapView::renderFrame()
 
 std::shared_ptr<Image> MapView::snapshot() const { return m_backing ? m_backing->makeImage() : nullptr; }
 
-void MapView::drawBase(Context& context, const Rect& area, const Projection& projection) const
+void MapView::drawBase(Context& context, const Rect& area, const Projection& projection, TimePoint now)
 {
     context.fillRect(area, kBackgroundColor);
     // Tiles of the nearest whole level, scaled to the fractional zoom.
@@ -698,15 +710,59 @@ void MapView::drawBase(Context& context, const Rect& area, const Projection& pro
                 const long x = ((firstColumn + column) % tilesPerSide + tilesPerSide) % tilesPerSide;
                 image = m_tileSource->tileImage(level, int(x), int(y));
             }
+            double opacity = 0;
             if (image) {
+                const long x = ((firstColumn + column) % tilesPerSide + tilesPerSide) % tilesPerSide;
+                opacity = std::clamp(m_tileSource->opacity(level, int(x), int(y), now), 0.0, 1.0);
+            }
+            if (opacity >= 1) {
                 context.drawImage(*image, rect);
                 continue;
             }
-            // The grid: the tile's top and left edges.
+            // The grid where no tile is (or shows through one still fading in): the tile's top
+            // and left edges.
             context.fillRect({ rect.minX(), rect.minY(), rect.width(), 1 }, kGridColor);
             context.fillRect({ rect.minX(), rect.minY(), 1, rect.height() }, kGridColor);
+            if (image) {
+                m_tilesFading = true;
+                context.save();
+                context.setAlpha(context.alpha() * opacity);
+                context.drawImage(*image, rect);
+                context.restore();
+            }
         }
     }
+}
+
+namespace {
+
+constexpr double kAttributionFontSize = 10;
+constexpr double kAttributionPadding = 3;
+
+}
+
+std::optional<Rect> MapView::attributionRect() const
+{
+    if (!m_tileSource)
+        return std::nullopt;
+    const std::string text = m_tileSource->attribution();
+    if (text.empty())
+        return std::nullopt;
+    const Size size = bounds().size;
+    // At most the view's width; a long credit wraps upwards.
+    const double limit = std::max(0.0, size.width - 2 * kAttributionPadding);
+    const Size textSize = TextLayout::measure(text, Font::system(kAttributionFontSize), limit);
+    const double width = textSize.width + 2 * kAttributionPadding, height = textSize.height + 2 * kAttributionPadding;
+    return Rect { size.width - width, size.height - height, width, height };
+}
+
+void MapView::drawAttribution(Context& context, const Rect& rect) const
+{
+    context.fillRect(rect, Color::white().withAlpha(0.7));
+    TextAttributes attributes;
+    attributes.font = Font::system(kAttributionFontSize);
+    attributes.color = Color::fromHex(0x333333);
+    context.drawText(m_tileSource->attribution(), rect.insetBy(kAttributionPadding, kAttributionPadding), attributes);
 }
 
 void MapView::drawMarker(Context& context, const Marker& marker, const Projection& projection, TimePoint now) const

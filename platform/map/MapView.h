@@ -181,7 +181,11 @@ private:
 
     Rect markerRect(const Marker&, const Projection&, TimePoint) const;
     std::optional<Rect> userLocationRect(const Projection&) const;
-    void drawBase(Context&, const Rect& area, const Projection&) const;
+    // Notes in m_tilesFading whether a tile it drew is still fading in.
+    void drawBase(Context&, const Rect& area, const Projection&, TimePoint now);
+    // The source's credit in the bottom-right corner, or none.
+    std::optional<Rect> attributionRect() const;
+    void drawAttribution(Context&, const Rect&) const;
     void drawMarker(Context&, const Marker&, const Projection&, TimePoint) const;
 
     Camera m_camera;
@@ -193,6 +197,7 @@ private:
     std::optional<Coordinate2D> m_userLocation;
     bool m_showsUserLocation { true };
     std::shared_ptr<TileSource> m_tileSource;
+    bool m_tilesFading { false };
     bool m_zoomGesturesEnabled { true };
     bool m_scrollGesturesEnabled { true };
     std::shared_ptr<PanGestureRecognizer> m_panRecognizer;

@@ -46,9 +46,6 @@ namespace platform::map {
 
 class TileDiskCache;
 
-// The edge of a tile, in pixels.
-inline constexpr int kTileSize = 256;
-
 struct TileLoaderOptions {
     // With "{z}", "{x}", "{y}" and optionally "{s}" (see TileUrlTemplate).
     std::string urlTemplate;
@@ -81,7 +78,7 @@ public:
     ~TileLoader() override;
 
     const TileLoaderOptions& options() const { return m_options; }
-    const std::string& attribution() const { return m_options.attribution; }
+    std::string attribution() const override { return m_options.attribution; }
     const TileUrlTemplate& urlTemplate() const { return m_template; }
     std::filesystem::path diskCacheDirectory() const;
 
@@ -106,6 +103,8 @@ public:
     // the fade duration.
     double opacity(const TileKey&, TimePoint now) const;
     double opacity(const TileKey& key) const { return opacity(key, Clock::current().now()); }
+    // TileSource
+    double opacity(int z, int x, int y, TimePoint now) const override { return opacity(TileKey { z, x, y }, now); }
 
     // Stops loading the tile (it left the view); it is asked for again when next wanted.
     void cancel(const TileKey&);

@@ -5,8 +5,11 @@
 // null: the map draws its plain background and grid in its place, and the source calls the
 // handler given to it once the tile can be drawn. Main thread only.
 
+#include "platform/foundation/Clock.h"
+
 #include <functional>
 #include <memory>
+#include <string>
 
 namespace platform {
 class Image;
@@ -20,6 +23,11 @@ public:
     virtual std::shared_ptr<const Image> tileImage(int zoom, int x, int y) = 0;
     // The map redraws when a tile it asked for arrives.
     virtual void setTileArrivedHandler(std::function<void()>) { }
+    // How opaque to draw a tile that is there at `now`: tiles fade in as they arrive, and the map
+    // keeps redrawing while one does.
+    virtual double opacity(int /*zoom*/, int /*x*/, int /*y*/, TimePoint /*now*/) const { return 1; }
+    // The credit the source asks to be shown with its tiles; empty for none.
+    virtual std::string attribution() const { return {}; }
 };
 
 } // namespace platform::map

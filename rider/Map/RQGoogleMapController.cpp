@@ -5,6 +5,7 @@
 #include "rider/Location/RQUserLocation.h"
 #include "rider/Map/RQAnnotation.h"
 #include "rider/Map/RQAnnotationView.h"
+#include "rider/Map/RQMapTiles.h"
 #include "rider/UI/RQAnalyticsRiderSeam.h"
 #include "rider/UI/RQColor.h"
 
@@ -93,6 +94,7 @@ std::shared_ptr<RQGoogleMapController> RQGoogleMapController::create(const platf
 {
     auto controller = std::make_shared<RQGoogleMapController>();
     controller->m_mapView = RQGoogleMapView::create(frame);
+    controller->m_mapView->setTileSource(RQMapTiles::sharedSource());
     controller->m_mapView->setGoogleDelegate(controller->weakAs<RQGoogleMapController>());
     auto weak = controller->weakAs<RQGoogleMapController>();
     auto& center = platform::NotificationCenter::defaultCenter();

@@ -2,6 +2,7 @@
 
 #include "rider/Map/RQAnnotation.h"
 #include "rider/Map/RQAnnotationView.h"
+#include "rider/Map/RQMapTiles.h"
 #include "rider/UI/RQColor.h"
 #include "rider/UI/ViewAdditions.h"
 
@@ -54,6 +55,7 @@ std::shared_ptr<RQMapKitMapController> RQMapKitMapController::create(const platf
 {
     auto controller = std::make_shared<RQMapKitMapController>();
     controller->m_mapView = RQMapKitMapView::create(frame);
+    controller->m_mapView->setTileSource(RQMapTiles::sharedSource());
     controller->m_mapView->setMapKitDelegate(controller->weakAs<RQMapKitMapController>());
     return controller;
 }

@@ -6,6 +6,8 @@
 #include "platform/ui/ActivityIndicatorView.h"
 #include "platform/ui/Label.h"
 
+#include <numbers>
+
 namespace rider {
 
 RQEtaSpinnerView::RQEtaSpinnerView(const platform::Rect& frame)
@@ -19,6 +21,9 @@ RQEtaSpinnerView::RQEtaSpinnerView(const platform::Rect& frame)
     m_label->setTextColor(platform::Color::white());
     m_label->setTextAlignment(platform::TextAlignment::Center);
     m_label->setNumberOfLines(2);
+    // A long time ("12 min") shrinks rather than spilling over the ring.
+    m_label->setAdjustsFontSizeToFitWidth(true);
+    m_label->setMinimumScaleFactor(0.5);
     setIsAccessibilityElement(true);
 }
 
@@ -48,7 +53,9 @@ void RQEtaSpinnerView::layoutSubviews()
 {
     View::layoutSubviews();
     m_spinnerView->setCenter({ bounds().midX(), bounds().midY() });
-    m_label->setFrame(bounds());
+    // The text stays inside the round badge: the square inscribed in its circle.
+    const double inset = bounds().width() * (1 - std::numbers::sqrt2 / 2) / 2;
+    m_label->setFrame(bounds().insetBy(inset, inset));
 }
 
 } // namespace rider

@@ -5,9 +5,13 @@
 #include "XvfbServer.h"
 
 #include "platform/graphics/Image.h"
+#include "platform/location/Location.h"
+#include "platform/location/LocationSource.h"
+#include "platform/map/MapView.h"
 #include "platform/ui/Accessibility.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/Renderer.h"
+#include "platform/ui/Window.h"
 
 #include <SDL.h>
 
@@ -87,6 +91,42 @@ TEST_F(DesktopHostTest, MouseClicksBecomeTouches)
         platform::Accessibility::findByIdentifier(*window, "sample.status"));
     EXPECT_EQ(status->text(), "Requested");
     EXPECT_EQ(host.renderer().framesDrawn(), 2u);
+}
+
+TEST_F(DesktopHostTest, AClickWithAltOrCtrlOnTheMapPutsTheDeviceThere)
+{
+    DesktopHost host;
+    ASSERT_EQ(host.open(), std::nullopt);
+    auto window = platform::Window::create();
+    auto map = platform::map::MapView::create({ 0, 100, window->bounds().width(), 400 });
+    map->camera().moveTo({ { 52.52, 13.405 }, 15 });
+    window->addSubview(map);
+    window->makeKeyAndVisible();
+    auto& source = platform::LocationSource::shared();
+    const platform::Coordinate2D start { 48.8566, 2.3522 };
+    const platform::Point click { 200, 300 }; // 200 points below the map's top
+    const auto underPointer = map->projection().coordinateForPoint({ 200, 200 });
+    struct Case {
+        SDL_Keymod modifiers;
+        bool moves;
+    } cases[] = { { KMOD_NONE, false }, { KMOD_LALT, true }, { KMOD_LCTRL, true }, { KMOD_SHIFT, false } };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(int(c.modifiers));
+        source.pushLocation(platform::Location(start));
+        SDL_SetModState(c.modifiers);
+        push(SDL_MOUSEBUTTONDOWN, int(click.x), int(click.y));
+        push(SDL_MOUSEBUTTONUP, int(click.x), int(click.y));
+        ASSERT_TRUE(host.runFrame());
+        const auto now = source.currentLocation()->coordinate();
+        const auto expected = c.moves ? underPointer : start;
+        EXPECT_NEAR(now.latitude, expected.latitude, 1e-9);
+        EXPECT_NEAR(now.longitude, expected.longitude, 1e-9);
+    }
+    SDL_SetModState(KMOD_NONE);
+    // Off the map nothing changes.
+    source.pushLocation(platform::Location(start));
+    EXPECT_FALSE(DesktopHost::placeDeviceAt({ 200, 50 }));
+    EXPECT_EQ(source.currentLocation()->coordinate().latitude, start.latitude);
 }
 
 TEST_F(DesktopHostTest, KeysGoToTheFirstResponder)

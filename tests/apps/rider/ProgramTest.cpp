@@ -9,6 +9,8 @@
 #include <fstream>
 #include <iterator>
 
+#include <unistd.h>
+
 namespace tavo::test {
 
 namespace {
@@ -64,6 +66,31 @@ TEST_F(ProgramTest, TakesTheDevicePositionOnlyOnTheGlobe)
         SCOPED_TRACE(c.value);
         EXPECT_EQ(runProgram(std::string("--location ") + c.value).status, c.status);
     }
+}
+
+TEST_F(ProgramTest, TakesOnlyTileTemplatesAndRoutingURLs)
+{
+    struct Case {
+        const char* arguments;
+        int status; // 1: accepted, then no display; 2: refused.
+    };
+    const Case cases[] = {
+        { "--tiles http://127.0.0.1:8000/tiles/{z}/{x}/{y}.png", 1 },
+        { "--tiles https://{s}.tiles.example/{z}/{x}/{y}.png", 1 },
+        { "--tiles http://127.0.0.1:8000/tiles/{z}/{x}.png", 2 },
+        { "--tiles file:///tmp/{z}/{x}/{y}.png", 2 },
+        { "--tiles", 2 },
+        { "--routing http://127.0.0.1:5000", 1 },
+        { "--routing https://routing.example.org/", 1 },
+        { "--routing routing.example.org", 2 },
+        { "--routing ftp://routing.example.org", 2 },
+    };
+    const auto dataDir = std::filesystem::temp_directory_path() / ("tavo-program-map-" + std::to_string(::getpid()));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.arguments);
+        EXPECT_EQ(runProgram("--data-dir " + dataDir.string() + " " + c.arguments).status, c.status);
+    }
+    std::filesystem::remove_all(dataDir);
 }
 
 TEST_F(ProgramTest, RunsAScriptHeadless)

@@ -522,6 +522,69 @@ TEST_F(MapViewTest, TilesOfTheNearestLevelCoverTheViewAndRedrawWhenTheyArrive)
     EXPECT_EQ(map->snapshot()->pixelColor(160, 240), Color::fromHex(0x00FF00));
 }
 
+// Tiles that arrive when told, fading in over a second, with a credit.
+struct FadingTiles : TileSource {
+    std::shared_ptr<const platform::Image> image = square(256, Color::fromHex(0x00FF00));
+    std::optional<platform::TimePoint> arrivedAt;
+    std::string credit;
+    std::function<void()> arrived;
+    std::shared_ptr<const platform::Image> tileImage(int, int, int) override { return arrivedAt ? image : nullptr; }
+    void setTileArrivedHandler(std::function<void()> handler) override { arrived = std::move(handler); }
+    double opacity(int, int, int, platform::TimePoint now) const override
+    {
+        return arrivedAt ? std::clamp(platform::toSeconds(now - *arrivedAt), 0.0, 1.0) : 0;
+    }
+    std::string attribution() const override { return credit; }
+};
+
+TEST_F(MapViewTest, ArrivingTilesFadeInOverTheGridOnTheClock)
+{
+    platform::Screen::main().setScale(1);
+    auto tiles = std::make_shared<FadingTiles>();
+    map->setTileSource(tiles);
+    map->renderFrame();
+    const Color background = map->snapshot()->pixelColor(5, 5);
+    ASSERT_NE(background, Color::fromHex(0x00FF00));
+
+    tiles->arrivedAt = clock().now();
+    tiles->arrived();
+    clock().advance(500ms);
+    EXPECT_TRUE(map->renderFrame().full);
+    // Half-way: half the tile's green over the background, and another frame is wanted.
+    const Color half = map->snapshot()->pixelColor(5, 5);
+    EXPECT_NEAR(half.g, (background.g + 1) / 2, 0.02);
+    EXPECT_NEAR(half.r, background.r / 2, 0.02);
+    EXPECT_TRUE(map->renderFrame().full);
+
+    clock().advance(600ms);
+    map->renderFrame();
+    EXPECT_EQ(map->snapshot()->pixelColor(5, 5), Color::fromHex(0x00FF00));
+    // Once opaque the map is still: nothing more to redraw.
+    EXPECT_FALSE(map->renderFrame().full);
+}
+
+TEST_F(MapViewTest, TheSourcesCreditShowsInTheBottomRightCorner)
+{
+    platform::Screen::main().setScale(1);
+    auto tiles = std::make_shared<FadingTiles>();
+    tiles->arrivedAt = clock().now() - 5s;
+    map->setTileSource(tiles);
+    map->renderFrame();
+    // No credit: tiles to the corner.
+    EXPECT_EQ(map->snapshot()->pixelColor(318, 478), Color::fromHex(0x00FF00));
+
+    tiles->credit = "Sandbox streets";
+    map->setTileSource(tiles);
+    map->renderFrame();
+    EXPECT_NE(map->snapshot()->pixelColor(318, 478), Color::fromHex(0x00FF00));
+    EXPECT_EQ(map->snapshot()->pixelColor(5, 5), Color::fromHex(0x00FF00));
+    // The text itself: some dark pixels along the credit's line.
+    int dark = 0;
+    for (int x = 250; x < 320; ++x)
+        dark += map->snapshot()->pixelColor(x, 472).r < 0.5;
+    EXPECT_GT(dark, 0);
+}
+
 TEST_F(MapViewTest, DrawsThroughTheViewTree)
 {
     platform::Screen::main().setScale(1);

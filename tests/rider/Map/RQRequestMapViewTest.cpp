@@ -3,6 +3,8 @@
 #include "rider/Map/RQAnnotation.h"
 #include "rider/Map/RQGoogleMapController.h"
 #include "rider/Map/RQMapKitMapController.h"
+#include "rider/Map/RQMapKitRouting.h"
+#include "rider/Map/RQMapTiles.h"
 #include "rider/Map/RQRealTimeAnnotationView.h"
 #include "rider/Models/RQAppConfigRider.h"
 #include "rider/Models/RQDriver.h"
@@ -15,6 +17,8 @@
 #include "platform/foundation/Json.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/graphics/Image.h"
+#include "platform/map/MapView.h"
+#include "platform/map/TileLoader.h"
 #include "platform/ui/Control.h"
 #include "platform/ui/Renderer.h"
 #include "platform/ui/GestureRecognizer.h"
@@ -23,6 +27,7 @@
 #include "RecordingMapController.h"
 #include "support/PlatformTest.h"
 #include "support/Snapshots.h"
+#include "sandbox/Sandbox.h"
 
 #include <gtest/gtest.h>
 
@@ -512,6 +517,60 @@ TEST_F(RQRequestMapViewTest, LooksLikeAMapWithPinsVehiclesAndARoute)
     clock().advance(1s);
     view->layoutIfNeeded();
     tavo::test::expectLooksLike(*platform::Renderer::renderView(*view), TAVO_SOURCE_DIR "/tests/rider/Map/snapshots", "request_map.png");
+}
+
+// The tiled engine as the program shows it: the sandbox's tiles and route over real HTTP.
+TEST_F(RQRequestMapViewTest, LooksLikeAMapOnTheSandboxsTiles)
+{
+    tavo::sandbox::Sandbox sandbox;
+    sandbox.start();
+    RQMapTiles::setURLTemplate(sandbox.baseUrl() + "/tiles/{z}/{x}/{y}.png", "Sandbox streets");
+    RQRealTimeAnnotation::setFixedRealTimeDelayInMs(2000);
+    RQRequestMapView::setMapControllerFactory(nullptr);
+    auto view = makeMapView();
+    auto controller = view->mapController();
+    controller->setCenterCoordinate({ 37.7749, -122.4194 }, 15, 0ms);
+
+    const Coordinate2D pickup { 37.7760, -122.4215 }, dropoff { 37.7725, -122.4160 };
+    std::vector<Coordinate2D> route;
+    std::optional<platform::Error> routeError;
+    bool routed = false;
+    auto routing = std::make_shared<RQMapKitRouting>(sandbox.baseUrl());
+    routing->calculateRouteLine(pickup, dropoff,
+        [&](const std::vector<Coordinate2D>& line, double, const std::optional<platform::Error>& error) {
+            route = line;
+            routeError = error;
+            routed = true;
+        });
+    ASSERT_TRUE(runUntil([&] { return routed; }));
+    ASSERT_EQ(routeError, std::nullopt);
+    ASSERT_GE(route.size(), 2u);
+    controller->displayRouteLine(route, RQRoutePathStyle::Solid);
+    view->showPickupAnnotation(pin(kRQPickupLocationAnnotationTypePickupEta, pickup, "4 min"), false);
+    view->showDropoffAnnotation(pin(kRQPickupLocationAnnotationTypeDropoff, dropoff));
+
+    // Each vehicle is shown two seconds behind the newest point: a second on, half-way along.
+    const auto now = platform::Clock::current().millisecondsSince1970();
+    view->applyVehiclePaths({ { "a", { pointAt(now - 3000, { 37.7780, -122.4200 }), pointAt(now - 1000, { 37.7780, -122.4160 }) } },
+                                { "b", { pointAt(now - 3000, { 37.7735, -122.4230 }), pointAt(now - 1000, { 37.7705, -122.4230 }) } } },
+        8);
+    const auto vehicleImage = platform::Image::fromData(kVehicleSvg, 2);
+    for (const auto& vehicle : view->vehicleAnnotations())
+        controller->viewForAnnotation(vehicle)->setImage(vehicleImage);
+
+    // Drawing asks for the tiles in view; they arrive from the sandbox and fade in.
+    auto tiles = std::dynamic_pointer_cast<platform::map::TileLoader>(RQMapTiles::sharedSource());
+    ASSERT_NE(tiles, nullptr);
+    platform::Renderer::renderView(*view);
+    ASSERT_GT(tiles->loadsInFlight(), 0u);
+    ASSERT_TRUE(runUntil([&] { return tiles->loadsInFlight() == 0; }));
+    clock().advance(1s);
+    view->layoutIfNeeded();
+    tavo::test::expectLooksLike(*platform::Renderer::renderView(*view), TAVO_SOURCE_DIR "/tests/rider/Map/snapshots", "request_map_tiles.png");
+
+    RQRealTimeAnnotation::setFixedRealTimeDelayInMs(0);
+    RQMapTiles::setURLTemplate("");
+    sandbox.stop();
 }
 
 } // namespace
