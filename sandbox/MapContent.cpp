@@ -72,17 +72,20 @@ std::string drawTile(int z, long long x, long long y)
                     context.fillRect(block, Color::fromHex(0xE0DCD4)); // Houses.
             }
         }
-        // Streets run along the blocks' edges; which ones, and how wide, depends on the street.
-        for (int i = 0; i <= kCellsPerTileSide; ++i) {
-            const double at = i * cell;
-            const auto vertical = hashOf(z, firstColumn + i, -1) % 6;
-            const auto horizontal = hashOf(z, firstRow + i, -2) % 6;
-            if (vertical != 0)
-                context.fillRect({ at - (vertical == 1 ? 5 : 3), 0, vertical == 1 ? 10.0 : 6.0, double(kTileSize) },
-                    vertical == 1 ? Color::fromHex(0xF7D27A) : Color::white());
-            if (horizontal != 0)
-                context.fillRect({ 0, at - (horizontal == 1 ? 5 : 3), double(kTileSize), horizontal == 1 ? 10.0 : 6.0 },
-                    horizontal == 1 ? Color::fromHex(0xF7D27A) : Color::white());
+        // Streets run along the blocks' edges; which ones, and how wide, depends on the street. The
+        // side streets go down first, so that a main road crosses them unbroken.
+        for (bool mainRoads : { false, true }) {
+            for (int i = 0; i <= kCellsPerTileSide; ++i) {
+                const double at = i * cell;
+                const auto vertical = hashOf(z, firstColumn + i, -1) % 6;
+                const auto horizontal = hashOf(z, firstRow + i, -2) % 6;
+                const double width = mainRoads ? 10.0 : 6.0;
+                const auto colour = mainRoads ? Color::fromHex(0xF7D27A) : Color::white();
+                if (vertical != 0 && (vertical == 1) == mainRoads)
+                    context.fillRect({ at - width / 2, 0, width, double(kTileSize) }, colour);
+                if (horizontal != 0 && (horizontal == 1) == mainRoads)
+                    context.fillRect({ 0, at - width / 2, double(kTileSize), width }, colour);
+            }
         }
     });
     return image ? image->pngData() : std::string();
