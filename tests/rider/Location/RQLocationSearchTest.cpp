@@ -178,6 +178,8 @@ TEST_F(RQLocationSearchTest, AFailedPrefetchCompletesWithItsStatusAndLeavesTheLi
     EXPECT_FALSE(search->primaryPickupResult());
     EXPECT_TRUE(query(*search, "", 0)->titles.empty());
 
+    // The fault is armed before the request leaves: the request goes out on a worker thread at once.
+    sandbox.failNext("/locations/cache/v1/search", fault(sandbox::FaultKind::Unavailable));
     std::optional<platform::Error> error;
     bool done = false;
     search->fetchPredictedLocations([&](const auto& pickups, const auto&, const auto& e) {
@@ -185,7 +187,6 @@ TEST_F(RQLocationSearchTest, AFailedPrefetchCompletesWithItsStatusAndLeavesTheLi
         EXPECT_FALSE(pickups);
         error = e;
     });
-    sandbox.failNext("/locations/cache/v1/search", fault(sandbox::FaultKind::Unavailable));
     ASSERT_TRUE(runUntil([&] { return done; }));
     ASSERT_TRUE(error);
     EXPECT_EQ(error->domain, rider::kRQLocationSearchErrorDomain);
