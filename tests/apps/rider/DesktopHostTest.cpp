@@ -4,6 +4,8 @@
 #include "SampleTree.h"
 #include "XvfbServer.h"
 
+#include "platform/foundation/Application.h"
+#include "platform/foundation/NotificationCenter.h"
 #include "platform/graphics/Image.h"
 #include "platform/location/Location.h"
 #include "platform/location/LocationSource.h"
@@ -11,6 +13,7 @@
 #include "platform/ui/Accessibility.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/Renderer.h"
+#include "platform/ui/Screen.h"
 #include "platform/ui/Window.h"
 
 #include <SDL.h>
@@ -146,6 +149,82 @@ TEST_F(DesktopHostTest, KeysGoToTheFirstResponder)
     SDL_PushEvent(&backspace);
     ASSERT_TRUE(host.runFrame());
     EXPECT_EQ(field->accessibilityValue(), "ok");
+}
+
+// What the window does is what the application does: each event of a sequence leaves the state
+// in the row.
+TEST_F(DesktopHostTest, WindowEventsDriveTheApplicationsLifecycle)
+{
+    DesktopHost host;
+    ASSERT_EQ(host.open(), std::nullopt);
+    auto window = SampleTree::makeWindow();
+    using platform::ApplicationState;
+    struct Step {
+        Uint8 event;
+        ApplicationState state;
+    };
+    const Step steps[] = {
+        { SDL_WINDOWEVENT_FOCUS_LOST, ApplicationState::Inactive },
+        { SDL_WINDOWEVENT_FOCUS_GAINED, ApplicationState::Active },
+        { SDL_WINDOWEVENT_MINIMIZED, ApplicationState::Background },
+        // Focus while minimised does not bring it back; restoring does.
+        { SDL_WINDOWEVENT_FOCUS_GAINED, ApplicationState::Background },
+        { SDL_WINDOWEVENT_RESTORED, ApplicationState::Active },
+        { SDL_WINDOWEVENT_HIDDEN, ApplicationState::Background },
+        { SDL_WINDOWEVENT_SHOWN, ApplicationState::Active },
+        // Restoring a window that never left the foreground changes nothing.
+        { SDL_WINDOWEVENT_RESTORED, ApplicationState::Active },
+    };
+    for (const auto& step : steps) {
+        SDL_Event event {};
+        event.type = SDL_WINDOWEVENT;
+        event.window.event = step.event;
+        event.window.windowID = host.windowIdForTesting();
+        SDL_PushEvent(&event);
+        ASSERT_TRUE(host.runFrame());
+        EXPECT_EQ(platform::Application::shared().applicationState(), step.state) << int(step.event);
+    }
+}
+
+// A window that counts the shakes it is told of.
+class ShakeCountingWindow : public platform::Window {
+public:
+    using platform::Window::Window;
+    void motionEnded(platform::Motion motion) override
+    {
+        if (motion == platform::Motion::Shake)
+            ++shakes;
+    }
+    int shakes { 0 };
+};
+
+TEST_F(DesktopHostTest, CtrlShiftSIsAShakeAndClosingTerminates)
+{
+    DesktopHost host;
+    ASSERT_EQ(host.open(), std::nullopt);
+    auto window = std::make_shared<ShakeCountingWindow>(platform::Screen::main().bounds());
+    window->makeKeyAndVisible();
+    auto key = [&](SDL_Keycode sym, Uint16 mod) {
+        SDL_Event event {};
+        event.type = SDL_KEYDOWN;
+        event.key.keysym.sym = sym;
+        event.key.keysym.mod = mod;
+        SDL_PushEvent(&event);
+        EXPECT_TRUE(host.runFrame());
+    };
+    key(SDLK_s, KMOD_LCTRL | KMOD_LSHIFT);
+    key(SDLK_s, KMOD_LCTRL);
+    key(SDLK_s, KMOD_LSHIFT);
+    EXPECT_EQ(window->shakes, 1);
+
+    int terminations = 0;
+    auto observer = platform::NotificationCenter::defaultCenter().addObserver(
+        platform::kApplicationWillTerminateNotification, nullptr, [&](const platform::Notification&) { ++terminations; });
+    SDL_Event quit {};
+    quit.type = SDL_QUIT;
+    SDL_PushEvent(&quit);
+    EXPECT_FALSE(host.runFrame());
+    EXPECT_EQ(terminations, 1);
 }
 
 TEST_F(DesktopHostTest, ClosingTheWindowEndsTheRun)
