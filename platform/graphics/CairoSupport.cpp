@@ -175,6 +175,12 @@ void paintSlice(cairo_t* cr, cairo_surface_t* source, double sx, double sy, doub
 
 } // namespace
 
+void paintSurface(cairo_t* cr, cairo_surface_t* source, double pixelWidth, double pixelHeight, const Rect& rect,
+    double alpha)
+{
+    paintSlice(cr, source, 0, 0, pixelWidth, pixelHeight, rect.standardized(), alpha);
+}
+
 void paintImage(cairo_t* cr, const Image& image, const Rect& rect, double alpha)
 {
     cairo_surface_t* source = image.impl().surface.get();

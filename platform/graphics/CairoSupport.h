@@ -60,6 +60,8 @@ void fillCurrentPath(cairo_t*, const Color&, double alpha);
 void strokeCurrentPath(cairo_t*, const Color&, double alpha);
 // Paints `image` scaled into `rect` of user space; resizable images stretch only their middle.
 void paintImage(cairo_t*, const Image&, const Rect&, double alpha);
+// Paints the whole of `source` (its pixels, `pixelWidth` x `pixelHeight`) scaled into `rect`.
+void paintSurface(cairo_t*, cairo_surface_t* source, double pixelWidth, double pixelHeight, const Rect&, double alpha);
 
 // The Pango context every layout and font metric uses: hinting off and fractional glyph
 // positions, so text measures the same at every scale and on every machine. Main thread only.

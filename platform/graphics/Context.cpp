@@ -502,6 +502,17 @@ void Context::drawImage(const Image& image, const Rect& rect)
     m_impl->perform([&](cairo_t* cr, double alpha) { paintImage(cr, image, rect, alpha); }, rect);
 }
 
+void Context::drawContents(const Context& source, const Rect& rect)
+{
+    if (rect.isEmpty() || &source == this)
+        return;
+    cairo_surface_t* surface = source.m_impl->surface.get();
+    cairo_surface_flush(surface);
+    m_impl->perform(
+        [&](cairo_t* cr, double alpha) { paintSurface(cr, surface, source.pixelWidth(), source.pixelHeight(), rect, alpha); },
+        rect);
+}
+
 namespace {
 
 void addStops(cairo_pattern_t* pattern, const Gradient& gradient)

@@ -131,6 +131,9 @@ public:
     void stroke(const Path&, const Color&, const StrokeStyle& = {});
     // Scales the image into `rect`; a resizable image keeps its caps and stretches its middle.
     void drawImage(const Image&, const Rect&);
+    // Scales what `source` holds into `rect`, straight from its bitmap: a view that keeps its own
+    // drawing in a context shows it without copying it into an image each frame.
+    void drawContents(const Context& source, const Rect&);
     // Paints the gradient over the whole clip, extended past its ends with the end colours.
     void drawLinearGradient(const Gradient&, Point start, Point end);
     void drawRadialGradient(

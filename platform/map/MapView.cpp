@@ -790,8 +790,8 @@ void MapView::drawMarker(Context& context, const Marker& marker, const Projectio
 void MapView::draw(Context& context, const Rect&)
 {
     renderFrame();
-    if (auto image = snapshot())
-        context.drawImage(*image, bounds());
+    if (m_backing)
+        context.drawContents(*m_backing, bounds());
 }
 
 void MapView::layerBoundsSizeDidChange(Layer& layer, Size oldSize)

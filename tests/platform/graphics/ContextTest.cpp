@@ -43,6 +43,30 @@ TEST_F(ContextTest, DrawsInPointsAtTheScale)
     EXPECT_THROW(Context({ 10, 10 }, 0), std::invalid_argument);
 }
 
+// A context drawn into another lands as its image would, scaled and with the current alpha.
+TEST_F(ContextTest, DrawsAnotherContextsContentsAsItsImageWouldLand)
+{
+    Context source({ 10, 10 }, 2);
+    source.fillRect({ 0, 0, 5, 10 }, Color::red());
+    source.fillRect({ 5, 0, 5, 10 }, Color::blue());
+    Context direct({ 20, 20 }, 2);
+    Context viaImage({ 20, 20 }, 2);
+    for (Context* target : { &direct, &viaImage }) {
+        target->fillRect({ 0, 0, 20, 20 }, Color::white());
+        target->setAlpha(0.5);
+    }
+    direct.drawContents(source, { 0, 0, 20, 20 });
+    viaImage.drawImage(*source.makeImage(), { 0, 0, 20, 20 });
+    auto a = direct.makeImage();
+    auto b = viaImage.makeImage();
+    // Pixels: red half, both sides of the seam, blue half.
+    for (auto [x, y] : { std::pair { 4, 20 }, { 19, 6 }, { 21, 6 }, { 36, 36 } })
+        expectColor(a->pixelColor(x, y), b->pixelColor(x, y), 0.01);
+    expectColor(a->pixelColor(4, 20), Color::rgb(1, 0.5, 0.5));
+    direct.drawContents(direct, { 0, 0, 20, 20 }); // Itself: nothing to do.
+    expectColor(direct.makeImage()->pixelColor(4, 20), Color::rgb(1, 0.5, 0.5));
+}
+
 TEST_F(ContextTest, TransformsComposeAndSaveRestoreBracketsThem)
 {
     Context c({ 100, 100 }, 1);
