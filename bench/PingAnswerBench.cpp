@@ -23,16 +23,16 @@
 
 #include "platform/foundation/Json.h"
 #include "platform/foundation/NotificationCenter.h"
-#include "rider/FareSplit/RQFareSplit.h"
-#include "rider/Messages/RQMessages.h"
+#include "rider/Models/FareSplit/RQFareSplit.h"
+#include "rider/Models/Messages/RQMessages.h"
 #include "rider/Models/RQAppConfigRider.h"
 #include "rider/Models/RQCity.h"
 #include "rider/Models/RQDisplayEntity.h"
 #include "rider/Models/RQNearbyVehicleViews.h"
 #include "rider/Models/RQTripRider.h"
-#include "rider/Request/RQVehicleViewTagline.h"
-#include "rider/Trip/RQLeg.h"
-#include "rider/Trip/RQLegAction.h"
+#include "rider/Models/Request/RQVehicleViewTagline.h"
+#include "rider/Models/Trip/RQLeg.h"
+#include "rider/Models/Trip/RQLegAction.h"
 
 #include <array>
 #include <stdexcept>

@@ -1,8 +1,7 @@
 cmake_minimum_required(VERSION 3.20)
 
 # Fails when a file of rider/${FOLDER} includes a header of a rider/ folder outside ${ALLOWED}
-# (the folder itself and the folders it builds on), other than the headers of ${ALLOWED_HEADERS}
-# (files of later folders that this one claims); writes ${STAMP} when all is well. Run by
+# (the folder itself and the folders it builds on); writes ${STAMP} when all is well. Run by
 # tavo_add_rider_folder (rider/CMakeLists.txt) before the folder's library builds.
 
 set(_violations)
@@ -10,8 +9,7 @@ foreach(_file ${FILES})
     file(STRINGS ${_file} _includes REGEX "^[ \t]*#[ \t]*include[ \t]*[\"<]rider/")
     foreach(_line ${_includes})
         string(REGEX REPLACE "^[ \t]*#[ \t]*include[ \t]*[\"<]rider/([^/\">]*).*$" "\\1" _included "${_line}")
-        string(REGEX REPLACE "^[ \t]*#[ \t]*include[ \t]*[\"<](rider/[^\">]*).*$" "\\1" _header "${_line}")
-        if(NOT _included IN_LIST ALLOWED AND NOT _header IN_LIST ALLOWED_HEADERS)
+        if(NOT _included IN_LIST ALLOWED)
             list(APPEND _violations "  ${_file}: ${_line}")
         endif()
     endforeach()

@@ -1,15 +1,15 @@
 #include "HeadlessRider.h"
 
 #include "platform/foundation/Json.h"
-#include "rider/Location/RQUserLocation.h"
+#include "rider/Models/Location/RQUserLocation.h"
 #include "rider/Models/RQCityRider.h"
 #include "rider/Models/RQLocation.h"
 #include "rider/Models/RQRider.h"
 #include "rider/Models/RQTripRider.h"
 #include "rider/Networking/RQRootContainerSeam.h"
 #include "rider/Networking/RQServiceRider.h"
-#include "rider/Payment/RQPaymentInfo.h"
-#include "rider/Request/RQTripRequestInfo.h"
+#include "rider/Models/Payment/RQPaymentInfo.h"
+#include "rider/Models/Request/RQTripRequestInfo.h"
 
 #include <sstream>
 

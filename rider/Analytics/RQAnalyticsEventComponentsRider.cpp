@@ -9,7 +9,7 @@
 #include "rider/Models/RQSurge.h"
 #include "rider/Models/RQTripRider.h"
 #include "rider/Models/RQVehicleView.h"
-#include "rider/Payment/RQWalletPaymentProfiles.h"
+#include "rider/Models/Payment/RQWalletPaymentProfiles.h"
 #include "rider/UI/RQUserDefaultsRiderSeam.h"
 
 namespace rider {

@@ -5,7 +5,7 @@
 #include "rider/Analytics/RQAnalyticsDataEvent.h"
 #include "rider/Analytics/RQAnalyticsEventComponents.h"
 #include "rider/Analytics/RQAnalyticsRider.h"
-#include "rider/Location/RQUserLocation.h"
+#include "rider/Models/Location/RQUserLocation.h"
 #include "rider/Networking/RQAnalyticsSeam.h"
 #include "rider/UI/RQAnalyticsRiderSeam.h"
 

@@ -13,7 +13,7 @@
 #include "rider/App/RQSplashViewController.h"
 #include "rider/App/RQWindow.h"
 #include "rider/Developer/RQDeveloperRider.h"
-#include "rider/Location/RQUserLocation.h"
+#include "rider/Models/Location/RQUserLocation.h"
 #include "rider/Models/DictionaryAdditions.h"
 #include "rider/Models/RQAppConfigRider.h"
 #include "rider/Models/RQLocation.h"
@@ -23,8 +23,8 @@
 #include "rider/Models/RQTripRider.h"
 #include "rider/Networking/RQDispatchServer.h"
 #include "rider/Networking/RQRootContainerSeam.h"
-#include "rider/Payment/RQPaymentProfile.h"
-#include "rider/Payment/RQWalletPaymentProfiles.h"
+#include "rider/Models/Payment/RQPaymentProfile.h"
+#include "rider/Models/Payment/RQWalletPaymentProfiles.h"
 #include "rider/UI/RQNavigationController.h"
 
 namespace rider {

@@ -2,7 +2,7 @@
 
 #include "platform/foundation/Json.h"
 #include "platform/foundation/RunLoop.h"
-#include "rider/Location/RQCoordinateSystems.h"
+#include "rider/Models/Location/RQCoordinateSystems.h"
 #include "rider/Models/DictionaryAdditions.h"
 #include "rider/Models/RQAppConfigRider.h"
 #include "rider/Models/RQReverseGeocode.h"

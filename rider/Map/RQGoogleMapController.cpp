@@ -1,8 +1,8 @@
 #include "rider/Map/RQGoogleMapController.h"
 
-#include "rider/Location/RQCoordinateSystems.h"
-#include "rider/Location/RQRegions.h"
-#include "rider/Location/RQUserLocation.h"
+#include "rider/Models/Location/RQCoordinateSystems.h"
+#include "rider/Models/Location/RQRegions.h"
+#include "rider/Models/Location/RQUserLocation.h"
 #include "rider/Map/RQAnnotation.h"
 #include "rider/Map/RQAnnotationView.h"
 #include "rider/Map/RQMapTiles.h"

@@ -4,12 +4,12 @@
 #include "platform/foundation/Json.h"
 #include "platform/foundation/SharedInstances.h"
 #include "platform/model/ModelClassBuilder.h"
-#include "rider/Location/RQRegions.h"
+#include "rider/Models/Location/RQRegions.h"
 #include "rider/Models/DictionaryAdditions.h"
 #include "rider/Models/RQDeveloperOverrides.h"
 #include "rider/Models/RQDeviceUtilitiesRider.h"
 #include "rider/Models/StringAdditions.h"
-#include "rider/Payment/RQWalletPaymentProfiles.h"
+#include "rider/Models/Payment/RQWalletPaymentProfiles.h"
 
 #include <algorithm>
 #include <array>

@@ -6,8 +6,8 @@
 #include "rider/Models/RQRider.h"
 #include "rider/Models/RQTripRider.h"
 #include "rider/Models/RQVehicleViewRider.h"
-#include "rider/Payment/RQPaymentProfile.h"
-#include "rider/Request/RQSurgeRider.h"
+#include "rider/Models/Payment/RQPaymentProfile.h"
+#include "rider/Models/Request/RQSurgeRider.h"
 
 #include <stdexcept>
 

@@ -8,7 +8,7 @@
 #include "rider/Models/RQPersonWithCredentials.h"
 #include "rider/Models/RQVehicleView.h"
 #include "rider/Models/StringAdditions.h"
-#include "rider/Request/RQHTMLCache.h"
+#include "rider/Models/Request/RQHTMLCache.h"
 
 #include <algorithm>
 

@@ -1,6 +1,6 @@
 #include "rider/Models/RQFareRateProxy.h"
 
-#include "rider/Request/RQFareRate.h"
+#include "rider/Models/Request/RQFareRate.h"
 
 namespace rider {
 

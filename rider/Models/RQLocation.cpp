@@ -3,7 +3,7 @@
 #include "platform/foundation/Json.h"
 #include "platform/location/Location.h"
 #include "platform/model/ModelClassBuilder.h"
-#include "rider/Location/RQCoordinateSystems.h"
+#include "rider/Models/Location/RQCoordinateSystems.h"
 #include "rider/Models/DictionaryAdditions.h"
 #include "rider/Models/RQAddress.h"
 #include "rider/Models/RQAppConfig.h"

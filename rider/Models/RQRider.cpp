@@ -7,7 +7,7 @@
 #include "platform/foundation/Uuid.h"
 #include "platform/model/ModelClassBuilder.h"
 #include "platform/model/ValueTransformer.h"
-#include "rider/FareSplit/RQFareSplitRider.h"
+#include "rider/Models/FareSplit/RQFareSplitRider.h"
 #include "rider/Models/DictionaryAdditions.h"
 #include "rider/Models/RQAppConfigRider.h"
 #include "rider/Models/RQApplicationHooks.h"
@@ -16,12 +16,12 @@
 #include "rider/Models/RQThirdPartyIdentity.h"
 #include "rider/Models/RQTripRider.h"
 #include "rider/Models/RQTypeValidationReporter.h"
-#include "rider/Payment/RQCreditBalance.h"
-#include "rider/Payment/RQExpenseInfo.h"
-#include "rider/Payment/RQPaymentProfile.h"
-#include "rider/Payment/RQRewardsProfile.h"
-#include "rider/Payment/RQWalletPaymentProfiles.h"
-#include "rider/Promotions/RQTripBalance.h"
+#include "rider/Models/Payment/RQCreditBalance.h"
+#include "rider/Models/Payment/RQExpenseInfo.h"
+#include "rider/Models/Payment/RQPaymentProfile.h"
+#include "rider/Models/Payment/RQRewardsProfile.h"
+#include "rider/Models/Payment/RQWalletPaymentProfiles.h"
+#include "rider/Models/Promotions/RQTripBalance.h"
 
 #include <algorithm>
 #include <set>

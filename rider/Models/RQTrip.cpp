@@ -6,7 +6,7 @@
 #include "rider/Models/RQSingleton.h"
 #include "rider/Models/RQVehicle.h"
 #include "rider/Models/RQVehicleView.h"
-#include "rider/Trip/RQFeedbackType.h"
+#include "rider/Models/Trip/RQFeedbackType.h"
 
 namespace rider {
 

@@ -17,8 +17,8 @@
 #include "rider/Models/RQTypeValidationReporter.h"
 #include "rider/Models/RQVehicle.h"
 #include "rider/Models/RQVehicleView.h"
-#include "rider/Payment/RQPaymentInfo.h"
-#include "rider/Trip/RQFeedbackType.h"
+#include "rider/Models/Payment/RQPaymentInfo.h"
+#include "rider/Models/Trip/RQFeedbackType.h"
 
 #include <algorithm>
 #include <cmath>

@@ -23,7 +23,7 @@
 
 #include "platform/foundation/Json.h"
 #include "rider/Models/RQTrip.h"
-#include "rider/Trip/RQLeg.h"
+#include "rider/Models/Trip/RQLeg.h"
 
 #include <cstdint>
 #include <memory>

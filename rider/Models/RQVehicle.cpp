@@ -2,7 +2,7 @@
 
 #include "platform/foundation/Json.h"
 #include "platform/model/ModelClassBuilder.h"
-#include "rider/Location/RQCoordinateSystems.h"
+#include "rider/Models/Location/RQCoordinateSystems.h"
 #include "rider/Models/DictionaryAdditions.h"
 #include "rider/Models/RQDeveloperOverrides.h"
 #include "rider/Models/RQModelLists.h"

@@ -2,7 +2,7 @@
 
 #include "platform/foundation/Json.h"
 #include "platform/model/ModelClassBuilder.h"
-#include "rider/Location/RQCoordinateSystems.h"
+#include "rider/Models/Location/RQCoordinateSystems.h"
 #include "rider/Models/DateAdditions.h"
 #include "rider/Models/DictionaryAdditions.h"
 

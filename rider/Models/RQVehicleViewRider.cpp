@@ -12,9 +12,9 @@
 #include "rider/Models/RQSurge.h"
 #include "rider/Models/RQWebView.h"
 #include "rider/Models/StringAdditions.h"
-#include "rider/Request/RQFareRate.h"
-#include "rider/Request/RQSurgeRider.h"
-#include "rider/Request/RQVehicleViewTagline.h"
+#include "rider/Models/Request/RQFareRate.h"
+#include "rider/Models/Request/RQSurgeRider.h"
+#include "rider/Models/Request/RQVehicleViewTagline.h"
 
 #include <algorithm>
 #include <cctype>

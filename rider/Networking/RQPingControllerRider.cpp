@@ -12,11 +12,11 @@
 #include "platform/net/HttpRequest.h"
 #include "platform/net/ImageLoader.h"
 #include "platform/net/URLCache.h"
-#include "rider/FareSplit/RQFareSplit.h"
-#include "rider/Location/RQCoordinateSystems.h"
-#include "rider/Location/RQUserLocation.h"
-#include "rider/Messages/RQMessages.h"
-#include "rider/Messages/RQSignOut.h"
+#include "rider/Models/FareSplit/RQFareSplit.h"
+#include "rider/Models/Location/RQCoordinateSystems.h"
+#include "rider/Models/Location/RQUserLocation.h"
+#include "rider/Models/Messages/RQMessages.h"
+#include "rider/Models/Messages/RQSignOut.h"
 #include "rider/Models/DataAdditions.h"
 #include "rider/Models/DictionaryAdditions.h"
 #include "rider/Models/RQAppConfig.h"
@@ -40,7 +40,7 @@
 #include "rider/Networking/RQRealTimeAnnotationSeam.h"
 #include "rider/Networking/RQRootContainerSeam.h"
 #include "rider/Networking/RQServiceRider.h"
-#include "rider/Request/RQScheduledNotifications.h"
+#include "rider/Models/Request/RQScheduledNotifications.h"
 
 #include <algorithm>
 #include <cctype>

@@ -2,7 +2,7 @@
 
 #include "platform/foundation/Json.h"
 #include "platform/foundation/RunLoop.h"
-#include "rider/Location/RQCoordinateSystems.h"
+#include "rider/Models/Location/RQCoordinateSystems.h"
 #include "rider/Models/RQAppConfigRider.h"
 #include "rider/Models/RQApplicationHooks.h"
 #include "rider/Models/RQDeviceUtilitiesRider.h"
@@ -11,10 +11,10 @@
 #include "rider/Models/StringAdditions.h"
 #include "rider/Networking/RQDispatchServer.h"
 #include "rider/Networking/RQPingResponseDelegate.h"
-#include "rider/Payment/RQExpenseInfo.h"
-#include "rider/Payment/RQPaymentInfo.h"
-#include "rider/Payment/RQPaymentProfile.h"
-#include "rider/Request/RQTripRequestInfo.h"
+#include "rider/Models/Payment/RQExpenseInfo.h"
+#include "rider/Models/Payment/RQPaymentInfo.h"
+#include "rider/Models/Payment/RQPaymentProfile.h"
+#include "rider/Models/Request/RQTripRequestInfo.h"
 
 #include <chrono>
 #include <stdexcept>

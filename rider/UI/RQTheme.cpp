@@ -1,8 +1,8 @@
 #include "rider/UI/RQTheme.h"
 
 #include "platform/graphics/Image.h"
-#include "rider/Location/RQRegions.h"
-#include "rider/Location/RQUserLocation.h"
+#include "rider/Models/Location/RQRegions.h"
+#include "rider/Models/Location/RQUserLocation.h"
 
 namespace rider {
 

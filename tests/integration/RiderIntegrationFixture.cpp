@@ -4,7 +4,7 @@
 
 #include "platform/foundation/Json.h"
 #include "platform/location/LocationSource.h"
-#include "rider/Location/RQUserLocation.h"
+#include "rider/Models/Location/RQUserLocation.h"
 #include "rider/Models/RQCityRider.h"
 #include "rider/Models/RQLocation.h"
 #include "rider/Models/RQRider.h"
@@ -13,8 +13,8 @@
 #include "rider/Networking/RQLogs.h"
 #include "rider/Networking/RQRootContainerSeam.h"
 #include "rider/Networking/RQServiceRider.h"
-#include "rider/Payment/RQPaymentInfo.h"
-#include "rider/Request/RQTripRequestInfo.h"
+#include "rider/Models/Payment/RQPaymentInfo.h"
+#include "rider/Models/Request/RQTripRequestInfo.h"
 
 #include <algorithm>
 #include <sstream>

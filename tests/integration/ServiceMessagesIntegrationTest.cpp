@@ -8,10 +8,10 @@
 #include "rider/Models/RQLocation.h"
 #include "rider/Models/RQRider.h"
 #include "rider/Networking/RQServiceRider.h"
-#include "rider/Payment/RQExpenseInfo.h"
-#include "rider/Payment/RQPaymentInfo.h"
-#include "rider/Payment/RQPaymentProfile.h"
-#include "rider/Request/RQTripRequestInfo.h"
+#include "rider/Models/Payment/RQExpenseInfo.h"
+#include "rider/Models/Payment/RQPaymentInfo.h"
+#include "rider/Models/Payment/RQPaymentProfile.h"
+#include "rider/Models/Request/RQTripRequestInfo.h"
 
 #include <functional>
 

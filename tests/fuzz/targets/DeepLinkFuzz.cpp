@@ -5,7 +5,7 @@
 #include "platform/foundation/RunLoop.h"
 #include "platform/location/Location.h"
 #include "rider/App/RQDeepLinks.h"
-#include "rider/Location/RQUserLocation.h"
+#include "rider/Models/Location/RQUserLocation.h"
 #include "rider/Models/RQLocation.h"
 
 #include <memory>

@@ -3,12 +3,12 @@
 
 #include "platform/foundation/Json.h"
 #include "rider/Models/RQLogSink.h"
-#include "rider/Payment/RQCreditBalance.h"
-#include "rider/Payment/RQExpenseInfo.h"
-#include "rider/Payment/RQPaymentBundle.h"
-#include "rider/Payment/RQPaymentInfo.h"
-#include "rider/Payment/RQPaymentProfile.h"
-#include "rider/Payment/RQWalletPaymentProfiles.h"
+#include "rider/Models/Payment/RQCreditBalance.h"
+#include "rider/Models/Payment/RQExpenseInfo.h"
+#include "rider/Models/Payment/RQPaymentBundle.h"
+#include "rider/Models/Payment/RQPaymentInfo.h"
+#include "rider/Models/Payment/RQPaymentProfile.h"
+#include "rider/Models/Payment/RQWalletPaymentProfiles.h"
 
 #include <map>
 #include <memory>

@@ -6,10 +6,10 @@
 #include "platform/model/JSONAdapter.h"
 #include "platform/model/ModelBase.h"
 #include "platform/model/ModelClassBuilder.h"
-#include "rider/FareSplit/RQFareSplit.h"
-#include "rider/FareSplit/RQFareSplitRider.h"
-#include "rider/Messages/RQMessage.h"
-#include "rider/Messages/RQMessages.h"
+#include "rider/Models/FareSplit/RQFareSplit.h"
+#include "rider/Models/FareSplit/RQFareSplitRider.h"
+#include "rider/Models/Messages/RQMessage.h"
+#include "rider/Models/Messages/RQMessages.h"
 #include "rider/Models/DictionaryAdditions.h"
 #include "rider/Models/JSONSerializationAdditions.h"
 #include "rider/Models/RQAppConfigRider.h"
@@ -27,9 +27,9 @@
 #include "rider/Models/RQVehicle.h"
 #include "rider/Models/RQVehicleViewRider.h"
 #include "rider/Networking/RQLogs.h"
-#include "rider/Payment/RQPaymentProfile.h"
-#include "rider/Request/RQHTMLCache.h"
-#include "rider/Request/RQScheduledNotifications.h"
+#include "rider/Models/Payment/RQPaymentProfile.h"
+#include "rider/Models/Request/RQHTMLCache.h"
+#include "rider/Models/Request/RQScheduledNotifications.h"
 
 #include <algorithm>
 #include <chrono>

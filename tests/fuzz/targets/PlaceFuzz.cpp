@@ -4,7 +4,7 @@
 #include "platform/foundation/Json.h"
 #include "platform/foundation/SharedInstances.h"
 #include "platform/model/ModelClassBuilder.h"
-#include "rider/Location/RQCoordinateSystems.h"
+#include "rider/Models/Location/RQCoordinateSystems.h"
 #include "rider/Models/RQAddress.h"
 #include "rider/Models/RQAppConfig.h"
 #include "rider/Models/RQLocation.h"

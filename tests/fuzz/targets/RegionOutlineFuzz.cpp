@@ -2,7 +2,7 @@
 #include "FuzzTargets.h"
 
 #include "platform/foundation/Log.h"
-#include "rider/Location/GZRegion.h"
+#include "rider/Models/Location/GZRegion.h"
 
 #include <nlohmann/json.hpp>
 

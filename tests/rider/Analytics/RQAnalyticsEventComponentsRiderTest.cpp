@@ -8,7 +8,7 @@
 #include "rider/Models/RQNearbyVehicleViews.h"
 #include "rider/Models/RQRider.h"
 #include "rider/Models/RQTripRider.h"
-#include "rider/Payment/RQWalletPaymentProfiles.h"
+#include "rider/Models/Payment/RQWalletPaymentProfiles.h"
 #include "rider/UI/RQUserDefaultsRiderSeam.h"
 
 #include <map>

@@ -1,7 +1,7 @@
 #include "rider/App/RQDeepLinks.h"
 
 #include "platform/location/Location.h"
-#include "rider/Location/RQUserLocation.h"
+#include "rider/Models/Location/RQUserLocation.h"
 #include "rider/Models/RQAddress.h"
 #include "rider/Models/RQLocation.h"
 #include "tests/support/PlatformTest.h"

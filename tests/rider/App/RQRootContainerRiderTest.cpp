@@ -15,7 +15,7 @@
 #include "rider/App/RQRemoteNotificationHandler.h"
 #include "rider/App/RQSplashViewController.h"
 #include "rider/App/RQWindow.h"
-#include "rider/Location/RQUserLocation.h"
+#include "rider/Models/Location/RQUserLocation.h"
 #include "rider/Models/RQRider.h"
 #include "rider/Networking/RQAnalyticsSeam.h"
 #include "rider/Networking/RQDispatchServer.h"

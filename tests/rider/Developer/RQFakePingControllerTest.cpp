@@ -7,7 +7,7 @@
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/Json.h"
 #include "platform/foundation/RunLoop.h"
-#include "rider/Developer/RQFakePingController.h"
+#include "rider/Networking/RQFakePingController.h"
 #include "rider/Models/RQRider.h"
 #include "rider/Models/RQTripRider.h"
 #include "rider/Networking/RQDispatchServer.h"

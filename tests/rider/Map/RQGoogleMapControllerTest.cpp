@@ -1,7 +1,7 @@
 #include "rider/Map/RQGoogleMapController.h"
 
-#include "rider/Location/RQCoordinateSystems.h"
-#include "rider/Location/RQUserLocation.h"
+#include "rider/Models/Location/RQCoordinateSystems.h"
+#include "rider/Models/Location/RQUserLocation.h"
 #include "rider/Map/RQAnnotation.h"
 #include "rider/Map/RQAnnotationView.h"
 #include "rider/UI/RQAnalyticsRiderSeam.h"

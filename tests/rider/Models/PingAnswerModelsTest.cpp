@@ -10,9 +10,9 @@
 #include "rider/Models/RQNearbyVehicleViews.h"
 #include "rider/Models/RQSurge.h"
 #include "rider/Models/RQVehicleViewRider.h"
-#include "rider/Request/RQFareRate.h"
-#include "rider/Request/RQHTMLCache.h"
-#include "rider/Request/RQVehicleViewTagline.h"
+#include "rider/Models/Request/RQFareRate.h"
+#include "rider/Models/Request/RQHTMLCache.h"
+#include "rider/Models/Request/RQVehicleViewTagline.h"
 #include "support/PingAnswerModels.h"
 #include "support/PlatformTest.h"
 

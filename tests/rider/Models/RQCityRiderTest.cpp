@@ -6,7 +6,7 @@
 #include "rider/Models/RQPersonUserDefaults.h"
 #include "rider/Models/RQPersonWithCredentials.h"
 #include "rider/Models/RQVehicleViewRider.h"
-#include "rider/Request/RQHTMLCache.h"
+#include "rider/Models/Request/RQHTMLCache.h"
 #include "support/PlatformTest.h"
 
 #include <gtest/gtest.h>

@@ -3,7 +3,7 @@
 #include "ModelTestSupport.h"
 #include "platform/foundation/Json.h"
 #include "rider/Developer/RQDeveloperRider.h"
-#include "rider/Location/RQCoordinateSystems.h"
+#include "rider/Models/Location/RQCoordinateSystems.h"
 #include "rider/Models/RQVehiclePathPoint.h"
 #include "support/PlatformTest.h"
 

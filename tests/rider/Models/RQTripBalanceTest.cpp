@@ -1,4 +1,4 @@
-#include "rider/Promotions/RQTripBalance.h"
+#include "rider/Models/Promotions/RQTripBalance.h"
 
 #include "platform/foundation/Json.h"
 #include "rider/Models/RQLogSink.h"

@@ -11,8 +11,8 @@
 #include "rider/Models/RQLocation.h"
 #include "rider/Models/RQVehicle.h"
 #include "rider/Models/RQVehicleViewRider.h"
-#include "rider/Payment/RQPaymentInfo.h"
-#include "rider/Trip/RQFeedbackType.h"
+#include "rider/Models/Payment/RQPaymentInfo.h"
+#include "rider/Models/Trip/RQFeedbackType.h"
 #include "support/PlatformTest.h"
 #include "support/TypeValidationReports.h"
 

@@ -7,7 +7,7 @@
 #include "rider/Models/RQKVOChangeAggregator.h"
 #include "rider/Models/RQLocation.h"
 #include "rider/Models/RQVehicle.h"
-#include "rider/Trip/RQFeedbackType.h"
+#include "rider/Models/Trip/RQFeedbackType.h"
 #include "platform/location/Location.h"
 #include "support/PlatformTest.h"
 

@@ -7,7 +7,7 @@
 #include "platform/net/HttpRequest.h"
 #include "platform/net/URLCache.h"
 #include "rider/Developer/RQDeveloperRider.h"
-#include "rider/Location/RQCoordinateSystems.h"
+#include "rider/Models/Location/RQCoordinateSystems.h"
 #include "rider/Models/RQImage.h"
 #include "rider/Models/RQVehiclePathPoint.h"
 #include "rider/Models/RQVehicleType.h"

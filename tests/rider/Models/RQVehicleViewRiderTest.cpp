@@ -5,9 +5,9 @@
 #include "rider/Models/RQApplicationHooks.h"
 #include "rider/Models/RQFareRateProxy.h"
 #include "rider/Models/RQWebView.h"
-#include "rider/Request/RQFareRate.h"
-#include "rider/Request/RQSurgeRider.h"
-#include "rider/Request/RQVehicleViewTagline.h"
+#include "rider/Models/Request/RQFareRate.h"
+#include "rider/Models/Request/RQSurgeRider.h"
+#include "rider/Models/Request/RQVehicleViewTagline.h"
 #include "support/PlatformTest.h"
 
 #include <gtest/gtest.h>

@@ -15,7 +15,7 @@
 #include "platform/net/HttpRequest.h"
 #include "platform/net/ImageLoader.h"
 #include "platform/net/URLCache.h"
-#include "rider/Location/RQUserLocation.h"
+#include "rider/Models/Location/RQUserLocation.h"
 #include "rider/Models/RQCity.h"
 #include "rider/Models/RQNearbyVehicleViews.h"
 #include "rider/Models/RQRider.h"

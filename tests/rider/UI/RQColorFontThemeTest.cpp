@@ -3,7 +3,7 @@
 #include "platform/foundation/Locale.h"
 #include "platform/graphics/Image.h"
 #include "platform/location/Location.h"
-#include "rider/Location/RQUserLocation.h"
+#include "rider/Models/Location/RQUserLocation.h"
 #include "rider/UI/RQColor.h"
 #include "rider/UI/RQFont.h"
 #include "rider/UI/RQTheme.h"
