@@ -97,6 +97,8 @@ std::string RQAnalytics::newGUID()
 
 const RQAnalyticsParameters& RQAnalytics::commonParameters()
 {
+    // The device and the version do not change during a run; the time and the session do, and an
+    // event names those of its own moment.
     if (!m_commonParameters) {
         auto device = RQSharedDeviceUtilitiesRider();
         auto version = RQSharedAppVersionRider();
@@ -113,6 +115,9 @@ const RQAnalyticsParameters& RQAnalytics::commonParameters()
             { "epoch", RQCurrentTimeMilliseconds() },
             { "version", version->appVersion() },
         };
+    } else {
+        (*m_commonParameters)["analyticsV2SessionId"] = m_sessionManager->currentSession()->sessionId();
+        (*m_commonParameters)["epoch"] = RQCurrentTimeMilliseconds();
     }
     return *m_commonParameters;
 }
@@ -187,18 +192,24 @@ std::optional<std::vector<RQAnalyticsParameters>> RQAnalytics::queueFileBodies(s
 void RQAnalytics::restoreQueueFile()
 {
     const auto path = queueFilePath();
-    auto contents = platform::readFile(path);
-    if (!contents)
+    // Earlier runs killed mid-save may have left copies beside the file.
+    platform::removeStaleTemporaries(path);
+    std::error_code error;
+    if (std::filesystem::symlink_status(path, error).type() == std::filesystem::file_type::not_found)
         return;
-    // The bodies are posted again now and saved again at termination if they are still pending;
-    // leaving the file would send them once more at every start.
-    std::error_code ignored;
-    std::filesystem::remove(path, ignored);
-    auto bodies = queueFileBodies(*contents);
+    const auto contents = platform::readFile(path);
+    auto bodies = contents ? queueFileBodies(*contents) : std::nullopt;
     if (!bodies) {
+        // Kept for a look, never silently lost; a file that cannot be moved aside is not written
+        // over either.
         platform::log("analytics: " + path.string() + " is not a list of events; nothing restored");
+        if (!platform::setAsideDamagedFile(path))
+            m_queueFileWritable = false;
         return;
     }
+    // The bodies are posted again now and saved again at termination if they are still pending;
+    // leaving the file would send them once more at every start.
+    std::filesystem::remove(path, error);
     for (const auto& body : *bodies)
         postLegacyBody(body);
 }
@@ -216,8 +227,13 @@ void RQAnalytics::applicationWillTerminate()
         if (body.is_object())
             pending.push_back(std::move(body));
     }
-    // Written even when empty, so that posts that went out are not restored again.
-    if (auto written = platform::writeFileAtomically(queueFilePath(), pending.dump()); !written)
+    if (!m_queueFileWritable) {
+        platform::log("analytics: pending events not saved: a damaged " + queueFilePath().string() + " is in the way");
+        return;
+    }
+    // Written even when empty, so that posts that went out are not restored again. The positions
+    // and the device's identifiers in it are for the owner's eyes only.
+    if (auto written = platform::writeFileAtomically(queueFilePath(), pending.dump(), 0600); !written)
         platform::log("analytics: pending events not saved: " + written.error().localizedDescription);
 }
 

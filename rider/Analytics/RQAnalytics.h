@@ -8,10 +8,11 @@
 //   batching data-event queue of "event/user/". The app configuration's disableAnalyticsV2 stops
 //   the sending (packets are still stamped).
 // - Named events: one JSON POST per event to the collector "/mobile/event/" on the service's host,
-//   carrying the rider's position, the common parameters (fixed at first use for the whole run),
-//   the event's name and parameters and whether a screen reader runs. Posts still pending when the
-//   application terminates are written to "user_data.queue" in the data directory and posted again
-//   at the next start.
+//   carrying the rider's position, the common parameters (the device and the version, with the
+//   session and the time of each event), the event's name and parameters and whether a screen
+//   reader runs. Posts still pending when the
+//   application terminates are written to "user_data.queue" in the data directory (readable by
+//   its owner only) and posted again at the next start; a damaged file is set aside and logged.
 //
 //   RQSharedAnalyticsRider()->registerEvent(event);               // a packet, stamped and queued
 //   RQSharedAnalyticsRider()->logSignInPageView();                 // a named event
@@ -81,7 +82,8 @@ public:
     // Posts a named event (nothing with a developer's test server). `parameters`, when given, is
     // an object. The rider's subclass adds its entries and calls this one last.
     virtual void sendRequestWithEventName(const std::string& eventName, const RQAnalyticsParameters* parameters);
-    // The parameters every named event carries, built on first use and kept for the run.
+    // The parameters every named event carries: the device's and the version's, built on first
+    // use, with the current session and time ("analyticsV2SessionId", "epoch") as of this call.
     const RQAnalyticsParameters& commonParameters();
 
     const std::shared_ptr<RQAnalyticsSessionManager>& sessionManager() const { return m_sessionManager; }
@@ -144,6 +146,8 @@ private:
     std::shared_ptr<RQAnalyticsLogs> m_logs;
     std::vector<platform::Json> m_visitedVehicleViewIds;
     std::optional<RQAnalyticsParameters> m_commonParameters;
+    // False when a damaged queue file could not be moved aside: writing would destroy it.
+    bool m_queueFileWritable { true };
     platform::ObserverToken m_terminateObserver;
 };
 

@@ -81,10 +81,17 @@ std::shared_ptr<RQAnalyticsSession> RQAnalyticsSession::sessionWithArchivedData(
     auto start = readDate(startDate);
     if (!start)
         return nullptr;
-    auto foreground = foregroundDate ? readDate(foregroundDate) : std::optional<double>(kRQReferenceDateSecondsSince1970);
-    if (!foreground)
-        return nullptr;
-    return std::make_shared<RQAnalyticsSession>(sessionId->get<std::string>(), *start, *foreground);
+    // 0 is how a session without a foreground date is archived; the reference date itself is no
+    // foreground date any session can have had.
+    std::optional<double> foreground;
+    if (foregroundDate) {
+        foreground = readDate(foregroundDate);
+        if (!foreground)
+            return nullptr;
+        if (*foreground == kRQReferenceDateSecondsSince1970)
+            foreground.reset();
+    }
+    return std::make_shared<RQAnalyticsSession>(sessionId->get<std::string>(), *start, foreground);
 }
 
 } // namespace rider

@@ -46,7 +46,7 @@ public:
     // 0 for none).
     std::string archivedData() const;
     // The session of an archive; none when the data is not a readable session archive. A session
-    // archived without a foreground date comes back foregrounded at the reference date.
+    // archived without a foreground date (0, or no key) comes back without one.
     static std::shared_ptr<RQAnalyticsSession> sessionWithArchivedData(std::string_view data);
 
 private:

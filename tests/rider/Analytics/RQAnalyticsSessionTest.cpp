@@ -46,13 +46,35 @@ TEST_F(RQAnalyticsSessionTest, ArchiveRoundTrip)
     EXPECT_EQ(back->startDate(), 1596240000.5);
     EXPECT_EQ(back->foregroundDate(), 1596240100.25);
 
-    // The dates count from 2001; an absent foreground date is stored as 0 and comes back as that
-    // reference date.
+    // The dates count from 2001; an absent foreground date is stored as 0 and comes back absent,
+    // never as that reference date.
     RQAnalyticsSession fresh("S-2", kRQReferenceDateSecondsSince1970 + 10, std::nullopt);
     auto archive = platform::parseJson(fresh.archivedData()).value();
     EXPECT_EQ(archive["_startDate"], 10.0);
     EXPECT_EQ(archive["_foregroundDate"], 0.0);
-    EXPECT_EQ(RQAnalyticsSession::sessionWithArchivedData(fresh.archivedData())->foregroundDate(), kRQReferenceDateSecondsSince1970);
+    EXPECT_EQ(RQAnalyticsSession::sessionWithArchivedData(fresh.archivedData())->foregroundDate(), std::nullopt);
+}
+
+TEST_F(RQAnalyticsSessionTest, AnArchivedForegroundDateOfZeroOrNoneIsNoForegroundDate)
+{
+    struct Case {
+        const char* archive;
+        std::optional<double> foregroundDate;
+    };
+    const Case cases[] = {
+        { R"({"_sessionId": "S", "_startDate": 10, "_foregroundDate": 0})", std::nullopt },
+        { R"({"_sessionId": "S", "_startDate": 10, "_foregroundDate": 0.0})", std::nullopt },
+        { R"({"_sessionId": "S", "_startDate": 10})", std::nullopt },
+        { R"({"_sessionId": "S", "_startDate": 10, "_foregroundDate": 20})", kRQReferenceDateSecondsSince1970 + 20 },
+        // Before 2001 is a date too, however unlikely.
+        { R"({"_sessionId": "S", "_startDate": 10, "_foregroundDate": -5})", kRQReferenceDateSecondsSince1970 - 5 },
+    };
+    for (const auto& c : cases) {
+        auto session = RQAnalyticsSession::sessionWithArchivedData(c.archive);
+        ASSERT_TRUE(session) << c.archive;
+        EXPECT_EQ(session->foregroundDate(), c.foregroundDate) << c.archive;
+        EXPECT_EQ(session->startDate(), kRQReferenceDateSecondsSince1970 + 10) << c.archive;
+    }
 }
 
 TEST_F(RQAnalyticsSessionTest, UnreadableArchivesGiveNoSession)
@@ -104,7 +126,7 @@ TEST_F(RQAnalyticsSessionTest, TheSessionIsSavedWhenBornAndWhenForegrounded)
     EXPECT_FALSE(storedArchive());
     auto session = manager.currentSession();
     ASSERT_TRUE(storedArchive());
-    EXPECT_EQ(RQAnalyticsSession::sessionWithArchivedData(*storedArchive())->foregroundDate(), kRQReferenceDateSecondsSince1970);
+    EXPECT_EQ(RQAnalyticsSession::sessionWithArchivedData(*storedArchive())->foregroundDate(), std::nullopt);
 
     clock().advance(5s);
     session->foreground();

@@ -20,6 +20,9 @@
 
 #include <gmock/gmock.h>
 
+#include <algorithm>
+#include <filesystem>
+
 namespace tavo::test {
 namespace {
 
@@ -131,17 +134,27 @@ TEST_F(RQAnalyticsTest, AnEmployeeSeesThePageViewsInTheAnalyticsLog)
     EXPECT_THAT(lines[0], testing::EndsWith(R"x(registering page view: "map" with referrer: "(null)")x"));
 }
 
-TEST_F(RQAnalyticsTest, TheCommonParametersHoldForTheWholeRun)
+TEST_F(RQAnalyticsTest, EachNamedEventCarriesTheTimeAndSessionOfItsOwnMoment)
 {
     analytics()->logMapPageView();
+    const auto firstSession = analytics()->sessionManager()->currentSession()->sessionId();
+    clock().advance(10s);
+    analytics()->logMapPageView(); // Same session, later time.
     clock().advance(std::chrono::hours(1));
-    analytics()->logSignInPageView();
+    analytics()->logSignInPageView(); // The session has been renewed meanwhile.
 
-    const auto sent = bodies(2);
-    EXPECT_EQ(sent[1]["epoch"], sent[0]["epoch"]);
-    EXPECT_EQ(sent[1]["analyticsV2SessionId"], sent[0]["analyticsV2SessionId"]);
-    // The packets meanwhile move on to a new session.
-    EXPECT_NE(analytics()->sessionManager()->currentSession()->sessionId(), sent[0]["analyticsV2SessionId"]);
+    const auto sent = bodies(3);
+    EXPECT_EQ(sent[0]["analyticsV2SessionId"], firstSession);
+    EXPECT_EQ(sent[1]["analyticsV2SessionId"], firstSession);
+    EXPECT_EQ(sent[1]["epoch"].get<std::int64_t>() - sent[0]["epoch"].get<std::int64_t>(), 10'000);
+    EXPECT_EQ(sent[2]["epoch"].get<std::int64_t>() - sent[1]["epoch"].get<std::int64_t>(), 3'600'000);
+    EXPECT_EQ(sent[2]["epoch"], rider::RQCurrentTimeMilliseconds());
+    EXPECT_NE(sent[2]["analyticsV2SessionId"], firstSession);
+    EXPECT_EQ(sent[2]["analyticsV2SessionId"], analytics()->sessionManager()->currentSession()->sessionId());
+    // What does not change during a run stays, in its place among the keys.
+    for (const char* key : { "app", "device", "deviceId", "deviceIds", "deviceModel", "language", "version" })
+        EXPECT_EQ(sent[2][key], sent[0][key]) << key;
+    EXPECT_EQ(keysOf(sent[2]), keysOf(sent[0]));
 }
 
 TEST_F(RQAnalyticsTest, PendingEventsAreSavedAtTerminationAndSentAgainAtTheNextStart)
@@ -181,7 +194,7 @@ TEST_F(RQAnalyticsTest, TerminationBeforeAnyEventWritesNothing)
     EXPECT_FALSE(std::filesystem::exists(rider::RQAnalytics::queueFilePath()));
 }
 
-TEST_F(RQAnalyticsTest, AQueueFileThatIsNoListRestoresNothing)
+TEST_F(RQAnalyticsTest, QueueFileTextsThatAreNoListOfBodies)
 {
     struct Case {
         const char* text;
@@ -198,10 +211,77 @@ TEST_F(RQAnalyticsTest, AQueueFileThatIsNoListRestoresNothing)
         auto bodies = rider::RQAnalytics::queueFileBodies(c.text);
         EXPECT_EQ(bodies ? bodies->size() : std::string::npos, c.bodies) << c.text;
     }
-    ASSERT_TRUE(platform::writeFileAtomically(rider::RQAnalytics::queueFilePath(), "garbage"));
+}
+
+// The files beside the queue file that hold a damaged one.
+std::vector<std::filesystem::path> setAsideQueueFiles()
+{
+    std::vector<std::filesystem::path> found;
+    const auto path = rider::RQAnalytics::queueFilePath();
+    for (const auto& entry : std::filesystem::directory_iterator(path.parent_path())) {
+        if (entry.path().filename().string().starts_with(path.filename().string() + ".damaged-"))
+            found.push_back(entry.path());
+    }
+    return found;
+}
+
+TEST_F(RQAnalyticsTest, ADamagedQueueFileIsSetAsideAndLoggedAndRestoresNothing)
+{
+    struct Case {
+        const char* name;
+        std::optional<std::string> text; // None: a directory in the file's place.
+    };
+    const Case cases[] = {
+        { "not JSON", "garbage" },
+        { "empty", "" },
+        { "cut short", "[{\"eventName\":\"Restored\"" },
+        { "an object", "{\"eventName\":\"Restored\"}" },
+        { "a directory", std::nullopt },
+    };
+    const auto path = rider::RQAnalytics::queueFilePath();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const auto& aside : setAsideQueueFiles())
+            std::filesystem::remove_all(aside);
+        rider::RQAnalyticsRider::destroySharedInstance();
+        if (c.text)
+            ASSERT_TRUE(platform::writeFileAtomically(path, *c.text));
+        else
+            std::filesystem::create_directories(path / "inside");
+
+        analytics();
+
+        EXPECT_FALSE(std::filesystem::exists(path));
+        const auto aside = setAsideQueueFiles();
+        ASSERT_EQ(aside.size(), 1u);
+        if (c.text)
+            EXPECT_EQ(platform::readFile(aside.front()), *c.text);
+        else
+            EXPECT_TRUE(std::filesystem::is_directory(aside.front() / "inside"));
+        const auto lines = loggedLines();
+        EXPECT_TRUE(std::ranges::any_of(lines, [&](const std::string& line) {
+            return line.find("moved aside to " + aside.front().string()) != std::string::npos;
+        }));
+    }
+    // Nothing was posted again, and the next termination saves the pending events as usual.
+    collector->script("POST", rider::kRQAnalyticsLegacyEventPath, LocalHttpServer::Answer::json(200, "{}").after(60s));
     analytics()->logMapPageView();
+    ASSERT_TRUE(collector->waitForRequestCount(rider::kRQAnalyticsLegacyEventPath, 1));
     EXPECT_EQ(lastBody(1)["eventName"], "MapPageView");
-    EXPECT_FALSE(std::filesystem::exists(rider::RQAnalytics::queueFilePath()));
+    platform::NotificationCenter::defaultCenter().post(platform::kApplicationWillTerminateNotification);
+    auto saved = rider::RQAnalytics::queueFileBodies(platform::readFile(path).value_or(""));
+    ASSERT_TRUE(saved);
+    EXPECT_EQ(saved->size(), 1u);
+}
+
+TEST_F(RQAnalyticsTest, TheQueueFileIsReadableByItsOwnerOnly)
+{
+    analytics()->logMapPageView();
+    platform::NotificationCenter::defaultCenter().post(platform::kApplicationWillTerminateNotification);
+    const auto path = rider::RQAnalytics::queueFilePath();
+    ASSERT_TRUE(std::filesystem::exists(path));
+    EXPECT_EQ(std::filesystem::status(path).permissions() & std::filesystem::perms::all,
+        std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
 }
 
 // Event packets.
@@ -272,6 +352,21 @@ TEST_F(RQAnalyticsTest, PacketsNameTheSessionAndAForegroundPacketStampsItsTime)
     analytics()->registerEvent(foreground);
     EXPECT_EQ(foreground->formattedPacket()["foreground_start_time_ms"], rider::RQCurrentTimeMilliseconds());
     EXPECT_EQ(foreground->formattedPacket()["session_id"], session->sessionId());
+}
+
+TEST_F(RQAnalyticsTest, ASessionContinuedBeforeItWasForegroundedStillHasNoForegroundTime)
+{
+    auto first = packet("impression", "splash");
+    analytics()->registerEvent(first);
+    const auto sessionId = first->formattedPacket()["session_id"];
+
+    // The next run, a minute later, continues the stored session.
+    rider::RQAnalyticsRider::destroySharedInstance();
+    clock().advance(1min);
+    auto next = packet("impression", "splash");
+    analytics()->registerEvent(next);
+    EXPECT_EQ(next->formattedPacket()["session_id"], sessionId);
+    EXPECT_EQ(next->formattedPacket()["foreground_start_time_ms"], 0);
 }
 
 TEST_F(RQAnalyticsTest, WithTheSecondVersionOffPacketsAreStampedButNotSent)
