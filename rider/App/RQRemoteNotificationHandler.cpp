@@ -51,6 +51,15 @@ std::string decodedComponent(std::string_view text)
     return decoded;
 }
 
+// "modal" reads true as the typed lookup reads any flag: a boolean, or a number other than 0.
+bool modalFlag(const platform::Json& userInfo)
+{
+    if (!userInfo.is_object())
+        return false;
+    const auto found = userInfo.find("modal");
+    return found != userInfo.end() && platform::jsonBool(*found).value_or(false);
+}
+
 std::string encodedComponent(const std::string& text)
 {
     static const auto allowed = platform::UrlCharacterSet::queryAllowed().removing("&=+#");
@@ -73,8 +82,7 @@ void RQRemoteNotificationHandler::processRemoteNotificationWithApplicationState(
             const auto* type = stringAt(userInfo, "t");
             handlers.trackAppOpenFromPushWithType(type ? std::optional<std::string>(*type) : std::nullopt);
         }
-    } else if (userInfo.is_object() && userInfo.value("modal", platform::Json()).is_boolean()
-        && userInfo["modal"].get<bool>()) {
+    } else if (modalFlag(userInfo)) {
         if (const auto text = alertText(userInfo))
             RQAlertController::alertControllerWithTitle("", *text, 0)->show();
     }

@@ -160,12 +160,25 @@ void RQRootContainerViewControllerRider::showCreateAccountViewController()
 
 void RQRootContainerViewControllerRider::showForceUpgradeViewControllerWithURLString(const std::optional<std::string>& url)
 {
-    if (m_forceUpgradeViewController)
+    if (!m_forceUpgradeViewController) {
+        m_forceUpgradeViewController = std::make_shared<RQForceUpgradeViewController>();
+        m_forceUpgradeViewController->setUpgradeURL(url);
+    }
+    presentForceUpgradeViewController(platform::Animated::Yes);
+}
+
+void RQRootContainerViewControllerRider::presentForceUpgradeViewController(platform::Animated animated)
+{
+    if (!m_forceUpgradeViewController || m_forceUpgradeViewController->presentingViewController())
         return;
-    m_forceUpgradeViewController = std::make_shared<RQForceUpgradeViewController>();
-    m_forceUpgradeViewController->setUpgradeURL(url);
-    if (const auto& root = rootViewController())
-        root->presentViewController(m_forceUpgradeViewController, platform::Animated::Yes);
+    // Over whatever is presented already: a screen that was up first must not keep the rider
+    // from the upgrade.
+    auto top = rootViewController();
+    if (!top)
+        return;
+    while (auto presented = top->presentedViewController())
+        top = presented;
+    top->presentViewController(m_forceUpgradeViewController, animated);
 }
 
 void RQRootContainerViewControllerRider::showLoginViewControllerWithEmail(
@@ -257,6 +270,10 @@ bool RQRootContainerViewControllerRider::setRootViewController(const std::shared
     m_pingController->setCanShowEmployeeUpgradeModal(overPanel);
     if (auto window = mainAppWindow())
         window->setCanHandleReachabilityChanges(!std::dynamic_pointer_cast<RQSplashViewController>(screen));
+    // The window took down what the old root presented; the upgrade stays until the service no
+    // longer asks for it.
+    if (result && m_forceUpgradeRequested)
+        presentForceUpgradeViewController(platform::Animated::No);
     return result;
 }
 
@@ -265,6 +282,11 @@ bool RQRootContainerViewControllerRider::setRootViewController(const std::shared
 void RQRootContainerViewControllerRider::pingControllerProcessedPingResponse(RQPingControllerRider&,
     const std::shared_ptr<const platform::Json>& response, bool statusChanged, std::int32_t oldStatus)
 {
+    // Known before the root changes below, so that a new root gets the upgrade over it only while
+    // this answer asks for it.
+    const auto forceUpgrade = validatedDouble(response.get(), "forceUpgrade", kCallerClass, std::nullopt);
+    m_forceUpgradeRequested = forceUpgrade && *forceUpgrade != 0;
+
     auto rider = RQSharedRider();
     if (rider->isStatusValid()) {
         const auto config = RQSharedAppConfigRider();
@@ -311,8 +333,7 @@ void RQRootContainerViewControllerRider::pingControllerProcessedPingResponse(RQP
     if (request)
         request->didUpdateModelWithPing();
 
-    const auto forceUpgrade = validatedDouble(response.get(), "forceUpgrade", kCallerClass, std::nullopt);
-    if (forceUpgrade && *forceUpgrade != 0) {
+    if (m_forceUpgradeRequested) {
         showForceUpgradeViewControllerWithURLString(
             validatedString(response.get(), "forceUpgradeUrl", kCallerClass, std::nullopt));
     } else if (request) {

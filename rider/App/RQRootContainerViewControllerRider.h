@@ -9,7 +9,9 @@
 // forced upgrade. It is also the session controller the account screens call, and the delegate of
 // the account, verification and request screens. Every root change tells the ping controller
 // whether employee dialogs may show (only over the panel) and the window whether it shows the
-// network banner (not over the splash). Main thread only.
+// network banner (not over the splash), and puts the forced-upgrade screen back over the new root
+// while the last ping asked for it, so that no log out or return to the splash escapes it. Main
+// thread only.
 //
 //   auto root = RQSharedRootContainerRider();
 //   root->setMainAppWindow(window);                             // also the container's delegate
@@ -90,6 +92,8 @@ public:
     bool hasShownAlipayVerification() const { return m_hasShownAlipayVerification; }
     bool hasShownOTPVerification() const { return m_hasShownOTPVerification; }
     bool shouldShowAddMoneyPrompt() const { return m_shouldShowAddMoneyPrompt; }
+    // Whether the last processed ping asked for the forced upgrade.
+    bool forceUpgradeRequested() const { return m_forceUpgradeRequested; }
 
     // The root screen as the panel, when it is one.
     std::shared_ptr<RQPanelNavigationViewController> panelNavigationViewController() const;
@@ -103,7 +107,8 @@ public:
     void showAlipayVerificationViewController();
     void showOTPVerificationViewControllerWithPaymentProfile(const RQPaymentProfile&);
     void showCreateAccountViewController();
-    // Presented over the current root, once per run; later calls do nothing.
+    // Made once per run (with the first address given) and presented, animated, over the current
+    // root and whatever it presents; nothing while it is already on the screen.
     void showForceUpgradeViewControllerWithURLString(const std::optional<std::string>& url);
     void showLoginViewControllerWithEmail(const std::optional<std::string>& email, bool showFacebookButton);
     void showWelcomeVideoViewController(bool animateLogo);
@@ -113,7 +118,8 @@ public:
     void showSplashViewController();
     void showVerifyAccountViewControllerWithAccountInfo(const RQAccountInfo&);
 
-    // The base swap, then the employee dialogs and the network banner follow the new root.
+    // The base swap, then the employee dialogs and the network banner follow the new root, and the
+    // forced-upgrade screen comes back over it, at once, while the service asks for it.
     using RQRootContainerViewController::setRootViewController;
     bool setRootViewController(const std::shared_ptr<platform::ViewController>& screen, bool animate,
         platform::Duration duration, const platform::AnimationOptions& options, const Block& setup,
@@ -156,6 +162,8 @@ private:
     // True when the detour shows (or keeps) a verification screen instead of the panel.
     bool applyVerificationDetour();
     void applyProximity();
+    // Presents the forced-upgrade screen over the topmost screen unless it is already shown.
+    void presentForceUpgradeViewController(platform::Animated);
 
     std::shared_ptr<RQPingControllerRider> m_pingController;
     std::weak_ptr<RQWindow> m_mainAppWindow;
@@ -165,6 +173,7 @@ private:
     bool m_hasShownAlipayVerification { false };
     bool m_hasShownOTPVerification { false };
     bool m_shouldShowAddMoneyPrompt { false };
+    bool m_forceUpgradeRequested { false };
     platform::ObserverToken m_authorizationObservation;
 };
 

@@ -6,6 +6,8 @@
 
 #include "rider/Analytics/RQAnalyticsEventComponents.h"
 #include "rider/App/RQApplicationRider.h"
+#include "rider/App/RQForceUpgradeViewController.h"
+#include "rider/App/RQNotificationServices.h"
 #include "rider/App/RQPanelNavigationViewController.h"
 #include "rider/App/RQPushNotifications.h"
 #include "rider/App/RQRemoteNotificationHandler.h"
@@ -18,6 +20,7 @@
 #include "rider/Models/RQDeviceUtilitiesRider.h"
 #include "rider/Models/RQRider.h"
 #include "rider/Networking/RQBaseURL.h"
+#include "rider/Networking/RQFakePingControllerProtocol.h"
 #include "rider/Networking/RQLogs.h"
 #include "rider/Networking/RQServiceRider.h"
 #include "rider/UI/RQKeyboardVisibilityProviderSeam.h"
@@ -25,6 +28,7 @@
 #include "support/PlatformTest.h"
 
 #include "platform/foundation/Application.h"
+#include "platform/foundation/RunLoop.h"
 #include "platform/net/URLCache.h"
 #include "platform/ui/Keyboard.h"
 
@@ -228,6 +232,32 @@ TEST_F(AppDelegateRiderTest, ReturnAfterALongAbsence)
     }
 }
 
+TEST_F(AppDelegateRiderTest, ForcedUpgradeStaysOverTheSplashAfterALongAbsence)
+{
+    launchSignedIn();
+    auto container = delegate->rootContainerViewController();
+    container->showPanelNavigationViewController();
+    clock().advance(1s);
+    runPending();
+    rider::RQSharedRider()->setStatus(1);
+    container->pingControllerProcessedPingResponse(*container->pingController(),
+        std::make_shared<const platform::Json>(platform::Json { { "forceUpgrade", true } }), false, 1);
+    clock().advance(1s);
+    runPending();
+    const auto screen = container->forceUpgradeViewController();
+    ASSERT_TRUE(screen && screen->presentingViewController());
+
+    Application::shared().enterBackground();
+    clock().advance(301s);
+    Application::shared().becomeActive();
+    clock().advance(1s);
+    runPending();
+
+    ASSERT_TRUE(std::dynamic_pointer_cast<rider::RQSplashViewController>(delegate->rootViewController()));
+    EXPECT_EQ(delegate->rootViewController()->presentedViewController(), screen);
+    EXPECT_EQ(screen->view()->window(), delegate->mainWindow());
+}
+
 TEST_F(AppDelegateRiderTest, ReturnToTheSplashNeverAppliesTheAbsenceRule)
 {
     launchSignedIn();
@@ -312,6 +342,118 @@ TEST_F(AppDelegateRiderTest, RegistrationFailsOnTheDesktop)
     auto description = rider::RQRemotePushRegistrationError().localizedDescription;
     EXPECT_EQ(events, std::vector<std::string> { "trackPushRegistrationFailure " + description });
     EXPECT_NE(rider::RQLogs::logs().find("Error registering for push: " + description), std::string::npos);
+}
+
+// The push token between the device's push service and the dispatch service, composed as the
+// program is: the push state behind the ping controller's seam, and every dispatch message the
+// ping controller sends recorded instead of sent.
+class PushRegistrationTest : public AppDelegateRiderTest {
+protected:
+    class RecordingFakePingController final : public platform::Object, public rider::RQFakePingControllerProtocol {
+    public:
+        explicit RecordingFakePingController(std::vector<std::string>& sent)
+            : m_sent(sent)
+        {
+        }
+        bool didHandleFakePingWithDelegate(const std::weak_ptr<rider::RQPingResponseDelegate>&, bool,
+            const platform::Json& parameters, const platform::HttpHeaders&, const std::optional<rider::RQDispatchLocation>&,
+            const std::optional<std::string>&, rider::RQDispatchBlock, rider::RQDispatchBlock, rider::RQDispatchBlock) override
+        {
+            const auto type = parameters.value("messageType", "");
+            if (type.find("PushToken") != std::string::npos)
+                m_sent.push_back(type + " " + parameters.value("deviceToken", ""));
+            return true;
+        }
+
+    private:
+        std::vector<std::string>& m_sent;
+    };
+
+    void SetUp() override
+    {
+        AppDelegateRiderTest::SetUp();
+        sent.clear();
+        rider::RQInstallNotificationServices(nullptr);
+        rider::RQPingControllerRider::setFakePingControllerFactory(
+            [this] { return std::make_shared<RecordingFakePingController>(sent); });
+    }
+    static std::shared_ptr<rider::RQPushNotifications> push() { return rider::RQPushNotifications::sharedInstance(); }
+
+    std::vector<std::string> sent; // "RegisterPushToken 0A0B", "UnregisterPushToken 42"
+};
+
+TEST_F(PushRegistrationTest, ATokenChangeIsSentOnceForASignedInRider)
+{
+    push()->setRegistrationForRemoteNotificationsAttempted(true);
+    launchSignedIn();
+    sent.clear();
+
+    delegate->applicationDidRegisterForRemoteNotificationsWithDeviceToken(std::string("\x01\xab", 2));
+    delegate->applicationDidRegisterForRemoteNotificationsWithDeviceToken(std::string("\x01\xab", 2)); // The same.
+    delegate->applicationDidRegisterForRemoteNotificationsWithDeviceToken(std::string("\x02", 1));
+    runPending();
+    EXPECT_EQ(sent, (std::vector<std::string> { "RegisterPushToken 01AB", "RegisterPushToken 02" }));
+
+    // Signed out, a new token waits for the next rider.
+    rider::RQSharedRider()->setToken(std::nullopt);
+    sent.clear();
+    delegate->applicationDidRegisterForRemoteNotificationsWithDeviceToken(std::string("\x03", 1));
+    runPending();
+    EXPECT_TRUE(sent.empty());
+    EXPECT_EQ(push()->pushToken(), std::string("\x03", 1));
+}
+
+TEST_F(PushRegistrationTest, LaunchRegistersAgainAndThePanelSendsTheToken)
+{
+    struct Case {
+        const char* name;
+        bool attempted;
+        platform::RemoteNotificationTypes enabled;
+        std::optional<std::string> tokenFromThePushService; // None: the registration fails.
+        std::size_t registrationsAsked;
+        std::vector<std::string> sentAtLaunch;
+        std::vector<std::string> sentWithThePanel;
+    };
+    const std::string stored("\x42", 1);
+    const Case cases[] = {
+        { "allowed, a new token", true, platform::kRemoteNotificationTypeAlert, std::string("\x0a\x0b", 2), 1,
+            { "RegisterPushToken 0A0B" }, { "RegisterPushToken 0A0B" } },
+        { "allowed, the same token", true, platform::kRemoteNotificationTypeAlert, stored, 1, {},
+            { "RegisterPushToken 42" } },
+        { "allowed, the service unreachable", true, platform::kRemoteNotificationTypeAlert, std::nullopt, 1, {},
+            { "RegisterPushToken 42" } },
+        { "turned off since the last run", true, platform::kRemoteNotificationTypeNone, std::nullopt, 0,
+            { "UnregisterPushToken 42" }, {} },
+        { "never asked for", false, platform::kRemoteNotificationTypeAlert, std::nullopt, 0, {}, {} },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        SetUp();
+        // What the last run left.
+        push()->setPushToken(stored);
+        push()->setLastKnownEnabledRemoteNotificationTypes(platform::kRemoteNotificationTypeAlert);
+        push()->setRegistrationForRemoteNotificationsAttempted(c.attempted);
+        auto& application = Application::shared();
+        application.setEnabledRemoteNotificationTypes(c.enabled);
+        if (c.tokenFromThePushService) {
+            application.setRemoteNotificationRegistrar([this, token = *c.tokenFromThePushService](platform::RemoteNotificationTypes) {
+                platform::dispatchAsyncMain([this, token] { delegate->applicationDidRegisterForRemoteNotificationsWithDeviceToken(token); });
+            });
+        }
+        const auto registrationsBefore = application.remoteNotificationRegistrationsForTesting().size();
+
+        launchSignedIn();
+        runPending();
+        EXPECT_EQ(application.remoteNotificationRegistrationsForTesting().size() - registrationsBefore, c.registrationsAsked);
+        EXPECT_EQ(sent, c.sentAtLaunch);
+
+        sent.clear();
+        delegate->rootContainerViewController()->showPanelNavigationViewController();
+        clock().advance(1s); // The panel dissolves in.
+        runPending();
+        EXPECT_EQ(sent, c.sentWithThePanel);
+    }
 }
 
 TEST_F(AppDelegateRiderTest, KeyboardVisibilityFollowsTheKeyboard)

@@ -63,7 +63,14 @@ TEST_F(RQRemoteNotificationHandlerTest, PayloadsByApplicationState)
             { "In the app" }, {} },
         { R"({"modal": false, "aps": {"alert": {"body": "Hidden"}}})", ApplicationState::Active, {}, {} },
         { R"({"aps": {"alert": "No modal key"}})", ApplicationState::Active, {}, {} },
-        { R"({"modal": "yes", "aps": {"alert": "Not a boolean"}})", ApplicationState::Active, {}, {} },
+        // A number is a flag too, as everywhere a flag is read: any value but 0 is true.
+        { R"({"modal": 1, "aps": {"alert": "One counts as true"}})", ApplicationState::Active,
+            { "One counts as true" }, {} },
+        { R"({"modal": 2.5, "aps": {"alert": "Any other number too"}})", ApplicationState::Active,
+            { "Any other number too" }, {} },
+        { R"({"modal": 0, "aps": {"alert": "Zero is false"}})", ApplicationState::Active, {}, {} },
+        { R"({"modal": "yes", "aps": {"alert": "Not a flag"}})", ApplicationState::Active, {}, {} },
+        { R"({"modal": null, "aps": {"alert": "Null"}})", ApplicationState::Active, {}, {} },
         { R"({"modal": true, "aps": {"alert": {"title": "no body"}}})", ApplicationState::Active, {}, {} },
         { R"({"modal": true, "aps": "odd"})", ApplicationState::Active, {}, {} },
         // Opened through the push: its type is recorded and nothing is shown.

@@ -5,6 +5,7 @@
 
 #include "rider/App/RQRootContainerViewControllerRider.h"
 
+#include "platform/foundation/Application.h"
 #include "platform/foundation/Json.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/location/LocationSource.h"
@@ -15,11 +16,14 @@
 #include "rider/App/RQRemoteNotificationHandler.h"
 #include "rider/App/RQSplashViewController.h"
 #include "rider/App/RQWindow.h"
+#include "rider/Developer/RQDeveloperRider.h"
 #include "rider/Models/Location/RQUserLocation.h"
 #include "rider/Models/RQRider.h"
+#include "rider/Models/RQSession.h"
 #include "rider/Networking/RQAnalyticsSeam.h"
 #include "rider/Networking/RQDispatchServer.h"
 #include "rider/Networking/RQFakePingControllerProtocol.h"
+#include "rider/Networking/RQPushNotificationsSeam.h"
 #include "rider/Networking/RQServiceRider.h"
 #include "support/PingAnswerModels.h"
 #include "support/PlatformTest.h"
@@ -28,6 +32,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -165,6 +170,32 @@ protected:
     {
         container->setRootViewController(std::make_shared<rider::RQSplashViewController>());
         runPending();
+    }
+    // The root screen as `Screen`, looking inside a navigation controller; the test stops when it
+    // is another screen.
+    template <class Screen> Screen& rootAs() const
+    {
+        auto screen = container->rootViewController();
+        if (auto navigation = std::dynamic_pointer_cast<platform::NavigationController>(screen))
+            screen = navigation->viewControllers().front();
+        auto typed = std::dynamic_pointer_cast<Screen>(screen);
+        if (!typed)
+            throw std::logic_error("the root screen is " + nameOf(container->rootViewController()));
+        return *typed;
+    }
+    static Json upgradeAnswer(const std::string& status = "Looking")
+    {
+        return answer(status, [](Json& json) {
+            json["forceUpgrade"] = 1;
+            json["forceUpgradeUrl"] = "https://tavo.example/download";
+        });
+    }
+    // The forced-upgrade screen is presented and on the window.
+    bool upgradeShown() const
+    {
+        const auto& screen = container->forceUpgradeViewController();
+        return screen && screen->presentingViewController() && screen->viewIfLoaded()
+            && screen->viewIfLoaded()->window() == window;
     }
 
     std::shared_ptr<SwallowingFakePingController> fake;
@@ -312,6 +343,91 @@ TEST_F(RootContainerRiderTest, ForcedUpgradeIsPresentedOnceAndStopsThePendingMod
     EXPECT_EQ(callsOf("didUpdateModelWithPing"), 3u);
 }
 
+TEST_F(RootContainerRiderTest, ForcedUpgradeComesBackOverEveryNewRootWhileTheServiceAsks)
+{
+    startOnSplash();
+    ping(upgradeAnswer());
+    const auto screen = container->forceUpgradeViewController();
+    ASSERT_TRUE(upgradeShown());
+
+    struct Step {
+        const char* name;
+        std::function<void()> change;
+        const char* root;
+    };
+    const Step steps[] = {
+        { "log out", [this] { container->logoutWithReason(rider::RQSignOutReason::UserInitiated); },
+            "RQWelcomeVideoViewController" },
+        { "log in", [this] { container->didSelectLogin(rootAs<rider::RQWelcomeVideoViewController>()); },
+            "RQLoginViewController" },
+        { "cancel the log in", [this] { container->didCancelLogin(rootAs<rider::RQLoginViewController>()); },
+            "RQWelcomeVideoViewController" },
+        { "sign up", [this] { container->didSelectSignUp(rootAs<rider::RQWelcomeVideoViewController>()); },
+            "RQCreateAccountViewController" },
+        { "the splash again", [this] { startOnSplash(); }, "splash" },
+        { "a ping that still asks", [this] { ping(upgradeAnswer()); }, "panel" },
+        { "status turning invalid",
+            [this] { ping(upgradeAnswer("Unknown"), std::make_pair(true, rider::kRQRiderStatusLooking)); },
+            "RQWelcomeVideoViewController" },
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.name);
+        step.change();
+        finishTransitions();
+        EXPECT_EQ(root(), step.root);
+        EXPECT_TRUE(upgradeShown());
+        EXPECT_EQ(container->forceUpgradeViewController(), screen); // Never made twice.
+    }
+}
+
+TEST_F(RootContainerRiderTest, ForcedUpgradeLeavesWithTheFirstNewRootAfterTheServiceStopsAsking)
+{
+    // An answer that no longer asks takes nothing down by itself...
+    startOnSplash();
+    ping(upgradeAnswer());
+    ping(answer("Looking"));
+    EXPECT_FALSE(container->forceUpgradeRequested());
+    EXPECT_TRUE(upgradeShown());
+    // ...but the next root comes without it.
+    container->logoutWithReason(rider::RQSignOutReason::UserInitiated);
+    finishTransitions();
+    EXPECT_FALSE(upgradeShown());
+    EXPECT_FALSE(container->rootViewController()->presentedViewController());
+
+    // The answer that stops asking and brings a new root in one go: the new root comes without it.
+    rider::RQSharedRider()->setToken("7f3c9a2e5b1d4f80a6c2e9b7d3f1a508");
+    startOnSplash();
+    ASSERT_FALSE(upgradeShown());
+    ping(upgradeAnswer("Unknown"), std::make_pair(false, rider::kRQRiderStatusUnknown));
+    ASSERT_TRUE(upgradeShown());
+    ping(answer("Looking"));
+    EXPECT_EQ(root(), "panel");
+    EXPECT_FALSE(upgradeShown());
+    EXPECT_EQ(callsOf("showPendingModal"), 1u);
+}
+
+TEST_F(RootContainerRiderTest, ForcedUpgradeGoesOverAScreenAlreadyUpAndReturnsWhenTakenDownWithIt)
+{
+    startOnSplash();
+    ping(answer("Looking"));
+    auto modal = std::make_shared<platform::ViewController>();
+    container->rootViewController()->presentViewController(modal, platform::Animated::No);
+    runPending();
+
+    ping(upgradeAnswer());
+    const auto screen = container->forceUpgradeViewController();
+    EXPECT_EQ(modal->presentedViewController(), screen);
+    EXPECT_TRUE(upgradeShown());
+
+    // Closing the screen below takes the upgrade down too; the next answer that asks brings it back.
+    container->rootViewController()->dismissViewControllerAnimated(platform::Animated::No);
+    runPending();
+    ASSERT_FALSE(upgradeShown());
+    ping(upgradeAnswer());
+    EXPECT_EQ(container->rootViewController()->presentedViewController(), screen);
+    EXPECT_TRUE(upgradeShown());
+}
+
 TEST_F(RootContainerRiderTest, AnswerWithoutANumericForceUpgradeShowsNoUpgrade)
 {
     startOnSplash();
@@ -415,6 +531,132 @@ TEST_F(RootContainerRiderTest, ProximitySearchFollowsTheWaitForThePickupWithOneS
 
     EXPECT_EQ(made, 1);
     EXPECT_EQ(calls, (std::vector<std::string> { "start " + trip, "start " + trip, "stop", "disconnect" }));
+}
+
+// The account screens' way through the root screens, one transition after the other.
+TEST_F(RootContainerRiderTest, AccountScreensLeadFromOneRootToTheNext)
+{
+    using namespace rider;
+    RQAccountInfo signUp;
+    signUp.email = "lena@tavo.example";
+    auto& push = RQPushNotificationsSeam::shared();
+    push.registrationForRemoteNotificationsAttempted = [] { return true; };
+    auto& application = platform::Application::shared();
+    application.setEnabledRemoteNotificationTypes(platform::kRemoteNotificationTypeAlert);
+    const auto registrationsBefore = application.remoteNotificationRegistrationsForTesting().size();
+    auto session = [] { return RQSession::sharedInstance(); };
+
+    struct Step {
+        const char* name;
+        std::function<void()> act;
+        const char* root;
+        std::function<void()> check;
+    };
+    const Step steps[] = {
+        { "log in from the welcome screen", [&] { container->didSelectLogin(rootAs<RQWelcomeVideoViewController>()); },
+            "RQLoginViewController",
+            [&] {
+                EXPECT_EQ(rootAs<RQLoginViewController>().email(), std::nullopt);
+                EXPECT_TRUE(rootAs<RQLoginViewController>().showFacebookButton());
+            } },
+        { "cancel the log in", [&] { container->didCancelLogin(rootAs<RQLoginViewController>()); },
+            "RQWelcomeVideoViewController", [&] { EXPECT_FALSE(rootAs<RQWelcomeVideoViewController>().animateLogo()); } },
+        { "sign up from the welcome screen", [&] { container->didSelectSignUp(rootAs<RQWelcomeVideoViewController>()); },
+            "RQCreateAccountViewController",
+            [&] {
+                EXPECT_TRUE(session()->sessionHash());
+                auto navigation = std::dynamic_pointer_cast<platform::NavigationController>(container->rootViewController());
+                ASSERT_TRUE(navigation);
+                EXPECT_TRUE(navigation->isNavigationBarHidden());
+                EXPECT_EQ(rootAs<RQCreateAccountViewController>().delegate(), container);
+            } },
+        { "cancel the sign up", [&] { container->createAccountViewControllerDidClickCancel(rootAs<RQCreateAccountViewController>()); },
+            "RQWelcomeVideoViewController", [&] { EXPECT_FALSE(session()->sessionHash()); } },
+        { "sign up again", [&] { container->didSelectSignUp(rootAs<RQWelcomeVideoViewController>()); },
+            "RQCreateAccountViewController", {} },
+        { "the account needs verifying",
+            [&] {
+                container->createAccountViewControllerRequiresSignupWithAccountInfo(
+                    rootAs<RQCreateAccountViewController>(), signUp);
+            },
+            "RQVerifyAccountViewController",
+            [&] {
+                EXPECT_EQ(rootAs<RQVerifyAccountViewController>().accountInfo().email, signUp.email);
+                EXPECT_TRUE(std::dynamic_pointer_cast<platform::NavigationController>(container->rootViewController()));
+                EXPECT_TRUE(session()->sessionHash());
+            } },
+        { "cancel the verification",
+            [&] { container->verifyAccountViewControllerDidClickCancel(rootAs<RQVerifyAccountViewController>()); },
+            "RQWelcomeVideoViewController", [&] { EXPECT_FALSE(session()->sessionHash()); } },
+        { "log in again", [&] { container->didSelectLogin(rootAs<RQWelcomeVideoViewController>()); },
+            "RQLoginViewController", {} },
+        { "the log in needs a sign up",
+            [&] {
+                container->loginViewControllerRequiresSignupWithAccountInfo(rootAs<RQLoginViewController>(), signUp);
+            },
+            "RQVerifyAccountViewController",
+            [&] { EXPECT_EQ(rootAs<RQVerifyAccountViewController>().accountInfo().email, signUp.email); } },
+        { "the e-mail has an account",
+            [&] {
+                container->verifyAccountViewControllerRequiresSignInWithEmail(
+                    rootAs<RQVerifyAccountViewController>(), "lena@tavo.example");
+            },
+            "RQLoginViewController",
+            [&] {
+                EXPECT_EQ(rootAs<RQLoginViewController>().email(), "lena@tavo.example");
+                EXPECT_FALSE(rootAs<RQLoginViewController>().showFacebookButton());
+            } },
+        { "logged in", [&] { container->didLogin(rootAs<RQLoginViewController>()); }, "RQLoginViewController",
+            [&] { EXPECT_EQ(application.remoteNotificationRegistrationsForTesting().size(), registrationsBefore + 1); } },
+    };
+    container->showWelcomeVideoViewController(true);
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.name);
+        const auto before = container->rootViewController();
+        step.act();
+        finishTransitions();
+        EXPECT_EQ(root(), step.root);
+        if (std::string(step.name) != "logged in") {
+            EXPECT_NE(container->rootViewController(), before); // A new screen each time.
+        }
+        if (step.check)
+            step.check();
+    }
+    // Only logging in asked for the push registration.
+    EXPECT_EQ(application.remoteNotificationRegistrationsForTesting().size(), registrationsBefore + 1);
+}
+
+TEST_F(RootContainerRiderTest, TheEmployeeSettingChoosesTheRequestScreen)
+{
+    struct Case {
+        const char* name;
+        bool admin;
+        std::optional<bool> useStateMachine;
+        const char* requestScreen;
+    };
+    const Case cases[] = {
+        { "an employee with the state machine", true, true, "RQNewRequestViewController" },
+        { "an employee without it", true, false, "RQRequestViewController" },
+        { "an employee who never chose", true, std::nullopt, "RQRequestViewController" },
+        { "a rider, whatever is stored", false, true, "RQRequestViewController" },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        // Stored by an employee; it holds only while an employee is signed in.
+        rider::RQDeveloper::hooks().signedInRiderIsAdmin = [] { return true; };
+        rider::RQDeveloperRider::sharedInstance()->setUseRequestStateMachine(c.useStateMachine);
+        rider::RQDeveloper::hooks().signedInRiderIsAdmin = [admin = c.admin] { return admin; };
+        container->showWelcomeVideoViewController(false); // The panel is built anew.
+        finishTransitions();
+        ping(answer("Looking"));
+        ASSERT_EQ(root(), "panel");
+        auto screen = request();
+        ASSERT_TRUE(screen);
+        EXPECT_EQ(screen->placeholderName(), c.requestScreen);
+        EXPECT_EQ(bool(std::dynamic_pointer_cast<rider::RQNewRequestViewController>(screen)),
+            std::string(c.requestScreen) == "RQNewRequestViewController");
+        EXPECT_EQ(screen->delegate(), container);
+    }
 }
 
 TEST_F(RootContainerRiderTest, RideNowWaitsOnceForTheLocationDecision)
