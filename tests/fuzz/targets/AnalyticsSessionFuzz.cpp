@@ -29,8 +29,9 @@ int fuzzAnalyticsSession(const std::uint8_t* data, std::size_t size)
         FUZZ_CHECK(again, "a session's own archive does not read back");
         FUZZ_CHECK(again->sessionId() == stored->sessionId(), "the identifier changed: " + again->sessionId());
         FUZZ_CHECK(sameDate(again->startDate(), stored->startDate()), "the start date changed");
-        FUZZ_CHECK(again->foregroundDate().has_value() && stored->foregroundDate().has_value()
-                && sameDate(*again->foregroundDate(), *stored->foregroundDate()),
+        // None (archived as 0) reads back as none.
+        FUZZ_CHECK(again->foregroundDate().has_value() == stored->foregroundDate().has_value()
+                && (!stored->foregroundDate() || sameDate(*again->foregroundDate(), *stored->foregroundDate())),
             "the foreground date changed");
     }
 
