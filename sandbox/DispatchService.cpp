@@ -718,8 +718,13 @@ Json DispatchService::handle(std::string_view body, const std::optional<std::str
     std::lock_guard lock(m_mutex);
     World& world = *m_world;
     Rider* rider = token ? world.rider(*token) : nullptr;
-    if (handler->needsRider && !rider)
-        return errorAnswer(kUnknownTokenDescription);
+    if (handler->needsRider && !rider) {
+        // As the service tells a client whose token it no longer knows: the rider has no status
+        // any more, which signs the client's rider out.
+        Json answer = errorAnswer(kUnknownTokenDescription);
+        answer["client"] = { { "status", "Unknown" } };
+        return answer;
+    }
     const std::int64_t nowMs = integer(message, "epoch").value_or(systemMilliseconds());
     if (rider) {
         rider->lastEpochMs = nowMs;

@@ -9,7 +9,9 @@
 #include <httplib.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <condition_variable>
+#include <cstring>
 #include <filesystem>
 #include <functional>
 #include <list>
@@ -599,6 +601,13 @@ void Sandbox::start()
     auto& server = impl.server;
     // Without it every kept-alive answer waits for the delayed acknowledgement.
     server.set_tcp_nodelay(true);
+    // The library's default shares the port (SO_REUSEPORT): a second sandbox on a port already
+    // taken would listen beside the first and get half its requests. SO_REUSEADDR alone lets a
+    // restarted sandbox take its port back at once and still refuses a port that is listened on.
+    server.set_socket_options([](int socket) {
+        int yes = 1;
+        ::setsockopt(socket, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
+    });
     server.set_keep_alive_max_count(1000);
     const int threads = std::max(2, impl.options.threads);
     server.new_task_queue = [threads] { return new httplib::ThreadPool(static_cast<size_t>(threads)); };
@@ -629,10 +638,17 @@ void Sandbox::start()
         files(req, res);
     });
 
+    errno = 0;
     impl.port = impl.options.port == 0 ? server.bind_to_any_port("127.0.0.1")
                                        : (server.bind_to_port("127.0.0.1", impl.options.port) ? impl.options.port : -1);
-    if (impl.port <= 0)
-        throw std::runtime_error("sandbox: cannot listen on 127.0.0.1 port " + std::to_string(impl.options.port));
+    if (impl.port <= 0) {
+        // The library closes the socket after a failed bind, which leaves errno as bind set it.
+        const int error = errno;
+        std::string why = error == EADDRINUSE ? "another program listens there"
+            : error != 0                      ? std::strerror(error)
+                                              : "the port cannot be bound";
+        throw std::runtime_error("cannot listen on 127.0.0.1 port " + std::to_string(impl.options.port) + ": " + why);
+    }
     impl.service.setBaseUrl(baseUrl());
     {
         std::lock_guard lock(impl.mutex);

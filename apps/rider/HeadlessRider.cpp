@@ -10,10 +10,71 @@
 #include "rider/Networking/RQServiceRider.h"
 #include "rider/Models/Payment/RQPaymentInfo.h"
 #include "rider/Models/Request/RQTripRequestInfo.h"
+#include "rider/Networking/RQBaseURL.h"
+#include "rider/Networking/RQDispatchServer.h"
+#include "rider/Networking/RQPingResponseDelegate.h"
 
 #include <sstream>
+#include <utility>
 
 namespace tavo::app {
+
+// Stands between the dispatch server and its delegate (the ping controller), passing everything
+// on unchanged, to see how each request ended: the delegate hears of every failed attempt, and
+// is asked about each outcome delivered to a caller, once per request, after its retries.
+class ServiceOutcomeWatch final : public rider::RQPingResponseDelegate {
+public:
+    using Report = std::function<void(const std::optional<std::string>& unreachableBecause)>;
+
+    ServiceOutcomeWatch(std::weak_ptr<rider::RQPingResponseDelegate> next, Report report)
+        : m_next(std::move(next))
+        , m_report(std::move(report))
+    {
+    }
+
+    // rider::RQPingResponseDelegate
+    void handlePingResponse(const std::shared_ptr<const platform::Json>& response) override
+    {
+        if (auto next = m_next.lock())
+            next->handlePingResponse(response);
+    }
+    void handlePingError(const platform::Error& error) override
+    {
+        if (!error.is(platform::kURLErrorDomain, platform::kURLErrorCancelled))
+            m_lastError = error;
+        if (auto next = m_next.lock())
+            next->handlePingError(error);
+    }
+    std::optional<bool> continueIndividualSuccessCallbackAfterGlobalDispatchServerSuccessCallback(
+        const std::shared_ptr<const platform::Json>& response, int statusCode) override
+    {
+        m_lastError.reset();
+        m_report(std::nullopt);
+        auto next = m_next.lock();
+        return next ? next->continueIndividualSuccessCallbackAfterGlobalDispatchServerSuccessCallback(response, statusCode)
+                    : std::nullopt;
+    }
+    std::optional<bool> continueIndividualFailureCallbackAfterGlobalDispatchServerFailureCallback(
+        const std::shared_ptr<const platform::Json>& response, int statusCode) override
+    {
+        auto error = std::exchange(m_lastError, std::nullopt);
+        if (statusCode >= 500)
+            m_report("it answers with HTTP status " + std::to_string(statusCode));
+        else if (statusCode != 0)
+            m_report(std::nullopt);
+        else if (error)
+            m_report(error->localizedDescription);
+        // Status 0 without an error: a request refused before it went out, which tells nothing.
+        auto next = m_next.lock();
+        return next ? next->continueIndividualFailureCallbackAfterGlobalDispatchServerFailureCallback(response, statusCode)
+                    : std::nullopt;
+    }
+
+private:
+    std::weak_ptr<rider::RQPingResponseDelegate> m_next;
+    Report m_report;
+    std::optional<platform::Error> m_lastError; // Of the last attempt that failed.
+};
 
 namespace {
 
@@ -75,6 +136,14 @@ void HeadlessRider::start()
     };
     m_pingController = rider::RQPingControllerRider::create();
     m_pingController->setDelegate(weakAs<HeadlessRider>());
+    if (const auto& server = m_pingController->dispatchServer()) {
+        m_outcomeWatch = std::make_shared<ServiceOutcomeWatch>(server->delegate(),
+            [weak = weakAs<HeadlessRider>()](const std::optional<std::string>& unreachableBecause) {
+                if (auto self = weak.lock())
+                    self->serviceOutcome(unreachableBecause);
+            });
+        server->setDelegate(m_outcomeWatch);
+    }
     rider::RQUserLocation::sharedInstance()->start();
     if (m_pingController->performLocationServicesCheck())
         m_pingController->locationServicesCheckPassed();
@@ -90,6 +159,22 @@ void HeadlessRider::pingControllerProcessedPingResponse(rider::RQPingControllerR
     } else if (statusChanged) {
         write("state change from " + statusText(oldStatus) + " to " + statusText(status));
     }
+    // The service no longer knows the rider: signed out, as the root container does.
+    if (statusChanged && oldStatus != 0 && !rider::RQSharedRider()->isStatusValid()) {
+        if (const auto& logout = rider::RQRootContainerSeam::shared().logoutWithReason)
+            logout(rider::RQSignOutReason::PingResponseStatusUnknown);
+    }
+}
+
+void HeadlessRider::serviceOutcome(const std::optional<std::string>& unreachableBecause)
+{
+    if (unreachableBecause.has_value() == m_serviceUnreachable)
+        return;
+    m_serviceUnreachable = unreachableBecause.has_value();
+    if (unreachableBecause)
+        write("cannot reach the service at " + rider::RQBaseURL::sharedInstance()->baseURL() + ": " + *unreachableBecause);
+    else
+        write("reached the service again");
 }
 
 void HeadlessRider::perform(const std::string& commandLine)

@@ -14,7 +14,11 @@
 // What it writes, one line each: "status Looking" for the first answer, then "state change from
 // Looking to Dispatching" for each change, "sent Pickup" when a command goes out, "answered
 // Pickup: OK" or "failed Pickup: ..." when it comes back, "signed out (noToken)" when the rider
-// is logged out. Main thread only.
+// is logged out (also "signed out (pingResponseStatusUnknown)" when the service answers with no
+// valid status for the rider: it no longer knows the rider's token). When a request finds no
+// service (no answer after its retries, or a 5xx status), "cannot reach the service at URL: why";
+// at the next answer, "reached the service again": one line each, however many requests fail in
+// between. Main thread only.
 
 #include "platform/foundation/Object.h"
 #include "rider/Networking/RQPingControllerRider.h"
@@ -26,6 +30,8 @@
 #include <string>
 
 namespace tavo::app {
+
+class ServiceOutcomeWatch;
 
 class HeadlessRider final : public platform::Object, public rider::RQPingControllerDelegate {
 public:
@@ -54,11 +60,16 @@ private:
     // The blocks of a command: its answer or failure, one line each.
     rider::RQDispatchBlock answered(std::string messageType);
     rider::RQDispatchBlock failed(std::string messageType);
+    // How a request to the service ended: none when the service answered, else why it could not
+    // be reached.
+    void serviceOutcome(const std::optional<std::string>& unreachableBecause);
 
     std::FILE* m_output;
     std::function<void()> m_onQuit;
     std::shared_ptr<rider::RQPingControllerRider> m_pingController;
     bool m_reportedFirstStatus { false };
+    std::shared_ptr<ServiceOutcomeWatch> m_outcomeWatch; // The dispatch server's delegate, held here.
+    bool m_serviceUnreachable { false };
 };
 
 } // namespace tavo::app

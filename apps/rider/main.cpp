@@ -1,6 +1,7 @@
 #include "Version.h"
 
 #include "Composition.h"
+#include "DataDirectoryLock.h"
 #include "DesktopHost.h"
 #include "HeadlessHost.h"
 #include "HeadlessRider.h"
@@ -29,6 +30,7 @@
 
 #include "sandbox/Sandbox.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -39,6 +41,8 @@
 #include <string>
 #include <string_view>
 #include <thread>
+
+#include <strings.h>
 
 namespace {
 
@@ -53,7 +57,7 @@ constexpr const char* kUsage = R"(usage: tavo-rider [options] [LINK]
   --routing URL           the base URL of the routing service for driving routes (kept for later
                           runs; by default the own sandbox's, and none with --server)
   --token TOKEN           store TOKEN as the signed-in rider's token before starting
-  --data-dir D            keep the application's files in D
+  --data-dir D            keep the application's files in D (one running program per directory)
   --location LAT,LON      the device's fixed position in degrees (52.52,13.405 by default)
   --headless              run without a display until SIGTERM or SIGINT, keeping the rider in step
                           with the server; one line per rider status change; ride commands on
@@ -203,6 +207,10 @@ std::optional<Arguments> parseArguments(int argc, char** argv)
             }
             a.token = value;
         } else if (arg == "--data-dir") {
+            if (!*value) {
+                std::fprintf(stderr, "tavo-rider: --data-dir takes a directory, not an empty path\n");
+                return std::nullopt;
+            }
             a.dataDir = value;
         } else if (arg == "--location") {
             auto coordinate = parseCoordinate(value);
@@ -287,8 +295,35 @@ void composeApplication(const Arguments& arguments, const DispatchEndpoint& endp
         rider::RQSharedRider()->setToken(*token);
 }
 
+// Why the program can do nothing with `link`, or none when it knows what the link asks (even if it
+// can act on it only once the request panel shows).
+std::optional<std::string> whyLinkNotUnderstood(std::string_view link)
+{
+    if (rider::RQDirectionsRequest::fromURL(link))
+        return std::nullopt;
+    // The scheme and the action are told apart ignoring case.
+    if (::strncasecmp(std::string(link).c_str(), "tavo:", 5) != 0)
+        return "not a tavo:// link";
+    auto parameters = rider::RQDeepLinkQueryDictionary(link);
+    auto value = [&parameters](const char* key, const char* shortKey) {
+        auto found = parameters.find(key);
+        if (found == parameters.end())
+            found = parameters.find(shortKey);
+        return found == parameters.end() ? std::string() : found->second;
+    };
+    auto action = value("action", "a");
+    auto is = [&action](std::initializer_list<const char*> names) {
+        return std::ranges::any_of(names, [&action](const char* name) { return ::strcasecmp(action.c_str(), name) == 0; });
+    };
+    if (action.empty() || is({ "launch", "l", "setpickup", "sp" }))
+        return std::nullopt;
+    if (is({ "applypromo", "ap" }))
+        return value("promo", "p").empty() ? std::optional<std::string>("no promotion code (promo=CODE)") : std::nullopt;
+    return "unknown action \"" + action + "\" (launch, applypromo or setpickup)";
+}
+
 // The links of this run: the one it started with and those that later starts hand over, each
-// written to `out` when given. They wait as the pending link until the request panel can act on
+// written to `out` when given, with a line saying so when the program cannot tell what it asks. They wait as the pending link until the request panel can act on
 // them.
 class RunLinks {
 public:
@@ -309,6 +344,8 @@ private:
     {
         if (m_out) {
             std::fprintf(m_out, "link: %s\n", link.c_str());
+            if (auto why = whyLinkNotUnderstood(link))
+                std::fprintf(m_out, "link not understood: %s\n", why->c_str());
             std::fflush(m_out);
         }
         m_handler.handleDeepLinkWithURL(link, std::nullopt);
@@ -404,9 +441,10 @@ std::function<std::optional<std::filesystem::path>()> rootChangeSnapshots(
                 name = "splash";
             else if (std::dynamic_pointer_cast<rider::RQPanelNavigationViewController>(root))
                 name = "panel";
-            char prefix[8];
-            std::snprintf(prefix, sizeof prefix, "%02d-", ++state.count);
-            state.path = directory / (prefix + name + ".png");
+            std::string number = std::to_string(++state.count);
+            if (number.size() < 2)
+                number.insert(0, 1, '0');
+            state.path = directory / (number + "-" + name + ".png");
             std::fprintf(stderr, "tavo-rider: root screen %s\n", name.c_str());
             // The frame just drawn already shows it.
             return root ? std::optional(state.path) : std::nullopt;
@@ -497,6 +535,13 @@ int main(int argc, char** argv)
             std::fprintf(stderr, "tavo-rider: handed the link to the running instance\n");
             return 0;
         }
+    }
+    // Held until the program ends: no second program writes the same files.
+    std::string dataDirectoryError;
+    auto dataDirectoryLock = tavo::app::DataDirectoryLock::acquire(platform::dataDirectory(), &dataDirectoryError);
+    if (!dataDirectoryLock) {
+        std::fprintf(stderr, "tavo-rider: %s\n", dataDirectoryError.c_str());
+        return 1;
     }
     if (arguments->headless)
         return arguments->script ? runScript(*arguments) : runRider(*arguments, signals);

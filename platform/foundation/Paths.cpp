@@ -43,8 +43,8 @@ std::filesystem::path directoryInUse(std::filesystem::path& chosen, const char* 
     std::lock_guard lock(s_pathMutex);
     if (chosen.empty())
         chosen = xdgDirectory(variable, homeFallback, temporaryName);
-    std::error_code ignored;
-    std::filesystem::create_directories(chosen, ignored);
+    // A folder that cannot be made shows when its files cannot be written, each with its cause.
+    [[maybe_unused]] auto ignored = createPrivateDirectories(chosen);
     return chosen;
 }
 
@@ -195,6 +195,28 @@ void setCacheDirectory(const std::filesystem::path& path)
 {
     std::lock_guard lock(s_pathMutex);
     s_cacheDirectory = path;
+}
+
+std::error_code createPrivateDirectories(const std::filesystem::path& path)
+{
+    std::error_code error;
+    auto status = std::filesystem::status(path, error);
+    if (std::filesystem::is_directory(status))
+        return {};
+    if (std::filesystem::exists(status))
+        return std::make_error_code(std::errc::not_a_directory);
+    auto parent = path.parent_path();
+    if (!parent.empty() && parent != path) {
+        if (auto parentError = createPrivateDirectories(parent))
+            return parentError;
+    }
+    if (::mkdir(path.c_str(), 0700) == 0)
+        return {};
+    int mkdirError = errno;
+    // Made meanwhile by someone else, or "a/" after "a".
+    if (mkdirError == EEXIST)
+        return std::filesystem::is_directory(path, error) ? std::error_code() : std::make_error_code(std::errc::not_a_directory);
+    return { mkdirError, std::generic_category() };
 }
 
 std::optional<std::string> readFile(const std::filesystem::path& path)

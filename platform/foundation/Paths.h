@@ -1,7 +1,8 @@
 #pragma once
 
 // Where the application keeps its files: the `--data-dir` given at start, else
-// $XDG_DATA_HOME/tavo-rider, else ~/.local/share/tavo-rider. Created on first use.
+// $XDG_DATA_HOME/tavo-rider, else ~/.local/share/tavo-rider. Created on first use, readable by its
+// owner only.
 // Files that can be fetched again (cached answers) go to the cache directory instead:
 // $XDG_CACHE_HOME/tavo-rider, else ~/.cache/tavo-rider; tests point it at a folder of their own.
 
@@ -9,6 +10,7 @@
 
 #include <cstddef>
 #include <filesystem>
+#include <system_error>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -19,6 +21,12 @@ std::filesystem::path dataDirectory();
 void setDataDirectory(const std::filesystem::path&);
 std::filesystem::path cacheDirectory();
 void setCacheDirectory(const std::filesystem::path&);
+
+// Creates `path` and each missing folder above it with mode 0700 (less the umask), as the base
+// directory rules ask of a folder made for the user's data; folders that exist keep their mode.
+// The error of the step that failed: not_a_directory when something other than a folder is in
+// the way.
+std::error_code createPrivateDirectories(const std::filesystem::path&);
 
 // The whole file as bytes; nullopt when it cannot be opened or read.
 std::optional<std::string> readFile(const std::filesystem::path&);

@@ -1,6 +1,6 @@
 // The application's root container driven by real pings to the sandbox: a signed-in rider waits
 // on the splash screen until the initial ping answers, then sees the panel, which every later
-// ping updates.
+// ping updates; a rider the service no longer knows is signed out.
 
 #include "RiderIntegrationFixture.h"
 
@@ -8,6 +8,7 @@
 #include "rider/App/RQRootContainerViewControllerRider.h"
 #include "rider/App/RQSplashViewController.h"
 #include "rider/App/RQWindow.h"
+#include "rider/Models/RQRider.h"
 #include "rider/Networking/RQDispatchServer.h"
 
 #include <gtest/gtest.h>
@@ -33,7 +34,22 @@ protected:
         return request ? std::ranges::count(request->recordedCalls(), call) : 0;
     }
 
+    // The container in a window, at the panel after the initial ping.
+    void showPanel()
+    {
+        container = rider::RQSharedRootContainerRider();
+        container->pingController()->dispatchServer()->setDelaySuspendForPingSource([] { return false; });
+        window = rider::RQWindow::create();
+        window->setRootViewController(container);
+        window->makeKeyAndVisible();
+        container->setMainAppWindow(window);
+        giveFix();
+        container->showSplashViewController();
+        ASSERT_TRUE(runUntil([&] { return container->panelNavigationViewController() != nullptr; }));
+    }
+
     std::shared_ptr<rider::RQRootContainerViewControllerRider> container;
+    std::shared_ptr<rider::RQWindow> window;
 };
 
 TEST_F(RootContainerIntegrationTest, SignedInRiderGoesFromTheSplashToThePanelOnTheInitialPing)
@@ -63,6 +79,32 @@ TEST_F(RootContainerIntegrationTest, SignedInRiderGoesFromTheSplashToThePanelOnT
     ASSERT_TRUE(runUntil([&] { return requestCalls("layoutForState 1") == 1; }));
     EXPECT_EQ(container->panelNavigationViewController(), panel);
     EXPECT_EQ(requestCalls("didUpdateModelWithPing"), 2u);
+}
+
+// After a reset the sandbox no longer knows the token, and says so as the service does: the next
+// ping's answer gives the rider no status. The rider is signed out, the token forgotten, the ping
+// stopped, and the welcome screen shows.
+TEST_F(RootContainerIntegrationTest, ARiderTheServiceNoLongerKnowsIsSignedOutAtTheNextPing)
+{
+    showPanel();
+    ASSERT_EQ(riderStatusText(), "Looking");
+    const auto& server = container->pingController()->dispatchServer();
+    ASSERT_TRUE(runUntil([&] { return server->pendingPingFireDateForTesting().has_value(); }));
+
+    sandbox.reset();
+    clock().advance(server->pingUpdateInterval());
+    ASSERT_TRUE(runUntil([&] {
+        return std::dynamic_pointer_cast<rider::RQWelcomeVideoViewController>(container->rootViewController()) != nullptr;
+    }));
+    const auto& token = rider::RQSharedRider()->token();
+    EXPECT_TRUE(!token || token->empty()) << *token;
+    EXPECT_FALSE(server->isPingActive());
+    EXPECT_EQ(stateChangeLines("Looking", "Unknown"), 1u);
+
+    const auto pings = receivedCount("PingClient");
+    clock().advance(std::chrono::seconds(20));
+    runPending();
+    EXPECT_EQ(receivedCount("PingClient"), pings) << "no ping after the sign-out";
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 // socket.
 
 #include "sandbox/SandboxFixture.h"
+#include "support/RunCommand.h"
 
 #include <future>
 
@@ -274,6 +275,34 @@ TEST(SandboxProgramTest, SaysWhereItListensAndEndsCleanlyOnSigterm)
     ASSERT_EQ(::waitpid(pid, &status, 0), pid);
     EXPECT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 0);
+}
+
+// A port is one sandbox's: a second one started on it refuses to run, in-process and as a program,
+// and the first keeps every request.
+TEST(SandboxProgramTest, ASecondSandboxOnATakenPortFailsSayingWhy)
+{
+    Sandbox first;
+    first.start();
+    const std::string port = std::to_string(first.port());
+
+    Sandbox second(Sandbox::Options { .port = first.port() });
+    try {
+        second.start();
+        ADD_FAILURE() << "a second sandbox listens on port " << port;
+    } catch (const std::runtime_error& error) {
+        EXPECT_EQ(std::string(error.what()), "cannot listen on 127.0.0.1 port " + port + ": another program listens there");
+    }
+
+    // Bounded, so that a program that does listen fails the test rather than hanging it.
+    auto program = tavo::test::runCommand(std::string("timeout 20 ") + TAVO_SANDBOX_PROGRAM + " --port " + port + " 2>&1");
+    EXPECT_EQ(program.status, 1);
+    EXPECT_EQ(program.output, "tavo-sandbox: cannot listen on 127.0.0.1 port " + port + ": another program listens there\n");
+
+    httplib::Client client(first.baseUrl());
+    for (int i = 0; i < 8; ++i)
+        ASSERT_TRUE(client.Post("/sandbox/riders?token=t" + std::to_string(i), "", "text/plain"));
+    for (int i = 0; i < 8; ++i)
+        EXPECT_TRUE(first.rideState("t" + std::to_string(i))) << "every request reached the first sandbox";
 }
 
 } // namespace

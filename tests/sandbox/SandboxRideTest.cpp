@@ -88,7 +88,6 @@ TEST_F(SandboxRideTest, RefusesWhatIsNoMessageOfAKnownRiderWithAnErrorAnswer)
         std::string headerToken;
     };
     const Case cases[] = {
-        { "unknown token", message("PingClient", {}, "nobody").dump(), "nobody" },
         { "no messageType", Json { { "token", kToken } }.dump(), kToken },
         { "unknown messageType", message("Teleport").dump(), kToken },
         { "not JSON", "{\"messageType\":", kToken },
@@ -105,6 +104,22 @@ TEST_F(SandboxRideTest, RefusesWhatIsNoMessageOfAKnownRiderWithAnErrorAnswer)
         EXPECT_FALSE(answer["description"].get<std::string>().empty());
         EXPECT_FALSE(answer.contains("client"));
     }
+}
+
+// The client signs its rider out when the rider's status turns invalid: that is how it learns
+// that the service no longer knows the token, after a reset of the sandbox as well.
+TEST_F(SandboxRideTest, ATokenItDoesNotKnowGetsAnErrorWithNoStatusForTheRider)
+{
+    ASSERT_EQ(send(message("PingClient"))["client"]["status"], "Looking");
+    m_sandbox.reset();
+    for (const char* type : { "PingClient", "Pickup", "RatingDriver" }) {
+        SCOPED_TRACE(type);
+        Json answer = send(message(type));
+        EXPECT_EQ(answer["messageType"], "Error");
+        EXPECT_FALSE(answer["description"].get<std::string>().empty());
+        EXPECT_EQ(answer["client"], (Json { { "status", "Unknown" } })) << "no token either: the client keeps its own";
+    }
+    EXPECT_FALSE(m_sandbox.rideState(kToken)) << "no rider made for the token";
 }
 
 TEST_F(SandboxRideTest, LoginSignsInTheSameRiderForTheSameEmail)

@@ -20,7 +20,32 @@ using app::LinkHandoff;
 
 class LinkHandoffTest : public PlatformTest {
 protected:
+    void TearDown() override
+    {
+        unsetenv("XDG_RUNTIME_DIR");
+        PlatformTest::TearDown();
+    }
+
     std::filesystem::path socket() const { return dataDir() / "link.sock"; }
+    std::filesystem::path appData() const { return dataDir() / "app"; }
+
+    // The program headless on its data directory with `link`, its socket in a runtime directory
+    // of the test's, where later starts look for it.
+    std::unique_ptr<ChildProcess> startProgram(const std::string& link)
+    {
+        auto runtime = dataDir() / "runtime";
+        std::filesystem::create_directories(runtime);
+        setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
+        unsetenv("DBUS_SESSION_BUS_ADDRESS");
+        return std::make_unique<ChildProcess>(
+            std::vector<std::string> { TAVO_RIDER_PROGRAM, "--headless", "--data-dir", appData().string(), link });
+    }
+    // A later start with `link`, without a display; what it writes to standard error as well.
+    CommandResult startAgain(const std::string& link) const
+    {
+        return runCommand(std::string("env -u DISPLAY -u WAYLAND_DISPLAY ") + TAVO_RIDER_PROGRAM + " --data-dir '"
+            + appData().string() + "' '" + link + "' 2>&1");
+    }
 };
 
 TEST_F(LinkHandoffTest, SocketLivesInTheRuntimeDirectoryNamedAfterTheDataDirectory)
@@ -95,20 +120,51 @@ TEST_F(LinkHandoffTest, SocketLeftByAKilledInstanceIsReplaced)
 
 TEST_F(LinkHandoffTest, SecondStartHandsItsLinkToTheRunningProgram)
 {
-    auto runtime = dataDir() / "runtime";
-    std::filesystem::create_directories(runtime);
-    setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
-    unsetenv("DBUS_SESSION_BUS_ADDRESS");
-    auto appData = dataDir() / "app";
-    ChildProcess running({ TAVO_RIDER_PROGRAM, "--headless", "--data-dir", appData.string(), "tavo://?action=launch" });
-    ASSERT_TRUE(running.waitForLine([](const std::string& line) { return line == "link: tavo://?action=launch"; }));
+    auto running = startProgram("tavo://?action=launch");
+    ASSERT_TRUE(running->waitForLine([](const std::string& line) { return line == "link: tavo://?action=launch"; }));
 
-    auto second = runCommand(std::string("env -u DISPLAY -u WAYLAND_DISPLAY ") + TAVO_RIDER_PROGRAM + " --data-dir '"
-        + appData.string() + "' 'tavo://?a=sp&pickup=my_location' 2>&1");
-    unsetenv("XDG_RUNTIME_DIR");
+    auto second = startAgain("tavo://?a=sp&pickup=my_location");
     EXPECT_EQ(second.status, 0) << second.output;
     EXPECT_EQ(second.output, "tavo-rider: handed the link to the running instance\n");
-    EXPECT_TRUE(running.waitForLine([](const std::string& line) { return line == "link: tavo://?a=sp&pickup=my_location"; }));
+    EXPECT_TRUE(running->waitForLine([](const std::string& line) { return line == "link: tavo://?a=sp&pickup=my_location"; }));
+}
+
+// Headless, a link that the program cannot tell what to do with says so, whether it came with the
+// start or from a later one; a link it knows is only written, to be acted on by the panel.
+TEST_F(LinkHandoffTest, TheProgramSaysWhichLinksItDoesNotUnderstand)
+{
+    auto running = startProgram("tavo://?action=teleport");
+    ASSERT_TRUE(running->waitForLine([](const std::string& line) { return line == "link: tavo://?action=teleport"; }));
+
+    struct Case {
+        const char* link;
+        const char* why; // Null: understood.
+    };
+    const Case cases[] = {
+        { "tavo://?action=applypromo", "no promotion code (promo=CODE)" },
+        { "https://example.com/?action=launch", "not a tavo:// link" },
+        { "TAVO://?A=SP&pickup=my_location", nullptr },
+        { "tavo://?a=ap&p=SPRING", nullptr },
+        { "directions://?from=current&to=52.5163,13.3777", nullptr },
+        { "tavo://?action=frobnicate&a=launch", "unknown action \"frobnicate\" (launch, applypromo or setpickup)" },
+        { "tavo://", nullptr },
+    };
+    std::vector<std::string> expected { "link: tavo://?action=teleport",
+        "link not understood: unknown action \"teleport\" (launch, applypromo or setpickup)" };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.link);
+        auto handed = startAgain(c.link);
+        EXPECT_EQ(handed.status, 0) << handed.output;
+        expected.push_back(std::string("link: ") + c.link);
+        if (c.why)
+            expected.push_back(std::string("link not understood: ") + c.why);
+    }
+    ASSERT_TRUE(running->waitForLine([](const std::string& line) { return line == "link: tavo://"; }));
+    std::vector<std::string> links;
+    for (const auto& line : running->lines())
+        if (line.starts_with("link"))
+            links.push_back(line);
+    EXPECT_EQ(links, expected);
 }
 
 } // namespace tavo::test

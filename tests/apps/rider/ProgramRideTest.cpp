@@ -79,11 +79,22 @@ protected:
         // The program keeps the token in a file of its data directory, never in the keyring of
         // whoever runs the tests.
         unsetenv("DBUS_SESSION_BUS_ADDRESS");
-        m_sandbox = std::make_unique<ChildProcess>(std::vector<std::string> { TAVO_SANDBOX_PROGRAM, "--rider", kToken });
+        startSandbox({});
+        m_control = std::make_unique<SandboxControl>(m_url);
+    }
+
+    // A sandbox service of its own with the rider, on `port` (a free one when none).
+    void startSandbox(const std::optional<std::string>& port)
+    {
+        std::vector<std::string> arguments { TAVO_SANDBOX_PROGRAM, "--rider", kToken };
+        if (port) {
+            arguments.push_back("--port");
+            arguments.push_back(*port);
+        }
+        m_sandbox = std::make_unique<ChildProcess>(arguments);
         auto listening = m_sandbox->waitForLine([](const std::string& line) { return startsWith(line, "listening on "); });
         ASSERT_TRUE(listening);
         m_url = listening->substr(std::string("listening on ").size());
-        m_control = std::make_unique<SandboxControl>(m_url);
     }
 
     std::unique_ptr<ChildProcess> startClient(bool withToken)
@@ -208,6 +219,53 @@ TEST_F(ProgramRideTest, EveryFaultKindLeavesTheProgramRunningAndInStep)
         }
     }
     EXPECT_FALSE(client->wait(0ms));
+    client->kill(SIGTERM);
+    EXPECT_EQ(client->wait(), 0);
+}
+
+// The sandbox reset forgets the rider: the service answers the next ping with no status for the
+// rider, and the program signs the rider out and forgets the token, also for its next start.
+TEST_F(ProgramRideTest, ARiderTheServiceNoLongerKnowsIsSignedOut)
+{
+    m_control->post("/sandbox/ping-interval?ms=1000");
+    auto client = startClient(true);
+    ASSERT_TRUE(expectLine(*client, "status Looking"));
+    m_control->post("/sandbox/reset");
+    ASSERT_TRUE(expectLine(*client, "state change from Looking to Unknown"));
+    ASSERT_TRUE(expectLine(*client, "signed out (pingResponseStatusUnknown)"));
+    client->kill(SIGTERM);
+    EXPECT_EQ(client->wait(), 0);
+
+    client = startClient(false);
+    EXPECT_TRUE(expectLine(*client, "signed out (noToken)")) << "the token is gone from the data directory";
+}
+
+// A service that cannot be reached shows as one line however many pings fail, and its return as
+// one more: a service that drops every connection for three pings (each with its retries), then
+// one that is gone and comes back on its port.
+TEST_F(ProgramRideTest, SaysOnceThatTheServiceCannotBeReachedAndOnceThatItIsBack)
+{
+    m_control->post("/sandbox/ping-interval?ms=1000");
+    auto client = startClient(true);
+    ASSERT_TRUE(expectLine(*client, "status Looking"));
+    const std::string unreachable = "cannot reach the service at " + m_url + ": ";
+
+    const std::size_t pings = m_control->countOf("PingClient");
+    m_control->post("/sandbox/fault?type=PingClient&kind=refuse&times=12");
+    ASSERT_TRUE(expectLine(*client, unreachable));
+    ASSERT_TRUE(expectLine(*client, "reached the service again"));
+    EXPECT_GE(m_control->countOf("PingClient"), pings + 13) << "three whole pings failed before the answer";
+
+    const std::string port = m_url.substr(m_url.rfind(':') + 1);
+    m_sandbox->kill(SIGKILL);
+    m_sandbox->wait();
+    ASSERT_TRUE(expectLine(*client, unreachable));
+    startSandbox(port);
+    ASSERT_TRUE(expectLine(*client, "reached the service again"));
+
+    const auto& lines = client->lines();
+    EXPECT_EQ(std::ranges::count_if(lines, [&](const std::string& line) { return startsWith(line, unreachable); }), 2);
+    EXPECT_EQ(std::ranges::count(lines, std::string("reached the service again")), 2);
     client->kill(SIGTERM);
     EXPECT_EQ(client->wait(), 0);
 }

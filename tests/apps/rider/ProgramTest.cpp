@@ -1,33 +1,48 @@
+#include "support/ChildProcess.h"
 #include "support/PlatformTest.h"
 #include "support/RunCommand.h"
 
 #include "platform/foundation/Json.h"
 #include "platform/graphics/Image.h"
 
+#include <csignal>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace tavo::test {
 
-namespace {
+class ProgramTest : public PlatformTest {
+protected:
+    // Runs the program with `arguments`, capturing standard output, or standard error with
+    // Capture::Errors. Without a display and without a session bus, so that the program never
+    // reaches the keyring of whoever runs the tests; its default data directory lies in the
+    // test's own. Bounded in time, so that a program that runs on fails the test, not hangs it.
+    enum class Capture { Output, Errors };
+    CommandResult runProgram(const std::string& arguments, Capture capture = Capture::Output) const
+    {
+        const std::string environment = "env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER -u DBUS_SESSION_BUS_ADDRESS"
+                                        " -u XDG_RUNTIME_DIR XDG_DATA_HOME='"
+            + (dataDir() / "home").string() + "' timeout 60 ";
+        return runCommand(environment + TAVO_RIDER_PROGRAM + " " + arguments
+            + (capture == Capture::Output ? " 2>/dev/null" : " 2>&1 >/dev/null"));
+    }
 
-
-// Runs the program with `arguments` (and `environment` before it), capturing standard output.
-// Without a session bus, so that the program never reaches the keyring of whoever runs the tests.
-CommandResult runProgram(const std::string& arguments,
-    const std::string& environment
-    = "env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER -u DBUS_SESSION_BUS_ADDRESS -u XDG_RUNTIME_DIR")
-{
-    return runCommand(environment + " " + TAVO_RIDER_PROGRAM + " " + arguments + " 2>/dev/null");
-}
-
-} // namespace
-
-class ProgramTest : public PlatformTest { };
+    // The program kept in step with its own sandbox on the data directory `directory`, once it
+    // has said so.
+    static std::unique_ptr<ChildProcess> startRider(const std::filesystem::path& directory)
+    {
+        unsetenv("DBUS_SESSION_BUS_ADDRESS");
+        auto rider = std::make_unique<ChildProcess>(
+            std::vector<std::string> { TAVO_RIDER_PROGRAM, "--headless", "--data-dir", directory.string() });
+        EXPECT_TRUE(rider->waitForLine([](const std::string& line) { return line == "status Looking"; }));
+        return rider;
+    }
+};
 
 TEST_F(ProgramTest, PrintsItsVersionAndNothingElse)
 {
@@ -110,6 +125,72 @@ TEST_F(ProgramTest, RunsAScriptHeadless)
         script << "tap \"nothing\"\n";
     }
     EXPECT_EQ(runProgram("--headless --script " + (dataDir() / "bad.script").string()).status, 1);
+}
+
+// A data directory that cannot be used stops the program at once, with the cause in one line,
+// before anything is written.
+TEST_F(ProgramTest, RefusesADataDirectoryItCannotUse)
+{
+    std::ofstream(dataDir() / "file") << "not a directory";
+    struct Case {
+        std::string directory;
+        int status;
+        std::string error;
+    };
+    const std::string file = (dataDir() / "file").string();
+    std::vector<Case> cases {
+        { "''", 2, "tavo-rider: --data-dir takes a directory, not an empty path\n" },
+        { file, 1, "tavo-rider: the data directory " + file + " is a file, not a directory\n" },
+        { file + "/below", 1, "tavo-rider: cannot make the data directory " + file + "/below: " + file + " is a file\n" },
+        { "/proc/self", 1,
+            "tavo-rider: the data directory /proc/self lies on the kernel's proc file system, which keeps no files\n" },
+        { "/proc/tavo-rider", 1,
+            "tavo-rider: the data directory /proc/tavo-rider lies on the kernel's proc file system, which keeps no files\n" },
+    };
+    // The owner's permissions stop the program only where they stop writes: not for root.
+    if (::geteuid() != 0) {
+        auto locked = dataDir() / "read-only";
+        std::filesystem::create_directory(locked);
+        std::filesystem::permissions(locked, std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
+        cases.push_back({ locked.string(), 1,
+            "tavo-rider: cannot write in the data directory " + locked.string() + ": Permission denied\n" });
+    }
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.directory);
+        auto result = runProgram("--headless --data-dir " + c.directory, Capture::Errors);
+        EXPECT_EQ(result.status, c.status);
+        EXPECT_EQ(result.output, c.error);
+    }
+    std::string left;
+    std::getline(std::ifstream(dataDir() / "file"), left);
+    EXPECT_EQ(left, "not a directory") << "the file is left alone";
+}
+
+// One program per data directory: a second one says that the directory is in use and ends, and
+// the directory is free again once the first has gone, however it went.
+TEST_F(ProgramTest, ASecondProgramOnADataDirectoryInUseEnds)
+{
+    const auto directory = dataDir() / "made" / "rider";
+    auto first = startRider(directory);
+    for (const auto& folder : { dataDir() / "made", directory }) {
+        SCOPED_TRACE(folder.string());
+        struct stat st {};
+        ASSERT_EQ(::stat(folder.c_str(), &st), 0);
+        EXPECT_EQ(st.st_mode & 0777, 0700u) << "made for its owner only";
+    }
+
+    auto second = runProgram("--headless --data-dir " + directory.string(), Capture::Errors);
+    EXPECT_EQ(second.status, 1);
+    EXPECT_EQ(second.output, "tavo-rider: the data directory " + directory.string()
+            + " is in use by another tavo-rider (process " + std::to_string(first->pid())
+            + "); end it, or choose another directory with --data-dir\n");
+    EXPECT_FALSE(first->wait(std::chrono::milliseconds(0))) << "the first runs on";
+
+    first->kill(SIGKILL);
+    first->wait();
+    auto again = startRider(directory);
+    again->kill(SIGTERM);
+    EXPECT_EQ(again->wait(), 0);
 }
 
 // The example the README shows runs as shipped. It runs from a copy, since its snapshots go

@@ -45,6 +45,36 @@ TEST_F(PathsTest, CacheDirectoryFollowsTheXdgCacheHomeUnlessOneIsSet)
         ::unsetenv("XDG_CACHE_HOME");
 }
 
+TEST_F(PathsTest, TheDataDirectoryAndTheFoldersAboveItAreMadeForTheOwnerOnly)
+{
+    const mode_t previousMask = ::umask(022);
+    auto made = dataDir() / "new" / "tavo";
+    platform::setDataDirectory(made);
+    EXPECT_EQ(platform::dataDirectory(), made);
+    for (const auto& folder : { dataDir() / "new", made }) {
+        SCOPED_TRACE(folder.string());
+        struct stat st {};
+        ASSERT_EQ(::stat(folder.c_str(), &st), 0);
+        EXPECT_TRUE(S_ISDIR(st.st_mode));
+        EXPECT_EQ(st.st_mode & 0777, 0700u);
+    }
+
+    // A folder that exists keeps its mode.
+    auto existing = dataDir() / "shared";
+    ASSERT_EQ(::mkdir(existing.c_str(), 0755), 0);
+    EXPECT_FALSE(platform::createPrivateDirectories(existing));
+    struct stat st {};
+    ASSERT_EQ(::stat(existing.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0755u);
+
+    // What stands in the way is named.
+    std::ofstream(dataDir() / "file") << "x";
+    EXPECT_EQ(platform::createPrivateDirectories(dataDir() / "file"), std::errc::not_a_directory);
+    EXPECT_EQ(platform::createPrivateDirectories(dataDir() / "file" / "below"), std::errc::not_a_directory);
+    EXPECT_EQ(platform::createPrivateDirectories("/proc/tavo-rider-test"), std::errc::no_such_file_or_directory);
+    ::umask(previousMask);
+}
+
 TEST_F(PathsTest, AtomicWriteReplacesTheFileAndLeavesNoTemporaryFile)
 {
     auto file = dataDir() / "sub" / "settings.json";
