@@ -2,10 +2,17 @@
 
 #include "UITest.h"
 
+#include "platform/foundation/SharedInstances.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/LayoutEngine.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <numeric>
+#include <random>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -370,6 +377,57 @@ TEST_F(LayoutConstraintTest, ConstraintsGoWithTheirViews)
     layout();
     EXPECT_EQ(LayoutEngine::shared().trackedViewCountForTesting(), 0u);
     EXPECT_EQ(LayoutEngine::shared().solverForTesting().constraintCount(), 0u);
+}
+
+TEST_F(LayoutConstraintTest, TiesBreakTheSameWayWhereverTheViewsLie)
+{
+    // A row of labels that cannot all keep their text and resist equally: which ones give way is
+    // a tie. Each round makes the same calls in the same order on a fresh engine; only where the
+    // views and constraints lie in memory changes (made in a shuffled order, between blocks of
+    // other sizes), and every round must lay the row out as the first did.
+    constexpr int kLabels = 12;
+    std::mt19937 random(23);
+    std::vector<Rect> first;
+    for (int round = 0; round < 12; ++round) {
+        platform::SharedInstances::destroy<LayoutEngine>();
+        std::vector<int> order(kLabels);
+        std::iota(order.begin(), order.end(), 0);
+        std::shuffle(order.begin(), order.end(), random);
+        std::vector<std::unique_ptr<char[]>> spacers;
+        std::vector<std::shared_ptr<Label>> labels(kLabels);
+        for (int i : order) {
+            spacers.push_back(std::make_unique<char[]>(random() % 512 + 1));
+            labels[i] = std::make_shared<Label>(Rect {});
+        }
+        auto row = addManaged();
+        pin(row, A::Leading, EQ, containerPtr());
+        pin(row, A::Trailing, EQ, containerPtr());
+        pin(row, A::Top, EQ, containerPtr());
+        std::vector<std::shared_ptr<LayoutConstraint>> constraints(kLabels * 2 + 1);
+        for (int i : order) {
+            spacers.push_back(std::make_unique<char[]>(random() % 512 + 1));
+            labels[i]->setText("Stop " + std::to_string(i));
+            labels[i]->setTranslatesAutoresizingMaskIntoConstraints(false);
+            auto leading = i == 0 ? LayoutConstraint::create(labels[i], A::Leading, EQ, row, A::Leading)
+                                  : LayoutConstraint::create(labels[i], A::Leading, EQ, labels[i - 1], A::Trailing, 1, 4);
+            constraints[i * 2] = leading;
+            constraints[i * 2 + 1] = LayoutConstraint::create(labels[i], A::Top, EQ, row, A::Top);
+        }
+        constraints.back() = LayoutConstraint::create(labels.back(), A::Trailing, EQ, row, A::Trailing);
+        for (const auto& label : labels)
+            row->addSubview(label);
+        LayoutConstraint::activate(constraints);
+        layout();
+        std::vector<Rect> frames;
+        for (const auto& label : labels)
+            frames.push_back(label->frame());
+        ASSERT_NEAR(frames.back().maxX(), 300, 0.5) << "the row is full";
+        if (round == 0)
+            first = frames;
+        else
+            EXPECT_EQ(frames, first) << "round " << round;
+        row->removeFromSuperview();
+    }
 }
 
 TEST_F(LayoutConstraintTest, DescriptionNamesItemsByIdentifier)
