@@ -381,52 +381,53 @@ TEST_F(LayoutConstraintTest, ConstraintsGoWithTheirViews)
 
 TEST_F(LayoutConstraintTest, TiesBreakTheSameWayWhereverTheViewsLie)
 {
-    // A row of labels that cannot all keep their text and resist equally: which ones give way is
-    // a tie. Each round makes the same calls in the same order on a fresh engine; only where the
-    // views and constraints lie in memory changes (made in a shuffled order, between blocks of
-    // other sizes), and every round must lay the row out as the first did.
-    constexpr int kLabels = 12;
+    // A row of views that cannot all have the width they wish for, each wish as strong as the
+    // others: which ones give way is a tie. Each round makes the same calls in the same order on
+    // a fresh engine; only where the views and constraints lie in memory changes (made in a
+    // shuffled order, between blocks of other sizes), and every round must lay the row out as the
+    // first did.
+    constexpr int kViews = 12;
     std::mt19937 random(23);
     std::vector<Rect> first;
     for (int round = 0; round < 12; ++round) {
         platform::SharedInstances::destroy<LayoutEngine>();
-        std::vector<int> order(kLabels);
+        std::vector<int> order(kViews);
         std::iota(order.begin(), order.end(), 0);
         std::shuffle(order.begin(), order.end(), random);
         std::vector<std::unique_ptr<char[]>> spacers;
-        std::vector<std::shared_ptr<Label>> labels(kLabels);
+        std::vector<std::shared_ptr<View>> views(kViews);
         for (int i : order) {
             spacers.push_back(std::make_unique<char[]>(random() % 512 + 1));
-            labels[i] = std::make_shared<Label>(Rect {});
+            views[i] = std::make_shared<View>(Rect {});
+            views[i]->setTranslatesAutoresizingMaskIntoConstraints(false);
         }
-        auto row = addManaged();
-        pin(row, A::Leading, EQ, containerPtr());
-        pin(row, A::Trailing, EQ, containerPtr());
-        pin(row, A::Top, EQ, containerPtr());
-        std::vector<std::shared_ptr<LayoutConstraint>> constraints(kLabels * 2 + 1);
+        std::vector<std::shared_ptr<LayoutConstraint>> constraints(kViews * 4 + 1);
         for (int i : order) {
             spacers.push_back(std::make_unique<char[]>(random() % 512 + 1));
-            labels[i]->setText("Stop " + std::to_string(i));
-            labels[i]->setTranslatesAutoresizingMaskIntoConstraints(false);
-            auto leading = i == 0 ? LayoutConstraint::create(labels[i], A::Leading, EQ, row, A::Leading)
-                                  : LayoutConstraint::create(labels[i], A::Leading, EQ, labels[i - 1], A::Trailing, 1, 4);
-            constraints[i * 2] = leading;
-            constraints[i * 2 + 1] = LayoutConstraint::create(labels[i], A::Top, EQ, row, A::Top);
+            constraints[i * 4] = i == 0
+                ? LayoutConstraint::create(views[i], A::Leading, EQ, containerPtr(), A::Leading)
+                : LayoutConstraint::create(views[i], A::Leading, EQ, views[i - 1], A::Trailing, 1, 4);
+            constraints[i * 4 + 1] = LayoutConstraint::create(views[i], A::Top, EQ, containerPtr(), A::Top);
+            constraints[i * 4 + 2] = LayoutConstraint::create(views[i], A::Height, EQ, 20);
+            constraints[i * 4 + 3] = LayoutConstraint::create(views[i], A::Width, EQ, 40);
+            constraints[i * 4 + 3]->setPriority(500);
         }
-        constraints.back() = LayoutConstraint::create(labels.back(), A::Trailing, EQ, row, A::Trailing);
-        for (const auto& label : labels)
-            row->addSubview(label);
+        // Twelve views of 40 and eleven gaps of 4 are 524: 224 more than the row holds.
+        constraints.back() = LayoutConstraint::create(views.back(), A::Trailing, EQ, containerPtr(), A::Trailing);
+        for (const auto& view : views)
+            container().addSubview(view);
         LayoutConstraint::activate(constraints);
         layout();
         std::vector<Rect> frames;
-        for (const auto& label : labels)
-            frames.push_back(label->frame());
-        ASSERT_NEAR(frames.back().maxX(), 300, 0.5) << "the row is full";
+        for (const auto& view : views)
+            frames.push_back(view->frame());
+        ASSERT_EQ(frames.back().maxX(), 300) << "round " << round;
         if (round == 0)
             first = frames;
         else
             EXPECT_EQ(frames, first) << "round " << round;
-        row->removeFromSuperview();
+        for (const auto& view : views)
+            view->removeFromSuperview();
     }
 }
 
