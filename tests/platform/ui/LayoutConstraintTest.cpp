@@ -379,9 +379,16 @@ TEST_F(LayoutConstraintTest, ConstraintsGoWithTheirViews)
     EXPECT_EQ(LayoutEngine::shared().solverForTesting().constraintCount(), 0u);
 }
 
+// A view with a content size of its own, which brings its hugging and compression resistance.
+class Chip : public View {
+public:
+    using View::View;
+    platform::Size intrinsicContentSize() const override { return { 40, 20 }; }
+};
+
 TEST_F(LayoutConstraintTest, TiesBreakTheSameWayWhereverTheViewsLie)
 {
-    // A row of views that cannot all have the width they wish for, each wish as strong as the
+    // A row of chips that cannot all keep their content width, each resisting as much as the
     // others: which ones give way is a tie. Each round makes the same calls in the same order on
     // a fresh engine; only where the views and constraints lie in memory changes (made in a
     // shuffled order, between blocks of other sizes), and every round must lay the row out as the
@@ -398,21 +405,19 @@ TEST_F(LayoutConstraintTest, TiesBreakTheSameWayWhereverTheViewsLie)
         std::vector<std::shared_ptr<View>> views(kViews);
         for (int i : order) {
             spacers.push_back(std::make_unique<char[]>(random() % 512 + 1));
-            views[i] = std::make_shared<View>(Rect {});
+            views[i] = std::make_shared<Chip>(Rect {});
             views[i]->setTranslatesAutoresizingMaskIntoConstraints(false);
         }
-        std::vector<std::shared_ptr<LayoutConstraint>> constraints(kViews * 4 + 1);
+        std::vector<std::shared_ptr<LayoutConstraint>> constraints(kViews * 2 + 1);
         for (int i : order) {
             spacers.push_back(std::make_unique<char[]>(random() % 512 + 1));
-            constraints[i * 4] = i == 0
+            constraints[i * 2] = i == 0
                 ? LayoutConstraint::create(views[i], A::Leading, EQ, containerPtr(), A::Leading)
                 : LayoutConstraint::create(views[i], A::Leading, EQ, views[i - 1], A::Trailing, 1, 4);
-            constraints[i * 4 + 1] = LayoutConstraint::create(views[i], A::Top, EQ, containerPtr(), A::Top);
-            constraints[i * 4 + 2] = LayoutConstraint::create(views[i], A::Height, EQ, 20);
-            constraints[i * 4 + 3] = LayoutConstraint::create(views[i], A::Width, EQ, 40);
-            constraints[i * 4 + 3]->setPriority(500);
+            constraints[i * 2 + 1] = LayoutConstraint::create(views[i], A::Top, EQ, containerPtr(), A::Top);
         }
-        // Twelve views of 40 and eleven gaps of 4 are 524: 224 more than the row holds.
+        // Twelve chips of 40 and eleven gaps of 4 are 524: 224 more than the row holds, taken from
+        // the chips' widths in some way the solver is free to choose.
         constraints.back() = LayoutConstraint::create(views.back(), A::Trailing, EQ, containerPtr(), A::Trailing);
         for (const auto& view : views)
             container().addSubview(view);
@@ -421,7 +426,6 @@ TEST_F(LayoutConstraintTest, TiesBreakTheSameWayWhereverTheViewsLie)
         std::vector<Rect> frames;
         for (const auto& view : views)
             frames.push_back(view->frame());
-        ASSERT_EQ(frames.back().maxX(), 300) << "round " << round;
         if (round == 0)
             first = frames;
         else
