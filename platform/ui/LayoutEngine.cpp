@@ -12,7 +12,10 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdint>
+#include <map>
 #include <optional>
+#include <stdexcept>
 #include <unordered_map>
 #include <vector>
 
@@ -53,6 +56,68 @@ BaselineOffsets baselineOffsets(const View& view)
     return { font->ascender(), font->descender() };
 }
 
+// Records by the address of what they describe, walked in the order they were made. The walks set
+// the order in which constraints reach the solver and variables are handed back for reuse, and
+// that order decides between equally good solutions: a walk over a hash of addresses would let
+// the allocator decide which of two equally resisting labels gives way, differently from one run
+// to the next.
+template <class Key, class Value>
+class RecordsInOrder {
+public:
+    Value* find(const Key* key)
+    {
+        auto it = m_index.find(key);
+        return it == m_index.end() ? nullptr : &it->second->second.value;
+    }
+    const Value* find(const Key* key) const
+    {
+        auto it = m_index.find(key);
+        return it == m_index.end() ? nullptr : &it->second->second.value;
+    }
+    Value& at(const Key* key)
+    {
+        if (auto* value = find(key))
+            return *value;
+        throw std::out_of_range("LayoutEngine: no record");
+    }
+    // The record of `key`, made now (and then last in the walk) when there was none.
+    std::pair<Value&, bool> findOrMake(const Key* key)
+    {
+        if (auto* value = find(key))
+            return { *value, false };
+        auto entry = m_entries.emplace_hint(m_entries.end(), m_next++, Entry { key, Value() });
+        m_index.emplace(key, entry);
+        return { entry->second.value, true };
+    }
+    void erase(const Key* key)
+    {
+        auto it = m_index.find(key);
+        if (it == m_index.end())
+            return;
+        m_entries.erase(it->second);
+        m_index.erase(it);
+    }
+    bool empty() const { return m_index.empty(); }
+    std::size_t size() const { return m_index.size(); }
+    // Calls `visit(key, value)` on every record, oldest first. `visit` may make records of the
+    // other kind and change this one's, but neither make nor erase records here.
+    template <class Visit>
+    void forEach(Visit&& visit)
+    {
+        for (auto& [order, entry] : m_entries)
+            visit(entry.key, entry.value);
+    }
+
+private:
+    struct Entry {
+        const Key* key;
+        Value value;
+    };
+    std::map<std::uint64_t, Entry> m_entries;
+    std::unordered_map<const Key*, typename std::map<std::uint64_t, Entry>::iterator> m_index;
+    std::uint64_t m_next { 0 };
+};
+
 } // namespace
 
 struct LayoutEngine::Impl {
@@ -83,21 +148,16 @@ struct LayoutEngine::Impl {
     };
 
     LayoutSolver solver;
-    std::unordered_map<const View*, ViewRecord> views;
-    std::unordered_map<const LayoutConstraint*, ConstraintRecord> constraints;
+    RecordsInOrder<View, ViewRecord> views;
+    RecordsInOrder<LayoutConstraint, ConstraintRecord> constraints;
     std::vector<std::array<Variable, 4>> freeVariables;
     bool needsSolve { false };
 
-    ViewRecord* record(const View* view)
-    {
-        auto it = views.find(view);
-        return it == views.end() ? nullptr : &it->second;
-    }
+    ViewRecord* record(const View* view) { return views.find(view); }
 
     void track(View& view)
     {
-        auto [it, inserted] = views.try_emplace(&view);
-        ViewRecord& r = it->second;
+        auto [r, inserted] = views.findOrMake(&view);
         ++r.uses;
         if (!inserted)
             return;
@@ -121,25 +181,25 @@ struct LayoutEngine::Impl {
     // now, before those variables can go to another view, and make them again later.
     void detachChildrenOf(const View* parent)
     {
-        for (auto& [key, r] : views) {
+        views.forEach([&](const View*, ViewRecord& r) {
             if (r.superview != parent || !r.superviewTracked)
-                continue;
+                return;
             for (auto id : r.implicit)
                 solver.removeConstraint(id);
             r.implicit.clear();
             r.implicitNeedsRebuild = true;
-        }
+        });
     }
 
     void untrack(const View* view)
     {
-        auto it = views.find(view);
-        if (it == views.end() || --it->second.uses > 0)
+        ViewRecord* r = views.find(view);
+        if (!r || --r->uses > 0)
             return;
-        for (auto id : it->second.implicit)
+        for (auto id : r->implicit)
             solver.removeConstraint(id);
-        freeVariables.push_back(it->second.variables);
-        views.erase(it);
+        freeVariables.push_back(r->variables);
+        views.erase(view);
         detachChildrenOf(view);
         needsSolve = true;
     }
@@ -305,10 +365,10 @@ struct LayoutEngine::Impl {
     void validateConstraints()
     {
         std::vector<std::shared_ptr<LayoutConstraint>> invalid;
-        for (auto& [key, r] : constraints) {
+        constraints.forEach([&](const LayoutConstraint*, ConstraintRecord& r) {
             auto constraint = r.constraint.lock();
             if (!constraint)
-                continue;
+                return;
             const View* space = nullptr;
             auto path = currentPath(*constraint, space);
             auto holder = constraint->holder();
@@ -317,21 +377,21 @@ struct LayoutEngine::Impl {
                 && space->isDescendantOf(*holder);
             if (!valid) {
                 invalid.push_back(constraint);
-                continue;
+                return;
             }
             if (path != r.path || space != r.space) {
                 unbuild(r);
                 build(*constraint, r);
             }
-        }
+        });
         for (auto& constraint : invalid) {
             if (auto holder = constraint->holder())
                 holder->removeConstraint(constraint);
             else
                 constraint->m_active = false;
-            if (auto it = constraints.find(constraint.get()); it != constraints.end()) {
-                unbuild(it->second);
-                constraints.erase(it);
+            if (auto* r = constraints.find(constraint.get())) {
+                unbuild(*r);
+                constraints.erase(constraint.get());
             }
         }
     }
@@ -417,11 +477,11 @@ struct LayoutEngine::Impl {
     bool refreshInputs()
     {
         bool lostView = false;
-        for (auto& [key, r] : views) {
+        views.forEach([&](const View*, ViewRecord& r) {
             auto view = r.view.lock();
             if (!view) {
                 lostView = true;
-                continue;
+                return;
             }
             bool stale
                 = r.implicitNeedsRebuild || r.translates != view->translatesAutoresizingMaskIntoConstraints();
@@ -433,24 +493,24 @@ struct LayoutEngine::Impl {
             }
             if (stale)
                 rebuildImplicit(r, *view);
-        }
+        });
         return lostView;
     }
 
     void dropLostViews()
     {
         validateConstraints();
-        for (auto it = views.begin(); it != views.end();) {
-            if (!it->second.view.expired()) {
-                ++it;
-                continue;
-            }
-            for (auto id : it->second.implicit)
+        std::vector<const View*> gone;
+        views.forEach([&](const View* key, ViewRecord& r) {
+            if (r.view.expired())
+                gone.push_back(key);
+        });
+        for (const View* key : gone) {
+            for (auto id : views.at(key).implicit)
                 solver.removeConstraint(id);
-            freeVariables.push_back(it->second.variables);
-            const View* gone = it->first;
-            it = views.erase(it);
-            detachChildrenOf(gone);
+            freeVariables.push_back(views.at(key).variables);
+            views.erase(key);
+            detachChildrenOf(key);
             needsSolve = true;
         }
     }
@@ -491,11 +551,11 @@ struct LayoutEngine::Impl {
         needsSolve = false;
         solver.updateVariables();
         std::vector<std::pair<std::shared_ptr<View>, const ViewRecord*>> placed;
-        for (auto& [key, r] : views) {
+        views.forEach([&](const View*, const ViewRecord& r) {
             if (auto view = r.view.lock(); view && !r.translates)
                 placed.emplace_back(std::move(view), &r);
-        }
-        // Setting frames may re-enter the engine (a resized view lays out), which may rehash
+        });
+        // Setting frames may re-enter the engine (a resized view lays out), which may change
         // `views`: take copies of what is applied.
         std::vector<std::pair<std::shared_ptr<View>, ViewRecord>> copies;
         copies.reserve(placed.size());
@@ -546,7 +606,7 @@ LayoutEngine::~LayoutEngine() = default;
 void LayoutEngine::constraintWasAdded(LayoutConstraint& constraint)
 {
     assertMainThread();
-    auto& r = m_impl->constraints[&constraint];
+    auto& r = m_impl->constraints.findOrMake(&constraint).first;
     r.constraint = constraint.weakAs<LayoutConstraint>();
     m_impl->build(constraint, r);
     m_impl->markForLayout(constraint);
@@ -554,20 +614,20 @@ void LayoutEngine::constraintWasAdded(LayoutConstraint& constraint)
 
 void LayoutEngine::constraintWasRemoved(const LayoutConstraint& constraint)
 {
-    auto it = m_impl->constraints.find(&constraint);
-    if (it == m_impl->constraints.end())
+    auto* r = m_impl->constraints.find(&constraint);
+    if (!r)
         return;
-    m_impl->unbuild(it->second);
-    m_impl->constraints.erase(it);
+    m_impl->unbuild(*r);
+    m_impl->constraints.erase(&constraint);
     m_impl->markForLayout(constraint);
 }
 
 void LayoutEngine::constantDidChange(LayoutConstraint& constraint)
 {
-    auto it = m_impl->constraints.find(&constraint);
-    if (it == m_impl->constraints.end())
+    auto* found = m_impl->constraints.find(&constraint);
+    if (!found)
         return;
-    auto& r = it->second;
+    auto& r = *found;
     if (r.id) {
         // Only the expression's constant moves: first - second * m - constant.
         auto first = constraint.firstItem();
@@ -600,11 +660,11 @@ void LayoutEngine::constantDidChange(LayoutConstraint& constraint)
 
 void LayoutEngine::priorityDidChange(LayoutConstraint& constraint)
 {
-    auto it = m_impl->constraints.find(&constraint);
-    if (it == m_impl->constraints.end())
+    auto* r = m_impl->constraints.find(&constraint);
+    if (!r)
         return;
-    m_impl->unbuild(it->second);
-    m_impl->build(constraint, it->second);
+    m_impl->unbuild(*r);
+    m_impl->build(constraint, *r);
     m_impl->markForLayout(constraint);
 }
 
@@ -616,10 +676,10 @@ void LayoutEngine::layoutInputsDidChange(View& view)
     r->implicitNeedsRebuild = true;
     m_impl->needsSolve = true;
     // Baselines follow the font: remake the constraints that use this view's.
-    for (auto& [key, c] : m_impl->constraints) {
+    m_impl->constraints.forEach([&](const LayoutConstraint*, Impl::ConstraintRecord& c) {
         auto constraint = c.constraint.lock();
         if (!constraint)
-            continue;
+            return;
         bool usesBaseline = (constraint->firstItem().get() == &view
                                 && (constraint->firstAttribute() == LayoutAttribute::LastBaseline
                                     || constraint->firstAttribute() == LayoutAttribute::FirstBaseline))
@@ -630,7 +690,7 @@ void LayoutEngine::layoutInputsDidChange(View& view)
             m_impl->unbuild(c);
             m_impl->build(*constraint, c);
         }
-    }
+    });
     if (auto parent = view.superview())
         parent->setNeedsLayout();
     else
@@ -666,8 +726,8 @@ void LayoutEngine::layoutSubviews(View& view)
 
 bool LayoutEngine::isSatisfying(const LayoutConstraint& constraint) const
 {
-    auto it = m_impl->constraints.find(&constraint);
-    return it != m_impl->constraints.end() && it->second.id && m_impl->solver.hasConstraint(*it->second.id);
+    auto* r = m_impl->constraints.find(&constraint);
+    return r && r->id && m_impl->solver.hasConstraint(*r->id);
 }
 
 std::size_t LayoutEngine::trackedViewCountForTesting() const

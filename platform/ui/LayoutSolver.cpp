@@ -184,33 +184,28 @@ public:
     const Row* find(const Symbol& symbol) const
     {
         auto it = m_index.find(symbol.id);
-        return it == m_index.end() ? nullptr : &m_rows[it->second].second;
+        return it == m_index.end() ? nullptr : &m_rows[it->second].row;
     }
     // Changes the constant of a row; its cells stay as they are.
     double addToConstant(const Symbol& basic, double value)
     {
-        keep(basic);
-        return m_rows[m_index.at(basic.id)].second.add(value);
+        return keepRow(m_index.at(basic.id)).add(value);
     }
     void insert(const Symbol& basic, Row row)
     {
-        keep(basic);
+        if (m_journal)
+            m_journal->rows.push_back({ basic, std::nullopt });
         for (const auto& cell : row.cells())
-            m_columns[cell.first.id].push_back(basic);
+            keepColumn(cell.first.id).push_back(basic);
         m_index[basic.id] = m_rows.size();
-        m_rows.emplace_back(basic, std::move(row));
+        // A row made under a journal is kept already: as none.
+        m_rows.push_back({ basic, std::move(row), m_journal ? m_epoch : 0 });
     }
     Row take(const Symbol& basic)
     {
-        keep(basic);
         std::size_t at = m_index.at(basic.id);
-        Row row = std::move(m_rows[at].second);
-        m_index.erase(basic.id);
-        if (at + 1 != m_rows.size()) {
-            m_rows[at] = std::move(m_rows.back());
-            m_index[m_rows[at].first.id] = at;
-        }
-        m_rows.pop_back();
+        keepRow(at);
+        Row row = detach(at);
         for (const auto& cell : row.cells())
             unlink(cell.first, basic);
         return row;
@@ -220,7 +215,7 @@ public:
     {
         static const std::vector<Symbol> none;
         auto it = m_columns.find(symbol.id);
-        return it == m_columns.end() ? none : it->second;
+        return it == m_columns.end() ? none : it->second.holders;
     }
     // Replaces `symbol` by `row` wherever it appears; `changed(basic, row)` follows each change.
     template <class Changed>
@@ -229,13 +224,13 @@ public:
         auto column = m_columns.find(symbol.id);
         if (column == m_columns.end())
             return;
-        std::vector<Symbol> holders = std::move(column->second);
+        keepColumn(column->second, symbol.id);
+        std::vector<Symbol> holders = std::move(column->second.holders);
         m_columns.erase(column);
         for (const Symbol& basic : holders) {
-            keep(basic);
-            Row& target = m_rows[m_index.at(basic.id)].second;
+            Row& target = keepRow(m_index.at(basic.id));
             target.substitute(
-                symbol, row, [&](const Symbol& gained) { m_columns[gained.id].push_back(basic); },
+                symbol, row, [&](const Symbol& gained) { keepColumn(gained.id).push_back(basic); },
                 [&](const Symbol& lost) { unlink(lost, basic); });
             changed(basic, target);
         }
@@ -246,10 +241,9 @@ public:
         auto column = m_columns.find(symbol.id);
         if (column == m_columns.end())
             return;
-        for (const Symbol& basic : column->second) {
-            keep(basic);
-            m_rows[m_index.at(basic.id)].second.remove(symbol);
-        }
+        keepColumn(column->second, symbol.id);
+        for (const Symbol& basic : column->second.holders)
+            keepRow(m_index.at(basic.id)).remove(symbol);
         m_columns.erase(column);
     }
     void clear()
@@ -260,29 +254,102 @@ public:
         m_journal.reset();
     }
 
-    // From here on, every row is kept as it was before its first change, so that rollBack() can
-    // put the tableau back exactly, at the cost of the rows touched rather than of re-solving.
-    void beginJournal() { m_journal.emplace(); }
+    // From here on, every row and every entry of the reverse index is kept as it was before its
+    // first change, so that rollBack() puts the tableau back exactly (the order of each symbol's
+    // rows included), at the cost of what changed rather than of re-solving.
+    void beginJournal()
+    {
+        m_journal.emplace();
+        ++m_epoch;
+    }
     void commit() { m_journal.reset(); }
     void rollBack()
     {
-        auto journal = std::move(*m_journal);
+        Journal journal = std::move(*m_journal);
         m_journal.reset();
-        for (auto& [basic, original] : journal) {
-            if (find(basic))
-                take(basic);
-            if (original)
-                insert(basic, std::move(*original));
+        // Newest first, so that the state before the first change is the one that stays.
+        for (auto it = journal.rows.rbegin(); it != journal.rows.rend(); ++it) {
+            auto at = m_index.find(it->basic.id);
+            if (!it->row) {
+                if (at != m_index.end())
+                    detach(at->second);
+            } else if (at != m_index.end()) {
+                m_rows[at->second].row = std::move(*it->row);
+            } else {
+                m_index[it->basic.id] = m_rows.size();
+                m_rows.push_back({ it->basic, std::move(*it->row), 0 });
+            }
+        }
+        for (auto it = journal.columns.rbegin(); it != journal.columns.rend(); ++it) {
+            if (it->holders.empty())
+                m_columns.erase(it->symbol);
+            else
+                m_columns[it->symbol] = { std::move(it->holders), 0 };
         }
     }
 
 private:
-    void keep(const Symbol& basic)
+    struct Entry {
+        Symbol basic;
+        Row row;
+        // The journal that holds this row as it was (see m_epoch).
+        std::uint64_t kept;
+    };
+    struct Column {
+        std::vector<Symbol> holders;
+        std::uint64_t kept { 0 };
+    };
+    // Each change since beginJournal() as the state before it; a row or a column changed twice
+    // is kept once, unless it was dropped and made again in between, and then the older entry
+    // wins on the way back.
+    struct Journal {
+        struct KeptRow {
+            Symbol basic;
+            std::optional<Row> row; // nullopt for a row that did not exist
+        };
+        struct KeptColumn {
+            std::uint64_t symbol;
+            std::vector<Symbol> holders; // empty for a symbol no row held
+        };
+        std::vector<KeptRow> rows;
+        std::vector<KeptColumn> columns;
+    };
+
+    // The row at `at`, kept in the journal before its first change.
+    Row& keepRow(std::size_t at)
     {
-        if (!m_journal || m_journal->contains(basic))
-            return;
-        const Row* row = find(basic);
-        m_journal->emplace(basic, row ? std::optional<Row>(*row) : std::nullopt);
+        Entry& entry = m_rows[at];
+        if (m_journal && entry.kept != m_epoch) {
+            entry.kept = m_epoch;
+            m_journal->rows.push_back({ entry.basic, entry.row });
+        }
+        return entry.row;
+    }
+    void keepColumn(Column& column, std::uint64_t symbol)
+    {
+        if (m_journal && column.kept != m_epoch) {
+            column.kept = m_epoch;
+            m_journal->columns.push_back({ symbol, column.holders });
+        }
+    }
+    std::vector<Symbol>& keepColumn(std::uint64_t symbol)
+    {
+        Column& column = m_columns[symbol];
+        keepColumn(column, symbol);
+        return column.holders;
+    }
+
+    // Takes the row at `at` out of the rows and their index; the reverse index is the caller's.
+    Row detach(std::size_t at)
+    {
+        Row row = std::move(m_rows[at].row);
+        m_index.erase(m_rows[at].basic.id);
+        if (at + 1 != m_rows.size()) {
+            m_rows[at] = std::move(m_rows.back());
+            m_index[m_rows[at].basic.id] = at;
+        }
+        m_rows.pop_back();
+        return row;
     }
 
     void unlink(const Symbol& symbol, const Symbol& basic)
@@ -290,7 +357,8 @@ private:
         auto column = m_columns.find(symbol.id);
         if (column == m_columns.end())
             return;
-        auto& holders = column->second;
+        keepColumn(column->second, symbol.id);
+        auto& holders = column->second.holders;
         auto it = std::find(holders.begin(), holders.end(), basic);
         if (it != holders.end()) {
             *it = holders.back();
@@ -300,14 +368,12 @@ private:
             m_columns.erase(column);
     }
 
-    std::vector<std::pair<Symbol, Row>> m_rows;
+    std::vector<Entry> m_rows;
     std::unordered_map<std::uint64_t, std::size_t> m_index;
-    std::unordered_map<std::uint64_t, std::vector<Symbol>> m_columns;
-    struct SymbolHash {
-        std::size_t operator()(const Symbol& symbol) const { return std::hash<std::uint64_t>()(symbol.id); }
-    };
-    // Each row changed since beginJournal(), as it was; nullopt for a row that did not exist.
-    std::optional<std::unordered_map<Symbol, std::optional<Row>, SymbolHash>> m_journal;
+    std::unordered_map<std::uint64_t, Column> m_columns;
+    std::optional<Journal> m_journal;
+    // Which journal is open; rows and columns carry the epoch of the journal that kept them.
+    std::uint64_t m_epoch { 0 };
 };
 
 // What the simplex minimises: the errors of the optional constraints, one row per priority,
@@ -436,6 +502,9 @@ struct LayoutSolver::Impl {
     Objective objective;
     // Phase one of an addition: the row being tested for feasibility, as a one-level objective.
     std::unique_ptr<Objective> artificial;
+    // During phase one, the substitutions that the objective owes, in order: it is brought up to
+    // date only when the addition succeeds, so a refusal never touches it.
+    std::vector<std::pair<Symbol, Row>> objectiveOwes;
     std::uint64_t nextSymbolId { 1 };
     ConstraintId nextConstraintId { 1 };
 
@@ -526,9 +595,12 @@ struct LayoutSolver::Impl {
             if (basic.isRestricted() && changed.constant() < 0)
                 infeasible.push_back(basic);
         });
-        objective.substitute(symbol, row);
-        if (artificial)
+        if (artificial) {
             artificial->substitute(symbol, row);
+            objectiveOwes.emplace_back(symbol, row);
+        } else {
+            objective.substitute(symbol, row);
+        }
     }
 
     void pivot(const Symbol& leaving, const Symbol& entering)
@@ -618,12 +690,11 @@ struct LayoutSolver::Impl {
     enum class AddOutcome { Added, Unsatisfiable, Corrupted };
 
     // Phase one for a row without an obvious subject: minimise an artificial symbol standing for
-    // the row; the row can hold only if that reaches zero. When it cannot, the rows and the
-    // objective go back to what they were before, so a refusal costs the rows phase one touched,
-    // not a new solve.
+    // the row; the row can hold only if that reaches zero. When it cannot, the rows go back to
+    // what they were before and the objective, brought up to date only on success, was never
+    // touched: a refusal costs the rows phase one touched, not a new solve.
     AddOutcome addWithArtificialVariable(const Row& row, const Tag& tag)
     {
-        Objective before = objective;
         std::size_t infeasibleBefore = infeasible.size();
         rows.beginJournal();
         Symbol art = makeSymbol(Symbol::Type::Slack);
@@ -633,12 +704,15 @@ struct LayoutSolver::Impl {
         bool bounded = optimize(*artificial);
         bool success = bounded && nearZero(artificial->levels.front().row.constant());
         artificial.reset();
+        auto owed = std::move(objectiveOwes);
+        objectiveOwes.clear();
         if (!success) {
             rows.rollBack();
-            objective = std::move(before);
             infeasible.resize(std::min(infeasible.size(), infeasibleBefore));
             return AddOutcome::Unsatisfiable;
         }
+        for (const auto& [symbol, substitution] : owed)
+            objective.substitute(symbol, substitution);
         rows.commit();
         if (rows.find(art)) {
             Row artRow = rows.take(art);
@@ -710,22 +784,29 @@ struct LayoutSolver::Impl {
     // equality that repeats others: it must stay at exactly zero, so it goes first (its constant
     // is zero, so pivoting on it moves nothing). Then restricted rows that the marker's growth
     // would drive negative, the tightest first; then those its fall would; then unrestricted rows.
+    // Ties go to the lowest id, whatever the order the rows are listed in.
     Symbol markerLeavingSymbol(const Symbol& marker)
     {
         double r1 = std::numeric_limits<double>::max();
         double r2 = r1;
+        Symbol dummy;
         Symbol first;
         Symbol second;
         Symbol third;
+        auto lowest = [](const Symbol& found, const Symbol& candidate) {
+            return !found.isValid() || candidate.id < found.id;
+        };
         for (const Symbol& basic : rows.rowsWith(marker)) {
             const Row& row = *rows.find(basic);
             double c = row.coefficientFor(marker);
             if (c == 0.0)
                 continue;
-            if (basic.type == Symbol::Type::Dummy)
-                return basic;
-            if (basic.type == Symbol::Type::External) {
-                third = basic;
+            if (basic.type == Symbol::Type::Dummy) {
+                if (lowest(dummy, basic))
+                    dummy = basic;
+            } else if (basic.type == Symbol::Type::External) {
+                if (lowest(third, basic))
+                    third = basic;
             } else if (c < 0) {
                 double r = -row.constant() / c;
                 if (r < r1 || (r == r1 && basic.id < first.id)) {
@@ -740,6 +821,8 @@ struct LayoutSolver::Impl {
                 }
             }
         }
+        if (dummy.isValid())
+            return dummy;
         if (first.isValid())
             return first;
         if (second.isValid())

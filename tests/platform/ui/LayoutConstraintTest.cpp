@@ -2,10 +2,17 @@
 
 #include "UITest.h"
 
+#include "platform/foundation/SharedInstances.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/LayoutEngine.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <numeric>
+#include <random>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -370,6 +377,62 @@ TEST_F(LayoutConstraintTest, ConstraintsGoWithTheirViews)
     layout();
     EXPECT_EQ(LayoutEngine::shared().trackedViewCountForTesting(), 0u);
     EXPECT_EQ(LayoutEngine::shared().solverForTesting().constraintCount(), 0u);
+}
+
+// A view with a content size of its own, which brings its hugging and compression resistance.
+class Chip : public View {
+public:
+    using View::View;
+    platform::Size intrinsicContentSize() const override { return { 40, 20 }; }
+};
+
+TEST_F(LayoutConstraintTest, TiesBreakTheSameWayWhereverTheViewsLie)
+{
+    // A row of chips that cannot all keep their content width, each resisting as much as the
+    // others: which ones give way is a tie. Each round makes the same calls in the same order on
+    // a fresh engine; only where the views and constraints lie in memory changes (made in a
+    // shuffled order, between blocks of other sizes), and every round must lay the row out as the
+    // first did.
+    constexpr int kViews = 12;
+    std::mt19937 random(23);
+    std::vector<Rect> first;
+    for (int round = 0; round < 12; ++round) {
+        platform::SharedInstances::destroy<LayoutEngine>();
+        std::vector<int> order(kViews);
+        std::iota(order.begin(), order.end(), 0);
+        std::shuffle(order.begin(), order.end(), random);
+        std::vector<std::unique_ptr<char[]>> spacers;
+        std::vector<std::shared_ptr<View>> views(kViews);
+        for (int i : order) {
+            spacers.push_back(std::make_unique<char[]>(random() % 512 + 1));
+            views[i] = std::make_shared<Chip>(Rect {});
+            views[i]->setTranslatesAutoresizingMaskIntoConstraints(false);
+        }
+        std::vector<std::shared_ptr<LayoutConstraint>> constraints(kViews * 2 + 1);
+        for (int i : order) {
+            spacers.push_back(std::make_unique<char[]>(random() % 512 + 1));
+            constraints[i * 2] = i == 0
+                ? LayoutConstraint::create(views[i], A::Leading, EQ, containerPtr(), A::Leading)
+                : LayoutConstraint::create(views[i], A::Leading, EQ, views[i - 1], A::Trailing, 1, 4);
+            constraints[i * 2 + 1] = LayoutConstraint::create(views[i], A::Top, EQ, containerPtr(), A::Top);
+        }
+        // Twelve chips of 40 and eleven gaps of 4 are 524: 224 more than the row holds, taken from
+        // the chips' widths in some way the solver is free to choose.
+        constraints.back() = LayoutConstraint::create(views.back(), A::Trailing, EQ, containerPtr(), A::Trailing);
+        for (const auto& view : views)
+            container().addSubview(view);
+        LayoutConstraint::activate(constraints);
+        layout();
+        std::vector<Rect> frames;
+        for (const auto& view : views)
+            frames.push_back(view->frame());
+        if (round == 0)
+            first = frames;
+        else
+            EXPECT_EQ(frames, first) << "round " << round;
+        for (const auto& view : views)
+            view->removeFromSuperview();
+    }
 }
 
 TEST_F(LayoutConstraintTest, DescriptionNamesItemsByIdentifier)

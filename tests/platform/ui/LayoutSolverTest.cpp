@@ -296,6 +296,75 @@ TEST_F(LayoutSolverTest, RefusedRequiredConstraintLeavesTheSolutionAsItWas)
     EXPECT_NEAR(solver.value(left[1]), 58, 1e-6);
 }
 
+// A row of views whose equally strong wishes for their widths cannot all hold: which views give
+// way is a tie. `refusals` also offers, between the steps, required constraints the row cannot
+// take. Returns the widths after each step.
+std::vector<std::vector<double>> tiedRowAfterEdits(bool refusals)
+{
+    constexpr int kViews = 12;
+    LayoutSolver solver;
+    std::vector<LayoutSolver::Variable> left, width;
+    std::vector<LayoutSolver::ConstraintId> wishes;
+    auto refuse = [&] {
+        if (!refusals)
+            return;
+        EXPECT_FALSE(solver.addConstraint({ { { left[kViews - 1], 1 }, { width[kViews - 1], 1 } }, -50 }, LE,
+            kLayoutPriorityRequired));
+        EXPECT_FALSE(solver.addConstraint(is(width[kViews / 2], 4), LE, kLayoutPriorityRequired));
+    };
+    for (int i = 0; i < kViews; ++i) {
+        left.push_back(solver.makeVariable());
+        width.push_back(solver.makeVariable());
+        EXPECT_TRUE(solver.addConstraint(is(width[i], 10), GE, kLayoutPriorityRequired));
+        wishes.push_back(*solver.addConstraint(is(width[i], 40), EQ, 500));
+        if (i == 0)
+            EXPECT_TRUE(solver.addConstraint(is(left[i], 0), EQ, kLayoutPriorityRequired));
+        else
+            EXPECT_TRUE(solver.addConstraint(
+                { { { left[i], 1 }, { left[i - 1], -1 }, { width[i - 1], -1 } }, -4 }, EQ, kLayoutPriorityRequired));
+    }
+    // The row is 300 wide: twelve views of 40 do not fit.
+    auto end = *solver.addConstraint(
+        { { { left[kViews - 1], 1 }, { width[kViews - 1], 1 } }, -300 }, EQ, kLayoutPriorityRequired);
+    std::vector<std::vector<double>> steps;
+    auto record = [&] {
+        solver.updateVariables();
+        auto& widths = steps.emplace_back();
+        for (auto w : width)
+            widths.push_back(solver.value(w));
+    };
+    refuse();
+    record();
+    EXPECT_TRUE(solver.setConstant(end, -360));
+    refuse();
+    record();
+    EXPECT_TRUE(solver.setConstant(wishes[2], -10));
+    EXPECT_TRUE(solver.removeConstraint(wishes[7]));
+    refuse();
+    record();
+    EXPECT_TRUE(solver.setConstant(end, -250));
+    record();
+    return steps;
+}
+
+TEST_F(LayoutSolverTest, RefusalsLeaveNoTraceInHowTiesAreBroken)
+{
+    // A refusal puts the solver back exactly as it was, so it breaks later ties as a twin that
+    // never saw the refused constraints does, and a second run breaks them as the first.
+    auto plain = tiedRowAfterEdits(false);
+    ASSERT_EQ(plain.size(), 4u);
+    EXPECT_EQ(tiedRowAfterEdits(true), plain);
+    EXPECT_EQ(tiedRowAfterEdits(false), plain);
+    // Whichever views give way, the row is filled: its width less eleven gaps of 4.
+    const double filled[] = { 256, 316, 316, 206 };
+    for (std::size_t step = 0; step < plain.size(); ++step) {
+        double total = 0;
+        for (double w : plain[step])
+            total += w;
+        EXPECT_NEAR(total, filled[step], 1e-6) << "step " << step;
+    }
+}
+
 TEST_F(LayoutSolverTest, UnknownVariableIsAProgrammingError)
 {
     EXPECT_THROW(solver.addConstraint(is(42, 1), EQ, kLayoutPriorityRequired), std::out_of_range);
