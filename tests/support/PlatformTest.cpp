@@ -4,8 +4,10 @@
 #include "platform/foundation/Log.h"
 #include "platform/foundation/Paths.h"
 #include "platform/foundation/RunLoop.h"
+#include "platform/foundation/Seam.h"
 #include "platform/foundation/SharedInstances.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <mutex>
 
@@ -14,6 +16,8 @@ namespace tavo::test {
 namespace {
 std::mutex s_logMutex; // Guards s_logged: the platform may log from worker threads.
 std::vector<std::string> s_logged;
+std::mutex s_seamMutex; // Guards s_reachedUnsetSeams: a seam may be called from a worker thread.
+std::vector<std::string> s_reachedUnsetSeams;
 } // namespace
 
 void PlatformTest::SetUp()
@@ -40,11 +44,29 @@ void PlatformTest::SetUp()
         std::lock_guard lock(s_logMutex);
         s_logged.push_back(line);
     });
+    m_expectedUnsetSeams.clear();
+    {
+        std::lock_guard lock(s_seamMutex);
+        s_reachedUnsetSeams.clear();
+    }
+    platform::SeamRegistry::resetForTesting([](const std::string& name) {
+        std::lock_guard lock(s_seamMutex);
+        s_reachedUnsetSeams.push_back(name);
+    });
 }
 
 void PlatformTest::TearDown()
 {
     platform::SharedInstances::resetAll();
+    // An empty seam the test did not expect is a feature the program would silently miss.
+    auto reached = reachedUnsetSeams();
+    std::sort(reached.begin(), reached.end());
+    reached.erase(std::unique(reached.begin(), reached.end()), reached.end());
+    for (const auto& name : reached) {
+        if (std::find(m_expectedUnsetSeams.begin(), m_expectedUnsetSeams.end(), name) == m_expectedUnsetSeams.end())
+            ADD_FAILURE() << "the test called the empty seam " << name << " (fill it, or expectUnsetSeam)";
+    }
+    platform::SeamRegistry::resetForTesting(nullptr);
     platform::setLogSinkForTesting(nullptr);
     std::error_code ignored;
     if (!m_dataDir.empty())
@@ -67,6 +89,17 @@ std::vector<std::string> PlatformTest::loggedLines() const
 {
     std::lock_guard lock(s_logMutex);
     return s_logged;
+}
+
+void PlatformTest::expectUnsetSeam(const std::string& name)
+{
+    m_expectedUnsetSeams.push_back(name);
+}
+
+std::vector<std::string> PlatformTest::reachedUnsetSeams() const
+{
+    std::lock_guard lock(s_seamMutex);
+    return s_reachedUnsetSeams;
 }
 
 } // namespace tavo::test
