@@ -16,6 +16,8 @@
 #include "rider/Models/RQLocation.h"
 #include "rider/Models/RQReverseGeocode.h"
 #include "rider/Models/RQRider.h"
+#include "rider/Networking/RQDispatchServer.h"
+#include "rider/Networking/RQPingControllerRider.h"
 #include "rider/Networking/RQRealTimeAnnotationSeam.h"
 
 #include "sandbox/Sandbox.h"
@@ -80,6 +82,11 @@ TEST_F(CompositionTest, ADroppedPinGetsItsAddressFromTheService)
     ASSERT_TRUE(sandbox.seedRider("composed-rider"));
     compose(sandbox.baseUrl());
     rider::RQSharedRider()->setToken("composed-rider");
+    // The root container's ping controller carries the geocoder's ping; its answer is a ping.
+    for (const auto& waiting : tavo::app::seamsWaitingForLaterClasses())
+        expectUnsetSeam(waiting.seam);
+    auto pingController = rider::RQPingControllerRider::create();
+    pingController->dispatchServer()->setDelaySuspendForPingSource([] { return false; });
 
     auto pin = std::make_shared<rider::RQLocation>();
     bool answered = false;
