@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <iterator>
 #include <mutex>
 
 namespace tavo::test {
@@ -18,6 +19,20 @@ std::mutex s_logMutex; // Guards s_logged: the platform may log from worker thre
 std::vector<std::string> s_logged;
 std::mutex s_seamMutex; // Guards s_reachedUnsetSeams: a seam may be called from a worker thread.
 std::vector<std::string> s_reachedUnsetSeams;
+
+// Seams that a unit test of a lower folder may reach while empty, because their empty answer is
+// the state such a test means: nobody is an admin (no developer override applies) and there is no
+// city order, no position, no anonymous request client, no payment sheet and no service told of
+// the string table's digest (it reads the digest kept when it starts). Every other empty seam
+// fails the test that reaches it.
+const char* const kAmbientSeams[] = {
+    "RQDeveloper.signedInRiderIsAdmin",
+    "RQDeveloper.cityVehicleViewOrder",
+    "RQApplicationHooks.currentLocation",
+    "RQApplicationHooks.anonymousRequestSenderCreate",
+    "RQApplePayPaymentProfile.paymentSheetAvailability",
+    "RQLocalization.setLocaleFileMD5",
+};
 } // namespace
 
 void PlatformTest::SetUp()
@@ -44,7 +59,7 @@ void PlatformTest::SetUp()
         std::lock_guard lock(s_logMutex);
         s_logged.push_back(line);
     });
-    m_expectedUnsetSeams.clear();
+    m_expectedUnsetSeams.assign(std::begin(kAmbientSeams), std::end(kAmbientSeams));
     {
         std::lock_guard lock(s_seamMutex);
         s_reachedUnsetSeams.clear();
