@@ -1,15 +1,27 @@
 #include "Composition.h"
 
 #include "platform/foundation/Json.h"
+#include "platform/foundation/Log.h"
+#include "platform/foundation/Url.h"
 #include "platform/foundation/UserDefaults.h"
+#include "platform/location/Location.h"
 #include "rider/Analytics/RQAnalyticsEventComponentsRider.h"
 #include "rider/Analytics/RQInstallAnalytics.h"
 #include "rider/Analytics/RQInstallNetworkMonitoring.h"
+#include "rider/App/RQCloudKitUtility.h"
+#include "rider/App/RQGeocoderSeam.h"
 #include "rider/App/RQNetworkConnectionErrorDialogView.h"
 #include "rider/App/RQNotificationServices.h"
 #include "rider/App/RQRootContainerViewControllerRider.h"
 #include "rider/App/RQUserDefaultsRider.h"
 #include "rider/Developer/RQDeveloper.h"
+#include "rider/Developer/RQDeveloperRider.h"
+#include "rider/Location/RQGeocoder.h"
+#include "rider/Location/RQGoogleGeocodeService.h"
+#include "rider/Map/RQRealTimeAnnotation.h"
+#include "rider/Models/Messages/RQMessages.h"
+#include "rider/Models/Payment/RQWalletPaymentProfiles.h"
+#include "rider/Models/RQReverseGeocode.h"
 #include "rider/Networking/RQFakePingController.h"
 #include "rider/Models/Location/RQUserLocation.h"
 #include "rider/Map/RQMapKitRouting.h"
@@ -24,8 +36,11 @@
 #include "rider/Networking/RQApiResponseError.h"
 #include "rider/Networking/RQBaseURL.h"
 #include "rider/Networking/RQPingControllerRider.h"
+#include "rider/Networking/RQRealTimeAnnotationSeam.h"
 #include "rider/Networking/RQServiceRider.h"
+#include "rider/Networking/RQWalletBalanceRequest.h"
 #include "rider/UI/RQAlertController.h"
+#include "rider/UI/RQKeyboardVisibilityProviderSeam.h"
 
 namespace tavo::app {
 
@@ -49,6 +64,36 @@ void composeMap(const CompositionOptions& options)
     else
         rider::RQMapTiles::setURLTemplate(options.fallbackTilesURLTemplate, options.fallbackTilesAttribution);
     rider::RQMapKitRouting::setServiceURL(keptSetting(options.routingURL, kRoutingServiceURLKey).value_or(options.fallbackRoutingURL));
+    // The vehicles on the map run behind real time by the delay the service sets with each ping.
+    rider::RQRealTimeAnnotationSeam::shared().setFixedRealTimeDelayInMs = &rider::RQRealTimeAnnotation::setFixedRealTimeDelayInMs;
+}
+
+// Addresses: a pin dropped or set from outside asks the configured reverse geocoder; the search and
+// the address services ask the web geocoding service, at the given place or the production one.
+void composeGeocoding(const CompositionOptions& options)
+{
+    rider::RQGeocoderSeam::shared().reverseGeocode
+        = [](platform::Coordinate2D coordinate, rider::RQGeocoderSeam::Answer answer) {
+              rider::RQGeocoder::geocoder()->reverseGeocodeLocation(platform::Location(coordinate),
+                  [answer = std::move(answer)](std::shared_ptr<rider::RQReverseGeocode> geocode) { answer(geocode); });
+          };
+    if (options.geocodingURL.empty())
+        return;
+    auto url = platform::Url::parse(options.geocodingURL);
+    if (!url || url->host().empty()) {
+        platform::log("tavo-rider: the web geocoding service's URL " + options.geocodingURL + " names no host");
+        return;
+    }
+    rider::RQGoogleGeocodeService::setServiceScheme(url->scheme());
+    rider::RQGoogleGeocodeService::setServiceHost(url->port() ? url->host() + ":" + std::to_string(*url->port()) : url->host());
+}
+
+// The payment models' reach into the device and the network.
+void composePayments()
+{
+    rider::RQInstallWalletBalanceRequest();
+    // The desktop has no payment sheet: Apple Pay is never offered.
+    rider::RQApplePayPaymentProfile::paymentSheetAvailability() = [](const std::vector<std::string>&) { return false; };
 }
 
 } // namespace
@@ -58,11 +103,15 @@ void composeRiderApplication(const CompositionOptions& options)
     if (options.dispatchBaseURL)
         rider::RQBaseURL::setBuildBaseURL(*options.dispatchBaseURL);
     composeMap(options);
+    composeGeocoding(options);
+    composePayments();
 
     // Before anything parses an answer: the shared models make the rider's products and surges.
     rider::RQInstallRiderApplicationHooks();
     auto& hooks = rider::RQApplicationHooks::shared();
     hooks.currentLocation = [] { return rider::RQUserLocation::sharedInstance()->location(); };
+    // A guest riding without an account is known by the cloud account's record name.
+    hooks.cloudAccountIdentifier = [] { return rider::RQCloudKitUtility::sharedInstance()->cloudKitID(); };
     rider::RQAnonymousRequestClient::install();
     rider::RQAppConfig::setSharedInstanceProvider([] { return rider::RQSharedAppConfigRider(); });
 
@@ -87,6 +136,9 @@ void composeRiderApplication(const CompositionOptions& options)
     // The employee fake ping answers from canned files while its setting is on.
     rider::RQPingControllerRider::setFakePingControllerFactory(
         [] { return std::make_shared<rider::RQFakePingController>(); });
+    // An employee's test list of in-app messages replaces the ping's.
+    rider::RQMessages::hooks().messagingTestJSONURL
+        = [] { return rider::RQDeveloperRider::sharedInstance()->messagingTestJSONURL(); };
     rider::RQLocalization::hooks().setLocaleFileMD5
         = [](const std::string& md5) { rider::RQServiceRider::sharedInstance()->setLocaleFileMD5(md5); };
     // Assembled now, so that the first message already names the table in use.
@@ -95,6 +147,8 @@ void composeRiderApplication(const CompositionOptions& options)
 
     // The kit's per-rider settings are the signed-in rider's dictionary in the user defaults.
     rider::RQInstallUserDefaultsRiderSeam();
+    // No keyboard is up before the application's delegate launches; it then reports its own.
+    rider::RQKeyboardVisibilityProviderSeam::shared().keyboardVisible = [] { return false; };
     // Analytics packets carry the rider block; the network monitoring uploads through a data-event
     // queue and keeps its lines in an analytics log.
     rider::RQAnalyticsEventComponentsRider::load();
@@ -109,6 +163,17 @@ void composeRiderApplication(const CompositionOptions& options)
 
     // Log outs from the networking code and push payloads' deep links reach the root container.
     rider::RQInstallRootContainerSeam();
+}
+
+const std::vector<WaitingSeam>& seamsWaitingForLaterClasses()
+{
+    // Each line goes when its class lands and fills the seam here.
+    static const std::vector<WaitingSeam> waiting {
+        { "RQEmployeeUpgradeCheckSeam.performCheck", "RQEmployeeUpgradeModalView" },
+        { "RQProximityServiceRiderSeam.create", "RQProximityServiceRider" },
+        { "RQProximityServiceRiderSeam.supportsProximity", "RQProximityServiceRider" },
+    };
+    return waiting;
 }
 
 } // namespace tavo::app

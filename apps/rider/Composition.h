@@ -4,7 +4,8 @@
 // names the dispatch endpoint the run talks to and fills every seam through which shared code
 // reaches the application's own classes: the rider's models and hooks, the rider service as the
 // application's service, the string table's digest in every message, the upload of type
-// validation reports and the developer settings' admin gate. It wires only: nothing is sent
+// validation reports and the developer settings' admin gate. Every seam is filled here, except
+// the few waiting for a later class (seamsWaitingForLaterClasses). It wires only: nothing is sent
 // until the ping controller starts.
 //
 //   tavo::app::composeRiderApplication({ .dispatchBaseURL = "http://127.0.0.1:8123" });
@@ -13,6 +14,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace tavo::app {
 
@@ -28,7 +30,18 @@ struct CompositionOptions {
     std::string fallbackTilesURLTemplate {};
     std::string fallbackTilesAttribution {};
     std::string fallbackRoutingURL {};
+    // The web geocoding service's scheme and host, as "http://127.0.0.1:8123" (empty: the
+    // production service).
+    std::string geocodingURL {};
 };
+
+// A seam that no class of the application can fill yet, with the class that will.
+struct WaitingSeam {
+    const char* seam;
+    const char* fillingClass;
+};
+// The only seams that may stay empty once the application is composed.
+const std::vector<WaitingSeam>& seamsWaitingForLaterClasses();
 
 // The user defaults' keys of the kept map settings.
 inline constexpr const char* kMapTilesURLTemplateKey = "RQMapTilesURLTemplate";

@@ -46,7 +46,7 @@ void stampSession(platform::Json& packet, const RQAnalyticsSession& session)
 
 RQAnalytics::Hooks& RQAnalytics::hooks()
 {
-    return *platform::SharedInstances::get<Hooks>();
+    return Hooks::shared();
 }
 
 std::shared_ptr<RQAnalytics> RQAnalytics::sharedInstance()

@@ -23,6 +23,7 @@
 #include "platform/foundation/Json.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/Object.h"
+#include "platform/foundation/Seam.h"
 #include "rider/Networking/RQSignOutReason.h"
 
 #include <filesystem>
@@ -61,9 +62,9 @@ public:
     // What the service needs from the rest of the application; the program sets them at start-up
     // (RQInstallAnalytics.h), tests set fakes. Unset: no position, no screen reader. They live in a
     // shared instance, so every test starts with none.
-    struct Hooks {
-        std::function<std::optional<platform::Location>()> userLocation;
-        std::function<bool()> isScreenReaderRunning;
+    struct Hooks : platform::SeamHolder<Hooks> {
+        platform::Seam<std::optional<platform::Location>()> userLocation { "RQAnalytics.userLocation" };
+        platform::Seam<bool()> isScreenReaderRunning { "RQAnalytics.isScreenReaderRunning" };
     };
     static Hooks& hooks();
 

@@ -1,10 +1,10 @@
 #pragma once
 
-// Where the root container reaches the configured reverse geocoder that a later part of the
-// application brings: it answers one place for a coordinate, or none. Unset, no answer comes.
-// Lives in a shared instance, so every test starts with none. Main thread only.
+// Where the root container reaches the configured reverse geocoder (RQGeocoder, in a folder above
+// it), which the composition fills: it answers one place for a coordinate, or none. Unset, no
+// answer comes. Lives in a shared instance, so every test starts with none. Main thread only.
 
-#include "platform/foundation/SharedInstances.h"
+#include "platform/foundation/Seam.h"
 #include "platform/location/Location.h"
 
 #include <functional>
@@ -14,11 +14,9 @@ namespace rider {
 
 class RQReverseGeocode;
 
-struct RQGeocoderSeam {
+struct RQGeocoderSeam : platform::SeamHolder<RQGeocoderSeam> {
     using Answer = std::function<void(const std::shared_ptr<RQReverseGeocode>&)>;
-    std::function<void(platform::Coordinate2D, Answer)> reverseGeocode;
-
-    static RQGeocoderSeam& shared() { return *platform::SharedInstances::get<RQGeocoderSeam>(); }
+    platform::Seam<void(platform::Coordinate2D, Answer)> reverseGeocode { "RQGeocoderSeam.reverseGeocode" };
 };
 
 } // namespace rider

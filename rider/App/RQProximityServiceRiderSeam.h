@@ -4,7 +4,7 @@
 // application brings: whether the device can search, and a new search service. Unset, the device
 // cannot search. Lives in a shared instance, so every test starts with none. Main thread only.
 
-#include "platform/foundation/SharedInstances.h"
+#include "platform/foundation/Seam.h"
 
 #include <functional>
 #include <memory>
@@ -21,14 +21,9 @@ public:
     virtual void disconnectAllPeers() = 0;
 };
 
-struct RQProximityServiceRiderSeam {
-    std::function<bool()> supportsProximity;
-    std::function<std::shared_ptr<RQProximityServiceRider>()> create;
-
-    static RQProximityServiceRiderSeam& shared()
-    {
-        return *platform::SharedInstances::get<RQProximityServiceRiderSeam>();
-    }
+struct RQProximityServiceRiderSeam : platform::SeamHolder<RQProximityServiceRiderSeam> {
+    platform::Seam<bool()> supportsProximity { "RQProximityServiceRiderSeam.supportsProximity" };
+    platform::Seam<std::shared_ptr<RQProximityServiceRider>()> create { "RQProximityServiceRiderSeam.create" };
 };
 
 } // namespace rider

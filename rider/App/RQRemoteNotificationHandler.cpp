@@ -70,7 +70,7 @@ std::string encodedComponent(const std::string& text)
 
 RQRemoteNotificationHandler::Hooks& RQRemoteNotificationHandler::hooks()
 {
-    return *platform::SharedInstances::get<Hooks>();
+    return Hooks::shared();
 }
 
 void RQRemoteNotificationHandler::processRemoteNotificationWithApplicationState(

@@ -14,6 +14,7 @@
 
 #include "platform/foundation/Application.h"
 #include "platform/foundation/Json.h"
+#include "platform/foundation/Seam.h"
 
 #include <functional>
 #include <optional>
@@ -25,11 +26,11 @@ inline constexpr const char* kRQTavoURLPrefix = "tavo://?";
 
 class RQRemoteNotificationHandler final {
 public:
-    struct Hooks {
+    struct Hooks : platform::SeamHolder<Hooks> {
         // The rider opened the program through a push of that type (none when it has no "t").
-        std::function<void(const std::optional<std::string>& pushType)> trackAppOpenFromPushWithType;
+        platform::Seam<void(const std::optional<std::string>& pushType)> trackAppOpenFromPushWithType { "RQRemoteNotificationHandler.trackAppOpenFromPushWithType" };
         // Makes `url` the root container's pending deep link and tries to handle it.
-        std::function<void(const std::string& url)> handleTavoURL;
+        platform::Seam<void(const std::string& url)> handleTavoURL { "RQRemoteNotificationHandler.handleTavoURL" };
     };
     // A shared instance, so every test starts with none set.
     static Hooks& hooks();

@@ -32,7 +32,7 @@ constexpr auto kExitDelayAfterServerChange = std::chrono::milliseconds(100);
 
 RQDeveloper::Hooks& RQDeveloper::hooks()
 {
-    return *platform::SharedInstances::get<Hooks>();
+    return Hooks::shared();
 }
 
 RQDeveloper::RQDeveloper() = default;

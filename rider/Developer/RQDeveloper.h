@@ -22,6 +22,7 @@
 // whichever class is asked first. Main thread only.
 
 #include "platform/foundation/Forward.h"
+#include "platform/foundation/Seam.h"
 #include "rider/Models/RQModel.h"
 
 #include <cstdint>
@@ -36,13 +37,13 @@ namespace rider {
 class RQDeveloper : public platform::ModelBase<RQDeveloper, RQModel> {
 public:
     // What the store needs from the rest of the application; kept across destroySharedInstance.
-    struct Hooks {
+    struct Hooks : platform::SeamHolder<Hooks> {
         // Whether the signed-in rider is an admin. Without it nobody is, and no override applies.
-        std::function<bool()> signedInRiderIsAdmin;
+        platform::Seam<bool()> signedInRiderIsAdmin { "RQDeveloper.signedInRiderIsAdmin" };
         // Ends the process with `status`. Without it: the application's exit (platform::Application).
         std::function<void(int status)> exitApplication;
         // The current city's order of vehicle view ids (a JSON list), or none without a city.
-        std::function<std::optional<platform::Json>()> cityVehicleViewOrder;
+        platform::Seam<std::optional<platform::Json>()> cityVehicleViewOrder { "RQDeveloper.cityVehicleViewOrder" };
         // A random 32-bit number for the made-up surges; without it, the standard generator.
         std::function<std::uint32_t()> randomNumber;
     };

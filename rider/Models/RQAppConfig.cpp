@@ -2,6 +2,7 @@
 
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/Json.h"
+#include "platform/foundation/Seam.h"
 #include "platform/foundation/SharedInstances.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/model/ModelClassBuilder.h"
@@ -15,8 +16,8 @@ namespace {
 
 constexpr const char* kDefaultCoordinateSystem = "WGS84";
 
-struct SharedAppConfigProvider {
-    RQAppConfig::Provider provide;
+struct SharedAppConfigProvider : platform::SeamHolder<SharedAppConfigProvider> {
+    platform::Seam<RQAppConfig::Provider::result_type()> provide { "RQAppConfig.sharedInstanceProvider" };
 };
 
 // The stored flag when it is a number (or a boolean); nullopt otherwise.
@@ -71,7 +72,7 @@ const platform::ModelClass& RQAppConfig::staticModelClass()
 std::shared_ptr<RQAppConfig> RQAppConfig::sharedInstance()
 {
     platform::assertMainThread();
-    if (const auto& provide = platform::SharedInstances::get<SharedAppConfigProvider>()->provide) {
+    if (const auto& provide = SharedAppConfigProvider::shared().provide) {
         if (auto config = provide())
             return config;
     }
@@ -86,7 +87,7 @@ void RQAppConfig::destroySharedInstance()
 void RQAppConfig::setSharedInstanceProvider(Provider provider)
 {
     platform::assertMainThread();
-    platform::SharedInstances::get<SharedAppConfigProvider>()->provide = std::move(provider);
+    SharedAppConfigProvider::shared().provide = std::move(provider);
 }
 
 bool RQAppConfig::disableAnalyticsV2() const

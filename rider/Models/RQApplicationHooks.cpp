@@ -13,11 +13,6 @@
 
 namespace rider {
 
-RQApplicationHooks& RQApplicationHooks::shared()
-{
-    return *platform::SharedInstances::get<RQApplicationHooks>();
-}
-
 std::shared_ptr<RQVehicleView> RQVehicleViewRiderCreate()
 {
     const auto& create = RQApplicationHooks::shared().vehicleViewRiderCreate;

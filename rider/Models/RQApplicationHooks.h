@@ -11,6 +11,7 @@
 // Main thread only.
 
 #include "platform/foundation/Forward.h"
+#include "platform/foundation/Seam.h"
 #include "platform/location/Location.h"
 #include "rider/Models/Forward.h"
 
@@ -30,33 +31,32 @@ class RQExperiment;
 using RQAnonymousRequestSender
     = std::function<void(const std::string& path, std::function<void(const platform::Json& answer)> success)>;
 
-struct RQApplicationHooks {
+struct RQApplicationHooks : platform::SeamHolder<RQApplicationHooks> {
     // A new, empty vehicle view of the application's class.
-    std::function<std::shared_ptr<RQVehicleView>()> vehicleViewRiderCreate;
+    platform::Seam<std::shared_ptr<RQVehicleView>()> vehicleViewRiderCreate { "RQApplicationHooks.vehicleViewRiderCreate" };
     // A new, empty surge of the application's class.
-    std::function<std::shared_ptr<RQSurge>()> surgeRiderCreate;
+    platform::Seam<std::shared_ptr<RQSurge>()> surgeRiderCreate { "RQApplicationHooks.surgeRiderCreate" };
     // The application's city and trip, the shared instances of the abstract bases RQCity and RQTrip.
-    std::function<std::shared_ptr<RQCity>()> sharedCity;
-    std::function<std::shared_ptr<RQTrip>()> sharedTrip;
+    platform::Seam<std::shared_ptr<RQCity>()> sharedCity { "RQApplicationHooks.sharedCity" };
+    platform::Seam<std::shared_ptr<RQTrip>()> sharedTrip { "RQApplicationHooks.sharedTrip" };
     // The rider's current position, the user location's latest fix; none before the first.
-    std::function<std::optional<platform::Location>()> currentLocation;
+    platform::Seam<std::optional<platform::Location>()> currentLocation { "RQApplicationHooks.currentLocation" };
     // A new sender with an HTTP client of its own. Without the hook such requests are not sent.
-    std::function<RQAnonymousRequestSender()> anonymousRequestSenderCreate;
+    platform::Seam<RQAnonymousRequestSender()> anonymousRequestSenderCreate { "RQApplicationHooks.anonymousRequestSenderCreate" };
     // Where the HTML cache hands the ping forms of its pages ({vehicle view id: page id}, none
     // when it holds no page) for the rider service to send with each ping; unset, they go nowhere.
-    std::function<void(const std::optional<platform::Json>&)> setSurgeWebViewIDDictionary;
-    std::function<void(const std::optional<platform::Json>&)> setConfirmWebViewIDDictionary;
+    platform::Seam<void(const std::optional<platform::Json>&)> setSurgeWebViewIDDictionary { "RQApplicationHooks.setSurgeWebViewIDDictionary" };
+    platform::Seam<void(const std::optional<platform::Json>&)> setConfirmWebViewIDDictionary { "RQApplicationHooks.setConfirmWebViewIDDictionary" };
     // Where the in-app messages hand the entity tags of the messages they hold ({message id: tag})
     // for the rider service to send with each ping; none forgets them. Unset, they go nowhere.
-    std::function<void(const std::optional<platform::Json>&)> setCachedMessagesDictionary;
+    platform::Seam<void(const std::optional<platform::Json>&)> setCachedMessagesDictionary { "RQApplicationHooks.setCachedMessagesDictionary" };
     // The signed-in rider's active experiments by name, as the last ping gave them; none without
     // a rider, or before the first ping. Unset, the rider takes part in no experiment.
-    std::function<std::optional<std::map<std::string, std::shared_ptr<RQExperiment>>>()> activeExperiments;
+    platform::Seam<std::optional<std::map<std::string, std::shared_ptr<RQExperiment>>>()> activeExperiments { "RQApplicationHooks.activeExperiments" };
     // The identifier of the phone's cloud account, by which a guest riding without an account is
     // known; none while it is not known. Unset, it is never known.
-    std::function<std::optional<std::string>()> cloudAccountIdentifier;
+    platform::Seam<std::optional<std::string>()> cloudAccountIdentifier { "RQApplicationHooks.cloudAccountIdentifier" };
 
-    static RQApplicationHooks& shared();
 };
 
 // A new, empty vehicle view through the application's hook. Throws std::logic_error when the

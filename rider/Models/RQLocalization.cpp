@@ -240,7 +240,7 @@ std::string RQLocalizationMissingText(const std::string& key)
 
 RQLocalization::Hooks& RQLocalization::hooks()
 {
-    return *platform::SharedInstances::get<Hooks>();
+    return Hooks::shared();
 }
 
 RQLocalization::RQLocalization()

@@ -22,6 +22,7 @@
 // only the fetch and the storing of a downloaded table run on a background queue.
 
 #include "platform/foundation/Forward.h"
+#include "platform/foundation/Seam.h"
 #include "rider/Models/RQModel.h"
 
 #include <functional>
@@ -56,10 +57,10 @@ std::optional<std::string> RQCurrentCountryCode();
 class RQLocalization : public platform::ModelBase<RQLocalization, RQModel> {
 public:
     // What the table needs from the rest of the application; kept across destroySharedInstance.
-    struct Hooks {
+    struct Hooks : platform::SeamHolder<Hooks> {
         // Tells the service the MD5 of the table in use, after every assembly. Without it the
         // value is only kept (localeFileMD5()) for the service to read when it starts.
-        std::function<void(const std::string& md5)> setLocaleFileMD5;
+        platform::Seam<void(const std::string& md5)> setLocaleFileMD5 { "RQLocalization.setLocaleFileMD5" };
     };
     static Hooks& hooks();
 

@@ -6,6 +6,7 @@
 #include "platform/foundation/Log.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/Result.h"
+#include "platform/foundation/Seam.h"
 #include "platform/foundation/SharedInstances.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/model/ModelClassBuilder.h"
@@ -22,8 +23,8 @@ constexpr const char* kOlderTokenKey = "token";
 constexpr const char* kPersonIdKey = "id";
 
 // How the signed-in person is made; lives apart from the instance so that sign-out keeps it.
-struct SharedPersonFactory {
-    RQPersonWithCredentials::Factory make;
+struct SharedPersonFactory : platform::SeamHolder<SharedPersonFactory> {
+    platform::Seam<RQPersonWithCredentials::Factory::result_type()> make { "RQPersonWithCredentials.sharedInstanceFactory" };
 };
 
 platform::Result<void> keychainResult(int status, const std::string& what)
@@ -86,7 +87,7 @@ std::shared_ptr<RQPersonWithCredentials> RQPersonWithCredentials::sharedInstance
 {
     platform::assertMainThread();
     return platform::SharedInstances::get<RQPersonWithCredentials>([] {
-        const auto& make = platform::SharedInstances::get<SharedPersonFactory>()->make;
+        const auto& make = SharedPersonFactory::shared().make;
         auto person = make ? make() : nullptr;
         return person ? person : create();
     });
@@ -107,7 +108,7 @@ void RQPersonWithCredentials::destroySharedInstance()
 void RQPersonWithCredentials::setSharedInstanceFactory(Factory factory)
 {
     platform::assertMainThread();
-    platform::SharedInstances::get<SharedPersonFactory>()->make = std::move(factory);
+    SharedPersonFactory::shared().make = std::move(factory);
 }
 
 void RQPersonWithCredentials::clearToken()

@@ -4,7 +4,7 @@
 // which sits above it and fills the seam at start-up. Unset, nothing is recorded. Lives in a
 // shared instance, so every test starts with none. Main thread only.
 
-#include "platform/foundation/SharedInstances.h"
+#include "platform/foundation/Seam.h"
 #include "rider/Networking/RQSignOutReason.h"
 
 #include <functional>
@@ -12,16 +12,14 @@
 
 namespace rider {
 
-struct RQAnalyticsSeam {
+struct RQAnalyticsSeam : platform::SeamHolder<RQAnalyticsSeam> {
     // The "SignOut" event with the reason's name.
-    std::function<void(RQSignOutReason)> logSignOutWithReason;
+    platform::Seam<void(RQSignOutReason)> logSignOutWithReason { "RQAnalyticsSeam.logSignOutWithReason" };
     // The nearest-vehicle request event with its reason ("openApp", a screen's reason).
-    std::function<void(const std::string& reason)> logNearestCabRequestWithReason;
+    platform::Seam<void(const std::string& reason)> logNearestCabRequestWithReason { "RQAnalyticsSeam.logNearestCabRequestWithReason" };
     // "PushPermissionAccepted" and "PushPermissionRejected".
-    std::function<void()> trackPushPermissionAccepted;
-    std::function<void()> trackPushPermissionRejected;
-
-    static RQAnalyticsSeam& shared() { return *platform::SharedInstances::get<RQAnalyticsSeam>(); }
+    platform::Seam<void()> trackPushPermissionAccepted { "RQAnalyticsSeam.trackPushPermissionAccepted" };
+    platform::Seam<void()> trackPushPermissionRejected { "RQAnalyticsSeam.trackPushPermissionRejected" };
 };
 
 } // namespace rider

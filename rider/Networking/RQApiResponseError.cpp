@@ -52,11 +52,6 @@ RQApiResponseErrorKind kindOfStatus(std::optional<std::int64_t> status)
 
 } // namespace
 
-RQAlertControllerHooks& RQAlertControllerHooks::shared()
-{
-    return *platform::SharedInstances::get<RQAlertControllerHooks>();
-}
-
 RQApiResponseErrorKind RQHandleApiResponseError(const platform::Json& answer, bool showAlert)
 {
     const auto* apiResponse = platform::jsonFind(answer, "apiResponse");

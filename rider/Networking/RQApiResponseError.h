@@ -14,6 +14,7 @@
 // RQAlertControllerHooks; without it nothing is shown. Main thread only.
 
 #include "platform/foundation/Forward.h"
+#include "platform/foundation/Seam.h"
 
 #include <cstdint>
 #include <functional>
@@ -32,10 +33,9 @@ enum class RQApiResponseErrorKind : std::int32_t {
 
 // Where the UI kit's alert controller shows an alert (title, message, style); set by the kit at
 // start-up. Kept with the shared instances, so every test starts without one.
-struct RQAlertControllerHooks {
-    std::function<void(const std::string& title, const std::string& message, std::int32_t style)> showAlert;
+struct RQAlertControllerHooks : platform::SeamHolder<RQAlertControllerHooks> {
+    platform::Seam<void(const std::string& title, const std::string& message, std::int32_t style)> showAlert { "RQAlertControllerHooks.showAlert" };
 
-    static RQAlertControllerHooks& shared();
 };
 
 // The kind of error an "ApiCommand" answer carries ("apiResponse" > "error" > "statusCode"). For

@@ -6,7 +6,7 @@
 // Unset, nothing runs. Lives in a shared instance, so every test starts with none. Main thread
 // only.
 
-#include "platform/foundation/SharedInstances.h"
+#include "platform/foundation/Seam.h"
 
 #include <functional>
 
@@ -14,13 +14,8 @@ namespace rider {
 
 class RQPingControllerRider;
 
-struct RQEmployeeUpgradeCheckSeam {
-    std::function<void(RQPingControllerRider&)> performCheck;
-
-    static RQEmployeeUpgradeCheckSeam& shared()
-    {
-        return *platform::SharedInstances::get<RQEmployeeUpgradeCheckSeam>();
-    }
+struct RQEmployeeUpgradeCheckSeam : platform::SeamHolder<RQEmployeeUpgradeCheckSeam> {
+    platform::Seam<void(RQPingControllerRider&)> performCheck { "RQEmployeeUpgradeCheckSeam.performCheck" };
 };
 
 } // namespace rider

@@ -4,20 +4,15 @@
 // sits above the networking code and fills the seam at start-up. Unset, nothing is scheduled.
 // Lives in a shared instance, so every test starts with none. Main thread only.
 
-#include "platform/foundation/SharedInstances.h"
+#include "platform/foundation/Seam.h"
 
 #include <cstdint>
 #include <functional>
 
 namespace rider {
 
-struct RQLocalNotificationHelperSeam {
-    std::function<void(std::int32_t newStatus)> statusChanged;
-
-    static RQLocalNotificationHelperSeam& shared()
-    {
-        return *platform::SharedInstances::get<RQLocalNotificationHelperSeam>();
-    }
+struct RQLocalNotificationHelperSeam : platform::SeamHolder<RQLocalNotificationHelperSeam> {
+    platform::Seam<void(std::int32_t newStatus)> statusChanged { "RQLocalNotificationHelperSeam.statusChanged" };
 };
 
 } // namespace rider

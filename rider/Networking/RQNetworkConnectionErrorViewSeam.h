@@ -9,7 +9,7 @@
 //
 //   RQNetworkConnectionErrorViewSeam::shared().create = [] { return std::make_shared<MyErrorView>(); };
 
-#include "platform/foundation/SharedInstances.h"
+#include "platform/foundation/Seam.h"
 
 #include <functional>
 #include <memory>
@@ -46,13 +46,8 @@ public:
     virtual void stopAnimatingSpinner() { }
 };
 
-struct RQNetworkConnectionErrorViewSeam {
-    std::function<std::shared_ptr<RQNetworkConnectionErrorView>()> create;
-
-    static RQNetworkConnectionErrorViewSeam& shared()
-    {
-        return *platform::SharedInstances::get<RQNetworkConnectionErrorViewSeam>();
-    }
+struct RQNetworkConnectionErrorViewSeam : platform::SeamHolder<RQNetworkConnectionErrorViewSeam> {
+    platform::Seam<std::shared_ptr<RQNetworkConnectionErrorView>()> create { "RQNetworkConnectionErrorViewSeam.create" };
     // A new view from the factory, or a view that does nothing.
     static std::shared_ptr<RQNetworkConnectionErrorView> makeView()
     {

@@ -12,7 +12,7 @@ namespace rider {
 
 RQNetworkMonitoring::Hooks& RQNetworkMonitoring::hooks()
 {
-    return *platform::SharedInstances::get<Hooks>();
+    return Hooks::shared();
 }
 
 RQNetworkMonitoring::RQNetworkMonitoring() = default;

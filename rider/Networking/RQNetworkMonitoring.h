@@ -17,6 +17,7 @@
 
 #include "platform/foundation/Forward.h"
 #include "platform/foundation/Object.h"
+#include "platform/foundation/Seam.h"
 #include "rider/Models/RQSingleton.h"
 
 #include <cstdint>
@@ -79,14 +80,13 @@ public:
     using LogMessageHandler = std::function<void(const std::string& message)>;
 
     // What the application plugs in at start-up; tests plug in recorders.
-    struct Hooks {
+    struct Hooks : platform::SeamHolder<Hooks> {
         // The maker of events; the rider application supplies none.
         RQNetworkDataEventFactory networkDataEventClass;
         // Makes the uploader for `path`, which tells `logMessage` each of its log lines on the
         // main thread.
-        std::function<std::shared_ptr<EventQueue>(const std::string& path, LogMessageHandler logMessage)>
-            makeEventQueue;
-        std::function<std::shared_ptr<Log>()> makeLog;
+        platform::Seam<std::shared_ptr<EventQueue>(const std::string& path, LogMessageHandler logMessage)> makeEventQueue { "RQNetworkMonitoring.makeEventQueue" };
+        platform::Seam<std::shared_ptr<Log>()> makeLog { "RQNetworkMonitoring.makeLog" };
     };
     static Hooks& hooks();
 

@@ -3,6 +3,7 @@
 #include "platform/foundation/Application.h"
 #include "platform/foundation/Json.h"
 #include "platform/foundation/RunLoop.h"
+#include "platform/foundation/Seam.h"
 #include "platform/foundation/SharedInstances.h"
 #include "platform/foundation/Url.h"
 #include "platform/foundation/UserDefaults.h"
@@ -61,8 +62,8 @@ constexpr platform::RemoteNotificationTypes kAllRemoteNotificationTypes
     = platform::kRemoteNotificationTypeBadge | platform::kRemoteNotificationTypeSound
     | platform::kRemoteNotificationTypeAlert;
 
-struct FakePingControllerFactoryHolder {
-    RQPingControllerRider::FakePingControllerFactory factory;
+struct FakePingControllerFactoryHolder : platform::SeamHolder<FakePingControllerFactoryHolder> {
+    platform::Seam<RQPingControllerRider::FakePingControllerFactory::result_type()> factory { "RQPingControllerRider.fakePingControllerFactory" };
 };
 
 // Keeps a bulk update balanced should a model throw half-way.
@@ -165,7 +166,7 @@ RQPingControllerRider::~RQPingControllerRider()
 
 void RQPingControllerRider::setFakePingControllerFactory(FakePingControllerFactory factory)
 {
-    platform::SharedInstances::get<FakePingControllerFactoryHolder>()->factory = std::move(factory);
+    FakePingControllerFactoryHolder::shared().factory = std::move(factory);
 }
 
 std::shared_ptr<RQPingControllerRider> RQPingControllerRider::create()
@@ -183,7 +184,7 @@ void RQPingControllerRider::startRider()
         throw std::logic_error("RQPingControllerRider: the application's service is not the rider service");
     setFirePingOnWillEnterForeground(true);
     const auto& server = dispatchServer();
-    if (const auto& factory = platform::SharedInstances::get<FakePingControllerFactoryHolder>()->factory)
+    if (const auto& factory = FakePingControllerFactoryHolder::shared().factory)
         m_fakePingController = factory();
     server->setFakePingController(m_fakePingController);
     server->setDelegate(std::static_pointer_cast<RQPingControllerRider>(shared_from_this()));

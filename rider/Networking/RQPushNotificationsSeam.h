@@ -8,7 +8,7 @@
 // starts with none. Main thread only.
 
 #include "platform/foundation/Application.h"
-#include "platform/foundation/SharedInstances.h"
+#include "platform/foundation/Seam.h"
 
 #include <functional>
 #include <optional>
@@ -18,21 +18,15 @@ namespace rider {
 
 inline constexpr const char* kRQPushTokenChangedNotification = "PushTokenChangedNotification";
 
-struct RQPushNotificationsSeam {
-    std::function<bool()> registrationForRemoteNotificationsAttempted;
+struct RQPushNotificationsSeam : platform::SeamHolder<RQPushNotificationsSeam> {
+    platform::Seam<bool()> registrationForRemoteNotificationsAttempted { "RQPushNotificationsSeam.registrationForRemoteNotificationsAttempted" };
     // The device token's bytes; none when there is none.
-    std::function<std::optional<std::string>()> pushToken;
+    platform::Seam<std::optional<std::string>()> pushToken { "RQPushNotificationsSeam.pushToken" };
     // None removes it.
-    std::function<void(std::optional<std::string>)> setPushToken;
-    std::function<std::optional<platform::RemoteNotificationTypes>()> lastKnownEnabledRemoteNotificationTypes;
+    platform::Seam<void(std::optional<std::string>)> setPushToken { "RQPushNotificationsSeam.setPushToken" };
+    platform::Seam<std::optional<platform::RemoteNotificationTypes>()> lastKnownEnabledRemoteNotificationTypes { "RQPushNotificationsSeam.lastKnownEnabledRemoteNotificationTypes" };
     // None removes it.
-    std::function<void(std::optional<platform::RemoteNotificationTypes>)>
-        setLastKnownEnabledRemoteNotificationTypes;
-
-    static RQPushNotificationsSeam& shared()
-    {
-        return *platform::SharedInstances::get<RQPushNotificationsSeam>();
-    }
+    platform::Seam<void(std::optional<platform::RemoteNotificationTypes>)> setLastKnownEnabledRemoteNotificationTypes { "RQPushNotificationsSeam.setLastKnownEnabledRemoteNotificationTypes" };
 };
 
 } // namespace rider

@@ -6,18 +6,16 @@
 //
 //   RQRootContainerSeam::shared().logoutWithReason = [](RQSignOutReason reason) { ... };
 
-#include "platform/foundation/SharedInstances.h"
+#include "platform/foundation/Seam.h"
 #include "rider/Networking/RQSignOutReason.h"
 
 #include <functional>
 
 namespace rider {
 
-struct RQRootContainerSeam {
+struct RQRootContainerSeam : platform::SeamHolder<RQRootContainerSeam> {
     // Logs the rider out (the ping controller's own log out, then the welcome screen).
-    std::function<void(RQSignOutReason)> logoutWithReason;
-
-    static RQRootContainerSeam& shared() { return *platform::SharedInstances::get<RQRootContainerSeam>(); }
+    platform::Seam<void(RQSignOutReason)> logoutWithReason { "RQRootContainerSeam.logoutWithReason" };
 };
 
 } // namespace rider

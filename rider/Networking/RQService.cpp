@@ -3,6 +3,7 @@
 #include "platform/foundation/Json.h"
 #include "platform/foundation/OperationQueue.h"
 #include "platform/foundation/RunLoop.h"
+#include "platform/foundation/Seam.h"
 #include "platform/foundation/SharedInstances.h"
 #include "platform/graphics/Image.h"
 #include "rider/Models/DataAdditions.h"
@@ -31,8 +32,8 @@ constexpr const char* kNone = "none";
 
 // The application's service provider, kept with the other shared instances so that every test
 // starts without one.
-struct ServiceProvider {
-    RQService::Provider provider;
+struct ServiceProvider : platform::SeamHolder<ServiceProvider> {
+    platform::Seam<RQService::Provider::result_type()> provider { "RQService.sharedInstanceProvider" };
 };
 
 std::optional<std::string> stringEntry(const platform::Json& parameters, const char* key)
@@ -135,7 +136,7 @@ void RQService::destroySharedInstance()
 void RQService::setSharedInstanceProvider(Provider provider)
 {
     platform::assertMainThread();
-    platform::SharedInstances::get<ServiceProvider>()->provider = std::move(provider);
+    ServiceProvider::shared().provider = std::move(provider);
 }
 
 void RQService::setDispatchServer(std::shared_ptr<RQDispatchServer> server)
@@ -312,7 +313,7 @@ std::shared_ptr<RQJSONRequestOperation> RQService::uploadPhoto(const platform::I
 std::shared_ptr<RQService> RQServiceSharedInstance()
 {
     platform::assertMainThread();
-    const auto& provider = platform::SharedInstances::get<ServiceProvider>()->provider;
+    const auto& provider = ServiceProvider::shared().provider;
     if (!provider)
         throw std::logic_error("RQServiceSharedInstance: the application has set no service");
     return provider();

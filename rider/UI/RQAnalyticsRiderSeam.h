@@ -5,7 +5,7 @@
 // Unset, nothing is recorded. Lives in a shared instance, so every test starts with none. Main
 // thread only.
 
-#include "platform/foundation/SharedInstances.h"
+#include "platform/foundation/Seam.h"
 
 #include <functional>
 #include <string>
@@ -15,13 +15,11 @@ namespace rider {
 // The types of event components; an impression is what a screen records when it comes on screen.
 enum class RQAnalyticsEventType { Lifecycle = 0, Impression = 1, Tap = 2, Custom = 3, Unknown = 4 };
 
-struct RQAnalyticsRiderSeam {
+struct RQAnalyticsRiderSeam : platform::SeamHolder<RQAnalyticsRiderSeam> {
     // Builds the components of that type and name, takes their data event and registers it.
-    std::function<void(RQAnalyticsEventType, const std::string& name)> registerEvent;
+    platform::Seam<void(RQAnalyticsEventType, const std::string& name)> registerEvent { "RQAnalyticsRiderSeam.registerEvent" };
     // "MessageDrawerDismiss" with how the drawer was dismissed ("map", "headerTapArea", ...).
-    std::function<void(const std::string& dismissMethod)> logMessageDrawerDismissWithDismissMethod;
-
-    static RQAnalyticsRiderSeam& shared() { return *platform::SharedInstances::get<RQAnalyticsRiderSeam>(); }
+    platform::Seam<void(const std::string& dismissMethod)> logMessageDrawerDismissWithDismissMethod { "RQAnalyticsRiderSeam.logMessageDrawerDismissWithDismissMethod" };
 };
 
 } // namespace rider

@@ -5,19 +5,14 @@
 // taken not to report it. Lives in a shared instance, so every test starts with none. Main
 // thread only.
 
-#include "platform/foundation/SharedInstances.h"
+#include "platform/foundation/Seam.h"
 
 #include <functional>
 
 namespace rider {
 
-struct RQKeyboardVisibilityProviderSeam {
-    std::function<bool()> keyboardVisible;
-
-    static RQKeyboardVisibilityProviderSeam& shared()
-    {
-        return *platform::SharedInstances::get<RQKeyboardVisibilityProviderSeam>();
-    }
+struct RQKeyboardVisibilityProviderSeam : platform::SeamHolder<RQKeyboardVisibilityProviderSeam> {
+    platform::Seam<bool()> keyboardVisible { "RQKeyboardVisibilityProviderSeam.keyboardVisible" };
 };
 
 } // namespace rider

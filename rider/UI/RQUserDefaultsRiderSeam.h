@@ -6,7 +6,7 @@
 // so every test starts with none. Main thread only.
 
 #include "platform/foundation/Json.h"
-#include "platform/foundation/SharedInstances.h"
+#include "platform/foundation/Seam.h"
 
 #include <functional>
 #include <optional>
@@ -14,12 +14,10 @@
 
 namespace rider {
 
-struct RQUserDefaultsRiderSeam {
-    std::function<std::optional<platform::Json>(const std::string& key)> objectForKey;
-    std::function<void(const platform::Json& value, const std::string& key)> setObjectForKey;
-    std::function<void()> synchronize;
-
-    static RQUserDefaultsRiderSeam& shared() { return *platform::SharedInstances::get<RQUserDefaultsRiderSeam>(); }
+struct RQUserDefaultsRiderSeam : platform::SeamHolder<RQUserDefaultsRiderSeam> {
+    platform::Seam<std::optional<platform::Json>(const std::string& key)> objectForKey { "RQUserDefaultsRiderSeam.objectForKey" };
+    platform::Seam<void(const platform::Json& value, const std::string& key)> setObjectForKey { "RQUserDefaultsRiderSeam.setObjectForKey" };
+    platform::Seam<void()> synchronize { "RQUserDefaultsRiderSeam.synchronize" };
 };
 
 } // namespace rider

@@ -52,6 +52,9 @@ void RiderIntegrationFixture::SetUp()
     source.setAuthorizationStatus(platform::AuthorizationStatus::AuthorizedWhenInUse);
 
     app::composeRiderApplication({ .dispatchBaseURL = sandbox.baseUrl() });
+    // The composed application may reach the seams that wait for a later class.
+    for (const auto& waiting : app::seamsWaitingForLaterClasses())
+        expectUnsetSeam(waiting.seam);
     rider::RQSharedRider()->setToken(kToken);
 
     rider::RQRootContainerSeam::shared().logoutWithReason

@@ -13,8 +13,10 @@
 #include "rider/Models/RQAppConfig.h"
 #include "rider/Models/RQAppConfigRider.h"
 #include "rider/Models/RQApplicationHooks.h"
+#include "rider/Models/Messages/RQMessages.h"
 #include "rider/Models/RQModel.h"
 #include "rider/Networking/RQPingControllerRider.h"
+#include "rider/Networking/RQRealTimeAnnotationSeam.h"
 
 #include <filesystem>
 #include <fstream>
@@ -25,12 +27,14 @@
 namespace tavo::test {
 
 // The rider's products, surges, city, trip and signed-in rider, and the rider's configuration as
-// the shared one. No
-// anonymous request client: the configuration asks the server nothing.
+// the shared one. No anonymous request client: the configuration asks the server nothing.
 inline void installRiderPingModels()
 {
     rider::RQInstallRiderApplicationHooks();
     rider::RQAppConfig::setSharedInstanceProvider([] { return rider::RQSharedAppConfigRider(); });
+    // No employee test list of messages, and no map to take the vehicles' delay.
+    rider::RQMessages::hooks().messagingTestJSONURL = [] { return std::optional<std::string>(); };
+    rider::RQRealTimeAnnotationSeam::shared().setFixedRealTimeDelayInMs = [](std::int64_t) {};
 }
 
 // The parses, in order, without opening a bulk update (the caller holds one open): the ping

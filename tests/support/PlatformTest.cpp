@@ -4,9 +4,12 @@
 #include "platform/foundation/Log.h"
 #include "platform/foundation/Paths.h"
 #include "platform/foundation/RunLoop.h"
+#include "platform/foundation/Seam.h"
 #include "platform/foundation/SharedInstances.h"
 
+#include <algorithm>
 #include <cstdlib>
+#include <iterator>
 #include <mutex>
 
 namespace tavo::test {
@@ -14,6 +17,22 @@ namespace tavo::test {
 namespace {
 std::mutex s_logMutex; // Guards s_logged: the platform may log from worker threads.
 std::vector<std::string> s_logged;
+std::mutex s_seamMutex; // Guards s_reachedUnsetSeams: a seam may be called from a worker thread.
+std::vector<std::string> s_reachedUnsetSeams;
+
+// Seams that a unit test of a lower folder may reach while empty, because their empty answer is
+// the state such a test means: nobody is an admin (no developer override applies) and there is no
+// city order, no position, no anonymous request client, no payment sheet and no service told of
+// the string table's digest (it reads the digest kept when it starts). Every other empty seam
+// fails the test that reaches it.
+const char* const kAmbientSeams[] = {
+    "RQDeveloper.signedInRiderIsAdmin",
+    "RQDeveloper.cityVehicleViewOrder",
+    "RQApplicationHooks.currentLocation",
+    "RQApplicationHooks.anonymousRequestSenderCreate",
+    "RQApplePayPaymentProfile.paymentSheetAvailability",
+    "RQLocalization.setLocaleFileMD5",
+};
 } // namespace
 
 void PlatformTest::SetUp()
@@ -40,11 +59,29 @@ void PlatformTest::SetUp()
         std::lock_guard lock(s_logMutex);
         s_logged.push_back(line);
     });
+    m_expectedUnsetSeams.assign(std::begin(kAmbientSeams), std::end(kAmbientSeams));
+    {
+        std::lock_guard lock(s_seamMutex);
+        s_reachedUnsetSeams.clear();
+    }
+    platform::SeamRegistry::resetForTesting([](const std::string& name) {
+        std::lock_guard lock(s_seamMutex);
+        s_reachedUnsetSeams.push_back(name);
+    });
 }
 
 void PlatformTest::TearDown()
 {
     platform::SharedInstances::resetAll();
+    // An empty seam the test did not expect is a feature the program would silently miss.
+    auto reached = reachedUnsetSeams();
+    std::sort(reached.begin(), reached.end());
+    reached.erase(std::unique(reached.begin(), reached.end()), reached.end());
+    for (const auto& name : reached) {
+        if (std::find(m_expectedUnsetSeams.begin(), m_expectedUnsetSeams.end(), name) == m_expectedUnsetSeams.end())
+            ADD_FAILURE() << "the test called the empty seam " << name << " (fill it, or expectUnsetSeam)";
+    }
+    platform::SeamRegistry::resetForTesting(nullptr);
     platform::setLogSinkForTesting(nullptr);
     std::error_code ignored;
     if (!m_dataDir.empty())
@@ -67,6 +104,17 @@ std::vector<std::string> PlatformTest::loggedLines() const
 {
     std::lock_guard lock(s_logMutex);
     return s_logged;
+}
+
+void PlatformTest::expectUnsetSeam(const std::string& name)
+{
+    m_expectedUnsetSeams.push_back(name);
+}
+
+std::vector<std::string> PlatformTest::reachedUnsetSeams() const
+{
+    std::lock_guard lock(s_seamMutex);
+    return s_reachedUnsetSeams;
 }
 
 } // namespace tavo::test

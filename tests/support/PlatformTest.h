@@ -1,7 +1,8 @@
 #pragma once
 
 // The base fixture of every test: a manual clock at its starting time, fresh temporary data and
-// cache directories and no shared instances, so each test starts clean and never sleeps.
+// cache directories and no shared instances, so each test starts clean and never sleeps. A test
+// that calls an empty seam fails, unless it says that it expects to (expectUnsetSeam).
 //
 //   class PinTest : public tavo::test::PlatformTest {};
 //   TEST_F(PinTest, FollowsCentre) { ...; clock().advance(4s); ... }
@@ -38,10 +39,17 @@ protected:
     // Lines the platform logged during the test.
     std::vector<std::string> loggedLines() const;
 
+    // The test means to call the seam of that name ("RQGeocoderSeam.reverseGeocode") while it is
+    // empty: it is logged, and the test does not fail for it.
+    void expectUnsetSeam(const std::string& name);
+    // The names of the empty seams called so far, in order, repeats included.
+    std::vector<std::string> reachedUnsetSeams() const;
+
 private:
     platform::ManualClock* m_clock { nullptr };
     std::filesystem::path m_dataDir;
     std::filesystem::path m_cacheDir;
+    std::vector<std::string> m_expectedUnsetSeams;
 };
 
 } // namespace tavo::test

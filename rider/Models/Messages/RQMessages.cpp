@@ -1,6 +1,10 @@
 #include "rider/Models/Messages/RQMessages.h"
 
 #include "platform/foundation/NotificationCenter.h"
+#include "platform/foundation/Url.h"
+#include "platform/net/HttpRequest.h"
+#include "platform/net/HttpRequestOperation.h"
+#include "platform/net/HttpResponse.h"
 #include "platform/model/ModelClassBuilder.h"
 #include "rider/Models/Messages/RQMessage.h"
 #include "rider/Models/DictionaryAdditions.h"
@@ -10,6 +14,8 @@
 #include "rider/Models/RQPersonWithCredentials.h"
 
 #include <algorithm>
+#include <fstream>
+#include <sstream>
 
 namespace rider {
 
@@ -105,7 +111,41 @@ void fillTokens(platform::Json& value, const platform::Json& answer)
     }
 }
 
+// An employee's test list is small; a larger text is taken as unreadable.
+constexpr std::size_t kMaxTestListBytes = 4 * 1024 * 1024;
+
+// The text at the employee's test URL (a file, or an http or https address, read at once); none
+// when the text is not a URL or cannot be read.
+std::optional<std::string> testListText(const std::string& address)
+{
+    auto url = platform::Url::parse(address);
+    if (!url)
+        return std::nullopt;
+    if (url->scheme() == "file") {
+        std::ifstream file(url->path(), std::ios::binary);
+        std::ostringstream text;
+        if (!file || !(text << file.rdbuf()) || text.view().size() > kMaxTestListBytes)
+            return std::nullopt;
+        return std::move(text).str();
+    }
+    if (url->scheme() != "http" && url->scheme() != "https")
+        return std::nullopt;
+    platform::HttpRequest request;
+    request.url = address;
+    request.timeout = std::chrono::seconds(10);
+    request.maxBodyBytes = kMaxTestListBytes;
+    auto response = platform::http::performBlocking(request);
+    if (response.error || response.statusCode < 200 || response.statusCode >= 300)
+        return std::nullopt;
+    return std::move(response.body);
+}
+
 } // namespace
+
+RQMessages::Hooks& RQMessages::hooks()
+{
+    return Hooks::shared();
+}
 
 RQMessages::RQMessages() = default;
 RQMessages::~RQMessages() = default;
@@ -128,6 +168,15 @@ void RQMessages::updateWithFullPingResponse(const platform::Json* answer)
     platform::assertMainThread();
     const platform::Json* city = answer ? validatedDictionary(answer, "city", className()) : nullptr;
     const platform::Json* list = validatedArray(city, "messages", className());
+    // The employee's test list replaces the answer's whole; a text that is no JSON leaves none.
+    std::optional<platform::Json> testList;
+    if (auto address = hooks().messagingTestJSONURL(); address && !address->empty()) {
+        if (auto text = testListText(*address)) {
+            auto parsed = platform::parseJson(*text);
+            testList = parsed ? std::move(parsed).value() : platform::Json();
+            list = &*testList;
+        }
+    }
 
     beginUpdates();
     platform::Json merged = mergedMessages(list, m_currentArray);

@@ -11,6 +11,7 @@
 //   for (const auto& message : RQMessages::sharedInstance()->allMessages().value_or({})) ...
 
 #include "platform/foundation/Json.h"
+#include "platform/foundation/Seam.h"
 #include "rider/Models/RQModel.h"
 #include "rider/Models/RQSingleton.h"
 
@@ -32,12 +33,21 @@ class RQMessages final : public platform::ModelBase<RQMessages, RQModel>, public
 public:
     using Messages = std::vector<std::shared_ptr<RQMessage>>;
 
+    // What the messages read from the employee settings, which sit above the models.
+    struct Hooks : platform::SeamHolder<Hooks> {
+        // The employee's test URL ("messagingTestJSONURL"); none while the setting is empty.
+        platform::Seam<std::optional<std::string>()> messagingTestJSONURL { "RQMessages.messagingTestJSONURL" };
+    };
+    static Hooks& hooks();
+
     RQMessages();
     ~RQMessages() override;
 
     static const platform::ModelClass& staticModelClass();
 
-    // Merges the messages of the whole ping answer: an element with "modules" is taken whole, one
+    // Merges the messages of the whole ping answer (or, while the employee's test URL is set and
+    // can be read, of the JSON list at that URL, read at once; a text there that is no JSON gives
+    // no messages): an element with "modules" is taken whole, one
     // without is the message of that "id" held from an earlier ping (dropped when none is held).
     // Then every "{{a.b}}" in the texts of the messages becomes the text the answer holds at that
     // path (left as it is when the path leads to no text). When the result differs from the list

@@ -65,7 +65,7 @@ std::string loggableSummary(const platform::Json& dictionary)
 
 RQPaymentProfile::RiderHooks& RQPaymentProfile::riderHooks()
 {
-    return *platform::SharedInstances::get<RiderHooks>();
+    return RiderHooks::shared();
 }
 
 RQPaymentProfile::RQPaymentProfile() = default;

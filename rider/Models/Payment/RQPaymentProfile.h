@@ -14,6 +14,7 @@
 //
 // Nothing a profile logs carries its account name, card digits or postal code. Main thread only.
 
+#include "platform/foundation/Seam.h"
 #include "rider/Models/RQModel.h"
 
 #include <cstdint>
@@ -34,10 +35,10 @@ inline constexpr std::uint32_t kRQPaymentUseCaseBusiness = 2;
 class RQPaymentProfile : public platform::ModelBase<RQPaymentProfile, RQModel> {
 public:
     // What the profiles ask of the rider model, which builds on them and fills these in.
-    struct RiderHooks {
-        std::function<std::shared_ptr<RQPaymentProfile>(const std::string& uuid)> paymentProfileForUUID;
-        std::function<bool()> hasMultiplePayPalAccounts;
-        std::function<bool()> hasMultipleAlipayAccounts;
+    struct RiderHooks : platform::SeamHolder<RiderHooks> {
+        platform::Seam<std::shared_ptr<RQPaymentProfile>(const std::string& uuid)> paymentProfileForUUID { "RQPaymentProfile.paymentProfileForUUID" };
+        platform::Seam<bool()> hasMultiplePayPalAccounts { "RQPaymentProfile.hasMultiplePayPalAccounts" };
+        platform::Seam<bool()> hasMultipleAlipayAccounts { "RQPaymentProfile.hasMultipleAlipayAccounts" };
     };
     static RiderHooks& riderHooks();
 

@@ -1,6 +1,6 @@
 #include "rider/Models/Payment/RQWalletPaymentProfiles.h"
 
-#include "platform/foundation/SharedInstances.h"
+#include "platform/foundation/Seam.h"
 #include "platform/model/ModelClassBuilder.h"
 #include "rider/Models/RQAppConfigRider.h"
 #include "rider/Models/RQLocalizationRider.h"
@@ -9,19 +9,19 @@ namespace rider {
 
 namespace {
 
-struct BalanceFetcherHolder {
-    RQPaytmPaymentProfile::BalanceFetcher fetcher;
+struct BalanceFetcherHolder : platform::SeamHolder<BalanceFetcherHolder> {
+    RQPaytmPaymentProfile::BalanceFetcher fetcher { "RQPaytmPaymentProfile.balanceFetcher" };
 };
 
-struct PaymentSheetHolder {
-    RQApplePayPaymentProfile::PaymentSheetAvailability availability;
+struct PaymentSheetHolder : platform::SeamHolder<PaymentSheetHolder> {
+    RQApplePayPaymentProfile::PaymentSheetAvailability availability { "RQApplePayPaymentProfile.paymentSheetAvailability" };
 };
 
 } // namespace
 
 RQPaytmPaymentProfile::BalanceFetcher& RQPaytmPaymentProfile::balanceFetcher()
 {
-    return platform::SharedInstances::get<BalanceFetcherHolder>()->fetcher;
+    return BalanceFetcherHolder::shared().fetcher;
 }
 
 RQPaytmPaymentProfile::RQPaytmPaymentProfile() = default;
@@ -71,7 +71,7 @@ std::string RQAlipayPaymentProfile::longDescription() const
 
 RQApplePayPaymentProfile::PaymentSheetAvailability& RQApplePayPaymentProfile::paymentSheetAvailability()
 {
-    return platform::SharedInstances::get<PaymentSheetHolder>()->availability;
+    return PaymentSheetHolder::shared().availability;
 }
 
 RQApplePayPaymentProfile::RQApplePayPaymentProfile() = default;

@@ -4,6 +4,7 @@
 // Pay profile of the device (added by the rider model when Apple Pay can be used, never parsed
 // from the service's JSON; it has no uuid). Main thread only.
 
+#include "platform/foundation/Seam.h"
 #include "rider/Models/Payment/RQPaymentProfile.h"
 
 #include <set>
@@ -16,7 +17,7 @@ public:
     // Fetches a wallet's balance: "GET /rt/payment/payment_profiles/<uuid>/balance" on the dispatch
     // base URL with the rider's token, then the block with the answer's "amount", "displayAmount"
     // and "currencyCode"; a failed request never calls it. The networking layer plugs it in.
-    using BalanceFetcher = std::function<void(const std::string& profileUUID, BalanceBlock block)>;
+    using BalanceFetcher = platform::Seam<void(const std::string& profileUUID, BalanceBlock block)>;
     static BalanceFetcher& balanceFetcher();
 
     RQPaytmPaymentProfile();
@@ -48,7 +49,7 @@ public:
 class RQApplePayPaymentProfile final : public platform::ModelBase<RQApplePayPaymentProfile, RQPaymentProfile> {
 public:
     // Whether the device's payment sheet can pay with one of the given networks; none: it cannot.
-    using PaymentSheetAvailability = std::function<bool(const std::vector<std::string>& networks)>;
+    using PaymentSheetAvailability = platform::Seam<bool(const std::vector<std::string>& networks)>;
     static PaymentSheetAvailability& paymentSheetAvailability();
 
     RQApplePayPaymentProfile();

@@ -70,7 +70,7 @@ std::optional<platform::Json> rebuiltCache(const std::optional<platform::Json>& 
     return cache;
 }
 
-void handOn(const std::function<void(const std::optional<platform::Json>&)>& setter,
+void handOn(const platform::Seam<void(const std::optional<platform::Json>&)>& setter,
     const std::optional<platform::Json>& cache)
 {
     if (setter)

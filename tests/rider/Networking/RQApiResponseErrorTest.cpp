@@ -95,6 +95,7 @@ TEST_F(RQApiResponseErrorTest, TellsTheKindAndShowsTheAlertOfGeneralNotAcceptabl
 
 TEST_F(RQApiResponseErrorTest, WithoutTheKitsAlertControllerNothingIsShown)
 {
+    expectUnsetSeam("RQAlertControllerHooks.showAlert");
     rider::RQAlertControllerHooks::shared().showAlert = nullptr;
     EXPECT_EQ(
         rider::RQHandleApiResponseError(Json::parse(R"({"apiResponse":{"error":{"statusCode":555}}})"), true),

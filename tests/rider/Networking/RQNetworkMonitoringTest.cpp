@@ -5,6 +5,8 @@
 #include "rider/Networking/RQBaseURL.h"
 #include "support/PlatformTest.h"
 
+#include "platform/foundation/SharedInstances.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -143,7 +145,10 @@ TEST_F(RQNetworkMonitoringTest, RecordsNothingUnlessMonitoringIsOnAndTheApplicat
 
 TEST_F(RQNetworkMonitoringTest, TheRiderApplicationSuppliesNoEventClass)
 {
-    RQNetworkMonitoring::hooks() = {};
+    // The application's hooks as none has filled them: asked, they say so in the log.
+    platform::SharedInstances::destroy<RQNetworkMonitoring::Hooks>();
+    expectUnsetSeam("RQNetworkMonitoring.makeEventQueue");
+    expectUnsetSeam("RQNetworkMonitoring.makeLog");
     EXPECT_FALSE(rider::RQNetworkDataEventClass());
     // Nothing is recorded, and the configuration is not even needed.
     rider::RQAppConfig::setSharedInstanceProvider(nullptr);

@@ -192,6 +192,8 @@ protected:
                 name, nullptr, [this](const platform::Notification& n) { events.push_back(n.name()); }));
         }
 
+        // The employee upgrade check waits for its screen; until then nothing fills its seam.
+        expectUnsetSeam("RQEmployeeUpgradeCheckSeam.performCheck");
         RQPingControllerRider::setFakePingControllerFactory([this] {
             fake = std::make_shared<RecordingFakePingController>();
             return fake;

@@ -142,6 +142,7 @@ const char* kToken = "t0k3n";
 
 TEST_F(RQServiceRiderTest, EveryOperationSendsItsMessageWithItsLocationTokenAndPingResult)
 {
+    expectUnsetSeam("RQAppConfig.sharedInstanceProvider"); // No configuration: its defaults.
     auto pickupPlace = rider::RQLocation::create(kPickup, "manual");
     const Json pickup = pickupPlace->pingFormattedLocation();
     const Json destination = rider::RQLocation::create({ 37.7, -122.5 }, "google")->pingFormattedLocation();
@@ -626,6 +627,7 @@ TEST_F(RQServiceRiderTest, AnAcceptedSignInFeedsThePingControllerBeforeTheCaller
 
 TEST_F(RQServiceRiderTest, AFireAndForgetMessageGoesBesideAHeldRideRequestWhileAPingWaits)
 {
+    expectUnsetSeam("RQAppConfig.sharedInstanceProvider"); // No configuration: its defaults.
     auto tripRequest = std::make_shared<rider::RQTripRequestInfo>();
     tripRequest->setPickupLocation(rider::RQLocation::create(kPickup, "manual"));
     http.script("POST", "/", Answer::json(200, kOK).after(30s));

@@ -159,6 +159,7 @@ TEST_F(RQServiceTest, TheAbstractBaseRefusesItsSharedInstanceAndItsPing)
 
 TEST_F(RQServiceTest, TheHookGivesTheApplicationsService)
 {
+    expectUnsetSeam("RQService.sharedInstanceProvider");
     EXPECT_EQ(rider::RQServiceSharedInstance(), service);
     RQService::setSharedInstanceProvider(nullptr);
     EXPECT_THROW(rider::RQServiceSharedInstance(), std::logic_error);

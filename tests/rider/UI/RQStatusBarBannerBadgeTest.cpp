@@ -5,6 +5,8 @@
 #include "rider/UI/ViewAdditions.h"
 
 #include "support/PlatformTest.h"
+
+#include "platform/foundation/SharedInstances.h"
 #include "support/Snapshots.h"
 #include "KitSnapshots.h"
 
@@ -117,7 +119,11 @@ TEST_F(StatusBarBannerBadgeTest, TheFakeBarStandsInForTheRealOne)
 
 TEST_F(StatusBarBannerBadgeTest, WithoutARiderTheFakeBarIsOff)
 {
-    rider::RQUserDefaultsRiderSeam::shared() = {};
+    // No rider's settings to reach: the seam as nothing has filled it.
+    platform::SharedInstances::destroy<rider::RQUserDefaultsRiderSeam>();
+    for (const char* seam : { "RQUserDefaultsRiderSeam.objectForKey", "RQUserDefaultsRiderSeam.setObjectForKey",
+             "RQUserDefaultsRiderSeam.synchronize" })
+        expectUnsetSeam(seam);
     auto controller = RQStatusBarController::sharedInstance();
     controller->setFakeStatusBarEnabled(true);
     EXPECT_FALSE(controller->fakeStatusBarEnabled());

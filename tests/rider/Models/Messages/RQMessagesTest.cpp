@@ -31,6 +31,8 @@ protected:
         PlatformTest::SetUp();
         rider::RQApplicationHooks::shared().setCachedMessagesDictionary
             = [this](const std::optional<Json>& eTags) { handedETags.push_back(eTags); };
+        // No employee test list: the messages come from the answers.
+        RQMessages::hooks().messagingTestJSONURL = [] { return std::optional<std::string>(); };
         m_token = platform::NotificationCenter::defaultCenter().addObserver(
             rider::kMessagesPropChangedNotification, nullptr, [this](const platform::Notification& n) {
                 EXPECT_EQ(n.sender(), nullptr);
