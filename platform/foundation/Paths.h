@@ -20,7 +20,7 @@ void setDataDirectory(const std::filesystem::path&);
 std::filesystem::path cacheDirectory();
 void setCacheDirectory(const std::filesystem::path&);
 
-// The whole file as bytes; nullopt when it cannot be opened or read.
+// The whole file as bytes; nullopt when it cannot be opened or read, or is a directory.
 std::optional<std::string> readFile(const std::filesystem::path&);
 
 // Writes `contents` to `path` through a temporary file in the same folder, fsync and rename, so a
