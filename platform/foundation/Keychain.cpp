@@ -73,7 +73,18 @@ void Keychain::Impl::loadFile()
     removeStaleTemporaries(path);
     std::error_code error;
     if (std::filesystem::symlink_status(path, error).type() == std::filesystem::file_type::not_found)
+        return; // The first run.
+    // Something else in the file's place (a directory, a pipe) holds no items and would never
+    // let the file be written: it is set aside like a damaged file.
+    if (auto type = std::filesystem::status(path, error).type();
+        type != std::filesystem::file_type::regular && type != std::filesystem::file_type::not_found) {
+        log("keychain: " + path.string()
+            + (type == std::filesystem::file_type::directory ? " is a directory" : " is not a regular file")
+            + "; it cannot be read and the keychain starts empty");
+        if (!setAsideDamagedFile(path))
+            writable = false;
         return;
+    }
     auto text = readFile(path);
     if (!text) {
         log("keychain: " + path.string() + " cannot be read; it is left as it is and will not be written over");

@@ -10,8 +10,12 @@ namespace platform {
 
 namespace {
 
-constexpr std::string_view kHeader = "tavo-keychain 2\n";
+constexpr std::string_view kHeader = "tavo-keychain 3\n";
+// The same records without an end mark.
+constexpr std::string_view kEarlierHeader = "tavo-keychain 2\n";
+static_assert(kHeader.size() == kEarlierHeader.size());
 constexpr std::string_view kMark = "item ";
+constexpr std::string_view kEndMark = "end ";
 constexpr std::size_t kChecksumLength = 64;
 
 bool isBase64Character(char c)
@@ -71,11 +75,39 @@ std::optional<Record> readRecord(std::string_view text, std::size_t start)
     return Record { position + kChecksumLength, std::move(*service), std::move(*account), std::move(*secret) };
 }
 
+std::string endLine(std::size_t records) { return std::string(kEndMark) + std::to_string(records); }
+
+struct EndMark {
+    std::size_t end; // One past its checksum.
+    std::size_t records;
+};
+
+// The intact end mark that starts at `start` (on its mark), or nullopt.
+std::optional<EndMark> readEndMark(std::string_view text, std::size_t start)
+{
+    std::size_t position = start + kEndMark.size();
+    std::size_t digits = 0;
+    while (position + digits < text.size() && digits < 10 && text[position + digits] >= '0' && text[position + digits] <= '9')
+        ++digits;
+    if (digits == 0 || position + digits >= text.size() || text[position + digits] != ' ')
+        return std::nullopt;
+    const std::size_t records = std::stoul(std::string(text.substr(position, digits)));
+    // Only the writer's spelling of the count, so that one end mark has one text.
+    if (endLine(records) != text.substr(start, position + digits - start))
+        return std::nullopt;
+    position += digits + 1;
+    if (text.size() - position < kChecksumLength)
+        return std::nullopt;
+    if (sha256Hex(endLine(records)) != text.substr(position, kChecksumLength))
+        return std::nullopt;
+    return EndMark { position + kChecksumLength, records };
+}
+
 // Whether the bytes between intact records are only what the writer puts there: line breaks,
 // and the header at the very start.
 bool isFiller(std::string_view text, std::size_t from, std::size_t to)
 {
-    if (from == 0 && text.substr(0, to).starts_with(kHeader))
+    if (from == 0 && (text.substr(0, to).starts_with(kHeader) || text.substr(0, to).starts_with(kEarlierHeader)))
         from = kHeader.size();
     for (std::size_t i = from; i < to; ++i) {
         if (text[i] != '\n')
@@ -125,7 +157,16 @@ KeychainFileContents parseKeychainFile(std::string_view text)
         return contents;
     }
 
+    // The writer never leaves a file without its header: no text at all is a file cut to nothing.
+    if (text.find_first_not_of(" \t\r\n") == std::string_view::npos) {
+        contents.damagedParts = 1;
+        return contents;
+    }
+    const bool earlierRecords = text.starts_with(kEarlierHeader);
+    contents.earlierForm = earlierRecords;
+
     std::size_t covered = 0; // Everything before this is accounted for.
+    std::size_t records = 0; // Intact records read.
     bool inDamage = false;
     auto noteGap = [&](std::size_t to) {
         if (covered < to && !isFiller(text, covered, to)) {
@@ -142,6 +183,7 @@ KeychainFileContents parseKeychainFile(std::string_view text)
             continue;
         noteGap(mark);
         covered = record->end;
+        ++records;
         std::pair key { std::move(record->service), std::move(record->account) };
         if (contents.items.emplace(std::move(key), std::move(record->secret)).second) {
             inDamage = false;
@@ -153,7 +195,31 @@ KeychainFileContents parseKeychainFile(std::string_view text)
             inDamage = true;
         }
     }
+    // The end mark follows the last intact record.
+    std::optional<EndMark> endMark;
+    for (std::size_t mark = text.find(kEndMark, covered); mark != std::string_view::npos && !endMark;
+         mark = text.find(kEndMark, mark + 1)) {
+        if ((endMark = readEndMark(text, mark))) {
+            noteGap(mark);
+            covered = endMark->end;
+            inDamage = false;
+        }
+    }
     noteGap(text.size());
+    if (earlierRecords) {
+        // That form had no end mark: one there means the header is what was damaged.
+        if (endMark)
+            ++contents.damagedParts;
+    } else if (!endMark) {
+        // Cut short. A cut inside a record has already shown as damage; one between records, or
+        // right after the header, shows only here.
+        if (!inDamage)
+            ++contents.damagedParts;
+    } else if (endMark->records != records && contents.damagedParts == 0) {
+        // Whole records gone from between intact ones (damage found elsewhere already accounts
+        // for records that are missing).
+        ++contents.damagedParts;
+    }
     return contents;
 }
 
@@ -168,6 +234,11 @@ std::string serializeKeychainFile(const KeychainItems& items)
         text += sha256Hex(record);
         text += '\n';
     }
+    const std::string end = endLine(items.size());
+    text += end;
+    text += ' ';
+    text += sha256Hex(end);
+    text += '\n';
     return text;
 }
 

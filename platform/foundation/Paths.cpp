@@ -221,6 +221,10 @@ std::error_code createPrivateDirectories(const std::filesystem::path& path)
 
 std::optional<std::string> readFile(const std::filesystem::path& path)
 {
+    // A directory opens like a file and reads as nothing: it would pass for an empty file.
+    std::error_code error;
+    if (std::filesystem::is_directory(path, error))
+        return std::nullopt;
     std::ifstream in(path, std::ios::binary);
     if (!in)
         return std::nullopt;

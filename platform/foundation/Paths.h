@@ -28,7 +28,7 @@ void setCacheDirectory(const std::filesystem::path&);
 // the way.
 std::error_code createPrivateDirectories(const std::filesystem::path&);
 
-// The whole file as bytes; nullopt when it cannot be opened or read.
+// The whole file as bytes; nullopt when it cannot be opened or read, or is a directory.
 std::optional<std::string> readFile(const std::filesystem::path&);
 
 // Writes `contents` to `path` through a temporary file in the same folder, fsync and rename, so a

@@ -35,15 +35,7 @@ void reportMismatch(std::string_view callerClass, const Json& found, std::initia
             expected += ", ";
         expected += jsonTypeName(type);
     }
-    std::string message = "TYPE VALIDATION ERROR: ";
-    message.append(callerClass);
-    message += " returned ";
-    message += platform::jsonClassName(found);
-    message += " instead of ";
-    message += expected;
-    message += " for key ";
-    message.append(key);
-    RQReportTypeValidationError(message);
+    RQReportTypeValidationError(callerClass, platform::jsonClassName(found), expected, key);
 }
 
 // The single lookup behind every form. `absent` tells the caller to give none.
@@ -144,12 +136,8 @@ std::optional<Json> validatedId(const Json* dictionary, std::string_view callerC
         return *value;
     // Unlike the other lookups, a missing or null "id" is reported: every object the server
     // identifies must carry one.
-    std::string message = "TYPE VALIDATION ERROR: ";
-    message.append(callerClass);
-    message += " returned ";
-    message += value ? platform::jsonClassName(*value) : "(null)";
-    message += " instead of NSString or NSNumber for key id";
-    RQReportTypeValidationError(message);
+    RQReportTypeValidationError(
+        callerClass, value ? platform::jsonClassName(*value) : "(null)", "NSString or NSNumber", "id");
     return Json(0);
 }
 

@@ -90,9 +90,8 @@ void RQCity::updateWithPingResponse(const platform::Json* city)
             // A product that is not a dictionary cannot be parsed: it is not offered, and the
             // service hears of it as of any other value of the wrong type.
             if (!it.value().is_object()) {
-                RQReportTypeValidationError("TYPE VALIDATION ERROR: " + className() + " returned "
-                    + platform::jsonClassName(it.value()) + " instead of NSDictionary for key vehicleViews."
-                    + it.key());
+                RQReportTypeValidationError(className(), platform::jsonClassName(it.value()), "NSDictionary",
+                    "vehicleViews." + it.key());
                 continue;
             }
             auto vehicleView = RQVehicleViewRiderCreate();

@@ -3,11 +3,9 @@
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/DateFormatter.h"
 #include "platform/foundation/Json.h"
+#include "platform/foundation/NumberFormatter.h"
 #include "platform/graphics/Image.h"
 #include "rider/Models/JSONSerializationAdditions.h"
-
-#include <unicode/unum.h>
-#include <unicode/ustring.h>
 
 #include <algorithm>
 #include <array>
@@ -212,26 +210,12 @@ std::string RQFormatCardExpiration(std::string_view current, std::string_view ty
 
 std::string RQFormatCurrencyAmount(double amount, int maximumFractionDigits, std::string_view localeIdentifier)
 {
-    UErrorCode status = U_ZERO_ERROR;
-    std::string locale(localeIdentifier);
-    std::unique_ptr<UNumberFormat, decltype(&unum_close)> formatter(
-        unum_open(UNUM_CURRENCY, nullptr, 0, locale.c_str(), nullptr, &status), &unum_close);
-    if (U_FAILURE(status) || !formatter)
-        return {};
+    platform::NumberFormatter formatter(platform::NumberFormatter::Style::Currency, localeIdentifier);
     const int digits = std::max(0, maximumFractionDigits);
-    unum_setAttribute(formatter.get(), UNUM_MAX_FRACTION_DIGITS, digits);
-    if (unum_getAttribute(formatter.get(), UNUM_MIN_FRACTION_DIGITS) > digits)
-        unum_setAttribute(formatter.get(), UNUM_MIN_FRACTION_DIGITS, digits);
-    std::array<UChar, 128> buffer {};
-    int32_t length = unum_formatDouble(formatter.get(), amount, buffer.data(), buffer.size(), nullptr, &status);
-    if (U_FAILURE(status) || length <= 0)
-        return {};
-    std::array<char, 512> utf8 {};
-    int32_t utf8Length = 0;
-    u_strToUTF8(utf8.data(), utf8.size(), &utf8Length, buffer.data(), length, &status);
-    if (U_FAILURE(status))
-        return {};
-    return std::string(utf8.data(), utf8Length);
+    formatter.setMaximumFractionDigits(digits);
+    if (formatter.minimumFractionDigits() > digits)
+        formatter.setMinimumFractionDigits(digits);
+    return formatter.format(amount).value_or("");
 }
 
 platform::Locale RQScreenshotLocale()

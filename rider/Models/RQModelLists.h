@@ -30,9 +30,8 @@ std::vector<std::shared_ptr<M>> RQModelsFromDictionaries(const platform::Json& e
     for (std::size_t i = 0; i < elements.size(); ++i) {
         const platform::Json& element = elements[i];
         if (!element.is_object()) {
-            RQReportTypeValidationError("TYPE VALIDATION ERROR: " + std::string(callerClass) + " returned "
-                + platform::jsonClassName(element) + " instead of NSDictionary for key " + std::string(key) + "."
-                + std::to_string(i));
+            RQReportTypeValidationError(callerClass, platform::jsonClassName(element), "NSDictionary",
+                std::string(key) + "." + std::to_string(i));
             continue;
         }
         auto model = std::make_shared<M>();

@@ -7,6 +7,7 @@
 #include "rider/Models/DictionaryAdditions.h"
 #include "rider/Models/RQThirdPartyIdentity.h"
 #include "rider/Models/RQTypeValidationReporter.h"
+#include "rider/Models/RQValueMapping.h"
 
 #include <charconv>
 #include <cmath>
@@ -96,10 +97,7 @@ void RQPerson::updateWithPingResponse(const platform::Json* person)
     if (auto transformer = statusJSONTransformer()) {
         // An absent answer reads as no status at all, which the transformer looks up as null.
         auto text = validatedString(person, "status", className(), "");
-        auto value = transformer->transformedValue(text ? platform::PropertyValue(*text) : platform::PropertyValue());
-        const platform::Json* number = value.json();
-        if (auto integer = number ? platform::jsonInt64(*number) : std::nullopt)
-            status = static_cast<std::int32_t>(*integer);
+        status = static_cast<std::int32_t>(RQMappedNumber(*transformer, text));
     }
     setStatus(status);
 
@@ -128,9 +126,8 @@ void RQPerson::updateWithPingResponse(const platform::Json* person)
             // An identity that is no dictionary cannot be read: it is left out, and the service
             // hears of it as of any other value of the wrong type.
             if (!it.value().is_object()) {
-                RQReportTypeValidationError("TYPE VALIDATION ERROR: " + className() + " returned "
-                    + platform::jsonClassName(it.value()) + " instead of NSDictionary for key thirdPartyIdentities."
-                    + it.key());
+                RQReportTypeValidationError(className(), platform::jsonClassName(it.value()), "NSDictionary",
+                    "thirdPartyIdentities." + it.key());
                 continue;
             }
             auto identity = std::make_shared<RQThirdPartyIdentity>();

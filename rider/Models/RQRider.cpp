@@ -499,9 +499,8 @@ void RQRider::updateWithPingResponse(const platform::Json* client, const platfor
         RQActiveExperiments parsed;
         for (auto it = entries->begin(); it != entries->end(); ++it) {
             if (!it.value().is_object()) {
-                RQReportTypeValidationError("TYPE VALIDATION ERROR: " + cls + " returned "
-                    + platform::jsonClassName(it.value()) + " instead of NSDictionary for key activeExperiments."
-                    + it.key());
+                RQReportTypeValidationError(
+                    cls, platform::jsonClassName(it.value()), "NSDictionary", "activeExperiments." + it.key());
                 continue;
             }
             auto experiment = std::make_shared<RQExperiment>();

@@ -2,16 +2,12 @@
 
 #include "platform/foundation/Json.h"
 #include "platform/foundation/Locale.h"
+#include "platform/foundation/NumberFormatter.h"
 #include "platform/foundation/SharedInstances.h"
 #include "platform/model/ModelClassBuilder.h"
 #include "rider/Models/DictionaryAdditions.h"
 
-#include <unicode/unum.h>
-#include <unicode/unistr.h>
-
-#include <array>
 #include <cmath>
-#include <memory>
 
 namespace rider {
 
@@ -22,36 +18,21 @@ namespace {
 class MultiplierFormatter {
 public:
     MultiplierFormatter()
-        : m_formatter(nullptr, &unum_close)
+        : m_formatter(platform::NumberFormatter::Style::Decimal, platform::Locale::current().identifier())
     {
-        UErrorCode status = U_ZERO_ERROR;
-        const std::string locale = platform::Locale::current().identifier();
-        m_formatter.reset(unum_open(UNUM_DECIMAL, nullptr, 0, locale.c_str(), nullptr, &status));
-        if (U_FAILURE(status)) {
-            m_formatter.reset();
-            return;
-        }
-        unum_setAttribute(m_formatter.get(), UNUM_MIN_FRACTION_DIGITS, 1);
-        unum_setAttribute(m_formatter.get(), UNUM_MAX_FRACTION_DIGITS, 5);
+        m_formatter.setMinimumFractionDigits(1);
+        m_formatter.setMaximumFractionDigits(5);
     }
 
     std::optional<std::string> format(double value) const
     {
-        if (!m_formatter || !std::isfinite(value))
+        if (!std::isfinite(value))
             return std::nullopt;
-        UErrorCode status = U_ZERO_ERROR;
-        std::array<UChar, 128> buffer {};
-        const int32_t length
-            = unum_formatDouble(m_formatter.get(), value, buffer.data(), buffer.size(), nullptr, &status);
-        if (U_FAILURE(status) || length <= 0)
-            return std::nullopt;
-        std::string text;
-        icu::UnicodeString(buffer.data(), length).toUTF8String(text);
-        return text;
+        return m_formatter.format(value);
     }
 
 private:
-    std::unique_ptr<UNumberFormat, decltype(&unum_close)> m_formatter;
+    platform::NumberFormatter m_formatter;
 };
 
 } // namespace

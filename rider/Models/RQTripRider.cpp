@@ -15,6 +15,7 @@
 #include "rider/Models/RQLocalizationRider.h"
 #include "rider/Models/RQLocation.h"
 #include "rider/Models/RQTypeValidationReporter.h"
+#include "rider/Models/RQValueMapping.h"
 #include "rider/Models/RQVehicle.h"
 #include "rider/Models/RQVehicleView.h"
 #include "rider/Models/Payment/RQPaymentInfo.h"
@@ -38,8 +39,7 @@ constexpr std::pair<const char*, std::uint32_t> kPoolMatchStates[] = {
 
 void reportNotADictionary(const std::string& callerClass, const platform::Json& value, const std::string& keyPath)
 {
-    RQReportTypeValidationError("TYPE VALIDATION ERROR: " + callerClass + " returned "
-        + platform::jsonClassName(value) + " instead of NSDictionary for key " + keyPath);
+    RQReportTypeValidationError(callerClass, platform::jsonClassName(value), "NSDictionary", keyPath);
 }
 
 // The dictionary under `key` with each value parsed by `parse` into a new model; none when the
@@ -75,15 +75,6 @@ std::shared_ptr<RQLocation> parsedLocation(const platform::Json* trip, const cha
     auto location = std::make_shared<RQLocation>();
     location->updateWithPingResponse(place, /*convertToMapKit=*/true);
     return location;
-}
-
-std::uint32_t mappedNumber(const platform::ValueTransformer& transformer, const std::optional<std::string>& text)
-{
-    const auto mapped = transformer.transformedValue(
-        text ? platform::PropertyValue(platform::Json(*text)) : platform::PropertyValue(platform::Json(nullptr)));
-    const platform::Json* number = mapped.json();
-    const auto integer = number ? platform::jsonInt64(*number) : std::nullopt;
-    return integer && *integer > 0 ? static_cast<std::uint32_t>(*integer) : 0;
 }
 
 // "10 min" for 600 seconds: the minutes rounded by the format, never below one; none for no time.
@@ -262,8 +253,8 @@ void RQTripRider::updateWithPingResponse(const platform::Json* trip)
         && static_cast<std::uint64_t>(*m_currentLegIndex) < m_legs->size())
         currentLeg = (*m_legs)[static_cast<std::size_t>(*m_currentLegIndex)];
     setCurrentLeg(std::move(currentLeg));
-    setCurrentLegStatus(
-        mappedNumber(*currentLegStatusJSONTransformer(), validatedString(trip, "currentLegStatus", cls, std::nullopt)));
+    setCurrentLegStatus(static_cast<std::uint32_t>(
+        RQMappedNumber(*currentLegStatusJSONTransformer(), validatedString(trip, "currentLegStatus", cls, std::nullopt))));
 
     // Without a list (absent or mistyped) the earlier feedback types stay.
     if (const platform::Json* feedbackTypes = validatedArray(trip, "feedbackTypes", cls)) {

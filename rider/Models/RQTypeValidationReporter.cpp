@@ -67,4 +67,18 @@ void RQReportTypeValidationError(const std::string& message)
     RQTypeValidationReporter::shared().report(message);
 }
 
+void RQReportTypeValidationError(
+    std::string_view callerClass, std::string_view found, std::string_view expected, std::string_view keyPath)
+{
+    std::string message = "TYPE VALIDATION ERROR: ";
+    message.append(callerClass);
+    message += " returned ";
+    message.append(found);
+    message += " instead of ";
+    message.append(expected);
+    message += " for key ";
+    message.append(keyPath);
+    RQReportTypeValidationError(message);
+}
+
 } // namespace rider

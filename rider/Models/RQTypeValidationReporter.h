@@ -22,6 +22,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace rider {
 
@@ -58,5 +59,10 @@ private:
 
 // Reports a type validation error through the shared reporter.
 void RQReportTypeValidationError(const std::string& message);
+// Reports that `callerClass` was given a value of the kind `found` names ("NSArray", "(null)")
+// where `expected` ("NSDictionary", "NSString or NSNumber") belongs, under `keyPath`:
+//   TYPE VALIDATION ERROR: RQCity returned NSArray instead of NSDictionary for key vehicleViews.x
+void RQReportTypeValidationError(
+    std::string_view callerClass, std::string_view found, std::string_view expected, std::string_view keyPath);
 
 } // namespace rider

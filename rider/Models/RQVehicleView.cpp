@@ -9,6 +9,7 @@
 #include "rider/Models/RQDeveloperOverrides.h"
 #include "rider/Models/RQModelLists.h"
 #include "rider/Models/RQSurge.h"
+#include "rider/Models/RQValueMapping.h"
 
 namespace rider {
 
@@ -93,14 +94,6 @@ void RQVehicleView::monoImageWithPreDownloadBlock(
     RQImage::requestFirstImage(m_monoImages, std::move(preDownload), std::move(success), std::move(failure));
 }
 
-std::uint64_t RQVehicleView::mappedNumber(const platform::ValueTransformer& transformer, const platform::Json& value)
-{
-    const auto mapped = transformer.transformedValue(platform::PropertyValue(value));
-    const platform::Json* number = mapped.json();
-    const auto integer = number ? platform::jsonInt64(*number) : std::nullopt;
-    return integer && *integer > 0 ? static_cast<std::uint64_t>(*integer) : 0;
-}
-
 std::optional<RQVehicleView::Images> RQVehicleView::processImages(
     const platform::Json* vehicleView, const char* key) const
 {
@@ -124,7 +117,7 @@ void RQVehicleView::updateWithPingResponse(const platform::Json* vehicleView)
     std::uint64_t routeLineOptions = 0;
     if (const platform::Json* names = validatedArray(vehicleView, "routeLineDisplay", className())) {
         for (const auto& name : *names)
-            routeLineOptions |= mappedNumber(*routeLineDisplayOptionsJSONTransformer(), name);
+            routeLineOptions |= RQMappedNumber(*routeLineDisplayOptionsJSONTransformer(), name);
     }
     setRouteLineDisplayOptions(routeLineOptions);
 
@@ -134,7 +127,7 @@ void RQVehicleView::updateWithPingResponse(const platform::Json* vehicleView)
         const bool required = validatedBool(vehicleView, "isDestinationRequired", className(), false).value_or(false);
         entry = required ? "requiredNotEditable" : "optional";
     }
-    setDestinationEntryType(mappedNumber(*destinationEntryTypeJSONTransformer(), platform::Json(*entry)));
+    setDestinationEntryType(RQMappedNumber(*destinationEntryTypeJSONTransformer(), platform::Json(*entry)));
 
     const platform::Json* surge = validatedDictionary(vehicleView, "surge", className());
     if (surge && !RQDeveloperOverrides()->enableAllCarTypesAndDisableSurge()) {

@@ -84,10 +84,6 @@ public:
     std::uint64_t destinationEntryType() const { return m_destinationEntryType; }
     void setDestinationEntryType(std::uint64_t);
 
-protected:
-    // The number a value-mapping transformer gives for `value`; 0 for a value not in its table.
-    static std::uint64_t mappedNumber(const platform::ValueTransformer& transformer, const platform::Json& value);
-
 private:
     // One new picture per dictionary of `key`'s list; none for a missing or empty list.
     std::optional<Images> processImages(const platform::Json* vehicleView, const char* key) const;

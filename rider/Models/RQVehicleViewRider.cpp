@@ -10,6 +10,7 @@
 #include "rider/Models/RQDeveloperOverrides.h"
 #include "rider/Models/RQFareRateProxy.h"
 #include "rider/Models/RQSurge.h"
+#include "rider/Models/RQValueMapping.h"
 #include "rider/Models/RQWebView.h"
 #include "rider/Models/StringAdditions.h"
 #include "rider/Models/Request/RQFareRate.h"
@@ -253,8 +254,7 @@ void RQVehicleViewRider::updateWithPingResponse(const platform::Json* vehicleVie
     setIsCashOnly(validatedBool(vehicleView, "isCashOnly", className(), false).value_or(false));
     setPaymentDisclosureString(validatedString(vehicleView, "paymentDisclosureString", className(), std::nullopt));
     const auto confirmation = validatedString(vehicleView, "confirmationType", className(), std::nullopt);
-    setConfirmationType(static_cast<std::uint32_t>(mappedNumber(*confirmationTypeJSONTransformer(),
-        confirmation ? platform::Json(*confirmation) : platform::Json(nullptr))));
+    setConfirmationType(static_cast<std::uint32_t>(RQMappedNumber(*confirmationTypeJSONTransformer(), confirmation)));
 
     const platform::Json* fare = validatedDictionary(vehicleView, "fare", className());
     std::string fareType = validatedString(fare, "type", className(), std::nullopt).value_or("");

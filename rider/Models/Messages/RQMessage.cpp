@@ -5,13 +5,11 @@
 #include "rider/Models/Messages/MessageColor.h"
 #include "rider/Models/Messages/RQMessageModule.h"
 #include "rider/Models/DictionaryAdditions.h"
+#include "rider/Models/RQPalette.h"
 
 namespace rider {
 
 namespace {
-
-// The kit's 80 % grey.
-const platform::Color kTavoGrey80 = platform::Color::rgb(205 / 255.0, 205 / 255.0, 211 / 255.0);
 
 struct PageLoaderHolder {
     RQMessagePageLoader loader;
@@ -30,7 +28,7 @@ bool validatedSwitch(const platform::Json* dictionary, std::string_view key, std
 } // namespace
 
 RQMessage::RQMessage()
-    : m_headerDividerColor(kTavoGrey80)
+    : m_headerDividerColor(RQPalette::kTavoGrey80.color())
 {
 }
 RQMessage::~RQMessage() = default;
@@ -151,7 +149,7 @@ std::shared_ptr<RQMessage> RQMessage::initWithMessageDictionary(const platform::
     parsed->setShowNativeShadow(validatedSwitch(props, "showNativeShadow", caller, true));
     parsed->setExpandHeaderNPixelsWhenOpenedInDrawer(
         validatedDouble(props, "expandHeaderNPixelsWhenOpenedInDrawer", caller, 0).value_or(0));
-    parsed->setHeaderDividerColor(messageColor(props, "headerDividerColor", caller, kTavoGrey80));
+    parsed->setHeaderDividerColor(messageColor(props, "headerDividerColor", caller, RQPalette::kTavoGrey80.color()));
     parsed->setVehicleCalloutColor(messageColor(props, "vehicleCalloutColor", caller, platform::Color::white()));
     parsed->setShowMessageDrawerCallout(validatedSwitch(props, "showMessageDrawerCallout", caller, true));
     parsed->setShowTripActionsButtonCallout(validatedSwitch(props, "showTripActionsButtonCallout", caller, false));

@@ -4,15 +4,9 @@
 #include "platform/model/ModelClassBuilder.h"
 #include "rider/Models/Messages/MessageColor.h"
 #include "rider/Models/DictionaryAdditions.h"
+#include "rider/Models/RQPalette.h"
 
 namespace rider {
-
-namespace {
-
-// The kit's 60 % black.
-const platform::Color kTavoBlack60 = platform::Color::rgb(107 / 255.0, 107 / 255.0, 118 / 255.0);
-
-} // namespace
 
 platform::Color messageColor(
     const platform::Json* dictionary, std::string_view key, std::string_view callerClass, const platform::Color& fallback)
@@ -25,7 +19,7 @@ platform::Color messageColor(
 }
 
 RQMessageModule::RQMessageModule()
-    : m_nativeOpenCloseButtonColor(kTavoBlack60)
+    : m_nativeOpenCloseButtonColor(RQPalette::kTavoBlack60.color())
 {
 }
 RQMessageModule::~RQMessageModule() = default;
@@ -96,7 +90,7 @@ std::shared_ptr<RQMessageModule> RQMessageModule::initWithModuleDictionary(const
     parsed->setShowPageControlIndicator(validatedBool(props, "showPageControlIndicator", caller, false).value_or(false));
     parsed->setPageControlIndicatorCurrentPageTintColor(
         messageColor(props, "pageControlIndicatorCurrentPageTintColor", caller, platform::Color::black()));
-    parsed->setNativeOpenCloseButtonColor(messageColor(props, "nativeOpenCloseButtonColor", caller, kTavoBlack60));
+    parsed->setNativeOpenCloseButtonColor(messageColor(props, "nativeOpenCloseButtonColor", caller, RQPalette::kTavoBlack60.color()));
     parsed->setPageControlIndicatorTintColorAlpha(
         validatedDouble(props, "pageControlIndicatorTintColorAlpha", caller, 0.2).value_or(0.2));
     parsed->setDisableSwipeGesture(validatedBool(props, "disableSwipeGesture", caller, false).value_or(false));

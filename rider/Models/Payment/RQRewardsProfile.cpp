@@ -2,47 +2,33 @@
 
 #include "platform/foundation/Json.h"
 #include "platform/foundation/Locale.h"
+#include "platform/foundation/NumberFormatter.h"
 #include "platform/foundation/SharedInstances.h"
 #include "platform/model/ModelClassBuilder.h"
 #include "rider/Models/RQCityRider.h"
 #include "rider/Models/RQLocalization.h"
 #include "rider/Models/RQLocalizationRider.h"
 
-#include <unicode/unistr.h>
-#include <unicode/unum.h>
-
-#include <array>
 #include <cmath>
 
 namespace rider {
 
 namespace {
 
-using Formatter = std::unique_ptr<UNumberFormat, decltype(&unum_close)>;
+using platform::NumberFormatter;
 
-Formatter makeFormatter(UNumberFormatStyle style)
+NumberFormatter makeFormatter(NumberFormatter::Style style)
 {
-    UErrorCode status = U_ZERO_ERROR;
-    const std::string locale = platform::Locale::current().identifier();
-    Formatter formatter(unum_open(style, nullptr, 0, locale.c_str(), nullptr, &status), &unum_close);
-    if (U_FAILURE(status))
-        return Formatter(nullptr, &unum_close);
-    unum_setAttribute(formatter.get(), UNUM_ROUNDING_MODE, UNUM_ROUND_FLOOR);
+    NumberFormatter formatter(style, platform::Locale::current().identifier());
+    formatter.setRounding(NumberFormatter::Rounding::Floor);
     return formatter;
 }
 
-std::string format(UNumberFormat* formatter, double value)
+std::string format(const NumberFormatter& formatter, double value)
 {
-    if (!formatter || !std::isfinite(value))
+    if (!std::isfinite(value))
         return {};
-    UErrorCode status = U_ZERO_ERROR;
-    std::array<UChar, 128> buffer {};
-    const int32_t length = unum_formatDouble(formatter, value, buffer.data(), buffer.size(), nullptr, &status);
-    if (U_FAILURE(status) || length <= 0)
-        return {};
-    std::string text;
-    icu::UnicodeString(buffer.data(), length).toUTF8String(text);
-    return text;
+    return formatter.format(value).value_or("");
 }
 
 std::optional<std::uint32_t> eligibilityOf(const platform::Json& value)
@@ -73,8 +59,8 @@ std::optional<std::uint32_t> enrollmentOf(const platform::Json& value)
 // The two formatters every rewards profile shares, made on first use in the locale of that moment
 // (a shared instance, so each test starts with none).
 struct Formatters {
-    Formatter decimal = makeFormatter(UNUM_DECIMAL);
-    Formatter currency = makeFormatter(UNUM_CURRENCY);
+    NumberFormatter decimal = makeFormatter(NumberFormatter::Style::Decimal);
+    NumberFormatter currency = makeFormatter(NumberFormatter::Style::Currency);
 };
 
 Formatters& formatters() { return *platform::SharedInstances::get<Formatters>(); }
@@ -198,16 +184,11 @@ std::string RQRewardsProfile::formattedCurrencyEquivalent() const
 {
     if (!m_currencyEquivalent || !m_currencyCode)
         return {};
-    const Formatter& formatter = formatters().currency;
-    if (!formatter)
+    NumberFormatter& formatter = formatters().currency;
+    if (!formatter.setCurrencyCode(*m_currencyCode))
         return {};
-    icu::UnicodeString code = icu::UnicodeString::fromUTF8(*m_currencyCode);
-    UErrorCode status = U_ZERO_ERROR;
-    unum_setTextAttribute(formatter.get(), UNUM_CURRENCY_CODE, code.getTerminatedBuffer(), -1, &status);
-    unum_setAttribute(formatter.get(), UNUM_MAX_FRACTION_DIGITS, 0);
-    if (U_FAILURE(status))
-        return {};
-    return format(formatter.get(), *m_currencyEquivalent);
+    formatter.setMaximumFractionDigits(0);
+    return format(formatter, *m_currencyEquivalent);
 }
 
 std::string RQRewardsProfile::balanceDescription() const
@@ -221,7 +202,7 @@ std::string RQRewardsProfile::balanceDescription() const
 
 std::string RQRewardsProfile::formattedStringForPointsAmount(double amount)
 {
-    const Formatter& formatter = formatters().decimal;
+    NumberFormatter& formatter = formatters().decimal;
     double x = amount;
     std::string suffix;
     int fractionDigits = 0;
@@ -236,11 +217,9 @@ std::string RQRewardsProfile::formattedStringForPointsAmount(double amount)
             suffix = next;
         }
     }
-    if (formatter) {
-        unum_setAttribute(formatter.get(), UNUM_MIN_FRACTION_DIGITS, fractionDigits);
-        unum_setAttribute(formatter.get(), UNUM_MAX_FRACTION_DIGITS, fractionDigits);
-    }
-    return format(formatter.get(), x) + suffix;
+    formatter.setMinimumFractionDigits(fractionDigits);
+    formatter.setMaximumFractionDigits(fractionDigits);
+    return format(formatter, x) + suffix;
 }
 
 } // namespace rider

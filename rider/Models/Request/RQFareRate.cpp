@@ -75,9 +75,8 @@ void RQFareRate::updateWithPingResponse(const platform::Json* fare)
             // A line that is not a dictionary has neither text nor amount: listing it would put a
             // blank line of 0 into the payment summary, so it is left out and reported.
             if (!element.is_object()) {
-                RQReportTypeValidationError("TYPE VALIDATION ERROR: " + className() + " returned "
-                    + platform::jsonClassName(element) + " instead of NSDictionary for key lineItems."
-                    + std::to_string(i));
+                RQReportTypeValidationError(className(), platform::jsonClassName(element), "NSDictionary",
+                    "lineItems." + std::to_string(i));
                 continue;
             }
             auto item = std::make_shared<RQFareRateLineItem>();

@@ -67,9 +67,8 @@ void RQLeg::updateWithPingResponse(const platform::Json* leg)
             // An element that is no dictionary still stands for an action, one of no type for
             // nobody, so the next one does not take its place.
             if (!element.is_object() && !element.is_null()) {
-                RQReportTypeValidationError("TYPE VALIDATION ERROR: " + className() + " returned "
-                    + platform::jsonClassName(element) + " instead of NSDictionary for key actions."
-                    + std::to_string(i));
+                RQReportTypeValidationError(className(), platform::jsonClassName(element), "NSDictionary",
+                    "actions." + std::to_string(i));
             }
             auto action = std::make_shared<RQLegAction>(m_entities);
             action->updateWithPingResponse(element.is_object() ? &element : nullptr);

@@ -5,6 +5,7 @@
 #include "platform/model/ValueTransformer.h"
 #include "rider/Models/DictionaryAdditions.h"
 #include "rider/Models/RQDisplayEntity.h"
+#include "rider/Models/RQValueMapping.h"
 
 namespace rider {
 
@@ -46,11 +47,7 @@ void RQLegAction::updateWithPingResponse(const platform::Json* action)
 
     // A type that is no text is looked up as null.
     auto type = validatedString(action, "type", className(), std::nullopt);
-    const auto mapped = typeJSONTransformer()->transformedValue(
-        type ? platform::PropertyValue(platform::Json(*type)) : platform::PropertyValue(platform::Json(nullptr)));
-    const platform::Json* number = mapped.json();
-    const auto integer = number ? platform::jsonInt64(*number) : std::nullopt;
-    setType(integer && *integer > 0 ? static_cast<std::uint64_t>(*integer) : kRQLegActionTypeNone);
+    setType(RQMappedNumber(*typeJSONTransformer(), type)); // kRQLegActionTypeNone for a type it does not know.
 
     std::shared_ptr<RQDisplayEntity> entity;
     if (auto reference = validatedString(action, "entityRef", className(), std::nullopt); reference && m_entityMap) {

@@ -59,21 +59,74 @@ TEST_F(KeychainFileTest, ReadsBackWhatItWrites)
     EXPECT_EQ(contents.items, m_items);
     EXPECT_EQ(contents.damagedParts, 0u);
     EXPECT_FALSE(contents.earlierForm);
-    EXPECT_TRUE(m_text.starts_with("tavo-keychain 2\n"));
-    EXPECT_EQ(parseKeychainFile(serializeKeychainFile({})).items, KeychainItems {});
-    EXPECT_EQ(parseKeychainFile("").damagedParts, 0u);
+    EXPECT_TRUE(m_text.starts_with("tavo-keychain 3\n"));
+    auto empty = parseKeychainFile(serializeKeychainFile({}));
+    EXPECT_EQ(empty.items, KeychainItems {});
+    EXPECT_EQ(empty.damagedParts, 0u);
 }
 
-TEST_F(KeychainFileTest, EveryTruncationKeepsTheWholeRecordsBeforeIt)
+TEST_F(KeychainFileTest, EveryTruncationShowsAndKeepsTheWholeRecordsBeforeIt)
 {
     for (std::size_t length = 0; length < m_text.size(); ++length) {
         SCOPED_TRACE(length);
         auto contents = parseKeychainFile(std::string_view(m_text).substr(0, length));
         expectOnlyTheDamagedItemsLost(contents.items, length, m_text.size());
-        // Cut between records (or before anything) nothing is damaged; anywhere else it shows.
-        bool atABoundary = length == 0 || m_text[length - 1] == '\n'
-            || (length < m_text.size() && m_text[length] == '\n' && length > 16);
-        EXPECT_EQ(contents.damagedParts == 0, atABoundary);
+        // Only the loss of the last line break costs nothing; a cut between records, right after
+        // the header or to nothing shows as much as one inside a record.
+        EXPECT_EQ(contents.damagedParts, length == m_text.size() - 1 ? 0u : 1u);
+        EXPECT_FALSE(contents.earlierForm);
+    }
+}
+
+TEST_F(KeychainFileTest, WholeRecordsMissingFromBetweenOthersShow)
+{
+    auto [start, end] = m_recordSpans[1];
+    std::string spliced = m_text.substr(0, start) + m_text.substr(end + 1);
+    auto contents = parseKeychainFile(spliced);
+    EXPECT_EQ(contents.items.size(), m_items.size() - 1);
+    EXPECT_EQ(contents.damagedParts, 1u);
+}
+
+TEST_F(KeychainFileTest, ReadsTheRecordsOfTheFormWithoutEndMark)
+{
+    // As the earlier writer wrote it: the same records, no end mark.
+    const std::string earlier = "tavo-keychain 2\n"
+                                "item VGF2bw== VGF2b1VzZXJBY2NvdW50 dG9rZW4tMQ== "
+                                "7ffb1e4291efca8a67478f06fb6e4b8087ae3b53286784fe320daaa3353e06c0\n"
+                                "item dGF2by1kZXZpY2UtaWRlbnRpZmllcg== aW5zdGFsbC1pZA== SUQtMQ== "
+                                "dd70970e420b89c9047a2ff68957e5d1e5e8f4f8af798e2248b9eb04972bdbb2\n";
+    const KeychainItems items { { { "Tavo", "TavoUserAccount" }, "token-1" }, { { "tavo-device-identifier", "install-id" }, "ID-1" } };
+    struct Case {
+        const char* name;
+        std::string text;
+        KeychainItems items;
+        std::size_t damagedParts;
+    };
+    const std::string current = serializeKeychainFile(items);
+    const Case cases[] = {
+        { "whole", earlier, items, 0 },
+        // That form cannot tell a cut between records; one inside a record shows.
+        { "cut between records", earlier.substr(0, earlier.find("item ", 20)), { *items.begin() }, 0 },
+        { "cut inside a record", earlier.substr(0, earlier.size() - 10), { *items.begin() }, 1 },
+        // An end mark under that header: the header is what was damaged.
+        { "with an end mark", "tavo-keychain 2" + current.substr(current.find('\n')), items, 1 },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto contents = parseKeychainFile(c.text);
+        EXPECT_EQ(contents.items, c.items);
+        EXPECT_EQ(contents.damagedParts, c.damagedParts);
+        EXPECT_TRUE(contents.earlierForm); // Written anew in the current form.
+    }
+}
+
+TEST_F(KeychainFileTest, NoTextAtAllIsAFileCutToNothing)
+{
+    for (const char* text : { "", "\n", " \n\t" }) {
+        SCOPED_TRACE(testing::Message() << '"' << text << '"');
+        auto contents = parseKeychainFile(text);
+        EXPECT_EQ(contents.items, KeychainItems {});
+        EXPECT_EQ(contents.damagedParts, 1u);
     }
 }
 

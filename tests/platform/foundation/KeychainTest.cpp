@@ -181,7 +181,7 @@ TEST_F(KeychainTest, DamageCostsOnlyTheDamagedItem)
     EXPECT_EQ(loggedLines().size(), before);
 }
 
-TEST_F(KeychainTest, EveryTruncationKeepsTheTokenWrittenBeforeTheCut)
+TEST_F(KeychainTest, EveryTruncationIsLoggedSetAsideAndKeepsTheItemsBeforeTheCut)
 {
     ASSERT_EQ(keychain().add("Tavo", "TavoUserAccount", "token-1"), platform::kKeychainSuccess);
     ASSERT_EQ(keychain().add("tavo-device-identifier", "install-id", "ID-1"), platform::kKeychainSuccess);
@@ -189,25 +189,110 @@ TEST_F(KeychainTest, EveryTruncationKeepsTheTokenWrittenBeforeTheCut)
     const std::string whole = readText(file());
     // Records are written in order of service: the token's comes first.
     const std::size_t tokenEnd = whole.find('\n', whole.find("item ")) + 1;
+    const std::size_t idEnd = whole.find('\n', whole.rfind("item ")) + 1;
+    const auto aside = dataDir() / "keychain.json.damaged-20260101-000000";
     for (std::size_t length = 0; length < whole.size(); ++length) {
         SCOPED_TRACE(length);
         std::filesystem::remove_all(dataDir());
         std::filesystem::create_directories(dataDir());
-        std::ofstream(file(), std::ios::binary) << whole.substr(0, length);
+        const std::string cut = whole.substr(0, length);
+        std::ofstream(file(), std::ios::binary) << cut;
         restart();
+        auto before = loggedLines().size();
         auto token = keychain().copy("Tavo", "TavoUserAccount");
-        if (length >= tokenEnd - 1)
-            EXPECT_EQ(token.data, "token-1");
-        else
-            EXPECT_EQ(token.status, platform::kKeychainItemNotFound);
-        // The last record survives only the loss of its line break.
+        EXPECT_EQ(token.status, length >= tokenEnd - 1 ? platform::kKeychainSuccess : platform::kKeychainItemNotFound);
         EXPECT_EQ(keychain().copy("tavo-device-identifier", "install-id").status,
-            length == whole.size() - 1 ? platform::kKeychainSuccess : platform::kKeychainItemNotFound);
+            length >= idEnd - 1 ? platform::kKeychainSuccess : platform::kKeychainItemNotFound);
+        // Only the loss of the last line break goes unremarked.
+        if (length < whole.size() - 1) {
+            ASSERT_GT(loggedLines().size(), before);
+            EXPECT_NE(loggedLines()[before].find("1 damaged part(s)"), std::string::npos);
+            EXPECT_EQ(readText(aside), cut);
+        } else {
+            EXPECT_EQ(loggedLines().size(), before);
+            EXPECT_FALSE(std::filesystem::exists(aside));
+        }
 
         // What was kept is written back whole: the next start reads it without damage.
         restart();
-        auto before = loggedLines().size();
+        before = loggedLines().size();
         EXPECT_EQ(keychain().copy("Tavo", "TavoUserAccount").data, token.data);
+        EXPECT_EQ(loggedLines().size(), before);
+    }
+}
+
+TEST_F(KeychainTest, WhatTheFileBecameDecidesWhatIsKeptAndWhatIsSetAside)
+{
+    // As the earlier writer wrote it: the same records without an end mark.
+    const std::string earlierForm = "tavo-keychain 2\n"
+                                    "item VGF2bw== VGF2b1VzZXJBY2NvdW50 dG9rZW4tMQ== "
+                                    "7ffb1e4291efca8a67478f06fb6e4b8087ae3b53286784fe320daaa3353e06c0\n"
+                                    "item dGF2by1kZXZpY2UtaWRlbnRpZmllcg== aW5zdGFsbC1pZA== SUQtMQ== "
+                                    "dd70970e420b89c9047a2ff68957e5d1e5e8f4f8af798e2248b9eb04972bdbb2\n";
+    ASSERT_EQ(keychain().add("Tavo", "TavoUserAccount", "token-1"), platform::kKeychainSuccess);
+    ASSERT_EQ(keychain().add("tavo-device-identifier", "install-id", "ID-1"), platform::kKeychainSuccess);
+    restart();
+    const std::string whole = readText(file());
+    auto cutAfter = [&](std::string_view what) { return whole.substr(0, whole.find('\n', whole.find(what)) + 1); };
+
+    enum class Is { Absent, Text, Directory };
+    struct Case {
+        const char* name;
+        Is is;
+        std::string text;
+        bool token;
+        bool installId;
+        const char* logged; // The first line logged, or nullptr for none.
+    };
+    const Case cases[] = {
+        { "absent: a first run", Is::Absent, "", false, false, nullptr },
+        { "intact", Is::Text, whole, true, true, nullptr },
+        { "earlier form", Is::Text, earlierForm, true, true, nullptr },
+        { "cut to nothing", Is::Text, "", false, false, "1 damaged part(s)" },
+        { "cut after the header", Is::Text, cutAfter("tavo-keychain"), false, false, "1 damaged part(s)" },
+        { "cut after the token", Is::Text, cutAfter("item "), true, false, "1 damaged part(s)" },
+        { "cut after the install id", Is::Text, cutAfter("aW5zdGFsbC1pZA=="), true, true, "1 damaged part(s)" },
+        { "a directory", Is::Directory, "", false, false, "is a directory" },
+    };
+    const auto aside = dataDir() / "keychain.json.damaged-20260101-000000";
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove_all(dataDir());
+        std::filesystem::create_directories(dataDir());
+        if (c.is == Is::Text)
+            std::ofstream(file(), std::ios::binary) << c.text;
+        if (c.is == Is::Directory) {
+            std::filesystem::create_directories(file());
+            std::ofstream(file() / "inside") << "x";
+        }
+        restart();
+        auto before = loggedLines().size();
+
+        EXPECT_EQ(keychain().copy("Tavo", "TavoUserAccount").data, c.token ? std::optional<std::string>("token-1") : std::nullopt);
+        EXPECT_EQ(keychain().copy("tavo-device-identifier", "install-id").data,
+            c.installId ? std::optional<std::string>("ID-1") : std::nullopt);
+        auto lines = loggedLines();
+        if (c.logged) {
+            ASSERT_GT(lines.size(), before);
+            EXPECT_NE(lines[before].find(c.logged), std::string::npos) << lines[before];
+            EXPECT_NE(lines[before].find(file().string()), std::string::npos) << lines[before];
+            if (c.is == Is::Directory)
+                EXPECT_EQ(readText(aside / "inside"), "x");
+            else
+                EXPECT_EQ(readText(aside), c.text);
+        } else {
+            EXPECT_EQ(lines.size(), before);
+            EXPECT_FALSE(std::filesystem::exists(aside));
+        }
+
+        // The keychain is usable, and what it writes reads back whole in the current form.
+        EXPECT_EQ(keychain().add("svc", "new", "v"), platform::kKeychainSuccess);
+        EXPECT_TRUE(readText(file()).starts_with("tavo-keychain 3\n"));
+        EXPECT_EQ(modeOf(file()), 0600u);
+        restart();
+        before = loggedLines().size();
+        EXPECT_EQ(keychain().copy("svc", "new").data, "v");
+        EXPECT_EQ(keychain().copy("Tavo", "TavoUserAccount").data, c.token ? std::optional<std::string>("token-1") : std::nullopt);
         EXPECT_EQ(loggedLines().size(), before);
     }
 }
@@ -216,7 +301,7 @@ TEST_F(KeychainTest, EarlierFileFormIsReadOnceAndKept)
 {
     std::ofstream(file()) << R"({"items": [{"service": "Tavo", "account": "TavoUserAccount", "data": "dG9rZW4="}]})";
     EXPECT_EQ(keychain().copy("Tavo", "TavoUserAccount").data, "token");
-    EXPECT_TRUE(readText(file()).starts_with("tavo-keychain 2\n"));
+    EXPECT_TRUE(readText(file()).starts_with("tavo-keychain 3\n"));
     EXPECT_EQ(modeOf(file()), 0600u);
     restart();
     EXPECT_EQ(keychain().copy("Tavo", "TavoUserAccount").data, "token");

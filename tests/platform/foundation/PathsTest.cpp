@@ -75,6 +75,19 @@ TEST_F(PathsTest, TheDataDirectoryAndTheFoldersAboveItAreMadeForTheOwnerOnly)
     ::umask(previousMask);
 }
 
+TEST_F(PathsTest, ReadFileGivesTheBytesAndNothingForWhatIsNoFile)
+{
+    const std::string bytes("a\0\xff\n", 4);
+    std::ofstream(dataDir() / "bytes", std::ios::binary) << bytes;
+    std::ofstream(dataDir() / "empty");
+    std::filesystem::create_directory(dataDir() / "folder");
+    EXPECT_EQ(platform::readFile(dataDir() / "bytes"), bytes);
+    EXPECT_EQ(platform::readFile(dataDir() / "empty"), std::string());
+    // A directory opens like a file and reads as nothing; it must not pass for an empty file.
+    EXPECT_EQ(platform::readFile(dataDir() / "folder"), std::nullopt);
+    EXPECT_EQ(platform::readFile(dataDir() / "missing"), std::nullopt);
+}
+
 TEST_F(PathsTest, AtomicWriteReplacesTheFileAndLeavesNoTemporaryFile)
 {
     auto file = dataDir() / "sub" / "settings.json";

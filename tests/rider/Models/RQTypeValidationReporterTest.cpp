@@ -61,6 +61,16 @@ TEST_F(RQTypeValidationReporterTest, SignedInReportIsLoggedAndUploadedWithThePer
     EXPECT_EQ(m_uploads, (std::vector<Upload> { { kMessage, "uuid-1", "token-1" } }));
 }
 
+TEST_F(RQTypeValidationReporterTest, ReportOfAMistypedValueNamesTheClassTheKindsAndTheKeyPath)
+{
+    RQReportTypeValidationError("RQRider", "NSString", "NSNumber", "status");
+    RQReportTypeValidationError("RQCity", "NSArray", "NSDictionary", "vehicleViews.x");
+    EXPECT_EQ(m_uploads,
+        (std::vector<Upload> { { kMessage, "uuid-1", "token-1" },
+            { "TYPE VALIDATION ERROR: RQCity returned NSArray instead of NSDictionary for key vehicleViews.x", "uuid-1",
+                "token-1" } }));
+}
+
 TEST_F(RQTypeValidationReporterTest, PersonWithoutUuidUploadsAsZero)
 {
     for (std::optional<std::string> uuid : { std::optional<std::string>(), std::optional<std::string>("") }) {
