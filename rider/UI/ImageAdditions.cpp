@@ -134,6 +134,12 @@ std::shared_ptr<platform::Image> imageWithColor(const platform::Color& color)
     return platform::Image::withColor(color);
 }
 
+std::shared_ptr<platform::Image> resizableImageNamed(std::string_view name, const platform::EdgeInsets& capInsets)
+{
+    auto image = platform::Image::named(name);
+    return image ? image->resizableImage(capInsets) : nullptr;
+}
+
 std::shared_ptr<platform::Image> imageNamedWithTintColor(std::string_view name, const platform::Color& color)
 {
     auto image = platform::Image::named(name);

@@ -39,6 +39,9 @@ std::shared_ptr<platform::Image> squareImageWithWidth(
     const platform::Image&, double width, ImageOrientation = ImageOrientation::Up);
 // A 1 x 1 image of the colour.
 std::shared_ptr<platform::Image> imageWithColor(const platform::Color&);
+// The named image made stretchable with `capInsets`; nullptr when there is no such image, so that a
+// missing picture leaves its place empty instead of bringing the screen down.
+std::shared_ptr<platform::Image> resizableImageNamed(std::string_view name, const platform::EdgeInsets& capInsets);
 // The named image tinted; nullptr when there is no such image.
 std::shared_ptr<platform::Image> imageNamedWithTintColor(std::string_view name, const platform::Color&);
 // Same size and scale: every visible pixel takes the colour and keeps its transparency.

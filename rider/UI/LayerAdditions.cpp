@@ -2,6 +2,7 @@
 
 #include "platform/ui/Layer.h"
 #include "platform/ui/Screen.h"
+#include "platform/ui/Transaction.h"
 
 #include <cmath>
 #include <functional>
@@ -18,6 +19,22 @@ void moveFrame(platform::Layer& layer, const std::function<void(platform::Rect&)
 }
 
 } // namespace
+
+void withoutImplicitAnimation(const std::function<void()>& change)
+{
+    // Closed on the way out, also when `change` throws, so that no later change is left inside it.
+    struct Immediate {
+        Immediate()
+        {
+            platform::Transaction::begin();
+            platform::Transaction::setDisableActions(true);
+        }
+        ~Immediate() { platform::Transaction::commit(); }
+        Immediate(const Immediate&) = delete;
+        Immediate& operator=(const Immediate&) = delete;
+    } immediate;
+    change();
+}
 
 float x(const platform::Layer& l)
 {

@@ -5,6 +5,8 @@
 
 #include "platform/graphics/Geometry.h"
 
+#include <functional>
+
 namespace platform {
 class Layer;
 }
@@ -22,6 +24,10 @@ void setHeight(platform::Layer&, float);
 // Each of the frame's x, y, width and height to the nearest whole device pixel of the main
 // screen (halves away from zero).
 void alignFrame(platform::Layer&);
+
+// Runs `change` in a transaction of its own with the layers' implicit animations off: the layers
+// it touches take their new values at once, also inside an animation block.
+void withoutImplicitAnimation(const std::function<void()>& change);
 
 // The rectangle with each value rounded to the main screen's pixels, halves away from zero.
 platform::Rect alignedToPixels(const platform::Rect&);

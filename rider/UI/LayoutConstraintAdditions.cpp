@@ -7,6 +7,41 @@
 
 namespace rider {
 
+using platform::LayoutAttribute;
+using platform::LayoutConstraint;
+using platform::LayoutRelation;
+using ViewPtr = std::shared_ptr<platform::View>;
+
+std::shared_ptr<LayoutConstraint> pin(
+    const ViewPtr& view, LayoutAttribute attribute, const ViewPtr& other, LayoutAttribute otherAttribute, double constant)
+{
+    return LayoutConstraint::create(view, attribute, LayoutRelation::Equal, other, otherAttribute, 1, constant);
+}
+
+std::shared_ptr<LayoutConstraint> pin(const ViewPtr& view, const ViewPtr& other, LayoutAttribute attribute, double constant)
+{
+    return pin(view, attribute, other, attribute, constant);
+}
+
+std::shared_ptr<LayoutConstraint> pin(const ViewPtr& view, LayoutAttribute attribute, double constant)
+{
+    return LayoutConstraint::create(view, attribute, LayoutRelation::Equal, constant);
+}
+
+Constraints pinEdges(const ViewPtr& view, const ViewPtr& other)
+{
+    Constraints edges;
+    for (auto edge : { LayoutAttribute::Top, LayoutAttribute::Left, LayoutAttribute::Bottom, LayoutAttribute::Right })
+        edges.push_back(pin(view, edge, other, edge));
+    return edges;
+}
+
+std::shared_ptr<LayoutConstraint> withPriority(std::shared_ptr<LayoutConstraint> constraint, platform::LayoutPriority priority)
+{
+    constraint->setPriority(priority);
+    return constraint;
+}
+
 Constraints rq_constraintsWithVisualFormats(const std::vector<std::string>& formats, unsigned options,
     const platform::VisualFormat::Metrics& metrics, const platform::VisualFormat::Views& views,
     const std::vector<std::shared_ptr<platform::View>>& frameBasedLayoutViews)

@@ -1,5 +1,6 @@
 #include "rider/UI/RQActivityIndicatorCollectionViewCell.h"
 
+#include "rider/UI/LayoutConstraintAdditions.h"
 #include "rider/UI/RQColor.h"
 
 #include "platform/ui/ActivityIndicatorView.h"

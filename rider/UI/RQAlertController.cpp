@@ -1,5 +1,6 @@
 #include "rider/UI/RQAlertController.h"
 
+#include "rider/UI/LayoutConstraintAdditions.h"
 #include "platform/foundation/Locale.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/SharedInstances.h"
@@ -26,7 +27,6 @@ namespace rider {
 using platform::Color;
 using platform::LayoutAttribute;
 using platform::LayoutConstraint;
-using platform::LayoutRelation;
 using platform::Rect;
 using platform::View;
 using Constraints = std::vector<std::shared_ptr<LayoutConstraint>>;
@@ -34,18 +34,6 @@ using Constraints = std::vector<std::shared_ptr<LayoutConstraint>>;
 namespace {
 
 constexpr const char* kAlertActionEnabledDidChange = "RQAlertActionEnabledDidChange";
-
-std::shared_ptr<LayoutConstraint> pin(const std::shared_ptr<View>& first, LayoutAttribute a,
-    const std::shared_ptr<View>& second, LayoutAttribute b, double constant = 0)
-{
-    return LayoutConstraint::create(first, a, LayoutRelation::Equal, second, b, 1, constant);
-}
-
-std::shared_ptr<LayoutConstraint> pin(
-    const std::shared_ptr<View>& first, const std::shared_ptr<View>& second, LayoutAttribute a, double constant = 0)
-{
-    return pin(first, a, second, a, constant);
-}
 
 void checkStyle(std::uint32_t style)
 {
@@ -438,7 +426,7 @@ void RQAlertController::initWithView(std::shared_ptr<View> contentView)
         box.push_back(pin(m_alertView, root, LayoutAttribute::Left));
         box.push_back(pin(m_alertView, root, LayoutAttribute::Right));
     } else {
-        box.push_back(LayoutConstraint::create(m_alertView, LayoutAttribute::Width, LayoutRelation::Equal, 290));
+        box.push_back(pin(m_alertView, LayoutAttribute::Width, 290));
     }
     remakeBoxConstraints(std::move(box));
 
@@ -488,7 +476,7 @@ void RQAlertController::addAction(std::shared_ptr<RQAlertAction> action)
         m_collectionViewHeight->setConstant(height);
     } else {
         m_collectionViewHeight
-            = LayoutConstraint::create(m_collectionView, LayoutAttribute::Height, LayoutRelation::Equal, height);
+            = pin(m_collectionView, LayoutAttribute::Height, height);
         m_collectionViewHeight->setActive(true);
     }
 }

@@ -13,6 +13,7 @@
 #include "platform/ui/Screen.h"
 #include "platform/ui/Window.h"
 #include "rider/Models/RQLocalizationRider.h"
+#include "rider/UI/ImageAdditions.h"
 #include "rider/UI/RQColor.h"
 #include "rider/UI/RQFont.h"
 #include "rider/UI/RQKeyboardVisibilityProviderSeam.h"
@@ -140,7 +141,7 @@ void RQAlertView::buildViewTree()
     const double width = bounds().width();
     const double height = bounds().height();
 
-    m_shadowView = platform::ImageView::create(platform::Image::named("loading_shadow")->resizableImage({ 14, 14, 14, 14 }));
+    m_shadowView = platform::ImageView::create(resizableImageNamed("loading_shadow", { 14, 14, 14, 14 }));
     m_shadowView->setFrame({ (width - kBoxWidth) * 0.5, height * 0.175, kBoxWidth, kBoxWidth });
     alignFrame(*m_shadowView);
     m_shadowView->setUserInteractionEnabled(true);

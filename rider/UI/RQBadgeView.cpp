@@ -1,5 +1,6 @@
 #include "rider/UI/RQBadgeView.h"
 
+#include "rider/UI/LayoutConstraintAdditions.h"
 #include "rider/UI/RQColor.h"
 #include "rider/UI/RQFont.h"
 
@@ -10,7 +11,6 @@ namespace rider {
 
 using platform::LayoutAttribute;
 using platform::LayoutConstraint;
-using platform::LayoutRelation;
 
 std::shared_ptr<RQBadgeView> RQBadgeView::create(const platform::Rect& frame)
 {
@@ -51,9 +51,9 @@ void RQBadgeView::updateConstraints()
     const double margin = textMargin();
     auto self = sharedAs<View>();
     m_labelConstraints = {
-        LayoutConstraint::create(m_textLabel, LayoutAttribute::Left, LayoutRelation::Equal, self, LayoutAttribute::Left, 1, margin),
-        LayoutConstraint::create(self, LayoutAttribute::Right, LayoutRelation::Equal, m_textLabel, LayoutAttribute::Right, 1, margin),
-        LayoutConstraint::create(m_textLabel, LayoutAttribute::CenterY, LayoutRelation::Equal, self, LayoutAttribute::CenterY),
+        pin(m_textLabel, LayoutAttribute::Left, self, LayoutAttribute::Left, margin),
+        pin(self, LayoutAttribute::Right, m_textLabel, LayoutAttribute::Right, margin),
+        pin(m_textLabel, LayoutAttribute::CenterY, self, LayoutAttribute::CenterY),
     };
     LayoutConstraint::activate(m_labelConstraints);
     View::updateConstraints();

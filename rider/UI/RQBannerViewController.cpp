@@ -1,5 +1,6 @@
 #include "rider/UI/RQBannerViewController.h"
 
+#include "rider/UI/LayoutConstraintAdditions.h"
 #include "rider/UI/ViewAdditions.h"
 
 #include "platform/ui/LayoutConstraint.h"
@@ -9,17 +10,6 @@ namespace rider {
 
 using platform::LayoutAttribute;
 using platform::LayoutConstraint;
-using platform::LayoutRelation;
-
-namespace {
-
-std::shared_ptr<LayoutConstraint> pin(const std::shared_ptr<platform::View>& view, LayoutAttribute attribute,
-    const std::shared_ptr<platform::View>& to, LayoutAttribute toAttribute)
-{
-    return LayoutConstraint::create(view, attribute, LayoutRelation::Equal, to, toAttribute);
-}
-
-} // namespace
 
 std::shared_ptr<RQBannerViewController> RQBannerViewController::create(
     std::shared_ptr<platform::View> bannerView, unsigned presentationStyle, std::string pageName)

@@ -1,5 +1,7 @@
 #include "rider/UI/RQCoachMarkCutoutView.h"
 
+#include "rider/UI/LayerAdditions.h"
+#include "rider/UI/LayoutConstraintAdditions.h"
 #include "rider/UI/RQColor.h"
 #include "rider/UI/RQFont.h"
 #include "rider/UI/ViewAdditions.h"
@@ -47,12 +49,6 @@ std::shared_ptr<platform::Label> makeText(const platform::Font& font, bool multi
     label->setAlpha(0);
     label->setTranslatesAutoresizingMaskIntoConstraints(false);
     return label;
-}
-
-std::shared_ptr<LayoutConstraint> equal(const std::shared_ptr<platform::View>& a, LayoutAttribute attribute,
-    const std::shared_ptr<platform::View>& b, LayoutAttribute other, double constant = 0)
-{
-    return LayoutConstraint::create(a, attribute, LayoutRelation::Equal, b, other, 1, constant);
 }
 
 // The label spans the coach mark's width less the margins: at least the margin from the left,
@@ -116,14 +112,14 @@ void RQCoachMarkCutoutView::buildParts()
         addSubview(m_footerLabel);
 
         constraints = {
-            equal(m_imageView, LayoutAttribute::CenterX, self, LayoutAttribute::CenterX),
-            equal(m_imageView, LayoutAttribute::Bottom, m_headerLabel, LayoutAttribute::Top, -20),
-            equal(m_headerLabel, LayoutAttribute::CenterX, m_bodyLabel, LayoutAttribute::CenterX),
-            equal(m_headerLabel, LayoutAttribute::CenterY, self, LayoutAttribute::CenterY),
-            equal(m_bodyLabel, LayoutAttribute::CenterX, self, LayoutAttribute::CenterX),
-            equal(m_bodyLabel, LayoutAttribute::Top, m_headerLabel, LayoutAttribute::Bottom, 10),
-            equal(m_footerLabel, LayoutAttribute::CenterX, m_bodyLabel, LayoutAttribute::CenterX),
-            equal(m_footerLabel, LayoutAttribute::Top, m_bodyLabel, LayoutAttribute::Bottom, 10),
+            pin(m_imageView, LayoutAttribute::CenterX, self, LayoutAttribute::CenterX),
+            pin(m_imageView, LayoutAttribute::Bottom, m_headerLabel, LayoutAttribute::Top, -20),
+            pin(m_headerLabel, LayoutAttribute::CenterX, m_bodyLabel, LayoutAttribute::CenterX),
+            pin(m_headerLabel, LayoutAttribute::CenterY, self, LayoutAttribute::CenterY),
+            pin(m_bodyLabel, LayoutAttribute::CenterX, self, LayoutAttribute::CenterX),
+            pin(m_bodyLabel, LayoutAttribute::Top, m_headerLabel, LayoutAttribute::Bottom, 10),
+            pin(m_footerLabel, LayoutAttribute::CenterX, m_bodyLabel, LayoutAttribute::CenterX),
+            pin(m_footerLabel, LayoutAttribute::Top, m_bodyLabel, LayoutAttribute::Bottom, 10),
         };
         for (const auto& label : { m_headerLabel, m_bodyLabel, m_footerLabel }) {
             auto span = spanning(label, self);
@@ -132,10 +128,10 @@ void RQCoachMarkCutoutView::buildParts()
     }
     LayoutConstraint::activate(constraints);
     setCutoutConstraints({
-        LayoutConstraint::create(m_cutoutView, LayoutAttribute::Width, LayoutRelation::Equal, 1),
-        LayoutConstraint::create(m_cutoutView, LayoutAttribute::Height, LayoutRelation::Equal, 1),
-        equal(m_cutoutView, LayoutAttribute::CenterX, self, LayoutAttribute::CenterX),
-        equal(m_cutoutView, LayoutAttribute::Top, self, LayoutAttribute::Top, kCutoutTop),
+        pin(m_cutoutView, LayoutAttribute::Width, 1),
+        pin(m_cutoutView, LayoutAttribute::Height, 1),
+        pin(m_cutoutView, LayoutAttribute::CenterX, self, LayoutAttribute::CenterX),
+        pin(m_cutoutView, LayoutAttribute::Top, self, LayoutAttribute::Top, kCutoutTop),
     });
 
     m_tapGestureRecognizer = platform::TapGestureRecognizer::create();
@@ -155,10 +151,10 @@ void RQCoachMarkCutoutView::setCutoutConstraints(std::vector<std::shared_ptr<Lay
 void RQCoachMarkCutoutView::alignCutoutToView(const std::shared_ptr<platform::View>& target)
 {
     setCutoutConstraints({
-        equal(m_cutoutView, LayoutAttribute::Top, target, LayoutAttribute::Top, m_insets.top),
-        equal(m_cutoutView, LayoutAttribute::Left, target, LayoutAttribute::Left, m_insets.left),
-        equal(m_cutoutView, LayoutAttribute::Bottom, target, LayoutAttribute::Bottom, -m_insets.bottom),
-        equal(m_cutoutView, LayoutAttribute::Right, target, LayoutAttribute::Right, -m_insets.right),
+        pin(m_cutoutView, LayoutAttribute::Top, target, LayoutAttribute::Top, m_insets.top),
+        pin(m_cutoutView, LayoutAttribute::Left, target, LayoutAttribute::Left, m_insets.left),
+        pin(m_cutoutView, LayoutAttribute::Bottom, target, LayoutAttribute::Bottom, -m_insets.bottom),
+        pin(m_cutoutView, LayoutAttribute::Right, target, LayoutAttribute::Right, -m_insets.right),
     });
 }
 
@@ -187,18 +183,17 @@ void RQCoachMarkCutoutView::layoutSubviews()
     const platform::Rect hole = m_cutoutView->frame();
 
     if (m_calloutLayer) {
-        platform::Transaction::begin();
-        platform::Transaction::setDisableActions(true);
-        m_calloutLayer->setPosition({ hole.midX(), hole.maxY() });
-        // From the middle of the hole's lower edge down to the top of a circle around the picture.
-        const double w = std::floor(m_calloutLayer->bounds().width() * 0.5);
-        const double cy = m_imageView->center().y - m_calloutLayer->position().y;
-        platform::Path line;
-        line.moveTo({ w, 0 });
-        line.lineTo({ w, cy - kCircleRadius });
-        line.addArc({ w, cy }, kCircleRadius, -std::numbers::pi / 2, -5 * std::numbers::pi / 2, false);
-        m_calloutLayer->setPath(line);
-        platform::Transaction::commit();
+        withoutImplicitAnimation([&] {
+            m_calloutLayer->setPosition({ hole.midX(), hole.maxY() });
+            // From the middle of the hole's lower edge down to the top of a circle around the picture.
+            const double w = std::floor(m_calloutLayer->bounds().width() * 0.5);
+            const double cy = m_imageView->center().y - m_calloutLayer->position().y;
+            platform::Path line;
+            line.moveTo({ w, 0 });
+            line.lineTo({ w, cy - kCircleRadius });
+            line.addArc({ w, cy }, kCircleRadius, -std::numbers::pi / 2, -5 * std::numbers::pi / 2, false);
+            m_calloutLayer->setPath(line);
+        });
     }
 
     if (m_radius == kRoundedRectRadius)
@@ -243,10 +238,7 @@ void RQCoachMarkCutoutView::animate()
         m_calloutLayer->addAnimation(draw);
         platform::Transaction::commit();
         // The drawn line stays once the animation is over; no implicit animation over it.
-        platform::Transaction::begin();
-        platform::Transaction::setDisableActions(true);
-        m_calloutLayer->setStrokeEnd(1);
-        platform::Transaction::commit();
+        withoutImplicitAnimation([&] { m_calloutLayer->setStrokeEnd(1); });
     }
     if (!m_headerLabel)
         return;

@@ -1,5 +1,6 @@
 #include "rider/UI/RQCollectionHeaderView.h"
 
+#include "rider/UI/LayoutConstraintAdditions.h"
 #include "rider/UI/RQColor.h"
 #include "rider/UI/RQFont.h"
 
@@ -13,19 +14,6 @@ namespace {
 
 using platform::LayoutAttribute;
 using platform::LayoutConstraint;
-using platform::LayoutRelation;
-
-std::shared_ptr<LayoutConstraint> pin(const std::shared_ptr<platform::View>& view, LayoutAttribute attribute,
-    const std::shared_ptr<platform::View>& other, LayoutAttribute otherAttribute, double constant = 0)
-{
-    return LayoutConstraint::create(view, attribute, LayoutRelation::Equal, other, otherAttribute, 1, constant);
-}
-
-std::shared_ptr<LayoutConstraint> fix(
-    const std::shared_ptr<platform::View>& view, LayoutAttribute attribute, double constant)
-{
-    return LayoutConstraint::create(view, attribute, LayoutRelation::Equal, constant);
-}
 
 } // namespace
 
@@ -132,7 +120,7 @@ void RQCollectionHeaderView::updateConstraints()
     auto& c = m_styleConstraints;
     switch (m_style) {
     case 0:
-        c = { fix(label, LayoutAttribute::Height, 20), pin(label, LayoutAttribute::Left, self, LayoutAttribute::Left, 15),
+        c = { pin(label, LayoutAttribute::Height, 20), pin(label, LayoutAttribute::Left, self, LayoutAttribute::Left, 15),
             pin(label, LayoutAttribute::Right, self, LayoutAttribute::Right, -15),
             pin(label, LayoutAttribute::Bottom, self, LayoutAttribute::Bottom, -7) };
         break;
@@ -145,18 +133,18 @@ void RQCollectionHeaderView::updateConstraints()
             pin(label, LayoutAttribute::CenterY, self, LayoutAttribute::CenterY),
             pin(first, LayoutAttribute::Left, self, LayoutAttribute::Left, 15),
             pin(first, LayoutAttribute::Right, self, LayoutAttribute::Right, -15),
-            pin(first, LayoutAttribute::CenterY, label, LayoutAttribute::CenterY), fix(first, LayoutAttribute::Height, hairline) };
+            pin(first, LayoutAttribute::CenterY, label, LayoutAttribute::CenterY), pin(first, LayoutAttribute::Height, hairline) };
         break;
     case 3:
         c = { pin(label, LayoutAttribute::CenterX, self, LayoutAttribute::CenterX),
             pin(label, LayoutAttribute::Bottom, self, LayoutAttribute::Bottom, -7),
             pin(first, LayoutAttribute::Left, self, LayoutAttribute::Left, 45),
             pin(first, LayoutAttribute::Right, label, LayoutAttribute::Left, -15),
-            pin(first, LayoutAttribute::CenterY, label, LayoutAttribute::CenterY), fix(first, LayoutAttribute::Height, hairline),
+            pin(first, LayoutAttribute::CenterY, label, LayoutAttribute::CenterY), pin(first, LayoutAttribute::Height, hairline),
             pin(second, LayoutAttribute::Left, label, LayoutAttribute::Right, 15),
             pin(second, LayoutAttribute::Right, self, LayoutAttribute::Right, -45),
             pin(second, LayoutAttribute::CenterY, label, LayoutAttribute::CenterY),
-            fix(second, LayoutAttribute::Height, hairline) };
+            pin(second, LayoutAttribute::Height, hairline) };
         break;
     default:
         break;

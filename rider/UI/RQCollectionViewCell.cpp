@@ -1,5 +1,6 @@
 #include "rider/UI/RQCollectionViewCell.h"
 
+#include "rider/UI/LayoutConstraintAdditions.h"
 #include "rider/UI/RQBadgeView.h"
 #include "rider/UI/RQColor.h"
 #include "rider/UI/RQFont.h"
@@ -27,12 +28,6 @@ using ViewPtr = std::shared_ptr<platform::View>;
 
 constexpr double kCircularPictureWidth = 40;
 constexpr platform::LayoutPriority kHighPriority = 750;
-
-std::shared_ptr<LayoutConstraint> withPriority(std::shared_ptr<LayoutConstraint> constraint, platform::LayoutPriority priority)
-{
-    constraint->setPriority(priority);
-    return constraint;
-}
 
 std::shared_ptr<platform::ShapeLayer> strokedPath(
     const std::vector<platform::Point>& points, const platform::Color& colour, double lineWidth)
@@ -70,26 +65,6 @@ public:
 private:
     std::weak_ptr<RQCollectionViewCell> m_cell;
 };
-
-std::shared_ptr<LayoutConstraint> RQCollectionViewCell::pin(
-    const ViewPtr& view, LayoutAttribute attribute, const ViewPtr& other, LayoutAttribute otherAttribute, double constant)
-{
-    return LayoutConstraint::create(view, attribute, LayoutRelation::Equal, other, otherAttribute, 1, constant);
-}
-
-std::shared_ptr<LayoutConstraint> RQCollectionViewCell::pin(const ViewPtr& view, LayoutAttribute attribute, double constant)
-{
-    return LayoutConstraint::create(view, attribute, LayoutRelation::Equal, constant);
-}
-
-RQCollectionViewCell::Constraints RQCollectionViewCell::pinEdges(const ViewPtr& view, const ViewPtr& other)
-{
-    Constraints edges;
-    for (auto edge : { LayoutAttribute::Top, LayoutAttribute::Left, LayoutAttribute::Bottom, LayoutAttribute::Right }) {
-        edges.push_back(pin(view, edge, other, edge));
-    }
-    return edges;
-}
 
 std::shared_ptr<RQCollectionViewCell> RQCollectionViewCell::create(const platform::Rect& frame)
 {

@@ -93,15 +93,7 @@ protected:
     virtual void setUp();
     // The side margin of the style.
     double margin() const;
-    // `view.attribute == other.otherAttribute + constant`, and `view.attribute == constant`.
-    static std::shared_ptr<platform::LayoutConstraint> pin(const std::shared_ptr<platform::View>& view,
-        platform::LayoutAttribute, const std::shared_ptr<platform::View>& other, platform::LayoutAttribute,
-        double constant = 0);
-    static std::shared_ptr<platform::LayoutConstraint> pin(
-        const std::shared_ptr<platform::View>& view, platform::LayoutAttribute, double constant);
     using Constraints = std::vector<std::shared_ptr<platform::LayoutConstraint>>;
-    // All four edges of `view` on those of `other`, with no insets.
-    static Constraints pinEdges(const std::shared_ptr<platform::View>& view, const std::shared_ptr<platform::View>& other);
     // Installs constraints that the next update removes again.
     void addLayoutConstraints(const Constraints&);
     // What the last update installed, so that a subclass can place a view anew.

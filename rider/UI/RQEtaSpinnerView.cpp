@@ -1,8 +1,8 @@
 #include "rider/UI/RQEtaSpinnerView.h"
 
 #include "rider/UI/RQColor.h"
+#include "rider/UI/RQFont.h"
 
-#include "platform/graphics/Font.h"
 #include "platform/ui/ActivityIndicatorView.h"
 #include "platform/ui/Label.h"
 
@@ -17,7 +17,7 @@ RQEtaSpinnerView::RQEtaSpinnerView(const platform::Rect& frame)
     setFrame(frame);
     m_spinnerView->setStyle(platform::ActivityIndicatorView::Style::White);
     m_spinnerView->startAnimating();
-    m_label->setFont(platform::Font::system(9, platform::FontWeight::Bold));
+    m_label->setFont(RQFont::systemFontWithSize(9, platform::FontWeight::Bold));
     m_label->setTextColor(platform::Color::white());
     m_label->setTextAlignment(platform::TextAlignment::Center);
     m_label->setNumberOfLines(2);

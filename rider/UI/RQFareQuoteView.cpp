@@ -1,8 +1,8 @@
 #include "rider/UI/RQFareQuoteView.h"
 
 #include "rider/UI/RQColor.h"
+#include "rider/UI/RQFont.h"
 
-#include "platform/graphics/Font.h"
 #include "platform/ui/Label.h"
 
 #include <algorithm>
@@ -24,10 +24,10 @@ RQFareQuoteView::RQFareQuoteView()
     setFrame({ 0, 0, kMinimumWidth, kHeight });
     setBackgroundColor(RQColor::blackColor());
     layer()->setCornerRadius(6);
-    m_fareQuoteLabel->setFont(platform::Font::system(17, platform::FontWeight::Semibold));
+    m_fareQuoteLabel->setFont(RQFont::systemFontWithSize(17, platform::FontWeight::Semibold));
     m_fareQuoteLabel->setTextColor(platform::Color::white());
     m_fareQuoteLabel->setTextAlignment(platform::TextAlignment::Center);
-    m_tagLineLabel->setFont(platform::Font::system(11));
+    m_tagLineLabel->setFont(RQFont::systemFontWithSize(11));
     m_tagLineLabel->setTextColor(platform::Color::white());
     m_tagLineLabel->setTextAlignment(platform::TextAlignment::Center);
 }

@@ -1,5 +1,6 @@
 #include "rider/UI/RQFlatButton.h"
 
+#include "rider/UI/LayerAdditions.h"
 #include "platform/graphics/Image.h"
 #include "platform/graphics/Path.h"
 #include "platform/ui/Accessibility.h"
@@ -7,7 +8,6 @@
 #include "platform/ui/Label.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/ShapeLayer.h"
-#include "platform/ui/Transaction.h"
 #include "rider/UI/RQColor.h"
 #include "rider/UI/RQFont.h"
 #include "rider/UI/ViewAdditions.h"
@@ -176,14 +176,6 @@ void RQFlatButton::setHighlighted(bool highlighted)
         buttonDidTouchDown();
     else
         buttonDidTouchUp();
-}
-
-void RQFlatButton::withoutImplicitAnimation(const std::function<void()>& change)
-{
-    platform::Transaction::begin();
-    platform::Transaction::setDisableActions(true);
-    change();
-    platform::Transaction::commit();
 }
 
 void RQFlatButton::buttonDidTouchDown()

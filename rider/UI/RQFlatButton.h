@@ -86,8 +86,6 @@ protected:
     // The shape's colour while touched, and after.
     virtual void buttonDidTouchDown();
     virtual void buttonDidTouchUp();
-    // Runs `change` with the layers' implicit animations off, so colours switch at once.
-    static void withoutImplicitAnimation(const std::function<void()>& change);
 
 private:
     void setup();

@@ -1,5 +1,6 @@
 #include "rider/UI/RQFlatTabButton.h"
 
+#include "rider/UI/LayerAdditions.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/ShapeLayer.h"
 #include "rider/UI/RQColor.h"

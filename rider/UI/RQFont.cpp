@@ -13,7 +13,8 @@ namespace rider {
 namespace {
 
 // The packaged fonts that draw the brand faces: Inter for the main family, Open Sans for the
-// second; where they are missing, the platform draws in its system family.
+// second; where they are missing, the platform draws in its system family. The main family is
+// also the kit's system face.
 constexpr const char* kMainFamily = "Inter";
 constexpr const char* kSecondFamily = "Open Sans";
 
@@ -66,6 +67,12 @@ bool usesFallbackFaces()
     return *fontState.fallback;
 }
 
+// The phone's system family under its names in the table.
+bool isSystemFamily(std::string_view family)
+{
+    return family == "HelveticaNeue" || family == "Helvetica Neue";
+}
+
 } // namespace
 
 void RQFont::setScaleFactor(double factor) { state().scaleFactor = factor; }
@@ -76,7 +83,18 @@ platform::Font RQFont::directFontWithName(std::string_view faceName, double size
 {
     if (const BrandFace* face = brandFace(faceName))
         return platform::Font(face->family, size, face->weight, face->italic);
-    return platform::Font::named(faceName, size);
+    // The system faces the table names are drawn in the main family too, at their own weight and
+    // slant, so that no screen mixes two typefaces; characters the main family lacks still come
+    // from the system's fallback fonts, character by character.
+    platform::Font font = platform::Font::named(faceName, size);
+    if (isSystemFamily(font.family()))
+        return platform::Font(kMainFamily, size, font.weight(), font.italic());
+    return font;
+}
+
+platform::Font RQFont::systemFontWithSize(double size, platform::FontWeight weight)
+{
+    return platform::Font(kMainFamily, size, weight);
 }
 
 platform::Font RQFont::fontWithName(std::string_view faceName, double size)

@@ -9,7 +9,9 @@
 // Most operations go through the kit lookup (fontWithName): where the application's language is
 // Czech, Polish or Vietnamese, whose letters the brand typeface lacks, a system face replaces the
 // brand face; and a scale factor, once set, multiplies every size. The "direct" operations
-// (narrowBook..., the system fonts) take neither.
+// (narrowBook..., the system fonts) take neither. The system faces, "system" and "HelveticaNeue"
+// alike, are drawn in the brand's main family, so that a screen shows one typeface; letters that
+// family lacks (Chinese, Arabic, Thai...) come from the system's fallback fonts.
 //
 //   label->setFont(RQFont::h1());
 //   RQFont::setScaleFactor(1.5);   // larger type from now on
@@ -125,21 +127,24 @@ public:
     static platform::Font helveticaNeueMedium9() { return fontWithName("HelveticaNeue-Medium", 9); }
     static platform::Font helveticaNeueMedium10() { return fontWithName("HelveticaNeue-Medium", 10); }
 
-    static platform::Font boldSystemFont12() { return platform::Font::boldSystem(12); }
-    static platform::Font boldSystemFont15() { return platform::Font::boldSystem(15); }
-    static platform::Font boldSystemFont16() { return platform::Font::boldSystem(16); }
-    static platform::Font boldSystemFont18() { return platform::Font::boldSystem(18); }
-    static platform::Font boldSystemFont21() { return platform::Font::boldSystem(21); }
-    static platform::Font boldSystemFont72() { return platform::Font::boldSystem(72); }
-    static platform::Font systemFont10() { return platform::Font::system(10); }
-    static platform::Font systemFont12() { return platform::Font::system(12); }
+    static platform::Font boldSystemFont12() { return systemFontWithSize(12, platform::FontWeight::Bold); }
+    static platform::Font boldSystemFont15() { return systemFontWithSize(15, platform::FontWeight::Bold); }
+    static platform::Font boldSystemFont16() { return systemFontWithSize(16, platform::FontWeight::Bold); }
+    static platform::Font boldSystemFont18() { return systemFontWithSize(18, platform::FontWeight::Bold); }
+    static platform::Font boldSystemFont21() { return systemFontWithSize(21, platform::FontWeight::Bold); }
+    static platform::Font boldSystemFont72() { return systemFontWithSize(72, platform::FontWeight::Bold); }
+    static platform::Font systemFont10() { return systemFontWithSize(10); }
+    static platform::Font systemFont12() { return systemFontWithSize(12); }
+    // The kit's system face: the main family of the brand faces, as it stands.
+    static platform::Font systemFontWithSize(double size, platform::FontWeight = platform::FontWeight::Regular);
 
     // Every later lookup multiplies its size by `factor`.
     static void setScaleFactor(double factor);
     static std::optional<double> scaleFactor();
 
     // The kit lookup: the face by its constant name (a brand face, or a system face such as
-    // "HelveticaNeue-Bold"), replaced for the fallback languages and scaled.
+    // "HelveticaNeue-Bold", drawn in the main family at its weight), replaced for the fallback
+    // languages and scaled.
     static platform::Font fontWithName(std::string_view faceName, double size);
     // The face at the size, as it stands.
     static platform::Font directFontWithName(std::string_view faceName, double size);

@@ -1,5 +1,6 @@
 #include "rider/UI/RQInfoView.h"
 
+#include "rider/UI/LayoutConstraintAdditions.h"
 #include "rider/UI/RQColor.h"
 #include "rider/UI/RQFont.h"
 #include "rider/UI/ViewAdditions.h"
@@ -19,7 +20,6 @@ namespace rider {
 
 using platform::LayoutAttribute;
 using platform::LayoutConstraint;
-using platform::LayoutRelation;
 
 namespace {
 
@@ -79,16 +79,16 @@ void RQInfoView::buildParts(const std::string& title, const std::string& message
     auto self = sharedAs<platform::View>();
     const auto& container = m_containerView;
     LayoutConstraint::activate({
-        LayoutConstraint::create(container, LayoutAttribute::Left, LayoutRelation::Equal, self, LayoutAttribute::Left, 1, kCardSideMargin),
-        LayoutConstraint::create(self, LayoutAttribute::Right, LayoutRelation::Equal, container, LayoutAttribute::Right, 1, kCardSideMargin),
-        LayoutConstraint::create(container, LayoutAttribute::CenterY, LayoutRelation::Equal, self, LayoutAttribute::CenterY),
-        LayoutConstraint::create(m_titleLabel, LayoutAttribute::Left, LayoutRelation::Equal, container, LayoutAttribute::Left, 1, kCardPadding),
-        LayoutConstraint::create(container, LayoutAttribute::Right, LayoutRelation::Equal, m_titleLabel, LayoutAttribute::Right, 1, kCardPadding),
-        LayoutConstraint::create(m_titleLabel, LayoutAttribute::Top, LayoutRelation::Equal, container, LayoutAttribute::Top, 1, kCardPadding),
-        LayoutConstraint::create(m_messageLabel, LayoutAttribute::Left, LayoutRelation::Equal, m_titleLabel, LayoutAttribute::Left),
-        LayoutConstraint::create(m_messageLabel, LayoutAttribute::Right, LayoutRelation::Equal, m_titleLabel, LayoutAttribute::Right),
-        LayoutConstraint::create(m_messageLabel, LayoutAttribute::Top, LayoutRelation::Equal, m_titleLabel, LayoutAttribute::Baseline, 1, kCardPadding),
-        LayoutConstraint::create(container, LayoutAttribute::Bottom, LayoutRelation::Equal, m_messageLabel, LayoutAttribute::Bottom, 1, kCardPadding),
+        pin(container, LayoutAttribute::Left, self, LayoutAttribute::Left, kCardSideMargin),
+        pin(self, LayoutAttribute::Right, container, LayoutAttribute::Right, kCardSideMargin),
+        pin(container, LayoutAttribute::CenterY, self, LayoutAttribute::CenterY),
+        pin(m_titleLabel, LayoutAttribute::Left, container, LayoutAttribute::Left, kCardPadding),
+        pin(container, LayoutAttribute::Right, m_titleLabel, LayoutAttribute::Right, kCardPadding),
+        pin(m_titleLabel, LayoutAttribute::Top, container, LayoutAttribute::Top, kCardPadding),
+        pin(m_messageLabel, LayoutAttribute::Left, m_titleLabel, LayoutAttribute::Left),
+        pin(m_messageLabel, LayoutAttribute::Right, m_titleLabel, LayoutAttribute::Right),
+        pin(m_messageLabel, LayoutAttribute::Top, m_titleLabel, LayoutAttribute::Baseline, kCardPadding),
+        pin(container, LayoutAttribute::Bottom, m_messageLabel, LayoutAttribute::Bottom, kCardPadding),
     });
 
     setTitle(title);

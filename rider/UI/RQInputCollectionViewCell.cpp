@@ -1,5 +1,6 @@
 #include "rider/UI/RQInputCollectionViewCell.h"
 
+#include "rider/UI/LayoutConstraintAdditions.h"
 #include "rider/UI/RQButton.h"
 #include "rider/UI/RQColor.h"
 #include "rider/UI/RQFont.h"
@@ -20,13 +21,6 @@ constexpr platform::LayoutPriority kHighPriority = 750;
 // Lower than everything else that places the text view: in the card styles the button row below
 // it takes its room from the text view's height.
 constexpr platform::LayoutPriority kTextViewBottomPriority = 250;
-
-std::shared_ptr<platform::LayoutConstraint> withPriority(
-    std::shared_ptr<platform::LayoutConstraint> constraint, platform::LayoutPriority priority)
-{
-    constraint->setPriority(priority);
-    return constraint;
-}
 
 } // namespace
 

@@ -1,5 +1,6 @@
 #include "rider/UI/RQLinkCollectionViewCell.h"
 
+#include "rider/UI/LayoutConstraintAdditions.h"
 #include "rider/UI/RQButton.h"
 #include "rider/UI/RQColor.h"
 

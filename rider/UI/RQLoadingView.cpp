@@ -1,5 +1,6 @@
 #include "rider/UI/RQLoadingView.h"
 
+#include "rider/UI/ImageAdditions.h"
 #include "rider/UI/RQColor.h"
 #include "rider/UI/RQFont.h"
 #include "rider/UI/RQSpinnerView.h"
@@ -55,14 +56,14 @@ void RQLoadingView::buildParts(int style, std::optional<std::string> text, bool 
 {
     const platform::Rect area = frame();
     if (showBackground) {
-        auto backdrop = platform::ImageView::create(platform::Image::named("loading_background")->resizableImage({ 72, 72, 0, 0 }));
+        auto backdrop = platform::ImageView::create(resizableImageNamed("loading_background", { 72, 72, 0, 0 }));
         backdrop->setFrame(bounds());
         backdrop->setAutoresizingMask(FlexibleWidth | FlexibleHeight);
         backdrop->setAlpha(0.5);
         addSubview(backdrop);
     }
 
-    m_panelView = platform::ImageView::create(platform::Image::named("loading_shadow")->resizableImage({ 14, 14, 14, 14 }));
+    m_panelView = platform::ImageView::create(resizableImageNamed("loading_shadow", { 14, 14, 14, 14 }));
     m_panelView->setFrame(
         { 0, kPanelTopShare * (area.minY() + area.height()) - area.minY(), kPanelSide, kPanelSide });
     alignFrame(*m_panelView);

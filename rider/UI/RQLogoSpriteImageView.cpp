@@ -1,9 +1,9 @@
 #include "rider/UI/RQLogoSpriteImageView.h"
 
+#include "rider/UI/LayerAdditions.h"
 #include "rider/UI/RQLogoSpriteLayer.h"
 
 #include "platform/ui/BasicAnimation.h"
-#include "platform/ui/Transaction.h"
 #include "platform/ui/Window.h"
 
 #include <algorithm>
@@ -71,10 +71,7 @@ void RQLogoSpriteImageView::layoutSubviews()
     platform::View::layoutSubviews();
     // The picture follows the view's size at once: an implicit animation would start it at the
     // old size, nothing at all for a view laid out the first time.
-    platform::Transaction::begin();
-    platform::Transaction::setDisableActions(true);
-    m_animationLayer->setFrame(bounds());
-    platform::Transaction::commit();
+    withoutImplicitAnimation([&] { m_animationLayer->setFrame(bounds()); });
     m_animationLayer->display();
 }
 

@@ -1,7 +1,7 @@
 #include "rider/UI/RQLogoSpriteLayer.h"
 
+#include "rider/UI/LayerAdditions.h"
 #include "platform/graphics/Image.h"
-#include "platform/ui/Transaction.h"
 
 #include <algorithm>
 #include <cmath>
@@ -60,10 +60,7 @@ void RQLogoSpriteLayer::display()
 {
     platform::Layer::display();
     // Frames replace each other; they do not cross-fade.
-    platform::Transaction::begin();
-    platform::Transaction::setDisableActions(true);
-    setContents(platform::Image::named(frameImageName(presentedFrame())));
-    platform::Transaction::commit();
+    withoutImplicitAnimation([&] { setContents(platform::Image::named(frameImageName(presentedFrame()))); });
 }
 
 std::shared_ptr<platform::Layer> RQLogoSpriteLayer::makeEmptyCopy() const

@@ -1,5 +1,6 @@
 #include "rider/UI/RQMiniAddressView.h"
 
+#include "rider/UI/LayoutConstraintAdditions.h"
 #include "rider/UI/RQColor.h"
 #include "rider/UI/RQFont.h"
 
@@ -108,42 +109,37 @@ void RQMiniAddressView::updateConstraints()
         return;
 
     auto self = std::static_pointer_cast<platform::View>(shared_from_this());
-    auto relate = [](const std::shared_ptr<platform::View>& a, LayoutAttribute attributeA, LayoutRelation relation,
-                      const std::shared_ptr<platform::View>& b, LayoutAttribute attributeB, double constant = 0) {
-        return LayoutConstraint::create(a, attributeA, relation, b, attributeB, 1, constant);
-    };
-    constexpr auto eq = LayoutRelation::Equal;
     const auto& container = m_addressContainerView;
     const auto& pickup = m_pickupLabel;
     const auto& dropoff = m_dropoffLabel;
     const auto& arrow = m_arrowView;
     const bool bothAddresses = !pickup->text().empty() && !dropoff->text().empty();
     m_constraints = {
-        relate(container, LayoutAttribute::CenterX, eq, self, LayoutAttribute::CenterX),
-        relate(container, LayoutAttribute::Top, eq, self, LayoutAttribute::Top),
-        relate(container, LayoutAttribute::Bottom, eq, self, LayoutAttribute::Bottom),
-        relate(container, LayoutAttribute::Left, LayoutRelation::GreaterThanOrEqual, self, LayoutAttribute::Left),
-        relate(container, LayoutAttribute::Right, LayoutRelation::LessThanOrEqual, self, LayoutAttribute::Right),
+        pin(container, LayoutAttribute::CenterX, self, LayoutAttribute::CenterX),
+        pin(container, LayoutAttribute::Top, self, LayoutAttribute::Top),
+        pin(container, LayoutAttribute::Bottom, self, LayoutAttribute::Bottom),
+        LayoutConstraint::create(container, LayoutAttribute::Left, LayoutRelation::GreaterThanOrEqual, self, LayoutAttribute::Left),
+        LayoutConstraint::create(container, LayoutAttribute::Right, LayoutRelation::LessThanOrEqual, self, LayoutAttribute::Right),
 
-        relate(pickup, LayoutAttribute::Left, eq, container, LayoutAttribute::Left, kLabelInset),
-        relate(pickup, LayoutAttribute::Right, eq, arrow, LayoutAttribute::Left, -kArrowGap),
-        relate(pickup, LayoutAttribute::CenterY, eq, container, LayoutAttribute::CenterY),
+        pin(pickup, LayoutAttribute::Left, container, LayoutAttribute::Left, kLabelInset),
+        pin(pickup, LayoutAttribute::Right, arrow, LayoutAttribute::Left, -kArrowGap),
+        pin(pickup, LayoutAttribute::CenterY, container, LayoutAttribute::CenterY),
         LayoutConstraint::create(pickup, LayoutAttribute::Width, LayoutRelation::GreaterThanOrEqual, kMinimumLabelWidth),
 
-        relate(dropoff, LayoutAttribute::Top, eq, pickup, LayoutAttribute::Top),
-        relate(dropoff, LayoutAttribute::Left, eq, arrow, LayoutAttribute::Right, kArrowGap),
-        relate(dropoff, LayoutAttribute::Right, eq, container, LayoutAttribute::Right, -kLabelInset),
-        relate(dropoff, LayoutAttribute::CenterY, eq, container, LayoutAttribute::CenterY),
+        pin(dropoff, LayoutAttribute::Top, pickup, LayoutAttribute::Top),
+        pin(dropoff, LayoutAttribute::Left, arrow, LayoutAttribute::Right, kArrowGap),
+        pin(dropoff, LayoutAttribute::Right, container, LayoutAttribute::Right, -kLabelInset),
+        pin(dropoff, LayoutAttribute::CenterY, container, LayoutAttribute::CenterY),
         LayoutConstraint::create(dropoff, LayoutAttribute::Width, LayoutRelation::GreaterThanOrEqual, kMinimumLabelWidth),
 
-        relate(arrow, LayoutAttribute::CenterY, eq, pickup, LayoutAttribute::CenterY),
-        LayoutConstraint::create(arrow, LayoutAttribute::Height, eq, kArrowHeight),
-        LayoutConstraint::create(arrow, LayoutAttribute::Width, eq, bothAddresses ? kArrowWidth : 0),
+        pin(arrow, LayoutAttribute::CenterY, pickup, LayoutAttribute::CenterY),
+        pin(arrow, LayoutAttribute::Height, kArrowHeight),
+        pin(arrow, LayoutAttribute::Width, bothAddresses ? kArrowWidth : 0),
     };
     // Two addresses too long for the card each give way to the same degree, so they share the room
     // equally rather than as the solver's order happens to decide. Weaker than any label's wish to
     // keep its own size, so it never widens a text that fits.
-    auto shareTheRoom = relate(pickup, LayoutAttribute::Width, eq, dropoff, LayoutAttribute::Width);
+    auto shareTheRoom = pin(pickup, LayoutAttribute::Width, dropoff, LayoutAttribute::Width);
     shareTheRoom->setPriority(platform::kLayoutPriorityFittingSizeLevel);
     m_constraints.push_back(std::move(shareTheRoom));
     LayoutConstraint::activate(m_constraints);

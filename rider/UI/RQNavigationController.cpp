@@ -1,5 +1,6 @@
 #include "rider/UI/RQNavigationController.h"
 
+#include "rider/UI/ImageEffectAdditions.h"
 #include "rider/UI/RQViewController.h"
 
 #include "platform/foundation/RunLoop.h"
@@ -51,6 +52,7 @@ std::shared_ptr<platform::ImageView> RQNavigationController::makeBackgroundImage
     background->setFrame(frame);
     background->setContentMode(platform::ContentMode::ScaleAspectFill);
     background->setClipsToBounds(true);
+    addNoisePattern(*background);
     return background;
 }
 

@@ -1,5 +1,6 @@
 #include "rider/UI/RQSeparatorLabelView.h"
 
+#include "rider/UI/LayoutConstraintAdditions.h"
 #include "rider/UI/RQColor.h"
 #include "rider/UI/RQFont.h"
 
@@ -11,7 +12,6 @@ namespace rider {
 
 using platform::LayoutAttribute;
 using platform::LayoutConstraint;
-using platform::LayoutRelation;
 
 namespace {
 constexpr double kSeparatorInset = 10;
@@ -48,26 +48,22 @@ void RQSeparatorLabelView::buildParts()
     addSubview(m_textLabel);
 
     auto self = std::static_pointer_cast<platform::View>(shared_from_this());
-    auto constrain = [](const std::shared_ptr<platform::View>& a, LayoutAttribute attributeA,
-                         const std::shared_ptr<platform::View>& b, LayoutAttribute attributeB, double constant) {
-        return LayoutConstraint::create(a, attributeA, LayoutRelation::Equal, b, attributeB, 1, constant);
-    };
     const double hairline = platform::Screen::main().hairlineWidth();
     const auto& left = m_leftSeparatorView;
     const auto& right = m_rightSeparatorView;
     const auto& label = m_textLabel;
     LayoutConstraint::activate({
-        constrain(left, LayoutAttribute::Left, self, LayoutAttribute::Left, kSeparatorInset),
-        constrain(left, LayoutAttribute::Right, label, LayoutAttribute::Left, -kSeparatorInset),
-        constrain(left, LayoutAttribute::CenterY, label, LayoutAttribute::CenterY, 0),
-        LayoutConstraint::create(left, LayoutAttribute::Height, LayoutRelation::Equal, hairline),
-        constrain(right, LayoutAttribute::Left, label, LayoutAttribute::Right, kSeparatorInset),
-        constrain(right, LayoutAttribute::Right, self, LayoutAttribute::Right, -kSeparatorInset),
-        constrain(right, LayoutAttribute::CenterY, label, LayoutAttribute::CenterY, 0),
-        LayoutConstraint::create(right, LayoutAttribute::Height, LayoutRelation::Equal, hairline),
-        constrain(label, LayoutAttribute::CenterX, self, LayoutAttribute::CenterX, 0),
-        constrain(label, LayoutAttribute::Top, self, LayoutAttribute::Top, 0),
-        constrain(label, LayoutAttribute::Bottom, self, LayoutAttribute::Bottom, 0),
+        pin(left, LayoutAttribute::Left, self, LayoutAttribute::Left, kSeparatorInset),
+        pin(left, LayoutAttribute::Right, label, LayoutAttribute::Left, -kSeparatorInset),
+        pin(left, LayoutAttribute::CenterY, label, LayoutAttribute::CenterY),
+        pin(left, LayoutAttribute::Height, hairline),
+        pin(right, LayoutAttribute::Left, label, LayoutAttribute::Right, kSeparatorInset),
+        pin(right, LayoutAttribute::Right, self, LayoutAttribute::Right, -kSeparatorInset),
+        pin(right, LayoutAttribute::CenterY, label, LayoutAttribute::CenterY),
+        pin(right, LayoutAttribute::Height, hairline),
+        pin(label, LayoutAttribute::CenterX, self, LayoutAttribute::CenterX),
+        pin(label, LayoutAttribute::Top, self, LayoutAttribute::Top),
+        pin(label, LayoutAttribute::Bottom, self, LayoutAttribute::Bottom),
     });
 }
 

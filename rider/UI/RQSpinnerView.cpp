@@ -1,5 +1,6 @@
 #include "rider/UI/RQSpinnerView.h"
 
+#include "rider/UI/LayerAdditions.h"
 #include "platform/foundation/Application.h"
 #include "platform/graphics/Image.h"
 #include "platform/ui/BasicAnimation.h"
@@ -14,15 +15,6 @@ namespace rider {
 namespace {
 
 constexpr const char* kRotationKeyPath = "transform.rotation.z";
-
-// Sets layer properties at once, without their implicit animations.
-template <class Changes> void withoutActions(const Changes& changes)
-{
-    platform::Transaction::begin();
-    platform::Transaction::setDisableActions(true);
-    changes();
-    platform::Transaction::commit();
-}
 
 } // namespace
 
@@ -43,7 +35,7 @@ RQSpinnerView::RQSpinnerView(Passkey, const platform::Rect& frame)
     updateSpinnerImage();
 
     m_tracerLayer = platform::Layer::create();
-    withoutActions([&] {
+    withoutImplicitAnimation([&] {
         m_tracerLayer->setContents(platform::Image::named("tracer"));
         m_tracerLayer->setOpacity(0);
     });
@@ -132,7 +124,7 @@ void RQSpinnerView::layoutSubviews()
 {
     View::layoutSubviews();
     const platform::Rect box = bounds();
-    withoutActions([&] {
+    withoutImplicitAnimation([&] {
         m_spinnerLayer->setFrame(box);
         m_tracerLayer->setFrame(
             { box.width() / 30, box.height() / 30, box.width() * 28 / 30, box.height() * 28 / 30 });
@@ -152,7 +144,7 @@ void RQSpinnerView::updateTracerBackground()
 
 void RQSpinnerView::updateSpinnerImage()
 {
-    withoutActions([&] {
+    withoutImplicitAnimation([&] {
         const char* name = m_spinnerSchema == 0 ? "spinner" : m_spinnerSchema == 1 ? "spinner_large" : nullptr;
         m_spinnerLayer->setContents(name ? platform::Image::named(name) : nullptr);
     });

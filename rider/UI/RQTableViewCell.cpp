@@ -1,12 +1,12 @@
 #include "rider/UI/RQTableViewCell.h"
 
+#include "rider/UI/LayerAdditions.h"
 #include "rider/UI/RQColor.h"
 
 #include "platform/graphics/Path.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/ShapeLayer.h"
-#include "platform/ui/Transaction.h"
 
 namespace rider {
 
@@ -22,20 +22,6 @@ std::shared_ptr<platform::View> shapeHolder(const Rect& bounds, const std::share
     view->layer()->addSublayer(shape);
     return view;
 }
-
-// The shapes are part of the cell's look: they change with it at once, never fading over the
-// layers' implicit animation.
-class ImmediateChanges {
-public:
-    ImmediateChanges()
-    {
-        platform::Transaction::begin();
-        platform::Transaction::setDisableActions(true);
-    }
-    ~ImmediateChanges() { platform::Transaction::commit(); }
-    ImmediateChanges(const ImmediateChanges&) = delete;
-    ImmediateChanges& operator=(const ImmediateChanges&) = delete;
-};
 
 } // namespace
 
@@ -76,13 +62,16 @@ void RQTableViewCell::setDetailTextColor(const platform::Color& color)
 void RQTableViewCell::setCornersToRound(unsigned corners)
 {
     m_cornersToRound = corners;
-    ImmediateChanges immediately;
     auto radius = [corners](unsigned corner) { return (corners & corner) ? kCornerRadius : 0.0; };
     const auto path = platform::Path::roundedRect(m_selectedMaskLayer->bounds(),
         platform::CornerRadii { radius(RQRectCorner::TopLeft), radius(RQRectCorner::TopRight),
             radius(RQRectCorner::BottomRight), radius(RQRectCorner::BottomLeft) });
-    m_maskLayer->setPath(path);
-    m_selectedMaskLayer->setPath(path);
+    // The shapes are part of the cell's look: they change with it at once, never fading over the
+    // layers' implicit animation.
+    withoutImplicitAnimation([&] {
+        m_maskLayer->setPath(path);
+        m_selectedMaskLayer->setPath(path);
+    });
 }
 
 void RQTableViewCell::layoutSubviews()
@@ -92,9 +81,10 @@ void RQTableViewCell::layoutSubviews()
     // The shapes follow every resize of the cell.
     const Rect cellBounds = bounds();
     if (m_maskLayer->frame() != cellBounds || m_selectedMaskLayer->frame() != cellBounds) {
-        ImmediateChanges immediately;
-        m_maskLayer->setFrame(cellBounds);
-        m_selectedMaskLayer->setFrame(cellBounds);
+        withoutImplicitAnimation([&] {
+            m_maskLayer->setFrame(cellBounds);
+            m_selectedMaskLayer->setFrame(cellBounds);
+        });
         setCornersToRound(m_cornersToRound);
     }
 

@@ -1,5 +1,6 @@
 #include "rider/UI/RQTextBodyCollectionViewCell.h"
 
+#include "rider/UI/LayoutConstraintAdditions.h"
 #include "rider/UI/RQColor.h"
 #include "rider/UI/RQFont.h"
 

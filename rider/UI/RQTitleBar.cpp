@@ -82,18 +82,13 @@ RQTitleBar::~RQTitleBar() = default;
 
 void RQTitleBar::build(std::shared_ptr<const platform::Image> logoImage)
 {
-    const double width = frame().width();
-    const double barHeight = height();
-
     m_bottomLine->setBackgroundColor(RQColor::blackColor());
     m_bottomLine->setAlpha(0.15);
     addSubview(m_bottomLine);
 
     const platform::Size logoSize = logoImage ? logoImage->size() : platform::Size {};
     m_logoView->layer()->setContents(std::move(logoImage));
-    m_logoView->setFrame({ (width - logoSize.width) / 2, (barHeight - logoSize.height + kTopInset) / 2,
-        logoSize.width, logoSize.height });
-    alignFrame(*m_logoView);
+    m_logoView->setFrame({ 0, 0, logoSize.width, logoSize.height });
     m_logoView->setAlpha(0);
     auto doubleTap = platform::TapGestureRecognizer::create();
     doubleTap->setNumberOfTapsRequired(2);
@@ -102,11 +97,7 @@ void RQTitleBar::build(std::shared_ptr<const platform::Image> logoImage)
     addSubview(m_logoView);
 
     const auto font = RQFont::navBarText();
-    const double lineHeight = std::ceil(font.lineHeight());
-    const platform::Rect titleFrame { kTitleInset, (barHeight + kTopInset - lineHeight) / 2,
-        width - 2 * kTitleInset, lineHeight };
     for (const auto& label : { m_titleLabel, m_fakeTitleLabel }) {
-        label->setFrame(titleFrame);
         label->setTextAlignment(platform::TextAlignment::Center);
         label->setFont(font);
         label->setTextColor(RQColor::tavoBlack80());
@@ -126,10 +117,30 @@ void RQTitleBar::build(std::shared_ptr<const platform::Image> logoImage)
         return button;
     };
     m_leftButton = makeButton(0, &RQTitleBar::leftTapped);
-    m_rightButton = makeButton(width - kButtonWidth, &RQTitleBar::rightTapped);
+    m_rightButton = makeButton(0, &RQTitleBar::rightTapped);
 
+    layOutPartsForWidth(frame().width());
     setBackgroundSchema(kBackgroundSchemaPicture);
     reset();
+}
+
+void RQTitleBar::layOutPartsForWidth(double width)
+{
+    m_partsWidth = width;
+    const double barHeight = height();
+    const platform::Size logoSize = m_logoView->frame().size;
+    m_logoView->setFrame({ (width - logoSize.width) / 2, (barHeight - logoSize.height + kTopInset) / 2,
+        logoSize.width, logoSize.height });
+    alignFrame(*m_logoView);
+
+    const double lineHeight = std::ceil(m_titleLabel->font().lineHeight());
+    const platform::Rect titleFrame { kTitleInset, (barHeight + kTopInset - lineHeight) / 2,
+        width - 2 * kTitleInset, lineHeight };
+    m_titleLabel->setFrame(titleFrame);
+    m_fakeTitleLabel->setFrame(titleFrame);
+
+    if (auto right = rightButton())
+        right->setFrame({ width - kButtonWidth, kTopInset, kButtonWidth, kContentHeight });
 }
 
 void RQTitleBar::reset()

@@ -90,6 +90,12 @@ public:
     // Layout aligned to the bar leaves out the status-bar strip.
     platform::EdgeInsets alignmentRectInsets() const;
 
+    // The width the logo, the title and the right button are placed for: the frame's width at
+    // creation. A bar stretched later keeps them where they were until a screen lays them out
+    // for the width it now shows the bar at.
+    double partsWidth() const { return m_partsWidth; }
+    void layOutPartsForWidth(double width);
+
     // The bottom line sits just below the bar, as wide as the bar.
     void layoutSubviews() override;
 
@@ -108,6 +114,7 @@ private:
     // title while a newer old title is still fading out.
     std::uint64_t m_titleChanges { 0 };
     std::weak_ptr<RQTitleBarDelegate> m_delegate;
+    double m_partsWidth { 0 };
     std::shared_ptr<platform::View> m_bottomLine;
     std::shared_ptr<platform::View> m_logoView;
     std::shared_ptr<platform::Label> m_titleLabel;

@@ -38,6 +38,11 @@ void RQViewController::viewDidLoad()
 void RQViewController::viewWillLayoutSubviews()
 {
     RQAnalyticsViewController::viewWillLayoutSubviews();
+    // The bar spans the view, and its parts sit where the view's width puts them: also after the
+    // view has changed width since it loaded (on a screen of another size).
+    const double width = view()->bounds().width();
+    if (m_titleBar && m_titleBar->partsWidth() != width)
+        m_titleBar->layOutPartsForWidth(width);
     setTitleBarHidden(m_titleBarHidden);
 }
 

@@ -35,6 +35,8 @@ public:
     virtual void viewDidSlideIn(bool /*animated*/) { }
 
     void viewDidLoad() override;
+    // Lays the bar's parts out for the view's width when it has changed, then applies the hidden
+    // flag.
     void viewWillLayoutSubviews() override;
     void viewWillAppear(bool animated) override;
     void viewWillDisappear(bool animated) override;

@@ -69,6 +69,24 @@ TEST_F(LayoutConstraintAdditionsTest, InstallsOnTheViewThatMustHoldIt)
     EXPECT_TRUE(container->constraints().empty());
 }
 
+TEST_F(LayoutConstraintAdditionsTest, PinsPlaceViewsOneEqualityEach)
+{
+    using A = platform::LayoutAttribute;
+    for (auto* view : { &a, &b, &c })
+        (*view)->setTranslatesAutoresizingMaskIntoConstraints(false);
+    LayoutConstraint::activate({ rider::pin(a, A::Left, container, A::Left, 10), rider::pin(a, container, A::Top, 5),
+        rider::pin(a, A::Width, 100), rider::pin(a, A::Height, 20), rider::pin(c, A::Top, a, A::Bottom, 4),
+        rider::pin(c, a, A::Left), rider::pin(c, A::Height, 10), rider::pin(c, A::Width, 50),
+        rider::withPriority(rider::pin(c, A::Width, 80), 250) });
+    auto edges = rider::pinEdges(b, container);
+    ASSERT_EQ(edges.size(), 4U);
+    LayoutConstraint::activate(edges);
+    container->layoutIfNeeded();
+    EXPECT_EQ(a->frame(), platform::Rect(10, 5, 100, 20));
+    EXPECT_EQ(b->frame(), container->bounds()) << "all four edges";
+    EXPECT_EQ(c->frame(), platform::Rect(10, 29, 50, 10)) << "the weaker width gives way";
+}
+
 TEST_F(LayoutConstraintAdditionsTest, SpacingThreeViewsMakesTwoSpacers)
 {
     auto spacing = rider::RQEvenlySpacedViewConstraints::installEvenlySpacingViews(

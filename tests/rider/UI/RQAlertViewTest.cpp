@@ -2,6 +2,7 @@
 
 #include "platform/ui/UITest.h"
 #include "support/Snapshots.h"
+#include "MissingPictures.h"
 
 #include "platform/foundation/Json.h"
 #include "platform/ui/Accessibility.h"
@@ -257,6 +258,28 @@ TEST_F(RQAlertViewTest, LooksLikeADarkBoxOnAVignette)
     alert->buttons()[0]->setHighlighted(false);
     tavo::test::expectLooksLike(*platform::Renderer::renderView(window()), TAVO_SOURCE_DIR "/tests/rider/UI/snapshots",
         "alert_view_buttons.png");
+}
+
+TEST_F(RQAlertViewTest, ShowsWithoutItsPictures)
+{
+    tavo::test::loseAllPictures(dataDir());
+    auto alert = RQAlertView::create("No connection", "Try again in a moment.", m_delegate, "OK", {});
+    alert->show();
+    finishAnimations();
+    EXPECT_TRUE(alert->window()) << "on screen";
+    EXPECT_TRUE(platform::Renderer::renderView(window()));
+    tap(*alert->buttons()[0]);
+    finishAnimations();
+    EXPECT_FALSE(alert->window()) << "and closed by its button";
+
+    auto waiting = RQAlertView::create("Checking", std::nullopt, m_delegate, "Cancel", {});
+    waiting->show();
+    waiting->showSpinner();
+    finishAnimations();
+    EXPECT_TRUE(platform::Renderer::renderView(window()));
+    waiting->hide();
+    finishAnimations();
+    EXPECT_FALSE(waiting->window());
 }
 
 } // namespace

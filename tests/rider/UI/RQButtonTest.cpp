@@ -14,7 +14,10 @@
 #include "rider/UI/RQFont.h"
 
 #include <algorithm>
+#include <array>
+#include <optional>
 #include <string>
+#include <vector>
 
 using namespace rider;
 using platform::Color;
@@ -256,4 +259,244 @@ TEST_F(RQButtonTest, LooksOfTheStylesInTheirMainStates)
     }
     tavo::test::expectLooksLike(*platform::Renderer::renderView(*sheet),
         TAVO_SOURCE_DIR "/tests/rider/UI/snapshots", "button_styles.png");
+}
+
+// MARK: - The style table
+
+namespace {
+
+// The visual states as bits, so that one cell of the table can name several.
+enum : unsigned { N = 1U << 0, H = 1U << 1, S = 1U << 2, SH = 1U << 3, D = 1U << 4, DS = 1U << 5 };
+constexpr unsigned kEvery = N | H | S | SH | D | DS;
+
+struct Picture {
+    std::string name;
+    // Stretched with these caps when either is set; else the picture as it is.
+    double leftCap { 0 }, topCap { 0 };
+};
+
+struct Gradient {
+    Color top, bottom;
+    double cornerRadius;
+};
+
+// One row of the style table, in the table's own terms; states it does not name get nothing.
+struct StyleRow {
+    template <class T> using PerState = std::array<std::optional<T>, kRQButtonVisualStateCount>;
+
+    explicit StyleRow(unsigned s) : style(s) { }
+
+    StyleRow& title(unsigned states, const Color& c) { return put(titleColors, states, c); }
+    StyleRow& font(const platform::Font& f) { return (titleFont = f, *this); }
+    StyleRow& titleShadow(const Color& c) { return (shadowColor = c, *this); }
+    StyleRow& shadowOffset(double w, double h) { return (titleShadowOffset = { w, h }, *this); }
+    StyleRow& insets(double t, double l, double b, double r) { return (titleInsets = { t, l, b, r }, *this); }
+    StyleRow& picture(unsigned state, Picture p) { return ((state == N ? normalPicture : touchedPicture) = std::move(p), *this); }
+    StyleRow& fill(unsigned states, const Color& c) { return put(backgrounds, states, c); }
+    StyleRow& gradient(unsigned states, const Color& top, const Color& bottom, double radius)
+    {
+        return put(gradients, states, Gradient { top, bottom, radius });
+    }
+    // A border `width` points wide, or one device pixel wide.
+    StyleRow& border(double width, unsigned states, const Color& c) { return (borderPoints = width, put(borders, states, c)); }
+    StyleRow& hairline(unsigned states, const Color& c) { return (hairlineBorder = true, put(borders, states, c)); }
+    StyleRow& corners(double r) { return (cornerRadius = r, *this); }
+
+    unsigned style;
+    PerState<Color> titleColors {};
+    std::optional<platform::Font> titleFont;
+    std::optional<Color> shadowColor;
+    platform::Size titleShadowOffset {};
+    EdgeInsets titleInsets {};
+    std::optional<Picture> normalPicture, touchedPicture;
+    PerState<Color> backgrounds {};
+    PerState<Gradient> gradients {};
+    double borderPoints { 0 };
+    bool hairlineBorder { false };
+    PerState<Color> borders {};
+    double cornerRadius { 0 };
+
+private:
+    template <class T> StyleRow& put(PerState<T>& cells, unsigned states, const T& value)
+    {
+        for (std::size_t i = 0; i < kRQButtonVisualStateCount; ++i) {
+            if (states & (1U << i))
+                cells[i] = value;
+        }
+        return *this;
+    }
+};
+
+// The 46 styles as the kit defines them: one row each, cells as in the style table.
+std::vector<StyleRow> styleTable()
+{
+    using namespace RQColor;
+    const Color white = whiteColor(), black = blackColor();
+    const Color black100 = tavoBlack100(), black80 = tavoBlack80(), black60 = tavoBlack60(), black40 = tavoBlack40();
+    const Color grey120 = tavoGrey120(), grey80 = tavoGrey80(), grey40 = tavoGrey40(), grey20 = tavoGrey20();
+    const Color blue100 = tavoAccentBlue100(), blue120 = tavoAccentBlue120();
+    auto pattern = [](const char* name) { return Color::patternImage(platform::Image::named(name)); };
+    auto glossy = [&](unsigned style, const Color& fill) {
+        return StyleRow(style)
+            .title(N, white)
+            .font(RQFont::boldSystemFont21())
+            .fill(kEvery, fill)
+            .gradient(N | S | D | DS, black.withAlpha(0), black.withAlpha(0.25), 8)
+            .gradient(H | SH, white.withAlpha(0.4), white.withAlpha(0.1), 8)
+            .border(1, N, black.withAlpha(0.8))
+            .corners(8)
+            .titleShadow(black.withAlpha(0.6))
+            .shadowOffset(0, -1);
+    };
+    auto segment = [&](unsigned style, const Color& title, const Color& selected, const Color& border,
+                       const Color& selectedBorder) {
+        return StyleRow(style)
+            .title(N, title)
+            .title(S | SH, white)
+            .font(RQFont::narrowNews10())
+            .fill(S | SH | DS, selected)
+            .gradient(N | D, white.withAlpha(0.04), black.withAlpha(0.04), 3)
+            .gradient(H | SH, white.withAlpha(0.4), white.withAlpha(0.1), 3)
+            .hairline(N | D | DS, border)
+            .hairline(S, selectedBorder)
+            .corners(3);
+    };
+    return {
+        StyleRow(1).title(N, white).title(D | DS, white.withAlpha(0.6)).font(RQFont::narrowMedium16())
+            .fill(N | S, black100).fill(H | SH, black80).fill(D | DS, black100.withAlpha(0.2))
+            .hairline(N, black100).hairline(D | DS, black100.withAlpha(0.2)).corners(2),
+        StyleRow(2).title(N, black60).title(D | DS, black60.withAlpha(0.4)).font(RQFont::narrowMedium16())
+            .fill(N | S, white).fill(H | SH, grey20).fill(D | DS, white.withAlpha(0.4))
+            .hairline(N, black40).hairline(D | DS, black40.withAlpha(0.4)).corners(2),
+        StyleRow(3).title(N, white).font(RQFont::narrowMedium16())
+            .fill(N | S, blue100).fill(H | SH, blue120).fill(D | DS, blue100.withAlpha(0.2))
+            .hairline(N, blue120).hairline(D | DS, blue120.withAlpha(0.2)).corners(2),
+        segment(4, black80, blue100, grey120, blue120),
+        segment(5, grey80, blue100.withAlpha(0.5), grey80, blue120.withAlpha(0.5)),
+        StyleRow(6).title(N, black60).font(RQFont::news10()).fill(N | S | D | DS, grey40).fill(H | SH, grey80)
+            .hairline(N, grey80).corners(2),
+        StyleRow(7).title(N, blue100).font(RQFont::book12()).titleShadow(white).shadowOffset(0, 1),
+        StyleRow(8),
+        StyleRow(9).title(N, black40).title(H, black60).font(RQFont::boldSystemFont12()).insets(0, 5, 0, 0),
+        StyleRow(10).title(N, white).title(H, black40).title(D | DS, white.withAlpha(0.6)).font(RQFont::narrowNews16())
+            .insets(1, 40, 0, 0).picture(N, { "facebook_btn.png", 42, 2 }),
+        StyleRow(11).title(N, blue100).font(RQFont::narrowMedium11()).titleShadow(white).shadowOffset(0, 1),
+        StyleRow(12).title(N, grey80).title(H, blue100).font(RQFont::narrowNews16()).fill(kEvery, black100)
+            .insets(0, 0, 0, 54),
+        StyleRow(13).title(N, black40).title(H, blue100).font(RQFont::helveticaNeue10()),
+        StyleRow(14),
+        StyleRow(15).title(N | H, black80).title(D, black40).font(RQFont::navBarButtonText())
+            .fill(N, clearColor()).fill(H | S, grey20),
+        StyleRow(16).title(N | H, blue100).title(D, black40).font(RQFont::navBarButtonText())
+            .fill(N, clearColor()).fill(H | S, grey20),
+        StyleRow(17),
+        StyleRow(18).title(N, grey20).font(RQFont::narrowNews11()).insets(25, 2, 0, 2),
+        StyleRow(19).title(N, grey80).font(RQFont::narrowNews10()).insets(2, 0, 0, 0)
+            .picture(N, { "forgot_password_box.png", 3, 3 }),
+        StyleRow(20).title(N, black).font(RQFont::book10()),
+        StyleRow(21).title(N, pattern("magic_button_text_pattern_up.png"))
+            .title(H, pattern("magic_button_text_pattern_down.png")).font(RQFont::narrowNews16())
+            .picture(N, { "magic_login_button_up.png", 8, 0 }).picture(H, { "magic_login_button_down.png", 8, 0 }),
+        StyleRow(22).title(N, pattern("magic_button_text_pattern_up.png"))
+            .title(H, pattern("magic_button_text_pattern_down.png")).font(RQFont::narrowNews16())
+            .picture(N, { "magic_register_button_up.png", 2, 0 }).picture(H, { "magic_register_button_down.png", 2, 0 }),
+        StyleRow(23).title(N, white).font(RQFont::boldSystemFont12()).insets(2, 7, 0, 0),
+        StyleRow(24).title(N, blue100).title(H, black100).font(RQFont::narrowMedium10()),
+        StyleRow(25).title(N, grey80).title(H, white).font(RQFont::narrowNews16()).fill(H, blue100).insets(0, 15, 0, 0),
+        StyleRow(26).title(N, blue100).title(H, blue120).font(RQFont::narrowNews12()).shadowOffset(0, 1),
+        StyleRow(27).title(N, black80).title(H, black60).font(RQFont::narrowNews16()),
+        StyleRow(28).title(N, black40).title(H, blue100).font(RQFont::narrowMedium10()),
+        StyleRow(29).title(N | H | SH, black80).font(RQFont::narrowNews13()).fill(H | SH, grey20),
+        StyleRow(30).title(N, grey80).title(H, white).insets(0, 5, 0, 0),
+        StyleRow(31).title(N, grey40).border(1, N, black60).corners(3),
+        StyleRow(32).font(RQFont::news10()),
+        StyleRow(33).title(N, white).font(RQFont::book10()).border(1, N, blue100).border(1, H, blue120).corners(3),
+        StyleRow(34).title(N | H, black100).font(RQFont::narrowNews10()).fill(N | H, tavoEmployeeYellowColor()),
+        StyleRow(35).title(N, black60).font(RQFont::narrowNews12()).border(1, N, black60).corners(2),
+        StyleRow(36).title(N | H, white).font(RQFont::narrowMedium16()).corners(2).insets(1, 42, 0, 8)
+            .picture(N, { "text_invite_btn.png", 42, 2 }).picture(H, { "text_invite_btn_down.png", 42, 2 }),
+        StyleRow(37).title(N | H, white).font(RQFont::narrowMedium16()).corners(2).insets(1, 42, 0, 8)
+            .picture(N, { "email_invite_btn.png", 42, 2 }).picture(H, { "email_invite_btn_down.png", 42, 2 }),
+        StyleRow(38).title(N | S, blue100).title(H | SH, blue120).font(RQFont::h5()),
+        StyleRow(39).title(N, black60).font(RQFont::buttonText()).fill(N, white).fill(H | S, grey20),
+        glossy(40, greenColor()),
+        StyleRow(41).title(N, white).font(RQFont::boldSystemFont15()).fill(N | S | D | DS, grey80).fill(H | SH, black40)
+            .hairline(N, black40).corners(3).shadowOffset(0, 1),
+        glossy(42, blue100),
+        glossy(43, redColor()),
+        StyleRow(44).picture(N, { "map_button_up.png" }).picture(H, { "map_button_down.png" }),
+        StyleRow(45).title(N, black100).title(H, white).font(RQFont::narrowMedium15())
+            .fill(N | S | D | DS, grey40).fill(H | SH, black100).corners(2).insets(0, 0, 1, 0),
+        StyleRow(46),
+    };
+}
+
+void expectPicture(const std::shared_ptr<const platform::Image>& shown, const std::optional<Picture>& expected)
+{
+    if (!expected) {
+        EXPECT_FALSE(shown);
+        return;
+    }
+    SCOPED_TRACE(expected->name);
+    auto named = platform::Image::named(expected->name);
+    ASSERT_TRUE(named);
+    ASSERT_TRUE(shown);
+    EXPECT_EQ(shown->size(), named->size());
+    if (expected->leftCap == 0 && expected->topCap == 0) {
+        EXPECT_EQ(shown, named) << "the picture as it is";
+        return;
+    }
+    // Stretched from its caps: the left and top caps as given, the rest of the picture but one
+    // stretching pixel as the right and bottom caps.
+    const EdgeInsets caps = shown->capInsets();
+    EXPECT_TRUE(shown->isResizable());
+    EXPECT_EQ(caps.left, expected->leftCap);
+    EXPECT_EQ(caps.top, expected->topCap);
+    const double pixel = 1 / shown->scale();
+    EXPECT_DOUBLE_EQ(named->size().width - caps.left - caps.right, expected->leftCap > 0 ? pixel : named->size().width);
+    EXPECT_DOUBLE_EQ(named->size().height - caps.top - caps.bottom, expected->topCap > 0 ? pixel : named->size().height);
+}
+
+} // namespace
+
+TEST_F(RQButtonTest, EveryStyleShowsTheValuesOfItsRow)
+{
+    const auto table = styleTable();
+    ASSERT_EQ(table.size(), 46U);
+    const Rect bounds { 0, 0, 120, 42 };
+    for (std::size_t i = 0; i < table.size(); ++i) {
+        const StyleRow& row = table[i];
+        ASSERT_EQ(row.style, i + 1) << "one row per style, in order";
+        SCOPED_TRACE("style " + std::to_string(row.style));
+        auto button = RQButton::buttonWithStyle(row.style);
+        button->setFrame(bounds);
+
+        for (std::size_t s = 0; s < kRQButtonVisualStateCount; ++s) {
+            SCOPED_TRACE("state " + std::to_string(s));
+            // A state without a title colour of its own shows the normal one.
+            EXPECT_EQ(button->titleColorForState(kControlStates[s]), row.titleColors[s] ? row.titleColors[s] : row.titleColors[0]);
+            EXPECT_EQ(button->backgroundColor(kAllStates[s]), row.backgrounds[s]);
+            EXPECT_EQ(button->borderColor(kAllStates[s]), row.borders[s]);
+            const auto& gradient = button->gradient(kAllStates[s]);
+            ASSERT_EQ(bool(gradient), bool(row.gradients[s]));
+            if (gradient) {
+                const Gradient& expected = *row.gradients[s];
+                EXPECT_EQ(gradient->colors(), (std::vector<Color> { expected.top, expected.bottom }));
+                EXPECT_EQ(gradient->cornerRadius(), expected.cornerRadius);
+                EXPECT_EQ(gradient->frame(), bounds.insetBy(1, 1)) << "the bounds less a point on every side";
+            }
+        }
+        EXPECT_EQ(button->titleLabel()->font(), row.titleFont.value_or(platform::Button::defaultTitleFont()));
+        // No row gives a touched title shadow or picture of its own: touched, the normal one shows.
+        EXPECT_EQ(button->titleShadowColorForState(ControlState::Normal), row.shadowColor);
+        EXPECT_EQ(button->titleShadowColorForState(ControlState::Highlighted), row.shadowColor);
+        EXPECT_EQ(button->titleLabel()->shadowOffset(), row.titleShadowOffset);
+        EXPECT_EQ(button->titleEdgeInsets(), row.titleInsets);
+        expectPicture(button->backgroundImageForState(ControlState::Normal), row.normalPicture);
+        expectPicture(button->backgroundImageForState(ControlState::Highlighted),
+            row.touchedPicture ? row.touchedPicture : row.normalPicture);
+        EXPECT_EQ(button->layer()->cornerRadius(), row.cornerRadius);
+        EXPECT_DOUBLE_EQ(button->layer()->borderWidth(),
+            row.hairlineBorder ? 1 / platform::Screen::main().scale() : row.borderPoints);
+    }
 }

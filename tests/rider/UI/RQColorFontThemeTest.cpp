@@ -16,6 +16,11 @@ using namespace rider;
 namespace {
 
 platform::Font brand(std::string_view face, double size) { return RQFont::directFontWithName(face, size); }
+// The main family of the brand faces, which also draws the kit's system faces.
+platform::Font uiFace(double size, platform::FontWeight weight = platform::FontWeight::Regular, bool italic = false)
+{
+    return platform::Font(RQFont::h1().family(), size, weight, italic);
+}
 
 } // namespace
 
@@ -57,7 +62,7 @@ TEST_F(RQColorFontThemeTest, ColoursAreTheirComponentsOverTwoHundredFiftyFive)
     EXPECT_NE(RQColor::tavoEmployeeYellowColor(), platform::Color::rgb(1, 192 / 255.0, 0));
 }
 
-TEST_F(RQColorFontThemeTest, BrandFacesForMostLanguagesSystemFacesForThoseTheBrandLacks)
+TEST_F(RQColorFontThemeTest, BrandFacesForMostLanguagesPlainerFacesOfTheFamilyForThoseTheBrandLacks)
 {
     struct Case {
         const char* language;
@@ -68,12 +73,12 @@ TEST_F(RQColorFontThemeTest, BrandFacesForMostLanguagesSystemFacesForThoseTheBra
         { "en", &RQFont::h1, brand(kRQFontNarrowMedium, 17) },
         { "en", &RQFont::navBarText, brand(kRQFontBook, 17) },
         { "en", &RQFont::h4, brand(kRQFontSecondMedium, 12) },
-        { "pl", &RQFont::h1, platform::Font::named("HelveticaNeue-Bold", 17) },
-        { "pl", &RQFont::navBarText, platform::Font::named("HelveticaNeue-Light", 17) },
+        { "pl", &RQFont::h1, uiFace(17, platform::FontWeight::Bold) },
+        { "pl", &RQFont::navBarText, uiFace(17, platform::FontWeight::Light) },
         { "pl", &RQFont::h4, brand(kRQFontSecondMedium, 12) },
         { "pl", [] { return RQFont::narrowBookWithFontSize(10); }, brand(kRQFontNarrowBook, 10) },
-        { "cs-CZ", &RQFont::h3, platform::Font::named("HelveticaNeue-Medium", 13) },
-        { "vi", &RQFont::condensedNews76, platform::Font::named("HelveticaNeue-CondensedBold", 76) },
+        { "cs-CZ", &RQFont::h3, uiFace(13, platform::FontWeight::Medium) },
+        { "vi", &RQFont::condensedNews76, uiFace(76, platform::FontWeight::Bold) },
         { "fr", &RQFont::ultraItalic30, brand(kRQFontUltraItalic, 30) },
     };
     for (const auto& c : cases) {
@@ -89,9 +94,53 @@ TEST_F(RQColorFontThemeTest, TheScaleFactorAppliesToTheLookupOnly)
     preferLanguage("en");
     RQFont::setScaleFactor(1.5);
     EXPECT_EQ(RQFont::book10(), brand(kRQFontBook, 15));
-    EXPECT_EQ(RQFont::boldSystemFont12(), platform::Font::boldSystem(12));
+    EXPECT_EQ(RQFont::boldSystemFont12(), uiFace(12, platform::FontWeight::Bold));
     EXPECT_EQ(RQFont::narrowBookWithFontSize(10), brand(kRQFontNarrowBook, 10));
-    EXPECT_EQ(RQFont::helveticaNeue8andahalf(), platform::Font::named("HelveticaNeue", 12.75));
+    EXPECT_EQ(RQFont::helveticaNeue8andahalf(), uiFace(12.75));
+}
+
+TEST_F(RQColorFontThemeTest, SystemFacesAreDrawnInTheBrandsMainFamily)
+{
+    using W = platform::FontWeight;
+    struct Case {
+        const char* name;
+        std::function<platform::Font()> font;
+        platform::Font expected;
+    };
+    const Case cases[] = {
+        { "systemFont10", &RQFont::systemFont10, uiFace(10) },
+        { "systemFont12", &RQFont::systemFont12, uiFace(12) },
+        { "boldSystemFont12", &RQFont::boldSystemFont12, uiFace(12, W::Bold) },
+        { "boldSystemFont15", &RQFont::boldSystemFont15, uiFace(15, W::Bold) },
+        { "boldSystemFont16", &RQFont::boldSystemFont16, uiFace(16, W::Bold) },
+        { "boldSystemFont18", &RQFont::boldSystemFont18, uiFace(18, W::Bold) },
+        { "boldSystemFont21", &RQFont::boldSystemFont21, uiFace(21, W::Bold) },
+        { "boldSystemFont72", &RQFont::boldSystemFont72, uiFace(72, W::Bold) },
+        { "helveticaNeue7", &RQFont::helveticaNeue7, uiFace(7) },
+        { "helveticaNeue8", &RQFont::helveticaNeue8, uiFace(8) },
+        { "helveticaNeue8andahalf", &RQFont::helveticaNeue8andahalf, uiFace(8.5) },
+        { "helveticaNeue9", &RQFont::helveticaNeue9, uiFace(9) },
+        { "helveticaNeue10", &RQFont::helveticaNeue10, uiFace(10) },
+        { "helveticaNeue11", &RQFont::helveticaNeue11, uiFace(11) },
+        { "helveticaNeue13", &RQFont::helveticaNeue13, uiFace(13) },
+        { "helveticaNeue16", &RQFont::helveticaNeue16, uiFace(16) },
+        { "helveticaNeueBold9", &RQFont::helveticaNeueBold9, uiFace(9, W::Bold) },
+        { "helveticaNeueBold12", &RQFont::helveticaNeueBold12, uiFace(12, W::Bold) },
+        { "helveticaNeueBold18", &RQFont::helveticaNeueBold18, uiFace(18, W::Bold) },
+        { "helveticaNeueMedium9", &RQFont::helveticaNeueMedium9, uiFace(9, W::Medium) },
+        { "helveticaNeueMedium10", &RQFont::helveticaNeueMedium10, uiFace(10, W::Medium) },
+        { "the spaced family name", [] { return RQFont::directFontWithName("Helvetica Neue-LightItalic", 14); },
+            uiFace(14, W::Light, true) },
+    };
+    preferLanguage("en");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(c.font(), c.expected);
+    }
+    EXPECT_EQ(uiFace(12).family(), "Inter");
+    EXPECT_TRUE(platform::Font::isFamilyAvailable("Inter")) << "drawn as named, not substituted";
+    // A face the table does not name keeps its own family.
+    EXPECT_EQ(RQFont::directFontWithName("Courier-Bold", 12).family(), "Courier");
 }
 
 TEST_F(RQColorFontThemeTest, TheBrandFacesAreInstalled)

@@ -2,6 +2,7 @@
 #include "rider/UI/RQSpinnerView.h"
 
 #include "KitWindowTest.h"
+#include "MissingPictures.h"
 #include "support/Snapshots.h"
 
 #include "rider/UI/RQColor.h"
@@ -157,6 +158,21 @@ TEST_F(RQLoadingViewTest, LooksOfTheThreeStyles)
         auto loading = RQLoadingView::create(content->bounds(), c.style, c.text, true);
         content->addSubview(loading);
         tavo::test::expectLooksLike(*platform::Renderer::renderView(*content), snapshotFolder(), c.file);
+    }
+}
+
+TEST_F(RQLoadingViewTest, MissingPicturesLeaveTheirPlacesEmpty)
+{
+    tavo::test::loseAllPictures(dataDir());
+    for (int style : { RQLoadingView::kStyleSpinner, RQLoadingView::kStyleSuccess, RQLoadingView::kStyleFailure }) {
+        SCOPED_TRACE(style);
+        auto loading = RQLoadingView::create(kArea, style, "Loading", true);
+        window().addSubview(loading);
+        EXPECT_FALSE(loading->panelView()->image());
+        EXPECT_EQ(loading->textLabel()->text(), "LOADING") << "the message still shows";
+        EXPECT_GT(loading->panelView()->frame().width(), 0);
+        EXPECT_TRUE(platform::Renderer::renderView(*loading));
+        loading->removeFromSuperview();
     }
 }
 

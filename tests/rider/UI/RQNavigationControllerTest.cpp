@@ -1,9 +1,14 @@
 #include "rider/UI/RQNavigationController.h"
 #include "rider/UI/RQViewController.h"
 
+#include "KitSnapshots.h"
 #include "support/PlatformTest.h"
+#include "support/Snapshots.h"
 
+#include "platform/graphics/Image.h"
 #include "platform/ui/ImageView.h"
+#include "platform/ui/Renderer.h"
+#include "rider/UI/RQTitleBar.h"
 #include "platform/ui/Window.h"
 
 #include <gtest/gtest.h>
@@ -108,6 +113,36 @@ TEST_F(NavigationTest, PoppingBackToAPlainScreenSlidesOutAndDropsTheBackground)
     settle(RQNavigationController::kHandOverDuration);
     EXPECT_FALSE(profile->view()->superview());
     EXPECT_EQ(profile->view()->frame().x(), 320);
+}
+
+TEST_F(NavigationTest, TheBackgroundIsTheProfilePictureUnderTheKitsNoise)
+{
+    auto menu = std::make_shared<platform::ViewController>();
+    auto navigation = show(menu, RQNavigationController::kBackgroundPicture);
+    auto profile = std::make_shared<SlidingScreen>();
+    navigation->pushViewController(profile, Animated::No);
+
+    auto expectNoisyPicture = [](const platform::ImageView& background) {
+        EXPECT_EQ(background.image(), platform::Image::named("bg_profile"));
+        ASSERT_EQ(background.subviews().size(), 1U) << "the noise";
+        const auto& noise = *background.subviews().front();
+        EXPECT_EQ(noise.frame(), background.bounds());
+        EXPECT_EQ(noise.backgroundColor().pattern, platform::Image::named("pattern_noise"));
+        EXPECT_EQ(noise.autoresizingMask(),
+            platform::AutoresizingMask::FlexibleWidth | platform::AutoresizingMask::FlexibleHeight);
+    };
+    // While it slides in, the pushed screen carries a background of its own.
+    auto temporary = std::dynamic_pointer_cast<platform::ImageView>(profile->view()->subviews().front());
+    ASSERT_TRUE(temporary);
+    expectNoisyPicture(*temporary);
+
+    settle(RQNavigationController::kHandOverDuration);
+    ASSERT_TRUE(navigation->backgroundImageView());
+    expectNoisyPicture(*navigation->backgroundImageView());
+    profile->titleBar()->setTitle("Profile", false);
+    window->layoutIfNeeded();
+    tavo::test::expectLooksLike(
+        *platform::Renderer::renderView(*window), tavo::test::kitSnapshots(), "navigation_background.png");
 }
 
 TEST_F(NavigationTest, WithoutBackgroundSchemaNoPictureIsInstalled)

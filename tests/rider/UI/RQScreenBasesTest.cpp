@@ -14,6 +14,7 @@
 #include "platform/ui/Label.h"
 #include "platform/ui/Renderer.h"
 #include "platform/ui/NavigationController.h"
+#include "platform/ui/Screen.h"
 #include "platform/ui/Window.h"
 
 #include <gtest/gtest.h>
@@ -141,6 +142,33 @@ TEST_F(ScreenBasesTest, TheTitleBarSpansTheTopAndFollowsItsHiddenState)
     screen->view()->addSubview(platform::View::create());
     screen->viewWillAppear(false);
     EXPECT_EQ(screen->view()->subviews().back(), bar) << "brought to the front on appearance";
+}
+
+TEST_F(ScreenBasesTest, TheBarIsLaidOutForTheWidthOfTheScreensView)
+{
+    for (platform::Size size : { platform::Screen::kSize320x568, platform::Screen::kSize414x736 }) {
+        SCOPED_TRACE(size.width);
+        platform::Screen::main().setSize(size);
+        window = platform::Window::create();
+        auto screen = std::make_shared<NamedScreen>();
+        show(screen);
+        window->layoutIfNeeded();
+        auto bar = screen->titleBar();
+        EXPECT_EQ(bar->frame().width(), size.width);
+        EXPECT_EQ(bar->rightButton()->frame().maxX(), size.width) << "the right button at the right edge";
+        EXPECT_EQ(bar->titleLabel()->frame().width(), size.width - 128);
+    }
+
+    // The screen changes size under a loaded screen: the window and the view follow, and so do
+    // the bar's parts.
+    platform::Screen::main().setSize(platform::Screen::kSize375x667);
+    window->setFrame(platform::Screen::main().bounds());
+    window->layoutIfNeeded();
+    auto bar = std::dynamic_pointer_cast<NamedScreen>(window->rootViewController())->titleBar();
+    EXPECT_EQ(bar->frame().width(), 375);
+    EXPECT_EQ(bar->rightButton()->frame().maxX(), 375);
+    EXPECT_EQ(bar->titleLabel()->frame().width(), 375 - 128);
+    EXPECT_NEAR(bar->subviews()[1]->frame().midX(), 375 / 2.0, 0.5) << "the logo in the middle";
 }
 
 TEST_F(ScreenBasesTest, APushedKitScreenContinuesTheBarOfTheKitScreenBelow)

@@ -1,4 +1,5 @@
 #include "rider/UI/RQSwitch.h"
+#include "rider/UI/RQFont.h"
 
 #include "KitWindowTest.h"
 #include "support/Snapshots.h"
@@ -67,17 +68,19 @@ protected:
 TEST_F(RQSwitchTest, SizesToTheLongerCaptionAndKeepsItsRightEdge)
 {
     auto control = addSwitch();
-    const double offWidth = platform::TextLayout::measure("OFF", platform::Font::boldSystem(12)).width;
+    const double offWidth = platform::TextLayout::measure("OFF", rider::RQFont::boldSystemFont12()).width;
     EXPECT_EQ(control->offText(), "OFF") << "the localized caption, upper-cased";
-    EXPECT_EQ(control->frame().width(), std::ceil(offWidth) + 36) << "labels fit to whole points";
+    // Labels fit to whole device pixels (half points on a screen of scale 2).
+    auto pixels = [](double width) { return std::ceil(width * 2) / 2; };
+    EXPECT_EQ(control->frame().width(), pixels(offWidth) + 36);
     EXPECT_DOUBLE_EQ(control->frame().maxX(), 165) << "created 65 wide at x 100";
     EXPECT_DOUBLE_EQ(control->frame().height(), 31);
     EXPECT_TRUE(control->isOn());
     EXPECT_DOUBLE_EQ(control->handleFrame().maxX(), control->frame().width()) << "on: the handle at the right end";
 
     control->setOnText("AUTOMATIC");
-    const double onWidth = platform::TextLayout::measure("AUTOMATIC", platform::Font::boldSystem(12)).width;
-    EXPECT_EQ(control->frame().width(), std::ceil(onWidth) + 36);
+    const double onWidth = platform::TextLayout::measure("AUTOMATIC", rider::RQFont::boldSystemFont12()).width;
+    EXPECT_EQ(control->frame().width(), pixels(onWidth) + 36);
     EXPECT_DOUBLE_EQ(control->frame().maxX(), 165);
     EXPECT_DOUBLE_EQ(control->handleFrame().maxX(), control->frame().width()) << "the state is re-applied";
     EXPECT_NEAR(control->onBackgroundWidth(), control->handleFrame().midX(), 1e-4) << "blue up to the handle's middle";

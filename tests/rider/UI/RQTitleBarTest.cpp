@@ -72,6 +72,45 @@ TEST_F(RQTitleBarTest, ANewBarIsEmptyAndKeepsTheLayoutOfItsFirstWidth)
     EXPECT_EQ(bar->titleLabel()->frame().width(), 192);
     const auto& line = bar->subviews().front();
     EXPECT_EQ(line->frame(), platform::Rect(0, 64, 400, RQTitleBar::shadowHeight()));
+    EXPECT_EQ(bar->partsWidth(), 320);
+
+    // Laid out anew for the stretched width, as a screen does for its view's width.
+    bar->layOutPartsForWidth(400);
+    EXPECT_EQ(bar->partsWidth(), 400);
+    EXPECT_EQ(bar->leftButton()->frame(), platform::Rect(0, 20, 60, 44));
+    EXPECT_EQ(bar->rightButton()->frame(), platform::Rect(340, 20, 60, 44));
+    EXPECT_EQ(bar->titleLabel()->frame().width(), 272);
+}
+
+TEST_F(RQTitleBarTest, ItsPartsAreLaidOutByTheWidthItIsMadeWith)
+{
+    auto sheet = platform::View::create({ 0, 0, 414, 2 * (RQTitleBar::height() + 8) });
+    sheet->setBackgroundColor(rider::RQColor::tavoGrey40());
+    double y = 0;
+    for (double width : { 320.0, 414.0 }) {
+        SCOPED_TRACE(width);
+        auto bar = RQTitleBar::create({ 0, y, width, 0 });
+        sheet->addSubview(bar);
+        sheet->layoutIfNeeded();
+        EXPECT_EQ(bar->leftButton()->frame(), platform::Rect(0, 20, 60, 44));
+        EXPECT_EQ(bar->rightButton()->frame(), platform::Rect(width - 60, 20, 60, 44)) << "at the right edge";
+        const platform::Rect title = bar->titleLabel()->frame();
+        EXPECT_EQ(title.x(), 64);
+        EXPECT_EQ(title.width(), width - 128) << "centred between the buttons";
+        const platform::Rect logo = bar->subviews()[1]->frame();
+        ASSERT_GT(logo.width(), 0) << "the logo picture";
+        EXPECT_NEAR(logo.midX(), width / 2, 0.5) << "centred";
+        EXPECT_NEAR(logo.midY(), (RQTitleBar::height() + 20) / 2, 0.5) << "in the middle below the status bar";
+        EXPECT_EQ(bar->subviews().front()->frame().width(), width) << "the bottom line";
+
+        bar->setShowTavoLogo(true, false);
+        bar->leftButton()->setTitle("BACK", Normal);
+        bar->setLeftButtonVisible(true);
+        bar->rightButton()->setTitle("DONE", Normal);
+        bar->setRightButtonVisible(true);
+        y += RQTitleBar::height() + 8;
+    }
+    tavo::test::expectLooksLike(*platform::Renderer::renderView(*sheet), snapshotFolder(), "titlebar_widths.png");
 }
 
 TEST_F(RQTitleBarTest, AnAnimatedTitleChangeFadesTheOldTitleOutBeforeTheNewOneIn)

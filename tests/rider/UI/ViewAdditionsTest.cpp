@@ -11,9 +11,12 @@
 #include "platform/ui/Layer.h"
 #include "platform/ui/LayerAnimation.h"
 #include "platform/ui/Screen.h"
+#include "platform/ui/Transaction.h"
 #include "platform/ui/View.h"
 
 #include <gtest/gtest.h>
+
+#include <stdexcept>
 
 namespace {
 
@@ -198,6 +201,26 @@ TEST_F(ViewAdditionsTest, SizingToFitKeepsTheOtherDimension)
     rider::sizeHeightToFit(*label);
     EXPECT_EQ(label->frame().width(), 300);
     EXPECT_LT(label->frame().height(), 60);
+}
+
+TEST_F(ViewAdditionsTest, ChangesWithoutImplicitAnimationTakeEffectAtOnce)
+{
+    auto parent = platform::Layer::create();
+    auto layer = platform::Layer::create();
+    parent->addSublayer(layer);
+    rider::withoutImplicitAnimation([&] { layer->setOpacity(0.25); });
+    EXPECT_EQ(layer->opacity(), 0.25);
+    EXPECT_FALSE(layer->hasAnimations());
+
+    // A change that throws still closes its transaction: later changes animate again.
+    EXPECT_THROW(rider::withoutImplicitAnimation([&] {
+        layer->setOpacity(0.5);
+        throw std::runtime_error("interrupted");
+    }),
+        std::runtime_error);
+    EXPECT_EQ(platform::Transaction::depthForTesting(), 0);
+    layer->setOpacity(1);
+    EXPECT_TRUE(layer->animationForKey("opacity")) << "implicit animations are back";
 }
 
 } // namespace
