@@ -78,8 +78,8 @@ TEST_F(RQRewardsProfileTest, Tables)
 TEST_F(RQRewardsProfileTest, FlagsGivenAsNumbersReadAsBooleans)
 {
     struct Case {
-        const char* enrolled;
-        const char* enabled;
+        const char* enrolledJSON;
+        const char* enabledJSON;
         bool read;
         std::uint32_t enrollmentStatus;
         bool storedEnabled;
@@ -104,8 +104,8 @@ TEST_F(RQRewardsProfileTest, FlagsGivenAsNumbersReadAsBooleans)
         { "1", R"("1")", false, 0, false, false },
     };
     for (const auto& c : cases) {
-        const std::string text = std::string(R"({"eligibleFor": "B", "enrolled": )") + c.enrolled
-            + R"(, "enabled": )" + c.enabled + "}";
+        const std::string text = std::string(R"({"eligibleFor": "B", "enrolled": )") + c.enrolledJSON
+            + R"(, "enabled": )" + c.enabledJSON + "}";
         SCOPED_TRACE(text);
         auto profile = rewards(text.c_str());
         ASSERT_EQ(profile != nullptr, c.read);
