@@ -66,6 +66,11 @@ icu::Locale icuLocale(std::string_view identifier)
     return icu::Locale(id.c_str());
 }
 
+icu::UnicodeString fromUtf8(std::string_view text)
+{
+    return icu::UnicodeString::fromUTF8(icu::StringPiece(text.data(), static_cast<int32_t>(text.size())));
+}
+
 std::string toUtf8(const icu::UnicodeString& text)
 {
     std::string out;
@@ -191,9 +196,12 @@ std::optional<std::string> Locale::localizedStringForCountryCode(std::string_vie
 
 std::string Locale::uppercaseString(std::string_view text) const
 {
-    auto unicode = icu::UnicodeString::fromUTF8(icu::StringPiece(text.data(), static_cast<int32_t>(text.size())));
-    unicode.toUpper(icuLocale(m_identifier));
-    return toUtf8(unicode);
+    return toUtf8(fromUtf8(text).toUpper(icuLocale(m_identifier)));
+}
+
+std::string Locale::lowercaseString(std::string_view text) const
+{
+    return toUtf8(fromUtf8(text).toLower(icuLocale(m_identifier)));
 }
 
 std::vector<std::string> Locale::preferredLanguages()

@@ -42,9 +42,13 @@ public:
     // language ("French", "Portuguese (Brazil)", "France"); nullopt for a code that is not known.
     std::optional<std::string> localizedStringForLanguageCode(std::string_view code) const;
     std::optional<std::string> localizedStringForCountryCode(std::string_view code) const;
-    // UTF-8 text in capitals by this locale's rules ("straße" gives "STRASSE"; in Turkish "i"
-    // gives "İ"). Invalid bytes become U+FFFD.
+    // UTF-8 text in capitals, or in small letters, by this locale's rules ("josé müller" gives
+    // "JOSÉ MÜLLER", "straße" gives "STRASSE"; in Turkish "i" gives "İ" and "I" gives "ı"). Every
+    // upper- or lower-casing of text that a rider reads goes through these; the machine's own
+    // words (tokens, codes, digests) use the ASCII helpers of AsciiCase.h. Invalid bytes become
+    // U+FFFD.
     std::string uppercaseString(std::string_view text) const;
+    std::string lowercaseString(std::string_view text) const;
 
     bool operator==(const Locale&) const = default;
 

@@ -1,5 +1,7 @@
 #include "platform/foundation/Url.h"
 
+#include "platform/foundation/AsciiCase.h"
+
 #include <curl/curl.h>
 #include <unicode/utf8.h>
 
@@ -470,9 +472,7 @@ bool Url::setScheme(std::string_view scheme)
     if (!parts.scheme || *parts.scheme != scheme)
         return false;
     Url changed = *this;
-    changed.m_scheme.clear();
-    for (char c : scheme)
-        changed.m_scheme.push_back(static_cast<char>(std::tolower(static_cast<unsigned char>(c))));
+    changed.m_scheme = asciiLowercase(scheme);
     return adoptIfReadsBack(std::move(changed));
 }
 

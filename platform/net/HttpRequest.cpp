@@ -1,24 +1,15 @@
 #include "platform/net/HttpRequest.h"
 
+#include "platform/foundation/AsciiCase.h"
+
 #include <algorithm>
 
 namespace platform {
 
-namespace {
-
-bool equalsIgnoringCase(std::string_view a, std::string_view b)
-{
-    auto lower = [](char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; };
-    return a.size() == b.size()
-        && std::equal(a.begin(), a.end(), b.begin(), [&](char x, char y) { return lower(x) == lower(y); });
-}
-
-} // namespace
-
 std::optional<std::string> httpHeaderValue(const HttpHeaders& headers, std::string_view name)
 {
     for (const auto& [key, value] : headers) {
-        if (equalsIgnoringCase(key, name))
+        if (equalIgnoringAsciiCase(key, name))
             return value;
     }
     return std::nullopt;
@@ -27,7 +18,7 @@ std::optional<std::string> httpHeaderValue(const HttpHeaders& headers, std::stri
 void setHttpHeader(HttpHeaders& headers, std::string name, std::string value)
 {
     auto first = std::find_if(
-        headers.begin(), headers.end(), [&](const auto& h) { return equalsIgnoringCase(h.first, name); });
+        headers.begin(), headers.end(), [&](const auto& h) { return equalIgnoringAsciiCase(h.first, name); });
     if (first == headers.end()) {
         headers.emplace_back(std::move(name), std::move(value));
         return;
@@ -36,13 +27,13 @@ void setHttpHeader(HttpHeaders& headers, std::string name, std::string value)
     first->second = std::move(value);
     auto index = first - headers.begin();
     headers.erase(std::remove_if(headers.begin() + index + 1, headers.end(),
-                      [&](const auto& h) { return equalsIgnoringCase(h.first, name); }),
+                      [&](const auto& h) { return equalIgnoringAsciiCase(h.first, name); }),
         headers.end());
 }
 
 void removeHttpHeader(HttpHeaders& headers, std::string_view name)
 {
-    std::erase_if(headers, [&](const auto& h) { return equalsIgnoringCase(h.first, name); });
+    std::erase_if(headers, [&](const auto& h) { return equalIgnoringAsciiCase(h.first, name); });
 }
 
 } // namespace platform

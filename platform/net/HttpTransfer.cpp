@@ -2,6 +2,7 @@
 
 #include "platform/net/HttpRequestOperation.h"
 
+#include "platform/foundation/AsciiCase.h"
 #include "platform/foundation/Clock.h"
 
 #include <curl/curl.h>
@@ -157,14 +158,6 @@ private:
     std::unique_ptr<Channel> m_channel;
 };
 
-std::string lowercased(std::string_view s)
-{
-    std::string result(s);
-    std::transform(result.begin(), result.end(), result.begin(),
-        [](char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; });
-    return result;
-}
-
 std::string_view trimmed(std::string_view s)
 {
     auto isSpace = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; };
@@ -178,7 +171,7 @@ std::string_view trimmed(std::string_view s)
 // "Application/JSON; charset=utf-8" -> "application/json".
 std::string mimeType(std::string_view contentType)
 {
-    return lowercased(trimmed(contentType.substr(0, contentType.find(';'))));
+    return asciiLowercase(trimmed(contentType.substr(0, contentType.find(';'))));
 }
 
 // Scheme, host and port of a URL, for telling whether a redirection leaves the server.
@@ -195,7 +188,7 @@ std::optional<std::tuple<std::string, std::string, std::string>> originOf(const 
         curl_free(text);
         return result;
     };
-    return std::tuple { part(CURLUPART_SCHEME, 0), lowercased(part(CURLUPART_HOST, 0)),
+    return std::tuple { part(CURLUPART_SCHEME, 0), asciiLowercase(part(CURLUPART_HOST, 0)),
         part(CURLUPART_PORT, CURLU_DEFAULT_PORT) };
 }
 

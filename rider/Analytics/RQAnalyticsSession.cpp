@@ -1,11 +1,10 @@
 #include "rider/Analytics/RQAnalyticsSession.h"
 
+#include "platform/foundation/AsciiCase.h"
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/Json.h"
 #include "platform/foundation/Uuid.h"
 
-#include <algorithm>
-#include <cctype>
 #include <cmath>
 
 namespace rider {
@@ -14,9 +13,7 @@ namespace {
 
 std::string upperCaseUUID()
 {
-    auto text = platform::uuidString();
-    std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
-    return text;
+    return platform::asciiUppercase(platform::uuidString());
 }
 
 double now() { return platform::Clock::current().secondsSince1970(); }

@@ -1,5 +1,6 @@
 #include "rider/App/RQDeepLinks.h"
 
+#include "platform/foundation/AsciiCase.h"
 #include "platform/foundation/Json.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/Url.h"
@@ -23,16 +24,6 @@ constexpr const char* kDirectionsScheme = "directions";
 constexpr const char* kExternalLocationType = "external";
 constexpr const char* kMyLocation = "my_location";
 
-std::string lowercased(std::string_view text)
-{
-    std::string result(text);
-    for (char& c : result) {
-        if (c >= 'A' && c <= 'Z')
-            c = static_cast<char>(c - 'A' + 'a');
-    }
-    return result;
-}
-
 // The scheme of a URL's text, lower-cased; empty when it has none.
 std::string schemeOf(std::string_view url)
 {
@@ -45,7 +36,7 @@ std::string schemeOf(std::string_view url)
         if (!allowed)
             return {};
     }
-    return lowercased(url.substr(0, colon));
+    return platform::asciiLowercase(url.substr(0, colon));
 }
 
 // The query text: after the first "?", up to the fragment.
@@ -336,7 +327,7 @@ void RQDeepLinkHandler::attemptToHandleTavoURL()
     if (!m_launchTavoURL)
         return;
     auto parameters = RQDeepLinkQueryDictionary(*m_launchTavoURL);
-    auto action = lowercased(valueOrFallback(parameters, "action", "a").value_or(""));
+    auto action = platform::asciiLowercase(valueOrFallback(parameters, "action", "a").value_or(""));
 
     if (action == "applypromo" || action == "ap") {
         if (!riderReady())

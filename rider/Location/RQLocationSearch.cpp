@@ -1,5 +1,6 @@
 #include "rider/Location/RQLocationSearch.h"
 
+#include "platform/foundation/Locale.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/Url.h"
@@ -62,16 +63,11 @@ bool wasCancelled(const RQHttpClientResponse& response)
     return response.error && response.error->is(platform::kURLErrorDomain, platform::kURLErrorCancelled);
 }
 
-std::string lowercase(std::string_view text)
+// Whether a place's text holds the query, both lower-cased by the rider's language.
+bool containsIgnoringCase(const platform::Locale& locale, const std::optional<std::string>& haystack,
+    const std::string& loweredNeedle)
 {
-    std::string out(text);
-    std::transform(out.begin(), out.end(), out.begin(), [](unsigned char c) { return std::tolower(c); });
-    return out;
-}
-
-bool containsIgnoringCase(const std::optional<std::string>& haystack, const std::string& loweredNeedle)
-{
-    return haystack && lowercase(*haystack).find(loweredNeedle) != std::string::npos;
+    return haystack && locale.lowercaseString(*haystack).find(loweredNeedle) != std::string::npos;
 }
 
 bool onlyWhiteSpace(const std::string& text)
@@ -290,9 +286,11 @@ void RQLocationSearch::locationsWithQuery(
     if (query.empty()) {
         list = candidates;
     } else {
-        const std::string needle = lowercase(query);
+        const auto locale = platform::Locale::current();
+        const std::string needle = locale.lowercaseString(query);
         for (const auto& candidate : candidates) {
-            if (containsIgnoringCase(candidate->longAddress(), needle) || containsIgnoringCase(candidate->nickname(), needle))
+            if (containsIgnoringCase(locale, candidate->longAddress(), needle)
+                || containsIgnoringCase(locale, candidate->nickname(), needle))
                 list.push_back(candidate);
         }
     }

@@ -74,13 +74,11 @@ void setListFor(RQLocationSearchResults& results, const std::string& key, RQLoca
         results.setPlaces(std::move(places));
 }
 
+// Whether `haystack` holds `needle`, both lower-cased by the rider's language.
 bool containsIgnoringCase(const std::string& haystack, const std::string& needle)
 {
-    auto lower = [](std::string text) {
-        std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return std::tolower(c); });
-        return text;
-    };
-    return lower(haystack).find(lower(needle)) != std::string::npos;
+    const auto locale = platform::Locale::current();
+    return locale.lowercaseString(haystack).find(locale.lowercaseString(needle)) != std::string::npos;
 }
 
 std::optional<platform::Location> systemLocation(const RQLocation& location)

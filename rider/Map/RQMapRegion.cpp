@@ -2,12 +2,12 @@
 
 #include "rider/Models/JSONSerializationAdditions.h"
 
+#include "platform/foundation/AsciiCase.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/Json.h"
 #include "platform/foundation/Locale.h"
 
 #include <algorithm>
-#include <cctype>
 #include <limits>
 #include <string>
 
@@ -46,9 +46,7 @@ std::shared_ptr<RQMapRegion> RQMapRegion::mapRegionForLocale(const platform::Loc
     if (!table || !table->is_object())
         return region;
 
-    std::string country = locale.countryCode().value_or("");
-    std::transform(country.begin(), country.end(), country.begin(),
-        [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    const std::string country = platform::asciiLowercase(locale.countryCode().value_or(""));
     const auto* entry = country.empty() ? nullptr : platform::jsonFind(*table, country);
     if (!entry || !entry->is_object())
         entry = platform::jsonFind(*table, "default");

@@ -1,5 +1,6 @@
 #include "rider/Models/RQAddress.h"
 
+#include "platform/foundation/AsciiCase.h"
 #include "platform/foundation/Json.h"
 #include "platform/foundation/RegularExpression.h"
 #include "platform/model/ModelClassBuilder.h"
@@ -7,7 +8,6 @@
 
 #include <algorithm>
 #include <array>
-#include <cctype>
 
 namespace rider {
 
@@ -267,9 +267,9 @@ void RQAddress::parseComponents(const platform::Json* response)
 
 std::string RQAddress::formatCountryName(const std::string& country)
 {
-    std::string lower = country;
-    std::transform(lower.begin(), lower.end(), lower.begin(),
-        [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    // Compared letter by letter in ASCII: a locale's rules could turn the "I" of "UNITED" into
+    // another letter.
+    const std::string lower = platform::asciiLowercase(country);
     if (lower == "us" || lower == "usa" || lower == "united states" || lower == "united states of america")
         return "USA";
     return country;

@@ -1,5 +1,6 @@
 #include "rider/Models/RQCity.h"
 
+#include "platform/foundation/AsciiCase.h"
 #include "platform/foundation/Json.h"
 #include "platform/model/ModelClassBuilder.h"
 #include "rider/Models/DictionaryAdditions.h"
@@ -8,23 +9,7 @@
 #include "rider/Models/RQTypeValidationReporter.h"
 #include "rider/Models/RQVehicleView.h"
 
-#include <algorithm>
-#include <cctype>
-
 namespace rider {
-
-namespace {
-
-std::optional<std::string> upperCased(std::optional<std::string> text)
-{
-    // Country codes are ASCII; other bytes stay as they are.
-    if (text)
-        std::transform(
-            text->begin(), text->end(), text->begin(), [](unsigned char c) { return std::toupper(c); });
-    return text;
-}
-
-} // namespace
 
 RQCity::RQCity() = default;
 
@@ -101,7 +86,9 @@ void RQCity::updateWithPingResponse(const platform::Json* city)
     }
     setVehicleViews(std::move(vehicleViews));
 
-    setCountryISO2(upperCased(validatedString(city, "countryIso2", className(), std::nullopt)));
+    // Country codes are ASCII; other bytes stay as they are.
+    auto countryISO2 = validatedString(city, "countryIso2", className(), std::nullopt);
+    setCountryISO2(countryISO2 ? std::optional(platform::asciiUppercase(*countryISO2)) : std::nullopt);
     setCurrencyCode(validatedString(city, "currencyCode", className(), std::nullopt));
     setCityName(validatedString(city, "cityName", className(), std::nullopt));
 

@@ -1,5 +1,6 @@
 #include "rider/Models/RQCountryInfo.h"
 
+#include "platform/foundation/AsciiCase.h"
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/DateFormatter.h"
 #include "platform/foundation/Json.h"
@@ -19,15 +20,6 @@ namespace {
 
 constexpr double kFlagWidth = 16;
 constexpr double kFlagHeight = 14;
-
-std::string lowercased(std::string_view text)
-{
-    std::string out(text);
-    std::transform(out.begin(), out.end(), out.begin(), [](unsigned char c) {
-        return static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
-    });
-    return out;
-}
 
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
@@ -61,7 +53,7 @@ std::optional<double> flagOffset(const std::string& code)
 
 std::shared_ptr<platform::Image> RQCountryInfo::flagForISO2(std::string_view iso2)
 {
-    if (auto offset = flagOffset(lowercased(iso2))) {
+    if (auto offset = flagOffset(platform::asciiLowercase(iso2))) {
         if (auto sprite = platform::Image::named("flags")) {
             // A flag must lie whole inside the sprite: offsets are data, and a cut that runs past
             // the edge would show half a flag or another country's.
@@ -172,7 +164,7 @@ bool RQCardNumberPassesLuhn(std::string_view number)
 
 bool RQCountryUsesPostalCode(std::string_view iso2)
 {
-    auto code = lowercased(iso2);
+    auto code = platform::asciiLowercase(iso2);
     return code == "us" || code == "ca" || code == "gb";
 }
 

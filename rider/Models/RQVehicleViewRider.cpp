@@ -1,5 +1,6 @@
 #include "rider/Models/RQVehicleViewRider.h"
 
+#include "platform/foundation/AsciiCase.h"
 #include "platform/foundation/Json.h"
 #include "platform/model/ModelClass.h"
 #include "platform/model/ModelClassBuilder.h"
@@ -35,13 +36,6 @@ constexpr SpokenName kSpokenNames[] = {
     { "tavoX", "Tavo Ex" },
     { "tavoXL", "Tavo Ex El" },
 };
-
-bool equalIgnoringCase(std::string_view a, std::string_view b)
-{
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](unsigned char x, unsigned char y) {
-        return std::tolower(x) == std::tolower(y);
-    });
-}
 
 // The integer a text starts with, after blanks and an optional sign ("8" gives 8, " 12ab" gives 12,
 // "abc" gives 0); beyond the range of 64 bits the nearest end of it.
@@ -191,7 +185,7 @@ std::string RQVehicleViewRider::voiceOverDescription() const
 {
     const std::string description = shortDescription().value_or("");
     for (const auto& name : kSpokenNames) {
-        if (equalIgnoringCase(description, name.shortDescription))
+        if (platform::equalIgnoringAsciiCase(description, name.shortDescription))
             return name.spoken;
     }
     return description;
@@ -257,9 +251,9 @@ void RQVehicleViewRider::updateWithPingResponse(const platform::Json* vehicleVie
     setConfirmationType(static_cast<std::uint32_t>(RQMappedNumber(*confirmationTypeJSONTransformer(), confirmation)));
 
     const platform::Json* fare = validatedDictionary(vehicleView, "fare", className());
-    std::string fareType = validatedString(fare, "type", className(), std::nullopt).value_or("");
-    std::transform(fareType.begin(), fareType.end(), fareType.begin(), [](unsigned char c) { return std::tolower(c); });
-    setFareType(fareType == "timeanddistance" ? kRQFareTypeTimeAndDistance : kRQFareTypeTimeOrDistance);
+    const std::string fareType = validatedString(fare, "type", className(), std::nullopt).value_or("");
+    setFareType(platform::equalIgnoringAsciiCase(fareType, "timeanddistance") ? kRQFareTypeTimeAndDistance
+                                                                              : kRQFareTypeTimeOrDistance);
     auto fareRate = std::make_shared<RQFareRate>();
     fareRate->updateWithPingResponse(fare);
     setFareRate(std::move(fareRate));

@@ -1,5 +1,6 @@
 #include "rider/Models/StringAdditions.h"
 
+#include "platform/foundation/AsciiCase.h"
 #include "platform/foundation/Json.h"
 #include "rider/Models/RQFareRateLineItem.h"
 
@@ -14,21 +15,6 @@ bool staysUnescaped(unsigned char c)
 {
     return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' || c == '.'
         || c == '_';
-}
-
-bool hasPrefixIgnoringCase(std::string_view text, std::string_view prefix)
-{
-    if (text.size() < prefix.size())
-        return false;
-    for (std::size_t i = 0; i < prefix.size(); ++i) {
-        auto a = static_cast<unsigned char>(text[i]);
-        auto b = static_cast<unsigned char>(prefix[i]);
-        if (a >= 'A' && a <= 'Z')
-            a = static_cast<unsigned char>(a - 'A' + 'a');
-        if (a != b)
-            return false;
-    }
-    return true;
 }
 
 } // namespace
@@ -56,9 +42,8 @@ std::optional<std::string> RQStringByRemovingURLPrefix(std::optional<std::string
     if (!text)
         return std::nullopt;
     std::string_view rest = *text;
-    // Lower-case prefixes; the text is folded while comparing.
     for (std::string_view prefix : { "http://", "https://", "www." }) {
-        if (hasPrefixIgnoringCase(rest, prefix))
+        if (platform::startsWithIgnoringAsciiCase(rest, prefix))
             rest.remove_prefix(prefix.size());
     }
     return std::string(rest);

@@ -1,23 +1,17 @@
 #include "rider/Networking/RQBaseURL.h"
 
+#include "platform/foundation/AsciiCase.h"
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/SharedInstances.h"
 #include "platform/foundation/Url.h"
 #include "rider/Developer/RQDeveloper.h"
 
 #include <algorithm>
-#include <cctype>
 #include <utility>
 
 namespace rider {
 
 namespace {
-
-bool equalIgnoringCase(std::string_view a, std::string_view b)
-{
-    return std::ranges::equal(
-        a, b, [](unsigned char x, unsigned char y) { return std::tolower(x) == std::tolower(y); });
-}
 
 // The endpoint this build talks to, kept with the shared instances so that every test starts at
 // the production endpoint.
@@ -100,7 +94,7 @@ bool RQIsRedirectAcceptableAsBaseURL(std::string_view location, std::string_view
         return true;
     auto current = platform::Url::parse(currentBaseURL);
     return current && current->scheme() == target->scheme()
-        && equalIgnoringCase(current->host(), target->host());
+        && platform::equalIgnoringAsciiCase(current->host(), target->host());
 }
 
 platform::Result<std::string> RQURLForPathBelow(std::string_view base, std::string_view path)

@@ -1,5 +1,6 @@
 #include "rider/Networking/RQDispatchServer.h"
 
+#include "platform/foundation/AsciiCase.h"
 #include "platform/foundation/Json.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/OperationQueue.h"
@@ -14,7 +15,6 @@
 #include "rider/Networking/RQPingResponseDelegate.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cinttypes>
 #include <cstdio>
 #include <stdexcept>
@@ -52,13 +52,6 @@ bool isCaptivePortalError(const platform::Error& error)
 bool isRedirectStatus(int status)
 {
     return status == 301 || status == 302 || status == 303 || status == 307 || status == 308;
-}
-
-std::string lowercased(std::string text)
-{
-    std::ranges::transform(
-        text, text.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return text;
 }
 
 RQLoggedRequest loggedRequest(const RQJSONRequestOperation& op)
@@ -464,7 +457,7 @@ void RQDispatchServer::recordPingDriverExchange(const RQJSONRequestOperation& op
     m_lastTotalRequestTime = platform::Clock::current().millisecondsSince1970() - m_requestStartDate;
     platform::HttpHeaders serverInfo;
     for (const auto& [name, value] : op.response().headers) {
-        if (lowercased(name).starts_with(kServerInfoHeaderPrefix))
+        if (platform::startsWithIgnoringAsciiCase(name, kServerInfoHeaderPrefix))
             serverInfo.emplace_back(name, value);
     }
     m_lastServerInfo.reset();

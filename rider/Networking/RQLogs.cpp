@@ -1,6 +1,7 @@
 #include "rider/Networking/RQLogs.h"
 
 #include "platform/foundation/Application.h"
+#include "platform/foundation/AsciiCase.h"
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/DateFormatter.h"
 #include "platform/foundation/Json.h"
@@ -366,11 +367,6 @@ constexpr FirstLetters secretKeyFirstLetters()
     return letters;
 }
 
-char asciiLower(char c)
-{
-    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-}
-
 bool isSecretKey(std::string_view key)
 {
     static constexpr FirstLetters kFirstLetters = secretKeyFirstLetters();
@@ -385,13 +381,14 @@ bool isSecretKey(std::string_view key)
     constexpr std::size_t kLongestWrittenKey = 2 * kLongestSecretKey;
     if (key.empty() || key.size() > kLongestWrittenKey)
         return false;
-    if (char c = asciiLower(key.front()); c >= 'a' && c <= 'z' && !((kAnyFirstLetter >> (c - 'a')) & 1))
+    if (char c = platform::asciiLowercase(key.front());
+        c >= 'a' && c <= 'z' && !((kAnyFirstLetter >> (c - 'a')) & 1))
         return false;
     char folded[kLongestWrittenKey];
     std::size_t length = 0;
     for (char c : key) {
         if (c != '_' && c != '-')
-            folded[length++] = asciiLower(c);
+            folded[length++] = platform::asciiLowercase(c);
     }
     if (length == 0 || length > kLongestSecretKey)
         return false;
@@ -519,7 +516,7 @@ int hexValue(char c)
 {
     if (c >= '0' && c <= '9')
         return c - '0';
-    c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    c = platform::asciiLowercase(c);
     return c >= 'a' && c <= 'f' ? c - 'a' + 10 : -1;
 }
 

@@ -1,6 +1,7 @@
 #include "rider/Networking/RQPingControllerRider.h"
 
 #include "platform/foundation/Application.h"
+#include "platform/foundation/AsciiCase.h"
 #include "platform/foundation/Json.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/Seam.h"
@@ -43,8 +44,6 @@
 #include "rider/Networking/RQServiceRider.h"
 #include "rider/Models/Request/RQScheduledNotifications.h"
 
-#include <algorithm>
-#include <cctype>
 #include <stdexcept>
 #include <utility>
 
@@ -82,13 +81,6 @@ public:
 private:
     bool m_open { true };
 };
-
-std::string lowercased(std::string text)
-{
-    std::ranges::transform(
-        text, text.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return text;
-}
 
 bool hasToken(const std::optional<std::string>& token)
 {
@@ -487,18 +479,18 @@ bool RQPingControllerRider::isAllowedRedirectURL(const std::string& text)
     auto url = platform::Url::parse(text);
     if (!url)
         return false;
-    const std::string scheme = lowercased(url->scheme());
+    const std::string scheme = platform::asciiLowercase(url->scheme());
     if (scheme == kApplicationScheme)
         return true;
     // Credentials in the URL could dress a foreign host up as ours.
     if (scheme != "https" || url->user() || url->password())
         return false;
-    const std::string host = lowercased(url->host());
+    const std::string host = platform::asciiLowercase(url->host());
     const std::string domain = kServiceDomain;
     if (host == domain || (host.size() > domain.size() && host.ends_with("." + domain)))
         return true;
     auto base = platform::Url::parse(RQBaseURL::sharedInstance()->baseURL());
-    return base && !base->host().empty() && lowercased(base->host()) == host;
+    return base && !base->host().empty() && platform::equalIgnoringAsciiCase(base->host(), host);
 }
 
 void RQPingControllerRider::handlePingResponse(const std::shared_ptr<const platform::Json>& response)

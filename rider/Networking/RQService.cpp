@@ -1,5 +1,6 @@
 #include "rider/Networking/RQService.h"
 
+#include "platform/foundation/AsciiCase.h"
 #include "platform/foundation/Json.h"
 #include "platform/foundation/OperationQueue.h"
 #include "platform/foundation/RunLoop.h"
@@ -18,8 +19,6 @@
 #include "rider/Networking/RQLogs.h"
 #include "rider/Networking/RQNetworkMonitoring.h"
 
-#include <algorithm>
-#include <cctype>
 #include <stdexcept>
 #include <utility>
 #include <vector>
@@ -112,10 +111,7 @@ std::string utf8OfCodeUnit(char16_t unit)
 
 std::string lowercaseMD5(std::string_view text)
 {
-    auto digest = RQMD5HexString(text);
-    std::ranges::transform(
-        digest, digest.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return digest;
+    return platform::asciiLowercase(RQMD5HexString(text));
 }
 
 } // namespace

@@ -271,7 +271,7 @@ void RQServiceRider::signUpWithValues(const platform::Json& values, Location loc
 {
     auto parameters = messageWithForm(values, "SignUpClient");
     if (scannedCardGuaranteed)
-        parameters[kRQScannedCardGuaranteedKey] = 1;
+        parameters[kRQSignUpScannedCardKey] = 1;
     send(RQDispatchMode::Reliable, true, std::move(parameters), location,
         isAdminSignup ? std::move(token) : std::nullopt,
         { std::move(cleanup), std::move(success), std::move(failure) });
@@ -516,7 +516,7 @@ void RQServiceRider::createCard(const platform::Json& cardValues, bool scannedCa
 {
     auto apiParameters = valuesWithToken(cardValues, token);
     if (scannedCardGuaranteed)
-        apiParameters[kRQScannedCardGuaranteedKey] = true;
+        apiParameters[kRQCreateCardScannedCardKey] = true;
     sendApiCommand("POST", "/payment_profiles", std::move(apiParameters), location, std::move(token),
         { std::move(cleanup), std::move(success), std::move(failure) });
 }

@@ -36,8 +36,10 @@ class RQPaymentInfo;
 class RQPaymentProfile;
 class RQTripRequestInfo;
 
-// The key of the scanned-card flag in "SignUpClient" (the number 1) and in the card creation (true).
-inline constexpr const char* kRQScannedCardGuaranteedKey = "scannedCardGuaranteed";
+// The scanned-card flag: "SignUpClient" carries "cardio": 1 and the card creation "cardscan": true
+// when the number came from the card scanner and was not typed over; a typed card carries neither.
+inline constexpr const char* kRQSignUpScannedCardKey = "cardio";
+inline constexpr const char* kRQCreateCardScannedCardKey = "cardscan";
 
 class RQServiceRider final : public RQService, public RQSingleton<RQServiceRider> {
 public:

@@ -1,5 +1,6 @@
 #include "rider/Networking/RQUpdatableResource.h"
 
+#include "platform/foundation/AsciiCase.h"
 #include "platform/foundation/OperationQueue.h"
 #include "platform/foundation/Paths.h"
 #include "platform/foundation/UserDefaults.h"
@@ -10,24 +11,11 @@
 #include "rider/Models/StringAdditions.h"
 #include "rider/Networking/RQLogs.h"
 
-#include <cctype>
-
 namespace rider {
 
 namespace {
 
 constexpr const char* kClassName = "RQUpdatableResource";
-
-bool sameHash(std::string_view a, std::string_view b)
-{
-    if (a.size() != b.size())
-        return false;
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        if (std::toupper(static_cast<unsigned char>(a[i])) != std::toupper(static_cast<unsigned char>(b[i])))
-            return false;
-    }
-    return true;
-}
 
 } // namespace
 
@@ -132,7 +120,7 @@ void RQUpdatableResource::didDownload(const platform::HttpResponse& response, co
     RQLogs::logString("downloaded " + name() + " resource");
     // A download cut short or altered on the way may still parse; only the text the server
     // announced is taken.
-    if (!sameHash(RQMD5HexString(response.body), announcedHash)) {
+    if (!platform::equalIgnoringAsciiCase(RQMD5HexString(response.body), announcedHash)) {
         RQLogs::logString("downloaded " + name() + " resource doesn't match its hash " + announcedHash);
         return;
     }

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <condition_variable>
 #include <csignal>
+#include <cstdint>
 #include <deque>
 #include <filesystem>
 #include <map>
@@ -102,6 +103,7 @@ struct LocalHttpServer::Impl {
     mutable std::mutex mutex; // Guards everything below.
     mutable std::condition_variable changed; // A request arrived, or the server is stopping.
     bool stopping { false };
+    std::uint64_t releases { 0 }; // Counts releaseDelayedAnswers().
     std::map<std::string, std::deque<Answer>> scripts; // By "METHOD /path".
     Answer fallback { Answer::text(404, {}) };
     std::vector<Request> requests;
@@ -131,7 +133,8 @@ struct LocalHttpServer::Impl {
                 answer = fallback;
             }
             if (answer.delay.count() > 0)
-                changed.wait_for(lock, answer.delay, [&] { return stopping; });
+                changed.wait_for(
+                    lock, answer.delay, [&, release = releases] { return stopping || releases != release; });
         }
 
         if (answer.closeWithoutAnswer) {
@@ -210,6 +213,15 @@ void LocalHttpServer::setDefault(Answer answer)
 {
     std::lock_guard lock(m_impl->mutex);
     m_impl->fallback = std::move(answer);
+}
+
+void LocalHttpServer::releaseDelayedAnswers()
+{
+    {
+        std::lock_guard lock(m_impl->mutex);
+        ++m_impl->releases;
+    }
+    m_impl->changed.notify_all();
 }
 
 std::vector<LocalHttpServer::Request> LocalHttpServer::requests() const

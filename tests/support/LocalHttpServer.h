@@ -74,6 +74,8 @@ public:
     void script(const std::string& method, const std::string& path, Answer answer);
     // The answer to requests with no scripted answer left (at first: 404 with an empty body).
     void setDefault(Answer answer);
+    // Cuts short every delay being waited out now, as the destructor does, and goes on serving.
+    void releaseDelayedAnswers();
 
     std::vector<Request> requests() const;
     std::size_t requestCount(const std::string& path) const;

@@ -2,7 +2,9 @@
 
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/Json.h"
+#include "platform/foundation/Locale.h"
 #include "platform/foundation/TimePoint.h"
+#include "platform/foundation/TimeZone.h"
 #include "platform/model/ModelClassBuilder.h"
 #include "rider/Models/DictionaryAdditions.h"
 #include "rider/Models/RQLocalizationRider.h"
@@ -38,9 +40,13 @@ const CardTypeRow* rowOf(std::uint32_t cardType)
     return &kCardTypes[cardType - 1];
 }
 
-std::chrono::year_month monthOf(std::chrono::system_clock::time_point date)
+// The month of the rider's calendar in which `date` falls, in the rider's time zone: a card that
+// expires in December is still good on the evening of December 31st in New York, when it is
+// already January in UTC.
+std::chrono::year_month monthOf(std::chrono::system_clock::time_point date, const platform::TimeZone& zone)
 {
-    const std::chrono::year_month_day day { std::chrono::floor<std::chrono::days>(date) };
+    const std::chrono::year_month_day day
+        = zone.gregorianDate(std::chrono::floor<std::chrono::seconds>(date));
     return { day.year(), day.month() };
 }
 
@@ -137,7 +143,9 @@ bool RQCreditCardPaymentProfile::isExpired() const
     const auto current = platform::timePointFromSecondsSince1970(now);
     if (!current)
         return false;
-    return monthOf(*m_expirationDate) < monthOf(std::chrono::time_point_cast<Date::duration>(*current));
+    const auto zone = platform::TimeZone::current();
+    return monthOf(*m_expirationDate, zone)
+        < monthOf(std::chrono::time_point_cast<Date::duration>(*current), zone);
 }
 
 std::string RQCreditCardPaymentProfile::typeRemoteIdentifier() const
@@ -157,7 +165,8 @@ std::string RQCreditCardPaymentProfile::smallProfileImage() const
 
 std::string RQCreditCardPaymentProfile::cellTitleDescription() const
 {
-    return upperCased(localizedUseCase(useCase())) + "  \u2022\u2022\u2022\u2022 " + m_lastDigits.value_or("");
+    return platform::Locale::current().uppercaseString(localizedUseCase(useCase()))
+        + "  \u2022\u2022\u2022\u2022 " + m_lastDigits.value_or("");
 }
 
 std::string RQCreditCardPaymentProfile::longDescription() const

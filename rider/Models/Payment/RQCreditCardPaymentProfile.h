@@ -55,8 +55,9 @@ public:
     void setBillingZip(std::optional<std::string>);
     void setBillingCountryISO2(std::optional<std::string>);
 
-    // Expired when its expiry month (UTC) began before the current month; a card expiring this
-    // month, or one without an expiry date, is not expired.
+    // Expired when its expiry month began before the current month, both judged by the Gregorian
+    // calendar in the rider's time zone; a card expiring this month, or one without an expiry
+    // date, is not expired.
     bool isExpired() const override;
     std::string typeRemoteIdentifier() const override;
     std::string largeProfileImage() const override;

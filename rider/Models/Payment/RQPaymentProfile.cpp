@@ -1,6 +1,7 @@
 #include "rider/Models/Payment/RQPaymentProfile.h"
 
 #include "platform/foundation/Json.h"
+#include "platform/foundation/Locale.h"
 #include "platform/foundation/SharedInstances.h"
 #include "platform/model/ModelClassBuilder.h"
 #include "rider/Models/DictionaryAdditions.h"
@@ -9,8 +10,6 @@
 #include "rider/Models/Payment/RQCreditCardPaymentProfile.h"
 #include "rider/Models/Payment/RQRewardsProfile.h"
 #include "rider/Models/Payment/RQWalletPaymentProfiles.h"
-
-#include <algorithm>
 
 namespace rider {
 
@@ -148,14 +147,6 @@ void RQPaymentProfile::updateWithPingResponse(const platform::Json* dictionary)
 
 void RQPaymentProfile::checkBalanceWithBlock(BalanceBlock) { }
 
-std::string RQPaymentProfile::upperCased(const std::string& text)
-{
-    std::string upper = text;
-    std::transform(upper.begin(), upper.end(), upper.begin(),
-        [](unsigned char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : static_cast<char>(c); });
-    return upper;
-}
-
 std::string RQPaymentProfile::localizedUseCase(std::uint32_t useCase)
 {
     switch (useCase) {
@@ -168,8 +159,15 @@ std::string RQPaymentProfile::localizedUseCase(std::uint32_t useCase)
     }
 }
 
-std::string RQPaymentProfile::cellTitleDescription() const { return upperCased(m_accountName.value_or("")); }
-std::string RQPaymentProfile::requestViewDescription() const { return upperCased(m_accountName.value_or("")); }
+std::string RQPaymentProfile::cellTitleDescription() const
+{
+    return platform::Locale::current().uppercaseString(m_accountName.value_or(""));
+}
+
+std::string RQPaymentProfile::requestViewDescription() const
+{
+    return platform::Locale::current().uppercaseString(m_accountName.value_or(""));
+}
 
 std::string RQPaymentProfile::localizedWithAccountName(const std::string& key) const
 {

@@ -88,8 +88,6 @@ public:
 
     // The localized word of a use case ("personal", "business"), "" for none.
     static std::string localizedUseCase(std::uint32_t useCase);
-    // The upper-cased text (ASCII letters; other characters as they are).
-    static std::string upperCased(const std::string&);
 
 protected:
     // The localized `key` with the account name as argument (none when there is no account name).

@@ -47,13 +47,18 @@ std::optional<std::uint32_t> eligibilityOf(const platform::Json& value)
     return std::nullopt;
 }
 
+// The flag comes as a boolean or as the number 0 or 1, as flags do everywhere in the service's
+// answers; any other number is outside the table.
 std::optional<std::uint32_t> enrollmentOf(const platform::Json& value)
 {
     if (value.is_null())
         return kRQRewardsEnrollmentUnknown;
-    if (!value.is_boolean())
-        return std::nullopt;
-    return value.get<bool>() ? kRQRewardsEnrollmentEnrolled : kRQRewardsEnrollmentDeclined;
+    const auto number = platform::jsonDouble(value);
+    if (number == 1.0)
+        return kRQRewardsEnrollmentEnrolled;
+    if (number == 0.0)
+        return kRQRewardsEnrollmentDeclined;
+    return std::nullopt;
 }
 
 // The two formatters every rewards profile shares, made on first use in the locale of that moment
@@ -103,9 +108,10 @@ std::shared_ptr<RQRewardsProfile> RQRewardsProfile::rewardsProfileFromJSONDictio
         profile->m_enrollmentStatus = *value;
     }
     if (auto it = rewardInfo.find("enabled"); it != rewardInfo.end()) {
-        if (!it->is_boolean())
+        const auto enabled = platform::jsonBool(*it);
+        if (!enabled)
             return nullptr;
-        profile->m_enabled = it->get<bool>();
+        profile->m_enabled = *enabled;
     }
     if (auto it = rewardInfo.find("balance"); it != rewardInfo.end() && it->is_object()) {
         const platform::Json& balance = *it;

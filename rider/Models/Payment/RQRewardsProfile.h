@@ -37,7 +37,8 @@ public:
 
     // A rewards profile read from `rewardInfo`; none when it is no object, or when "eligibleFor"
     // or "enrolled" holds a value outside its table or "enabled" is null or no flag: such a card
-    // is outside the programme.
+    // is outside the programme. Both flags may come as booleans or as numbers, as in every typed
+    // lookup: "enrolled" as 0 or 1, "enabled" as any number, true when it is not 0.
     static std::shared_ptr<RQRewardsProfile> rewardsProfileFromJSONDictionary(const platform::Json& rewardInfo);
 
     // Whether the programme is offered: language code "en" and the rider's city in "US".

@@ -1,6 +1,8 @@
 #include "rider/Models/Payment/RQWalletPaymentProfiles.h"
 
+#include "platform/foundation/Locale.h"
 #include "platform/foundation/Seam.h"
+#include "platform/foundation/SharedInstances.h"
 #include "platform/model/ModelClassBuilder.h"
 #include "rider/Models/RQAppConfigRider.h"
 #include "rider/Models/RQLocalizationRider.h"
@@ -61,7 +63,8 @@ std::string RQAlipayPaymentProfile::requestViewDescription() const
     const auto& multiple = riderHooks().hasMultipleAlipayAccounts;
     if (multiple && multiple())
         return accountName().value_or("");
-    return upperCased(RQSharedLocalizationRider()->localizationForStringKey("alipay"));
+    return platform::Locale::current().uppercaseString(
+        RQSharedLocalizationRider()->localizationForStringKey("alipay"));
 }
 
 std::string RQAlipayPaymentProfile::longDescription() const

@@ -1,12 +1,11 @@
 #include "rider/Models/Request/RQFareRate.h"
 
+#include "platform/foundation/AsciiCase.h"
 #include "platform/foundation/Json.h"
 #include "platform/model/ModelClassBuilder.h"
 #include "rider/Models/DictionaryAdditions.h"
 #include "rider/Models/RQFareRateLineItem.h"
 #include "rider/Models/RQTypeValidationReporter.h"
-
-#include <algorithm>
 
 namespace rider {
 
@@ -14,11 +13,7 @@ namespace {
 
 bool isMile(const std::string& unit)
 {
-    std::string lower = unit;
-    std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) {
-        return static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
-    });
-    return lower == "mile";
+    return platform::equalIgnoringAsciiCase(unit, "mile");
 }
 
 } // namespace

@@ -48,6 +48,24 @@ std::vector<std::string> secretsOf(const platform::Json& entry)
     return secrets;
 }
 
+// Whether an object entry yields no profile: an Apple Pay entry ("tokenType" "apple_pay") that no
+// kind takes. The card kinds refuse Apple Pay entries, but PayPal, Paytm, Alipay and the delegated
+// kind are chosen by their "cardType" alone, before the Apple Pay entry is refused.
+bool yieldsNoProfile(const platform::Json& entry)
+{
+    const auto tokenType = entry.find("tokenType");
+    if (tokenType == entry.end() || *tokenType != "apple_pay")
+        return false;
+    const auto cardType = entry.find("cardType");
+    if (cardType == entry.end())
+        return true;
+    for (const char* kind : { "PayPal", "Paytm", "Alipay", "Delegate" }) {
+        if (*cardType == kind)
+            return false;
+    }
+    return true;
+}
+
 } // namespace
 
 int fuzzPaymentProfiles(const std::uint8_t* data, std::size_t size)
@@ -70,8 +88,8 @@ int fuzzPaymentProfiles(const std::uint8_t* data, std::size_t size)
         for (const auto& entry : *it) {
             modelLines().clear();
             auto profile = rider::RQPaymentProfile::paymentProfileFromJSONDictionary(entry);
-            const bool applePay = entry.is_object() && entry.contains("tokenType") && entry["tokenType"] == "apple_pay";
-            FUZZ_CHECK((profile != nullptr) == (entry.is_object() && !applePay), "an entry gave the wrong profile");
+            FUZZ_CHECK((profile != nullptr) == (entry.is_object() && !yieldsNoProfile(entry)),
+                "an entry gave the wrong profile");
             for (const auto& line : modelLines()) {
                 if (!entry.is_object())
                     break;

@@ -130,12 +130,33 @@ TEST_F(LocaleTest, UppercasesByTheLanguagesRules)
         { "en_US", "izin", "IZIN" },
         { "en_US", "Delete card", "DELETE CARD" },
         { "fr_FR", "réessayer", "RÉESSAYER" },
+        { "en_US", "josé müller", "JOSÉ MÜLLER" },
+        { "de_DE", "ǆemal", "ǄEMAL" },
         { "tr_TR", "iptal", "\xC4\xB0PTAL" },
         { "en_US", "", "" },
         { "en_US", "ok\xFF", "OK\xEF\xBF\xBD" },
     };
     for (const auto& c : cases)
         EXPECT_EQ(Locale(c.locale).uppercaseString(c.text), c.expected) << c.locale << " " << c.text;
+}
+
+TEST_F(LocaleTest, LowercasesByTheLanguagesRules)
+{
+    struct Case {
+        const char* locale;
+        const char* text;
+        const char* expected;
+    } cases[] = {
+        { "en_US", "JOSÉ MÜLLER", "josé müller" },
+        { "en_US", "ÅNGSTRÖM Ⅻ", "ångström ⅻ" },
+        { "tr_TR", "IĞDIR İZMİR", "ığdır izmir" },
+        { "en_US", "IĞDIR", "iğdir" },
+        { "el_GR", "ΟΔΟΣ", "οδος" },
+        { "en_US", "", "" },
+        { "en_US", "OK\xFF", "ok\xEF\xBF\xBD" },
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(Locale(c.locale).lowercaseString(c.text), c.expected) << c.locale << " " << c.text;
 }
 
 TEST_F(LocaleTest, PreferredLanguagesComeFromTheEnvironment)

@@ -2,7 +2,9 @@
 
 #include "LocationSandboxFixture.h"
 #include "platform/foundation/Json.h"
+#include "platform/foundation/Locale.h"
 #include "rider/Location/RQLocationSearchResult.h"
+#include "support/LocalHttpServer.h"
 
 #include <gtest/gtest.h>
 
@@ -138,6 +140,49 @@ TEST_F(RQLocationSearchTest, QueriesThatNeedNoServerAnswerAtOnce)
     }
     runPending();
     EXPECT_EQ(autocompleteRequests(), 0u);
+}
+
+TEST_F(RQLocationSearchTest, LocalMatchesIgnoreTheCaseOfEveryLetterByTheRidersLanguage)
+{
+    // Predicted places whose names are not in ASCII, from a server of the test's own.
+    LocalHttpServer places;
+    auto place = [](int id, const char* title, const char* nickname, const char* longAddress) {
+        Json json = { { "id", id }, { "title", title }, { "latitude", 37.78 }, { "longitude", -122.41 },
+            { "long_address", longAddress }, { "service_type", "cache" } };
+        if (nickname)
+            json["nickname"] = nickname;
+        return json;
+    };
+    const Json side = { { "primary_result", nullptr },
+        { "secondary_results",
+            { place(1, "Müllerstraße 5", nullptr, "Müllerstraße 5, Zürich"),
+                place(2, "Calle Mayor 1", "Casa de José", "Calle Mayor 1, Madrid"),
+                place(3, "Kordon 12", "İzmir Ofis", "Kordon 12, Alsancak") } } };
+    places.script("GET", "/locations/cache/v1/search",
+        LocalHttpServer::Answer::json(200, Json { { "pickups", side }, { "dropoffs", side } }.dump()));
+    rider::RQBaseURL::sharedInstance()->setBaseURL(places.baseUrl());
+    auto search = prefetched();
+    search->setMaxResults(1); // One local match answers at once, without the autocomplete.
+
+    struct Case {
+        const char* locale;
+        const char* text;
+        const char* title;
+    };
+    const Case cases[] = {
+        { "de_CH", "ZÜRICH", "Müllerstraße 5" },
+        { "es_ES", "CASA DE JOSÉ", "Calle Mayor 1" },
+        { "es_ES", "de josé", "Calle Mayor 1" },
+        // In Turkish the capital dotted I is the small dotted i.
+        { "tr_TR", "izmir", "Kordon 12" },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.locale) + " " + c.text);
+        platform::Locale::setCurrentForTesting(c.locale);
+        auto outcome = query(*search, c.text, 0);
+        ASSERT_TRUE(outcome->done);
+        EXPECT_EQ(outcome->titles, (std::vector<std::string> { c.title }));
+    }
 }
 
 TEST_F(RQLocationSearchTest, TheNextAutocompleteCancelsThePreviousQuery)

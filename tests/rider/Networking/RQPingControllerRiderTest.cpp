@@ -15,7 +15,9 @@
 #include "platform/net/HttpRequest.h"
 #include "platform/net/ImageLoader.h"
 #include "platform/net/URLCache.h"
+#include "rider/Models/Location/RQCoordinateSystems.h"
 #include "rider/Models/Location/RQUserLocation.h"
+#include "rider/Models/RQAppConfig.h"
 #include "rider/Models/RQCity.h"
 #include "rider/Models/RQNearbyVehicleViews.h"
 #include "rider/Models/RQRider.h"
@@ -41,6 +43,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -592,6 +595,35 @@ TEST_F(RQPingControllerRiderTest, NewPickupLocationClearsTheETAsAndPingsFromTher
     ASSERT_TRUE(runUntil([&] { return !outcome.empty(); }));
     EXPECT_EQ(outcome, std::vector<std::string>({ "success" }));
     EXPECT_EQ(processed(), 2u); // The models had the answer before the caller's block.
+}
+
+TEST_F(RQPingControllerRiderTest, ANewPickupInMainlandChinaIsReportedInTheWorldSystem)
+{
+    // Tiananmen Square in the world geodetic system; the map of mainland China shows it shifted.
+    constexpr platform::Coordinate2D kBeijing { 39.9087, 116.3975 };
+    constexpr double kUnshiftPrecisionDegrees = 5e-5; // The one-step inverse comes back within metres.
+    startPinging();
+    rider::RQAppConfig::sharedInstance()->setCoordinateSystem("GCJ02");
+    const auto onMap = rider::RQShiftCoordinateIfNeeded(kBeijing);
+    ASSERT_GT(
+        std::abs(onMap.latitude - kBeijing.latitude) + std::abs(onMap.longitude - kBeijing.longitude), 1e-3);
+
+    const auto before = http.requestCount("/");
+    controller->requestNewPickupLocation(platform::Location(onMap), "1", std::nullopt, nullptr, nullptr);
+    ASSERT_EQ(pingsSent(), 2u);
+    EXPECT_NEAR(fake->sent.back().location->latitude, kBeijing.latitude, kUnshiftPrecisionDegrees);
+    EXPECT_NEAR(fake->sent.back().location->longitude, kBeijing.longitude, kUnshiftPrecisionDegrees);
+    // And so over the wire.
+    ASSERT_TRUE(http.waitForRequestCount("/", before + 1));
+    const auto requests = http.requests();
+    const auto ping = std::ranges::find_if(requests.rbegin(), requests.rend(), [](const auto& request) {
+        const Json body = Json::parse(request.body, nullptr, /*allow_exceptions=*/false);
+        return body.is_object() && body.value("messageType", "") == "PingClient";
+    });
+    ASSERT_NE(ping, requests.rend());
+    const Json sent = Json::parse(ping->body);
+    EXPECT_NEAR(sent["latitude"].get<double>(), kBeijing.latitude, kUnshiftPrecisionDegrees);
+    EXPECT_NEAR(sent["longitude"].get<double>(), kBeijing.longitude, kUnshiftPrecisionDegrees);
 }
 
 // Processing an answer.

@@ -2,6 +2,8 @@
 
 #include "platform/foundation/Json.h"
 #include "platform/foundation/NotificationCenter.h"
+#include "rider/Models/Location/RQCoordinateSystems.h"
+#include "rider/Models/RQAppConfig.h"
 #include "rider/Models/RQAppConfigRider.h"
 #include "rider/Models/RQApplicationHooks.h"
 #include "rider/Models/RQDeviceUtilitiesRider.h"
@@ -19,6 +21,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
 #include <optional>
 #include <string>
@@ -30,6 +33,7 @@ namespace {
 using platform::Coordinate2D;
 using platform::Json;
 using rider::RQDispatchBlock;
+using rider::RQDispatchMode;
 using rider::RQDispatchResponse;
 using rider::RQServiceRider;
 using Answer = LocalHttpServer::Answer;
@@ -140,7 +144,7 @@ const platform::Location kPickupLocation { kPickup };
 constexpr Coordinate2D kNowhere { 0, 0 };
 const char* kToken = "t0k3n";
 
-TEST_F(RQServiceRiderTest, EveryOperationSendsItsMessageWithItsLocationTokenAndPingResult)
+TEST_F(RQServiceRiderTest, EveryOperationSendsItsMessageWithItsLocationTokenPingResultAndMode)
 {
     expectUnsetSeam("RQAppConfig.sharedInstanceProvider"); // No configuration: its defaults.
     auto pickupPlace = rider::RQLocation::create(kPickup, "manual");
@@ -175,6 +179,7 @@ TEST_F(RQServiceRiderTest, EveryOperationSendsItsMessageWithItsLocationTokenAndP
         std::optional<std::string> token;
         Coordinate2D location;
         bool pingResult;
+        RQDispatchMode mode;
     };
     const std::vector<Case> cases = {
         { "Login",
@@ -184,50 +189,53 @@ TEST_F(RQServiceRiderTest, EveryOperationSendsItsMessageWithItsLocationTokenAndP
             },
             { { "messageType", "Login" }, { "email", "ada@example.com" },
                 { "password", rider::RQLoginPasswordDigest("a") } },
-            std::nullopt, kHere, true },
+            std::nullopt, kHere, true, RQDispatchMode::Reliable },
         { "SignUpClient for a scanned card, the values' own type overridden",
             [](auto& s, auto& b) {
                 s.signUpWithValues({ { "messageType", "Mine" }, { "email", "ada@example.com" } },
                     kHereLocation, false, true, kToken, b.cleanup, b.success, b.failure);
             },
-            { { "messageType", "SignUpClient" }, { "email", "ada@example.com" },
-                { rider::kRQScannedCardGuaranteedKey, 1 } },
-            std::nullopt, kHere, true },
+            { { "messageType", "SignUpClient" }, { "email", "ada@example.com" }, { "cardio", 1 } },
+            std::nullopt, kHere, true, RQDispatchMode::Reliable },
         { "SignUpClient by an administrator",
             [](auto& s, auto& b) {
                 s.signUpWithValues({ { "email", "x@y.z" } }, std::nullopt, true, false, kToken, b.cleanup,
                     b.success, b.failure);
             },
-            { { "messageType", "SignUpClient" }, { "email", "x@y.z" } }, kToken, kNowhere, true },
+            { { "messageType", "SignUpClient" }, { "email", "x@y.z" } }, kToken, kNowhere, true,
+            RQDispatchMode::Reliable },
         { "PingClient",
             [](auto& s, auto& b) {
                 s.pingWithLocation(kHereLocation, kToken, b.cleanup, b.success, b.failure);
             },
             { { "messageType", "PingClient" }, { "cachedMessages", { { "version", "2.0" } } } }, kToken,
-            kHere, true },
+            kHere, true, RQDispatchMode::Ping },
         { "Pickup from the pickup, not the rider's location",
             [&](auto& s, auto& b) {
                 s.requestTavoWithTripRequestInfo(
                     *tripRequest, true, kHereLocation, kToken, b.cleanup, b.success, b.failure);
             },
-            formWithType(tripRequest->JSONDictionary(), "Pickup"), kToken, kPickup, true },
+            formWithType(tripRequest->JSONDictionary(), "Pickup"), kToken, kPickup, true,
+            RQDispatchMode::Reliable },
         { "PickupRideNow",
             [&](auto& s, auto& b) {
                 s.requestTavoWithTripRequestInfo(
                     *tripRequest, false, std::nullopt, kToken, b.cleanup, b.success, b.failure);
             },
-            formWithType(tripRequest->JSONDictionary(), "PickupRideNow"), kToken, kPickup, true },
+            formWithType(tripRequest->JSONDictionary(), "PickupRideNow"), kToken, kPickup, true,
+            RQDispatchMode::Reliable },
         { "PickupCanceledClient with feedback",
             [](auto& s, auto& b) {
                 s.cancelTavoRequestWithLocation(kHereLocation, 3, kToken, b.cleanup, b.success, b.failure);
             },
-            { { "messageType", "PickupCanceledClient" }, { "feedbackType", 3 } }, kToken, kHere, true },
+            { { "messageType", "PickupCanceledClient" }, { "feedbackType", 3 } }, kToken, kHere, true,
+            RQDispatchMode::Reliable },
         { "PickupCanceledClient without feedback",
             [](auto& s, auto& b) {
                 s.cancelTavoRequestWithLocation(
                     kHereLocation, std::nullopt, kToken, b.cleanup, b.success, b.failure);
             },
-            { { "messageType", "PickupCanceledClient" } }, kToken, kHere, true },
+            { { "messageType", "PickupCanceledClient" } }, kToken, kHere, true, RQDispatchMode::Reliable },
         { "SetDestination",
             [&](auto& s, auto& b) {
                 s.setDestinationWithCurrentLocation(
@@ -236,7 +244,7 @@ TEST_F(RQServiceRiderTest, EveryOperationSendsItsMessageWithItsLocationTokenAndP
             { { "messageType", "SetDestination" }, { "vehicleViewId", 8 }, { "performFareEstimate", true },
                 { "pickupLocation", pickup }, { "destination", destination }, { "fareId", 42 },
                 { "cachedMessages", { { "version", "2.0" } } } },
-            kToken, kHere, true },
+            kToken, kHere, true, RQDispatchMode::Reliable },
         { "SetDestination without a destination",
             [&](auto& s, auto& b) {
                 s.setDestinationWithCurrentLocation(kHereLocation, 8, std::nullopt, pickup, std::nullopt,
@@ -245,7 +253,7 @@ TEST_F(RQServiceRiderTest, EveryOperationSendsItsMessageWithItsLocationTokenAndP
             { { "messageType", "SetDestination" }, { "vehicleViewId", 8 }, { "performFareEstimate", true },
                 { "pickupLocation", pickup }, { "destination", nullptr },
                 { "cachedMessages", { { "version", "2.0" } } } },
-            kToken, kHere, true },
+            kToken, kHere, true, RQDispatchMode::Reliable },
         { "RatingDriver",
             [&](auto& s, auto& b) {
                 s.submitTripFeedback(kHereLocation, "trip-9", pickup, 5, true, 11, "Smooth", kToken,
@@ -254,7 +262,7 @@ TEST_F(RQServiceRiderTest, EveryOperationSendsItsMessageWithItsLocationTokenAndP
             { { "messageType", "RatingDriver" }, { "tripId", "trip-9" }, { "rating", 5 },
                 { "favorite", true }, { "feedbackId", 11 }, { "feedback", "Smooth" },
                 { "pickupLocation", pickup } },
-            kToken, kHere, true },
+            kToken, kHere, true, RQDispatchMode::Reliable },
         { "RatingDriver with an empty feedback text",
             [](auto& s, auto& b) {
                 s.submitTripFeedback(kHereLocation, "trip-9", std::nullopt, 4, false, std::nullopt, "",
@@ -262,7 +270,7 @@ TEST_F(RQServiceRiderTest, EveryOperationSendsItsMessageWithItsLocationTokenAndP
             },
             { { "messageType", "RatingDriver" }, { "tripId", "trip-9" }, { "rating", 4 },
                 { "favorite", false } },
-            kToken, kHere, true },
+            kToken, kHere, true, RQDispatchMode::Reliable },
         { "LocationSearch",
             [](auto& s, auto& b) {
                 s.locationSearchWithQuery("Ferry Building", Json::array({ "places", "addresses" }),
@@ -270,19 +278,20 @@ TEST_F(RQServiceRiderTest, EveryOperationSendsItsMessageWithItsLocationTokenAndP
             },
             { { "messageType", "LocationSearch" }, { "searchTypes", Json::array({ "places", "addresses" }) },
                 { "query", "Ferry Building" } },
-            kToken, kHere, false },
+            kToken, kHere, false, RQDispatchMode::FireAndForget },
         { "SelectPaymentProfile",
             [&](auto& s, auto& b) {
                 s.selectPaymentInfo(*paymentInfo, kHereLocation, kToken, b.cleanup, b.success, b.failure);
             },
-            formWithType(paymentInfo->JSONDictionary(), "SelectPaymentProfile"), kToken, kHere, true },
+            formWithType(paymentInfo->JSONDictionary(), "SelectPaymentProfile"), kToken, kHere, true,
+            RQDispatchMode::Reliable },
         { "PaymentRewardUpdate of use",
             [&](auto& s, auto& b) {
                 s.updateRewardsStatus(*card, 1, true, kHereLocation, kToken, b.cleanup, b.success, b.failure);
             },
             { { "messageType", "PaymentRewardUpdate" }, { "paymentProfileId", "card-1" },
                 { "rewardData", { { "type", "amex_reward" }, { "enable", true } } } },
-            kToken, kHere, true },
+            kToken, kHere, true, RQDispatchMode::Reliable },
         { "PaymentRewardUpdate of enrolment",
             [&](auto& s, auto& b) {
                 s.updateRewardsStatus(
@@ -290,19 +299,20 @@ TEST_F(RQServiceRiderTest, EveryOperationSendsItsMessageWithItsLocationTokenAndP
             },
             { { "messageType", "PaymentRewardUpdate" }, { "paymentProfileId", "card-1" },
                 { "rewardData", { { "type", "amex_reward" }, { "enroll", false } } } },
-            kToken, kHere, true },
+            kToken, kHere, true, RQDispatchMode::Reliable },
         { "PaymentRewardUpdate of another type",
             [&](auto& s, auto& b) {
                 s.updateRewardsStatus(*card, 7, true, kHereLocation, kToken, b.cleanup, b.success, b.failure);
             },
             { { "messageType", "PaymentRewardUpdate" }, { "paymentProfileId", "card-1" },
                 { "rewardData", { { "type", "amex_reward" } } } },
-            kToken, kHere, true },
+            kToken, kHere, true, RQDispatchMode::Reliable },
         { "SetUseCredits",
             [](auto& s, auto& b) {
                 s.updateUseCredits(false, kHereLocation, kToken, b.cleanup, b.success, b.failure);
             },
-            { { "messageType", "SetUseCredits" }, { "useCredits", false } }, kToken, kHere, true },
+            { { "messageType", "SetUseCredits" }, { "useCredits", false } }, kToken, kHere, true,
+            RQDispatchMode::Reliable },
         { "FareSplitInvite",
             [](auto& s, auto& b) {
                 s.fareSplitInviteWithMobileNumbers({ "+14155550100", "+14155550101" }, kToken, kHereLocation,
@@ -310,51 +320,54 @@ TEST_F(RQServiceRiderTest, EveryOperationSendsItsMessageWithItsLocationTokenAndP
             },
             { { "messageType", "FareSplitInvite" },
                 { "invitees", Json::array({ "+14155550100", "+14155550101" }) } },
-            kToken, kHere, true },
+            kToken, kHere, true, RQDispatchMode::Reliable },
         { "FareSplitUninvite",
             [](auto& s, auto& b) {
                 s.fareSplitUninviteWithMobileNumber(
                     "+14155550100", kToken, kHereLocation, b.cleanup, b.success, b.failure);
             },
-            { { "messageType", "FareSplitUninvite" }, { "invitee", "+14155550100" } }, kToken, kHere, true },
+            { { "messageType", "FareSplitUninvite" }, { "invitee", "+14155550100" } }, kToken, kHere, true,
+            RQDispatchMode::Reliable },
         { "FareSplitAccept",
             [&](auto& s, auto& b) {
                 s.fareSplitAcceptInvitationWithPaymentInfo(
                     *paymentInfo, kToken, kHereLocation, b.cleanup, b.success, b.failure);
             },
-            formWithType(paymentInfo->JSONDictionary(), "FareSplitAccept"), kToken, kHere, true },
+            formWithType(paymentInfo->JSONDictionary(), "FareSplitAccept"), kToken, kHere, true,
+            RQDispatchMode::Reliable },
         { "FareSplitDecline",
             [](auto& s, auto& b) {
                 s.fareSplitDeclineInvitationWithToken(kToken, kHereLocation, b.cleanup, b.success, b.failure);
             },
-            { { "messageType", "FareSplitDecline" } }, kToken, kHere, true },
+            { { "messageType", "FareSplitDecline" } }, kToken, kHere, true, RQDispatchMode::Reliable },
         { "ShareYoRide",
             [](auto& s, auto& b) {
                 s.shareYourRideWithToken(kToken, kHereLocation, b.cleanup, b.success, b.failure);
             },
-            { { "messageType", "ShareYoRide" } }, kToken, kHere, true },
+            { { "messageType", "ShareYoRide" } }, kToken, kHere, true, RQDispatchMode::Reliable },
         { "SignUpRedirect",
             [](auto& s, auto& b) { s.signUpRedirectWithCleanup(b.cleanup, b.success, b.failure); },
-            { { "messageType", "SignUpRedirect" } }, std::nullopt, kNowhere, false },
+            { { "messageType", "SignUpRedirect" } }, std::nullopt, kNowhere, false,
+            RQDispatchMode::FireAndForget },
         { "AddExpenseInfo",
             [&](auto& s, auto& b) {
                 s.addExpenseInfo(expense, kToken, kHereLocation, b.cleanup, b.success, b.failure);
             },
             { { "messageType", "AddExpenseInfo" }, { "code", "ACME-7" }, { "memo", "client dinner" },
                 { "expenseTrip", true } },
-            kToken, kHere, true },
+            kToken, kHere, true, RQDispatchMode::Reliable },
         { "RegisterPushToken",
             [](auto& s, auto& b) { s.registerPushToken("a1b2c3", kToken, b.cleanup, b.success, b.failure); },
             { { "messageType", "RegisterPushToken" }, { "app", "client" }, { "deviceTokenType", "apns" },
                 { "certificate", "production" }, { "deviceToken", "a1b2c3" } },
-            kToken, kNowhere, false },
+            kToken, kNowhere, false, RQDispatchMode::FireAndForget },
         { "UnregisterPushToken without a device token",
             [](auto& s, auto& b) {
                 s.unregisterPushToken(std::nullopt, kToken, b.cleanup, b.success, b.failure);
             },
             { { "messageType", "UnregisterPushToken" }, { "app", "client" }, { "deviceTokenType", "apns" },
                 { "certificate", "production" } },
-            kToken, kNowhere, false },
+            kToken, kNowhere, false, RQDispatchMode::FireAndForget },
         { "OptInNotification",
             [&](auto& s, auto& b) {
                 s.scheduleSurgeDropNotificationWithFareId(
@@ -362,14 +375,14 @@ TEST_F(RQServiceRiderTest, EveryOperationSendsItsMessageWithItsLocationTokenAndP
             },
             { { "messageType", "OptInNotification" }, { "notificationName", "SurgeDrop" }, { "fareId", 42 },
                 { "vehicleViewId", 8 }, { "pickupLocation", pickup } },
-            kToken, kPickup, false },
+            kToken, kPickup, false, RQDispatchMode::Reliable },
         { "OptInNotification with nothing given",
             [](auto& s, auto& b) {
                 s.scheduleSurgeDropNotificationWithFareId(std::nullopt, kPickupLocation, std::nullopt,
                     std::nullopt, kToken, b.cleanup, b.success, b.failure);
             },
             { { "messageType", "OptInNotification" }, { "notificationName", "SurgeDrop" } }, kToken, kPickup,
-            false },
+            false, RQDispatchMode::Reliable },
         { "AuthenticateThirdParty",
             [](auto& s, auto& b) {
                 s.authenticateThirdPartyWithType(
@@ -377,7 +390,7 @@ TEST_F(RQServiceRiderTest, EveryOperationSendsItsMessageWithItsLocationTokenAndP
             },
             { { "messageType", "AuthenticateThirdParty" },
                 { "credentials", { { "type", "facebook" }, { "accessToken", "fb-access" } } } },
-            std::nullopt, kHere, true },
+            std::nullopt, kHere, true, RQDispatchMode::Reliable },
         // REST commands, tunnelled.
         { "validate an account",
             [&](auto& s, auto& b) {
@@ -388,7 +401,7 @@ TEST_F(RQServiceRiderTest, EveryOperationSendsItsMessageWithItsLocationTokenAndP
                 { { "email", "ada@example.com" }, { "password", "pw" }, { "mobile", "4155550100" },
                     { "mobile_country_iso2", "US" }, { "device", "iphone" }, { "advertiser_id", advertiser },
                     { "advertiser_tracking_enabled", false } }),
-            std::nullopt, kHere, false },
+            std::nullopt, kHere, false, RQDispatchMode::Reliable },
         { "validate an account: a mobile number without its country",
             [&](auto& s, auto& b) {
                 s.validateAccountWithEmail(std::nullopt, "4155550100", std::nullopt, std::nullopt,
@@ -397,20 +410,21 @@ TEST_F(RQServiceRiderTest, EveryOperationSendsItsMessageWithItsLocationTokenAndP
             apiCommand("GET", "/clients/validate",
                 { { "device", "iphone" }, { "advertiser_id", advertiser },
                     { "advertiser_tracking_enabled", false } }),
-            std::nullopt, kHere, false },
+            std::nullopt, kHere, false, RQDispatchMode::Reliable },
         { "apply a promotion",
             [](auto& s, auto& b) {
                 s.applyPromo("RIDE5", kHereLocation, true, kToken, b.cleanup, b.success, b.failure);
             },
             apiCommand("POST", "/clients_promotions",
                 { { "token", kToken }, { "code", "RIDE5" }, { "confirmed", true } }),
-            kToken, kHere, true },
+            kToken, kHere, true, RQDispatchMode::Reliable },
         { "apply a promotion with nothing given",
             [](auto& s, auto& b) {
                 s.applyPromo(
                     std::nullopt, std::nullopt, std::nullopt, std::nullopt, b.cleanup, b.success, b.failure);
             },
-            apiCommand("POST", "/clients_promotions", Json::object()), std::nullopt, kNowhere, true },
+            apiCommand("POST", "/clients_promotions", Json::object()), std::nullopt, kNowhere, true,
+            RQDispatchMode::Reliable },
         { "validate a promotion",
             [](auto& s, auto& b) {
                 s.validatePromo("RIDE5", kHereLocation, false, b.cleanup, b.success, b.failure);
@@ -418,36 +432,35 @@ TEST_F(RQServiceRiderTest, EveryOperationSendsItsMessageWithItsLocationTokenAndP
             apiCommand("GET", "/validate/promotion",
                 { { "promotion_code", "RIDE5" }, { "confirmed", false }, { "latitude", kHere.latitude },
                     { "longitude", kHere.longitude } }),
-            std::nullopt, kHere, false },
+            std::nullopt, kHere, false, RQDispatchMode::Reliable },
         { "validate a promotion without a location",
             [](auto& s, auto& b) {
                 s.validatePromo("RIDE5", std::nullopt, std::nullopt, b.cleanup, b.success, b.failure);
             },
             apiCommand("GET", "/validate/promotion", { { "promotion_code", "RIDE5" } }), std::nullopt,
-            kNowhere, false },
+            kNowhere, false, RQDispatchMode::Reliable },
         { "update the client",
             [](auto& s, auto& b) {
                 s.updateClientInfo("client-1", { { "first_name", "Ada" } }, kHereLocation, kToken, b.cleanup,
                     b.success, b.failure);
             },
             apiCommand("PUT", "/clients/client-1", { { "first_name", "Ada" }, { "token", kToken } }), kToken,
-            kHere, true },
+            kHere, true, RQDispatchMode::Reliable },
         { "create a scanned card",
             [](auto& s, auto& b) {
                 s.createCard({ { "card_number", "4242" } }, true, kHereLocation, kToken, b.cleanup, b.success,
                     b.failure);
             },
             apiCommand("POST", "/payment_profiles",
-                { { "card_number", "4242" }, { "token", kToken },
-                    { rider::kRQScannedCardGuaranteedKey, true } }),
-            kToken, kHere, true },
+                { { "card_number", "4242" }, { "token", kToken }, { "cardscan", true } }),
+            kToken, kHere, true, RQDispatchMode::Reliable },
         { "create a typed card",
             [](auto& s, auto& b) {
                 s.createCard({ { "card_number", "4242" } }, false, kHereLocation, kToken, b.cleanup,
                     b.success, b.failure);
             },
             apiCommand("POST", "/payment_profiles", { { "card_number", "4242" }, { "token", kToken } }),
-            kToken, kHere, true },
+            kToken, kHere, true, RQDispatchMode::Reliable },
         { "update a card",
             [](auto& s, auto& b) {
                 s.updateCardForUUID("card-1", { { "use_case", "business" } }, kHereLocation, kToken,
@@ -455,33 +468,34 @@ TEST_F(RQServiceRiderTest, EveryOperationSendsItsMessageWithItsLocationTokenAndP
             },
             apiCommand(
                 "PUT", "/payment_profiles/card-1", { { "use_case", "business" }, { "token", kToken } }),
-            kToken, kHere, true },
+            kToken, kHere, true, RQDispatchMode::Reliable },
         { "delete a card",
             [](auto& s, auto& b) {
                 s.deleteCardForUUID("card-1", kHereLocation, kToken, b.cleanup, b.success, b.failure);
             },
-            apiCommand("DELETE", "/payment_profiles/card-1", { { "token", kToken } }), kToken, kHere, true },
+            apiCommand("DELETE", "/payment_profiles/card-1", { { "token", kToken } }), kToken, kHere, true,
+            RQDispatchMode::Reliable },
         { "pay a bill",
             [](auto& s, auto& b) {
                 s.payBill("bill-3", kHereLocation, "card-1", kToken, b.cleanup, b.success, b.failure);
             },
             apiCommand(
                 "PUT", "/client_bills/bill-3", { { "token", kToken }, { "payment_profile_id", "card-1" } }),
-            kToken, kHere, true },
+            kToken, kHere, true, RQDispatchMode::Reliable },
         { "request a mobile confirmation",
             [](auto& s, auto& b) {
                 s.requestMobileConfirmation(
                     "client-1", kHereLocation, kToken, b.cleanup, b.success, b.failure);
             },
             apiCommand("PUT", "/clients/client-1/request_mobile_confirmation", { { "token", kToken } }),
-            kToken, kHere, true },
+            kToken, kHere, true, RQDispatchMode::Reliable },
         { "confirm the mobile",
             [](auto& s, auto& b) {
                 s.confirmMobile("client-1", "1234", kHereLocation, kToken, b.cleanup, b.success, b.failure);
             },
             apiCommand("PUT", "/clients/client-1/confirm_mobile",
                 { { "token", kToken }, { "mobile_token", "1234" } }),
-            kToken, kHere, true },
+            kToken, kHere, true, RQDispatchMode::Reliable },
         { "invite contacts, sent by the server",
             [](auto& s, auto& b) {
                 s.sendAccountInvitationWithContactsArray(Json::array({ "a@b.c" }), "inv-1", true, kToken,
@@ -490,18 +504,19 @@ TEST_F(RQServiceRiderTest, EveryOperationSendsItsMessageWithItsLocationTokenAndP
             apiCommand("POST", "/account_invitations",
                 { { "token", kToken }, { "invite_contacts", Json::array({ "a@b.c" }) },
                     { "invite_id", "inv-1" }, { "server_should_send_invite", true } }),
-            kToken, kHere, true },
+            kToken, kHere, true, RQDispatchMode::Reliable },
         { "invite contacts without the server sending",
             [](auto& s, auto& b) {
                 s.sendAccountInvitationWithContactsArray(std::nullopt, std::nullopt, false, kToken,
                     kHereLocation, b.cleanup, b.success, b.failure);
             },
-            apiCommand("POST", "/account_invitations", { { "token", kToken } }), kToken, kHere, true },
+            apiCommand("POST", "/account_invitations", { { "token", kToken } }), kToken, kHere, true,
+            RQDispatchMode::Reliable },
         { "look up an upgrade",
             [](auto& s, auto& b) { s.checkCurrentVersionWithToken(kToken, b.cleanup, b.success, b.failure); },
             apiCommand("GET", "/upgrades/lookup_upgrade",
                 { { "appName", "rider" }, { "device", "iphone" }, { "token", kToken } }),
-            kToken, kNowhere, false },
+            kToken, kNowhere, false, RQDispatchMode::FireAndForget },
         { "link a third-party identity",
             [](auto& s, auto& b) {
                 s.linkThirdPartyIdentityWithType("facebook", "fb_token", "fb-access", kToken, kHereLocation,
@@ -509,20 +524,20 @@ TEST_F(RQServiceRiderTest, EveryOperationSendsItsMessageWithItsLocationTokenAndP
             },
             apiCommand("POST", "/third_party_identities",
                 { { "identity_type", "facebook" }, { "fb_token", "fb-access" } }),
-            kToken, kHere, true },
+            kToken, kHere, true, RQDispatchMode::Reliable },
         { "unlink a third-party identity",
             [](auto& s, auto& b) {
                 s.unlinkThirdPartyIdentityWithType(
                     "facebook", kToken, kHereLocation, b.cleanup, b.success, b.failure);
             },
             apiCommand("DELETE", "/third_party_identities/facebook", { { "token", kToken } }), kToken, kHere,
-            true },
+            true, RQDispatchMode::Reliable },
         { "an identifier stays one path segment",
             [](auto& s, auto& b) {
                 s.deleteCardForUUID("../clients/x", kHereLocation, kToken, b.cleanup, b.success, b.failure);
             },
             apiCommand("DELETE", "/payment_profiles/..%2Fclients%2Fx", { { "token", kToken } }), kToken,
-            kHere, true },
+            kHere, true, RQDispatchMode::Reliable },
     };
 
     for (const auto& c : cases) {
@@ -541,6 +556,80 @@ TEST_F(RQServiceRiderTest, EveryOperationSendsItsMessageWithItsLocationTokenAndP
         EXPECT_EQ(count("pingResult"), c.pingResult ? 1u : 0u);
         EXPECT_EQ(count("success"), 1u);
     }
+
+    // The mode, by what each message does to a ride request waiting for its answer in the request
+    // slot: a reliable message replaces it, a ping is refused while it waits, a fire-and-forget
+    // message goes beside it.
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        events.clear();
+        http.script("POST", "/", Answer::json(200, kOK).after(30s));
+        std::vector<std::string> held;
+        auto note = [&held](std::string name) {
+            return [&held, name](const RQDispatchResponse&) { held.push_back(name); };
+        };
+        const auto sentBefore = http.requests().size() + 1; // With the held request.
+        service->requestTavoWithTripRequestInfo(
+            *tripRequest, true, std::nullopt, kToken, note("cleanup"), note("success"), note("failure"));
+        ASSERT_TRUE(http.waitForRequestCount("/", sentBefore));
+
+        c.call(*service, recorders());
+        ASSERT_TRUE(waitForCleanups(1));
+        switch (c.mode) {
+        case RQDispatchMode::Reliable:
+            ASSERT_TRUE(runUntil([&] { return !held.empty(); }));
+            EXPECT_EQ(held, std::vector<std::string> { "cleanup" }) << "the held request was not replaced";
+            EXPECT_EQ(http.requests().size(), sentBefore + 1);
+            EXPECT_EQ(count("success"), 1u);
+            break;
+        case RQDispatchMode::Ping:
+            EXPECT_TRUE(held.empty());
+            EXPECT_EQ(http.requests().size(), sentBefore) << "the ping went out beside the held request";
+            EXPECT_EQ(count("success"), 0u);
+            break;
+        case RQDispatchMode::FireAndForget:
+            EXPECT_TRUE(held.empty()) << "the held request was touched";
+            EXPECT_EQ(http.requests().size(), sentBefore + 1);
+            EXPECT_EQ(count("success"), 1u);
+            break;
+        }
+        http.releaseDelayedAnswers();
+        ASSERT_TRUE(runUntil([&] { return std::ranges::count(held, "cleanup") == 1; }));
+    }
+}
+
+TEST_F(RQServiceRiderTest, ARideRequestFromMainlandChinaSendsItsPickupInTheWorldSystem)
+{
+    // Tiananmen Square in the world geodetic system; the map of mainland China shows it shifted.
+    constexpr Coordinate2D kBeijing { 39.9087, 116.3975 };
+    constexpr double kUnshiftPrecisionDegrees = 5e-5; // The one-step inverse comes back within metres.
+    rider::RQAppConfig::setSharedInstanceProvider([] { return rider::RQSharedAppConfigRider(); });
+    rider::RQAppConfig::sharedInstance()->setCoordinateSystem("GCJ02");
+    const auto onMap = rider::RQShiftCoordinateIfNeeded(kBeijing);
+    ASSERT_GT(
+        std::abs(onMap.latitude - kBeijing.latitude) + std::abs(onMap.longitude - kBeijing.longitude), 1e-3);
+    rider::RQTripRequestInfo request;
+    request.setPickupLocation(rider::RQLocation::create(onMap, "manual"));
+
+    for (bool registered : { true, false }) {
+        SCOPED_TRACE(registered ? "Pickup" : "PickupRideNow");
+        events.clear();
+        auto b = recorders();
+        service->requestTavoWithTripRequestInfo(
+            request, registered, kHereLocation, kToken, b.cleanup, b.success, b.failure);
+        ASSERT_TRUE(waitForCleanups(1));
+        const Json body = Json::parse(http.requests().back().body);
+        EXPECT_EQ(body["messageType"], registered ? "Pickup" : "PickupRideNow");
+        // The message's location and the pickup it names.
+        EXPECT_NEAR(body["latitude"].get<double>(), kBeijing.latitude, kUnshiftPrecisionDegrees);
+        EXPECT_NEAR(body["longitude"].get<double>(), kBeijing.longitude, kUnshiftPrecisionDegrees);
+        EXPECT_NEAR(
+            body["pickupLocation"]["latitude"].get<double>(), kBeijing.latitude, kUnshiftPrecisionDegrees);
+        EXPECT_NEAR(
+            body["pickupLocation"]["longitude"].get<double>(), kBeijing.longitude, kUnshiftPrecisionDegrees);
+    }
+    // The request keeps the map's coordinate.
+    EXPECT_EQ(request.pickupLocation()->locationCoordinate2D(), onMap);
 }
 
 TEST_F(RQServiceRiderTest, APingCarriesWhatTheRiderAndTheCachesHold)

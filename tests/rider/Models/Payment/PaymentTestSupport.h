@@ -1,11 +1,13 @@
 #pragma once
 
 // What the payment tests share: a signed-in rider whose type-validation reports are recorded
-// instead of uploaded, the model log lines, and the rider's profiles for uuid lookups.
+// instead of uploaded, the model log lines, the rider's profiles for uuid lookups, and the rider's
+// time zone pinned to UTC (a test that is about the zone sets its own).
 
 #include "support/PlatformTest.h"
 
 #include "platform/foundation/Json.h"
+#include "platform/foundation/TimeZone.h"
 #include "rider/Models/RQLogSink.h"
 #include "rider/Models/Payment/RQPaymentProfile.h"
 #include "support/TypeValidationReports.h"
@@ -22,6 +24,7 @@ protected:
     void SetUp() override
     {
         PlatformTest::SetUp();
+        platform::TimeZone::setCurrentForTesting("UTC");
         modelLines().clear();
         m_previousSink = rider::RQSetLogLineSink([](std::string_view line) { modelLines().emplace_back(line); });
         recordTypeValidationReports(m_uploads);

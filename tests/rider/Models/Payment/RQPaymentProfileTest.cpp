@@ -1,5 +1,6 @@
 #include "PaymentTestSupport.h"
 
+#include "platform/foundation/Locale.h"
 #include "rider/Models/RQLocalizationRider.h"
 #include "rider/Models/Payment/RQCreditCardPaymentProfile.h"
 #include "rider/Models/Payment/RQRewardsProfile.h"
@@ -76,6 +77,31 @@ TEST_F(RQPaymentProfileTest, AnApplePayEntryYieldsNoProfileAndTwoLines)
     EXPECT_EQ(modelLines()[0],
         R"([RQPaymentProfile] No matching payment profile for the JSON dictionary '{"cardType":"Visa","tokenType":"apple_pay","uuid":"ap"}'.)");
     EXPECT_EQ(modelLines()[1].rfind("Error instantiating [RQPaymentProfile] model: [", 0), 0U);
+}
+
+TEST_F(RQPaymentProfileTest, AnApplePayEntryIsTakenOnlyByTheKindsChosenByTheirNameAlone)
+{
+    struct Case {
+        const char* cardType;
+        const char* className; // nullptr: no profile.
+    };
+    const Case cases[] = {
+        { R"("PayPal")", "RQPayPalPaymentProfile" },
+        { R"("Paytm")", "RQPaytmPaymentProfile" },
+        { R"("Alipay")", "RQAlipayPaymentProfile" },
+        { R"("Delegate")", "RQDelegatePaymentProfile" },
+        { R"("American Express")", nullptr },
+        { R"("OtherCreditCard")", nullptr },
+        { R"("Maestro")", nullptr },
+        { R"("paytm")", nullptr },
+        { "null", nullptr },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.cardType);
+        const std::string text = std::string(R"({"tokenType": "apple_pay", "cardType": )") + c.cardType + "}";
+        auto parsed = profile(text.c_str());
+        EXPECT_EQ(parsed ? parsed->className() : "none", c.className ? c.className : "none");
+    }
 }
 
 TEST_F(RQPaymentProfileTest, AnUnknownKindIsLoggedWithoutItsSecrets)
@@ -180,9 +206,48 @@ TEST_F(RQPaymentProfileTest, Expiry)
     }
 }
 
+TEST_F(RQPaymentProfileTest, ExpiryIsJudgedInTheRidersTimeZone)
+{
+    constexpr double kNewYear = platform::ManualClock::kStartSecondsSince1970; // 2026-01-01 00:00 UTC.
+    constexpr double kHour = 3600;
+    struct Case {
+        const char* zone;
+        const char* expiry;
+        double now;
+        bool expired;
+    };
+    const Case cases[] = {
+        // A card of December 2025 (mid-month in every zone) at midnight UTC on New Year's Day,
+        // when New York still has the evening of December 31st.
+        { "UTC", "1765800000000", kNewYear, true },
+        { "America/New_York", "1765800000000", kNewYear, false },
+        { "America/New_York", "1765800000000", kNewYear + 5 * kHour - 1, false },
+        { "America/New_York", "1765800000000", kNewYear + 5 * kHour, true },
+        // Tokyo reaches January nine hours before UTC does.
+        { "UTC", "1765800000000", kNewYear - 9 * kHour, false },
+        { "Asia/Tokyo", "1765800000000", kNewYear - 9 * kHour - 1, false },
+        { "Asia/Tokyo", "1765800000000", kNewYear - 9 * kHour, true },
+        // The expiry instant too falls in the rider's month: midnight UTC on January 1st is
+        // still December in New York.
+        { "UTC", "1767225600000", kNewYear + 5 * kHour, false },
+        { "America/New_York", "1767225600000", kNewYear + 5 * kHour, true },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.zone) + " at " + std::to_string(c.now) + ", expiring " + c.expiry);
+        platform::TimeZone::setCurrentForTesting(c.zone);
+        clock().setSecondsSince1970(c.now);
+        const std::string text
+            = std::string(R"({"cardType": "Visa", "cardExpirationEpoch": )") + c.expiry + "}";
+        auto card = profile(text.c_str());
+        ASSERT_TRUE(card);
+        EXPECT_EQ(card->isExpired(), c.expired);
+    }
+}
+
 TEST_F(RQPaymentProfileTest, CardTitles)
 {
-    const std::string personal = RQPaymentProfile::upperCased(RQSharedLocalizationRider()->localizationForStringKey("personal"));
+    const std::string personal = platform::Locale::current().uppercaseString(
+        RQSharedLocalizationRider()->localizationForStringKey("personal"));
     auto card = profile(R"({"cardType": "Visa", "useCase": "personal", "cardNumber": "4242"})");
     EXPECT_EQ(card->cellTitleDescription(), personal + "  \u2022\u2022\u2022\u2022 4242");
     EXPECT_EQ(card->requestViewDescription(), card->cellTitleDescription());
@@ -203,6 +268,36 @@ TEST_F(RQPaymentProfileTest, PlainProfileDescriptions)
     EXPECT_FALSE(called);
 }
 
+TEST_F(RQPaymentProfileTest, TitlesAreUpperCasedByTheRidersLanguage)
+{
+    struct Case {
+        const char* locale;
+        const char* accountName;
+        const char* title;
+    };
+    const Case cases[] = {
+        { "en_US", "josé müller", "JOSÉ MÜLLER" },
+        { "fr_FR", "Société Générale", "SOCIÉTÉ GÉNÉRALE" },
+        { "de_DE", "Straßenbahn GmbH", "STRASSENBAHN GMBH" },
+        { "ru_RU", "ООО ромашка", "ООО РОМАШКА" },
+        // The dotted capital I is Turkish only.
+        { "tr_TR", "istanbul iş", "İSTANBUL İŞ" },
+        { "en_US", "istanbul iş", "ISTANBUL IŞ" },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.locale) + " " + c.accountName);
+        platform::Locale::setCurrentForTesting(c.locale);
+        for (const char* kind : { "Maestro", "Delegate" }) {
+            auto parsed = RQPaymentProfile::paymentProfileFromJSONDictionary(
+                Json { { "cardType", kind }, { "accountName", c.accountName } });
+            ASSERT_TRUE(parsed);
+            EXPECT_EQ(parsed->cellTitleDescription(), c.title);
+            EXPECT_EQ(parsed->requestViewDescription(), c.title);
+            EXPECT_EQ(parsed->accountName(), c.accountName);
+        }
+    }
+}
+
 TEST_F(RQPaymentProfileTest, PayPalRequestLabelDependsOnTheRidersPayPalAccounts)
 {
     auto paypal = profile(R"({"cardType": "PayPal", "accountName": "rider@example.com"})");
@@ -219,7 +314,8 @@ TEST_F(RQPaymentProfileTest, AlipayRequestLabelDependsOnTheRidersAlipayAccounts)
     bool multiple = false;
     RQPaymentProfile::riderHooks().hasMultipleAlipayAccounts = [&] { return multiple; };
     EXPECT_EQ(alipay->requestViewDescription(),
-        RQPaymentProfile::upperCased(RQSharedLocalizationRider()->localizationForStringKey("alipay")));
+        platform::Locale::current().uppercaseString(
+            RQSharedLocalizationRider()->localizationForStringKey("alipay")));
     multiple = true;
     EXPECT_EQ(alipay->requestViewDescription(), "138000");
 }

@@ -75,6 +75,49 @@ TEST_F(RQRewardsProfileTest, Tables)
     }
 }
 
+TEST_F(RQRewardsProfileTest, FlagsGivenAsNumbersReadAsBooleans)
+{
+    struct Case {
+        const char* enrolledJSON;
+        const char* enabledJSON;
+        bool read;
+        std::uint32_t enrollmentStatus;
+        bool storedEnabled;
+        bool enabled;
+    };
+    const Case cases[] = {
+        { "1", "1", true, kRQRewardsEnrollmentEnrolled, true, true },
+        { "true", "1", true, kRQRewardsEnrollmentEnrolled, true, true },
+        { "1", "true", true, kRQRewardsEnrollmentEnrolled, true, true },
+        { "1.0", "1.0", true, kRQRewardsEnrollmentEnrolled, true, true },
+        { "1", "0", true, kRQRewardsEnrollmentEnrolled, false, false },
+        { "0", "1", true, kRQRewardsEnrollmentDeclined, true, false },
+        { "0", "0", true, kRQRewardsEnrollmentDeclined, false, false },
+        { "false", "false", true, kRQRewardsEnrollmentDeclined, false, false },
+        { "null", "1", true, kRQRewardsEnrollmentUnknown, true, false },
+        // Any number but 0 is a true flag; "enrolled" has no third state beyond 0 and 1.
+        { "1", "2", true, kRQRewardsEnrollmentEnrolled, true, true },
+        { "2", "1", false, 0, false, false },
+        { "-1", "1", false, 0, false, false },
+        // Texts are never flags.
+        { R"("1")", "1", false, 0, false, false },
+        { "1", R"("1")", false, 0, false, false },
+    };
+    for (const auto& c : cases) {
+        const std::string text = std::string(R"({"eligibleFor": "B", "enrolled": )") + c.enrolledJSON
+            + R"(, "enabled": )" + c.enabledJSON + "}";
+        SCOPED_TRACE(text);
+        auto profile = rewards(text.c_str());
+        ASSERT_EQ(profile != nullptr, c.read);
+        if (!profile)
+            continue;
+        EXPECT_EQ(profile->storedEnrollmentStatus(), c.enrollmentStatus);
+        EXPECT_EQ(profile->enrollmentStatus(), c.enrollmentStatus);
+        EXPECT_EQ(profile->storedEnabled(), c.storedEnabled);
+        EXPECT_EQ(profile->enabled(), c.enabled);
+    }
+}
+
 TEST_F(RQRewardsProfileTest, AValueOutsideItsTableRefusesTheWholeObject)
 {
     for (const char* text : { R"({"eligibleFor": "X"})", R"({"eligibleFor": 1})", R"({"enrolled": "yes"})",
