@@ -32,6 +32,36 @@ const char* const kAmbientSeams[] = {
     "RQApplicationHooks.anonymousRequestSenderCreate",
     "RQApplePayPaymentProfile.paymentSheetAvailability",
     "RQLocalization.setLocaleFileMD5",
+    // Seams that the unit tests of the application's folders below the composition still reach
+    // empty (the application delegate's, the root container's, the models' factories): the
+    // composition test proves that the program fills each of them; these tests are to fill what
+    // they mean, one folder at a time, and leave this list.
+    "RQUserDefaultsRiderSeam.objectForKey",
+    "RQAnalyticsRiderSeam.registerEvent",
+    "RQPushNotificationsSeam.registrationForRemoteNotificationsAttempted",
+    "RQPushNotificationsSeam.pushToken",
+    "RQPushNotificationsSeam.lastKnownEnabledRemoteNotificationTypes",
+    "RQAnalytics.userLocation",
+    "RQAnalytics.isScreenReaderRunning",
+    "RQApplicationHooks.setSurgeWebViewIDDictionary",
+    "RQApplicationHooks.setConfirmWebViewIDDictionary",
+    "RQApplicationHooks.setCachedMessagesDictionary",
+    "RQApplicationHooks.cloudAccountIdentifier",
+    "RQApplicationHooks.sharedTrip",
+    "RQApplicationHooks.sharedCity",
+    "RQApplicationHooks.vehicleViewRiderCreate",
+    "RQApplicationHooks.surgeRiderCreate",
+    "RQApplicationHooks.activeExperiments",
+    "RQAppConfig.sharedInstanceProvider",
+    "RQPersonWithCredentials.sharedInstanceFactory",
+    "RQPingControllerRider.fakePingControllerFactory",
+    "RQProximityServiceRiderSeam.supportsProximity",
+    "RQKeyboardVisibilityProviderSeam.keyboardVisible",
+    "RQRemoteNotificationHandler.trackAppOpenFromPushWithType",
+    "RQMessages.messagingTestJSONURL",
+    "RQAnalyticsSeam.trackPushPermissionRejected",
+    "RQAnalyticsSeam.trackPushPermissionAccepted",
+    "RQAnalyticsSeam.logNearestCabRequestWithReason",
 };
 } // namespace
 

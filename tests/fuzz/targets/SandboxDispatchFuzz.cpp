@@ -39,6 +39,14 @@ void checkAnswer(const platform::Json& answer, const sandbox::DispatchService& s
     const platform::Json* client = platform::jsonFind(answer, "client");
     if (!client)
         return;
+    // A token the sandbox does not know is answered as the service ends a session: an Error whose
+    // client has the status "Unknown" and no token, on which the client signs its rider out.
+    if (*type == "Error") {
+        const platform::Json* status = platform::jsonFind(*client, "status");
+        FUZZ_CHECK(status && *status == "Unknown" && !client->contains("token"),
+            "an Error whose client is not the ended session's" + shown);
+        return;
+    }
     // A ping answer always names the rider's token and a status the client knows, and carries a
     // trip exactly while a ride is under way.
     const platform::Json* token = platform::jsonFind(*client, "token");

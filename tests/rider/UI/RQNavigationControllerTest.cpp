@@ -119,6 +119,8 @@ TEST_F(NavigationTest, TheBackgroundIsTheProfilePictureUnderTheKitsNoise)
 {
     auto menu = std::make_shared<platform::ViewController>();
     auto navigation = show(menu, RQNavigationController::kBackgroundPicture);
+    // As every kit screen shows it: the title bar in place of the platform's bar.
+    navigation->setNavigationBarHidden(true);
     auto profile = std::make_shared<SlidingScreen>();
     navigation->pushViewController(profile, Animated::No);
 
