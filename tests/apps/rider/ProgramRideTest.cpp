@@ -9,9 +9,11 @@
 
 #include <httplib.h>
 
+#include <chrono>
 #include <csignal>
 #include <cstdlib>
 #include <set>
+#include <thread>
 
 namespace tavo::test {
 
@@ -36,6 +38,22 @@ public:
     }
     void advance() { post(std::string("/sandbox/advance?token=") + kToken); }
     void post(const std::string& pathAndQuery) { m_client.Post(pathAndQuery, "", "text/plain"); }
+    // Lets a stalled or held answer go. The sandbox lists a message before its answer starts to
+    // wait, so a release sent at once can find nothing yet: for the kinds that wait, it is sent
+    // again until it lets one go.
+    void release(const std::string& kind)
+    {
+        const bool waits = kind == "stall" || kind == "hold";
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        for (;;) {
+            auto result = m_client.Post("/sandbox/release", "", "text/plain");
+            auto answer = result ? platform::Json::parse(result->body, nullptr, false) : platform::Json();
+            if (!waits || (answer.is_object() && answer.value("released", 0) > 0)
+                || std::chrono::steady_clock::now() > deadline)
+                return;
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+    }
     std::size_t countOf(const std::string& messageType)
     {
         auto types = messageTypes();
@@ -187,7 +205,7 @@ TEST_F(ProgramRideTest, EveryFaultKindLeavesTheProgramRunningAndInStep)
         std::size_t pings = m_control->countOf("PingClient");
         m_control->post("/sandbox/fault?type=PingClient&kind=" + kind);
         ASSERT_TRUE(waitForMore("PingClient", pings, 1));
-        m_control->post("/sandbox/release"); // Lets a stalled or held answer go; nothing otherwise.
+        m_control->release(kind);
         ASSERT_TRUE(waitForMore("PingClient", pings, 2)) << "the ping goes on after the fault";
         EXPECT_FALSE(client->wait(0ms)) << "still running";
     }
@@ -199,7 +217,7 @@ TEST_F(ProgramRideTest, EveryFaultKindLeavesTheProgramRunningAndInStep)
         m_control->post("/sandbox/fault?type=Pickup&kind=" + kind);
         ASSERT_TRUE(client->writeLine("request"));
         ASSERT_TRUE(waitForMore("Pickup", requests, 1));
-        m_control->post("/sandbox/release");
+        m_control->release(kind);
         auto outcome = client->waitForLine(
             [](const std::string& line) { return startsWith(line, "answered Pickup") || startsWith(line, "failed Pickup"); },
             20s);
