@@ -13,6 +13,8 @@
 // ("pickup[formatted_address]"). A directions request of the desktop's maps (see
 // RQDirectionsRequest) is turned into such a link. Main thread only.
 
+#include "rider/Request/RQDeepLinkRequestScreen.h"
+
 #include <functional>
 #include <map>
 #include <memory>
@@ -63,17 +65,6 @@ struct RQDirectionsRequest {
 
 // The set-pickup link that asks for the same trip ("tavo://?action=setpickup&pickup=...").
 std::string RQDeepLinkURLForDirectionsRequest(const RQDirectionsRequest& request);
-
-// The request screen of the panel, as a set-pickup link drives it.
-class RQDeepLinkRequestScreen {
-public:
-    virtual ~RQDeepLinkRequestScreen() = default;
-    virtual void setPickupLocationAndUpdateMapWithLocation(std::shared_ptr<RQLocation>) = 0;
-    virtual void setDestination(std::shared_ptr<RQLocation>) = 0;
-    virtual void goToConfirmScreenWithVehicleViewWithUUID(
-        const std::string& uuid, const std::optional<std::string>& cachedFareMultiplier)
-        = 0;
-};
 
 // What the links reach in the rest of the program: the root container fills it. Unset members
 // answer no and do nothing.

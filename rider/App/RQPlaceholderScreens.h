@@ -4,7 +4,6 @@
 // Each carries the delegate interface through which the real screen will talk to the root
 // container. The request screens record what the container and the deep links ask of them.
 
-#include "rider/App/RQDeepLinks.h"
 #include "rider/App/RQPlaceholderViewController.h"
 #include "rider/Networking/RQPingControllerRider.h"
 
@@ -20,7 +19,6 @@ class RQAlipayVerificationViewController;
 class RQCreateAccountViewController;
 class RQLoginViewController;
 class RQOTPVerificationViewController;
-class RQRequestViewController;
 class RQVerifyAccountViewController;
 class RQWelcomeVideoViewController;
 
@@ -148,53 +146,6 @@ public:
         const std::string& promoCode, const std::string& promoValueString, const std::string& inviterFirstName,
         const std::optional<std::string>& inviterPictureURL)
         = 0;
-};
-
-class RQRequestViewControllerDelegate {
-public:
-    virtual ~RQRequestViewControllerDelegate() = default;
-    // The rider moved the pickup: a dropped pin ("manual"), a place from elsewhere ("external") or
-    // a chosen one.
-    virtual void requestViewControllerNewPickupLocation(RQRequestViewController&,
-        const std::shared_ptr<RQLocation>& location, const std::optional<std::string>& vehicleViewId,
-        const std::optional<std::string>& analyticsReason)
-        = 0;
-};
-
-// The screen the rider requests rides from, behind the panel. Records every call made of it, in
-// order ("layoutForState 1", "didUpdateModelWithPing", "showPendingModal",
-// "setShouldShowAddMoneyPrompt 0", "setPickup", "setDestination", "goToConfirm <uuid>").
-class RQRequestViewController : public RQPlaceholderWithDelegate<RQRequestViewControllerDelegate>,
-                                public RQDeepLinkRequestScreen {
-public:
-    RQRequestViewController();
-
-    virtual void layoutForState(bool animated);
-    virtual void didUpdateModelWithPing();
-    virtual void showPendingModal();
-    bool shouldShowAddMoneyPrompt() const { return m_shouldShowAddMoneyPrompt; }
-    void setShouldShowAddMoneyPrompt(bool);
-
-    // RQDeepLinkRequestScreen
-    void setPickupLocationAndUpdateMapWithLocation(std::shared_ptr<RQLocation>) override;
-    void setDestination(std::shared_ptr<RQLocation>) override;
-    void goToConfirmScreenWithVehicleViewWithUUID(
-        const std::string& uuid, const std::optional<std::string>& cachedFareMultiplier) override;
-
-    const std::vector<std::string>& recordedCalls() const { return m_calls; }
-
-protected:
-    explicit RQRequestViewController(std::string className);
-
-private:
-    bool m_shouldShowAddMoneyPrompt { false };
-    std::vector<std::string> m_calls;
-};
-
-// The request screen driven by a state machine, chosen by an employee setting.
-class RQNewRequestViewController final : public RQRequestViewController {
-public:
-    RQNewRequestViewController();
 };
 
 } // namespace rider

@@ -24,6 +24,7 @@
 #include "rider/App/RQDeepLinks.h"
 #include "rider/App/RQPlaceholderScreens.h"
 #include "rider/App/RQRootContainerViewController.h"
+#include "rider/Request/RQRequestViewController.h"
 #include "rider/Networking/RQPingControllerRider.h"
 #include "rider/Networking/RQSignOutReason.h"
 #include "rider/UI/RQModalViewController.h"

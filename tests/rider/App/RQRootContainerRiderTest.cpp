@@ -652,7 +652,7 @@ TEST_F(RootContainerRiderTest, TheEmployeeSettingChoosesTheRequestScreen)
         ASSERT_EQ(root(), "panel");
         auto screen = request();
         ASSERT_TRUE(screen);
-        EXPECT_EQ(screen->placeholderName(), c.requestScreen);
+        EXPECT_EQ(screen->className(), c.requestScreen);
         EXPECT_EQ(bool(std::dynamic_pointer_cast<rider::RQNewRequestViewController>(screen)),
             std::string(c.requestScreen) == "RQNewRequestViewController");
         EXPECT_EQ(screen->delegate(), container);

@@ -1,4 +1,4 @@
-#include "rider/Map/RQAddressEntryView.h"
+#include "rider/Request/RQAddressEntryView.h"
 
 #include "rider/Models/RQLocation.h"
 #include "rider/Request/RQAddressControl.h"
