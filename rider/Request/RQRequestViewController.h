@@ -22,7 +22,11 @@
 // ...Reactions.cpp (the models' change notifications).
 
 #include "rider/Map/RQRequestMapView.h"
+#include "rider/Request/RQAddressOverlayView.h"
 #include "rider/Request/RQDeepLinkRequestScreen.h"
+#include "rider/Request/RQPickupCalloutView.h"
+#include "rider/Request/RQVehicleSelectionView.h"
+#include "rider/Request/RQVehicleTaglineView.h"
 #include "rider/UI/RQPanelNavigation.h"
 #include "rider/UI/RQTitleBar.h"
 #include "rider/UI/RQViewController.h"
@@ -51,14 +55,12 @@ namespace rider {
 
 class RQAddressEntryViewController;
 class RQAddressLocalizationService;
-class RQAddressOverlayView;
 class RQBannerViewController;
 class RQCancelableBlock;
 class RQCoachMarkCutoutView;
 class RQGoogleGeocodeService;
 class RQLocation;
 class RQMapKitRouting;
-class RQPickupCalloutView;
 class RQPickupLocationAnnotation;
 class RQRequestScreenConfirmContent;
 class RQRequestScreenDispatchOverlay;
@@ -70,8 +72,6 @@ class RQRequestScreenTripActions;
 class RQRequestScreenTripStatus;
 class RQRequestViewController;
 class RQTripRequestInfo;
-class RQVehicleSelectionView;
-class RQVehicleTaglineView;
 class RQVehicleViewRider;
 
 class RQRequestViewControllerDelegate {
@@ -91,6 +91,10 @@ class RQRequestViewController : public RQViewController,
                                 public RQPanelNavigationDelegate,
                                 public RQRequestMapViewDelegate,
                                 public RQMapGrayoutViewDelegate,
+                                public RQPickupCalloutViewDelegate,
+                                public RQAddressOverlayViewDelegate,
+                                public RQVehicleSelectionViewDelegate,
+                                public RQVehicleTaglineViewDelegate,
                                 private platform::PropertyObserver {
 public:
     // Rider statuses the screen is laid out for.
@@ -229,11 +233,14 @@ public:
     void mapZoomDidEndChange(RQRequestMapView&) override;
     void mapGrayoutViewTap(RQMapGrayoutView&) override;
 
+    // --- What the callout tells the screen: go on to confirmation with the current pickup.
+    void pickupCalloutAction(RQPickupCalloutView&) override;
+
     // --- What the product choice tells the screen.
 
-    void vehicleSelectionViewPressAndHold(RQVehicleSelectionView&);
-    void vehicleSelectionViewChanged(RQVehicleSelectionView&);
-    void vehicleTaglineViewDidSelectControl(RQVehicleTaglineView&);
+    void vehicleSelectionViewPressAndHold(RQVehicleSelectionView&) override;
+    void vehicleSelectionViewChanged(RQVehicleSelectionView&) override;
+    void vehicleTaglineViewDidSelectControl(RQVehicleTaglineView&, RQVehicleTaglineControl&) override;
     void productViewConfigurerVehicleSelectionOptionDidChange(RQRequestScreenProductPanel&);
     void productViewConfigurerDidChangeBottomPanelToHeight(
         RQRequestScreenProductPanel&, double height, double velocity, bool animated);

@@ -39,6 +39,8 @@ void RQRequestViewController::updateLocationSearchWithNewCoordinate(platform::Co
 
 void RQRequestViewController::userLocationChanged(const platform::Notification&) { }
 
+void RQRequestViewController::pickupCalloutAction(RQPickupCalloutView&) { }
+
 void RQRequestViewController::easterEgg(const platform::Notification&) { }
 
 void RQRequestViewController::tellDelegateNewPickup(const std::optional<std::string>&) { }

@@ -11,7 +11,7 @@ void RQRequestViewController::vehicleSelectionViewPressAndHold(RQVehicleSelectio
 
 void RQRequestViewController::vehicleSelectionViewChanged(RQVehicleSelectionView&) { }
 
-void RQRequestViewController::vehicleTaglineViewDidSelectControl(RQVehicleTaglineView&) { }
+void RQRequestViewController::vehicleTaglineViewDidSelectControl(RQVehicleTaglineView&, RQVehicleTaglineControl&) { }
 
 void RQRequestViewController::productViewConfigurerVehicleSelectionOptionDidChange(RQRequestScreenProductPanel&) { }
 
