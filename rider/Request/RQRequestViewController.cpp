@@ -1,11 +1,34 @@
+// The request screen's structure and lifecycle: what it owns and how it builds it, what it
+// observes, its entry operations and the names it reports to analytics.
+
 #include "rider/Request/RQRequestViewController.h"
 
-#include "platform/ui/Label.h"
-#include "platform/ui/View.h"
-#include "rider/UI/RQColor.h"
-#include "rider/UI/RQFont.h"
+#include "rider/Request/RQRequestScreenSeam.h"
+
+#include "rider/Models/RQDriver.h"
+#include "rider/Models/RQRider.h"
+#include "rider/Models/RQTripRider.h"
+#include "rider/Models/Request/RQTripRequestInfo.h"
 
 namespace rider {
+
+namespace {
+
+std::int32_t tripDriverStatus()
+{
+    const auto trip = RQTripRider::sharedInstance();
+    const auto& driver = trip ? trip->driver() : nullptr;
+    return driver ? driver->status() : kRQDriverStatusNone;
+}
+
+} // namespace
+
+std::shared_ptr<RQRequestViewController> RQRequestViewController::create()
+{
+    auto screen = std::make_shared<RQRequestViewController>();
+    screen->observeModelNotifications();
+    return screen;
+}
 
 RQRequestViewController::RQRequestViewController()
     : RQRequestViewController("RQRequestViewController")
@@ -14,65 +37,105 @@ RQRequestViewController::RQRequestViewController()
 
 RQRequestViewController::RQRequestViewController(std::string className)
     : m_className(std::move(className))
+    , m_tripRequestInfo(std::make_shared<RQTripRequestInfo>())
 {
 }
+
+RQRequestViewController::~RQRequestViewController() = default;
+
+void RQRequestViewController::observeModelNotifications() { }
+
+void RQRequestViewController::buildViews() { }
+
+void RQRequestViewController::chooseFirstCamera() { }
+
+void RQRequestViewController::showNoLocationCoachMark() { }
+
+void RQRequestViewController::observeValueForKey(platform::Model&, std::string_view, platform::PropertyChange) { }
+
+void RQRequestViewController::primaryPickupResultChanged() { }
 
 void RQRequestViewController::viewDidLoad()
 {
     RQViewController::viewDidLoad();
-    setTitleBarHidden(true);
-    view()->setBackgroundColor(RQColor::tavoGrey20());
-    m_nameLabel = platform::Label::create();
-    m_nameLabel->setText(m_className + "\n(placeholder)");
-    m_nameLabel->setNumberOfLines(2);
-    m_nameLabel->setFont(RQFont::h1());
-    m_nameLabel->setTextColor(RQColor::tavoBlack100());
-    m_nameLabel->setTextAlignment(platform::TextAlignment::Center);
-    view()->addSubview(m_nameLabel);
 }
 
 void RQRequestViewController::viewWillLayoutSubviews()
 {
     RQViewController::viewWillLayoutSubviews();
-    const auto bounds = view()->bounds();
-    m_nameLabel->setFrame(platform::Rect(0, bounds.height() / 2 - 40, bounds.width(), 80));
 }
 
-void RQRequestViewController::layoutForState(bool animated)
+void RQRequestViewController::viewWillAppear(bool animated)
 {
-    m_calls.push_back("layoutForState " + std::to_string(animated ? 1 : 0));
+    RQViewController::viewWillAppear(animated);
 }
 
-void RQRequestViewController::didUpdateModelWithPing()
+void RQRequestViewController::viewDidAppear(bool animated)
 {
-    m_calls.push_back("didUpdateModelWithPing");
+    RQViewController::viewDidAppear(animated);
 }
 
-void RQRequestViewController::showPendingModal()
+void RQRequestViewController::didUpdateModelWithPing() { }
+
+void RQRequestViewController::setCenterCoordinate(double, double) { }
+
+bool RQRequestViewController::isNewConfirmationEnabled() const
 {
-    m_calls.push_back("showPendingModal");
+    return false;
 }
 
-void RQRequestViewController::setShouldShowAddMoneyPrompt(bool show)
+bool RQRequestViewController::isShowingMenu() const
 {
-    m_shouldShowAddMoneyPrompt = show;
-    m_calls.push_back("setShouldShowAddMoneyPrompt " + std::to_string(show ? 1 : 0));
+    const auto panel = RQPanelNavigation::of(*this);
+    return panel && panel->isShowingMenu();
 }
 
-void RQRequestViewController::setPickupLocationAndUpdateMapWithLocation(std::shared_ptr<RQLocation>)
+std::optional<std::string> RQRequestViewController::analyticsImpressionEventName() const
 {
-    m_calls.push_back("setPickup");
+    switch (m_state.status) {
+    case kStatusLooking:
+        return m_state.isConfirmingRequest ? "confirming" : "looking";
+    case kStatusDispatching:
+        return "dispatching";
+    case kStatusWaitingForPickup:
+        switch (tripDriverStatus()) {
+        case kRQDriverStatusAccepted:
+            return "accepted";
+        case kRQDriverStatusArrived:
+            return "arriving_now";
+        default:
+            return std::nullopt;
+        }
+    case kStatusOnTrip:
+        return "on_trip";
+    default:
+        return std::nullopt;
+    }
 }
 
-void RQRequestViewController::setDestination(std::shared_ptr<RQLocation>)
+std::optional<std::string> RQRequestViewController::tripStateForAnalytics() const
 {
-    m_calls.push_back("setDestination");
+    return std::nullopt;
 }
 
-void RQRequestViewController::goToConfirmScreenWithVehicleViewWithUUID(
-    const std::string& uuid, const std::optional<std::string>&)
+bool RQRequestViewController::isModalDisplayed() const
 {
-    m_calls.push_back("goToConfirm " + uuid);
+    return m_modal.displayedModal || m_modal.displayedModalType != 0 || presentedViewController();
+}
+
+void RQRequestViewController::panelNavigationControllerWillShowMenu(RQPanelNavigationViewController&) { }
+
+void RQRequestViewController::panelNavigationControllerDidShowMenu(RQPanelNavigationViewController&) { }
+
+void RQRequestViewController::panelNavigationControllerWillCloseMenu(RQPanelNavigationViewController&) { }
+
+void RQRequestViewController::panelNavigationControllerDidCloseMenu(RQPanelNavigationViewController&) { }
+
+std::shared_ptr<RQNewRequestViewController> RQNewRequestViewController::create()
+{
+    auto screen = std::make_shared<RQNewRequestViewController>();
+    screen->observeModelNotifications();
+    return screen;
 }
 
 RQNewRequestViewController::RQNewRequestViewController()
