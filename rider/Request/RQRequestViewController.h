@@ -60,6 +60,7 @@ class RQCancelableBlock;
 class RQCoachMarkCutoutView;
 class RQGoogleGeocodeService;
 class RQLocation;
+class RQLocationSearch;
 class RQMapKitRouting;
 class RQPickupLocationAnnotation;
 class RQRequestScreenConfirmContent;
@@ -73,6 +74,7 @@ class RQRequestScreenTripStatus;
 class RQRequestViewController;
 class RQTripRequestInfo;
 class RQVehicleViewRider;
+struct RQRequestMapPaddingSources;
 
 class RQRequestViewControllerDelegate {
 public:
@@ -304,6 +306,11 @@ private:
     void updateMapPaddingAnimated(bool animated);
     void updateMapPaddingOffsetAnimated(bool animated, std::function<void(bool)> completion);
     void centerMap();
+    RQRequestMapPaddingSources mapPaddingSources() const;
+    void centerMapOnDevice();
+    bool mapGestureGoesFullScreen() const;
+    void collapseProductPanel();
+    void clearTrackingOptions();
 
     // --- Pickup location and reverse geocoding.
     void mapDidBeginChange(RQRequestMapView&, bool shouldStartNewGeocode);
@@ -312,6 +319,9 @@ private:
     void userLocationChanged(const platform::Notification&);
     void easterEgg(const platform::Notification&);
     void tellDelegateNewPickup(const std::optional<std::string>& analyticsReason);
+    void showPickupInViews(const std::shared_ptr<RQLocation>& location, bool includingMap);
+    std::shared_ptr<RQLocationSearch> makeLocationSearch(platform::Coordinate2D coordinate) const;
+    void pinStoppedAtMapCenter();
 
     // --- Vehicles and ETAs.
     void nearbyVehiclesPropertiesChanged(const platform::Notification*);
