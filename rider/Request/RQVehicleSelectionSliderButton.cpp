@@ -21,6 +21,7 @@ constexpr double kLongPressAllowableMovement = 5;
 std::shared_ptr<RQVehicleSelectionSliderButton> RQVehicleSelectionSliderButton::create(const platform::Rect& frame, int schema)
 {
     auto button = std::make_shared<RQVehicleSelectionSliderButton>(Passkey {}, frame, schema);
+    button->addSubview(button->m_iconView);
     button->buildGestures();
     return button;
 }
@@ -33,7 +34,6 @@ RQVehicleSelectionSliderButton::RQVehicleSelectionSliderButton(Passkey, const pl
     const auto b = bounds();
     m_iconView->setFrame({ (b.size.width - kIconWidth) / 2, (b.size.height - kIconWidth) / 2, kIconWidth, kIconWidth });
     m_iconView->setUserInteractionEnabled(false);
-    addSubview(m_iconView);
     updateImage();
 }
 

@@ -21,7 +21,10 @@ constexpr double kUnavailableIconOpacity = 44.0 / 255.0;
 std::shared_ptr<RQVehicleSelectionSliderLabelView> RQVehicleSelectionSliderLabelView::create(
     const platform::Rect& frame, double fontSize)
 {
-    return std::make_shared<RQVehicleSelectionSliderLabelView>(Passkey {}, frame, fontSize);
+    auto view = std::make_shared<RQVehicleSelectionSliderLabelView>(Passkey {}, frame, fontSize);
+    view->addSubview(view->m_surgeIcon);
+    view->addSubview(view->m_label);
+    return view;
 }
 
 RQVehicleSelectionSliderLabelView::RQVehicleSelectionSliderLabelView(Passkey, const platform::Rect& frame, double fontSize)
@@ -31,12 +34,10 @@ RQVehicleSelectionSliderLabelView::RQVehicleSelectionSliderLabelView(Passkey, co
 {
     setUserInteractionEnabled(false);
     m_surgeIcon->setHidden(true);
-    addSubview(m_surgeIcon);
     m_label->setBackgroundColor(platform::Color::clear());
     m_label->setFont(RQFont::narrowNewsWithFontSize(fontSize));
     m_label->setTextAlignment(platform::TextAlignment::Center);
     m_label->setAdjustsFontSizeToFitWidth(true);
-    addSubview(m_label);
     updateColors();
 }
 
