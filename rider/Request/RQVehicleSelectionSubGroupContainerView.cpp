@@ -131,9 +131,12 @@ void RQVehicleSelectionSubGroupContainerView::updateButtons(bool animated)
                 m_rightButtonFader->setAlpha(0);
             }
         },
-        [oldButtons](bool) {
-            for (const auto& button : oldButtons)
-                button->removeFromSuperview();
+        // Weakly: the fading buttons' layers hold this completion.
+        [fading = std::vector<std::weak_ptr<RQButton>>(oldButtons.begin(), oldButtons.end())](bool) {
+            for (const auto& weak : fading) {
+                if (auto button = weak.lock())
+                    button->removeFromSuperview();
+            }
         });
 
     for (std::size_t i = 0; i < count; ++i) {
