@@ -132,6 +132,7 @@ void RQVehicleSelectionDetailsRatesView::build()
 {
     auto& p = m_parts;
     const double w = kCardWidth;
+    setAccessibilityIdentifier("vehicle rate card");
 
     p.containerShadowView = platform::View::create();
     p.containerShadowView->setBackgroundColor(platform::Color::white(1));
@@ -146,7 +147,6 @@ void RQVehicleSelectionDetailsRatesView::build()
     m_ratesView->setBackgroundColor(platform::Color::clear());
     m_ratesView->setClipsToBounds(true);
     m_ratesView->layer()->setCornerRadius(kCornerRadius);
-    m_ratesView->setAccessibilityIdentifier("vehicle rate card");
     addSubview(m_ratesView);
 
     // The surge header.
