@@ -31,6 +31,7 @@ class ViewController;
 namespace rider {
 
 class RQDriver;
+class RQPaymentProfile;
 class RQTripRider;
 class RQVehicle;
 class RQVehicleView;
@@ -148,6 +149,13 @@ struct RQRequestScreenSeam : platform::SeamHolder<RQRequestScreenSeam> {
     };
     platform::Seam<std::shared_ptr<platform::Object>(const std::shared_ptr<platform::ViewController>&)> makeShareController {
         "RQRequestScreenSeam.makeShareController"
+    };
+    // The screens shown once a card is added: the card issuer's rewards enrolment for the rider's
+    // first payment profile, and the push notification sign-up.
+    platform::Seam<std::shared_ptr<platform::ViewController>(const std::shared_ptr<RQPaymentProfile>&)>
+        makeRewardsOptInViewController { "RQRequestScreenSeam.makeRewardsOptInViewController" };
+    platform::Seam<std::shared_ptr<platform::ViewController>()> makePushNotificationSignUpViewController {
+        "RQRequestScreenSeam.makePushNotificationSignUpViewController"
     };
     // The sounds of the driver's arrival and of the trip's changes.
     platform::Seam<void()> startPersonStatusSoundEffects { "RQRequestScreenSeam.startPersonStatusSoundEffects" };

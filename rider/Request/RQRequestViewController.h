@@ -73,6 +73,7 @@ class RQRequestScreenTripActions;
 class RQRequestScreenTripStatus;
 class RQRequestViewController;
 class RQTripRequestInfo;
+class RQTripRider;
 class RQVehicleViewRider;
 struct RQRequestMapPaddingSources;
 
@@ -208,6 +209,15 @@ public:
 
     // The impression name by the laid-out status; none for a status without one.
     std::optional<std::string> analyticsImpressionEventName() const override;
+    // The trip state other analytics events carry ("onTrip" where the impression says "on_trip").
+    std::optional<std::string> tripStateForAnalytics() const;
+    // Whether a ping may bring an in-app message now: not while confirming, reading the pricing
+    // details or in the side menu.
+    bool mayShowMessageAtPing() const;
+    // Dresses the title bar for the rider's status and the confirm step.
+    void setupTitleBar();
+    // The confirm step's flag, for tests of what depends on it until the step is built.
+    void setConfirmingRequestForTesting(bool confirming) { m_state.isConfirmingRequest = confirming; }
 
     // --- View lifecycle.
 
@@ -264,9 +274,14 @@ private:
     void buildViews();
     void chooseFirstCamera();
     void showNoLocationCoachMark();
+    void observeLoadedViewNotifications();
+    // A notification handler that runs `method` while the screen lives.
+    platform::NotificationCenter::Handler notificationHandler(void (RQRequestViewController::*method)(const platform::Notification*));
+    void reportFirstPickup();
     void observeValueForKey(platform::Model& object, std::string_view key, platform::PropertyChange change) override;
-    void primaryPickupResultChanged();
-    std::optional<std::string> tripStateForAnalytics() const;
+    // The location search found the primary pickup of the pin's area: the pin snaps to it once per
+    // arming.
+    void primaryPickupResultChanged(const std::shared_ptr<RQLocation>& primaryPickupResult);
     bool isModalDisplayed() const;
     bool isShowingMenu() const;
 
@@ -286,17 +301,22 @@ private:
     void updateBannerView(bool animated);
     void removeBannerViewController(bool animated, std::function<void()> completion);
     void updateButtonsForCurrentVehicleViewAnimated(bool animated);
+    void showDriverAndVehicle(const RQTripRider& trip, bool moveToVehiclePicture, bool animated);
+    void setAddressFieldsTop(double top);
+    // The entry type for the selected product's destination entry: hidden, required or optional.
+    void setAddressEntryTypeByDestinationEntry(int hidden, int required, int optional);
     void setAddressEntryType(int entryType, bool animated);
     void setAddressOverlayMode(int mode, bool animated);
-    platform::Rect addressOverlayViewFrame() const;
-    platform::Rect titleBarFrame() const;
+    platform::Rect addressOverlayViewFrame();
+    platform::Rect titleBarFrame();
 
     // --- Title bars.
-    void setupTitleBar();
     void setupTitleBarForLooking(bool animated);
     void setupTitleBarForConfirmation(bool animated);
     void setupTitleBarForWaitingForPickup();
     void setupTitleBarForOnTrip();
+    void dressAccountButton(bool visible);
+    void dressTripTitleBarButtons();
 
     // --- Map padding, centring and gestures.
     void positionPickupPinWithOffset(double offset, bool alignFrame = false);

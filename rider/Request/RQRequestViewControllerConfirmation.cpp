@@ -7,13 +7,20 @@ namespace rider {
 
 void RQRequestViewController::goToConfirmScreenWithVehicleViewWithUUID(const std::string&, const std::optional<std::string>&) { }
 
-void RQRequestViewController::transitionFromConfirmStateAnimated(bool, std::function<void(bool)> completion)
+void RQRequestViewController::transitionFromConfirmStateAnimated(bool animated, std::function<void(bool)> completion)
 {
+    m_state.isConfirmingRequest = false;
+    // The bar stays bare while the side menu shows; the next set-up dresses it.
+    if (!isShowingMenu())
+        setupTitleBarForLooking(animated);
     if (completion)
         completion(true);
 }
 
-void RQRequestViewController::cancelPickupConfirmation() { }
+void RQRequestViewController::cancelPickupConfirmation()
+{
+    transitionFromConfirmStateAnimated(true, nullptr);
+}
 
 void RQRequestViewController::cancelTitleBarButtonTouchUpInside() { }
 

@@ -3,11 +3,20 @@
 
 #include "rider/Request/RQRequestViewController.h"
 
+#include "rider/UI/RQButton.h"
+
+#include "platform/graphics/Image.h"
+
 namespace rider {
 
 void RQRequestViewController::showPendingModal() { }
 
-void RQRequestViewController::updateMessageDrawerButtonState() { }
+void RQRequestViewController::updateMessageDrawerButtonState()
+{
+    // Without messages to announce, the plain picture.
+    if (const auto& bar = titleBar())
+        bar->rightButton()->setBackgroundImage(platform::Image::named("messages_button_icon_up"), platform::ControlState::Normal);
+}
 
 void RQRequestViewController::updateMessageMapViewButton() { }
 
