@@ -60,8 +60,8 @@ void RQRequestViewController::productViewConfigurerDidChangeBottomPanelToHeight(
 {
     if (const auto& map = m_views.requestMapView)
         animate(true, defaultAnimationSpeed(), [map] { map->setShowsCenterOnTripButton(false); });
-    // The bands on top follow the panel up only as far as the title bar stays on screen.
-    if (movedDown(titleBarFrame(), height).y() < 0)
+    // The bands on top follow the panel up, never down past their resting places.
+    if (movedDown(titleBarFrame(), height).y() > 0)
         return;
     view()->layoutIfNeeded();
     const double amount = kTranslationFollowFactor * height;

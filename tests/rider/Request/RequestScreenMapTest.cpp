@@ -46,6 +46,19 @@ TEST_F(RequestScreenMapTest, GesturesShowTheMapFullScreenWhileLooking)
             },
             false, true, false },
         { "double tap", [](auto& t) { t.screen->didDoubleTapMapView(t.map()); }, true, true, false },
+        // Confirming keeps the screen as it is; the camera still stops following.
+        { "long press while confirming",
+            [](auto& t) {
+                t.screen->setConfirmingRequestForTesting(true);
+                t.screen->didBeginLongPressMapView(t.map());
+            },
+            false, true, false },
+        { "double tap while confirming",
+            [](auto& t) {
+                t.screen->setConfirmingRequestForTesting(true);
+                t.screen->didDoubleTapMapView(t.map());
+            },
+            false, true, false },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

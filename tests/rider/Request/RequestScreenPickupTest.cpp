@@ -109,6 +109,20 @@ TEST_F(RequestScreenPickupTest, DraggedPinIsTheRidersAndMovesTheScreenFullScreen
     EXPECT_EQ(screen->addressOverlayView()->pickupLocation(), screen->pickupLocation());
 }
 
+TEST_F(RequestScreenPickupTest, DragWhileConfirmingKeepsTheScreenAndTheCalloutsEta)
+{
+    load();
+    pingRecorded("looking.json");
+    ASSERT_TRUE(screen->pickupCalloutView()->isEtaSet());
+    screen->setConfirmingRequestForTesting(true);
+    screen->mapRegionDidBeginChange(map());
+    EXPECT_FALSE(screen->isFullScreen());
+    controller->setCenterCoordinate({ 52.5301, 13.3902 });
+    screen->mapRegionDidEndChange(map());
+    EXPECT_TRUE(screen->pickupCalloutView()->isEtaSet());
+    EXPECT_FALSE(screen->isFullScreen());
+}
+
 TEST_F(RequestScreenPickupTest, FirstMapStopWithoutAnyPlaceReportsNothing)
 {
     rider::RQUserLocation::sharedInstance()->setFakeLocation(std::nullopt);
