@@ -5,6 +5,7 @@
 // shows the product's one-colour picture tinted by availability, or a spinner while the picture
 // loads, and reports taps, long presses and drags to its delegate. Main thread only.
 
+#include "platform/ui/GestureRecognizer.h"
 #include "platform/ui/View.h"
 
 #include <memory>
@@ -12,7 +13,6 @@
 
 namespace platform {
 class Image;
-class GestureRecognizer;
 class LongPressGestureRecognizer;
 class PanGestureRecognizer;
 class TapGestureRecognizer;
@@ -35,7 +35,7 @@ public:
     virtual void vehicleSelectionSliderButtonMoveEnded(RQVehicleSelectionSliderButton&) { }
 };
 
-class RQVehicleSelectionSliderButton : public platform::View {
+class RQVehicleSelectionSliderButton : public platform::View, public platform::GestureRecognizerDelegate {
 public:
     // 0: the strip's knob; 1: the picker's lone knob.
     static constexpr int kSchemaSlider = 0;
@@ -83,6 +83,8 @@ public:
     void touchesBegan(const platform::TouchSet&, const platform::Event&) override;
     void touchesEnded(const platform::TouchSet&, const platform::Event&) override;
     void touchesCancelled(const platform::TouchSet&, const platform::Event&) override;
+    // GestureRecognizerDelegate: the drag recognises beside the tap and the long press.
+    bool gestureRecognizerShouldRecognizeSimultaneously(platform::GestureRecognizer&, platform::GestureRecognizer&) override;
 
 private:
     void buildGestures();

@@ -32,6 +32,7 @@ class ImageView;
 
 namespace rider {
 
+class RQCancelableBlock;
 class RQVehicleSelectionSubGroupContainerView;
 class RQVehicleSelectionView;
 class RQVehicleView;
@@ -193,8 +194,11 @@ private:
     double m_vehicleSelectionSliderHeight { kSliderHeight };
     std::shared_ptr<RQVehicleSelectionSliderView> m_vehicleSelectionSliderView;
     std::weak_ptr<RQVehicleSelectionViewDelegate> m_delegate;
-    // Bumped by each request for the sub-group row, so a delayed one that was overtaken does nothing.
-    std::uint64_t m_subGroupRequestGeneration { 0 };
+    // The delayed hand-over of a small group to the closing sub-group row.
+    std::shared_ptr<RQCancelableBlock> m_pendingSubGroupChange;
+    // Set while the picker moves the slider itself, so the slider's report of the move is not
+    // taken for the rider's choice.
+    bool m_movingSlider { false };
 };
 
 } // namespace rider

@@ -1,6 +1,5 @@
 #include "rider/Request/RQVehicleViewGroup.h"
 
-#include "platform/foundation/Uuid.h"
 #include "rider/Models/RQNearbyVehicleViews.h"
 #include "rider/Models/RQVehicleViewRider.h"
 
@@ -77,11 +76,14 @@ RQVehicleViewGroup::Groups groupsStackedByParent(const VehicleViews& views)
 
 RQVehicleViewGroup::Groups groupsStackedByGroup(const VehicleViews& views)
 {
-    OrderedSet<std::string> keys;
-    std::map<std::string, VehicleViews> members;
+    // An ungrouped product is a stop of its own, identified by its own id so that the stop stays
+    // the same from one ping to the next; it never joins a group whose id reads the same.
+    using Key = std::pair<bool, std::string>; // (grouped, identifier)
+    OrderedSet<Key> keys;
+    std::map<Key, VehicleViews> members;
     for (const auto& view : views) {
-        // An ungrouped product is a stop of its own under a key no other product has.
-        const std::string key = view->groupID() ? *view->groupID() : platform::uuidString();
+        const Key key = view->groupID() ? Key { true, *view->groupID() }
+                                        : Key { false, RQVehicleViewGroup::identifierText(view->identifier()) };
         keys.add(key);
         members[key].push_back(view);
     }
@@ -103,7 +105,7 @@ RQVehicleViewGroup::Groups groupsStackedByGroup(const VehicleViews& views)
                 }
             }
         }
-        groups.push_back(RQVehicleViewGroup::groupWithVehicleViews(list, key, std::move(name)));
+        groups.push_back(RQVehicleViewGroup::groupWithVehicleViews(list, key.second, std::move(name)));
     }
     return groups;
 }

@@ -35,7 +35,7 @@ public:
     // The stops in slider order. Scheme 0: one stop per product. Scheme 1: each parent with the
     // products naming it as their parent, in the order the parents are first met (a product whose
     // parent is not in the list is left out). Scheme 2: products sharing a group id, in the order
-    // the ids are first met; a product without one is a stop of its own. Any other scheme gives
+    // the ids are first met; a product without one is a stop of its own under its own id. Any other scheme gives
     // no stops.
     static Groups groupsFromOrderedVehicleViews(const VehicleViews&, int scheme);
     // The scheme of the configuration's slider style: 0 -> 0, 1 and 2 -> 1, 3 -> 2; none for any
