@@ -10,6 +10,7 @@
 #include "platform/ui/Screen.h"
 
 #include <algorithm>
+#include <optional>
 
 namespace rider {
 
@@ -137,6 +138,19 @@ void RQAddressOverlayView::configureRows(int mode, bool animated)
     auto containerAlpha = [&](double alpha, bool animate) {
         rider::animate(animate, [this, alpha] { m_containerView->setAlpha(alpha); });
     };
+    // Both rows with their addresses (the destination row's prompt when there is none, unless
+    // `promptAnimated` is none: then it keeps its presentation).
+    auto addressRows = [&](int pickupStyle, bool pickupAccessory, std::optional<bool> promptAnimated, bool dropoffAccessory) {
+        pickup.setDisplayStyle(pickupStyle);
+        pickup.setMode(destination ? kAddressWithoutPickupAccessoryPresentation : kAddressPresentation, animated);
+        pickup.accessoryButton()->setHidden(!pickupAccessory);
+        dropoff.setDisplayStyle(0);
+        if (destination)
+            dropoff.setMode(kAddressWithoutPickupAccessoryPresentation, animated);
+        else if (promptAnimated)
+            dropoff.setMode(kPromptPresentation, *promptAnimated);
+        dropoff.accessoryButton()->setHidden(!dropoffAccessory);
+    };
     switch (mode) {
     case kModeLooking:
         containerAlpha(1, false);
@@ -150,36 +164,14 @@ void RQAddressOverlayView::configureRows(int mode, bool animated)
         pickup.accessoryButton()->setHidden(true);
         break;
     case kModeConfirmingOptionalDestination:
-        pickup.setDisplayStyle(0);
-        pickup.setMode(destination ? kAddressWithoutPickupAccessoryPresentation : kAddressPresentation, animated);
-        pickup.accessoryButton()->setHidden(false);
-        dropoff.setDisplayStyle(0);
-        if (destination)
-            dropoff.setMode(kAddressWithoutPickupAccessoryPresentation, animated);
-        dropoff.accessoryButton()->setHidden(false);
+        addressRows(0, true, std::nullopt, true);
         break;
     case kModeConfirmingWithDestination:
-        pickup.setDisplayStyle(0);
-        pickup.setMode(destination ? kAddressWithoutPickupAccessoryPresentation : kAddressPresentation, animated);
-        pickup.accessoryButton()->setHidden(true);
-        dropoff.setDisplayStyle(0);
-        if (destination)
-            dropoff.setMode(kAddressWithoutPickupAccessoryPresentation, animated);
-        else
-            dropoff.setMode(kPromptPresentation, true);
-        dropoff.accessoryButton()->setHidden(!destination);
+        addressRows(0, false, true, destination);
         break;
     case kModeDispatching:
     case kModeWaitingForPickup:
-        pickup.setDisplayStyle(1);
-        pickup.setMode(destination ? kAddressWithoutPickupAccessoryPresentation : kAddressPresentation, animated);
-        pickup.accessoryButton()->setHidden(true);
-        dropoff.setDisplayStyle(0);
-        if (destination)
-            dropoff.setMode(kAddressWithoutPickupAccessoryPresentation, animated);
-        else
-            dropoff.setMode(kPromptPresentation, false);
-        dropoff.accessoryButton()->setHidden(false);
+        addressRows(1, false, false, true);
         break;
     case kModeOnTrip:
         containerAlpha(1, animated);
