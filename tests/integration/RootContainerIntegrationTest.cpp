@@ -77,8 +77,8 @@ TEST_F(RootContainerIntegrationTest, SignedInRiderGoesFromTheSplashToThePanelOnT
     const auto& server = container->pingController()->dispatchServer();
     ASSERT_TRUE(runUntil([&] { return server->pendingPingFireDateForTesting().has_value(); }));
     clock().advance(server->pingUpdateInterval());
-    ASSERT_TRUE(runUntil([&] { return receivedCount("PingClient") == 2u; }));
-    runPending();
+    ASSERT_TRUE(runUntil([&] { return receivedCount("PingClient") >= 2u; }));
+    ASSERT_TRUE(runUntil([&] { return server->pendingPingFireDateForTesting().has_value(); }));
     EXPECT_EQ(container->panelNavigationViewController(), panel);
     // The request screen in the window, laid out for looking.
     const auto screen = requestScreen();

@@ -366,6 +366,19 @@ TEST_F(RequestScreenTest, LoadReportsTheFirstPickupWithOpenAppAndNeverANilOne)
     EXPECT_TRUE(report.vehicleViewId);
 }
 
+TEST_F(RequestScreenTest, TheCalloutShowsOnlyWithAPickup)
+{
+    loadedScreen();
+    ASSERT_FALSE(screen->pickupLocation());
+    EXPECT_EQ(screen->pickupCalloutView()->alpha(), 0);
+
+    screen->tripRequestInfo()->setPickupLocation(
+        rider::RQLocation::create(platform::Coordinate2D { 52.52, 13.405 }, std::string("manual")));
+    ping("dispatching");
+    ping("looking");
+    EXPECT_EQ(screen->pickupCalloutView()->alpha(), 1);
+}
+
 TEST_F(RequestScreenTest, AScreenMadeOnATripIsLaidOutForTheTripAtLoad)
 {
     loadedScreen("on-trip");
