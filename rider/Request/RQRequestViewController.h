@@ -171,7 +171,11 @@ public:
     const std::shared_ptr<RQLocation>& lastGeocodedLocation() const { return m_pickup.lastGeocodedLocation; }
     void setCenterCoordinate(double latitude, double longitude);
 
-    // --- Product details and the dimmed map.
+    // --- The full-screen map and the dimmed map under the product details.
+
+    // Full screen: the title bar leaves upwards, the callout fades, the address fields rise under
+    // the status bar and the picker slides down or fades. Nothing when already so.
+    void setFullScreen(bool fullScreen, bool animated);
 
     void toggleShowDetailsState();
     void sinkMapContainer(bool animated);
@@ -290,7 +294,6 @@ private:
     void layoutForOnTrip(int oldStatus);
     void resetLayout();
     void setupForLooking(const std::shared_ptr<RQLocation>& pickup);
-    void setFullScreen(bool fullScreen, bool animated);
     void layoutVehicleSelectionViewAnimated(bool animated);
     void layoutDriverViewAnimated(bool animated);
     void layoutMessageMapViewButtonAnimated(bool animated);
