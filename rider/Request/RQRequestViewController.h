@@ -19,7 +19,9 @@
 // operations, analytics names), ...Layout.cpp (layout by status, full screen, sunken map,
 // banners), ...TitleBar.cpp, ...Map.cpp (padding, centring, gestures), ...Pickup.cpp (pickup and
 // geocoding), ...Vehicles.cpp (vehicles and ETAs), ...Products.cpp (the product choice's answers),
-// ...Reactions.cpp (the models' change notifications).
+// ...Reactions.cpp (the models' change notifications), and ...Confirmation.cpp, ...Destination.cpp
+// and ...Messages.cpp (the steps of the confirm step, the destination and the messages that the
+// layout already runs).
 
 #include "rider/Map/RQRequestMapView.h"
 #include "rider/Request/RQAddressOverlayView.h"
@@ -433,7 +435,7 @@ private:
     };
 
     // The view tree, built once at load; the product picker is rebuilt when the city's product
-    // order changes. Parts of later work stay none until their classes exist.
+    // order changes. Views of later work stay none until their classes exist.
     struct Views {
         std::shared_ptr<platform::View> topContainerView;
         std::shared_ptr<platform::View> mapContainerView;

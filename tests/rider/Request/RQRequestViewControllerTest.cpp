@@ -26,6 +26,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <utility>
 #include <optional>
 #include <string>
 #include <vector>
@@ -57,6 +58,25 @@ public:
         reports.push_back({ location, vehicleViewId, reason, screen.status() });
     }
     std::vector<ReportedPickup> reports;
+};
+
+// The panel container the screen stands in, with its menu open or closed.
+class Panel final : public platform::ViewController, public rider::RQPanelNavigation {
+public:
+    bool isShowingMenu() const override { return showingMenu; }
+    bool showAccountMenu() override { return opened("account"); }
+    bool showMessagesMenu() override { return opened("messages"); }
+    bool closeMenu() override { return std::exchange(showingMenu, false); }
+    bool showingMenu { false };
+    std::vector<std::string> menus;
+
+private:
+    bool opened(const char* menu)
+    {
+        menus.push_back(menu);
+        showingMenu = true;
+        return true;
+    }
 };
 
 // The fare split drawer a later class brings, as far as the screen drives it.
@@ -503,6 +523,27 @@ TEST_F(RequestScreenTest, AMessageMayComeAtAPingOnlyOnThePlainScreen)
 
     screen->vehicleSelectionView()->setShowingPricingDetails(true);
     EXPECT_FALSE(screen->mayShowMessageAtPing());
+    screen->vehicleSelectionView()->setShowingPricingDetails(false);
+
+    auto panel = std::make_shared<Panel>();
+    panel->addChildViewController(screen);
+    EXPECT_TRUE(screen->mayShowMessageAtPing());
+    panel->showingMenu = true;
+    EXPECT_FALSE(screen->mayShowMessageAtPing());
+}
+
+TEST_F(RequestScreenTest, TitleBarButtonsOpenThePanelsMenusAndDispatchingClosesIt)
+{
+    loadedScreen();
+    auto panel = std::make_shared<Panel>();
+    panel->addChildViewController(screen);
+
+    bar().leftButton()->sendActionsForControlEvents(platform::ControlEvent::TouchUpInside);
+    bar().rightButton()->sendActionsForControlEvents(platform::ControlEvent::TouchUpInside);
+    EXPECT_EQ(panel->menus, (std::vector<std::string> { "account", "messages" }));
+
+    ping("dispatching");
+    EXPECT_FALSE(panel->showingMenu);
 }
 
 TEST_F(RequestScreenTest, ReturningToLookingKeepsARecentDestinationAndRecentresByWhereTheRiderCameFrom)
