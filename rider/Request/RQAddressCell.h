@@ -82,6 +82,7 @@ public:
 
     void setHighlighted(bool) override;
     platform::Size intrinsicContentSize() const override;
+    void layoutSubviews() override;
     std::string accessibilityValue() const override;
 
 private:

@@ -31,7 +31,6 @@
 
 namespace platform {
 class GradientLayer;
-class LayoutConstraint;
 } // namespace platform
 
 namespace rider {
@@ -123,12 +122,11 @@ public:
 private:
     void buildParts();
     void configureRows(int mode, bool animated);
-    void showDropoffRow(bool animated);
-    void hideDropoffRow(bool animated);
-    void showPickupRow(bool animated);
-    void hidePickupRow(bool animated);
+    void moveDropoffRow(bool shown, bool animated);
+    void setPickupRowHidden(bool hidden, bool animated);
     void lockPickupRow(bool animated);
     void releasePickupRow(bool animated);
+    void relayout();
     void pickupTapped();
     void dropoffTapped();
     void dropoffCleared();
@@ -143,9 +141,13 @@ private:
     std::shared_ptr<RQAddressCell> m_pickupAddressCell;
     std::shared_ptr<platform::View> m_centerDivider;
     std::shared_ptr<RQAddressCell> m_dropoffAddressCell;
-    std::shared_ptr<platform::LayoutConstraint> m_containerTopConstraint;
-    std::shared_ptr<platform::LayoutConstraint> m_dropoffCellTopConstraint;
-    std::shared_ptr<platform::LayoutConstraint> m_pickupAddressCellTopConstraint;
+    // Where the rows stand: the container's top in the overlay, the destination row's top in
+    // the container, and the locked pickup row's top in the overlay.
+    struct Offsets {
+        double containerTop { kContainerInset };
+        double dropoffTop { 0 };
+        double pickupTop { kContainerInset };
+    } m_offsets;
 };
 
 } // namespace rider

@@ -111,6 +111,7 @@ public:
     bool pointInside(platform::Point, const platform::Event*) const override;
     // The text, then the spinner's ETA ("SET PICKUP LOCATION, ETA 4 min").
     std::string accessibilityLabel() const override;
+    void didMoveToSuperview() override;
 
     void touchableViewTouchDown(RQTouchableView&) override;
     void touchableViewTouchUp(RQTouchableView&) override;

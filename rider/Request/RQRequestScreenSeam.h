@@ -126,7 +126,7 @@ struct RQRequestScreenSeam : platform::SeamHolder<RQRequestScreenSeam> {
     // The main window's loading view.
     platform::Seam<void()> hideLoading { "RQRequestScreenSeam.hideLoading" };
 
-    // Parts of the screen built by later work; each answers none until its class exists.
+    // Pieces of the screen built by later work; each answers none until its class exists.
     platform::Seam<std::shared_ptr<RQRequestScreenDriverCard>(const platform::Rect&)> makeDriverView {
         "RQRequestScreenSeam.makeDriverView"
     };

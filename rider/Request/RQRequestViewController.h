@@ -19,7 +19,9 @@
 // operations, analytics names), ...Layout.cpp (layout by status, full screen, sunken map,
 // banners), ...TitleBar.cpp, ...Map.cpp (padding, centring, gestures), ...Pickup.cpp (pickup and
 // geocoding), ...Vehicles.cpp (vehicles and ETAs), ...Products.cpp (the product choice's answers),
-// ...Reactions.cpp (the models' change notifications).
+// ...Reactions.cpp (the models' change notifications), and ...Confirmation.cpp, ...Destination.cpp
+// and ...Messages.cpp (the steps of the confirm step, the destination and the messages that the
+// layout already runs).
 
 #include "rider/Map/RQRequestMapView.h"
 #include "rider/Request/RQAddressOverlayView.h"
@@ -173,7 +175,11 @@ public:
     const std::shared_ptr<RQLocation>& lastGeocodedLocation() const { return m_pickup.lastGeocodedLocation; }
     void setCenterCoordinate(double latitude, double longitude);
 
-    // --- Product details and the dimmed map.
+    // --- The full-screen map and the dimmed map under the product details.
+
+    // Full screen: the title bar leaves upwards, the callout fades, the address fields rise under
+    // the status bar and the picker slides down or fades. Nothing when already so.
+    void setFullScreen(bool fullScreen, bool animated);
 
     void toggleShowDetailsState();
     void sinkMapContainer(bool animated);
@@ -292,7 +298,6 @@ private:
     void layoutForOnTrip(int oldStatus);
     void resetLayout();
     void setupForLooking(const std::shared_ptr<RQLocation>& pickup);
-    void setFullScreen(bool fullScreen, bool animated);
     void layoutVehicleSelectionViewAnimated(bool animated);
     void layoutDriverViewAnimated(bool animated);
     void layoutMessageMapViewButtonAnimated(bool animated);
@@ -440,7 +445,7 @@ private:
     };
 
     // The view tree, built once at load; the product picker is rebuilt when the city's product
-    // order changes. Parts of later work stay none until their classes exist.
+    // order changes. Views of later work stay none until their classes exist.
     struct Views {
         std::shared_ptr<platform::View> topContainerView;
         std::shared_ptr<platform::View> mapContainerView;

@@ -360,8 +360,9 @@ void RQRequestViewController::resetLayout()
 
 void RQRequestViewController::setupForLooking(const std::shared_ptr<RQLocation>& pickup)
 {
-    m_views.pickupCalloutView->setAlpha(pickup ? 1 : 0);
+    // Shown first: showing the callout brings its alpha back, which the pickup decides.
     m_views.pickupCalloutView->setHidden(false);
+    m_views.pickupCalloutView->setAlpha(pickup ? 1 : 0);
     m_views.pickupPinView->setAlpha(1);
     m_views.pickupPinView->setHidden(false);
 

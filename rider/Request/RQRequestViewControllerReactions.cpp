@@ -96,7 +96,8 @@ void RQRequestViewController::cityPropertiesChanged(const platform::Notification
     }
 
     if (!products.empty()) {
-        unsinkMapContainer(false, nullptr);
+        if (m_state.isMapSunken)
+            unsinkMapContainer(false, nullptr);
         if (RQExperimentHelper::useProductView()) {
             if (m_views.productViewConfigurer)
                 m_views.productViewConfigurer->updateBottomPanelForVehicleViewsChanged();

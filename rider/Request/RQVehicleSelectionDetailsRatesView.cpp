@@ -70,9 +70,10 @@ std::shared_ptr<platform::Label> makeLabel(
     return label;
 }
 
+// Rounded up to a whole point, so that aligning the frame to pixels never cuts the text short.
 double textWidth(const platform::Label& label)
 {
-    return platform::TextLayout::measure(label.text(), label.font()).width;
+    return std::ceil(platform::TextLayout::measure(label.text(), label.font()).width);
 }
 
 // A strip as wide as `width` holding a hairline broken behind a centred "+".
@@ -85,7 +86,8 @@ std::shared_ptr<platform::View> makePlusSeparator(double width, const platform::
     line->setBackgroundColor(RQColor::tavoGrey80());
     line->setAutoresizingMask(platform::AutoresizingMask::FlexibleWidth);
     separator->addSubview(line);
-    auto plus = makeLabel({ (width - 45) * 0.5, -1, 45, kSeparatorHeight + 1 }, RQFont::narrowNewsWithFontSize(14),
+    // Taller than the strip and centred on the line, so that the glyph is never cut.
+    auto plus = makeLabel({ (width - 45) * 0.5, -4, 45, 17 }, RQFont::narrowNewsWithFontSize(14),
         RQColor::tavoBlack60(), true);
     plus->setText("+");
     plus->setBackgroundColor(background);
@@ -176,7 +178,8 @@ void RQVehicleSelectionDetailsRatesView::build()
     p.surgeMultiplierTimesLabel = makeLabel({ 0, 28, w, 0 }, RQFont::bookWithFontSize(22), RQColor::tavoAccentBlue100());
     p.surgeMultiplierTimesLabel->setText("x");
     p.surgeMultiplierTimesLabel->sizeToFit();
-    setHeight(*p.surgeMultiplierTimesLabel, 14);
+    // The whole glyph height, ending on the multiplier's baseline, so that the "x" is not cut.
+    setY(*p.surgeMultiplierTimesLabel, static_cast<float>(46 - height(*p.surgeMultiplierTimesLabel) + 3));
     p.surgeView->addSubview(p.surgeMultiplierTimesLabel);
     p.normalFareLabel = makeLabel({ 0, bottom(*p.surgeMultiplierLabel) + 1, w, 14 }, RQFont::narrowNewsWithFontSize(9),
         RQColor::tavoBlack40(), true);
@@ -532,6 +535,7 @@ void RQVehicleSelectionDetailsRatesView::layOut()
 
     if (texts.surging) {
         sizeWidthToFit(*p.surgeMultiplierLabel);
+        setWidth(*p.surgeMultiplierLabel, static_cast<float>(std::ceil(width(*p.surgeMultiplierLabel))));
         const double headerWidth = width(*p.surgeView);
         const double iconX = (headerWidth - (width(*p.surgeMultiplierTimesLabel) + width(*p.surgeMultiplierLabel)
                                                 + width(*p.surgeIconImageView) + 3)) * 0.5;

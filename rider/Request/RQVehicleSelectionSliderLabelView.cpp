@@ -8,11 +8,14 @@
 #include "rider/UI/RQFont.h"
 #include "rider/UI/ViewAdditions.h"
 
+#include <cmath>
+
 namespace rider {
 
 namespace {
 
 constexpr double kIconGap = 3;
+constexpr double kTextOverhang = 3;
 // The surge icon of a stop that has no vehicle near stays faintly visible.
 constexpr double kUnavailableIconOpacity = 44.0 / 255.0;
 
@@ -97,7 +100,9 @@ void RQVehicleSelectionSliderLabelView::layoutSubviews()
 {
     View::layoutSubviews();
     const auto b = bounds();
-    m_label->setFrame(b);
+    // The text may reach a little above and below the 11-point line: descenders are not cut.
+    const platform::Rect line { 0, -kTextOverhang, b.size.width, b.size.height + 2 * kTextOverhang };
+    m_label->setFrame(line);
     if (m_surgeIcon->isHidden())
         return;
     // Icon and text are centred together as one line.
@@ -106,7 +111,7 @@ void RQVehicleSelectionSliderLabelView::layoutSubviews()
         std::max(0.0, b.size.width - iconSize.width - kIconGap));
     const double iconX = (b.size.width - (textWidth + iconSize.width + kIconGap)) / 2;
     m_surgeIcon->setFrame({ iconX, (b.size.height - iconSize.height) / 2, iconSize.width, iconSize.height });
-    m_label->setFrame({ iconX + iconSize.width + kIconGap, 0, textWidth, b.size.height });
+    m_label->setFrame({ iconX + iconSize.width + kIconGap, line.origin.y, std::ceil(textWidth), line.size.height });
     alignFrame(*m_surgeIcon);
     alignFrame(*m_label);
 }

@@ -128,7 +128,7 @@ void RQVehicleSelectionSliderView::build(bool dark)
     auto point = platform::Image::named(dark ? "vehicle_picker_slider_point_dark" : "vehicle_picker_slider_point");
     auto track = platform::Image::draw(trackSize, platform::Screen::main().scale(), [&](platform::Context& context) {
         if (bar)
-            context.drawImage(*bar->resizableImage({ 0, 17, 0, 17 }), { 0, 0, trackSize.width, trackSize.height });
+            context.drawImage(*bar->resizableImage({ 0, 17, 0, bar->size().width - 18 }), { 0, 0, trackSize.width, trackSize.height });
         for (std::size_t i = 1; point && i + 1 < n; ++i) {
             const double x = padding + static_cast<double>(i) * space;
             context.drawImage(*point, { x - padding + 1, 0, kPointSide, kPointSide });
@@ -201,6 +201,13 @@ void RQVehicleSelectionSliderView::updateWithVehicleViewGroups(const Groups& gro
     if (groups.size() != m_vehicleViewGroups.size())
         return;
     m_vehicleViewGroups = groups;
+    // Fresh groups know no vehicles yet: they take the nearby vehicles of now, so that the stops
+    // do not grey out until the next nearby-vehicle change.
+    const auto ids = RQNearbyVehicleViews::sharedInstance()->nearbyVehicleViewIds();
+    for (const auto& group : m_vehicleViewGroups) {
+        if (group)
+            group->updateNearbyVehicleViews(ids);
+    }
     for (std::size_t i = 0; i < m_vehicleLabelArray.size() && i < groups.size(); ++i) {
         m_vehicleLabelArray[i]->setText(groups[i]->name().value_or(""));
         m_vehicleLabelArray[i]->setSurgeIconVisible(groups[i]->isSurging() && !m_hideSurgeIcons);

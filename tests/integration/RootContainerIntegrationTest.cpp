@@ -80,7 +80,7 @@ TEST_F(RootContainerIntegrationTest, SignedInRiderGoesFromTheSplashToThePanelOnT
     ASSERT_TRUE(runUntil([&] { return server->pendingPingFireDateForTesting().has_value(); }));
     clock().advance(server->pingUpdateInterval());
     ASSERT_TRUE(runUntil([&] { return receivedCount("PingClient") == 3u; }));
-    runPending();
+    ASSERT_TRUE(runUntil([&] { return server->pendingPingFireDateForTesting().has_value(); }));
     EXPECT_EQ(container->panelNavigationViewController(), panel);
     // The request screen in the window, laid out for looking.
     const auto screen = requestScreen();

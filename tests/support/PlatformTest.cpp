@@ -62,7 +62,7 @@ const char* const kAmbientSeams[] = {
     "RQAnalyticsSeam.trackPushPermissionRejected",
     "RQAnalyticsSeam.trackPushPermissionAccepted",
     "RQAnalyticsSeam.logNearestCabRequestWithReason",
-    // Parts of the request screen that later classes bring: until they exist, the screen runs
+    // Pieces of the request screen that later classes bring: until they exist, the screen runs
     // without them, as a test of the screen or of what shows it means.
     "RQRequestScreenSeam.makeDriverView",
     "RQRequestScreenSeam.makeTripActionsView",

@@ -2,7 +2,8 @@
 
 // What the product picker's tests share: products parsed from ping-shaped JSON, nearby vehicles
 // for chosen products, the rider's settings and tap events recorded as the picker writes them,
-// and the rider's analytics against a local collector, where named events arrive in the order sent.
+// the rider's analytics against a local collector, where named events arrive in the order sent,
+// and a window to show the views in.
 
 #include "platform/foundation/Json.h"
 #include "rider/Analytics/RQAnalytics.h"
@@ -17,6 +18,7 @@
 #include "rider/UI/RQUserDefaultsRiderSeam.h"
 #include "support/LocalHttpServer.h"
 #include "support/PlatformTest.h"
+#include "platform/ui/Window.h"
 
 #include <map>
 #include <memory>
@@ -96,10 +98,13 @@ protected:
         defaults.synchronize = [this] { ++synchronizations; };
         rider::RQAnalyticsEventComponents::setEventComponentsFactoryBlock(
             [this] { return std::make_shared<RecordingComponents>(taps); });
+        window = platform::Window::create();
+        window->makeKeyAndVisible();
     }
 
     void TearDown() override
     {
+        window.reset();
         collector.reset();
         PlatformTest::TearDown();
     }
@@ -131,6 +136,8 @@ protected:
     int synchronizations { 0 };
     std::vector<RecordedTap> taps;
     std::unique_ptr<LocalHttpServer> collector;
+    // A screen for the views under test, where touches and screen-reader lookups reach them.
+    std::shared_ptr<platform::Window> window;
 };
 
 } // namespace tavo::test

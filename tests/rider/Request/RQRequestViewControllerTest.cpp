@@ -26,6 +26,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <utility>
 #include <optional>
 #include <string>
 #include <vector>
@@ -59,6 +60,40 @@ public:
     std::vector<ReportedPickup> reports;
 };
 
+// The panel container the screen stands in, with its menu open or closed.
+class Panel final : public platform::ViewController, public rider::RQPanelNavigation {
+public:
+    bool isShowingMenu() const override { return showingMenu; }
+    bool showAccountMenu() override { return opened("account"); }
+    bool showMessagesMenu() override { return opened("messages"); }
+    bool closeMenu() override { return std::exchange(showingMenu, false); }
+    bool showingMenu { false };
+    std::vector<std::string> menus;
+
+private:
+    bool opened(const char* menu)
+    {
+        menus.push_back(menu);
+        showingMenu = true;
+        return true;
+    }
+};
+
+// The fare split drawer a later class brings, as far as the screen drives it.
+class FareSplitDrawer final : public rider::RQRequestScreenFareSplitDrawer {
+public:
+    std::shared_ptr<platform::View> view() override { return m_view; }
+    bool isOpen() const override { return open; }
+    void closeDrawer(bool) override { open = false; }
+    void setAllowDrawerToBeShown(bool) override { }
+    void setDriverView(const std::shared_ptr<rider::RQRequestScreenDriverCard>&) override { }
+    double barHeight() const override { return 44; }
+    bool open { false };
+
+private:
+    std::shared_ptr<platform::View> m_view = std::make_shared<platform::View>(platform::Rect());
+};
+
 // The driver card a later class brings, as far as the screen drives it.
 class DriverCard final : public rider::RQRequestScreenDriverCard {
 public:
@@ -83,6 +118,7 @@ protected:
         installRiderPingModels();
         rider::RQRequestScreenSeam::shared().makeDriverView = [this](const platform::Rect&) { return driverCard; };
         rider::RQRequestScreenSeam::shared().hideLoading = [this] { ++loadingHidden; };
+        rider::RQRequestScreenSeam::shared().makeFareSplitMapDrawerView = [this](const platform::Rect&) { return drawer; };
     }
 
     void answer(const std::string& name, const std::function<void(Json&)>& change = {})
@@ -136,6 +172,7 @@ protected:
 
     std::shared_ptr<PickupReports> pickups = std::make_shared<PickupReports>();
     std::shared_ptr<DriverCard> driverCard = std::make_shared<DriverCard>();
+    std::shared_ptr<FareSplitDrawer> drawer = std::make_shared<FareSplitDrawer>();
     int loadingHidden { 0 };
     std::shared_ptr<RQRequestViewController> screen;
 };
@@ -188,6 +225,93 @@ TEST_F(RequestScreenTest, LayoutByStatus)
         EXPECT_EQ(bar().showTavoLogo(), c.logo);
         EXPECT_EQ(screen->analyticsImpressionEventName(), c.impression);
     }
+}
+
+TEST_F(RequestScreenTest, AFareSplitParticipantWhoDidNotStartItHasTheirOwnOverlayModes)
+{
+    const auto split = recordedAnswer("looking-fare-split-invitation")["fareSplit"];
+    struct Case {
+        const char* answer;
+        bool selfStartedIt;
+        int overlayMode;
+    };
+    const Case cases[] = {
+        { "waiting-accepted", false, RQAddressOverlayView::kModeWaitingForPickupAsSplitParticipant },
+        { "waiting-accepted", true, RQAddressOverlayView::kModeWaitingForPickup },
+        { "on-trip", false, RQAddressOverlayView::kModeOnTripAsSplitParticipant },
+        { "on-trip", true, RQAddressOverlayView::kModeOnTrip },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.answer) + (c.selfStartedIt ? ", started it" : ", invited"));
+        loadedScreen();
+        ping(c.answer, [&](Json& json) {
+            json["fareSplit"] = split;
+            for (auto& client : json["fareSplit"]["clients"])
+                client["isSelf"] = client["isInitiator"].get<bool>() == c.selfStartedIt;
+        });
+        EXPECT_EQ(screen->addressOverlayMode(), c.overlayMode);
+    }
+}
+
+TEST_F(RequestScreenTest, FullScreenMovesTheBarsAwayAndBackOnce)
+{
+    loadedScreen();
+    auto& picker = *screen->vehicleSelectionView();
+    ASSERT_TRUE(picker.showsPanel());
+    const auto containerHeight = screen->topContainerView()->bounds().height();
+    const auto restingPickerY = picker.frame().y();
+    EXPECT_EQ(restingPickerY, containerHeight - picker.frame().height());
+
+    screen->setFullScreen(true, true);
+    const auto pickerYInFullScreen = picker.frame().y();
+    screen->setFullScreen(true, true); // Twice changes nothing.
+
+    EXPECT_TRUE(screen->isFullScreen());
+    EXPECT_EQ(bar().frame().y(), -(rider::RQTitleBar::height() + rider::RQTitleBar::shadowHeight()));
+    EXPECT_EQ(screen->pickupCalloutView()->alpha(), 0);
+    EXPECT_EQ(screen->addressOverlayView()->frame().y(), 20);
+    EXPECT_EQ(picker.frame().y(), pickerYInFullScreen);
+    EXPECT_EQ(pickerYInFullScreen, containerHeight - picker.frame().height() + picker.visibleHeightWithoutDropshadow());
+
+    screen->setFullScreen(false, true);
+    EXPECT_FALSE(screen->isFullScreen());
+    EXPECT_EQ(bar().frame().y(), 0);
+    EXPECT_EQ(screen->addressOverlayView()->frame().y(), rider::RQTitleBar::height());
+    EXPECT_EQ(picker.frame().y(), restingPickerY);
+
+    // A new status always starts out of full screen.
+    screen->setFullScreen(true, false);
+    ping("dispatching");
+    EXPECT_FALSE(screen->isFullScreen());
+}
+
+TEST_F(RequestScreenTest, ProductDetailsDimTheMapAndAnOpenDrawerOnlyCloses)
+{
+    loadedScreen();
+    screen->tripRequestInfo()->setPickupLocation(
+        rider::RQLocation::create(platform::Coordinate2D { 52.52, 13.405 }, std::string("manual")));
+    auto& picker = *screen->vehicleSelectionView();
+
+    screen->toggleShowDetailsState();
+    EXPECT_TRUE(picker.isShowingPricingDetails());
+    EXPECT_TRUE(screen->isMapSunken());
+    ASSERT_TRUE(screen->mapGrayoutView());
+    EXPECT_EQ(screen->mapGrayoutView()->alpha(), 1);
+    EXPECT_EQ(screen->pickupCalloutView()->alpha(), 0);
+    EXPECT_TRUE(screen->mapContainerView()->accessibilityElementsHidden());
+    EXPECT_FALSE(screen->mayShowMessageAtPing());
+
+    screen->toggleShowDetailsState();
+    EXPECT_FALSE(picker.isShowingPricingDetails());
+    EXPECT_FALSE(screen->isMapSunken());
+    EXPECT_EQ(screen->mapGrayoutView()->alpha(), 0);
+    EXPECT_EQ(screen->pickupCalloutView()->alpha(), 1);
+
+    drawer->open = true;
+    screen->toggleShowDetailsState();
+    EXPECT_FALSE(drawer->open);
+    EXPECT_FALSE(picker.isShowingPricingDetails());
+    EXPECT_FALSE(screen->isMapSunken());
 }
 
 TEST_F(RequestScreenTest, WaitingShowsThePickupWithItsEtaAndTheDriverOnTheMap)
@@ -368,6 +492,19 @@ TEST_F(RequestScreenTest, LoadReportsTheFirstPickupWithOpenAppAndNeverANilOne)
     EXPECT_TRUE(report.vehicleViewId);
 }
 
+TEST_F(RequestScreenTest, TheCalloutShowsOnlyWithAPickup)
+{
+    loadedScreen();
+    ASSERT_FALSE(screen->pickupLocation());
+    EXPECT_EQ(screen->pickupCalloutView()->alpha(), 0);
+
+    screen->tripRequestInfo()->setPickupLocation(
+        rider::RQLocation::create(platform::Coordinate2D { 52.52, 13.405 }, std::string("manual")));
+    ping("dispatching");
+    ping("looking");
+    EXPECT_EQ(screen->pickupCalloutView()->alpha(), 1);
+}
+
 TEST_F(RequestScreenTest, AScreenMadeOnATripIsLaidOutForTheTripAtLoad)
 {
     loadedScreen("on-trip");
@@ -388,6 +525,27 @@ TEST_F(RequestScreenTest, AMessageMayComeAtAPingOnlyOnThePlainScreen)
 
     screen->vehicleSelectionView()->setShowingPricingDetails(true);
     EXPECT_FALSE(screen->mayShowMessageAtPing());
+    screen->vehicleSelectionView()->setShowingPricingDetails(false);
+
+    auto panel = std::make_shared<Panel>();
+    panel->addChildViewController(screen);
+    EXPECT_TRUE(screen->mayShowMessageAtPing());
+    panel->showingMenu = true;
+    EXPECT_FALSE(screen->mayShowMessageAtPing());
+}
+
+TEST_F(RequestScreenTest, TitleBarButtonsOpenThePanelsMenusAndDispatchingClosesIt)
+{
+    loadedScreen();
+    auto panel = std::make_shared<Panel>();
+    panel->addChildViewController(screen);
+
+    bar().leftButton()->sendActionsForControlEvents(platform::ControlEvent::TouchUpInside);
+    bar().rightButton()->sendActionsForControlEvents(platform::ControlEvent::TouchUpInside);
+    EXPECT_EQ(panel->menus, (std::vector<std::string> { "account", "messages" }));
+
+    ping("dispatching");
+    EXPECT_FALSE(panel->showingMenu);
 }
 
 TEST_F(RequestScreenTest, ReturningToLookingKeepsARecentDestinationAndRecentresByWhereTheRiderCameFrom)

@@ -24,15 +24,12 @@ protected:
     void SetUp() override
     {
         ProductPickerTest::SetUp();
-        window = platform::Window::create();
-        window->makeKeyAndVisible();
         card = RQVehicleSelectionDetailsRatesView::create({ 0, 100, 375, 0 });
         window->addSubview(card);
     }
     void TearDown() override
     {
         card.reset();
-        window.reset();
         ProductPickerTest::TearDown();
     }
 
@@ -50,7 +47,6 @@ protected:
     const RQVehicleSelectionDetailsRatesView::Parts& parts() const { return card->parts(); }
     double cardBottom() const { return card->ratesView()->frame().maxY(); }
 
-    std::shared_ptr<platform::Window> window;
     std::shared_ptr<RQVehicleSelectionDetailsRatesView> card;
 };
 

@@ -39,16 +39,9 @@ constexpr double kStripTop = 500;
 
 class RQVehicleSelectionSliderViewTest : public ProductPickerTest {
 protected:
-    void SetUp() override
-    {
-        ProductPickerTest::SetUp();
-        window = platform::Window::create();
-        window->makeKeyAndVisible();
-    }
     void TearDown() override
     {
         strip.reset();
-        window.reset();
         ProductPickerTest::TearDown();
     }
 
@@ -82,7 +75,6 @@ protected:
             window->sendTouch(0, end, { xs.back(), y });
     }
 
-    std::shared_ptr<platform::Window> window;
     std::shared_ptr<RQVehicleSelectionSliderView> strip;
     std::shared_ptr<SliderRecorder> recorder = std::make_shared<SliderRecorder>();
 };

@@ -27,8 +27,6 @@ protected:
     void SetUp() override
     {
         ProductPickerTest::SetUp();
-        window = platform::Window::create();
-        window->makeKeyAndVisible();
         row = RQVehicleSelectionSubGroupContainerView::create({ 0, 300, 320, 43 });
         window->addSubview(row);
         row->addTarget(counter.get(), [](ValueChanges& changes, platform::Control&) { ++changes.count; },
@@ -37,7 +35,6 @@ protected:
     void TearDown() override
     {
         row.reset();
-        window.reset();
         ProductPickerTest::TearDown();
     }
 
@@ -63,7 +60,6 @@ protected:
         runPending();
     }
 
-    std::shared_ptr<platform::Window> window;
     std::shared_ptr<RQVehicleSelectionSubGroupContainerView> row;
     std::shared_ptr<ValueChanges> counter = std::make_shared<ValueChanges>();
 };

@@ -1,6 +1,7 @@
 #include "rider/Request/RQVehicleSelectionView.h"
 
 #include "ProductPickerTestSupport.h"
+#include "support/Snapshots.h"
 #include "rider/Models/RQCityRider.h"
 #include "rider/Request/RQVehicleSelectionSliderLabelView.h"
 #include "rider/Request/RQVehicleSelectionSubGroupContainerView.h"
@@ -10,6 +11,7 @@
 #include "platform/ui/Accessibility.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/Renderer.h"
 #include "platform/ui/Touch.h"
 #include "platform/ui/Window.h"
 
@@ -46,15 +48,12 @@ protected:
     void SetUp() override
     {
         ProductPickerTest::SetUp();
-        window = platform::Window::create();
-        window->makeKeyAndVisible();
     }
     void TearDown() override
     {
         if (picker)
             picker->removeFromSuperview();
         picker.reset();
-        window.reset();
         ProductPickerTest::TearDown();
     }
 
@@ -96,7 +95,6 @@ protected:
         settle();
     }
 
-    std::shared_ptr<platform::Window> window;
     std::shared_ptr<RQVehicleSelectionView> picker;
     std::shared_ptr<PickerRecorder> recorder = std::make_shared<PickerRecorder>();
 };
@@ -339,6 +337,31 @@ TEST_F(RQVehicleSelectionViewTest, AnswersTheMessageCalloutsQueries)
     EXPECT_DOUBLE_EQ(area.midY(), 369 + 48);
     EXPECT_EQ(picker->selectedVehicleViewLabelText(), "Lux");
     EXPECT_EQ(picker->vehicleButtonCenterWithVehicleViewId(2), platform::Point {});
+}
+
+TEST_F(RQVehicleSelectionViewTest, LooksRightOnALargeAndASmallScreen)
+{
+    setSliderStyle(3);
+    setNearbyVehicles({ "1", "3", "4" });
+    const std::string fare = R"("capacity": 4, "fare": {"perMinute": "$0.35", "perDistanceUnit": "$1.40", "base": "$2.50", "minimum": "$7.00", "safeRidesFee": "$1.35", "distanceUnit": "mile", "speedThresholdMps": 5.4}, "surge": {"multiplier": 1.6, "perMinute": "$0.56", "perDistanceUnit": "$2.24", "distanceUnit": "mile", "speedThresholdMps": 5.4})";
+    for (const double width : { 375.0, 320.0 }) {
+        SCOPED_TRACE(width);
+        auto screen = platform::View::create({ 0, 0, width, 667 });
+        screen->setBackgroundColor(platform::Color::fromHex(0xE9E5DC)); // where the map would be
+        picker = RQVehicleSelectionView::create({ 0, 0, width, 0 }, cityProducts(fare), false);
+        picker->setFrame({ 0, 667 - picker->frame().size.height, width, picker->frame().size.height });
+        screen->addSubview(picker);
+        picker->setEtaDictionary({ { "3", "4 min" } });
+        picker->setSelectedVehicleViewId(3);
+        settle();
+        const auto name = std::to_string(static_cast<int>(width));
+        expectLooksLike(*platform::Renderer::renderView(*screen), snapshotsBeside(__FILE__), "vehicle_picker_" + name + ".png");
+
+        picker->setShowingPricingDetails(true);
+        settle();
+        expectLooksLike(*platform::Renderer::renderView(*screen), snapshotsBeside(__FILE__), "vehicle_rate_card_" + name + ".png");
+        picker.reset();
+    }
 }
 
 } // namespace
