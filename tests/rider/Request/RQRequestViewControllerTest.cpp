@@ -120,6 +120,14 @@ protected:
         rider::RQRequestScreenSeam::shared().hideLoading = [this] { ++loadingHidden; };
         rider::RQRequestScreenSeam::shared().makeFareSplitMapDrawerView = [this](const platform::Rect&) { return drawer; };
     }
+    void TearDown() override
+    {
+        // Animations and delayed steps still running hold the screen: they end first.
+        clock().advance(5s);
+        runPending();
+        screen.reset();
+        PlatformTest::TearDown();
+    }
 
     void answer(const std::string& name, const std::function<void(Json&)>& change = {})
     {

@@ -78,6 +78,9 @@ public:
     }
     void TearDown() override
     {
+        // Animations and delayed steps still running hold the screen: they end first.
+        clock().advance(5s);
+        runPending();
         screen.reset();
         rider::RQRequestMapView::setMapControllerFactory(nullptr);
         PlatformTest::TearDown();
