@@ -157,7 +157,12 @@ TEST_F(RQVehicleSelectionViewTest, TakesTheSliderLayoutForSeveralProductsAndTheL
             EXPECT_EQ(picker->singleVehicleViewButton()->frame(), (platform::Rect { (c.width - 48) / 2, 309, 48, 48 }));
             EXPECT_EQ(picker->alignmentRectInsets().top, 369);
             EXPECT_TRUE(platform::Accessibility::findByIdentifier(*window, "vehicle button"));
+            EXPECT_TRUE(picker->subGroupContainerView()->isHidden()) << "the row never opens for a lone product";
         }
+        // Above the strip (or the lone knob) the map takes the touches.
+        EXPECT_FALSE(picker->pointInside({ 10, 10 }, nullptr));
+        EXPECT_FALSE(picker->pointInside({ 10, 300 }, nullptr));
+        EXPECT_TRUE(picker->pointInside({ c.width / 2, c.slider ? 400.0 : 330.0 }, nullptr));
     }
     EXPECT_FALSE(RQVehicleSelectionView::create({ 0, 0, 375, 0 }, RQVehicleSelectionView::VehicleViews {}, false));
 }
