@@ -230,6 +230,10 @@ TEST_F(RQVehicleSelectionViewTest, AnotherStopSelectsItsFirstProductAndTheRowIts
     EXPECT_TRUE(picker->isShowingSubGroups());
     ASSERT_EQ(picker->subGroupContainerView()->vehicleViewButtons().size(), 2u);
 
+    // A stop named by a text group id is found by its head product's id.
+    auto luxury = platform::Accessibility::findByIdentifier(*window, "vehicle button for car type with id 3");
+    ASSERT_TRUE(luxury);
+    EXPECT_EQ(luxury->accessibilityLabel(), "Luxury");
     auto suv = platform::Accessibility::findByIdentifier(*window, "vehicle sub-group button for car type with id 4");
     ASSERT_TRUE(suv);
     window->tap(suv->convertPoint({ 20, 10 }, nullptr));
