@@ -323,11 +323,15 @@ TEST_F(RQVehicleSelectionViewTest, TheKnobAndTheCardAskTheScreenToToggleTheDetai
 TEST_F(RQVehicleSelectionViewTest, ARefreshKeepsTheStopsAndTakesTheNewTexts)
 {
     setSliderStyle(0);
+    setNearbyVehicles({ "2" });
     makePicker({ product(1, "Eco"), product(2, "Lux") });
     picker->setSelectedVehicleViewId(2);
     picker->updateWithOrderedVehicleViews(RQVehicleSelectionView::VehicleViews { product(1, "Eco"), product(2, "Luxe", R"("surge": {"multiplier": 1.9})") });
     EXPECT_EQ(stopNames(), (std::vector<std::string> { "Eco", "Luxe" }));
     EXPECT_TRUE(picker->vehicleSelectionSliderView()->vehicleLabels()[1]->isSurgeIconVisible());
+    // The fresh stops know the vehicles near now, before the next nearby-vehicle change.
+    EXPECT_TRUE(picker->vehicleViewGroups()[1]->isAvailable());
+    EXPECT_FALSE(picker->vehicleViewGroups()[0]->isAvailable());
 
     picker->updateWithOrderedVehicleViews(RQVehicleSelectionView::VehicleViews { product(1, "A"), product(2, "B"), product(3, "C") });
     EXPECT_EQ(stopNames(), (std::vector<std::string> { "Eco", "Luxe" })) << "a new number of stops needs a new picker";
