@@ -130,12 +130,12 @@ public:
     // view is not in a window, or that already presents one, is refused and logged, and its
     // completion does not run. A call made while a transition of the same presentation is still
     // running first finishes that transition at once.
-    void presentViewController(std::shared_ptr<ViewController>, Animated, Completion = {});
+    virtual void presentViewController(std::shared_ptr<ViewController>, Animated, Completion = {});
     // Dismisses what this controller (or its topmost ancestor) presents, with everything that
     // presents in turn; when it presents nothing, dismisses the controller itself from its
     // presenter. Only the lowest of several presented controllers animates; the ones above it
     // leave at once. With nothing to dismiss the completion still runs, on the next turn.
-    void dismissViewControllerAnimated(Animated, Completion = {});
+    virtual void dismissViewControllerAnimated(Animated, Completion = {});
     std::shared_ptr<ViewController> presentedViewController() const;
     std::shared_ptr<ViewController> presentingViewController() const;
     // Supplies the animators of this controller's presentation and dismissal; held weakly.

@@ -27,10 +27,12 @@
 #include "rider/Models/RQVehicleViewRider.h"
 #include "rider/Models/Request/RQTripRequestInfo.h"
 #include "rider/UI/RQCoachMarkCutoutView.h"
+#include "rider/UI/RQNavigationController.h"
 #include "rider/UI/RQStatusBarController.h"
 #include "rider/UI/ViewAdditions.h"
 
 #include "platform/foundation/Locale.h"
+#include "platform/foundation/RunLoop.h"
 #include "platform/graphics/Image.h"
 #include "platform/ui/Animation.h"
 #include "platform/ui/BasicAnimation.h"
@@ -193,6 +195,7 @@ void RQRequestViewController::viewDidLoad()
         if (const auto& make = RQRequestScreenSeam::shared().makeProductViewConfigurer)
             m_views.productViewConfigurer = make.function()(sharedAs<platform::ViewController>());
     }
+    m_views.modalTransitioningDelegate = std::make_shared<RQFramePreservingModalTransitioningDelegate>();
     m_state.hasDriverArrived = false;
     m_state.isSendingPickupRequest = false;
     observeLoadedViewNotifications();
@@ -382,6 +385,40 @@ void RQRequestViewController::viewDidAppear(bool animated)
     RQViewController::viewDidAppear(animated);
     showMobileVerificationViewController();
     showAddMoneyPrompt();
+}
+
+void RQRequestViewController::presentViewController(
+    std::shared_ptr<platform::ViewController> presented, platform::Animated animated, Completion completion)
+{
+    if (presented && isShowingMenu() && m_views.modalTransitioningDelegate) {
+        m_views.modalTransitioningDelegate->setFrameToPreserve(view()->frame());
+        presented->setTransitioningDelegate(m_views.modalTransitioningDelegate);
+    }
+    RQViewController::presentViewController(presented, animated, std::move(completion));
+    // The in-app message gives way to whatever comes up over the screen. The message's own page,
+    // once it exists, is the one screen to leave it up for.
+    platform::dispatchAfterMain(std::chrono::milliseconds(300),
+        [self = sharedAs<RQRequestViewController>()] { self->dismissMessage(false); });
+}
+
+void RQRequestViewController::dismissViewControllerAnimated(platform::Animated animated, Completion completion)
+{
+    // The presentation may have moved the screen (a keyboard, a sheet); the rider comes back to it
+    // where it was.
+    const double y = view()->frame().origin.y;
+    auto keepPlace = [weak = std::weak_ptr(sharedAs<RQRequestViewController>()), y] {
+        if (auto self = weak.lock()) {
+            auto frame = self->view()->frame();
+            frame.origin.y = y;
+            self->view()->setFrame(frame);
+        }
+    };
+    RQViewController::dismissViewControllerAnimated(animated, [keepPlace, completion = std::move(completion)] {
+        keepPlace();
+        if (completion)
+            completion();
+    });
+    keepPlace();
 }
 
 void RQRequestViewController::didUpdateModelWithPing()

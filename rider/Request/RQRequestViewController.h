@@ -71,6 +71,7 @@ class RQRequestScreenDriverCard;
 class RQRequestScreenFareSplitDrawer;
 class RQRequestScreenMessageButton;
 class RQRequestScreenProductPanel;
+class RQFramePreservingModalTransitioningDelegate;
 class RQRequestScreenTripActions;
 class RQRequestScreenTripStatus;
 class RQRequestViewController;
@@ -231,6 +232,11 @@ public:
     void viewWillLayoutSubviews() override;
     void viewWillAppear(bool animated) override;
     void viewDidAppear(bool animated) override;
+    // While the side menu shows, a presented screen keeps the panel's frame; any presented screen
+    // sends the in-app message away.
+    void presentViewController(std::shared_ptr<platform::ViewController>, platform::Animated, Completion = {}) override;
+    // The screen's view keeps its vertical place through the dismissal.
+    void dismissViewControllerAnimated(platform::Animated, Completion = {}) override;
 
     // RQPanelNavigationDelegate
     void panelNavigationControllerWillShowMenu(RQPanelNavigationViewController&) override;
@@ -465,6 +471,7 @@ private:
         std::shared_ptr<RQRequestScreenConfirmContent> confirmViewController;
         std::shared_ptr<RQRequestScreenDispatchOverlay> dispatchOverlayView;
         std::shared_ptr<platform::Object> shareController;
+        std::shared_ptr<RQFramePreservingModalTransitioningDelegate> modalTransitioningDelegate;
     };
 
     // The banner over the product picker or the driver card.

@@ -223,6 +223,10 @@ void RQRequestViewController::layoutForWaitingForPickup(int)
         auto self = sharedAs<RQRequestViewController>();
         const bool madeAnnotation = pickupAnnotation != nullptr;
         platform::dispatchAfterMain(kRecentreAfterAcceptDelay, [self, madeAnnotation] {
+            // The rider may have left the wait meanwhile (a cancel, a quick pickup): the map then
+            // belongs to the new state's layout.
+            if (self->m_state.status != kStatusWaitingForPickup)
+                return;
             const auto trip = sharedTrip();
             if (madeAnnotation && trip && trip->pickupLocation())
                 self->m_views.requestMapView->setCenterWithCoordinate(trip->pickupLocation()->locationCoordinate2D());

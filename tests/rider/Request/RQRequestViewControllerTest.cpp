@@ -11,6 +11,7 @@
 #include "rider/Networking/RQPushNotificationsSeam.h"
 #include "rider/Request/RQRequestScreenSeam.h"
 #include "rider/UI/RQButton.h"
+#include "rider/UI/RQNavigationController.h"
 #include "rider/UI/RQTitleBar.h"
 #include "support/PingAnswerModels.h"
 #include "support/PlatformTest.h"
@@ -554,6 +555,65 @@ TEST_F(RequestScreenTest, TitleBarButtonsOpenThePanelsMenusAndDispatchingClosesI
 
     ping("dispatching");
     EXPECT_FALSE(panel->showingMenu);
+}
+
+// A screen presented while the side menu pushes the request screen aside leaves it where the menu
+// put it; the request screen's own vertical place survives any dismissal.
+TEST_F(RequestScreenTest, PresentedScreensKeepThePanelsFrameAndTheScreensPlace)
+{
+    loadedScreen();
+    auto panel = std::make_shared<Panel>();
+    auto window = platform::Window::create(platform::Rect(0, 0, 375, 667));
+    window->setRootViewController(panel);
+    window->makeKeyAndVisible();
+    panel->addChildViewController(screen);
+    panel->view()->addSubview(screen->view());
+    screen->didMoveToParentViewController(panel);
+
+    struct Case {
+        bool menuShowing;
+        platform::Rect screenFrame;
+        bool preservesFrame;
+    };
+    for (const auto& c : { Case { false, platform::Rect(0, 0, 375, 667), false },
+             Case { true, platform::Rect(260, 0, 375, 667), true }, Case { false, platform::Rect(0, -40, 375, 667), false } }) {
+        SCOPED_TRACE(c.menuShowing);
+        panel->showingMenu = c.menuShowing;
+        screen->view()->setFrame(c.screenFrame);
+        auto presented = std::make_shared<platform::ViewController>();
+        screen->presentViewController(presented, platform::Animated::No);
+        auto transitions = std::dynamic_pointer_cast<rider::RQFramePreservingModalTransitioningDelegate>(
+            presented->transitioningDelegate().lock());
+        ASSERT_EQ(bool(transitions), c.preservesFrame);
+        if (transitions) {
+            EXPECT_EQ(transitions->frameToPreserve(), std::optional(c.screenFrame));
+        }
+
+        screen->dismissViewControllerAnimated(platform::Animated::Yes);
+        clock().advance(1s);
+        runPending();
+        EXPECT_FALSE(screen->presentedViewController());
+        EXPECT_EQ(screen->view()->frame().origin.y, c.screenFrame.origin.y);
+        EXPECT_EQ(screen->view()->frame().origin.x, c.screenFrame.origin.x);
+    }
+}
+
+// The accepted driver's re-centring runs 0.3 s after the layout; a rider back to looking by then
+// keeps the map where the looking layout put it, even with a trip still in the models.
+TEST_F(RequestScreenTest, TheAcceptedDriversRecentringGivesWayToALaterState)
+{
+    loadedScreen();
+    ping("waiting-accepted");
+    ping("looking", [](Json& json) { json["trip"] = recordedAnswer("waiting-accepted")["trip"]; });
+    ASSERT_EQ(screen->status(), 1);
+    const auto& controller = screen->requestMapView()->mapController();
+    controller->setCenterCoordinate(platform::Coordinate2D { 10, 10 });
+
+    clock().advance(1s);
+    runPending();
+
+    EXPECT_NEAR(controller->centerCoordinate().latitude, 10, 1e-9);
+    EXPECT_NEAR(controller->centerCoordinate().longitude, 10, 1e-9);
 }
 
 TEST_F(RequestScreenTest, ReturningToLookingKeepsARecentDestinationAndRecentresByWhereTheRiderCameFrom)
