@@ -217,9 +217,36 @@ struct LayoutEngine::Impl {
         auto size = [&](Expression& into, double coefficient) {
             into.terms.push_back({ Variable(horizontal ? 2 : 3), coefficient });
         };
+        // Constraints align the alignment rectangle, the frame less the view's insets.
+        const EdgeInsets insets = item.alignmentRectInsets();
         if (isSizeAttribute(attribute)) {
             size(e, 1);
+            e.constant -= horizontal ? insets.left + insets.right : insets.top + insets.bottom;
             return e;
+        }
+        switch (attribute) {
+        case LayoutAttribute::Left:
+        case LayoutAttribute::Leading:
+            e.constant += insets.left;
+            break;
+        case LayoutAttribute::Right:
+        case LayoutAttribute::Trailing:
+            e.constant -= insets.right;
+            break;
+        case LayoutAttribute::Top:
+            e.constant += insets.top;
+            break;
+        case LayoutAttribute::Bottom:
+            e.constant -= insets.bottom;
+            break;
+        case LayoutAttribute::CenterX:
+            e.constant += (insets.left - insets.right) / 2;
+            break;
+        case LayoutAttribute::CenterY:
+            e.constant += (insets.top - insets.bottom) / 2;
+            break;
+        default:
+            break;
         }
         bool itself = &item == space;
         double sizeShare = 0;

@@ -172,6 +172,9 @@ public:
     // The natural size from the content alone (kNoIntrinsicMetric where there is none).
     virtual Size intrinsicContentSize() const;
     void invalidateIntrinsicContentSize();
+    // The part of the frame that constraints align, as insets from the frame: a view with a
+    // shadow or a reserved area above its content lets its neighbours meet the content itself.
+    virtual EdgeInsets alignmentRectInsets() const { return {}; }
 
     // The layout engine (constraints) plugs in here; every hook is optional.
     struct LayoutEngineHooks {

@@ -106,7 +106,7 @@ public:
     // closed, 80 or 0; 50 more while the sub-group row is open.
     double visibleHeightWithoutDropshadow() const;
     // Top inset: own height less the slider strip's (the whole height without a strip).
-    platform::EdgeInsets alignmentRectInsets() const;
+    platform::EdgeInsets alignmentRectInsets() const override;
 
     // Queries of the message callout.
     bool containsVehicleViewId(std::uint64_t) const;

@@ -280,6 +280,37 @@ TEST_F(LayoutConstraintTest, AutoresizedViewsFeedConstraintsAsTheirMaskSays)
     EXPECT_EQ(badge->frame().x(), 190);
 }
 
+// A view that reserves room above its content (a picker whose card opens upwards) and has a
+// shadow on its left.
+class InsetView final : public View {
+public:
+    using View::View;
+    platform::EdgeInsets alignmentRectInsets() const override { return { 120, 4, 0, 0 }; }
+};
+
+TEST_F(LayoutConstraintTest, ConstraintsMeetTheAlignmentRectangleNotTheFrame)
+{
+    // Placed by its frame: a banner sits on its content, not on the reserved room.
+    auto picker = std::make_shared<InsetView>(Rect { 0, 40, 300, 160 });
+    container().addSubview(picker);
+    auto banner = addManaged();
+    pin(banner, A::Left, EQ, picker);
+    size(banner, A::Width, EQ, 100);
+    size(banner, A::Height, EQ, 30);
+    LayoutConstraint::create(banner, A::Bottom, EQ, picker, A::Top)->setActive(true);
+    layout();
+    EXPECT_EQ(banner->frame(), Rect(4, 130, 100, 30));
+
+    // Placed by constraints: the content goes where the constraints say, the frame around it.
+    auto placed = addManaged<InsetView>();
+    pin(placed, A::Left, EQ, containerPtr());
+    pin(placed, A::Top, EQ, containerPtr(), 10);
+    size(placed, A::Width, EQ, 50);
+    size(placed, A::Height, EQ, 20);
+    layout();
+    EXPECT_EQ(placed->frame(), Rect(-4, -110, 54, 140));
+}
+
 TEST_F(LayoutConstraintTest, ViewsThatLeaveHandTheirPlaceToNewOnesCleanly)
 {
     // A panel with an autoresized strip that a badge follows, then taken down; a new layout
