@@ -116,6 +116,8 @@ struct SandboxWorld {
     std::string baseUrl { "http://127.0.0.1" };
     int autoAdvancePings { 0 };
     std::int64_t pingIntervalMs { kDefaultPingIntervalMs };
+    int sliderStyle { 0 };
+    bool streetsEverywhere { false };
     int ridesStarted { 0 };
     int profilesAdded { 0 };
 
@@ -221,11 +223,11 @@ struct SandboxWorld {
 
     Json pingFor(Rider& rider, const Json& message, std::int64_t nowMs) const
     {
-        Json answer = pingAnswer(rider, ContentContext { products, baseUrl, nowMs, pingIntervalMs });
+        Json answer = pingAnswer(rider, ContentContext { products, baseUrl, nowMs, pingIntervalMs, sliderStyle });
         auto latitude = message.find("latitude");
         auto longitude = message.find("longitude");
         if (latitude != message.end() && longitude != message.end() && latitude->is_number() && longitude->is_number()) {
-            if (auto found = PlaceService {}.reverseGeocode(latitude->get<double>(), longitude->get<double>()))
+            if (auto found = PlaceService { streetsEverywhere }.reverseGeocode(latitude->get<double>(), longitude->get<double>()))
                 answer["client"]["reverseGeocode"] = *found;
         }
         if (auto localization = localizationFor(message))
@@ -881,6 +883,21 @@ bool DispatchService::setPingInterval(std::int64_t milliseconds)
     return true;
 }
 
+bool DispatchService::setSliderStyle(int style)
+{
+    if (style < 0 || style > 3)
+        return false;
+    std::lock_guard lock(m_mutex);
+    m_world->sliderStyle = style;
+    return true;
+}
+
+void DispatchService::setStreetsEverywhere(bool streetsEverywhere)
+{
+    std::lock_guard lock(m_mutex);
+    m_world->streetsEverywhere = streetsEverywhere;
+}
+
 void DispatchService::setStringTable(const std::string& languageCode, std::string json)
 {
     std::lock_guard lock(m_mutex);
@@ -891,8 +908,10 @@ void DispatchService::reset()
 {
     std::lock_guard lock(m_mutex);
     std::string baseUrl = m_world->baseUrl;
+    const bool streetsEverywhere = m_world->streetsEverywhere;
     m_world = std::make_unique<SandboxWorld>();
     m_world->baseUrl = std::move(baseUrl);
+    m_world->streetsEverywhere = streetsEverywhere;
 }
 
 } // namespace tavo::sandbox

@@ -40,9 +40,31 @@ template <class... F> Overloaded(F...) -> Overloaded<F...>;
 
 } // namespace
 
-HeadlessHost::HeadlessHost()
+HeadlessHost::HeadlessHost(StatusSource statusSource)
     : m_clock(manualClock())
+    , m_statusSource(std::move(statusSource))
 {
+}
+
+std::optional<std::string> HeadlessHost::waitUntil(
+    const std::function<bool()>& reached, Duration limit, const std::function<std::string()>& failure)
+{
+    Duration waited {};
+    while (true) {
+        settle();
+        if (reached())
+            return std::nullopt;
+        // Answers come back from the network in real time, whatever the clock says.
+        if (RunLoop::main().runUntil(reached, kNetworkSlice)) {
+            settle();
+            return std::nullopt;
+        }
+        if (waited >= limit)
+            return failure();
+        Duration step = std::min<Duration>(kWaitTick, limit - waited);
+        m_clock.advance(step);
+        waited += step;
+    }
 }
 
 std::optional<std::string> HeadlessHost::run(const HeadlessScript& script)
@@ -122,19 +144,24 @@ std::optional<std::string> HeadlessHost::perform(
                               return std::nullopt;
                           },
                           [&](const HeadlessScript::Wait& w) -> std::optional<std::string> {
-                              Duration waited {};
-                              while (true) {
-                                  settle();
-                                  auto view = Accessibility::findOnScreen(w.identifierOrLabel);
-                                  if (view && Accessibility::isVisibleOnScreen(*view))
-                                      return std::nullopt;
-                                  if (waited >= w.limit)
+                              return waitUntil(
+                                  [&] {
+                                      auto view = Accessibility::findOnScreen(w.identifierOrLabel);
+                                      return view && Accessibility::isVisibleOnScreen(*view);
+                                  },
+                                  w.limit,
+                                  [&] {
                                       return "\"" + w.identifierOrLabel + "\" did not appear within "
                                           + formatSeconds(w.limit);
-                                  Duration step = std::min<Duration>(kWaitTick, w.limit - waited);
-                                  m_clock.advance(step);
-                                  waited += step;
-                              }
+                                  });
+                          },
+                          [&](const HeadlessScript::WaitStatus& w) -> std::optional<std::string> {
+                              if (!m_statusSource)
+                                  return std::string("no rider status to wait for");
+                              return waitUntil([&] { return m_statusSource() == w.status; }, w.limit, [&] {
+                                  return "the rider's status did not become " + w.status + " within "
+                                      + formatSeconds(w.limit) + " (it is " + m_statusSource() + ")";
+                              });
                           },
                           [&](const HeadlessScript::Snapshot& s) -> std::optional<std::string> {
                               auto path = s.path.is_absolute() ? s.path : base / s.path;

@@ -1,11 +1,12 @@
 #pragma once
 
 // Runs the application without a display: the steps of a script (see HeadlessScript.h) tap,
-// type, let time pass and take PNG snapshots of the screen. Time is the manual clock's, so a
-// wait of minutes takes no real time. Main thread only.
+// type, let time pass, wait for a view or the rider's status and take PNG snapshots of the
+// screen. Time is the manual clock's, so a wait of minutes on the clock takes no more real time
+// than the network needs to answer. Main thread only.
 //
 //   auto script = tavo::app::HeadlessScript::load("demo.script");
-//   tavo::app::HeadlessHost host;
+//   tavo::app::HeadlessHost host([] { return riderStatusText(); });
 //   if (auto error = host.run(std::get<tavo::app::HeadlessScript>(script)))
 //       std::fprintf(stderr, "%s\n", error->c_str());
 
@@ -13,6 +14,7 @@
 
 #include "platform/foundation/Clock.h"
 
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -22,10 +24,15 @@ class HeadlessHost final {
 public:
     // How often a wait looks for its view, in clock time.
     static constexpr platform::Duration kWaitTick = std::chrono::milliseconds(50);
+    // The real time a wait gives answers under way at each tick before the clock moves on.
+    static constexpr platform::Duration kNetworkSlice = std::chrono::milliseconds(20);
+
+    // Where a wait for a status reads the rider's status ("Looking"); none: such waits fail.
+    using StatusSource = std::function<std::string()>;
 
     // The visible windows are what it drives. Throws std::logic_error unless the clock in force
     // is the manual one.
-    HeadlessHost();
+    explicit HeadlessHost(StatusSource = {});
 
     // Runs every step in order and stops at the first that fails; returns its error, which
     // names the script line.
@@ -39,8 +46,12 @@ private:
     std::optional<std::string> tapOnScreen(platform::Point);
     // Runs what is queued now and the layout pass.
     void settle();
+    // Lets the clock run in ticks until `reached` holds, or fails with `failure` at `limit`.
+    std::optional<std::string> waitUntil(const std::function<bool()>& reached, platform::Duration limit,
+        const std::function<std::string()>& failure);
 
     platform::ManualClock& m_clock;
+    StatusSource m_statusSource;
 };
 
 } // namespace tavo::app

@@ -118,10 +118,15 @@ std::variant<HeadlessScript::Action, std::string> parseStep(const std::vector<st
             return HeadlessScript::Wait { w[1], *d };
         return std::string("wait takes a view and a time limit, as wait \"done\" 5s");
     }
+    if (verb == "wait-status" && expect(2)) {
+        if (auto d = duration(w[2]))
+            return HeadlessScript::WaitStatus { w[1], *d };
+        return std::string("wait-status takes a rider status and a time limit, as wait-status Looking 20s");
+    }
     if (verb == "snapshot" && expect(1))
         return HeadlessScript::Snapshot { w[1] };
     static const char* const kVerbs[]
-        = { "screen", "tap", "tap-at", "type", "key", "advance", "wait", "snapshot" };
+        = { "screen", "tap", "tap-at", "type", "key", "advance", "wait", "wait-status", "snapshot" };
     for (auto* known : kVerbs) {
         if (verb == known)
             return "wrong number of arguments for " + verb;
