@@ -4,6 +4,7 @@
 #include "rider/UI/RQButton.h"
 #include "rider/UI/RQColor.h"
 #include "rider/UI/RQEtaSpinnerView.h"
+#include "rider/UI/RQSpinnerView.h"
 #include "rider/UI/RQFareQuoteView.h"
 #include "rider/UI/ViewAdditions.h"
 
@@ -114,7 +115,8 @@ void RQPickupLocationAnnotationView::addEtaSpinnerWithTitle(const std::optional<
 {
     m_etaSpinnerView = RQEtaSpinnerView::create({ 5.75, 5.75, 30.5, 30.5 });
     alignFrame(*m_etaSpinnerView);
-    m_etaSpinnerView->setEta(title, true, false);
+    // The pin is shown as a still picture of itself: a fade would be caught at its first frame.
+    m_etaSpinnerView->setEta(title, false, false);
     m_etaSpinnerView->setEtaSpinnerMode(0);
     addSubview(m_etaSpinnerView);
     setAccessibilityLabel(m_etaSpinnerView->accessibilityLabel());
@@ -189,7 +191,7 @@ void RQPickupLocationAnnotationView::updateEtaWithAnnotation(const std::shared_p
     auto text = etaString(annotation->title(), annotation->isShowingTime());
     if (text == m_etaSpinnerView->eta())
         return;
-    m_etaSpinnerView->setEta(std::move(text), true, annotation->isShowingTime());
+    m_etaSpinnerView->setEta(std::move(text), false, annotation->isShowingTime());
     setAccessibilityLabel(m_etaSpinnerView->accessibilityLabel());
     setAccessibilityValue(m_etaSpinnerView->accessibilityValue());
     postRenderedImageChanged();

@@ -13,6 +13,7 @@
 #include "rider/UI/RQColor.h"
 #include "rider/UI/RQCrossFadeButton.h"
 #include "rider/UI/RQEtaSpinnerView.h"
+#include "rider/UI/RQSpinnerView.h"
 #include "rider/UI/ViewAdditions.h"
 
 #include "platform/foundation/Json.h"

@@ -181,14 +181,18 @@ std::shared_ptr<RQFareRate> RQVehicleViewRider::surgeAdjustedFareRate() const
     return m_fareRate;
 }
 
+std::string spokenProductName(std::string_view name)
+{
+    for (const auto& spoken : kSpokenNames) {
+        if (platform::equalIgnoringAsciiCase(name, spoken.shortDescription))
+            return spoken.spoken;
+    }
+    return std::string(name);
+}
+
 std::string RQVehicleViewRider::voiceOverDescription() const
 {
-    const std::string description = shortDescription().value_or("");
-    for (const auto& name : kSpokenNames) {
-        if (platform::equalIgnoringAsciiCase(description, name.shortDescription))
-            return name.spoken;
-    }
-    return description;
+    return spokenProductName(shortDescription().value_or(""));
 }
 
 bool RQVehicleViewRider::isPaymentMethodPermitted(std::string_view paymentTypeName) const

@@ -33,6 +33,10 @@ inline constexpr std::uint32_t kRQConfirmationTypeFareEstimateTagline = 1;
 inline constexpr std::int32_t kRQFareTypeTimeOrDistance = 0;
 inline constexpr std::int32_t kRQFareTypeTimeAndDistance = 1;
 
+// A product name as a screen reader should say it: the few names that would be read badly get
+// their spoken form (compared without regard to case); any other name is returned unchanged.
+std::string spokenProductName(std::string_view name);
+
 class RQVehicleViewRider final : public platform::ModelBase<RQVehicleViewRider, RQVehicleView> {
 public:
     RQVehicleViewRider();

@@ -1,0 +1,291 @@
+#include "rider/Request/RQAddressCell.h"
+
+#include "rider/Models/RQLocalizationRider.h"
+#include "rider/Models/RQLocation.h"
+#include "rider/UI/RQColor.h"
+#include "rider/UI/RQFont.h"
+#include "rider/UI/ViewAdditions.h"
+
+#include "platform/foundation/Locale.h"
+#include "platform/graphics/Image.h"
+#include "platform/ui/Accessibility.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/ImageView.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/Layer.h"
+
+namespace rider {
+
+namespace {
+
+constexpr double kIconCenterX = 20;
+constexpr double kDotSize = 9;
+constexpr double kTextLeft = 40;
+constexpr double kTextRightInset = 12;
+constexpr double kAccessorySize = 39;
+constexpr double kCaptionTop = 10;
+constexpr double kCaptionHeight = 11;
+constexpr double kCaptionGap = 2;
+constexpr double kAddressLineHeight = 18;
+
+std::string localized(const std::string& key)
+{
+    return RQSharedLocalizationRider()->localizationForStringKey(key);
+}
+
+bool showsSearchIcon(int mode) { return mode == 1 || mode == 4; }
+bool showsDot(int mode) { return mode == 2 || mode == 3; }
+
+} // namespace
+
+std::shared_ptr<RQAddressCell> RQAddressCell::create(const platform::Rect& frame)
+{
+    auto cell = std::make_shared<RQAddressCell>(Passkey {}, frame);
+    cell->buildParts();
+    return cell;
+}
+
+RQAddressCell::RQAddressCell(Passkey, const platform::Rect& frame)
+    : platform::Control(frame)
+{
+}
+
+RQAddressCell::~RQAddressCell() = default;
+
+void RQAddressCell::buildParts()
+{
+    setBackgroundColor(platform::Color::white());
+    setIsAccessibilityElement(true);
+    setAccessibilityTraits(platform::AccessibilityTrait::Button);
+
+    m_selectedBackgroundView = platform::View::create();
+    m_selectedBackgroundView->setBackgroundColor(RQColor::tavoGrey20());
+    m_selectedBackgroundView->setUserInteractionEnabled(false);
+
+    m_searchImageView = platform::ImageView::create(platform::Image::named("search_icon"));
+    m_searchImageView->setUserInteractionEnabled(false);
+    addSubview(m_searchImageView);
+
+    m_dot = platform::View::create({ 0, 0, kDotSize, kDotSize });
+    m_dot->layer()->setCornerRadius(kDotSize / 2);
+    m_dot->layer()->setBorderWidth(1.5);
+    m_dot->setAlpha(0);
+    m_dot->setUserInteractionEnabled(false);
+    addSubview(m_dot);
+
+    m_promptLabel = platform::Label::create();
+    m_promptLabel->setFont(RQFont::narrowMedium9());
+    m_promptLabel->setBackgroundColor(platform::Color::clear());
+    m_promptLabel->setTextAlignment(platform::TextAlignment::Center);
+    m_promptLabel->setUserInteractionEnabled(false);
+    addSubview(m_promptLabel);
+
+    m_addressLabel = platform::Label::create();
+    m_addressLabel->setFont(RQFont::narrowNewsWithFontSize(14));
+    m_addressLabel->setBackgroundColor(platform::Color::clear());
+    m_addressLabel->setLineBreakMode(platform::LineBreakMode::TruncateTail);
+    m_addressLabel->setTextColor(RQColor::tavoBlack80());
+    m_addressLabel->setUserInteractionEnabled(false);
+    addSubview(m_addressLabel);
+
+    m_accessoryButton = platform::Button::create({ 0, 0, kAccessorySize, kAccessorySize });
+    m_accessoryButton->setAlpha(0);
+    addSubview(m_accessoryButton);
+
+    updateAddress(false);
+}
+
+void RQAddressCell::setType(int type)
+{
+    m_type = type;
+    const bool pickup = type == 0;
+    const bool destination = type == 1;
+    const std::string caption = pickup ? localized("pickup_location") : destination ? localized("dropoff_location_title") : "";
+    m_promptLabel->setText(platform::Locale::current().uppercaseString(caption));
+    setAccessibilityLabel(caption);
+    const auto colour = pickup ? RQColor::greenColor() : destination ? RQColor::redColor() : platform::Color::clear();
+    m_promptLabel->setTextColor(colour);
+    // A filled green dot for the pickup, a red ring for the destination.
+    m_dot->setBackgroundColor(pickup ? colour : platform::Color::clear());
+    m_dot->layer()->setBorderColor(pickup ? platform::Color::clear() : colour);
+    const char* accessory = pickup ? "add_destination_button" : destination ? "delete_destination_button" : nullptr;
+    m_accessoryButton->setImage(accessory ? platform::Image::named(accessory) : nullptr);
+    updateAddress(false);
+}
+
+void RQAddressCell::setMode(int mode, bool animated)
+{
+    if (mode == m_mode)
+        return;
+    m_mode = mode;
+    layoutIfNeeded();
+    rider::animate(animated, [this, mode] {
+        if (mode >= 1 && mode <= 4) {
+            m_searchImageView->setAlpha(showsSearchIcon(mode) ? 1 : 0);
+            m_dot->setAlpha(showsDot(mode) ? 1 : 0);
+            m_promptLabel->setAlpha(mode == 1 ? 1 : 0);
+            const bool accessory = mode == 2 || (mode == 3 && m_type != 0);
+            m_accessoryButton->setAlpha(accessory ? 1 : 0);
+        }
+        setNeedsLayout();
+        layoutIfNeeded();
+    });
+    m_addressLabel->setTextColor(defaultLabelColorForCurrentState());
+    updateAddress(animated);
+}
+
+void RQAddressCell::setDisplayStyle(int style, bool animated)
+{
+    m_displayStyle = style;
+    updateAddress(animated);
+}
+
+void RQAddressCell::setLocation(std::shared_ptr<RQLocation> location)
+{
+    if (location == m_location)
+        return;
+    m_locationObservation.reset();
+    m_location = std::move(location);
+    if (m_location)
+        m_locationObservation = m_location->addPropertyObserver(*this);
+    updateAddress(true);
+}
+
+void RQAddressCell::observeValueForDependentKey(platform::Model&, std::string_view key, platform::PropertyChange)
+{
+    if (key == "displayName")
+        updateAddress(true);
+}
+
+void RQAddressCell::setIsLoading(bool loading, bool animated)
+{
+    m_isLoading = loading;
+    updateAddress(animated);
+}
+
+void RQAddressCell::setDisplayLocationSearchPrompt(bool display)
+{
+    m_displayLocationSearchPrompt = display;
+    updateAddress(false);
+}
+
+void RQAddressCell::setOverrideDefaultPrompt(std::optional<std::string> prompt)
+{
+    if (prompt == m_overrideDefaultPrompt)
+        return;
+    m_overrideDefaultPrompt = std::move(prompt);
+    updateAddress(false);
+}
+
+std::string RQAddressCell::defaultDestinationPrompt() const
+{
+    if (m_destinationRequired)
+        return localized("destination_required");
+    if (m_overrideDefaultPrompt)
+        return *m_overrideDefaultPrompt;
+    return localized("destination_prompt-1");
+}
+
+platform::Color RQAddressCell::defaultLabelColorForCurrentState() const
+{
+    return m_mode == 4 ? RQColor::tavoBlack60() : RQColor::tavoBlack80();
+}
+
+void RQAddressCell::setLabelColor(const platform::Color& colour)
+{
+    m_addressLabel->setTextColor(colour);
+}
+
+void RQAddressCell::setLabelText(const std::string& text)
+{
+    m_addressLabel->setText(text);
+}
+
+void RQAddressCell::shakeLabel()
+{
+    shake(*m_addressLabel);
+}
+
+void RQAddressCell::setBackgroundHidden(bool hidden)
+{
+    setBackgroundColor(hidden ? platform::Color::clear() : platform::Color::white());
+}
+
+std::string RQAddressCell::addressText() const
+{
+    if (m_isLoading)
+        return localized("loading_ellipsis");
+    if (m_location) {
+        if (auto name = m_location->displayName(); name && !name->empty())
+            return *name;
+    }
+    if (m_type == 0)
+        return localized(m_displayLocationSearchPrompt ? "search_for_location" : "go_to_pin");
+    if (m_type == 1 && m_mode == 4)
+        return defaultDestinationPrompt();
+    return {};
+}
+
+void RQAddressCell::updateAddress(bool animated)
+{
+    const std::string text = addressText();
+    if (text == m_addressLabel->text())
+        return;
+    m_addressLabel->setNumberOfLines(m_displayStyle == 0 ? 1 : 3);
+    // The new text fades in.
+    if (animated && !shouldSkipAnimations())
+        m_addressLabel->setAlpha(0);
+    m_addressLabel->setText(text);
+    rider::animate(animated, [this] { m_addressLabel->setAlpha(1); });
+    setNeedsLayout();
+}
+
+void RQAddressCell::setHighlighted(bool highlighted)
+{
+    platform::Control::setHighlighted(highlighted);
+    if (highlighted) {
+        m_selectedBackgroundView->setFrame(bounds());
+        insertSubview(m_selectedBackgroundView, 0);
+    } else {
+        m_selectedBackgroundView->removeFromSuperview();
+    }
+}
+
+platform::Size RQAddressCell::intrinsicContentSize() const
+{
+    return { platform::kNoIntrinsicMetric, kHeight };
+}
+
+std::string RQAddressCell::accessibilityValue() const
+{
+    return addressText();
+}
+
+void RQAddressCell::layoutSubviews()
+{
+    platform::Control::layoutSubviews();
+    const auto size = bounds().size;
+    const double middle = size.height / 2;
+    if (m_selectedBackgroundView->superview())
+        m_selectedBackgroundView->setFrame(bounds());
+    const auto iconSize = m_searchImageView->image() ? m_searchImageView->image()->size() : platform::Size {};
+    m_searchImageView->setFrame({ kIconCenterX - iconSize.width / 2, middle - iconSize.height / 2, iconSize.width, iconSize.height });
+    m_dot->setFrame({ kIconCenterX - kDotSize / 2, middle - kDotSize / 2, kDotSize, kDotSize });
+    m_accessoryButton->setFrame({ size.width - kAccessorySize, middle - kAccessorySize / 2, kAccessorySize, kAccessorySize });
+    m_promptLabel->setFrame({ kTextLeft, kCaptionTop, std::max(0.0, size.width - kTextLeft - kTextRightInset), kCaptionHeight });
+
+    const int lines = m_displayStyle == 0 ? 1 : 3;
+    const double addressHeight = kAddressLineHeight * lines;
+    if (m_mode == 1) {
+        m_addressLabel->setTextAlignment(platform::TextAlignment::Center);
+        m_addressLabel->setFrame({ kTextLeft, kCaptionTop + kCaptionHeight + kCaptionGap,
+            std::max(0.0, size.width - kTextLeft - kTextRightInset), kAddressLineHeight });
+    } else {
+        m_addressLabel->setTextAlignment(platform::TextAlignment::Left);
+        const double right = m_mode == 4 || m_mode == 2 || m_mode == 3 ? size.width - kAccessorySize : size.width - kTextRightInset;
+        m_addressLabel->setFrame({ kTextLeft, middle - std::min(addressHeight, size.height) / 2, std::max(0.0, right - kTextLeft),
+            std::min(addressHeight, size.height) });
+    }
+}
+
+} // namespace rider
