@@ -103,6 +103,23 @@ std::optional<std::string> HeadlessHost::tapOnScreen(Point point)
     return std::nullopt;
 }
 
+std::optional<std::string> HeadlessHost::dragOnScreen(Point from, Point to)
+{
+    if (!Window::windowAtScreenPoint(from))
+        return "nothing on screen at that point";
+    Window::sendScreenTouch(kTouchIdentifier, TouchPhase::Began, from);
+    for (int move = 1; move <= kDragMoves; ++move) {
+        m_clock.advance(kDragMoveInterval);
+        settle();
+        const double t = double(move) / kDragMoves;
+        Window::sendScreenTouch(kTouchIdentifier, TouchPhase::Moved,
+            { from.x + (to.x - from.x) * t, from.y + (to.y - from.y) * t });
+    }
+    settle();
+    Window::sendScreenTouch(kTouchIdentifier, TouchPhase::Ended, to);
+    return std::nullopt;
+}
+
 std::optional<std::string> HeadlessHost::perform(
     const HeadlessScript::Action& action, const std::filesystem::path& base)
 {
@@ -123,6 +140,7 @@ std::optional<std::string> HeadlessHost::perform(
                               return tapOnScreen(window->layer()->transformToSuperlayer().apply(inWindow));
                           },
                           [&](const HeadlessScript::TapPoint& t) { return tapOnScreen(t.point); },
+                          [&](const HeadlessScript::Drag& d) { return dragOnScreen(d.from, d.to); },
                           [&](const HeadlessScript::Type& t) -> std::optional<std::string> {
                               auto window = Window::keyWindow();
                               if (!window || !window->insertText(t.text))

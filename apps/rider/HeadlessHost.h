@@ -26,6 +26,9 @@ public:
     static constexpr platform::Duration kWaitTick = std::chrono::milliseconds(50);
     // The real time a wait gives answers under way at each tick before the clock moves on.
     static constexpr platform::Duration kNetworkSlice = std::chrono::milliseconds(20);
+    // A drag's moves, and the clock time between them.
+    static constexpr int kDragMoves = 10;
+    static constexpr platform::Duration kDragMoveInterval = std::chrono::milliseconds(16);
 
     // Where a wait for a status reads the rider's status ("Looking"); none: such waits fail.
     using StatusSource = std::function<std::string()>;
@@ -44,6 +47,7 @@ private:
     std::optional<std::string> perform(
         const HeadlessScript::Action&, const std::filesystem::path& baseDirectory);
     std::optional<std::string> tapOnScreen(platform::Point);
+    std::optional<std::string> dragOnScreen(platform::Point from, platform::Point to);
     // Runs what is queued now and the layout pass.
     void settle();
     // Lets the clock run in ticks until `reached` holds, or fails with `failure` at `limit`.

@@ -7,6 +7,8 @@
 //   tap "Request"             taps the visible view with this accessibility identifier,
 //                             or else with this accessibility label, at its centre
 //   tap-at 120 300            taps a point of the screen
+//   drag 187 400 187 300      drags a finger from one point of the screen to another, in ten
+//                             moves 16 ms apart on the clock (a map follows it)
 //   type "hello"              types text into the first responder
 //   key backspace             presses backspace (or: key return)
 //   advance 1.5s              lets the clock run that long
@@ -40,6 +42,10 @@ struct HeadlessScript {
     struct TapPoint {
         platform::Point point;
     };
+    struct Drag {
+        platform::Point from;
+        platform::Point to;
+    };
     struct Type {
         std::string text;
     };
@@ -60,7 +66,7 @@ struct HeadlessScript {
     struct Snapshot {
         std::filesystem::path path;
     };
-    using Action = std::variant<SetScreen, TapView, TapPoint, Type, Key, Advance, Wait, WaitStatus, Snapshot>;
+    using Action = std::variant<SetScreen, TapView, TapPoint, Drag, Type, Key, Advance, Wait, WaitStatus, Snapshot>;
 
     struct Step {
         int line { 0 };

@@ -6,12 +6,84 @@
 #include "platform/foundation/RunLoop.h"
 #include "platform/ui/Renderer.h"
 #include "rider/App/RQRootContainerViewControllerRider.h"
+#include "rider/Models/RQAppConfigRider.h"
+#include "rider/Models/RQCityRider.h"
+#include "rider/Models/RQNearbyVehicleViews.h"
+#include "rider/Models/RQVehicleViewRider.h"
+#include "rider/Models/Request/RQVehicleViewTagline.h"
 #include "rider/Networking/RQDispatchServer.h"
+#include "rider/Networking/RQPingControllerRider.h"
+#include "rider/Request/RQVehicleViewGroup.h"
+#include "sandbox/DispatchService.h"
 
 namespace tavo::test {
 namespace {
 
 using LookingScreenTest = HeadlessApplicationFixture;
+
+// The stops as "8 11 9 | 3 12 | 14", with "(none)" after an unavailable one and "*" after a
+// surging one.
+std::string describeStops(const rider::RQVehicleViewGroup::Groups& groups)
+{
+    std::string text;
+    for (const auto& group : groups) {
+        if (!text.empty())
+            text += " | ";
+        for (std::size_t i = 0; i < group->vehicleViews().size(); ++i)
+            text += (i ? " " : "") + rider::RQVehicleViewGroup::identifierText(group->vehicleViews()[i]->identifier());
+        text += group->isAvailable() ? "" : " (none)";
+        text += group->isSurging() ? " *" : "";
+    }
+    return text;
+}
+
+// The city's products as the rider's products.
+rider::RQVehicleViewGroup::VehicleViews riderProducts()
+{
+    rider::RQVehicleViewGroup::VehicleViews products;
+    for (const auto& product : rider::RQSharedCityRider()->orderedVehicleViews()) {
+        auto riderProduct = std::dynamic_pointer_cast<rider::RQVehicleViewRider>(product);
+        EXPECT_TRUE(riderProduct);
+        if (riderProduct)
+            products.push_back(std::move(riderProduct));
+    }
+    return products;
+}
+
+// The client cuts the sandbox's products into several stops for every slider style, with
+// products sharing a stop, one stop without cars and a surging product among them.
+TEST_F(LookingScreenTest, TheSandboxsProductsMakeSeveralStopsInEverySliderStyle)
+{
+    struct Case {
+        int style;
+        const char* stops;
+    };
+    const Case cases[] = {
+        { 0, "8 | 11 | 9 | 3 | 12 * | 14 (none)" },
+        { 1, "8 11 9 | 3 12 | 14 (none)" },
+        { 2, "8 11 9 | 3 12 | 14 (none)" },
+        { 3, "8 11 9 | 3 12 | 14 (none)" },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.style);
+        ASSERT_TRUE(sandbox.setSliderStyle(c.style));
+        const platform::Json message { { "messageType", "PingClient" }, { "token", kToken }, { "latitude", kDevice.latitude },
+            { "longitude", kDevice.longitude } };
+        rider::RQPingControllerRider::feedPingResponseModels(sandbox.service().handle(message.dump(), kToken));
+        const auto scheme = rider::RQVehicleViewGroup::schemeForSliderStyle(rider::RQSharedAppConfigRider()->vehicleSliderStyle());
+        ASSERT_TRUE(scheme);
+        auto groups = rider::RQVehicleViewGroup::groupsFromOrderedVehicleViews(riderProducts(), *scheme);
+        for (const auto& group : groups)
+            group->updateNearbyVehicleViews(rider::RQNearbyVehicleViews::sharedInstance()->nearbyVehicleViewIds());
+        EXPECT_EQ(describeStops(groups), c.stops);
+    }
+    std::vector<std::string> taglines;
+    for (const auto& product : riderProducts()) {
+        if (product->tagline())
+            taglines.push_back(product->shortDescription().value_or("") + ": " + product->tagline()->title().value_or(""));
+    }
+    EXPECT_EQ(taglines, (std::vector<std::string> { "POOL: Share the ride", "BLACK: Arrive in style" }));
+}
 
 // With no ping and nothing moving, the host finds nothing to draw, however long it waits: the
 // screen costs no frame while idle.
