@@ -2,11 +2,15 @@
 
 #include "platform/foundation/RunLoop.h"
 #include "platform/graphics/Image.h"
+#include "platform/map/MapView.h"
+#include "platform/map/TileLoader.h"
+#include "platform/net/ImageLoader.h"
 #include "platform/ui/Accessibility.h"
 #include "platform/ui/Renderer.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/Window.h"
 
+#include <algorithm>
 #include <stdexcept>
 
 namespace tavo::app {
@@ -33,6 +37,23 @@ std::string formatSeconds(Duration d)
     return text;
 }
 
+bool tilesUnderWay(const View& view)
+{
+    if (auto map = dynamic_cast<const map::MapView*>(&view)) {
+        if (auto tiles = std::dynamic_pointer_cast<map::TileLoader>(map->tileSource()); tiles && tiles->loadsInFlight() > 0)
+            return true;
+    }
+    return std::ranges::any_of(view.subviews(), [](const auto& subview) { return tilesUnderWay(*subview); });
+}
+
+// Pictures and map tiles asked for and not yet arrived.
+bool picturesUnderWay()
+{
+    if (ImageLoader::shared()->loadsInFlight() > 0)
+        return true;
+    return std::ranges::any_of(Window::visibleWindows(), [](const auto& window) { return tilesUnderWay(*window); });
+}
+
 template <class... F> struct Overloaded : F... {
     using F::operator()...;
 };
@@ -44,6 +65,19 @@ HeadlessHost::HeadlessHost(StatusSource statusSource)
     : m_clock(manualClock())
     , m_statusSource(std::move(statusSource))
 {
+}
+
+void HeadlessHost::advance(Duration duration)
+{
+    // In ticks, so that pictures asked for on the way arrive on the way, as they would.
+    for (Duration passed {}; passed < duration;) {
+        const Duration step = std::min<Duration>(kWaitTick, duration - passed);
+        m_clock.advance(step);
+        passed += step;
+        settle();
+        if (picturesUnderWay())
+            RunLoop::main().runUntil([] { return !picturesUnderWay(); }, kNetworkSlice);
+    }
 }
 
 std::optional<std::string> HeadlessHost::waitUntil(
@@ -62,7 +96,7 @@ std::optional<std::string> HeadlessHost::waitUntil(
         if (waited >= limit)
             return failure();
         Duration step = std::min<Duration>(kWaitTick, limit - waited);
-        m_clock.advance(step);
+        advance(step);
         waited += step;
     }
 }
@@ -158,7 +192,7 @@ std::optional<std::string> HeadlessHost::perform(
                               return std::nullopt;
                           },
                           [&](const HeadlessScript::Advance& a) -> std::optional<std::string> {
-                              m_clock.advance(a.duration);
+                              advance(a.duration);
                               return std::nullopt;
                           },
                           [&](const HeadlessScript::Wait& w) -> std::optional<std::string> {

@@ -50,6 +50,9 @@ private:
     std::optional<std::string> dragOnScreen(platform::Point from, platform::Point to);
     // Runs what is queued now and the layout pass.
     void settle();
+    // Lets the clock run in ticks; pictures and map tiles under way get a moment of real time to
+    // arrive at each tick.
+    void advance(platform::Duration);
     // Lets the clock run in ticks until `reached` holds, or fails with `failure` at `limit`.
     std::optional<std::string> waitUntil(const std::function<bool()>& reached, platform::Duration limit,
         const std::function<std::string()>& failure);

@@ -19,7 +19,8 @@
 //   snapshot "screen.png"     writes the screen as a PNG (relative to the script's folder)
 //
 // The network answers in real time: while a wait lets the clock run, it also gives each answer
-// under way a moment of real time to arrive.
+// under way a moment of real time to arrive, and while time advances, the pictures and map tiles
+// under way, so that a snapshot shows them as a person would see them by then.
 
 #include "platform/graphics/Geometry.h"
 
