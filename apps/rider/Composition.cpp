@@ -14,6 +14,7 @@
 #include "rider/App/RQNotificationServices.h"
 #include "rider/App/RQRootContainerViewControllerRider.h"
 #include "rider/App/RQUserDefaultsRider.h"
+#include "rider/App/RQWindow.h"
 #include "rider/Developer/RQDeveloper.h"
 #include "rider/Developer/RQDeveloperRider.h"
 #include "rider/Location/RQGeocoder.h"
@@ -23,6 +24,7 @@
 #include "rider/Models/Payment/RQWalletPaymentProfiles.h"
 #include "rider/Models/RQReverseGeocode.h"
 #include "rider/Networking/RQFakePingController.h"
+#include "rider/Request/RQRequestScreenSeam.h"
 #include "rider/Models/Location/RQUserLocation.h"
 #include "rider/Map/RQMapKitRouting.h"
 #include "rider/Map/RQMapTiles.h"
@@ -163,6 +165,12 @@ void composeRiderApplication(const CompositionOptions& options)
 
     // Log outs from the networking code and push payloads' deep links reach the root container.
     rider::RQInstallRootContainerSeam();
+
+    // The request screen hides the window's loading view when dispatching ends.
+    rider::RQRequestScreenSeam::shared().hideLoading = [] {
+        if (auto window = rider::RQWindow::mainAppWindow())
+            window->hideLoading();
+    };
 }
 
 const std::vector<WaitingSeam>& seamsWaitingForLaterClasses()
@@ -172,6 +180,18 @@ const std::vector<WaitingSeam>& seamsWaitingForLaterClasses()
         { "RQEmployeeUpgradeCheckSeam.performCheck", "RQEmployeeUpgradeModalView" },
         { "RQProximityServiceRiderSeam.create", "RQProximityServiceRider" },
         { "RQProximityServiceRiderSeam.supportsProximity", "RQProximityServiceRider" },
+        { "RQRequestScreenSeam.makeDriverView", "RQDriverView" },
+        { "RQRequestScreenSeam.makeTripActionsView", "RQTripActionsView" },
+        { "RQRequestScreenSeam.makeFareSplitMapDrawerView", "RQFareSplitMapDrawerView" },
+        { "RQRequestScreenSeam.makeConfirmViewController", "RQConfirmViewController" },
+        { "RQRequestScreenSeam.makeMessageMapViewButton", "RQMessageMapViewButton" },
+        { "RQRequestScreenSeam.makeProductViewConfigurer", "RQProductViewConfigurer" },
+        { "RQRequestScreenSeam.makeTripStatusView", "RQTripStatusView" },
+        { "RQRequestScreenSeam.makeShareController", "RQShareController" },
+        { "RQRequestScreenSeam.makeRewardsOptInViewController", "RQAmexMROptInViewController" },
+        { "RQRequestScreenSeam.makePushNotificationSignUpViewController", "RQPushNotificationSignUpViewController" },
+        { "RQRequestScreenSeam.startPersonStatusSoundEffects", "RQPersonStatusSoundEffectController" },
+        { "RQRequestScreenSeam.stopPersonStatusSoundEffects", "RQPersonStatusSoundEffectController" },
     };
     return waiting;
 }

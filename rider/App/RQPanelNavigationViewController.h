@@ -19,6 +19,8 @@
 // while closed or moving are refused; opening and closing say so by returning false. Main thread
 // only.
 
+#include "rider/UI/RQPanelNavigation.h"
+
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/Url.h"
 #include "platform/graphics/Geometry.h"
@@ -46,16 +48,6 @@ inline constexpr const char* kRQApplicationWillChangeStatusBarFrameNotification
 inline constexpr const char* kRQApplicationDidChangeStatusBarFrameNotification
     = "UIApplicationDidChangeStatusBarFrameNotification";
 
-// Heard by the container's child screens that derive from it; every callback is optional.
-class RQPanelNavigationDelegate {
-public:
-    virtual ~RQPanelNavigationDelegate() = default;
-    virtual void panelNavigationControllerWillShowMenu(RQPanelNavigationViewController&) { }
-    virtual void panelNavigationControllerDidShowMenu(RQPanelNavigationViewController&) { }
-    virtual void panelNavigationControllerWillCloseMenu(RQPanelNavigationViewController&) { }
-    virtual void panelNavigationControllerDidCloseMenu(RQPanelNavigationViewController&) { }
-};
-
 // The dialogs the request screen shows for an employee build update.
 class RQPanelEmployeeAppUpdatePresenting {
 public:
@@ -75,7 +67,9 @@ public:
         = 0;
 };
 
-class RQPanelNavigationViewController : public platform::ViewController, public RQNoAccountViewControllerDelegate {
+class RQPanelNavigationViewController : public platform::ViewController,
+                                        public RQPanelNavigation,
+                                        public RQNoAccountViewControllerDelegate {
 public:
     static constexpr platform::Duration kOpenDuration = std::chrono::milliseconds(450);
     static constexpr platform::Duration kCloseDuration = std::chrono::milliseconds(400);
@@ -88,7 +82,7 @@ public:
     ~RQPanelNavigationViewController() override;
 
     // Set at the start of an opening, cleared at the start of a closing.
-    bool isShowingMenu() const { return m_showingMenu; }
+    bool isShowingMenu() const override { return m_showingMenu; }
     // An opening, closing or hide/show movement is running.
     bool isAnimating() const { return m_animating; }
     // The request screen is pushed fully off screen.
@@ -118,11 +112,11 @@ public:
 
     // The guest's account screen or the account menu, by the rider's registration status, in a
     // navigation controller; false when refused.
-    bool showAccountMenu();
+    bool showAccountMenu() override;
     // A new messages drawer linked to the request screen; false when refused.
-    bool showMessagesMenu();
+    bool showMessagesMenu() override;
     // True when a closing started.
-    bool closeMenu();
+    bool closeMenu() override;
     void hideForegroundViewControllerCompletely(bool animated);
     void showForegroundViewControllerPartially(bool animated);
 

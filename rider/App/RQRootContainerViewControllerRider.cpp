@@ -207,9 +207,9 @@ void RQRootContainerViewControllerRider::showPanelNavigationViewController()
 
     std::shared_ptr<RQRequestViewController> request;
     if (RQDeveloperRider::sharedInstance()->useRequestStateMachine().value_or(false))
-        request = std::make_shared<RQNewRequestViewController>();
+        request = RQNewRequestViewController::create();
     else
-        request = std::make_shared<RQRequestViewController>();
+        request = RQRequestViewController::create();
     request->setDelegate(self());
     request->setShouldShowAddMoneyPrompt(m_shouldShowAddMoneyPrompt);
     m_shouldShowAddMoneyPrompt = false;

@@ -1,53 +1,156 @@
 #pragma once
 
-// The screen the rider requests rides from, behind the panel. Records every call made of it, in
-// order ("layoutForState 1", "didUpdateModelWithPing", "showPendingModal",
-// "setShouldShowAddMoneyPrompt 0", "setPickup", "setDestination", "goToConfirm <uuid>").
+// The screen the rider requests rides from, in front of the panel container's menu: the map with
+// the pickup pin and its callout, the address fields, the product picker, the driver card and the
+// banners, on one screen that goes from looking for a ride through confirming and dispatching to
+// waiting for the driver and the trip. The root container drives it after every processed ping
+// (layoutForState, then didUpdateModelWithPing, then showPendingModal); the ping-fed models'
+// change notifications redraw it between pings; every new pickup goes back to the root container
+// through the delegate. The view tree is built once at load; a status change only shows, hides,
+// moves and re-fills its views, always starting from one reset. Main thread only.
+//
+//   auto screen = RQRequestViewController::create();
+//   screen->setDelegate(rootContainer);
+//   panel->setRequestViewController(screen);     // loads: first pickup reported with "openApp"
+//   screen->layoutForState(true);                // after each ping with a valid rider status
+//   screen->didUpdateModelWithPing();
+//
+// The sources are split by concern: RQRequestViewController.cpp (building, observing, the entry
+// operations, analytics names), ...Layout.cpp (layout by status, full screen, sunken map,
+// banners), ...TitleBar.cpp, ...Map.cpp (padding, centring, gestures), ...Pickup.cpp (pickup and
+// geocoding), ...Vehicles.cpp (vehicles and ETAs), ...Products.cpp (the product choice's answers),
+// ...Reactions.cpp (the models' change notifications), and ...Confirmation.cpp, ...Destination.cpp
+// and ...Messages.cpp (the steps of the confirm step, the destination and the messages that the
+// layout already runs).
 
+#include "rider/Map/RQRequestMapView.h"
+#include "rider/Request/RQAddressOverlayView.h"
 #include "rider/Request/RQDeepLinkRequestScreen.h"
+#include "rider/Request/RQPickupCalloutView.h"
+#include "rider/Request/RQVehicleSelectionView.h"
+#include "rider/Request/RQVehicleTaglineView.h"
+#include "rider/UI/RQPanelNavigation.h"
+#include "rider/UI/RQTitleBar.h"
 #include "rider/UI/RQViewController.h"
 
+#include "platform/foundation/Clock.h"
+#include "platform/foundation/NotificationCenter.h"
+#include "platform/graphics/Geometry.h"
+#include "platform/location/Location.h"
+#include "platform/model/PropertyObserver.h"
+
+#include <chrono>
+#include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
 namespace platform {
-class Label;
+class Button;
+class Timer;
+class View;
 }
 
 namespace rider {
 
+class RQAddressEntryViewController;
+class RQAddressLocalizationService;
+class RQBannerViewController;
+class RQCancelableBlock;
+class RQCoachMarkCutoutView;
+class RQGoogleGeocodeService;
 class RQLocation;
+class RQMapKitRouting;
+class RQPickupLocationAnnotation;
+class RQRequestScreenConfirmContent;
+class RQRequestScreenDispatchOverlay;
+class RQRequestScreenDriverCard;
+class RQRequestScreenFareSplitDrawer;
+class RQRequestScreenMessageButton;
+class RQRequestScreenProductPanel;
+class RQRequestScreenTripActions;
+class RQRequestScreenTripStatus;
 class RQRequestViewController;
+class RQTripRequestInfo;
+class RQTripRider;
+class RQVehicleViewRider;
 
 class RQRequestViewControllerDelegate {
 public:
     virtual ~RQRequestViewControllerDelegate() = default;
-    // The rider moved the pickup: a dropped pin ("manual"), a place from elsewhere ("external") or
-    // a chosen one.
+    // The pickup changed: a dropped pin ("manual"), a place from elsewhere ("external") or a
+    // chosen one; the owner pings (or reverse-geocodes first) with the product and the reason.
     virtual void requestViewControllerNewPickupLocation(RQRequestViewController&,
         const std::shared_ptr<RQLocation>& location, const std::optional<std::string>& vehicleViewId,
         const std::optional<std::string>& analyticsReason)
         = 0;
 };
 
-class RQRequestViewController : public RQViewController, public RQDeepLinkRequestScreen {
+class RQRequestViewController : public RQViewController,
+                                public RQDeepLinkRequestScreen,
+                                public RQTitleBarDelegate,
+                                public RQPanelNavigationDelegate,
+                                public RQRequestMapViewDelegate,
+                                public RQMapGrayoutViewDelegate,
+                                public RQPickupCalloutViewDelegate,
+                                public RQAddressOverlayViewDelegate,
+                                public RQVehicleSelectionViewDelegate,
+                                public RQVehicleTaglineViewDelegate,
+                                private platform::PropertyObserver {
 public:
-    RQRequestViewController();
+    // Rider statuses the screen is laid out for.
+    static constexpr int kStatusNone = 0;
+    static constexpr int kStatusLooking = 1;
+    static constexpr int kStatusDispatching = 2;
+    static constexpr int kStatusWaitingForPickup = 3;
+    static constexpr int kStatusOnTrip = 4;
 
+    // How the pin got its place.
+    static constexpr unsigned kPinPlacedByScreen = 0;
+    static constexpr unsigned kPinSnappedToSearchResult = 1;
+    static constexpr unsigned kPinMovedByRider = 2;
+
+    // The map and its container reach this far below the top container, split between above and
+    // below the visible area.
+    static constexpr double kExtraMapHeight = 80;
+    static constexpr double kPickupPinWidth = 48;
+    static constexpr double kPickupPinHeight = 38;
+
+    // Accessibility identifiers of the screen's own controls, for scripts and screen readers.
+    static constexpr const char* kMapAccessibilityIdentifier = "request map";
+    static constexpr const char* kPickupPinAccessibilityIdentifier = "pickup pin";
+    static constexpr const char* kAccountButtonAccessibilityIdentifier = "title bar account button";
+    static constexpr const char* kMessagesButtonAccessibilityIdentifier = "title bar messages button";
+    static constexpr const char* kCancelButtonAccessibilityIdentifier = "title bar cancel button";
+    static constexpr const char* kPromotionButtonAccessibilityIdentifier = "title bar apply promotion button";
+
+    // Made with its request record and its observers; the view loads later.
+    static std::shared_ptr<RQRequestViewController> create();
+    RQRequestViewController();
+    ~RQRequestViewController() override;
+
+    // "RQRequestViewController", or the variant's name.
     const std::string& className() const { return m_className; }
+
     std::shared_ptr<RQRequestViewControllerDelegate> delegate() const { return m_delegate.lock(); }
     void setDelegate(std::weak_ptr<RQRequestViewControllerDelegate> d) { m_delegate = std::move(d); }
 
-    void viewDidLoad() override;
-    void viewWillLayoutSubviews() override;
+    // --- Entry operations of the root container.
 
+    // Lays the screen out for the rider's status (0 counts as 1); the flag is only handed on when
+    // the layout re-runs itself after leaving the confirm step.
     virtual void layoutForState(bool animated);
+    // After every processed ping: lets an in-app message become eligible, unless the rider is
+    // confirming, reading the pricing details or in the side menu.
     virtual void didUpdateModelWithPing();
     virtual void showPendingModal();
-    bool shouldShowAddMoneyPrompt() const { return m_shouldShowAddMoneyPrompt; }
-    void setShouldShowAddMoneyPrompt(bool);
+    bool shouldShowAddMoneyPrompt() const { return m_state.shouldShowAddMoneyPrompt; }
+    void setShouldShowAddMoneyPrompt(bool show) { m_state.shouldShowAddMoneyPrompt = show; }
+    void showMobileVerificationViewController();
+    void showAddMoneyPrompt();
+    bool hasShownMobileVerification() const { return m_state.shownMobileVerification; }
 
     // RQDeepLinkRequestScreen
     void setPickupLocationAndUpdateMapWithLocation(std::shared_ptr<RQLocation>) override;
@@ -55,22 +158,342 @@ public:
     void goToConfirmScreenWithVehicleViewWithUUID(
         const std::string& uuid, const std::optional<std::string>& cachedFareMultiplier) override;
 
-    const std::vector<std::string>& recordedCalls() const { return m_calls; }
+    // --- The pickup.
+
+    // The request record's pickup.
+    std::shared_ptr<RQLocation> pickupLocation() const;
+    void setPickupLocation(std::shared_ptr<RQLocation>);
+    // A "manual" pickup at the device location (true) or at the map centre (false); the delegate
+    // is not told.
+    void setPickupLocationFromMapPinLocation(bool useDeviceLocation);
+    void setPickupLocationNickname(const std::optional<std::string>& pickupNickname, double pickupLatitude,
+        double pickupLongitude, const std::optional<std::string>& dropoffNickname, double dropoffLatitude,
+        double dropoffLongitude, double vehicleViewID, const std::optional<std::string>& analyticsReason);
+    void setCurrentPickupWithCachedSurge(const std::optional<std::string>& cachedSurgeMultiplier);
+    const std::shared_ptr<RQLocation>& lastGeocodedLocation() const { return m_pickup.lastGeocodedLocation; }
+    void setCenterCoordinate(double latitude, double longitude);
+
+    // --- The full-screen map and the dimmed map under the product details.
+
+    // Full screen: the title bar leaves upwards, the callout fades, the address fields rise under
+    // the status bar and the picker slides down or fades. Nothing when already so.
+    void setFullScreen(bool fullScreen, bool animated);
+
+    void toggleShowDetailsState();
+    void sinkMapContainer(bool animated);
+    void unsinkMapContainer(bool animated, std::function<void()> completion);
+
+    // YES from the configuration, else when the selected product asks for the new confirmation.
+    bool isNewConfirmationEnabled() const;
+
+    // --- What the screen holds, for its owner and tests.
+
+    const std::shared_ptr<RQTripRequestInfo>& tripRequestInfo() const { return m_tripRequestInfo; }
+    const std::shared_ptr<RQRequestMapView>& requestMapView() const { return m_views.requestMapView; }
+    const std::shared_ptr<RQVehicleSelectionView>& vehicleSelectionView() const { return m_views.vehicleSelectionView; }
+    const std::shared_ptr<RQPickupCalloutView>& pickupCalloutView() const { return m_views.pickupCalloutView; }
+    const std::shared_ptr<RQAddressOverlayView>& addressOverlayView() const { return m_views.addressOverlayView; }
+    const std::shared_ptr<platform::View>& topContainerView() const { return m_views.topContainerView; }
+    const std::shared_ptr<platform::View>& mapContainerView() const { return m_views.mapContainerView; }
+    const std::shared_ptr<platform::View>& pickupPinView() const { return m_views.pickupPinView; }
+    const std::shared_ptr<RQMapGrayoutView>& mapGrayoutView() const { return m_views.mapGrayoutView; }
+    const std::shared_ptr<RQBannerViewController>& bannerViewController() const { return m_banner.bannerViewController; }
+
+    // The rider status the screen is laid out for (0 before the first layout).
+    int status() const { return m_state.status; }
+    bool isConfirmingRequest() const { return m_state.isConfirmingRequest; }
+    bool isFullScreen() const { return m_state.isFullScreen; }
+    bool isMapSunken() const { return m_state.isMapSunken; }
+    bool mapShouldRecenter() const { return m_state.mapShouldRecenter; }
+    bool hasDriverArrived() const { return m_state.hasDriverArrived; }
+    unsigned pickupPinPositionedBy() const { return m_pickup.pickupPinPositionedBy; }
+    // The address entry type and overlay mode last set by the layout (none before).
+    std::optional<int> addressEntryType() const { return m_layout.addressEntryType; }
+    std::optional<int> addressOverlayMode() const { return m_layout.addressOverlayMode; }
+
+    // The impression name by the laid-out status; none for a status without one.
+    std::optional<std::string> analyticsImpressionEventName() const override;
+    // The trip state other analytics events carry ("onTrip" where the impression says "on_trip").
+    std::optional<std::string> tripStateForAnalytics() const;
+    // Whether a ping may bring an in-app message now: not while confirming, reading the pricing
+    // details or in the side menu.
+    bool mayShowMessageAtPing() const;
+    // Dresses the title bar for the rider's status and the confirm step.
+    void setupTitleBar();
+    // The confirm step's flag, for tests of what depends on it until the step is built.
+    void setConfirmingRequestForTesting(bool confirming) { m_state.isConfirmingRequest = confirming; }
+
+    // --- View lifecycle.
+
+    void viewDidLoad() override;
+    void viewWillLayoutSubviews() override;
+    void viewWillAppear(bool animated) override;
+    void viewDidAppear(bool animated) override;
+
+    // RQPanelNavigationDelegate
+    void panelNavigationControllerWillShowMenu(RQPanelNavigationViewController&) override;
+    void panelNavigationControllerDidShowMenu(RQPanelNavigationViewController&) override;
+    void panelNavigationControllerWillCloseMenu(RQPanelNavigationViewController&) override;
+    void panelNavigationControllerDidCloseMenu(RQPanelNavigationViewController&) override;
+
+    // --- What the map tells the screen.
+
+    void didClickCenterButton(RQRequestMapView&) override;
+    void didTapMapView(RQRequestMapView&) override;
+    void didDoubleTapMapView(RQRequestMapView&) override;
+    void didBeginLongPressMapView(RQRequestMapView&) override;
+    void didEndLongPressMapView(RQRequestMapView&) override;
+    void mapRegionDidBeginChange(RQRequestMapView&) override;
+    void mapRegionDidEndChange(RQRequestMapView&) override;
+    void mapZoomDidBeginChange(RQRequestMapView&) override;
+    void mapZoomDidEndChange(RQRequestMapView&) override;
+    void mapGrayoutViewTap(RQMapGrayoutView&) override;
+
+    // --- What the callout tells the screen: go on to confirmation with the current pickup.
+    void pickupCalloutAction(RQPickupCalloutView&) override;
+
+    // --- What the product choice tells the screen.
+
+    void vehicleSelectionViewPressAndHold(RQVehicleSelectionView&) override;
+    void vehicleSelectionViewChanged(RQVehicleSelectionView&) override;
+    void vehicleTaglineViewDidSelectControl(RQVehicleTaglineView&, RQVehicleTaglineControl&) override;
+    void productViewConfigurerVehicleSelectionOptionDidChange(RQRequestScreenProductPanel&);
+    void productViewConfigurerDidChangeBottomPanelToHeight(
+        RQRequestScreenProductPanel&, double height, double velocity, bool animated);
+    void productViewConfigurerNumberOfModulesShowingDidChange(RQRequestScreenProductPanel&, unsigned count);
+
+    // --- Title bar actions.
+
+    void cancelTitleBarButtonTouchUpInside();
+    void showPromoAlertViewButtonTouchUpInside();
 
 protected:
+    // The variant driven by its own state machine.
     explicit RQRequestViewController(std::string className);
+    // The observers of creation; run once by create().
+    void observeModelNotifications();
 
 private:
+    // --- Building and observing.
+    void buildViews();
+    void chooseFirstCamera();
+    void showNoLocationCoachMark();
+    void observeLoadedViewNotifications();
+    // A notification handler that runs `method` while the screen lives.
+    platform::NotificationCenter::Handler notificationHandler(void (RQRequestViewController::*method)(const platform::Notification*));
+    void reportFirstPickup();
+    void observeValueForKey(platform::Model& object, std::string_view key, platform::PropertyChange change) override;
+    // The location search found the primary pickup of the pin's area: the pin snaps to it once per
+    // arming.
+    void primaryPickupResultChanged(const std::shared_ptr<RQLocation>& primaryPickupResult);
+    bool isModalDisplayed() const;
+    bool isShowingMenu() const;
+
+    // --- Layout by state.
+    void layoutForLooking(int oldStatus);
+    void layoutForDispatching();
+    void layoutForWaitingForPickup(int oldStatus);
+    void layoutForOnTrip(int oldStatus);
+    void resetLayout();
+    void setupForLooking(const std::shared_ptr<RQLocation>& pickup);
+    void layoutVehicleSelectionViewAnimated(bool animated);
+    void layoutDriverViewAnimated(bool animated);
+    void layoutMessageMapViewButtonAnimated(bool animated);
+    void setVehicleSelectionViewAlpha(double alpha);
+    void setVehicleSelectionViewHidden(bool hidden);
+    void updateBannerView(bool animated);
+    void removeBannerViewController(bool animated, std::function<void()> completion);
+    void updateButtonsForCurrentVehicleViewAnimated(bool animated);
+    void showDriverAndVehicle(const RQTripRider& trip, bool moveToVehiclePicture, bool animated);
+    void setAddressFieldsTop(double top);
+    // The entry type for the selected product's destination entry: hidden, required or optional.
+    void setAddressEntryTypeByDestinationEntry(int hidden, int required, int optional);
+    void setAddressEntryType(int entryType, bool animated);
+    void setAddressOverlayMode(int mode, bool animated);
+    platform::Rect addressOverlayViewFrame();
+    platform::Rect titleBarFrame();
+
+    // --- Title bars.
+    void setupTitleBarForLooking(bool animated);
+    void setupTitleBarForConfirmation(bool animated);
+    void setupTitleBarForWaitingForPickup();
+    void setupTitleBarForOnTrip();
+    void dressAccountButton(bool visible);
+    void dressTripTitleBarButtons();
+
+    // --- Map padding, centring and gestures.
+    void positionPickupPinWithOffset(double offset, bool alignFrame = false);
+    double pickupPinYOffset() const;
+    platform::EdgeInsets mapPadding() const;
+    platform::EdgeInsets additionalMapControlPadding() const;
+    void updateMapPaddingAnimated(bool animated);
+    void updateMapPaddingOffsetAnimated(bool animated, std::function<void(bool)> completion);
+    void centerMap();
+
+    // --- Pickup location and reverse geocoding.
+    void mapDidBeginChange(RQRequestMapView&, bool shouldStartNewGeocode);
+    void mapDidEndChange(RQRequestMapView&, bool shouldStartNewGeocode);
+    void updateLocationSearchWithNewCoordinate(platform::Coordinate2D coordinate);
+    void userLocationChanged(const platform::Notification&);
+    void easterEgg(const platform::Notification&);
+    void tellDelegateNewPickup(const std::optional<std::string>& analyticsReason);
+
+    // --- Vehicles and ETAs.
+    void nearbyVehiclesPropertiesChanged(const platform::Notification*);
+    void updateETAsAnimated(bool animated);
+    void showVehiclesForView();
+    // The selected product: the picker's, else the product panel's, else the city's initial one,
+    // else 0.
+    std::int64_t selectedVehicleViewId() const;
+    std::shared_ptr<RQVehicleViewRider> selectedVehicleView() const;
+    platform::Rect visibleMapRect() const;
+
+    // --- Product choice answers.
+    void vehicleSelectionChanged(std::int64_t vehicleViewId, bool showingPanel);
+    void animateTranslations(std::function<void()> block, double velocity);
+
+    // --- Reactions to model changes.
+    void cityPropertiesChanged(const platform::Notification*);
+    void tripPropertiesChanged(const platform::Notification*);
+    void fareSplitPropertiesChanged(const platform::Notification*);
+    void appWillEnterForeground(const platform::Notification*);
+    void handleLinkCardDidCompleteNotification(const platform::Notification*);
+
+    // --- Steps of the confirmation, destination, route, dispatch, message and trip-action work
+    // that the layout and the reactions run; each does what this screen needs of it so far.
+    void transitionFromConfirmStateAnimated(bool animated, std::function<void(bool)> completion);
+    void cancelPickupConfirmation();
+    void setDispatchProgressViewVisible(bool visible, std::function<void()> fadeCompletion);
+    void setDestinationLocally(const std::shared_ptr<RQLocation>& destination, bool updateOnBackend);
+    void updateDestinationPromptForDefaultLookingState();
+    void updateMultiLegRouteline();
+    bool isMultiLegRouteline() const;
+    bool shouldShowRouteLine() const;
+    void updateOnTripDropoffAnnotationAndRouteline();
+    void updateMessageDrawerButtonState();
+    void updateMessageMapViewButton();
+    void messagePropertiesChanged(const platform::Notification*);
+    void dismissMessage(bool animated);
+    void cancelTripDetailsResetTimer();
+
+    // The rider status the screen is laid out for, and the flags of its modes.
+    struct ScreenState {
+        int status { kStatusNone };
+        bool isConfirmingRequest { false };
+        bool isSendingPickupRequest { false };
+        bool tripRequestPending { false };
+        bool hasDriverArrived { false };
+        bool isFullScreen { false };
+        bool isMapSunken { false };
+        bool showRouteOverview { false };
+        bool mapShouldRecenter { false };
+        bool shouldEnableUserTracking { false };
+        bool messageMapViewButtonHidden { false };
+        bool requestedEnrollmentThisSession { false };
+        bool shownMobileVerification { false };
+        bool shouldShowAddMoneyPrompt { false };
+    };
+
+    // Fences around the moves the screen makes itself, and what the camera last did.
+    struct MapState {
+        bool dontGoFullScreenOnMapChange { false };
+        bool dontAnimateOnMapChange { false };
+        bool notChangingCenter { false };
+        bool isMapChanging { false };
+        std::optional<std::int64_t> lastZoomedVehicleViewId;
+        unsigned zoomLevelBeforeConfirmingRequest { 0 };
+        // Ends of the route line last drawn.
+        platform::Coordinate2D lastStartLocation { platform::kInvalidCoordinate };
+        platform::Coordinate2D lastEndLocation { platform::kInvalidCoordinate };
+    };
+
+    struct PickupState {
+        unsigned pickupPinPositionedBy { kPinPlacedByScreen };
+        bool snapLocationSearchPin { false };
+        std::optional<std::string> lastReasonForPing;
+        std::shared_ptr<RQLocation> lastGeocodedLocation;
+    };
+
+    // What the ride request and its cancellation keep between sending and answer.
+    struct RequestState {
+        std::optional<platform::TimePoint> cancelTripRequestDate;
+        std::optional<platform::TimePoint> requestVehicleRequestDate;
+        std::optional<std::string> pendingConfirmWebViewId;
+        unsigned requestWithoutDropoffLocationWhenRequiredCounter { 0 };
+    };
+
+    // The pending modal shown now.
+    struct ModalState {
+        std::shared_ptr<platform::Object> displayedModal;
+        unsigned displayedModalType { 0 };
+    };
+
+    // What the layout last told the address fields.
+    struct LayoutState {
+        std::optional<int> addressEntryType;
+        std::optional<int> addressOverlayMode;
+    };
+
+    // The view tree, built once at load; the product picker is rebuilt when the city's product
+    // order changes. Views of later work stay none until their classes exist.
+    struct Views {
+        std::shared_ptr<platform::View> topContainerView;
+        std::shared_ptr<platform::View> mapContainerView;
+        std::shared_ptr<RQRequestMapView> requestMapView;
+        std::shared_ptr<platform::View> pickupPinView;
+        std::shared_ptr<RQPickupCalloutView> pickupCalloutView;
+        std::shared_ptr<RQAddressEntryViewController> addressEntryViewController;
+        std::shared_ptr<RQAddressOverlayView> addressOverlayView;
+        std::weak_ptr<RQCoachMarkCutoutView> noLocationCoachmarkView;
+        std::shared_ptr<RQVehicleSelectionView> vehicleSelectionView;
+        std::shared_ptr<RQMapGrayoutView> mapGrayoutView;
+        std::shared_ptr<RQRequestScreenDriverCard> driverView;
+        std::shared_ptr<RQRequestScreenTripActions> tripActionsView;
+        std::shared_ptr<RQRequestScreenFareSplitDrawer> fareSplitMapDrawerView;
+        std::shared_ptr<RQRequestScreenMessageButton> messageMapViewButton;
+        std::shared_ptr<RQRequestScreenProductPanel> productViewConfigurer;
+        std::shared_ptr<RQRequestScreenConfirmContent> confirmViewController;
+        std::shared_ptr<RQRequestScreenDispatchOverlay> dispatchOverlayView;
+        std::shared_ptr<platform::Object> shareController;
+    };
+
+    // The banner over the product picker or the driver card.
+    struct Banner {
+        std::shared_ptr<RQBannerViewController> bannerViewController;
+        std::shared_ptr<RQVehicleTaglineView> vehicleTaglineView;
+        std::shared_ptr<RQRequestScreenTripStatus> tripStatusView;
+    };
+
+    // Services the screen keeps for the pickup, the destination and the route.
+    struct Services {
+        std::shared_ptr<RQGoogleGeocodeService> googleGeocodeService;
+        std::shared_ptr<RQAddressLocalizationService> addressLocalizationService;
+        std::shared_ptr<RQCancelableBlock> recentlyChangedDestinationBlock;
+        std::shared_ptr<RQMapKitRouting> routingProvider;
+        std::shared_ptr<platform::Timer> tripDetailsResetTimer;
+    };
+
     std::string m_className;
     std::weak_ptr<RQRequestViewControllerDelegate> m_delegate;
-    std::shared_ptr<platform::Label> m_nameLabel;
-    bool m_shouldShowAddMoneyPrompt { false };
-    std::vector<std::string> m_calls;
+    std::shared_ptr<RQTripRequestInfo> m_tripRequestInfo;
+    ScreenState m_state;
+    MapState m_map;
+    PickupState m_pickup;
+    RequestState m_request;
+    ModalState m_modal;
+    LayoutState m_layout;
+    Views m_views;
+    Banner m_banner;
+    Services m_services;
+    // Last: removed before the rest goes.
+    std::vector<platform::ObserverToken> m_observers;
+    platform::PropertyObservation m_tripRequestInfoObservation;
 };
 
 // The request screen driven by a state machine, chosen by an employee setting.
 class RQNewRequestViewController final : public RQRequestViewController {
 public:
+    static std::shared_ptr<RQNewRequestViewController> create();
     RQNewRequestViewController();
 };
 

@@ -10,6 +10,7 @@
 #include "platform/ui/TapGestureRecognizer.h"
 #include "rider/Models/RQLocalizationRider.h"
 #include "rider/Models/RQNearbyVehicleViews.h"
+#include "rider/Models/RQVehicleViewRider.h"
 #include "rider/Request/RQVehicleSelectionSliderLabelView.h"
 #include "rider/Request/RQVehicleViewGroup.h"
 #include "rider/UI/RQColor.h"
@@ -35,14 +36,19 @@ constexpr double kDragOverhang = 10;
 // The distance from a stop at which its label is fully down.
 constexpr double kLabelRiseDistance = 35;
 
-// The integer a text starts with ("8" gives 8, "abc" gives 0).
-long long leadingInteger(const std::string& text)
+// The number in a stop's accessibility identifier: its identifier's leading integer; a stop
+// named by a text group id ("lux") takes its head product's id instead, so that no two stops
+// share the identifier 0.
+long long stopNumber(const RQVehicleViewGroup& group)
 {
-    try {
-        return std::stoll(text);
-    } catch (...) {
-        return 0;
+    for (const auto& text : { group.identifier(),
+             group.vehicleViews().empty() ? std::string() : RQVehicleViewGroup::identifierText(group.vehicleViews().front()->identifier()) }) {
+        try {
+            return std::stoll(text);
+        } catch (...) {
+        }
     }
+    return 0;
 }
 
 std::string spokenGroupLabel(const RQVehicleViewGroup& group)
@@ -428,7 +434,7 @@ void RQVehicleSelectionSliderView::updateAccessibilityLabels()
             traits |= platform::AccessibilityTrait::NotEnabled;
         element.setAccessibilityTraits(traits);
         element.setAccessibilityIdentifier(
-            "vehicle button for car type with id " + std::to_string(leadingInteger(group->identifier())));
+            "vehicle button for car type with id " + std::to_string(stopNumber(*group)));
     }
 }
 

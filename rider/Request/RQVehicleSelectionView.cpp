@@ -144,10 +144,14 @@ void RQVehicleSelectionView::build(const VehicleViews& views, bool useDarkBackgr
     const double rowY = m_vehicleSelectionSliderView ? kSliderY : 0;
     m_subGroupContainerView = RQVehicleSelectionSubGroupContainerView::create(
         { 0, rowY, w, RQVehicleSelectionSubGroupContainerView::kHeight });
-    if (m_vehicleSelectionSliderView)
+    if (m_vehicleSelectionSliderView) {
         insertSubviewBelow(m_subGroupContainerView, *m_vehicleSelectionSliderView);
-    else
+    } else {
+        // A lone product never opens the row; shown, it would lie over the map as a grey band
+        // that takes the map's touches.
+        m_subGroupContainerView->setHidden(true);
         addSubview(m_subGroupContainerView);
+    }
     m_subGroupContainerView->addTarget(
         this, &RQVehicleSelectionView::subGroupVehicleViewChanged, platform::ControlEvent::ValueChanged);
 
@@ -544,7 +548,7 @@ void RQVehicleSelectionView::setHideVehicleSelectionSlideViewBackground(bool val
     m_hideVehicleSelectionSlideViewBackground = value;
     if (m_vehicleSelectionSliderView)
         m_vehicleSelectionSliderView->setBackgroundLayerHidden(value);
-    m_subGroupContainerView->setHidden(value);
+    m_subGroupContainerView->setHidden(value || !m_vehicleSelectionSliderView);
 }
 
 void RQVehicleSelectionView::setHideSurgeIcons(bool value)

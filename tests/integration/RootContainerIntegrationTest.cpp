@@ -10,6 +10,9 @@
 #include "rider/App/RQWindow.h"
 #include "rider/Models/RQRider.h"
 #include "rider/Networking/RQDispatchServer.h"
+#include "rider/Request/RQRequestViewController.h"
+
+#include "platform/ui/Accessibility.h"
 
 #include <gtest/gtest.h>
 
@@ -26,12 +29,10 @@ protected:
             container->pingController()->dispatchServer()->stopPing();
         RiderIntegrationFixture::TearDown();
     }
-    std::size_t requestCalls(const std::string& call) const
+    std::shared_ptr<rider::RQRequestViewController> requestScreen() const
     {
         auto panel = container->panelNavigationViewController();
-        auto request = panel ? std::dynamic_pointer_cast<rider::RQRequestViewController>(panel->requestViewController())
-                             : nullptr;
-        return request ? std::ranges::count(request->recordedCalls(), call) : 0;
+        return panel ? std::dynamic_pointer_cast<rider::RQRequestViewController>(panel->requestViewController()) : nullptr;
     }
 
     // The container in a window, at the panel after the initial ping.
@@ -76,9 +77,15 @@ TEST_F(RootContainerIntegrationTest, SignedInRiderGoesFromTheSplashToThePanelOnT
     const auto& server = container->pingController()->dispatchServer();
     ASSERT_TRUE(runUntil([&] { return server->pendingPingFireDateForTesting().has_value(); }));
     clock().advance(server->pingUpdateInterval());
-    ASSERT_TRUE(runUntil([&] { return requestCalls("layoutForState 1") == 1; }));
+    ASSERT_TRUE(runUntil([&] { return receivedCount("PingClient") >= 2u; }));
+    ASSERT_TRUE(runUntil([&] { return server->pendingPingFireDateForTesting().has_value(); }));
     EXPECT_EQ(container->panelNavigationViewController(), panel);
-    EXPECT_EQ(requestCalls("didUpdateModelWithPing"), 2u);
+    // The request screen in the window, laid out for looking.
+    const auto screen = requestScreen();
+    ASSERT_TRUE(screen && screen->isViewLoaded());
+    EXPECT_EQ(screen->status(), rider::RQRequestViewController::kStatusLooking);
+    EXPECT_EQ(screen->addressOverlayMode(), rider::RQAddressOverlayView::kModeLooking);
+    EXPECT_TRUE(platform::Accessibility::isVisibleOnScreen(*screen->pickupPinView()));
 }
 
 // After a reset the sandbox no longer knows the token, and says so as the service does: the next

@@ -62,6 +62,20 @@ const char* const kAmbientSeams[] = {
     "RQAnalyticsSeam.trackPushPermissionRejected",
     "RQAnalyticsSeam.trackPushPermissionAccepted",
     "RQAnalyticsSeam.logNearestCabRequestWithReason",
+    // Pieces of the request screen that later classes bring: until they exist, the screen runs
+    // without them, as a test of the screen or of what shows it means.
+    "RQRequestScreenSeam.makeDriverView",
+    "RQRequestScreenSeam.makeTripActionsView",
+    "RQRequestScreenSeam.makeFareSplitMapDrawerView",
+    "RQRequestScreenSeam.makeConfirmViewController",
+    "RQRequestScreenSeam.makeMessageMapViewButton",
+    "RQRequestScreenSeam.makeProductViewConfigurer",
+    "RQRequestScreenSeam.makeTripStatusView",
+    "RQRequestScreenSeam.makeShareController",
+    "RQRequestScreenSeam.makeRewardsOptInViewController",
+    "RQRequestScreenSeam.makePushNotificationSignUpViewController",
+    "RQRequestScreenSeam.startPersonStatusSoundEffects",
+    "RQRequestScreenSeam.stopPersonStatusSoundEffects",
 };
 } // namespace
 

@@ -162,9 +162,37 @@ protected:
         return panel ? std::dynamic_pointer_cast<rider::RQRequestViewController>(panel->requestViewController())
                      : nullptr;
     }
-    std::size_t callsOf(const std::string& call) const
+    // What the container hands the shown request screen through its deep links: forwarded to the
+    // real screen, and noted.
+    struct DeepLinkScreen final : rider::RQDeepLinkRequestScreen {
+        std::shared_ptr<rider::RQDeepLinkRequestScreen> real;
+        std::vector<std::string> received;
+        void setPickupLocationAndUpdateMapWithLocation(std::shared_ptr<rider::RQLocation> place) override
+        {
+            received.push_back("pickup");
+            real->setPickupLocationAndUpdateMapWithLocation(std::move(place));
+        }
+        void setDestination(std::shared_ptr<rider::RQLocation> place) override
+        {
+            received.push_back("destination");
+            real->setDestination(std::move(place));
+        }
+        void goToConfirmScreenWithVehicleViewWithUUID(
+            const std::string& uuid, const std::optional<std::string>& cachedFareMultiplier) override
+        {
+            received.push_back("confirm " + uuid);
+            real->goToConfirmScreenWithVehicleViewWithUUID(uuid, cachedFareMultiplier);
+        }
+    };
+    std::shared_ptr<DeepLinkScreen> watchDeepLinks()
     {
-        return request() ? std::ranges::count(request()->recordedCalls(), call) : 0;
+        auto watched = std::make_shared<DeepLinkScreen>();
+        auto& seam = container->deepLinkHandler().seams().requestViewController;
+        seam = [shown = seam, watched]() -> std::shared_ptr<rider::RQDeepLinkRequestScreen> {
+            watched->real = shown();
+            return watched->real ? watched : nullptr;
+        };
+        return watched;
     }
     void startOnSplash()
     {
@@ -246,7 +274,6 @@ TEST_F(RootContainerRiderTest, GuestSignsUpWithTokenClearedAndPingStoppedAndRequ
     ping(answer("Looking"));
     ASSERT_EQ(root(), "panel");
     auto oldRequest = request();
-    const auto callsBefore = oldRequest->recordedCalls();
     const auto& server = container->pingController()->dispatchServer();
     server->startPing();
     ASSERT_TRUE(server->pendingPingFireDateForTesting());
@@ -259,7 +286,7 @@ TEST_F(RootContainerRiderTest, GuestSignsUpWithTokenClearedAndPingStoppedAndRequ
     EXPECT_EQ(root(), "RQCreateAccountViewController");
     EXPECT_FALSE(rider::RQSharedRider()->token());
     EXPECT_FALSE(server->pendingPingFireDateForTesting());
-    EXPECT_EQ(oldRequest->recordedCalls(), callsBefore);
+    EXPECT_EQ(oldRequest->status(), rider::RQRequestViewController::kStatusLooking);
     EXPECT_FALSE(container->forceUpgradeViewController());
 }
 
@@ -279,12 +306,12 @@ TEST_F(RootContainerRiderTest, VerificationDetourShowsTheOneTimeCodeOnceForTheFi
     container->otpVerificationViewControllerDidCloseWithViewController(*otp);
     finishTransitions();
     ASSERT_EQ(root(), "panel");
-    EXPECT_EQ(request()->recordedCalls().front(), "setShouldShowAddMoneyPrompt 0");
+    EXPECT_FALSE(request()->shouldShowAddMoneyPrompt());
     auto panel = container->panelNavigationViewController();
 
     ping(detour); // Closed once: the panel stays, and is not rebuilt.
     EXPECT_EQ(container->panelNavigationViewController(), panel);
-    EXPECT_EQ(callsOf("layoutForState 1"), 1u);
+    EXPECT_EQ(request()->status(), rider::RQRequestViewController::kStatusLooking);
     EXPECT_TRUE(container->hasShownOTPVerification());
     EXPECT_FALSE(container->hasShownAlipayVerification());
 }
@@ -307,25 +334,30 @@ TEST_F(RootContainerRiderTest, ClosedAlipayVerificationLeadsToThePanelAndIsNotSh
     EXPECT_FALSE(container->shouldShowAddMoneyPrompt());
 }
 
-TEST_F(RootContainerRiderTest, PanelIsNeverRebuiltAndHearsOfEveryPingInOrder)
+TEST_F(RootContainerRiderTest, PanelIsNeverRebuiltAndItsRequestScreenIsLaidOutForEveryPing)
 {
     startOnSplash();
     ping(answer("Looking"));
     auto panel = container->panelNavigationViewController();
     ASSERT_TRUE(panel);
+    auto screen = request();
+    ASSERT_TRUE(screen && screen->isViewLoaded());
+    EXPECT_EQ(screen->status(), rider::RQRequestViewController::kStatusLooking);
+    EXPECT_EQ(screen->addressOverlayMode(), rider::RQAddressOverlayView::kModeLooking);
+
     ping(answer("Dispatching"));
 
     EXPECT_EQ(container->panelNavigationViewController(), panel);
-    EXPECT_EQ(request()->recordedCalls(),
-        (std::vector<std::string> { "setShouldShowAddMoneyPrompt 0", "didUpdateModelWithPing", "showPendingModal",
-            "layoutForState 1", "didUpdateModelWithPing", "showPendingModal" }));
+    EXPECT_EQ(request(), screen);
+    EXPECT_EQ(screen->status(), rider::RQRequestViewController::kStatusDispatching);
+    EXPECT_EQ(screen->addressOverlayMode(), rider::RQAddressOverlayView::kModeDispatching);
+    EXPECT_TRUE(screen->pickupPinView()->isHidden());
 }
 
-TEST_F(RootContainerRiderTest, ForcedUpgradeIsPresentedOnceAndStopsThePendingModal)
+TEST_F(RootContainerRiderTest, ForcedUpgradeIsPresentedOnce)
 {
     startOnSplash();
     ping(answer("Looking"));
-    ASSERT_EQ(callsOf("showPendingModal"), 1u);
     const auto upgrade = answer("Looking", [](Json& json) {
         json["forceUpgrade"] = 1;
         json["forceUpgradeUrl"] = "https://tavo.example/download";
@@ -339,8 +371,6 @@ TEST_F(RootContainerRiderTest, ForcedUpgradeIsPresentedOnceAndStopsThePendingMod
 
     EXPECT_EQ(container->forceUpgradeViewController(), screen);
     EXPECT_EQ(container->rootViewController()->presentedViewController(), screen);
-    EXPECT_EQ(callsOf("showPendingModal"), 1u);
-    EXPECT_EQ(callsOf("didUpdateModelWithPing"), 3u);
 }
 
 TEST_F(RootContainerRiderTest, ForcedUpgradeComesBackOverEveryNewRootWhileTheServiceAsks)
@@ -403,7 +433,6 @@ TEST_F(RootContainerRiderTest, ForcedUpgradeLeavesWithTheFirstNewRootAfterTheSer
     ping(answer("Looking"));
     EXPECT_EQ(root(), "panel");
     EXPECT_FALSE(upgradeShown());
-    EXPECT_EQ(callsOf("showPendingModal"), 1u);
 }
 
 TEST_F(RootContainerRiderTest, ForcedUpgradeGoesOverAScreenAlreadyUpAndReturnsWhenTakenDownWithIt)
@@ -705,6 +734,7 @@ TEST_F(RootContainerRiderTest, SplashStartsTheInitialPingWhenTheLocationGatePass
 TEST_F(RootContainerRiderTest, PendingDeepLinkRunsRightAfterThePanelAppears)
 {
     startOnSplash();
+    const auto links = watchDeepLinks();
     container->handleDeepLinkWithURL(
         "tavo://?action=setpickup&pickup[latitude]=52.52&pickup[longitude]=13.40&product_id=pool", std::nullopt);
     EXPECT_EQ(container->launchTavoURL().has_value(), true); // The splash cannot take it.
@@ -712,19 +742,20 @@ TEST_F(RootContainerRiderTest, PendingDeepLinkRunsRightAfterThePanelAppears)
     ping(answer("Looking"));
 
     EXPECT_FALSE(container->launchTavoURL());
-    EXPECT_EQ(callsOf("setPickup"), 1u);
-    EXPECT_EQ(callsOf("goToConfirm pool"), 1u);
+    EXPECT_EQ(links->received, (std::vector<std::string> { "pickup", "confirm pool" }));
+    EXPECT_EQ(links->real, request());
 }
 
 TEST_F(RootContainerRiderTest, PushWithAURLBecomesTheDeepLinkOfTheShownPanel)
 {
     startOnSplash();
     ping(answer("Looking"));
+    const auto links = watchDeepLinks();
     container->processRemoteNotificationWithApplicationState(platform::ApplicationState::Active,
         Json { { "url", "action=setpickup&pickup[latitude]=52.52&pickup[longitude]=13.40" } });
     runPending();
     EXPECT_FALSE(container->launchTavoURL());
-    EXPECT_EQ(callsOf("setPickup"), 1u);
+    EXPECT_EQ(links->received, std::vector<std::string> { "pickup" });
 }
 
 TEST_F(RootContainerRiderTest, EveryRootChangeTellsThePingControllerAndTheWindow)

@@ -157,7 +157,12 @@ TEST_F(RQVehicleSelectionViewTest, TakesTheSliderLayoutForSeveralProductsAndTheL
             EXPECT_EQ(picker->singleVehicleViewButton()->frame(), (platform::Rect { (c.width - 48) / 2, 309, 48, 48 }));
             EXPECT_EQ(picker->alignmentRectInsets().top, 369);
             EXPECT_TRUE(platform::Accessibility::findByIdentifier(*window, "vehicle button"));
+            EXPECT_TRUE(picker->subGroupContainerView()->isHidden()) << "the row never opens for a lone product";
         }
+        // Above the strip (or the lone knob) the map takes the touches.
+        EXPECT_FALSE(picker->pointInside({ 10, 10 }, nullptr));
+        EXPECT_FALSE(picker->pointInside({ 10, 300 }, nullptr));
+        EXPECT_TRUE(picker->pointInside({ c.width / 2, c.slider ? 400.0 : 330.0 }, nullptr));
     }
     EXPECT_FALSE(RQVehicleSelectionView::create({ 0, 0, 375, 0 }, RQVehicleSelectionView::VehicleViews {}, false));
 }
@@ -225,6 +230,10 @@ TEST_F(RQVehicleSelectionViewTest, AnotherStopSelectsItsFirstProductAndTheRowIts
     EXPECT_TRUE(picker->isShowingSubGroups());
     ASSERT_EQ(picker->subGroupContainerView()->vehicleViewButtons().size(), 2u);
 
+    // A stop named by a text group id is found by its head product's id.
+    auto luxury = platform::Accessibility::findByIdentifier(*window, "vehicle button for car type with id 3");
+    ASSERT_TRUE(luxury);
+    EXPECT_EQ(luxury->accessibilityLabel(), "Luxury");
     auto suv = platform::Accessibility::findByIdentifier(*window, "vehicle sub-group button for car type with id 4");
     ASSERT_TRUE(suv);
     window->tap(suv->convertPoint({ 20, 10 }, nullptr));
@@ -314,11 +323,15 @@ TEST_F(RQVehicleSelectionViewTest, TheKnobAndTheCardAskTheScreenToToggleTheDetai
 TEST_F(RQVehicleSelectionViewTest, ARefreshKeepsTheStopsAndTakesTheNewTexts)
 {
     setSliderStyle(0);
+    setNearbyVehicles({ "2" });
     makePicker({ product(1, "Eco"), product(2, "Lux") });
     picker->setSelectedVehicleViewId(2);
     picker->updateWithOrderedVehicleViews(RQVehicleSelectionView::VehicleViews { product(1, "Eco"), product(2, "Luxe", R"("surge": {"multiplier": 1.9})") });
     EXPECT_EQ(stopNames(), (std::vector<std::string> { "Eco", "Luxe" }));
     EXPECT_TRUE(picker->vehicleSelectionSliderView()->vehicleLabels()[1]->isSurgeIconVisible());
+    // The fresh stops know the vehicles near now, before the next nearby-vehicle change.
+    EXPECT_TRUE(picker->vehicleViewGroups()[1]->isAvailable());
+    EXPECT_FALSE(picker->vehicleViewGroups()[0]->isAvailable());
 
     picker->updateWithOrderedVehicleViews(RQVehicleSelectionView::VehicleViews { product(1, "A"), product(2, "B"), product(3, "C") });
     EXPECT_EQ(stopNames(), (std::vector<std::string> { "Eco", "Luxe" })) << "a new number of stops needs a new picker";

@@ -1,0 +1,153 @@
+#pragma once
+
+// What the request screen asks of the classes it shows but does not build itself: the main window
+// (the application's, a layer above), and the views and controllers that later work brings (the
+// driver card, the trip actions sheet, the fare split drawer, the confirm content, the dispatch
+// overlay, the message button on the map, the product panel, the shared-ride status banner, the
+// sharing controller, the person-status sounds).
+// Each is reached through a seam that the composition fills; while one is empty the screen runs
+// without that part: every use is guarded by the part's existence, and the empty seam is logged.
+//
+//   auto& seam = RQRequestScreenSeam::shared();
+//   if (auto card = seam.makeDriverView(frame))     // empty: logged, no card
+//       m_views.driverView = card;
+//   seam.hideLoading();                             // empty: logged, nothing
+
+#include "platform/foundation/Object.h"
+#include "platform/foundation/Seam.h"
+#include "platform/graphics/Geometry.h"
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+
+namespace platform {
+class View;
+class ViewController;
+}
+
+namespace rider {
+
+class RQDriver;
+class RQPaymentProfile;
+class RQTripRider;
+class RQVehicle;
+class RQVehicleView;
+
+// The driver card under the map while waiting for the driver and on the trip.
+class RQRequestScreenDriverCard {
+public:
+    virtual ~RQRequestScreenDriverCard() = default;
+    virtual std::shared_ptr<platform::View> view() = 0;
+    // The card's height when raised.
+    virtual double height() const = 0;
+    virtual void updateWithDriver(const std::shared_ptr<RQDriver>&, const std::shared_ptr<RQVehicle>&,
+        bool moveToVehiclePicture, bool animated)
+        = 0;
+    virtual void showDriverPictureAnimated(bool animated) = 0;
+};
+
+// The trip actions sheet over the whole screen.
+class RQRequestScreenTripActions {
+public:
+    virtual ~RQRequestScreenTripActions() = default;
+    virtual std::shared_ptr<platform::View> view() = 0;
+    virtual void setDriverView(const std::shared_ptr<RQRequestScreenDriverCard>&) = 0;
+    virtual void dismissAfterDelay(double seconds) = 0;
+};
+
+// The fare split drawer above the driver card.
+class RQRequestScreenFareSplitDrawer {
+public:
+    virtual ~RQRequestScreenFareSplitDrawer() = default;
+    virtual std::shared_ptr<platform::View> view() = 0;
+    virtual bool isOpen() const = 0;
+    virtual void closeDrawer(bool animated) = 0;
+    virtual void setAllowDrawerToBeShown(bool) = 0;
+    virtual void setDriverView(const std::shared_ptr<RQRequestScreenDriverCard>&) = 0;
+    virtual double barHeight() const = 0;
+};
+
+// The content of the confirm step.
+class RQRequestScreenConfirmContent {
+public:
+    virtual ~RQRequestScreenConfirmContent() = default;
+    virtual void setVehicleView(const std::shared_ptr<RQVehicleView>&) = 0;
+};
+
+// The overlay shown while dispatching.
+class RQRequestScreenDispatchOverlay {
+public:
+    virtual ~RQRequestScreenDispatchOverlay() = default;
+    virtual std::shared_ptr<platform::View> view() = 0;
+    // 1 while canceling.
+    virtual int state() const = 0;
+    virtual double bottomControlsHeight() const = 0;
+};
+
+// The in-app message button on the map.
+class RQRequestScreenMessageButton {
+public:
+    virtual ~RQRequestScreenMessageButton() = default;
+    virtual std::shared_ptr<platform::View> view() = 0;
+};
+
+// The product panel, shown instead of the product picker under an experiment.
+class RQRequestScreenProductPanel {
+public:
+    virtual ~RQRequestScreenProductPanel() = default;
+    virtual void setProductViewState(int state, bool animated) = 0;
+    virtual std::optional<std::int64_t> selectedVehicleViewID() const = 0;
+    virtual void updateBottomPanelForVehicleViewsChanged() = 0;
+};
+
+// The shared-ride status shown in the banner on a trip.
+class RQRequestScreenTripStatus {
+public:
+    virtual ~RQRequestScreenTripStatus() = default;
+    virtual std::shared_ptr<platform::View> view() = 0;
+    virtual void setTrip(const std::shared_ptr<RQTripRider>&) = 0;
+};
+
+struct RQRequestScreenSeam : platform::SeamHolder<RQRequestScreenSeam> {
+    // The main window's loading view.
+    platform::Seam<void()> hideLoading { "RQRequestScreenSeam.hideLoading" };
+
+    // Pieces of the screen built by later work; each answers none until its class exists.
+    platform::Seam<std::shared_ptr<RQRequestScreenDriverCard>(const platform::Rect&)> makeDriverView {
+        "RQRequestScreenSeam.makeDriverView"
+    };
+    platform::Seam<std::shared_ptr<RQRequestScreenTripActions>(const platform::Rect&)> makeTripActionsView {
+        "RQRequestScreenSeam.makeTripActionsView"
+    };
+    platform::Seam<std::shared_ptr<RQRequestScreenFareSplitDrawer>(const platform::Rect&)> makeFareSplitMapDrawerView {
+        "RQRequestScreenSeam.makeFareSplitMapDrawerView"
+    };
+    platform::Seam<std::shared_ptr<RQRequestScreenConfirmContent>()> makeConfirmViewController {
+        "RQRequestScreenSeam.makeConfirmViewController"
+    };
+    platform::Seam<std::shared_ptr<RQRequestScreenMessageButton>(const platform::Rect&)> makeMessageMapViewButton {
+        "RQRequestScreenSeam.makeMessageMapViewButton"
+    };
+    platform::Seam<std::shared_ptr<RQRequestScreenProductPanel>(const std::shared_ptr<platform::ViewController>&)>
+        makeProductViewConfigurer { "RQRequestScreenSeam.makeProductViewConfigurer" };
+    platform::Seam<std::shared_ptr<RQRequestScreenTripStatus>()> makeTripStatusView {
+        "RQRequestScreenSeam.makeTripStatusView"
+    };
+    platform::Seam<std::shared_ptr<platform::Object>(const std::shared_ptr<platform::ViewController>&)> makeShareController {
+        "RQRequestScreenSeam.makeShareController"
+    };
+    // The screens shown once a card is added: the card issuer's rewards enrolment for the rider's
+    // first payment profile, and the push notification sign-up.
+    platform::Seam<std::shared_ptr<platform::ViewController>(const std::shared_ptr<RQPaymentProfile>&)>
+        makeRewardsOptInViewController { "RQRequestScreenSeam.makeRewardsOptInViewController" };
+    platform::Seam<std::shared_ptr<platform::ViewController>()> makePushNotificationSignUpViewController {
+        "RQRequestScreenSeam.makePushNotificationSignUpViewController"
+    };
+    // The sounds of the driver's arrival and of the trip's changes.
+    platform::Seam<void()> startPersonStatusSoundEffects { "RQRequestScreenSeam.startPersonStatusSoundEffects" };
+    platform::Seam<void()> stopPersonStatusSoundEffects { "RQRequestScreenSeam.stopPersonStatusSoundEffects" };
+};
+
+} // namespace rider

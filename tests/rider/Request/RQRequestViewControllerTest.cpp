@@ -1,0 +1,745 @@
+#include "rider/Request/RQRequestViewController.h"
+
+#include "rider/Map/RQAnnotation.h"
+#include "rider/Models/RQCity.h"
+#include "rider/Models/RQCityRider.h"
+#include "rider/Models/RQLocation.h"
+#include "rider/Models/RQRider.h"
+#include "rider/Models/RQTripRider.h"
+#include "rider/Models/Location/RQUserLocation.h"
+#include "rider/Models/Request/RQTripRequestInfo.h"
+#include "rider/Networking/RQPushNotificationsSeam.h"
+#include "rider/Request/RQRequestScreenSeam.h"
+#include "rider/UI/RQButton.h"
+#include "rider/UI/RQTitleBar.h"
+#include "support/PingAnswerModels.h"
+#include "support/PlatformTest.h"
+
+#include "platform/foundation/Json.h"
+#include "platform/foundation/NotificationCenter.h"
+#include "platform/location/LocationSource.h"
+#include "platform/ui/Accessibility.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/View.h"
+#include "platform/ui/Window.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <utility>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace tavo::test {
+namespace {
+
+using platform::Json;
+using rider::RQAddressOverlayView;
+using rider::RQRequestViewController;
+
+Json recordedAnswer(const std::string& name)
+{
+    return Json::parse(readFixture(TAVO_SOURCE_DIR "/tests/fixtures", "pings/" + name + ".json"));
+}
+
+struct ReportedPickup {
+    std::shared_ptr<rider::RQLocation> location;
+    std::optional<std::string> vehicleViewId;
+    std::optional<std::string> reason;
+    int screenStatus;
+};
+
+class PickupReports : public rider::RQRequestViewControllerDelegate {
+public:
+    void requestViewControllerNewPickupLocation(RQRequestViewController& screen, const std::shared_ptr<rider::RQLocation>& location,
+        const std::optional<std::string>& vehicleViewId, const std::optional<std::string>& reason) override
+    {
+        reports.push_back({ location, vehicleViewId, reason, screen.status() });
+    }
+    std::vector<ReportedPickup> reports;
+};
+
+// The panel container the screen stands in, with its menu open or closed.
+class Panel final : public platform::ViewController, public rider::RQPanelNavigation {
+public:
+    bool isShowingMenu() const override { return showingMenu; }
+    bool showAccountMenu() override { return opened("account"); }
+    bool showMessagesMenu() override { return opened("messages"); }
+    bool closeMenu() override { return std::exchange(showingMenu, false); }
+    bool showingMenu { false };
+    std::vector<std::string> menus;
+
+private:
+    bool opened(const char* menu)
+    {
+        menus.push_back(menu);
+        showingMenu = true;
+        return true;
+    }
+};
+
+// The fare split drawer a later class brings, as far as the screen drives it.
+class FareSplitDrawer final : public rider::RQRequestScreenFareSplitDrawer {
+public:
+    std::shared_ptr<platform::View> view() override { return m_view; }
+    bool isOpen() const override { return open; }
+    void closeDrawer(bool) override { open = false; }
+    void setAllowDrawerToBeShown(bool) override { }
+    void setDriverView(const std::shared_ptr<rider::RQRequestScreenDriverCard>&) override { }
+    double barHeight() const override { return 44; }
+    bool open { false };
+
+private:
+    std::shared_ptr<platform::View> m_view = std::make_shared<platform::View>(platform::Rect());
+};
+
+// The driver card a later class brings, as far as the screen drives it.
+class DriverCard final : public rider::RQRequestScreenDriverCard {
+public:
+    std::shared_ptr<platform::View> view() override { return m_view; }
+    double height() const override { return 120; }
+    void updateWithDriver(const std::shared_ptr<rider::RQDriver>&, const std::shared_ptr<rider::RQVehicle>&, bool, bool) override
+    {
+        ++updates;
+    }
+    void showDriverPictureAnimated(bool) override { }
+    int updates { 0 };
+
+private:
+    std::shared_ptr<platform::View> m_view = std::make_shared<platform::View>(platform::Rect());
+};
+
+class RequestScreenTest : public PlatformTest {
+protected:
+    void SetUp() override
+    {
+        PlatformTest::SetUp();
+        installRiderPingModels();
+        rider::RQRequestScreenSeam::shared().makeDriverView = [this](const platform::Rect&) { return driverCard; };
+        rider::RQRequestScreenSeam::shared().hideLoading = [this] { ++loadingHidden; };
+        rider::RQRequestScreenSeam::shared().makeFareSplitMapDrawerView = [this](const platform::Rect&) { return drawer; };
+    }
+
+    void answer(const std::string& name, const std::function<void(Json&)>& change = {})
+    {
+        auto json = recordedAnswer(name);
+        // The product picker, not the product panel of the experiment.
+        json["client"]["activeExperiments"]["product_view"]["treatment_group_serial"] = 0;
+        // The address overlay, not the address entry.
+        json["appConfig"]["useNewAddressEntry"] = false;
+        if (change)
+            change(json);
+        applyPingAnswer(json);
+    }
+
+    // Made and loaded as the panel does, with the rider's state of `name`.
+    std::shared_ptr<RQRequestViewController> loadedScreen(const std::string& name = "looking")
+    {
+        answer(name);
+        screen = RQRequestViewController::create();
+        screen->setDelegate(pickups);
+        screen->loadViewIfNeeded();
+        return screen;
+    }
+
+    // A processed ping as the root container hands it over.
+    void ping(const std::string& name, const std::function<void(Json&)>& change = {})
+    {
+        answer(name, change);
+        screen->layoutForState(true);
+        screen->didUpdateModelWithPing();
+    }
+
+    rider::RQTitleBar& bar() const { return *screen->titleBar(); }
+    bool leftVisible() const { return bar().leftButtonVisible(); }
+    bool rightVisible() const { return bar().rightButtonVisible(); }
+
+    static std::vector<std::string> announcements()
+    {
+        std::vector<std::string> texts;
+        for (const auto& posted : platform::Accessibility::postedNotifications()) {
+            if (posted.notification == platform::AccessibilityNotification::Announcement)
+                texts.push_back(posted.text);
+        }
+        return texts;
+    }
+
+    void post(const char* name, const char* key, std::vector<std::string> keys)
+    {
+        platform::NotificationCenter::defaultCenter().post(platform::Notification(name, nullptr, Json { { key, keys } }));
+    }
+
+    std::shared_ptr<PickupReports> pickups = std::make_shared<PickupReports>();
+    std::shared_ptr<DriverCard> driverCard = std::make_shared<DriverCard>();
+    std::shared_ptr<FareSplitDrawer> drawer = std::make_shared<FareSplitDrawer>();
+    int loadingHidden { 0 };
+    std::shared_ptr<RQRequestViewController> screen;
+};
+
+// What each status shows once laid out from looking, as the root container lays it out after the
+// ping that brought it.
+TEST_F(RequestScreenTest, LayoutByStatus)
+{
+    struct Case {
+        const char* answer;
+        int status;
+        bool pinShown;
+        bool pickerShown;
+        bool centreOnTripButton;
+        int overlayMode;
+        bool driverCardRaised;
+        const char* title;
+        bool logo;
+        const char* impression;
+    };
+    const Case cases[] = {
+        { "looking", 1, true, true, true, RQAddressOverlayView::kModeLooking, false, "", true, "looking" },
+        { "dispatching", 2, false, false, true, RQAddressOverlayView::kModeDispatching, false, "", true, "dispatching" },
+        { "waiting-accepted", 3, false, false, false, RQAddressOverlayView::kModeWaitingForPickup, true,
+            "YOUR DRIVER IS ON THE WAY", false, "accepted" },
+        { "waiting-arrived", 3, false, false, false, RQAddressOverlayView::kModeWaitingForPickup, true,
+            "YOUR DRIVER IS ARRIVING", false, "arriving_now" },
+        { "on-trip", 4, false, false, false, RQAddressOverlayView::kModeOnTrip, true, "ON TRIP", false, "on_trip" },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.answer);
+        loadedScreen();
+        ping(c.answer);
+        clock().advance(1s); // The accepted driver's card rises after 0.3 s.
+        runPending();
+
+        EXPECT_EQ(screen->status(), c.status);
+        EXPECT_EQ(!screen->pickupPinView()->isHidden(), c.pinShown);
+        EXPECT_EQ(!screen->pickupCalloutView()->isHidden(), c.pinShown);
+        ASSERT_TRUE(screen->vehicleSelectionView());
+        EXPECT_EQ(!screen->vehicleSelectionView()->isHidden(), c.pickerShown);
+        EXPECT_EQ(screen->requestMapView()->showsCenterOnTripButton(), c.centreOnTripButton);
+        EXPECT_EQ(screen->addressOverlayMode(), c.overlayMode);
+        EXPECT_EQ(screen->addressOverlayView()->mode(), c.overlayMode);
+        const auto containerHeight = screen->topContainerView()->bounds().height();
+        EXPECT_EQ(driverCard->view()->frame().y(), c.driverCardRaised ? containerHeight - driverCard->height() : containerHeight);
+        EXPECT_EQ(bar().title(), c.title);
+        EXPECT_EQ(bar().showTavoLogo(), c.logo);
+        EXPECT_EQ(screen->analyticsImpressionEventName(), c.impression);
+    }
+}
+
+TEST_F(RequestScreenTest, AFareSplitParticipantWhoDidNotStartItHasTheirOwnOverlayModes)
+{
+    const auto split = recordedAnswer("looking-fare-split-invitation")["fareSplit"];
+    struct Case {
+        const char* answer;
+        bool selfStartedIt;
+        int overlayMode;
+    };
+    const Case cases[] = {
+        { "waiting-accepted", false, RQAddressOverlayView::kModeWaitingForPickupAsSplitParticipant },
+        { "waiting-accepted", true, RQAddressOverlayView::kModeWaitingForPickup },
+        { "on-trip", false, RQAddressOverlayView::kModeOnTripAsSplitParticipant },
+        { "on-trip", true, RQAddressOverlayView::kModeOnTrip },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.answer) + (c.selfStartedIt ? ", started it" : ", invited"));
+        loadedScreen();
+        ping(c.answer, [&](Json& json) {
+            json["fareSplit"] = split;
+            for (auto& client : json["fareSplit"]["clients"])
+                client["isSelf"] = client["isInitiator"].get<bool>() == c.selfStartedIt;
+        });
+        EXPECT_EQ(screen->addressOverlayMode(), c.overlayMode);
+    }
+}
+
+TEST_F(RequestScreenTest, FullScreenMovesTheBarsAwayAndBackOnce)
+{
+    loadedScreen();
+    auto& picker = *screen->vehicleSelectionView();
+    ASSERT_TRUE(picker.showsPanel());
+    const auto containerHeight = screen->topContainerView()->bounds().height();
+    const auto restingPickerY = picker.frame().y();
+    EXPECT_EQ(restingPickerY, containerHeight - picker.frame().height());
+
+    screen->setFullScreen(true, true);
+    const auto pickerYInFullScreen = picker.frame().y();
+    screen->setFullScreen(true, true); // Twice changes nothing.
+
+    EXPECT_TRUE(screen->isFullScreen());
+    EXPECT_EQ(bar().frame().y(), -(rider::RQTitleBar::height() + rider::RQTitleBar::shadowHeight()));
+    EXPECT_EQ(screen->pickupCalloutView()->alpha(), 0);
+    EXPECT_EQ(screen->addressOverlayView()->frame().y(), 20);
+    EXPECT_EQ(picker.frame().y(), pickerYInFullScreen);
+    EXPECT_EQ(pickerYInFullScreen, containerHeight - picker.frame().height() + picker.visibleHeightWithoutDropshadow());
+
+    screen->setFullScreen(false, true);
+    EXPECT_FALSE(screen->isFullScreen());
+    EXPECT_EQ(bar().frame().y(), 0);
+    EXPECT_EQ(screen->addressOverlayView()->frame().y(), rider::RQTitleBar::height());
+    EXPECT_EQ(picker.frame().y(), restingPickerY);
+
+    // A new status always starts out of full screen.
+    screen->setFullScreen(true, false);
+    ping("dispatching");
+    EXPECT_FALSE(screen->isFullScreen());
+}
+
+TEST_F(RequestScreenTest, ProductDetailsDimTheMapAndAnOpenDrawerOnlyCloses)
+{
+    loadedScreen();
+    screen->tripRequestInfo()->setPickupLocation(
+        rider::RQLocation::create(platform::Coordinate2D { 52.52, 13.405 }, std::string("manual")));
+    auto& picker = *screen->vehicleSelectionView();
+
+    screen->toggleShowDetailsState();
+    EXPECT_TRUE(picker.isShowingPricingDetails());
+    EXPECT_TRUE(screen->isMapSunken());
+    ASSERT_TRUE(screen->mapGrayoutView());
+    EXPECT_EQ(screen->mapGrayoutView()->alpha(), 1);
+    EXPECT_EQ(screen->pickupCalloutView()->alpha(), 0);
+    EXPECT_TRUE(screen->mapContainerView()->accessibilityElementsHidden());
+    EXPECT_FALSE(screen->mayShowMessageAtPing());
+
+    screen->toggleShowDetailsState();
+    EXPECT_FALSE(picker.isShowingPricingDetails());
+    EXPECT_FALSE(screen->isMapSunken());
+    EXPECT_EQ(screen->mapGrayoutView()->alpha(), 0);
+    EXPECT_EQ(screen->pickupCalloutView()->alpha(), 1);
+
+    drawer->open = true;
+    screen->toggleShowDetailsState();
+    EXPECT_FALSE(drawer->open);
+    EXPECT_FALSE(picker.isShowingPricingDetails());
+    EXPECT_FALSE(screen->isMapSunken());
+}
+
+TEST_F(RequestScreenTest, WaitingShowsThePickupWithItsEtaAndTheDriverOnTheMap)
+{
+    loadedScreen();
+    ping("waiting-accepted");
+
+    const auto& pin = screen->requestMapView()->pickupAnnotation();
+    ASSERT_TRUE(pin);
+    EXPECT_EQ(pin->type(), rider::kRQPickupLocationAnnotationTypePickupEta);
+    EXPECT_EQ(pin->etaString(), "4 MINUTES");
+    EXPECT_GE(driverCard->updates, 1);
+    EXPECT_TRUE(screen->requestMapView()->driverAnnotation());
+}
+
+TEST_F(RequestScreenTest, StatusZeroIsLookingAndAnUnchangedStatusLaysNothingOutAgain)
+{
+    loadedScreen();
+    EXPECT_EQ(screen->status(), RQRequestViewController::kStatusLooking);
+    bar().setTitle("KEPT", false);
+
+    rider::RQSharedRider()->setStatus(0);
+    screen->layoutForState(true);
+
+    EXPECT_EQ(screen->status(), RQRequestViewController::kStatusLooking);
+    EXPECT_EQ(bar().title(), "KEPT"); // No reset ran.
+}
+
+TEST_F(RequestScreenTest, TheRequestMessageShowsOncePerStatusChangeNeverAtTheFirstLayout)
+{
+    answer("looking", [](Json& json) { json["client"]["lastRequestMsg"] = "An earlier refusal."; });
+    screen = RQRequestViewController::create();
+    auto window = platform::Window::create();
+    window->setRootViewController(screen);
+    window->makeKeyAndVisible();
+    runPending();
+    EXPECT_EQ(screen->status(), RQRequestViewController::kStatusLooking);
+    EXPECT_FALSE(platform::Accessibility::findOnScreen("An earlier refusal."));
+
+    // Refused while dispatching: the rider is back to looking with the service's message.
+    ping("dispatching");
+    ping("looking", [](Json& json) { json["client"]["lastRequestMsg"] = "No cars are available."; });
+    runPending();
+    EXPECT_TRUE(platform::Accessibility::findOnScreen("No cars are available."));
+    EXPECT_EQ(loadingHidden, 1); // The window's loading view goes with the dispatching.
+}
+
+TEST_F(RequestScreenTest, ConfirmingIsAFlagOverLookingAndLeftBeforeWaitingIsLaidOut)
+{
+    loadedScreen();
+    screen->setConfirmingRequestForTesting(true);
+    EXPECT_EQ(screen->analyticsImpressionEventName(), "confirming");
+    EXPECT_EQ(screen->tripStateForAnalytics(), "confirming");
+
+    ping("waiting-arrived");
+    // The confirm step goes first; the waiting layout follows on the main queue.
+    EXPECT_FALSE(screen->isConfirmingRequest());
+    EXPECT_EQ(screen->status(), RQRequestViewController::kStatusLooking);
+    runPending();
+    EXPECT_EQ(screen->status(), RQRequestViewController::kStatusWaitingForPickup);
+    EXPECT_EQ(bar().title(), "YOUR DRIVER IS ARRIVING");
+}
+
+TEST_F(RequestScreenTest, TripStateForAnalyticsDiffersFromTheImpressionNames)
+{
+    struct Case {
+        const char* answer;
+        std::optional<std::string> tripState;
+        std::optional<std::string> impression;
+    };
+    const Case cases[] = {
+        { "looking", "looking", "looking" },
+        { "dispatching", "dispatching", "dispatching" },
+        { "waiting-accepted", "accepted", "accepted" },
+        { "waiting-arrived", "arrivingNow", "arriving_now" },
+        { "on-trip", "onTrip", "on_trip" },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.answer);
+        loadedScreen();
+        ping(c.answer);
+        EXPECT_EQ(screen->tripStateForAnalytics(), c.tripState);
+        EXPECT_EQ(screen->analyticsImpressionEventName(), c.impression);
+    }
+
+    // Before the first layout there is no name at all; a rider dispatching counts as dispatching.
+    auto fresh = RQRequestViewController::create();
+    EXPECT_EQ(fresh->analyticsImpressionEventName(), std::nullopt);
+    rider::RQSharedRider()->setStatus(RQRequestViewController::kStatusDispatching);
+    EXPECT_EQ(fresh->tripStateForAnalytics(), "dispatching");
+}
+
+TEST_F(RequestScreenTest, TitleBars)
+{
+    struct Case {
+        const char* name;
+        const char* answer;
+        std::uint32_t registration;
+        bool confirming;
+        const char* title;
+        bool leftVisible;
+        const char* leftIdentifier;
+        bool rightVisible;
+        const char* rightIdentifier;
+    };
+    const Case cases[] = {
+        { "looking", "looking", rider::kRQRegistrationStatusRegistered, false, "", true, "title bar account button", true,
+            "title bar messages button" },
+        { "confirming, registered", "looking", rider::kRQRegistrationStatusRegistered, true, "CONFIRMATION", true,
+            "title bar cancel button", false, "title bar apply promotion button" },
+        { "confirming, guest", "looking", rider::kRQRegistrationStatusRideNow, true, "CONFIRMATION", true,
+            "title bar cancel button", true, "title bar apply promotion button" },
+        { "waiting, registered", "waiting-accepted", rider::kRQRegistrationStatusRegistered, false,
+            "YOUR DRIVER IS ON THE WAY", true, "title bar account button", true, "title bar messages button" },
+        { "waiting, guest", "waiting-accepted", rider::kRQRegistrationStatusRideNow, false, "YOUR DRIVER IS ON THE WAY",
+            false, "title bar account button", true, "title bar messages button" },
+        { "on trip, wallet rider", "on-trip", rider::kRQRegistrationStatusApplePayAuthenticated, false, "ON TRIP", false,
+            "title bar account button", true, "title bar messages button" },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        loadedScreen();
+        ping(c.answer, [&](Json& json) {
+            // The new confirmation is on: only the rider's kind decides the promotion button.
+            json["appConfig"]["isNewConfirmationEnabled"] = true;
+        });
+        rider::RQSharedRider()->setRegistrationStatus(c.registration);
+        screen->setConfirmingRequestForTesting(c.confirming);
+        screen->setupTitleBar();
+        EXPECT_EQ(bar().title(), c.title);
+        EXPECT_EQ(leftVisible(), c.leftVisible);
+        EXPECT_EQ(bar().leftButton()->accessibilityIdentifier(), c.leftIdentifier);
+        EXPECT_EQ(rightVisible(), c.rightVisible);
+        EXPECT_EQ(bar().rightButton()->accessibilityIdentifier(), c.rightIdentifier);
+    }
+}
+
+TEST_F(RequestScreenTest, WaitingTitleReadsTheEtaToAccessibilityOnlyWhenThereIsOne)
+{
+    struct Case {
+        std::optional<std::string> eta;
+        std::string label;
+    };
+    const Case cases[] = {
+        { "4 MINUTES", "YOUR DRIVER IS ON THE WAY, ETA 4 MINUTES" },
+        { "", "YOUR DRIVER IS ON THE WAY" },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        loadedScreen();
+        ping("waiting-accepted", [&](Json& json) { json["trip"]["etaString"] = *c.eta; });
+        EXPECT_EQ(bar().titleLabel()->accessibilityLabel(), c.label);
+    }
+}
+
+TEST_F(RequestScreenTest, LoadReportsTheFirstPickupWithOpenAppAndNeverANilOne)
+{
+    // Without a device location the screen has no pickup to tell.
+    loadedScreen();
+    for (const auto& report : pickups->reports)
+        EXPECT_TRUE(report.location);
+
+    // A pickup known at load goes to the delegate once, after the first layout.
+    answer("looking");
+    screen = RQRequestViewController::create();
+    pickups->reports.clear();
+    screen->setDelegate(pickups);
+    auto pickup = rider::RQLocation::create(platform::Coordinate2D { 52.52, 13.405 }, std::string("manual"));
+    screen->tripRequestInfo()->setPickupLocation(pickup);
+    screen->loadViewIfNeeded();
+
+    ASSERT_EQ(pickups->reports.size(), 1u);
+    const auto& report = pickups->reports.front();
+    ASSERT_TRUE(report.location);
+    EXPECT_EQ(report.location, screen->pickupLocation());
+    EXPECT_EQ(report.reason, "openApp");
+    EXPECT_EQ(report.screenStatus, RQRequestViewController::kStatusLooking);
+    EXPECT_TRUE(report.vehicleViewId);
+}
+
+TEST_F(RequestScreenTest, TheCalloutShowsOnlyWithAPickup)
+{
+    loadedScreen();
+    ASSERT_FALSE(screen->pickupLocation());
+    EXPECT_EQ(screen->pickupCalloutView()->alpha(), 0);
+
+    screen->tripRequestInfo()->setPickupLocation(
+        rider::RQLocation::create(platform::Coordinate2D { 52.52, 13.405 }, std::string("manual")));
+    ping("dispatching");
+    ping("looking");
+    EXPECT_EQ(screen->pickupCalloutView()->alpha(), 1);
+}
+
+TEST_F(RequestScreenTest, AScreenMadeOnATripIsLaidOutForTheTripAtLoad)
+{
+    loadedScreen("on-trip");
+    EXPECT_EQ(screen->status(), RQRequestViewController::kStatusOnTrip);
+    EXPECT_TRUE(screen->pickupPinView()->isHidden());
+    EXPECT_TRUE(screen->vehicleSelectionView()->isHidden());
+    EXPECT_TRUE(screen->mapShouldRecenter());
+}
+
+TEST_F(RequestScreenTest, AMessageMayComeAtAPingOnlyOnThePlainScreen)
+{
+    loadedScreen();
+    EXPECT_TRUE(screen->mayShowMessageAtPing());
+
+    screen->setConfirmingRequestForTesting(true);
+    EXPECT_FALSE(screen->mayShowMessageAtPing());
+    screen->setConfirmingRequestForTesting(false);
+
+    screen->vehicleSelectionView()->setShowingPricingDetails(true);
+    EXPECT_FALSE(screen->mayShowMessageAtPing());
+    screen->vehicleSelectionView()->setShowingPricingDetails(false);
+
+    auto panel = std::make_shared<Panel>();
+    panel->addChildViewController(screen);
+    EXPECT_TRUE(screen->mayShowMessageAtPing());
+    panel->showingMenu = true;
+    EXPECT_FALSE(screen->mayShowMessageAtPing());
+}
+
+TEST_F(RequestScreenTest, TitleBarButtonsOpenThePanelsMenusAndDispatchingClosesIt)
+{
+    loadedScreen();
+    auto panel = std::make_shared<Panel>();
+    panel->addChildViewController(screen);
+
+    bar().leftButton()->sendActionsForControlEvents(platform::ControlEvent::TouchUpInside);
+    bar().rightButton()->sendActionsForControlEvents(platform::ControlEvent::TouchUpInside);
+    EXPECT_EQ(panel->menus, (std::vector<std::string> { "account", "messages" }));
+
+    ping("dispatching");
+    EXPECT_FALSE(panel->showingMenu);
+}
+
+TEST_F(RequestScreenTest, ReturningToLookingKeepsARecentDestinationAndRecentresByWhereTheRiderCameFrom)
+{
+    const platform::Coordinate2D device { 52.50, 13.30 };
+    struct Case {
+        const char* from;
+        std::chrono::seconds sinceRequest;
+        bool keepsDestination;
+        bool recentres;
+    };
+    const Case cases[] = {
+        { "dispatching", 60s, true, false },
+        { "dispatching", 240s, false, false },
+        { "waiting-accepted", 60s, true, false },
+        { "waiting-accepted", 240s, false, true },
+        { "on-trip", 60s, false, true },
+    };
+    platform::LocationSource::shared().setAuthorizationStatus(platform::AuthorizationStatus::AuthorizedWhenInUse);
+    rider::RQUserLocation::sharedInstance()->start();
+    platform::LocationSource::shared().pushLocation(
+        platform::Location(device, 0, 5, -1, -1, -1, platform::Clock::current().secondsSince1970()));
+    runPending();
+    ASSERT_TRUE(rider::RQUserLocation::sharedInstance()->location());
+
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.from) + " " + std::to_string(c.sinceRequest.count()));
+        loadedScreen();
+        ping(c.from);
+        const auto destination = rider::RQLocation::create(platform::Coordinate2D { 52.40, 13.10 }, std::string("manual"));
+        screen->tripRequestInfo()->setDestinationLocation(destination);
+        const auto now = std::chrono::system_clock::time_point(std::chrono::duration_cast<std::chrono::system_clock::duration>(
+            std::chrono::duration<double>(platform::Clock::current().secondsSince1970())));
+        screen->tripRequestInfo()->setLastRequestDate(now - c.sinceRequest);
+        const auto& controller = screen->requestMapView()->mapController();
+        controller->setCenterCoordinate(platform::Coordinate2D { 10, 10 });
+
+        ping("looking");
+        clock().advance(1s);
+        runPending();
+
+        EXPECT_EQ(screen->tripRequestInfo()->destinationLocation() == destination, c.keepsDestination);
+        const auto centre = controller->centerCoordinate();
+        EXPECT_EQ(std::abs(centre.latitude - device.latitude) < 1e-6 && std::abs(centre.longitude - device.longitude) < 1e-6,
+            c.recentres);
+    }
+}
+
+TEST_F(RequestScreenTest, CityChangesRefreshOrRebuildThePickerByTheKeysTheyName)
+{
+    struct Case {
+        std::vector<std::string> keys;
+        bool rebuilt;
+        bool leavesConfirmation;
+    };
+    const Case cases[] = {
+        { { "vehicleViews" }, false, false },
+        { { "vehicleViewOrder", "vehicleViews" }, true, true },
+        { { "cityName" }, false, false },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.keys.front());
+        loadedScreen();
+        const auto picker = screen->vehicleSelectionView();
+        ASSERT_TRUE(picker);
+        EXPECT_EQ(picker->selectedVehicleViewId(), 8);
+        screen->setConfirmingRequestForTesting(true);
+
+        post(rider::kCityPropChangedNotification, rider::kCityPropChangedKey, c.keys);
+
+        EXPECT_EQ(screen->vehicleSelectionView() != picker, c.rebuilt);
+        EXPECT_EQ(!screen->isConfirmingRequest(), c.leavesConfirmation);
+        if (c.rebuilt) {
+            EXPECT_FALSE(picker->superview());
+            EXPECT_EQ(screen->vehicleSelectionView()->superview(), screen->topContainerView());
+            EXPECT_EQ(screen->vehicleSelectionView()->selectedVehicleViewId(), 8);
+        }
+    }
+}
+
+TEST_F(RequestScreenTest, ACityWithoutProductsLeavesNoPickerButStillTitlesTheCallout)
+{
+    loadedScreen();
+    answer("looking", [](Json& json) {
+        json["city"]["vehicleViews"] = Json::object();
+        json["city"]["vehicleViewsOrder"] = Json::array();
+    });
+    post(rider::kCityPropChangedNotification, rider::kCityPropChangedKey, { "vehicleViewOrder", "vehicleViews" });
+
+    EXPECT_FALSE(screen->vehicleSelectionView());
+    EXPECT_EQ(screen->pickupCalloutView()->title(), "SET PICKUP LOCATION");
+}
+
+TEST_F(RequestScreenTest, TheArrivalIsAnnouncedOnceWhenATripChangeNamesTheDriver)
+{
+    loadedScreen();
+    ping("waiting-accepted");
+    platform::Accessibility::clearPostedNotifications();
+
+    answer("waiting-arrived"); // The trip's change names the driver.
+    answer("waiting-arrived"); // Nothing changed.
+    post(rider::kTripPropChangedNotification, rider::kTripPropChangedKey, { "driver" }); // Already told.
+
+    EXPECT_EQ(announcements(), std::vector<std::string> { "Your driver is arriving" });
+    EXPECT_TRUE(screen->hasDriverArrived());
+    // A new status starts the count again.
+    ping("on-trip");
+    EXPECT_FALSE(screen->hasDriverArrived());
+}
+
+TEST_F(RequestScreenTest, OnlyAChangeOfTheDriverVehiclePickupOrEtaTouchesTheDriverCard)
+{
+    struct Case {
+        std::vector<std::string> keys;
+        int updates;
+    };
+    const Case cases[] = {
+        { { "driver" }, 1 },
+        { { "ETAString" }, 1 },
+        { { "destination" }, 0 },
+        { {}, 0 },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.keys.empty() ? "none" : c.keys.front());
+        loadedScreen();
+        ping("waiting-arrived");
+        const auto before = driverCard->updates;
+        post(rider::kTripPropChangedNotification, rider::kTripPropChangedKey, c.keys);
+        EXPECT_EQ(driverCard->updates - before, c.updates);
+    }
+}
+
+TEST_F(RequestScreenTest, ATripChangeNamingOnlyTheDestinationSetsItWithoutTheServer)
+{
+    loadedScreen();
+    ping("on-trip");
+    ASSERT_TRUE(rider::RQTripRider::sharedInstance()->destinationLocation());
+    screen->tripRequestInfo()->setDestinationLocation(nullptr);
+
+    post(rider::kTripPropChangedNotification, rider::kTripPropChangedKey, { "destination" });
+
+    const auto& destination = screen->tripRequestInfo()->destinationLocation();
+    ASSERT_TRUE(destination);
+    EXPECT_EQ(destination->locationCoordinate2D().latitude,
+        rider::RQTripRider::sharedInstance()->destinationLocation()->locationCoordinate2D().latitude);
+}
+
+TEST_F(RequestScreenTest, ReturningToTheForegroundRecentresOnlyOnATrip)
+{
+    struct Case {
+        const char* answer;
+        bool recentre;
+    };
+    const Case cases[] = { { "waiting-accepted", false }, { "on-trip", true } };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.answer);
+        loadedScreen(c.answer);
+        // The trip's layout asks for one re-centring; the next driver change spends it.
+        post(rider::kTripPropChangedNotification, rider::kTripPropChangedKey, { "driver" });
+        EXPECT_FALSE(screen->mapShouldRecenter());
+
+        platform::NotificationCenter::defaultCenter().post(platform::Notification("app-will-enter-foreground-notif"));
+
+        EXPECT_EQ(screen->mapShouldRecenter(), c.recentre);
+    }
+}
+
+TEST_F(RequestScreenTest, AddingACardOffersPushNotificationsUnlessAlreadyAsked)
+{
+    struct Case {
+        bool attempted;
+        bool offered;
+    };
+    const Case cases[] = { { false, true }, { true, false } };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.attempted);
+        loadedScreen();
+        auto window = platform::Window::create();
+        window->setRootViewController(screen);
+        window->makeKeyAndVisible();
+        std::shared_ptr<platform::ViewController> offer;
+        rider::RQPushNotificationsSeam::shared().registrationForRemoteNotificationsAttempted = [&] { return c.attempted; };
+        rider::RQRequestScreenSeam::shared().makePushNotificationSignUpViewController = [&] {
+            offer = std::make_shared<platform::ViewController>();
+            return offer;
+        };
+
+        platform::NotificationCenter::defaultCenter().post(platform::Notification("RQLinkCardDidCompleteNotification"));
+        runPending();
+
+        EXPECT_EQ(offer != nullptr, c.offered);
+        EXPECT_EQ(screen->presentedViewController() != nullptr, c.offered);
+        screen->dismissViewControllerAnimated(platform::Animated::No);
+        runPending();
+    }
+}
+
+} // namespace
+} // namespace tavo::test
