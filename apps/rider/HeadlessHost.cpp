@@ -124,7 +124,7 @@ std::optional<std::string> HeadlessHost::runStep(
 void HeadlessHost::settle()
 {
     RunLoop::main().runPending();
-    Window::layoutVisibleWindows();
+    m_renderer.renderFrame();
 }
 
 std::optional<std::string> HeadlessHost::tapOnScreen(Point point)
@@ -220,7 +220,9 @@ std::optional<std::string> HeadlessHost::perform(
                               std::error_code ignored;
                               if (path.has_parent_path())
                                   std::filesystem::create_directories(path.parent_path(), ignored);
-                              if (!Renderer::renderScreen()->writePng(path))
+                              settle();
+                              auto frame = m_renderer.snapshot();
+                              if (!frame || !frame->writePng(path))
                                   return "could not write " + path.string();
                               return std::nullopt;
                           },

@@ -13,6 +13,7 @@
 #include "HeadlessScript.h"
 
 #include "platform/foundation/Clock.h"
+#include "platform/ui/Renderer.h"
 
 #include <functional>
 #include <optional>
@@ -48,7 +49,8 @@ private:
         const HeadlessScript::Action&, const std::filesystem::path& baseDirectory);
     std::optional<std::string> tapOnScreen(platform::Point);
     std::optional<std::string> dragOnScreen(platform::Point from, platform::Point to);
-    // Runs what is queued now and the layout pass.
+    // Runs what is queued now, then lays out and draws a frame, into memory, as a host with a
+    // display does at each turn: what only drawing asks for (the map's tiles) is asked for.
     void settle();
     // Lets the clock run in ticks; pictures and map tiles under way get a moment of real time to
     // arrive at each tick.
@@ -59,6 +61,7 @@ private:
 
     platform::ManualClock& m_clock;
     StatusSource m_statusSource;
+    platform::Renderer m_renderer;
 };
 
 } // namespace tavo::app

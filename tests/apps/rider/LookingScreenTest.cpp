@@ -3,8 +3,13 @@
 
 #include "HeadlessApplicationFixture.h"
 
+#include "support/Snapshots.h"
+
 #include "platform/foundation/RunLoop.h"
+#include "platform/graphics/Image.h"
+#include "platform/ui/Accessibility.h"
 #include "platform/ui/Renderer.h"
+#include "platform/ui/Screen.h"
 #include "rider/App/RQRootContainerViewControllerRider.h"
 #include "rider/Models/RQAppConfigRider.h"
 #include "rider/Models/RQCityRider.h"
@@ -85,8 +90,8 @@ TEST_F(LookingScreenTest, TheSandboxsProductsMakeSeveralStopsInEverySliderStyle)
     EXPECT_EQ(taglines, (std::vector<std::string> { "POOL: Share the ride", "BLACK: Arrive in style" }));
 }
 
-// With no ping and nothing moving, the host finds nothing to draw, however long it waits: the
-// screen costs no frame while idle.
+// With no ping and nothing moving, the host draws no frame, however long it waits: the screen
+// costs nothing while idle.
 TEST_F(LookingScreenTest, AnIdleScreenDrawsNoFrame)
 {
     launch();
@@ -103,10 +108,35 @@ TEST_F(LookingScreenTest, AnIdleScreenDrawsNoFrame)
     for (int frame = 0; frame < 600; ++frame) {
         clock().advance(std::chrono::microseconds(16667));
         platform::RunLoop::main().runPending();
-        ASSERT_FALSE(renderer.needsFrame()) << "frame " << frame;
-        renderer.renderFrame();
+        ASSERT_FALSE(renderer.renderFrame().drawn) << "frame " << frame;
     }
     EXPECT_EQ(renderer.framesDrawn(), drawn);
+}
+
+// Review snapshots of the looking screen at both screen sizes: the map with its tiles, the pin
+// with its callout, the vehicles of the chosen product, the address overlay, the title bar and
+// the product picker; then with another product chosen.
+class LookingScreenSnapshotTest : public HeadlessApplicationFixture {
+protected:
+    void snapshot(platform::Size size, const std::string& name)
+    {
+        platform::Screen::main().setSize(size);
+        launch();
+        ASSERT_EQ(run("wait-status Looking 10s\nwait \"pickup pin\" 10s\nadvance 3s"), std::nullopt);
+        expectLooksLike(*platform::Renderer::renderScreen(), snapshotsBeside(__FILE__), "looking-" + name + ".png");
+        ASSERT_EQ(run("tap \"vehicle button for car type with id 3\"\nadvance 3s"), std::nullopt);
+        expectLooksLike(*platform::Renderer::renderScreen(), snapshotsBeside(__FILE__), "looking-black-" + name + ".png");
+    }
+};
+
+TEST_F(LookingScreenSnapshotTest, At375x667)
+{
+    snapshot(platform::Screen::kSize375x667, "375x667");
+}
+
+TEST_F(LookingScreenSnapshotTest, At320x568)
+{
+    snapshot(platform::Screen::kSize320x568, "320x568");
 }
 
 } // namespace
