@@ -1,5 +1,6 @@
 #include "sandbox/DispatchService.h"
 #include "sandbox/PlaceService.h"
+#include "sandbox/VehiclePictures.h"
 
 #include "platform/foundation/Digest.h"
 #include "sandbox/PingContent.h"
@@ -773,6 +774,8 @@ Resource DispatchService::resource(const std::string& path) const
         if (table != m_world->stringTables.end())
             return { 200, "application/json", table->second };
     }
+    if (auto picture = vehiclePicture(path))
+        return { 200, "image/png", std::move(*picture) };
     if (path.starts_with("/images/") && path.ends_with(".png"))
         return { 200, "image/png", std::string(std::begin(kPicturePng), std::end(kPicturePng)) };
     if (path.starts_with("/share/"))

@@ -7,6 +7,8 @@
 #include "sandbox/DispatchService.h"
 #include "sandbox/PingContent.h"
 
+#include "platform/graphics/Image.h"
+
 #include <map>
 #include <vector>
 
@@ -155,6 +157,38 @@ TEST_F(SandboxLookingTest, APingAtThePinNamesItsAddress)
     streets.service().reset();
     streets.seedRider(kToken);
     EXPECT_EQ(at(52.5205, 13.40505)["short"], "101 Willow Road") << "kept by a reset";
+}
+
+} // namespace
+
+
+namespace {
+
+// The products' pictures the answers name are cars: from the side in one colour for the picker,
+// from above for the map, larger for the products with more seats.
+TEST_F(SandboxLookingTest, TheProductsPicturesAreCars)
+{
+    const Json view = send(message("PingClient"))["city"]["vehicleViews"]["9"];
+    struct Case {
+        const char* key;
+        int width;
+        int height;
+    };
+    for (const Case c : { Case { "monoImages", 112, 56 }, Case { "mapImages", 64, 64 } }) {
+        SCOPED_TRACE(c.key);
+        const std::string url = view[c.key][0]["url"];
+        auto fetched = m_client->Get(url.substr(m_sandbox.baseUrl().size()));
+        ASSERT_TRUE(fetched);
+        EXPECT_EQ(fetched->status, 200);
+        auto picture = platform::Image::fromData(fetched->body, 1);
+        ASSERT_TRUE(picture);
+        EXPECT_EQ(picture->pixelWidth(), c.width);
+        EXPECT_EQ(picture->pixelHeight(), c.height);
+        EXPECT_EQ(picture->pixelColor(0, 0).a, 0) << "on clear";
+        EXPECT_GT(picture->pixelColor(c.width / 2, c.height * 2 / 3).a, 0.9) << "a car in the middle";
+    }
+    ASSERT_EQ(m_sandbox.service().resource("/images/people/driver.png").status, 200) << "other pictures as before";
+    EXPECT_EQ(m_sandbox.service().resource("/images/vehicles/-mono@2x.png").contentType, "image/png");
 }
 
 } // namespace

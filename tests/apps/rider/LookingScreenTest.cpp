@@ -7,7 +7,6 @@
 
 #include "platform/foundation/RunLoop.h"
 #include "platform/graphics/Image.h"
-#include "platform/ui/Accessibility.h"
 #include "platform/ui/Renderer.h"
 #include "platform/ui/Screen.h"
 #include "rider/App/RQRootContainerViewControllerRider.h"
