@@ -7,6 +7,7 @@
 
 #include "platform/foundation/RunLoop.h"
 #include "platform/graphics/Image.h"
+#include "platform/ui/Accessibility.h"
 #include "platform/ui/Renderer.h"
 #include "platform/ui/Screen.h"
 #include "rider/App/RQRootContainerViewControllerRider.h"
@@ -110,6 +111,30 @@ TEST_F(LookingScreenTest, AnIdleScreenDrawsNoFrame)
         ASSERT_FALSE(renderer.renderFrame().drawn) << "frame " << frame;
     }
     EXPECT_EQ(renderer.framesDrawn(), drawn);
+}
+
+// The traits a screen reader hears for the picker's stop of the product.
+platform::AccessibilityTraits stopTraits(int productId)
+{
+    auto stop = platform::Accessibility::findOnScreen("vehicle button for car type with id " + std::to_string(productId));
+    EXPECT_TRUE(stop) << productId;
+    return stop ? stop->accessibilityTraits() : 0;
+}
+
+// A script picks a product on the request screen the way a screen reader finds it: by the
+// identifier of its stop in the picker.
+TEST_F(LookingScreenTest, AScriptPicksAProductInThePicker)
+{
+    launch();
+    ASSERT_EQ(run("wait-status Looking 10s\nwait \"pickup pin\" 10s\nadvance 2s"), std::nullopt);
+    namespace AccessibilityTrait = platform::AccessibilityTrait;
+    EXPECT_TRUE(stopTraits(8) & AccessibilityTrait::Selected) << "the city's default product first";
+    EXPECT_FALSE(stopTraits(3) & AccessibilityTrait::Selected);
+    EXPECT_TRUE(stopTraits(14) & AccessibilityTrait::NotEnabled) << "no cars";
+
+    ASSERT_EQ(run("tap \"vehicle button for car type with id 3\"\nadvance 2s"), std::nullopt);
+    EXPECT_TRUE(stopTraits(3) & AccessibilityTrait::Selected);
+    EXPECT_FALSE(stopTraits(8) & AccessibilityTrait::Selected);
 }
 
 // Review snapshots of the looking screen at both screen sizes: the map with its tiles, the pin
