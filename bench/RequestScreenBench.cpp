@@ -26,6 +26,7 @@
 #include "platform/ui/Screen.h"
 #include "rider/App/RQRootContainerViewControllerRider.h"
 #include "rider/App/RQWindow.h"
+#include "rider/Models/Location/RQUserLocation.h"
 #include "rider/Models/RQRider.h"
 #include "sandbox/DispatchService.h"
 
@@ -56,6 +57,11 @@ public:
         auto& device = platform::LocationSource::shared();
         device.setAnswerToAuthorizationRequest(platform::AuthorizationStatus::AuthorizedWhenInUse);
         device.pushLocation(platform::Location(kDevice));
+        // The device's position is known, as after the splash screen: no hint to turn it on.
+        rider::RQUserLocation::sharedInstance()->start();
+        platform::RunLoop::main().runPending();
+        if (!rider::RQUserLocation::sharedInstance()->location())
+            throw std::runtime_error("the device's position did not arrive");
         m_service.seedRider(kToken);
         m_service.setNearby(8, vehicles, 3);
         rider::RQSharedRider()->setToken(kToken);
