@@ -501,10 +501,22 @@ void RQRootContainerViewControllerRider::requestViewControllerNewPickupLocation(
         const auto& reverseGeocode = RQGeocoderSeam::shared().reverseGeocode;
         if (!reverseGeocode)
             return;
-        reverseGeocode(location->locationCoordinate2D(), [location](const std::shared_ptr<RQReverseGeocode>& answer) {
-            if (answer)
-                location->updateWithReverseGeocode(*answer);
-        });
+        // The server's geocoder answers with a ping at the pin, which the following pings keep.
+        // The device's own asks no server: the service must still hear of the new pickup, or the
+        // pings would go on from the old place and the ETAs shown would be the old place's.
+        const bool systemGeocoder = RQAppConfigRider::sharedInstance()->geocodeService() == "apple";
+        std::weak_ptr<RQRootContainerViewControllerRider> weakSelf = self();
+        reverseGeocode(location->locationCoordinate2D(),
+            [location, systemGeocoder, weakSelf, vehicleViewId, analyticsReason](
+                const std::shared_ptr<RQReverseGeocode>& answer) {
+                if (answer)
+                    location->updateWithReverseGeocode(*answer);
+                auto container = weakSelf.lock();
+                if (systemGeocoder && container && container->m_pingController)
+                    // After the answer: a geocode that snaps the pin moves the pickup first.
+                    container->m_pingController->requestNewPickupLocation(
+                        location->location(), vehicleViewId, analyticsReason, nullptr, nullptr);
+            });
         return;
     }
     m_pingController->requestNewPickupLocation(location->location(), vehicleViewId, analyticsReason, nullptr, nullptr);

@@ -18,6 +18,7 @@
 #include "platform/graphics/Geometry.h"
 
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -74,6 +75,10 @@ class RQRequestScreenConfirmContent {
 public:
     virtual ~RQRequestScreenConfirmContent() = default;
     virtual void setVehicleView(const std::shared_ptr<RQVehicleView>&) = 0;
+    // The height of the content's bottom controls, which the map keeps clear of.
+    virtual double bottomControlsHeight() const = 0;
+    // The selected product's short ETA text; none clears it.
+    virtual void setETA(const std::optional<std::string>& eta, std::int64_t vehicleViewID, bool animated) = 0;
 };
 
 // The overlay shown while dispatching.
@@ -99,7 +104,14 @@ public:
     virtual ~RQRequestScreenProductPanel() = default;
     virtual void setProductViewState(int state, bool animated) = 0;
     virtual std::optional<std::int64_t> selectedVehicleViewID() const = 0;
+    virtual void setSelectedVehicleViewID(std::int64_t) = 0;
     virtual void updateBottomPanelForVehicleViewsChanged() = 0;
+    virtual int productViewState() const = 0;
+    // Product id (as text) to its ETA in minutes.
+    virtual void setEtaDictionary(const std::map<std::string, double>&) = 0;
+    // What the panel covers of the map, and the part of it that is its bottom panel.
+    virtual double mapBottomPadding() const = 0;
+    virtual double bottomPanelHeight() const = 0;
 };
 
 // The shared-ride status shown in the banner on a trip.

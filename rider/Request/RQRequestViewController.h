@@ -62,6 +62,7 @@ class RQCancelableBlock;
 class RQCoachMarkCutoutView;
 class RQGoogleGeocodeService;
 class RQLocation;
+class RQLocationSearch;
 class RQMapKitRouting;
 class RQPickupLocationAnnotation;
 class RQRequestScreenConfirmContent;
@@ -76,6 +77,7 @@ class RQRequestViewController;
 class RQTripRequestInfo;
 class RQTripRider;
 class RQVehicleViewRider;
+struct RQRequestMapPaddingSources;
 
 class RQRequestViewControllerDelegate {
 public:
@@ -329,6 +331,11 @@ private:
     void updateMapPaddingAnimated(bool animated);
     void updateMapPaddingOffsetAnimated(bool animated, std::function<void(bool)> completion);
     void centerMap();
+    RQRequestMapPaddingSources mapPaddingSources() const;
+    void centerMapOnDevice();
+    bool mapGestureGoesFullScreen() const;
+    void collapseProductPanel();
+    void clearTrackingOptions();
 
     // --- Pickup location and reverse geocoding.
     void mapDidBeginChange(RQRequestMapView&, bool shouldStartNewGeocode);
@@ -337,6 +344,9 @@ private:
     void userLocationChanged(const platform::Notification&);
     void easterEgg(const platform::Notification&);
     void tellDelegateNewPickup(const std::optional<std::string>& analyticsReason);
+    void showPickupInViews(const std::shared_ptr<RQLocation>& location, bool includingMap);
+    std::shared_ptr<RQLocationSearch> makeLocationSearch(platform::Coordinate2D coordinate) const;
+    void pinStoppedAtMapCenter();
 
     // --- Vehicles and ETAs.
     void nearbyVehiclesPropertiesChanged(const platform::Notification*);

@@ -3,33 +3,127 @@
 
 #include "rider/Request/RQRequestViewController.h"
 
+#include "rider/Request/RQAddressEntryView.h"
+#include "rider/Request/RQRequestScreenSeam.h"
+
+#include "platform/foundation/Json.h"
+#include "platform/ui/Animation.h"
+#include "rider/Analytics/RQAnalyticsDataEvent.h"
+#include "rider/Analytics/RQAnalyticsEventComponents.h"
+#include "rider/Analytics/RQAnalyticsRider.h"
+#include "rider/UI/ViewAdditions.h"
+
 namespace rider {
 
-// FIXME(screenmap): bodies to come with the product choice work.
+namespace {
 
-void RQRequestViewController::vehicleSelectionViewPressAndHold(RQVehicleSelectionView&) { }
+// The product panel's state that shows the selection with its first module.
+constexpr int kProductPanelCollapsed = 1;
+// The title bar and the address fields follow the dragged panel a little slower than the finger.
+constexpr double kTranslationFollowFactor = 0.9;
+constexpr platform::Duration kTranslationSpringDuration = std::chrono::seconds(1);
+constexpr double kTranslationSpringDamping = 1.0;
 
-void RQRequestViewController::vehicleSelectionViewChanged(RQVehicleSelectionView&) { }
-
-void RQRequestViewController::vehicleTaglineViewDidSelectControl(RQVehicleTaglineView&, RQVehicleTaglineControl&) { }
-
-void RQRequestViewController::productViewConfigurerVehicleSelectionOptionDidChange(RQRequestScreenProductPanel&) { }
-
-void RQRequestViewController::productViewConfigurerDidChangeBottomPanelToHeight(
-    RQRequestScreenProductPanel&, double, double, bool)
+platform::Rect movedDown(platform::Rect frame, double amount)
 {
+    frame.origin.y += amount;
+    return frame;
 }
 
-void RQRequestViewController::productViewConfigurerNumberOfModulesShowingDidChange(RQRequestScreenProductPanel&, unsigned) { }
+} // namespace
 
-void RQRequestViewController::mapGrayoutViewTap(RQMapGrayoutView&) { }
-
-void RQRequestViewController::vehicleSelectionChanged(std::int64_t, bool) { }
-
-void RQRequestViewController::animateTranslations(std::function<void()> block, double)
+void RQRequestViewController::vehicleSelectionViewPressAndHold(RQVehicleSelectionView&)
 {
-    if (block)
+    if (const auto& callout = m_views.pickupCalloutView)
+        callout->cancelCurrentTouch();
+    toggleShowDetailsState();
+    dismissMessage(true);
+}
+
+void RQRequestViewController::vehicleSelectionViewChanged(RQVehicleSelectionView& picker)
+{
+    vehicleSelectionChanged(picker.selectedVehicleViewId(), false);
+}
+
+void RQRequestViewController::vehicleTaglineViewDidSelectControl(RQVehicleTaglineView&, RQVehicleTaglineControl&)
+{
+    toggleShowDetailsState();
+}
+
+void RQRequestViewController::productViewConfigurerVehicleSelectionOptionDidChange(RQRequestScreenProductPanel& panel)
+{
+    vehicleSelectionChanged(panel.selectedVehicleViewID().value_or(0), true);
+}
+
+void RQRequestViewController::productViewConfigurerDidChangeBottomPanelToHeight(
+    RQRequestScreenProductPanel&, double height, double velocity, bool animated)
+{
+    if (const auto& map = m_views.requestMapView)
+        animate(true, defaultAnimationSpeed(), [map] { map->setShowsCenterOnTripButton(false); });
+    // The bands on top follow the panel up, never down past their resting places.
+    if (movedDown(titleBarFrame(), height).y() > 0)
+        return;
+    view()->layoutIfNeeded();
+    const double amount = kTranslationFollowFactor * height;
+    auto follow = [this, amount] {
+        updateMapPaddingAnimated(false);
+        if (!m_state.isFullScreen) {
+            if (const auto& overlay = m_views.addressOverlayView)
+                overlay->setFrame(movedDown(addressOverlayViewFrame(), amount));
+            if (const auto& entry = m_views.addressEntryViewController)
+                setY(*entry->view(), static_cast<float>(amount + RQTitleBar::height()));
+            if (const auto& bar = titleBar())
+                bar->setFrame(movedDown(titleBarFrame(), amount));
+        }
+        view()->layoutIfNeeded();
+    };
+    if (animated)
+        animateTranslations(follow, velocity);
+    else
+        follow();
+}
+
+void RQRequestViewController::productViewConfigurerNumberOfModulesShowingDidChange(RQRequestScreenProductPanel& panel, unsigned)
+{
+    if (panel.productViewState() == kProductPanelCollapsed)
+        if (const auto& map = m_views.requestMapView)
+            animate(true, defaultAnimationSpeed(), [map] { map->setShowsCenterOnTripButton(true); });
+    updateMapPaddingAnimated(true);
+}
+
+void RQRequestViewController::mapGrayoutViewTap(RQMapGrayoutView&)
+{
+    RQSharedAnalyticsRider()->registerEvent(RQAnalyticsEventComponents::tapEventWithName("productdetail_dismiss_map"));
+    toggleShowDetailsState();
+}
+
+void RQRequestViewController::vehicleSelectionChanged(std::int64_t vehicleViewId, bool showingPanel)
+{
+    RQSharedAnalyticsRider()->trackVisitOfVehicleViewId(platform::Json(vehicleViewId));
+    if (const auto& callout = m_views.pickupCalloutView)
+        callout->cancelCurrentTouch();
+    nearbyVehiclesPropertiesChanged(nullptr);
+    updateButtonsForCurrentVehicleViewAnimated(true);
+    updateMessageMapViewButton();
+    updateBannerView(true);
+    if (m_state.status == kStatusLooking && showingPanel)
+        updateMapPaddingAnimated(true);
+    layoutMessageMapViewButtonAnimated(true);
+}
+
+void RQRequestViewController::animateTranslations(std::function<void()> block, double velocity)
+{
+    if (!block)
+        return;
+    if (shouldSkipAnimations()) {
         block();
+        return;
+    }
+    platform::AnimationOptions options;
+    options.curve = platform::AnimationCurve::Linear;
+    options.allowUserInteraction = true;
+    platform::Animation::animateWithSpring(
+        kTranslationSpringDuration, platform::Duration::zero(), kTranslationSpringDamping, velocity, options, block);
 }
 
 } // namespace rider

@@ -71,13 +71,15 @@ TEST_F(RootContainerIntegrationTest, SignedInRiderGoesFromTheSplashToThePanelOnT
     EXPECT_EQ(riderStatusText(), "Looking");
     EXPECT_TRUE(window->canHandleReachabilityChanges());
     EXPECT_TRUE(container->pingController()->canShowEmployeeUpgradeModal());
-    EXPECT_EQ(receivedCount("PingClient"), 1u);
+    // The request screen reports its first pin, which the server's geocoder looks up with a ping
+    // at the pin.
+    ASSERT_TRUE(runUntil([&] { return receivedCount("PingClient") == 2u; }));
 
     const auto panel = container->panelNavigationViewController();
     const auto& server = container->pingController()->dispatchServer();
     ASSERT_TRUE(runUntil([&] { return server->pendingPingFireDateForTesting().has_value(); }));
     clock().advance(server->pingUpdateInterval());
-    ASSERT_TRUE(runUntil([&] { return receivedCount("PingClient") >= 2u; }));
+    ASSERT_TRUE(runUntil([&] { return receivedCount("PingClient") == 3u; }));
     ASSERT_TRUE(runUntil([&] { return server->pendingPingFireDateForTesting().has_value(); }));
     EXPECT_EQ(container->panelNavigationViewController(), panel);
     // The request screen in the window, laid out for looking.

@@ -11,6 +11,7 @@
 #include "platform/location/LocationSource.h"
 #include "platform/ui/NavigationController.h"
 #include "rider/App/RQForceUpgradeViewController.h"
+#include "rider/App/RQGeocoderSeam.h"
 #include "rider/App/RQPanelNavigationViewController.h"
 #include "rider/App/RQProximityServiceRiderSeam.h"
 #include "rider/App/RQRemoteNotificationHandler.h"
@@ -92,6 +93,9 @@ protected:
             return fake;
         });
         rider::RQSharedRider()->setToken("7f3c9a2e5b1d4f80a6c2e9b7d3f1a508");
+        // The request screen reports its first pin; no geocoder finds an address for it here.
+        rider::RQGeocoderSeam::shared().reverseGeocode
+            = [](platform::Coordinate2D, const rider::RQGeocoderSeam::Answer& answer) { answer(nullptr); };
 
         container = RQRootContainerViewControllerRider::sharedInstance();
         window = rider::RQWindow::create();

@@ -120,6 +120,14 @@ protected:
         rider::RQRequestScreenSeam::shared().hideLoading = [this] { ++loadingHidden; };
         rider::RQRequestScreenSeam::shared().makeFareSplitMapDrawerView = [this](const platform::Rect&) { return drawer; };
     }
+    void TearDown() override
+    {
+        // Animations and delayed steps still running hold the screen: they end first.
+        clock().advance(5s);
+        runPending();
+        screen.reset();
+        PlatformTest::TearDown();
+    }
 
     void answer(const std::string& name, const std::function<void(Json&)>& change = {})
     {
@@ -194,7 +202,9 @@ TEST_F(RequestScreenTest, LayoutByStatus)
         const char* impression;
     };
     const Case cases[] = {
-        { "looking", 1, true, true, true, RQAddressOverlayView::kModeLooking, false, "", true, "looking" },
+        // The ping is the first nearby-vehicle update after load: the map follows the rider from
+        // then on, which hides the centre button.
+        { "looking", 1, true, true, false, RQAddressOverlayView::kModeLooking, false, "", true, "looking" },
         { "dispatching", 2, false, false, true, RQAddressOverlayView::kModeDispatching, false, "", true, "dispatching" },
         { "waiting-accepted", 3, false, false, false, RQAddressOverlayView::kModeWaitingForPickup, true,
             "YOUR DRIVER IS ON THE WAY", false, "accepted" },
@@ -572,7 +582,12 @@ TEST_F(RequestScreenTest, ReturningToLookingKeepsARecentDestinationAndRecentresB
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.from) + " " + std::to_string(c.sinceRequest.count()));
         loadedScreen();
+        // A pickup away from the device, so that showing it again is no recentring.
+        screen->setPickupLocation(rider::RQLocation::create(platform::Coordinate2D { 52.45, 13.20 }, std::string("manual")));
         ping(c.from);
+        // Past the accepted driver's re-centring 0.3 s later.
+        clock().advance(1s);
+        runPending();
         const auto destination = rider::RQLocation::create(platform::Coordinate2D { 52.40, 13.10 }, std::string("manual"));
         screen->tripRequestInfo()->setDestinationLocation(destination);
         const auto now = std::chrono::system_clock::time_point(std::chrono::duration_cast<std::chrono::system_clock::duration>(

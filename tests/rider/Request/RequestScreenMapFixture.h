@@ -1,0 +1,159 @@
+#pragma once
+
+// The request screen on a 375 x 667 screen over a map without an engine, fed by recorded ping
+// answers parsed into the real models, with the device at a fake location and a delegate that
+// records every pickup the screen reports. The parts of the screen that later work brings answer
+// none. Drags and zooms are the map's own delegate calls around a camera move, as the request
+// map sends them.
+
+#include "rider/Request/RQRequestViewController.h"
+
+#include "platform/foundation/Json.h"
+#include "platform/location/LocationManager.h"
+#include "platform/location/LocationSource.h"
+#include "rider/Map/RQRequestMapView.h"
+#include "rider/Map/RecordingMapController.h"
+#include "rider/Models/Location/RQUserLocation.h"
+#include "rider/Models/RQLocation.h"
+#include "rider/Networking/RQBaseURL.h"
+#include "rider/Request/RQRequestScreenSeam.h"
+#include "support/PingAnswerModels.h"
+#include "support/PlatformTest.h"
+
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace tavo::test {
+
+// Records the zoom levels the camera is asked for, besides what the recording controller keeps.
+class ZoomRecordingMapController final : public RecordingMapController {
+public:
+    using RecordingMapController::setCenterCoordinate;
+    void setCenterCoordinate(platform::Coordinate2D center, rider::RQMapZoomLevel zoomLevel, platform::Duration duration) override
+    {
+        zoomLevels.push_back(zoomLevel);
+        RecordingMapController::setCenterCoordinate(center, zoomLevel, duration);
+    }
+    std::vector<rider::RQMapZoomLevel> zoomLevels;
+};
+
+class RecordingRequestScreenDelegate final : public rider::RQRequestViewControllerDelegate {
+public:
+    struct Report {
+        std::shared_ptr<rider::RQLocation> location;
+        std::optional<std::string> vehicleViewId;
+        std::optional<std::string> reason;
+    };
+    void requestViewControllerNewPickupLocation(rider::RQRequestViewController&,
+        const std::shared_ptr<rider::RQLocation>& location, const std::optional<std::string>& vehicleViewId,
+        const std::optional<std::string>& reason) override
+    {
+        reports.push_back({ location, vehicleViewId, reason });
+    }
+    std::vector<Report> reports;
+};
+
+// Where the device is: the middle of the recorded answers' city.
+inline constexpr platform::Coordinate2D kDevice { 52.5200, 13.4050 };
+
+class RequestScreenMapFixture : public PlatformTest {
+public:
+    void SetUp() override
+    {
+        PlatformTest::SetUp();
+        installRiderPingModels();
+        platform::LocationSource::shared().setAuthorizationStatus(platform::AuthorizationStatus::AuthorizedWhenInUse);
+        answerNoneForLaterParts();
+        rider::RQRequestMapView::setMapControllerFactory([this](rider::RQMapEngine) {
+            controller = std::make_shared<ZoomRecordingMapController>();
+            return controller;
+        });
+        rider::RQUserLocation::sharedInstance()->setFakeLocation(platform::Location(kDevice));
+        // No service to ask: the pickup's search areas find nothing, at once.
+        rider::RQBaseURL::sharedInstance()->setBaseURL("");
+        pingRecorded("looking.json");
+    }
+    void TearDown() override
+    {
+        // Animations and delayed steps still running hold the screen: they end first.
+        clock().advance(5s);
+        runPending();
+        screen.reset();
+        rider::RQRequestMapView::setMapControllerFactory(nullptr);
+        PlatformTest::TearDown();
+    }
+
+    // A recorded answer for the product picker (not the experiment's product panel) and the address
+    // overlay (not the address entry).
+    static platform::Json recorded(const std::string& name)
+    {
+        auto json = platform::Json::parse(readFixture(TAVO_SOURCE_DIR "/tests/fixtures", "pings/" + name));
+        json["client"]["activeExperiments"]["product_view"]["treatment_group_serial"] = 0;
+        json["appConfig"]["useNewAddressEntry"] = false;
+        return json;
+    }
+    void pingRecorded(const std::string& name) { ping(recorded(name)); }
+    void ping(const platform::Json& answer)
+    {
+        applyPingAnswer(answer);
+        runPending();
+    }
+
+    // A new screen, loaded and laid out; the reports of the load are kept.
+    void load()
+    {
+        screen = rider::RQRequestViewController::create();
+        screen->setDelegate(delegate);
+        screen->view()->setFrame({ 0, 0, 375, 667 });
+        screen->view()->layoutIfNeeded();
+        runPending();
+    }
+    rider::RQRequestMapView& map() const { return *screen->requestMapView(); }
+
+    // The rider drags the map until its centre is at `to`, then lets go.
+    void dragMapTo(platform::Coordinate2D to)
+    {
+        screen->mapRegionDidBeginChange(map());
+        controller->setCenterCoordinate(to);
+        screen->mapRegionDidEndChange(map());
+    }
+    // The rider pinches: only the zoom changes, the centre moving with it.
+    void pinchMapTo(platform::Coordinate2D to)
+    {
+        screen->mapZoomDidBeginChange(map());
+        controller->setCenterCoordinate(to);
+        screen->mapZoomDidEndChange(map());
+    }
+    std::optional<std::string> lastReason() const
+    {
+        return delegate->reports.empty() ? std::nullopt : delegate->reports.back().reason;
+    }
+
+    std::shared_ptr<RecordingRequestScreenDelegate> delegate { std::make_shared<RecordingRequestScreenDelegate>() };
+    std::shared_ptr<ZoomRecordingMapController> controller;
+    std::shared_ptr<rider::RQRequestViewController> screen;
+
+private:
+    static void answerNoneForLaterParts()
+    {
+        auto& seam = rider::RQRequestScreenSeam::shared();
+        seam.hideLoading = [] {};
+        seam.makeDriverView = [](const platform::Rect&) { return std::shared_ptr<rider::RQRequestScreenDriverCard>(); };
+        seam.makeTripActionsView = [](const platform::Rect&) { return std::shared_ptr<rider::RQRequestScreenTripActions>(); };
+        seam.makeFareSplitMapDrawerView
+            = [](const platform::Rect&) { return std::shared_ptr<rider::RQRequestScreenFareSplitDrawer>(); };
+        seam.makeConfirmViewController = [] { return std::shared_ptr<rider::RQRequestScreenConfirmContent>(); };
+        seam.makeMessageMapViewButton = [](const platform::Rect&) { return std::shared_ptr<rider::RQRequestScreenMessageButton>(); };
+        seam.makeProductViewConfigurer
+            = [](const std::shared_ptr<platform::ViewController>&) { return std::shared_ptr<rider::RQRequestScreenProductPanel>(); };
+        seam.makeTripStatusView = [] { return std::shared_ptr<rider::RQRequestScreenTripStatus>(); };
+        seam.makeShareController = [](const std::shared_ptr<platform::ViewController>&) { return std::shared_ptr<platform::Object>(); };
+        seam.startPersonStatusSoundEffects = [] {};
+        seam.stopPersonStatusSoundEffects = [] {};
+    }
+};
+
+} // namespace tavo::test

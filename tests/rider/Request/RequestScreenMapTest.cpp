@@ -1,0 +1,237 @@
+// The request screen's map driven through the screen: the map's gestures, what the camera follows
+// in each rider status when the map is centred, the centre button, the pin placed in the padded
+// area, and the nearby vehicles and ETAs of the selected product.
+
+#include "RequestScreenMapFixture.h"
+
+#include "rider/Map/RQMapTrackingOptions.h"
+#include "rider/Models/RQLocation.h"
+#include "rider/Models/RQTripRider.h"
+#include "rider/Request/RQRequestMapLayout.h"
+
+#include <functional>
+
+namespace tavo::test {
+namespace {
+
+using platform::Coordinate2D;
+
+class RequestScreenMapTest : public RequestScreenMapFixture {
+public:
+    void setTracking()
+    {
+        auto options = std::make_shared<rider::RQMapTrackingOptions>();
+        options->setMode(rider::kRQMapTrackingModeAnnotation);
+        controller->setTrackingOptions(options);
+    }
+};
+
+TEST_F(RequestScreenMapTest, GesturesShowTheMapFullScreenWhileLooking)
+{
+    struct Case {
+        std::string name;
+        std::function<void(RequestScreenMapTest&)> gesture;
+        bool fullScreen;
+        bool trackingCleared;
+        // Full screen after the double tap's 0.8 seconds.
+        bool fullScreenLater;
+    };
+    const Case cases[] = {
+        { "tap", [](auto& t) { t.screen->didTapMapView(t.map()); }, false, false, false },
+        { "long press held", [](auto& t) { t.screen->didBeginLongPressMapView(t.map()); }, true, true, true },
+        { "long press released",
+            [](auto& t) {
+                t.screen->didBeginLongPressMapView(t.map());
+                t.screen->didEndLongPressMapView(t.map());
+            },
+            false, true, false },
+        { "double tap", [](auto& t) { t.screen->didDoubleTapMapView(t.map()); }, true, true, false },
+        // Confirming keeps the screen as it is; the camera still stops following.
+        { "long press while confirming",
+            [](auto& t) {
+                t.screen->setConfirmingRequestForTesting(true);
+                t.screen->didBeginLongPressMapView(t.map());
+            },
+            false, true, false },
+        { "double tap while confirming",
+            [](auto& t) {
+                t.screen->setConfirmingRequestForTesting(true);
+                t.screen->didDoubleTapMapView(t.map());
+            },
+            false, true, false },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        load();
+        setTracking();
+        c.gesture(*this);
+        EXPECT_EQ(screen->isFullScreen(), c.fullScreen);
+        EXPECT_EQ(controller->trackingOptions() == nullptr, c.trackingCleared);
+        clock().advance(799ms);
+        runPending();
+        EXPECT_EQ(screen->isFullScreen(), c.fullScreen);
+        clock().advance(1ms);
+        runPending();
+        EXPECT_EQ(screen->isFullScreen(), c.fullScreenLater);
+    }
+}
+
+TEST_F(RequestScreenMapTest, GesturesLeaveTheScreenAsItIsWhenTheRiderIsNotLooking)
+{
+    pingRecorded("dispatching.json");
+    load();
+    setTracking();
+    screen->didBeginLongPressMapView(map());
+    EXPECT_FALSE(screen->isFullScreen());
+    // The camera stops following whatever it followed.
+    EXPECT_FALSE(controller->trackingOptions());
+    screen->didDoubleTapMapView(map());
+    EXPECT_FALSE(screen->isFullScreen());
+}
+
+TEST_F(RequestScreenMapTest, CentringFollowsWhatMattersInEachStatus)
+{
+    struct Case {
+        std::string answer;
+        unsigned mode;
+        std::optional<rider::RQMapZoomLevel> zoomLevel;
+        // The camera's fixed centre is the trip's pickup.
+        bool centredOnTripPickup;
+    };
+    const Case cases[] = {
+        // Without a destination the pickup is followed at 16, centred where the trip picks up.
+        { "dispatching.json", rider::kRQMapTrackingModeAnnotation, 16, true },
+        // Centred on where the rider waits, reaching out to the driver.
+        { "waiting-accepted.json", rider::kRQMapTrackingModeCenterAndAnnotation, std::nullopt, true },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.answer);
+        // Without a destination: no dropoff pin to fit beside the pickup.
+        auto answer = recorded(c.answer);
+        answer["trip"].erase("destination");
+        ping(answer);
+        load();
+        map().setUserTrackingEnabled(false);
+        screen->didClickCenterButton(map());
+        const auto& options = controller->trackingOptions();
+        ASSERT_TRUE(options);
+        EXPECT_EQ(options->mode(), c.mode);
+        if (c.zoomLevel) {
+            EXPECT_EQ(options->zoomLevel(), *c.zoomLevel);
+        }
+        const auto tripPickup = rider::RQTripRider::sharedInstance()->pickupLocation();
+        ASSERT_TRUE(tripPickup);
+        EXPECT_EQ(options->centerCoordinate() == tripPickup->locationCoordinate2D(), c.centredOnTripPickup);
+        EXPECT_EQ(screen->pickupPinPositionedBy(), rider::RQRequestViewController::kPinPlacedByScreen);
+        // In every status the map follows the device again.
+        EXPECT_TRUE(map().isUserTrackingEnabled());
+    }
+}
+
+TEST_F(RequestScreenMapTest, CentringOnTheDeviceZoomsInOnlyFromFarOut)
+{
+    struct Case {
+        std::string name;
+        double longitudeSpan;
+        std::vector<rider::RQMapZoomLevel> zoomLevels;
+    };
+    const Case cases[] = {
+        // About zoom 14: the zoom stays.
+        { "a street map", 0.02, {} },
+        // About zoom 9: zoomed in to 15.
+        { "a country map", 1.5, { 15 } },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        load();
+        controller->setRegion({ { 52.6, 13.5 }, { c.longitudeSpan, c.longitudeSpan } });
+        controller->zoomLevels.clear();
+        screen->didClickCenterButton(map());
+        EXPECT_EQ(controller->centerCoordinate(), kDevice);
+        EXPECT_EQ(controller->zoomLevels, c.zoomLevels);
+        EXPECT_TRUE(map().isUserTrackingEnabled());
+    }
+}
+
+TEST_F(RequestScreenMapTest, CentreButtonDoesNothingWhileTheMapMoves)
+{
+    load();
+    const Coordinate2D away { 52.6, 13.5 };
+    screen->mapRegionDidBeginChange(map());
+    controller->setCenterCoordinate(away);
+    screen->didClickCenterButton(map());
+    EXPECT_EQ(controller->centerCoordinate(), away);
+}
+
+TEST_F(RequestScreenMapTest, CentreButtonAwayFromTheDeviceLetsThePickupFieldWaitForThePin)
+{
+    load();
+    dragMapTo({ 52.6, 13.5 });
+    ASSERT_TRUE(screen->addressOverlayView()->pickupLocation());
+    screen->didClickCenterButton(map());
+    EXPECT_FALSE(screen->addressOverlayView()->pickupLocation());
+    EXPECT_EQ(controller->centerCoordinate(), kDevice);
+}
+
+TEST_F(RequestScreenMapTest, PinStandsInTheMiddleOfThePaddedMap)
+{
+    load();
+    // The bands over the map, from the screen's views: title bar and address overlay on top, the
+    // picker's resting panel at the bottom.
+    const auto& picker = *screen->vehicleSelectionView();
+    const double containerHeight = screen->topContainerView()->bounds().height();
+    const double top = rider::RQTitleBar::height() + 80 + screen->addressOverlayView()->contentHeight();
+    const double bottom = (containerHeight - picker.frame().y()) - (picker.frame().height() - picker.panelHeight()) + 80;
+    const double offset = std::floor((top - bottom) / 2) + 15;
+
+    const auto mapView = controller->mapView();
+    EXPECT_EQ(mapView->frame().y(), offset - 80);
+    EXPECT_EQ(screen->pickupPinView()->frame(), rider::RQRequestPickupPinFrame(screen->topContainerView()->bounds().size, offset));
+    // The map is told the bands as seen from its own top edge.
+    EXPECT_EQ(controller->mapPadding(), (platform::EdgeInsets { top - offset, 0, bottom + offset, 0 }));
+}
+
+TEST_F(RequestScreenMapTest, NearbyVehiclesOfTheSelectedProductReachTheCalloutAndTheMap)
+{
+    load();
+    const auto& callout = *screen->pickupCalloutView();
+    EXPECT_FALSE(callout.isHidden());
+    EXPECT_TRUE(callout.isEtaSet());
+    EXPECT_EQ(callout.etaString(), "3 MINUTES");
+    EXPECT_EQ(map().vehicleAnnotations().size(),
+        recorded("looking.json")["nearbyVehicles"]["8"]["vehiclePaths"].size());
+
+    // A product without nearby information: no ETA, and its vehicles leave the map.
+    auto answer = recorded("looking.json");
+    answer["nearbyVehicles"].erase("8");
+    ping(answer);
+    EXPECT_FALSE(callout.isEtaSet());
+    controller->finishFades();
+    EXPECT_TRUE(map().vehicleAnnotations().empty());
+    EXPECT_FALSE(callout.isHidden());
+
+    // No nearby information at all hides the callout.
+    answer.erase("nearbyVehicles");
+    ping(answer);
+    EXPECT_TRUE(callout.isHidden());
+}
+
+TEST_F(RequestScreenMapTest, MapZoomsToTheVehiclesOncePerProductAndThenFollowsTheRider)
+{
+    load();
+    EXPECT_FALSE(map().isUserTrackingEnabled());
+    // The first nearby update after load zooms and turns following on.
+    pingRecorded("looking.json");
+    EXPECT_TRUE(map().isUserTrackingEnabled());
+    const auto zoomed = controller->region();
+    map().setUserTrackingEnabled(false);
+    controller->setRegion({ { 52.6, 13.5 }, { 1, 1 } });
+    // The same product again: the map stays where the rider put it.
+    pingRecorded("looking.json");
+    EXPECT_EQ(controller->region().center, (Coordinate2D { 52.6, 13.5 }));
+    EXPECT_FALSE(map().isUserTrackingEnabled());
+    EXPECT_EQ(zoomed.center, screen->pickupLocation()->locationCoordinate2D());
+}
+
+} // namespace
+} // namespace tavo::test

@@ -1,0 +1,262 @@
+// The request screen's pickup: what each change reports to the root container and why, the first
+// map stop without any place, the search area that follows the pickup beyond 1600 metres, and the
+// pickup last handed to a geocoder, which decides when the map follows the device.
+
+#include "RequestScreenMapFixture.h"
+
+#include "rider/Location/RQGoogleGeocodeService.h"
+#include "rider/Location/RQLocationSearch.h"
+#include "rider/Models/RQAddress.h"
+#include "rider/Models/Request/RQTripRequestInfo.h"
+#include "support/LocalHttpServer.h"
+
+#include <cmath>
+#include <functional>
+
+namespace tavo::test {
+namespace {
+
+using platform::Coordinate2D;
+
+class RequestScreenPickupTest : public RequestScreenMapFixture { };
+
+// The point `metres` north of `from`, found on the same distance the screen measures.
+Coordinate2D north(Coordinate2D from, double metres)
+{
+    double low = 0;
+    double high = 1;
+    for (int i = 0; i < 80; ++i) {
+        const double middle = (low + high) / 2;
+        const double distance = platform::Location(from).distanceFrom(platform::Location({ from.latitude + middle, from.longitude }));
+        (distance < metres ? low : high) = middle;
+    }
+    return { from.latitude + (low + high) / 2, from.longitude };
+}
+
+TEST_F(RequestScreenPickupTest, EveryPickupChangeReportsItsReason)
+{
+    const Coordinate2D elsewhere { 52.5301, 13.3902 };
+    struct Case {
+        std::string name;
+        std::function<void(RequestScreenPickupTest&)> change;
+        // None: nothing is reported.
+        std::optional<std::string> reason;
+        std::optional<std::string> locationType;
+        Coordinate2D at;
+    };
+    const Case cases[] = {
+        { "the rider drags the map", [&](auto& t) { t.dragMapTo(elsewhere); }, "movePin", "manual", elsewhere },
+        { "a place chosen elsewhere",
+            [&](auto& t) { t.screen->setPickupLocationAndUpdateMapWithLocation(rider::RQLocation::create(elsewhere, "external")); },
+            "locationChange", "external", elsewhere },
+        { "a message's place",
+            [&](auto& t) {
+                t.screen->setPickupLocationNickname("Office", elsewhere.latitude, elsewhere.longitude, std::nullopt, 0, 0, 0,
+                    "mobileMessagingLocationChange");
+            },
+            "mobileMessagingLocationChange", "manual", elsewhere },
+        // Only region changes move the pickup.
+        { "a pinch", [&](auto& t) { t.pinchMapTo(elsewhere); }, std::nullopt, std::nullopt, {} },
+        // The screen centring the map on the pickup ends where the pickup already is.
+        { "a stop on the pickup itself", [&](auto& t) { t.dragMapTo(t.screen->pickupLocation()->locationCoordinate2D()); },
+            std::nullopt, std::nullopt, {} },
+        { "a message without a place",
+            [&](auto& t) { t.screen->setPickupLocationNickname("Office", 0, elsewhere.longitude, std::nullopt, 0, 0, 0, "x"); },
+            std::nullopt, std::nullopt, {} },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        load();
+        delegate->reports.clear();
+        c.change(*this);
+        if (!c.reason) {
+            EXPECT_TRUE(delegate->reports.empty());
+            continue;
+        }
+        ASSERT_EQ(delegate->reports.size(), 1u);
+        const auto& report = delegate->reports.front();
+        EXPECT_EQ(report.reason, c.reason);
+        EXPECT_EQ(report.vehicleViewId, "8");
+        ASSERT_TRUE(report.location);
+        EXPECT_EQ(report.location, screen->pickupLocation());
+        EXPECT_EQ(report.location->type(), c.locationType);
+        EXPECT_DOUBLE_EQ(report.location->locationCoordinate2D().latitude, c.at.latitude);
+        EXPECT_DOUBLE_EQ(report.location->locationCoordinate2D().longitude, c.at.longitude);
+    }
+}
+
+TEST_F(RequestScreenPickupTest, LoadReportsThePickupAtTheDeviceToOpenTheApp)
+{
+    load();
+    ASSERT_FALSE(delegate->reports.empty());
+    EXPECT_EQ(delegate->reports.front().reason, "openApp");
+    EXPECT_EQ(delegate->reports.front().location->type(), "manual");
+    EXPECT_DOUBLE_EQ(delegate->reports.front().location->locationCoordinate2D().latitude, kDevice.latitude);
+    EXPECT_EQ(screen->pickupPinPositionedBy(), rider::RQRequestViewController::kPinPlacedByScreen);
+}
+
+TEST_F(RequestScreenPickupTest, DraggedPinIsTheRidersAndMovesTheScreenFullScreenUntilItStops)
+{
+    load();
+    screen->mapRegionDidBeginChange(map());
+    EXPECT_TRUE(screen->isFullScreen());
+    // The pickup fields wait for the pin.
+    EXPECT_FALSE(screen->addressOverlayView()->pickupLocation());
+    controller->setCenterCoordinate({ 52.5301, 13.3902 });
+    screen->mapRegionDidEndChange(map());
+    EXPECT_FALSE(screen->isFullScreen());
+    EXPECT_EQ(screen->pickupPinPositionedBy(), rider::RQRequestViewController::kPinMovedByRider);
+    EXPECT_EQ(screen->addressOverlayView()->pickupLocation(), screen->pickupLocation());
+}
+
+TEST_F(RequestScreenPickupTest, DragWhileConfirmingKeepsTheScreenAndTheCalloutsEta)
+{
+    load();
+    pingRecorded("looking.json");
+    ASSERT_TRUE(screen->pickupCalloutView()->isEtaSet());
+    screen->setConfirmingRequestForTesting(true);
+    screen->mapRegionDidBeginChange(map());
+    EXPECT_FALSE(screen->isFullScreen());
+    controller->setCenterCoordinate({ 52.5301, 13.3902 });
+    screen->mapRegionDidEndChange(map());
+    EXPECT_TRUE(screen->pickupCalloutView()->isEtaSet());
+    EXPECT_FALSE(screen->isFullScreen());
+}
+
+TEST_F(RequestScreenPickupTest, FirstMapStopWithoutAnyPlaceReportsNothing)
+{
+    rider::RQUserLocation::sharedInstance()->setFakeLocation(std::nullopt);
+    load();
+    ASSERT_FALSE(screen->pickupLocation());
+    EXPECT_TRUE(delegate->reports.empty());
+
+    dragMapTo({ 52.5301, 13.3902 });
+    EXPECT_FALSE(screen->pickupLocation());
+    EXPECT_FALSE(screen->tripRequestInfo()->locationSearch());
+    EXPECT_TRUE(delegate->reports.empty());
+
+    // Every later stop sets the pickup at the map centre and reports it.
+    dragMapTo({ 52.5310, 13.3910 });
+    ASSERT_TRUE(screen->pickupLocation());
+    EXPECT_DOUBLE_EQ(screen->pickupLocation()->locationCoordinate2D().latitude, 52.5310);
+    EXPECT_TRUE(screen->tripRequestInfo()->locationSearch());
+    ASSERT_EQ(delegate->reports.size(), 1u);
+    EXPECT_EQ(delegate->reports.front().reason, "movePin");
+}
+
+TEST_F(RequestScreenPickupTest, SearchAreaFollowsThePickupOnlyBeyond1600Metres)
+{
+    struct Case {
+        double metres;
+        bool replaced;
+    };
+    const Case cases[] = { { 1000, false }, { 1599.99, false }, { 1600.01, true }, { 1601, true }, { 5000, true } };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.metres);
+        load();
+        const auto area = std::dynamic_pointer_cast<rider::RQLocationSearch>(screen->tripRequestInfo()->locationSearch());
+        ASSERT_TRUE(area);
+        EXPECT_EQ(area->coordinate(), kDevice);
+        const auto to = north(kDevice, c.metres);
+        dragMapTo(to);
+        const auto now = std::dynamic_pointer_cast<rider::RQLocationSearch>(screen->tripRequestInfo()->locationSearch());
+        ASSERT_TRUE(now);
+        EXPECT_EQ(now != area, c.replaced);
+        EXPECT_EQ(now->coordinate(), c.replaced ? to : kDevice);
+    }
+}
+
+TEST_F(RequestScreenPickupTest, LastGeocodedPickupDecidesWhenTheMapFollowsTheDevice)
+{
+    struct Case {
+        std::string name;
+        double metresFromPickup;
+        bool following;
+        bool mapMoves;
+    };
+    const Case cases[] = {
+        { "a step within the pickup's 10 metres", 9.5, true, false },
+        { "10 metres away", 10.5, true, true },
+        { "far away", 300, true, true },
+        { "far away while the rider moved the map himself", 300, false, false },
+    };
+    const Coordinate2D pin { 52.5301, 13.3902 };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        load();
+        dragMapTo(pin);
+        // A copy of the pickup handed to geocoding, not the pickup itself.
+        const auto& last = screen->lastGeocodedLocation();
+        ASSERT_TRUE(last);
+        EXPECT_NE(last, screen->pickupLocation());
+        EXPECT_TRUE(last->isEqual(*screen->pickupLocation()));
+
+        map().setUserTrackingEnabled(c.following);
+        const auto device = north(pin, c.metresFromPickup);
+        rider::RQUserLocation::sharedInstance()->setFakeLocation(platform::Location(device));
+        runPending();
+        const auto center = controller->centerCoordinate();
+        EXPECT_EQ(center == device, c.mapMoves);
+        EXPECT_EQ(center == pin, !c.mapMoves);
+    }
+}
+
+// One result of the web geocoder at the device, with its types and its country.
+platform::Json geocodeResult(const std::string& formatted, std::vector<std::string> types, const std::string& country,
+    const std::optional<std::string>& streetNumber = std::nullopt)
+{
+    platform::Json components = platform::Json::array();
+    if (streetNumber)
+        components.push_back({ { "long_name", *streetNumber }, { "short_name", *streetNumber }, { "types", { "street_number" } } });
+    components.push_back({ { "long_name", "Main St" }, { "short_name", "Main St" }, { "types", { "route" } } });
+    components.push_back({ { "long_name", country }, { "short_name", country }, { "types", { "country" } } });
+    return { { "formatted_address", formatted }, { "types", types }, { "address_components", components },
+        { "geometry", { { "location", { { "lat", kDevice.latitude }, { "lng", kDevice.longitude } } } } } };
+}
+
+TEST_F(RequestScreenPickupTest, WebGeocoderGivesAPinOnlyAStreetAddressOrAKoreanPlace)
+{
+    LocalHttpServer server;
+    rider::RQGoogleGeocodeService::setServiceScheme("http");
+    rider::RQGoogleGeocodeService::setServiceHost("127.0.0.1:" + std::to_string(server.port()));
+    auto answer = recorded("looking.json");
+    answer["appConfig"]["geocoder"] = "google";
+    ping(answer);
+    struct Case {
+        std::string name;
+        platform::Json results;
+        std::optional<std::string> shortAddress;
+    };
+    const Case cases[] = {
+        { "a street address after an area",
+            { geocodeResult("Mitte, Berlin, DE", { "neighborhood", "political" }, "DE"),
+                geocodeResult("12 Main St, Berlin, DE", { "street_address" }, "DE", "12") },
+            "12 Main St" },
+        { "no street address", { geocodeResult("Mitte, Berlin, DE", { "neighborhood", "political" }, "DE") }, std::nullopt },
+        { "a Korean place without a street address",
+            { geocodeResult("Jongno, Seoul, KR", { "neighborhood", "political" }, "KR") }, "Jongno, Seoul" },
+    };
+    std::size_t asked = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        server.script("GET", "/maps/api/geocode/json",
+            LocalHttpServer::Answer::json(200, platform::Json { { "status", "OK" }, { "results", c.results } }.dump()));
+        auto screen = rider::RQRequestViewController::create();
+        auto pin = rider::RQLocation::create(kDevice, "manual");
+        screen->setPickupLocation(pin);
+        EXPECT_EQ(screen->pickupLocation(), pin);
+        ASSERT_TRUE(screen->lastGeocodedLocation());
+        EXPECT_NE(screen->lastGeocodedLocation(), pin);
+        ASSERT_TRUE(server.waitForRequestCount("/maps/api/geocode/json", ++asked));
+        // The answer reaches the main queue soon after the request; a result that does not fit
+        // leaves the pin as it was.
+        const bool addressed = runUntil([&] { return pin->address() != nullptr; }, c.shortAddress ? 10s : 300ms);
+        EXPECT_EQ(addressed, c.shortAddress.has_value());
+        EXPECT_EQ(pin->address() ? pin->address()->shortFormatted() : std::nullopt, c.shortAddress);
+        EXPECT_EQ(screen->pickupLocation(), pin);
+    }
+    rider::RQGoogleGeocodeService::setServiceScheme("https");
+}
+
+} // namespace
+} // namespace tavo::test
