@@ -26,7 +26,7 @@ public:
     // How often a wait looks for its view, in clock time.
     static constexpr platform::Duration kWaitTick = std::chrono::milliseconds(50);
     // The real time a wait gives answers under way at each tick before the clock moves on.
-    static constexpr platform::Duration kNetworkSlice = std::chrono::milliseconds(20);
+    static constexpr platform::Duration kNetworkSlice = std::chrono::milliseconds(100);
     // A drag's moves, and the clock time between them.
     static constexpr int kDragMoves = 10;
     static constexpr platform::Duration kDragMoveInterval = std::chrono::milliseconds(16);

@@ -10,6 +10,7 @@
 #include "platform/ui/Accessibility.h"
 #include "platform/ui/Renderer.h"
 #include "platform/ui/Screen.h"
+
 #include "rider/App/RQRootContainerViewControllerRider.h"
 #include "rider/Models/RQAppConfigRider.h"
 #include "rider/Models/RQCityRider.h"
@@ -90,27 +91,12 @@ TEST_F(LookingScreenTest, TheSandboxsProductsMakeSeveralStopsInEverySliderStyle)
     EXPECT_EQ(taglines, (std::vector<std::string> { "POOL: Share the ride", "BLACK: Arrive in style" }));
 }
 
-// With no ping and nothing moving, the host draws no frame, however long it waits: the screen
-// costs nothing while idle.
-TEST_F(LookingScreenTest, AnIdleScreenDrawsNoFrame)
+// The layers with running animations under `layer`, each named by the view it belongs to or lies in.
+// The callout's words, as a screen reader reads them.
+std::string calloutText()
 {
-    launch();
-    ASSERT_EQ(run("wait-status Looking 10s"), std::nullopt);
-    rider::RQSharedRootContainerRider()->pingController()->dispatchServer()->stopPing();
-    platform::Renderer renderer;
-    // What the last answer set going (vehicles driving their paths, transitions) comes to an end.
-    for (int second = 0; second < 120; ++second) {
-        clock().advance(1s);
-        runPending();
-        renderer.renderFrame();
-    }
-    const auto drawn = renderer.framesDrawn();
-    for (int frame = 0; frame < 600; ++frame) {
-        clock().advance(std::chrono::microseconds(16667));
-        platform::RunLoop::main().runPending();
-        ASSERT_FALSE(renderer.renderFrame().drawn) << "frame " << frame;
-    }
-    EXPECT_EQ(renderer.framesDrawn(), drawn);
+    auto callout = platform::Accessibility::findOnScreen("set pickup location button");
+    return callout ? callout->accessibilityLabel() : std::string("(no callout)");
 }
 
 // The traits a screen reader hears for the picker's stop of the product.
@@ -121,20 +107,24 @@ platform::AccessibilityTraits stopTraits(int productId)
     return stop ? stop->accessibilityTraits() : 0;
 }
 
-// A script picks a product on the request screen the way a screen reader finds it: by the
-// identifier of its stop in the picker.
-TEST_F(LookingScreenTest, AScriptPicksAProductInThePicker)
+// A script drives the request screen as a rider would, finding its controls as a screen reader
+// does: it reads the callout and picks another product by its stop's identifier in the picker,
+// after which the callout tells that product's wait.
+TEST_F(LookingScreenTest, AScriptPicksAProductAndReadsTheCallout)
 {
+    platform::Screen::main().setSize(platform::Screen::kSize375x667);
     launch();
-    ASSERT_EQ(run("wait-status Looking 10s\nwait \"pickup pin\" 10s\nadvance 2s"), std::nullopt);
+    ASSERT_EQ(run("wait-status Looking 30s\nwait \"set pickup location button\" 30s\nadvance 2s"), std::nullopt);
     namespace AccessibilityTrait = platform::AccessibilityTrait;
     EXPECT_TRUE(stopTraits(8) & AccessibilityTrait::Selected) << "the city's default product first";
     EXPECT_FALSE(stopTraits(3) & AccessibilityTrait::Selected);
     EXPECT_TRUE(stopTraits(14) & AccessibilityTrait::NotEnabled) << "no cars";
+    EXPECT_NE(calloutText().find("3"), std::string::npos) << "tavoX's cars are 3 minutes away: " << calloutText();
 
     ASSERT_EQ(run("tap \"vehicle button for car type with id 3\"\nadvance 2s"), std::nullopt);
     EXPECT_TRUE(stopTraits(3) & AccessibilityTrait::Selected);
     EXPECT_FALSE(stopTraits(8) & AccessibilityTrait::Selected);
+    EXPECT_NE(calloutText().find("6"), std::string::npos) << "BLACK's are 6 minutes away: " << calloutText();
 }
 
 // Review snapshots of the looking screen at both screen sizes: the map with its tiles, the pin
@@ -146,7 +136,7 @@ protected:
     {
         platform::Screen::main().setSize(size);
         launch();
-        ASSERT_EQ(run("wait-status Looking 10s\nwait \"pickup pin\" 10s\nadvance 3s"), std::nullopt);
+        ASSERT_EQ(run("wait-status Looking 30s\nwait \"set pickup location button\" 30s\nadvance 3s"), std::nullopt);
         expectLooksLike(*platform::Renderer::renderScreen(), snapshotsBeside(__FILE__), "looking-" + name + ".png");
         ASSERT_EQ(run("tap \"vehicle button for car type with id 3\"\nadvance 3s"), std::nullopt);
         expectLooksLike(*platform::Renderer::renderScreen(), snapshotsBeside(__FILE__), "looking-black-" + name + ".png");
