@@ -1,5 +1,6 @@
 #include "sandbox/DispatchService.h"
 #include "sandbox/PlaceService.h"
+#include "sandbox/VehiclePictures.h"
 
 #include "platform/foundation/Digest.h"
 #include "sandbox/PingContent.h"
@@ -116,6 +117,8 @@ struct SandboxWorld {
     std::string baseUrl { "http://127.0.0.1" };
     int autoAdvancePings { 0 };
     std::int64_t pingIntervalMs { kDefaultPingIntervalMs };
+    int sliderStyle { 0 };
+    bool streetsEverywhere { false };
     int ridesStarted { 0 };
     int profilesAdded { 0 };
 
@@ -221,11 +224,11 @@ struct SandboxWorld {
 
     Json pingFor(Rider& rider, const Json& message, std::int64_t nowMs) const
     {
-        Json answer = pingAnswer(rider, ContentContext { products, baseUrl, nowMs, pingIntervalMs });
+        Json answer = pingAnswer(rider, ContentContext { products, baseUrl, nowMs, pingIntervalMs, sliderStyle });
         auto latitude = message.find("latitude");
         auto longitude = message.find("longitude");
         if (latitude != message.end() && longitude != message.end() && latitude->is_number() && longitude->is_number()) {
-            if (auto found = PlaceService {}.reverseGeocode(latitude->get<double>(), longitude->get<double>()))
+            if (auto found = PlaceService { streetsEverywhere }.reverseGeocode(latitude->get<double>(), longitude->get<double>()))
                 answer["client"]["reverseGeocode"] = *found;
         }
         if (auto localization = localizationFor(message))
@@ -771,6 +774,8 @@ Resource DispatchService::resource(const std::string& path) const
         if (table != m_world->stringTables.end())
             return { 200, "application/json", table->second };
     }
+    if (auto picture = vehiclePicture(path))
+        return { 200, "image/png", std::move(*picture) };
     if (path.starts_with("/images/") && path.ends_with(".png"))
         return { 200, "image/png", std::string(std::begin(kPicturePng), std::end(kPicturePng)) };
     if (path.starts_with("/share/"))
@@ -881,6 +886,21 @@ bool DispatchService::setPingInterval(std::int64_t milliseconds)
     return true;
 }
 
+bool DispatchService::setSliderStyle(int style)
+{
+    if (style < 0 || style > 3)
+        return false;
+    std::lock_guard lock(m_mutex);
+    m_world->sliderStyle = style;
+    return true;
+}
+
+void DispatchService::setStreetsEverywhere(bool streetsEverywhere)
+{
+    std::lock_guard lock(m_mutex);
+    m_world->streetsEverywhere = streetsEverywhere;
+}
+
 void DispatchService::setStringTable(const std::string& languageCode, std::string json)
 {
     std::lock_guard lock(m_mutex);
@@ -891,8 +911,10 @@ void DispatchService::reset()
 {
     std::lock_guard lock(m_mutex);
     std::string baseUrl = m_world->baseUrl;
+    const bool streetsEverywhere = m_world->streetsEverywhere;
     m_world = std::make_unique<SandboxWorld>();
     m_world->baseUrl = std::move(baseUrl);
+    m_world->streetsEverywhere = streetsEverywhere;
 }
 
 } // namespace tavo::sandbox

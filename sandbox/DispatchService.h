@@ -75,10 +75,16 @@ public:
     // The "pingUpdateIntervalMs" of the configuration every answer carries; false (and no change)
     // unless positive.
     bool setPingInterval(std::int64_t milliseconds);
+    // How the configuration tells the product slider to stack the products (sliderStyleName,
+    // PingContent.h); false (and no change) outside 0 to 3.
+    bool setSliderStyle(int style);
+    // Whether a ping where no place is near still gets a street address (PlaceService). Kept by
+    // reset().
+    void setStreetsEverywhere(bool);
     // The string table served for a language code; its MD5 is what pings are compared with.
     void setStringTable(const std::string& languageCode, std::string json);
 
-    // Forgets every rider and setting.
+    // Forgets every rider and setting but the streets.
     void reset();
 
 private:

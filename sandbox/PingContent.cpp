@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <optional>
+#include <utility>
+#include <vector>
 
 namespace tavo::sandbox {
 
@@ -18,17 +21,21 @@ constexpr int kTripSeconds = 600;
 
 // Everything the client would otherwise decide from the configuration stays fixed: no legs, no
 // on-device routing, the ping geocoder, the classic address overlay.
-Json appConfig(std::int64_t pingIntervalMs)
+// The products' taglines show, so that the looking screen has every part to show.
+Json appConfig(const ContentContext& context)
 {
+    Json rider = Json::object();
+    if (const char* style = sliderStyleName(context.sliderStyle))
+        rider["sliderStyle"] = style;
     return Json {
         { "geocoder", "geocod" },
-        { "pingUpdateIntervalMs", pingIntervalMs },
+        { "pingUpdateIntervalMs", context.pingIntervalMs },
         { "useTripLegs", false },
         { "useNewAddressEntry", false },
-        { "vehicleViewTaglineEnabled", false },
+        { "vehicleViewTaglineEnabled", true },
         { "tripStatusViewEnabled", false },
         { "fareQuoteMessageViewEnabled", false },
-        { "rider", Json::object() },
+        { "rider", rider },
     };
 }
 
@@ -87,6 +94,17 @@ Json image(const ContentContext& context, const std::string& name, int width, in
     return { { "width", width }, { "height", height }, { "url", context.baseUrl + "/images/vehicles/" + name } };
 }
 
+Json fare(const Product& product)
+{
+    Json fare { { "type", product.fareType }, { "base", product.base }, { "perMinute", product.perMinute },
+        { "perDistanceUnit", product.perDistanceUnit }, { "minimum", product.minimum }, { "distanceUnit", "mile" } };
+    if (product.speedThresholdMps > 0)
+        fare["speedThresholdMps"] = product.speedThresholdMps;
+    if (!product.safeRidesFee.empty())
+        fare["safeRidesFee"] = product.safeRidesFee;
+    return fare;
+}
+
 Json vehicleView(const Product& product, const ContentContext& context)
 {
     const std::string slug = productSlug(product);
@@ -107,11 +125,18 @@ Json vehicleView(const Product& product, const ContentContext& context)
         { "allowCredits", true },
         { "permittedPaymentMethods", Json::array() },
         { "isCashOnly", false },
-        { "fare",
-            { { "type", "timeanddistance" }, { "base", product.base }, { "perMinute", product.perMinute },
-                { "perDistanceUnit", product.perDistanceUnit }, { "minimum", product.minimum },
-                { "distanceUnit", "mile" } } },
+        { "fare", fare(product) },
     };
+    if (product.parentId)
+        view["parentId"] = *product.parentId;
+    if (!product.groupId.empty()) {
+        view["groupId"] = product.groupId;
+        view["groupDisplayName"] = product.groupDisplayName;
+    }
+    if (!product.taglineTitle.empty())
+        view["tagline"] = { { "title", product.taglineTitle }, { "detail", product.taglineDetail } };
+    if (!product.fareMessage.empty())
+        view["fareMessage"] = product.fareMessage;
     if (product.surgeMultiplier > 1.0)
         view["surge"] = { { "multiplier", product.surgeMultiplier }, { "fareId", product.surgeFareId },
             { "expirationTime", 120 } };
@@ -121,13 +146,18 @@ Json vehicleView(const Product& product, const ContentContext& context)
 Json city(const ContentContext& context)
 {
     Json views = Json::object();
-    Json order = Json::array();
+    std::vector<const Product*> listed;
     for (const auto& [id, product] : context.products) {
         views[std::to_string(id)] = vehicleView(product, context);
-        order.push_back(id);
+        listed.push_back(&product);
     }
-    // The default product leads, as the service lists it.
-    std::stable_sort(order.begin(), order.end(), [](const Json& a, const Json& b) { return a == 8 && b != 8; });
+    // The default product leads, as the service lists it; the others by their place.
+    std::stable_sort(listed.begin(), listed.end(), [](const Product* a, const Product* b) {
+        return std::make_pair(a->id != 8, a->position) < std::make_pair(b->id != 8, b->position);
+    });
+    Json order = Json::array();
+    for (const Product* product : listed)
+        order.push_back(product->id);
     return {
         { "cityName", "Sandbox" },
         { "countryIso2", "US" },
@@ -336,7 +366,7 @@ Json pingAnswer(const Rider& rider, const ContentContext& context)
 {
     Json answer {
         { "messageType", "OK" },
-        { "appConfig", appConfig(context.pingIntervalMs) },
+        { "appConfig", appConfig(context) },
         { "client", clientObject(rider) },
         { "city", city(context) },
         { "nearbyVehicles", nearbyVehicles(rider, context) },
@@ -349,13 +379,73 @@ Json pingAnswer(const Rider& rider, const ContentContext& context)
     return answer;
 }
 
+const char* sliderStyleName(int style)
+{
+    switch (style) {
+    case 1:
+        return "stacked";
+    case 2:
+        return "stacked_use_parent";
+    case 3:
+        return "stacked_use_group";
+    default:
+        return nullptr;
+    }
+}
+
 std::map<int, Product> defaultProducts()
 {
+    struct Row {
+        int id;
+        const char* name;
+        int capacity;
+        const char* base;
+        const char* perMinute;
+        const char* perDistanceUnit;
+        const char* minimum;
+        const char* groupId; // "": none.
+        const char* groupDisplayName;
+        std::optional<int> parentId;
+        int vehicleCount;
+        int etaMinutes;
+    };
+    // In the city's order: each parent before the products stacked under it.
+    const Row rows[] = {
+        { 8, "tavoX", 4, "$2.00", "$0.30", "$1.50", "$5.00", "everyday", "EVERYDAY", std::nullopt, 3, 3 },
+        { 11, "POOL", 2, "$1.50", "$0.20", "$1.00", "$3.50", "everyday", "EVERYDAY", 8, 2, 5 },
+        { 9, "tavoXL", 6, "$3.00", "$0.45", "$2.25", "$7.50", "everyday", "EVERYDAY", 8, 2, 4 },
+        { 3, "BLACK", 4, "$8.00", "$0.65", "$3.75", "$15.00", "premium", "PREMIUM", std::nullopt, 2, 6 },
+        { 12, "SUV", 6, "$15.00", "$0.90", "$5.00", "$25.00", "premium", "PREMIUM", 3, 2, 8 },
+        { 14, "ASSIST", 4, "$2.00", "$0.30", "$1.50", "$5.00", "", "", std::nullopt, 0, 3 },
+    };
     std::map<int, Product> products;
-    products[8] = Product { 8, "tavoX", 4, "$2.00", "$0.30", "$1.50", "$5.00" };
-    products[3] = Product { 3, "BLACK", 4, "$8.00", "$0.65", "$3.75", "$15.00" };
-    products[3].vehicleCount = 2;
-    products[3].etaMinutes = 6;
+    int position = 0;
+    for (const auto& row : rows) {
+        Product& product = products[row.id];
+        product.id = row.id;
+        product.position = position++;
+        product.name = row.name;
+        product.capacity = row.capacity;
+        product.base = row.base;
+        product.perMinute = row.perMinute;
+        product.perDistanceUnit = row.perDistanceUnit;
+        product.minimum = row.minimum;
+        product.groupId = row.groupId;
+        product.groupDisplayName = row.groupDisplayName;
+        product.parentId = row.parentId;
+        product.vehicleCount = row.vehicleCount;
+        product.etaMinutes = row.etaMinutes;
+    }
+    products[8].safeRidesFee = "$1.00";
+    products[11].taglineTitle = "Share the ride";
+    products[11].taglineDetail = "Up to 2 seats, with others going your way";
+    products[3].fareType = "timeordistance";
+    products[3].speedThresholdMps = 5;
+    products[3].taglineTitle = "Arrive in style";
+    products[3].taglineDetail = "High-end cars with top-rated drivers";
+    products[12].surgeMultiplier = 1.8;
+    products[12].surgeFareId = 1201;
+    products[14].fareMessage = "Assisted rides cost the same as tavoX.";
     return products;
 }
 

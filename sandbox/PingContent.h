@@ -20,13 +20,22 @@ struct ContentContext {
     std::string baseUrl;    // Where the sandbox serves its pictures: "http://127.0.0.1:PORT".
     std::int64_t nowMs { 0 }; // The client's time of the message, milliseconds since 1970.
     std::int64_t pingIntervalMs { kDefaultPingIntervalMs }; // The configuration's "pingUpdateIntervalMs".
+    int sliderStyle { 0 }; // The configuration's product slider style (sliderStyleName).
 };
+
+// How the product slider stacks the products, as the configuration names it: 0 none (one stop
+// per product), 1 "stacked", 2 "stacked_use_parent" (both under the parent product), 3
+// "stacked_use_group" (by group); nullptr for 0 and for any other number.
+const char* sliderStyleName(int style);
 
 // The whole ping answer of `rider` as it stands: "messageType" "OK", "appConfig", "client",
 // "city", "nearbyVehicles", "session" and, while a ride is under way, "trip".
 platform::Json pingAnswer(const Rider&, const ContentContext&);
 
-// The products of a new sandbox: 8 "tavoX" (the default) and 3 "BLACK".
+// The products of a new sandbox, in the city's order: 8 "tavoX" (the default), 11 "POOL" and 9
+// "tavoXL" (both under tavoX, in its group "everyday"), 3 "BLACK", 12 "SUV" (under BLACK, in the
+// group "premium", surging at 1.8 with fare id 1201) and 14 "ASSIST" (no group, no cars). POOL
+// and BLACK have taglines; the rates differ in type, speed threshold, fee and fare message.
 std::map<int, Product> defaultProducts();
 
 // A payment profile of a new rider, in the service's form.

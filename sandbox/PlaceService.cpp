@@ -5,6 +5,7 @@
 #include <cctype>
 #include <cmath>
 #include <cstdlib>
+#include <iterator>
 #include <string_view>
 #include <vector>
 
@@ -177,7 +178,45 @@ std::optional<std::pair<double, double>> latLng(const std::string& text)
     return std::make_pair(lat, lng);
 }
 
-PlaceAnswer geocode(const std::map<std::string, std::string>& parameters)
+// A house of the sandbox's own town: its street by the row of the point, its number by the column.
+struct StreetAddress {
+    std::string street;
+    int number;
+    std::string shortAddress() const { return std::to_string(number) + " " + street; }
+    std::string longAddress() const { return shortAddress() + ", Sandbox"; }
+    std::string identifier;
+};
+
+StreetAddress streetAddressAt(double latitude, double longitude)
+{
+    static constexpr const char* kStreets[] = { "Linden Street", "Harbor Street", "Mill Road", "Orchard Lane",
+        "Station Street", "Garden Row", "Bridge Street", "Chapel Lane", "Willow Road", "Quarry Street",
+        "Meadow Lane", "Foundry Road" };
+    constexpr long kStreetCount = static_cast<long>(std::size(kStreets));
+    const long row = static_cast<long>(std::floor(latitude * 1000));
+    const long column = static_cast<long>(std::floor(longitude * 10000));
+    StreetAddress address;
+    address.street = kStreets[((row % kStreetCount) + kStreetCount) % kStreetCount];
+    address.number = 1 + 2 * static_cast<int>(((column % 500) + 500) % 500);
+    address.identifier = "street-" + std::to_string(row) + "-" + std::to_string(column);
+    return address;
+}
+
+Json streetGeocodeResultJson(double latitude, double longitude)
+{
+    const auto address = streetAddressAt(latitude, longitude);
+    const std::string number = std::to_string(address.number);
+    Json components = Json::array({
+        { { "long_name", number }, { "short_name", number }, { "types", { "street_number" } } },
+        { { "long_name", address.street }, { "short_name", address.street }, { "types", { "route" } } },
+        { { "long_name", "Sandbox" }, { "short_name", "Sandbox" }, { "types", { "locality" } } },
+    });
+    return { { "formatted_address", address.longAddress() },
+        { "geometry", { { "location", { { "lat", latitude }, { "lng", longitude } } } } },
+        { "address_components", components }, { "types", { "street_address" } } };
+}
+
+PlaceAnswer geocode(const std::map<std::string, std::string>& parameters, bool streetsEverywhere)
 {
     Json results = Json::array();
     if (auto address = parameter(parameters, "address")) {
@@ -190,6 +229,8 @@ PlaceAnswer geocode(const std::map<std::string, std::string>& parameters)
             if (metresBetween(point->first, point->second, entry.latitude, entry.longitude) <= kReverseRadiusMetres)
                 results.push_back(geocodeResultJson(entry));
         }
+        if (results.empty() && streetsEverywhere)
+            results.push_back(streetGeocodeResultJson(point->first, point->second));
     } else {
         return { 200, { { "results", Json::array() }, { "status", "INVALID_REQUEST" } } };
     }
@@ -221,7 +262,7 @@ PlaceAnswer PlaceService::answer(const std::string& path, const std::map<std::st
     const std::optional<std::string>& headerToken) const
 {
     if (path == "/maps/api/geocode/json")
-        return geocode(parameters);
+        return geocode(parameters, m_streetsEverywhere);
 
     const bool rt = path.starts_with("/rt/locations/");
     const std::string rest = path.substr(rt ? std::string_view("/rt/locations/").size() : std::string_view("/locations/").size());
@@ -306,9 +347,20 @@ std::optional<Json> PlaceService::reverseGeocode(double latitude, double longitu
             nearestMetres = metres;
         }
     }
-    if (!nearest)
+    // The service writes the address out itself, as "short" and "long", beside the place's own.
+    if (nearest) {
+        Json json = pingPlaceJson(*nearest);
+        json["short"] = nearest->shortAddress;
+        json["long"] = nearest->longAddress;
+        return json;
+    }
+    if (!m_streetsEverywhere)
         return std::nullopt;
-    return pingPlaceJson(*nearest);
+    const auto address = streetAddressAt(latitude, longitude);
+    return Json { { "id", address.identifier }, { "title", address.shortAddress() }, { "subtitle", "Sandbox" },
+        { "latitude", latitude }, { "longitude", longitude }, { "address", address.shortAddress() },
+        { "formattedAddress", address.longAddress() }, { "formatted_address", address.longAddress() },
+        { "short", address.shortAddress() }, { "long", address.longAddress() } };
 }
 
 Json PlaceService::dispatchLocationSearch(const std::optional<std::string>& query, const Json& searchTypes) const

@@ -26,6 +26,15 @@ struct PlaceAnswer {
 
 class PlaceService {
 public:
+    // With `streetsEverywhere`, a point that no place of the directory is near still has an
+    // address: a house on a street of the sandbox's own town, the same for the same spot (streets
+    // run east and west about every 110 m; the numbers rise eastwards, about every 11 m). Without
+    // it, such a point has none.
+    explicit PlaceService(bool streetsEverywhere = false)
+        : m_streetsEverywhere(streetsEverywhere)
+    {
+    }
+
     // Whether `path` is one of the place endpoints.
     static bool handles(const std::string& path);
     // The answer to a GET of `path` with the query's `parameters` and the "x-tavo-token" header's
@@ -35,10 +44,14 @@ public:
     // The entries of the dispatch message "LocationSearch": "recent" (the nicknamed places),
     // "nearby" and "places" (those whose title or address holds the query, ignoring case), each
     // only when `searchTypes` names it, as places in the ping's form.
-    // The "reverseGeocode" a ping answer carries for a ping at that point: the nearest place of
-    // the directory within 300 m, in the ping's form; none farther from every place.
-    std::optional<platform::Json> reverseGeocode(double latitude, double longitude) const;
     platform::Json dispatchLocationSearch(const std::optional<std::string>& query, const platform::Json& searchTypes) const;
+    // The "reverseGeocode" a ping answer carries for a ping at that point: the nearest place of
+    // the directory within 300 m, else the street address when there are streets everywhere, in
+    // the ping's form with the service's own "short" and "long" address texts; none otherwise.
+    std::optional<platform::Json> reverseGeocode(double latitude, double longitude) const;
+
+private:
+    bool m_streetsEverywhere;
 };
 
 } // namespace tavo::sandbox

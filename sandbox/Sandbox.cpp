@@ -525,6 +525,12 @@ void Sandbox::Impl::installControl()
             return answerError(res, "ms must be a positive number of milliseconds");
         answerJson(res, { { "ok", true } });
     });
+    server.Post("/sandbox/slider-style", [this](const httplib::Request& req, httplib::Response& res) {
+        auto style = integerParam(req, "style");
+        if (!style || !service.setSliderStyle(static_cast<int>(*style)))
+            return answerError(res, "style must be 0, 1, 2 or 3");
+        answerJson(res, { { "ok", true } });
+    });
     server.Post("/sandbox/fault", [this](const httplib::Request& req, httplib::Response& res) {
         auto kind = faultKindNamed(param(req, "kind"));
         std::string type = param(req, "type");
@@ -586,6 +592,8 @@ Sandbox::Sandbox(Options options)
 {
     m_impl->options = options;
     m_impl->service.setAutoAdvance(options.autoAdvancePings);
+    m_impl->service.setStreetsEverywhere(options.streetsEverywhere);
+    m_impl->places = PlaceService(options.streetsEverywhere);
 }
 
 Sandbox::~Sandbox()
@@ -730,6 +738,11 @@ void Sandbox::setAutoAdvance(int pings)
 bool Sandbox::setPingInterval(std::chrono::milliseconds interval)
 {
     return m_impl->service.setPingInterval(interval.count());
+}
+
+bool Sandbox::setSliderStyle(int style)
+{
+    return m_impl->service.setSliderStyle(style);
 }
 
 void Sandbox::setStringTable(const std::string& languageCode, std::string json)

@@ -93,6 +93,9 @@ public:
         int port { 0 };          // 0: an ephemeral port.
         int threads { 8 };       // The server's thread pool.
         int autoAdvancePings { 0 };
+        // A ping where no place of the directory is near still names a street address, so that
+        // a pin dropped anywhere has one (the program's own sandbox).
+        bool streetsEverywhere { false };
     };
 
     Sandbox();
@@ -120,6 +123,10 @@ public:
     // How often the configuration tells the client to ping (4000 ms at first); only positive.
     bool setPingInterval(std::chrono::milliseconds);
     void setStringTable(const std::string& languageCode, std::string json);
+    // How the configuration tells the product slider to stack the products: 0 one stop per
+    // product, 1 and 2 under their parent product, 3 by group; false outside 0 to 3. Forgotten
+    // by reset().
+    bool setSliderStyle(int style);
 
     // Faults. `messageType` "*" matches every dispatch message; a GET path ("/strings/en.json")
     // matches that file. Faults of one type apply in the order given.

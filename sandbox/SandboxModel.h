@@ -34,13 +34,26 @@ struct Coordinate {
 // One product of the sandbox's city.
 struct Product {
     int id { 0 };
+    int position { 0 }; // Where the city lists it, before later positions; ties by id.
     std::string name;
     int capacity { 4 };
     std::string base, perMinute, perDistanceUnit, minimum;
+    std::string fareType { "timeanddistance" }; // Or "timeordistance": above a speed, by distance.
+    double speedThresholdMps { 0 };             // 0: none.
+    std::string safeRidesFee;                   // Empty: none.
+    std::string fareMessage;                    // Shown instead of the rates; empty: none.
     double surgeMultiplier { 1.0 }; // 1 is no surge.
     std::int64_t surgeFareId { 0 };
     int vehicleCount { 3 }; // 0: none available.
     int etaMinutes { 3 };
+    // Stacking on the product slider: the product it stacks under, and the group it shares a
+    // stop with (empty: none), with the group's name.
+    std::optional<int> parentId;
+    std::string groupId;
+    std::string groupDisplayName;
+    // The line shown under the picker while the product is chosen (empty title: none).
+    std::string taglineTitle;
+    std::string taglineDetail;
 };
 
 // A ride from its request to its rating; "trip" and "tripPendingRating" are both built from it.

@@ -15,7 +15,7 @@
 
 namespace {
 
-constexpr const char* kUsage = R"(usage: tavo-sandbox [--port N] [--rider TOKEN]... [--auto N]
+constexpr const char* kUsage = R"(usage: tavo-sandbox [--port N] [--rider TOKEN]... [--auto N] [--slider-style N]
 
 The sandbox dispatch service on 127.0.0.1, for the rider client and its tests.
 
@@ -23,6 +23,8 @@ The sandbox dispatch service on 127.0.0.1, for the rider client and its tests.
                  "listening on http://127.0.0.1:PORT"
   --rider TOKEN  start with a rider signed in with this token (may be repeated)
   --auto N       move every ride one step on after each N pings of its rider
+  --slider-style N  how the product slider stacks the products: 0 one stop each (default),
+                 1 and 2 under their parent product, 3 by group
   --help         show this text
 
 Point the client at the printed URL; drive rides and faults with the endpoints under
@@ -48,15 +50,17 @@ std::optional<int> number(const char* text)
 
 int main(int argc, char** argv)
 {
-    tavo::sandbox::Sandbox::Options options;
+    // A pin dropped anywhere has an address, wherever the client stands.
+    tavo::sandbox::Sandbox::Options options { .streetsEverywhere = true };
     std::vector<std::string> riders;
+    int sliderStyle = 0;
     for (int i = 1; i < argc; ++i) {
         std::string_view arg = argv[i];
         if (arg == "--help" || arg == "-h") {
             std::cout << kUsage;
             return 0;
         }
-        if (arg != "--port" && arg != "--rider" && arg != "--auto")
+        if (arg != "--port" && arg != "--rider" && arg != "--auto" && arg != "--slider-style")
             return usageError("unknown option " + std::string(arg));
         if (i + 1 >= argc)
             return usageError(std::string(arg) + " needs a value");
@@ -66,9 +70,13 @@ int main(int argc, char** argv)
             continue;
         }
         auto n = number(value);
-        if (!n)
-            return usageError(std::string(arg) + " needs a number, not " + value);
-        (arg == "--port" ? options.port : options.autoAdvancePings) = *n;
+        if (!n || (arg == "--slider-style" && *n > 3))
+            return usageError(std::string(arg) + " needs a number" + (arg == "--slider-style" ? " from 0 to 3" : "")
+                + ", not " + value);
+        if (arg == "--slider-style")
+            sliderStyle = *n;
+        else
+            (arg == "--port" ? options.port : options.autoAdvancePings) = *n;
     }
 
     // The signals are taken by sigwait below: blocked before any thread starts, so that every
@@ -91,6 +99,7 @@ int main(int argc, char** argv)
     }
     for (const auto& token : riders)
         sandbox.seedRider(token);
+    sandbox.setSliderStyle(sliderStyle);
     std::cout << "listening on " << sandbox.baseUrl() << std::endl;
 
     int signal = 0;

@@ -2,11 +2,15 @@
 
 #include "platform/foundation/RunLoop.h"
 #include "platform/graphics/Image.h"
+#include "platform/map/MapView.h"
+#include "platform/map/TileLoader.h"
+#include "platform/net/ImageLoader.h"
 #include "platform/ui/Accessibility.h"
 #include "platform/ui/Renderer.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/Window.h"
 
+#include <algorithm>
 #include <stdexcept>
 
 namespace tavo::app {
@@ -33,6 +37,23 @@ std::string formatSeconds(Duration d)
     return text;
 }
 
+bool tilesUnderWay(const View& view)
+{
+    if (auto map = dynamic_cast<const map::MapView*>(&view)) {
+        if (auto tiles = std::dynamic_pointer_cast<map::TileLoader>(map->tileSource()); tiles && tiles->loadsInFlight() > 0)
+            return true;
+    }
+    return std::ranges::any_of(view.subviews(), [](const auto& subview) { return tilesUnderWay(*subview); });
+}
+
+// Pictures and map tiles asked for and not yet arrived.
+bool picturesUnderWay()
+{
+    if (ImageLoader::shared()->loadsInFlight() > 0)
+        return true;
+    return std::ranges::any_of(Window::visibleWindows(), [](const auto& window) { return tilesUnderWay(*window); });
+}
+
 template <class... F> struct Overloaded : F... {
     using F::operator()...;
 };
@@ -40,9 +61,44 @@ template <class... F> Overloaded(F...) -> Overloaded<F...>;
 
 } // namespace
 
-HeadlessHost::HeadlessHost()
+HeadlessHost::HeadlessHost(StatusSource statusSource)
     : m_clock(manualClock())
+    , m_statusSource(std::move(statusSource))
 {
+}
+
+void HeadlessHost::advance(Duration duration)
+{
+    // In ticks, so that pictures asked for on the way arrive on the way, as they would.
+    for (Duration passed {}; passed < duration;) {
+        const Duration step = std::min<Duration>(kWaitTick, duration - passed);
+        m_clock.advance(step);
+        passed += step;
+        settle();
+        if (picturesUnderWay())
+            RunLoop::main().runUntil([] { return !picturesUnderWay(); }, kNetworkSlice);
+    }
+}
+
+std::optional<std::string> HeadlessHost::waitUntil(
+    const std::function<bool()>& reached, Duration limit, const std::function<std::string()>& failure)
+{
+    Duration waited {};
+    while (true) {
+        settle();
+        if (reached())
+            return std::nullopt;
+        // Answers come back from the network in real time, whatever the clock says.
+        if (RunLoop::main().runUntil(reached, kNetworkSlice)) {
+            settle();
+            return std::nullopt;
+        }
+        if (waited >= limit)
+            return failure();
+        Duration step = std::min<Duration>(kWaitTick, limit - waited);
+        advance(step);
+        waited += step;
+    }
 }
 
 std::optional<std::string> HeadlessHost::run(const HeadlessScript& script)
@@ -68,7 +124,7 @@ std::optional<std::string> HeadlessHost::runStep(
 void HeadlessHost::settle()
 {
     RunLoop::main().runPending();
-    Window::layoutVisibleWindows();
+    m_renderer.renderFrame();
 }
 
 std::optional<std::string> HeadlessHost::tapOnScreen(Point point)
@@ -78,6 +134,23 @@ std::optional<std::string> HeadlessHost::tapOnScreen(Point point)
     Window::sendScreenTouch(kTouchIdentifier, TouchPhase::Began, point);
     settle();
     Window::sendScreenTouch(kTouchIdentifier, TouchPhase::Ended, point);
+    return std::nullopt;
+}
+
+std::optional<std::string> HeadlessHost::dragOnScreen(Point from, Point to)
+{
+    if (!Window::windowAtScreenPoint(from))
+        return "nothing on screen at that point";
+    Window::sendScreenTouch(kTouchIdentifier, TouchPhase::Began, from);
+    for (int move = 1; move <= kDragMoves; ++move) {
+        m_clock.advance(kDragMoveInterval);
+        settle();
+        const double t = double(move) / kDragMoves;
+        Window::sendScreenTouch(kTouchIdentifier, TouchPhase::Moved,
+            { from.x + (to.x - from.x) * t, from.y + (to.y - from.y) * t });
+    }
+    settle();
+    Window::sendScreenTouch(kTouchIdentifier, TouchPhase::Ended, to);
     return std::nullopt;
 }
 
@@ -101,6 +174,7 @@ std::optional<std::string> HeadlessHost::perform(
                               return tapOnScreen(window->layer()->transformToSuperlayer().apply(inWindow));
                           },
                           [&](const HeadlessScript::TapPoint& t) { return tapOnScreen(t.point); },
+                          [&](const HeadlessScript::Drag& d) { return dragOnScreen(d.from, d.to); },
                           [&](const HeadlessScript::Type& t) -> std::optional<std::string> {
                               auto window = Window::keyWindow();
                               if (!window || !window->insertText(t.text))
@@ -118,30 +192,37 @@ std::optional<std::string> HeadlessHost::perform(
                               return std::nullopt;
                           },
                           [&](const HeadlessScript::Advance& a) -> std::optional<std::string> {
-                              m_clock.advance(a.duration);
+                              advance(a.duration);
                               return std::nullopt;
                           },
                           [&](const HeadlessScript::Wait& w) -> std::optional<std::string> {
-                              Duration waited {};
-                              while (true) {
-                                  settle();
-                                  auto view = Accessibility::findOnScreen(w.identifierOrLabel);
-                                  if (view && Accessibility::isVisibleOnScreen(*view))
-                                      return std::nullopt;
-                                  if (waited >= w.limit)
+                              return waitUntil(
+                                  [&] {
+                                      auto view = Accessibility::findOnScreen(w.identifierOrLabel);
+                                      return view && Accessibility::isVisibleOnScreen(*view);
+                                  },
+                                  w.limit,
+                                  [&] {
                                       return "\"" + w.identifierOrLabel + "\" did not appear within "
                                           + formatSeconds(w.limit);
-                                  Duration step = std::min<Duration>(kWaitTick, w.limit - waited);
-                                  m_clock.advance(step);
-                                  waited += step;
-                              }
+                                  });
+                          },
+                          [&](const HeadlessScript::WaitStatus& w) -> std::optional<std::string> {
+                              if (!m_statusSource)
+                                  return std::string("no rider status to wait for");
+                              return waitUntil([&] { return m_statusSource() == w.status; }, w.limit, [&] {
+                                  return "the rider's status did not become " + w.status + " within "
+                                      + formatSeconds(w.limit) + " (it is " + m_statusSource() + ")";
+                              });
                           },
                           [&](const HeadlessScript::Snapshot& s) -> std::optional<std::string> {
                               auto path = s.path.is_absolute() ? s.path : base / s.path;
                               std::error_code ignored;
                               if (path.has_parent_path())
                                   std::filesystem::create_directories(path.parent_path(), ignored);
-                              if (!Renderer::renderScreen()->writePng(path))
+                              settle();
+                              auto frame = m_renderer.snapshot();
+                              if (!frame || !frame->writePng(path))
                                   return "could not write " + path.string();
                               return std::nullopt;
                           },

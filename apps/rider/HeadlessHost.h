@@ -1,18 +1,21 @@
 #pragma once
 
 // Runs the application without a display: the steps of a script (see HeadlessScript.h) tap,
-// type, let time pass and take PNG snapshots of the screen. Time is the manual clock's, so a
-// wait of minutes takes no real time. Main thread only.
+// type, let time pass, wait for a view or the rider's status and take PNG snapshots of the
+// screen. Time is the manual clock's, so a wait of minutes on the clock takes no more real time
+// than the network needs to answer. Main thread only.
 //
 //   auto script = tavo::app::HeadlessScript::load("demo.script");
-//   tavo::app::HeadlessHost host;
+//   tavo::app::HeadlessHost host([] { return riderStatusText(); });
 //   if (auto error = host.run(std::get<tavo::app::HeadlessScript>(script)))
 //       std::fprintf(stderr, "%s\n", error->c_str());
 
 #include "HeadlessScript.h"
 
 #include "platform/foundation/Clock.h"
+#include "platform/ui/Renderer.h"
 
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -22,10 +25,18 @@ class HeadlessHost final {
 public:
     // How often a wait looks for its view, in clock time.
     static constexpr platform::Duration kWaitTick = std::chrono::milliseconds(50);
+    // The real time a wait gives answers under way at each tick before the clock moves on.
+    static constexpr platform::Duration kNetworkSlice = std::chrono::milliseconds(100);
+    // A drag's moves, and the clock time between them.
+    static constexpr int kDragMoves = 10;
+    static constexpr platform::Duration kDragMoveInterval = std::chrono::milliseconds(16);
+
+    // Where a wait for a status reads the rider's status ("Looking"); none: such waits fail.
+    using StatusSource = std::function<std::string()>;
 
     // The visible windows are what it drives. Throws std::logic_error unless the clock in force
     // is the manual one.
-    HeadlessHost();
+    explicit HeadlessHost(StatusSource = {});
 
     // Runs every step in order and stops at the first that fails; returns its error, which
     // names the script line.
@@ -37,10 +48,20 @@ private:
     std::optional<std::string> perform(
         const HeadlessScript::Action&, const std::filesystem::path& baseDirectory);
     std::optional<std::string> tapOnScreen(platform::Point);
-    // Runs what is queued now and the layout pass.
+    std::optional<std::string> dragOnScreen(platform::Point from, platform::Point to);
+    // Runs what is queued now, then lays out and draws a frame, into memory, as a host with a
+    // display does at each turn: what only drawing asks for (the map's tiles) is asked for.
     void settle();
+    // Lets the clock run in ticks; pictures and map tiles under way get a moment of real time to
+    // arrive at each tick.
+    void advance(platform::Duration);
+    // Lets the clock run in ticks until `reached` holds, or fails with `failure` at `limit`.
+    std::optional<std::string> waitUntil(const std::function<bool()>& reached, platform::Duration limit,
+        const std::function<std::string()>& failure);
 
     platform::ManualClock& m_clock;
+    StatusSource m_statusSource;
+    platform::Renderer m_renderer;
 };
 
 } // namespace tavo::app

@@ -1,12 +1,16 @@
 #include "HeadlessRider.h"
 
+#include "ApplicationLaunch.h"
+
 #include "platform/foundation/Json.h"
+#include "platform/foundation/RunLoop.h"
+#include "rider/App/RQRootContainerViewControllerRider.h"
+#include "rider/Networking/RQAnalyticsSeam.h"
 #include "rider/Models/Location/RQUserLocation.h"
 #include "rider/Models/RQCityRider.h"
 #include "rider/Models/RQLocation.h"
 #include "rider/Models/RQRider.h"
 #include "rider/Models/RQTripRider.h"
-#include "rider/Networking/RQRootContainerSeam.h"
 #include "rider/Networking/RQServiceRider.h"
 #include "rider/Models/Payment/RQPaymentInfo.h"
 #include "rider/Models/Request/RQTripRequestInfo.h"
@@ -31,6 +35,8 @@ public:
         , m_report(std::move(report))
     {
     }
+
+    const std::weak_ptr<rider::RQPingResponseDelegate>& next() const { return m_next; }
 
     // rider::RQPingResponseDelegate
     void handlePingResponse(const std::shared_ptr<const platform::Json>& response) override
@@ -78,7 +84,7 @@ private:
 
 namespace {
 
-std::string statusText(std::int32_t status)
+std::string statusText(std::int64_t status)
 {
     return rider::RQRiderStatusString(status).value_or(std::to_string(status));
 }
@@ -110,12 +116,24 @@ std::shared_ptr<HeadlessRider> HeadlessRider::create(std::FILE* output, std::fun
 HeadlessRider::HeadlessRider(std::FILE* output, std::function<void()> onQuit)
     : m_output(output)
     , m_onQuit(std::move(onQuit))
+    , m_screens([this](const std::string& line) { write(line); })
 {
 }
 
 HeadlessRider::~HeadlessRider()
 {
-    rider::RQRootContainerSeam::shared().logoutWithReason = nullptr;
+    if (m_screenTimer)
+        m_screenTimer->invalidate();
+    // The application outlives the watch in tests: it gets its own parts back.
+    if (m_signOutLog)
+        rider::RQAnalyticsSeam::shared().logSignOutWithReason = m_signOutLog;
+    auto pingController = m_pingController.lock();
+    if (!pingController)
+        return;
+    if (auto next = m_nextPingDelegate.lock())
+        pingController->setDelegate(next);
+    if (const auto& server = pingController->dispatchServer(); server && m_outcomeWatch)
+        server->setDelegate(m_outcomeWatch->next());
 }
 
 void HeadlessRider::write(const std::string& line)
@@ -126,17 +144,12 @@ void HeadlessRider::write(const std::string& line)
 
 void HeadlessRider::start()
 {
-    // Stands in for the root container's log out until the screens exist.
-    rider::RQRootContainerSeam::shared().logoutWithReason = [weak = weakAs<HeadlessRider>()](rider::RQSignOutReason reason) {
-        auto self = weak.lock();
-        if (!self)
-            return;
-        self->m_pingController->logoutWithReason(reason);
-        self->write("signed out (" + rider::RQSignOutReasonAnalyticsName(reason).value_or("unknown") + ")");
-    };
-    m_pingController = rider::RQPingControllerRider::create();
-    m_pingController->setDelegate(weakAs<HeadlessRider>());
-    if (const auto& server = m_pingController->dispatchServer()) {
+    const auto& pingController = rider::RQSharedRootContainerRider()->pingController();
+    m_pingController = pingController;
+    // Told of each answer after the root container, which has then changed the screens.
+    m_nextPingDelegate = pingController->delegate();
+    pingController->setDelegate(weakAs<HeadlessRider>());
+    if (const auto& server = pingController->dispatchServer()) {
         m_outcomeWatch = std::make_shared<ServiceOutcomeWatch>(server->delegate(),
             [weak = weakAs<HeadlessRider>()](const std::optional<std::string>& unreachableBecause) {
                 if (auto self = weak.lock())
@@ -144,13 +157,30 @@ void HeadlessRider::start()
             });
         server->setDelegate(m_outcomeWatch);
     }
-    rider::RQUserLocation::sharedInstance()->start();
-    if (m_pingController->performLocationServicesCheck())
-        m_pingController->locationServicesCheckPassed();
+    // Every sign-out goes by the analytics, whatever led to it.
+    auto& signOut = rider::RQAnalyticsSeam::shared().logSignOutWithReason;
+    m_signOutLog = signOut.function();
+    signOut = [weak = weakAs<HeadlessRider>(), log = m_signOutLog](rider::RQSignOutReason reason) {
+        if (log)
+            log(reason);
+        if (auto self = weak.lock())
+            self->write("signed out (" + rider::RQSignOutReasonAnalyticsName(reason).value_or("unknown") + ")");
+    };
+    lookAtScreens();
+    m_screenTimer = platform::Timer::scheduled(kScreenLookInterval, platform::Timer::Repeats::Yes,
+        [weak = weakAs<HeadlessRider>()](platform::Timer&) {
+            if (auto self = weak.lock())
+                self->lookAtScreens();
+        });
 }
 
-void HeadlessRider::pingControllerProcessedPingResponse(rider::RQPingControllerRider&,
-    const std::shared_ptr<const platform::Json>&, bool statusChanged, std::int32_t oldStatus)
+void HeadlessRider::lookAtScreens()
+{
+    m_screens.look();
+}
+
+void HeadlessRider::pingControllerProcessedPingResponse(rider::RQPingControllerRider& controller,
+    const std::shared_ptr<const platform::Json>& response, bool statusChanged, std::int32_t oldStatus)
 {
     auto status = rider::RQSharedRider()->status();
     if (!m_reportedFirstStatus) {
@@ -159,11 +189,10 @@ void HeadlessRider::pingControllerProcessedPingResponse(rider::RQPingControllerR
     } else if (statusChanged) {
         write("state change from " + statusText(oldStatus) + " to " + statusText(status));
     }
-    // The service no longer knows the rider: signed out, as the root container does.
-    if (statusChanged && oldStatus != 0 && !rider::RQSharedRider()->isStatusValid()) {
-        if (const auto& logout = rider::RQRootContainerSeam::shared().logoutWithReason)
-            logout(rider::RQSignOutReason::PingResponseStatusUnknown);
-    }
+    // Then the root container, which changes the screens the answer calls for.
+    if (auto next = m_nextPingDelegate.lock())
+        next->pingControllerProcessedPingResponse(controller, response, statusChanged, oldStatus);
+    lookAtScreens();
 }
 
 void HeadlessRider::serviceOutcome(const std::optional<std::string>& unreachableBecause)
@@ -190,7 +219,7 @@ void HeadlessRider::perform(const std::string& commandLine)
     else if (command == "rate")
         rateTrip(rest);
     else if (command == "status")
-        write("status " + statusText(rider::RQSharedRider()->status()));
+        write("status " + riderStatusText());
     else if (command == "quit") {
         if (m_onQuit)
             m_onQuit();

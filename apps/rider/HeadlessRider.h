@@ -1,15 +1,17 @@
 #pragma once
 
-// The program without a display and, so far, without screens: it keeps the rider in step with the
-// dispatch server through the ping controller, as the root container will, and writes one line to
-// its output for each change of the rider's status. A tester (or a test) gives it ride commands,
-// one per line, on its standard input:
+// The program without a display: it follows the application as it runs (the root container and
+// its ping controller, which keep the rider in step with the dispatch server) and writes what a
+// person would see, one line each. A tester (or a test) gives it ride commands, one per line, on
+// its standard input:
 //
 //   request        asks for a ride of the city's default product from where the device is
 //   cancel         cancels the ride asked for, or the trip
 //   rate N         rates the last trip N stars (1 to 5) and leaves it
 //   status         writes the rider's status
 //   quit           ends the run, as SIGTERM does
+//
+// The ride commands reach the server API directly until the screens that ask for a ride exist.
 //
 // What it writes, one line each: "status Looking" for the first answer, then "state change from
 // Looking to Dispatching" for each change, "sent Pickup" when a command goes out, "answered
@@ -18,16 +20,26 @@
 // valid status for the rider: it no longer knows the rider's token). When a request finds no
 // service (no answer after its retries, or a 5xx status), "cannot reach the service at URL: why";
 // at the next answer, "reached the service again": one line each, however many requests fail in
-// between. Main thread only.
+// between. And the screens, as ScreenWatch names them: "screen RQPanelNavigationViewController"
+// when the root container shows another screen, "presented ..." and "dismissed ..." for what
+// comes up over it. Main thread only.
+
+#include "ScreenWatch.h"
 
 #include "platform/foundation/Object.h"
 #include "rider/Networking/RQPingControllerRider.h"
+#include "rider/Networking/RQSignOutReason.h"
 
+#include <chrono>
 #include <cstdio>
 #include <functional>
 #include <memory>
 #include <optional>
 #include <string>
+
+namespace platform {
+class Timer;
+}
 
 namespace tavo::app {
 
@@ -39,13 +51,17 @@ public:
     static std::shared_ptr<HeadlessRider> create(std::FILE* output, std::function<void()> onQuit);
     ~HeadlessRider() override;
 
-    // Makes the ping controller, starts the device's location and opens the gate; the initial
-    // ping follows as soon as the gate allows.
+    // How often it looks at the screens between pings and commands, on the clock.
+    static constexpr std::chrono::milliseconds kScreenLookInterval { 200 };
+
+    // Follows the launched application's root container and its ping controller from now on,
+    // and writes the screen shown now.
     void start();
     // Performs one command line; an unknown command writes what it takes.
     void perform(const std::string& commandLine);
 
-    const std::shared_ptr<rider::RQPingControllerRider>& pingController() const { return m_pingController; }
+    // Writes what changed on the screens since the last look.
+    void lookAtScreens();
 
     // rider::RQPingControllerDelegate
     void pingControllerProcessedPingResponse(rider::RQPingControllerRider&,
@@ -66,7 +82,11 @@ private:
 
     std::FILE* m_output;
     std::function<void()> m_onQuit;
-    std::shared_ptr<rider::RQPingControllerRider> m_pingController;
+    std::weak_ptr<rider::RQPingControllerRider> m_pingController;      // The root container's.
+    std::weak_ptr<rider::RQPingControllerDelegate> m_nextPingDelegate; // The root container.
+    std::function<void(rider::RQSignOutReason)> m_signOutLog;          // The analytics' before it.
+    ScreenWatch m_screens;
+    std::shared_ptr<platform::Timer> m_screenTimer;
     bool m_reportedFirstStatus { false };
     std::shared_ptr<ServiceOutcomeWatch> m_outcomeWatch; // The dispatch server's delegate, held here.
     bool m_serviceUnreachable { false };

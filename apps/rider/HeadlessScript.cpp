@@ -99,6 +99,15 @@ std::variant<HeadlessScript::Action, std::string> parseStep(const std::vector<st
             return HeadlessScript::TapPoint { { *x, *y } };
         return std::string("tap-at takes two numbers");
     }
+    if (verb == "drag" && expect(4)) {
+        auto x1 = number(w[1]);
+        auto y1 = number(w[2]);
+        auto x2 = number(w[3]);
+        auto y2 = number(w[4]);
+        if (x1 && y1 && x2 && y2)
+            return HeadlessScript::Drag { { *x1, *y1 }, { *x2, *y2 } };
+        return std::string("drag takes four numbers: from x y, to x y");
+    }
     if (verb == "type" && expect(1))
         return HeadlessScript::Type { w[1] };
     if (verb == "key" && expect(1)) {
@@ -118,10 +127,15 @@ std::variant<HeadlessScript::Action, std::string> parseStep(const std::vector<st
             return HeadlessScript::Wait { w[1], *d };
         return std::string("wait takes a view and a time limit, as wait \"done\" 5s");
     }
+    if (verb == "wait-status" && expect(2)) {
+        if (auto d = duration(w[2]))
+            return HeadlessScript::WaitStatus { w[1], *d };
+        return std::string("wait-status takes a rider status and a time limit, as wait-status Looking 20s");
+    }
     if (verb == "snapshot" && expect(1))
         return HeadlessScript::Snapshot { w[1] };
     static const char* const kVerbs[]
-        = { "screen", "tap", "tap-at", "type", "key", "advance", "wait", "snapshot" };
+        = { "screen", "tap", "tap-at", "drag", "type", "key", "advance", "wait", "wait-status", "snapshot" };
     for (auto* known : kVerbs) {
         if (verb == known)
             return "wrong number of arguments for " + verb;

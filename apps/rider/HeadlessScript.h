@@ -4,14 +4,23 @@
 // Text in double quotes may hold spaces (\" and \\ escape); durations take "s" or "ms".
 //
 //   screen 375x667            the screen's size in points (first step only; scale stays 2)
-//   tap "sample.request"      taps the visible view with this accessibility identifier,
+//   tap "Request"             taps the visible view with this accessibility identifier,
 //                             or else with this accessibility label, at its centre
 //   tap-at 120 300            taps a point of the screen
+//   drag 187 400 187 300      drags a finger from one point of the screen to another, in ten
+//                             moves 16 ms apart on the clock (a map follows it)
 //   type "hello"              types text into the first responder
 //   key backspace             presses backspace (or: key return)
 //   advance 1.5s              lets the clock run that long
-//   wait "sample.done" 5s     lets the clock run until the view is visible, failing after 5 s
+//   wait "Done" 5s            lets the clock run until the view (identifier or label) is visible,
+//                             failing after 5 s
+//   wait-status Looking 20s   lets the clock run until the rider has this status ("Looking",
+//                             "Dispatching", "WaitingForPickup", "OnTrip"), failing after 20 s
 //   snapshot "screen.png"     writes the screen as a PNG (relative to the script's folder)
+//
+// The network answers in real time: while a wait lets the clock run, it also gives each answer
+// under way a moment of real time to arrive, and while time advances, the pictures and map tiles
+// under way, so that a snapshot shows them as a person would see them by then.
 
 #include "platform/graphics/Geometry.h"
 
@@ -34,6 +43,10 @@ struct HeadlessScript {
     struct TapPoint {
         platform::Point point;
     };
+    struct Drag {
+        platform::Point from;
+        platform::Point to;
+    };
     struct Type {
         std::string text;
     };
@@ -47,10 +60,14 @@ struct HeadlessScript {
         std::string identifierOrLabel;
         std::chrono::nanoseconds limit;
     };
+    struct WaitStatus {
+        std::string status;
+        std::chrono::nanoseconds limit;
+    };
     struct Snapshot {
         std::filesystem::path path;
     };
-    using Action = std::variant<SetScreen, TapView, TapPoint, Type, Key, Advance, Wait, Snapshot>;
+    using Action = std::variant<SetScreen, TapView, TapPoint, Drag, Type, Key, Advance, Wait, WaitStatus, Snapshot>;
 
     struct Step {
         int line { 0 };

@@ -1,5 +1,6 @@
 #include "Version.h"
 
+#include "ApplicationLaunch.h"
 #include "Composition.h"
 #include "DataDirectoryLock.h"
 #include "DesktopHost.h"
@@ -7,7 +8,6 @@
 #include "HeadlessRider.h"
 #include "HeadlessScript.h"
 #include "LinkHandoff.h"
-#include "SampleTree.h"
 #include "TerminationSignals.h"
 
 #include "platform/foundation/Application.h"
@@ -20,7 +20,6 @@
 #include "platform/location/LocationSource.h"
 #include "platform/map/TileUrlTemplate.h"
 #include "platform/ui/Screen.h"
-#include "rider/Analytics/RQAnalyticsEventComponents.h"
 #include "rider/App/RQAppDelegateRider.h"
 #include "rider/App/RQDeepLinks.h"
 #include "rider/App/RQPanelNavigationViewController.h"
@@ -59,10 +58,11 @@ constexpr const char* kUsage = R"(usage: tavo-rider [options] [LINK]
   --token TOKEN           store TOKEN as the signed-in rider's token before starting
   --data-dir D            keep the application's files in D (one running program per directory)
   --location LAT,LON      the device's fixed position in degrees (52.52,13.405 by default)
-  --headless              run without a display until SIGTERM or SIGINT, keeping the rider in step
-                          with the server; one line per rider status change; ride commands on
+  --headless              run the application without a display until SIGTERM or SIGINT; one line
+                          per rider status change and per screen shown; ride commands on
                           standard input: request, cancel, rate N, status, quit
-  --headless --script F   run the screen script F without a display (see apps/rider/HeadlessScript.h)
+  --headless --script F   drive the application's screens without a display by the script F (see
+                          apps/rider/HeadlessScript.h), on a clock that runs only when it says
   --frames N              desktop: stop after N frames
   --snapshot F            desktop: write the last frame to the PNG file F when stopping
   --root-snapshots D      desktop: write a PNG of each root screen the window shows to the
@@ -247,7 +247,9 @@ public:
             return;
         }
         // A ride asked for moves on by itself, a step every few pings, so that it goes by.
-        m_sandbox = std::make_unique<tavo::sandbox::Sandbox>(tavo::sandbox::Sandbox::Options { .autoAdvancePings = 2 });
+        // A pin dropped anywhere has an address, wherever the device stands.
+        m_sandbox = std::make_unique<tavo::sandbox::Sandbox>(
+            tavo::sandbox::Sandbox::Options { .autoAdvancePings = 2, .streetsEverywhere = true });
         m_sandbox->start();
         m_url = m_sandbox->baseUrl();
         std::fprintf(stderr, "tavo-rider: talking to its own sandbox service at %s\n", m_url.c_str());
@@ -324,37 +326,42 @@ std::optional<std::string> whyLinkNotUnderstood(std::string_view link)
     return "unknown action \"" + action + "\" (launch, applypromo or setpickup)";
 }
 
-// The links of this run: the one it started with and those that later starts hand over, each
-// written to `out` when given, with a line saying so when the program cannot tell what it asks. They wait as the pending link until the request panel can act on
-// them.
+// The links of this run, written to `out`, with a line saying so when the program cannot tell
+// what one asks: the one it started with (already opened at launch) and those that later starts
+// hand over, which the application opens as URLs. They wait as the pending link until the request
+// panel can act on them.
 class RunLinks {
 public:
-    RunLinks(const Arguments& arguments, FILE* out)
+    RunLinks(const Arguments& arguments, FILE* out, std::shared_ptr<rider::RQAppDelegateRider> delegate)
         : m_out(out)
+        , m_delegate(std::move(delegate))
     {
+        if (arguments.link)
+            describe(*arguments.link);
         std::string error;
         m_listener = tavo::app::LinkHandoff::listen(tavo::app::LinkHandoff::socketPath(platform::dataDirectory()),
-            [this](const std::string& link) { open(link); }, &error);
+            [this](const std::string& link) {
+                describe(link);
+                m_delegate->applicationOpenURL(link, std::nullopt);
+            },
+            &error);
         if (!m_listener)
             std::fprintf(stderr, "tavo-rider: links of later starts will not arrive: %s\n", error.c_str());
-        if (arguments.link)
-            open(*arguments.link);
     }
 
 private:
-    void open(const std::string& link)
+    void describe(const std::string& link)
     {
-        if (m_out) {
-            std::fprintf(m_out, "link: %s\n", link.c_str());
-            if (auto why = whyLinkNotUnderstood(link))
-                std::fprintf(m_out, "link not understood: %s\n", why->c_str());
-            std::fflush(m_out);
-        }
-        m_handler.handleDeepLinkWithURL(link, std::nullopt);
+        if (!m_out)
+            return;
+        std::fprintf(m_out, "link: %s\n", link.c_str());
+        if (auto why = whyLinkNotUnderstood(link))
+            std::fprintf(m_out, "link not understood: %s\n", why->c_str());
+        std::fflush(m_out);
     }
 
     FILE* m_out;
-    rider::RQDeepLinkHandler m_handler;
+    std::shared_ptr<rider::RQAppDelegateRider> m_delegate;
     std::unique_ptr<tavo::app::LinkHandoff> m_listener;
 };
 
@@ -373,16 +380,18 @@ void readCommands(std::weak_ptr<tavo::app::HeadlessRider> weakRider)
     }).detach();
 }
 
-// Without a display and without screens: the rider kept in step with the server until told to end.
+// The application without a display, kept in step with the server until told to end, writing
+// what a person would see.
 int runRider(const Arguments& arguments, tavo::app::TerminationSignals& signals)
 {
     DispatchEndpoint endpoint(arguments);
     composeApplication(arguments, endpoint);
     auto stop = [] { platform::RunLoop::main().stop(); };
     signals.watch(stop);
+    auto delegate = tavo::app::launchRiderApplication(arguments.link);
     auto headless = tavo::app::HeadlessRider::create(stdout, stop);
     headless->start();
-    RunLinks links(arguments, stdout);
+    RunLinks links(arguments, stdout, delegate);
     readCommands(headless);
     platform::RunLoop::main().run();
     // What must outlive the run: the settings and the rider's stored state.
@@ -391,6 +400,8 @@ int runRider(const Arguments& arguments, tavo::app::TerminationSignals& signals)
     return 0;
 }
 
+// The application without a display, driven by the script's steps on a clock that runs only when
+// the script says; the same lines as above on standard output, an error on standard error.
 int runScript(const Arguments& arguments)
 {
     auto loaded = tavo::app::HeadlessScript::load(*arguments.script);
@@ -400,8 +411,6 @@ int runScript(const Arguments& arguments)
     }
     auto& script = std::get<tavo::app::HeadlessScript>(loaded);
     platform::Clock::useManualForTesting();
-    DispatchEndpoint endpoint(arguments);
-    composeApplication(arguments, endpoint);
     // A leading screen step sizes the screen before anything is built on it.
     if (!script.steps.empty()) {
         if (auto screen = std::get_if<tavo::app::HeadlessScript::SetScreen>(&script.steps.front().action)) {
@@ -409,9 +418,17 @@ int runScript(const Arguments& arguments)
             script.steps.erase(script.steps.begin());
         }
     }
-    auto window = tavo::app::SampleTree::makeWindow();
-    tavo::app::HeadlessHost host;
-    if (auto error = host.run(script)) {
+    DispatchEndpoint endpoint(arguments);
+    composeApplication(arguments, endpoint);
+    auto delegate = tavo::app::launchRiderApplication(arguments.link);
+    auto headless = tavo::app::HeadlessRider::create(stdout, nullptr);
+    headless->start();
+    tavo::app::HeadlessHost host(tavo::app::riderStatusText);
+    auto error = host.run(script);
+    headless->lookAtScreens();
+    platform::Application::shared().terminate();
+    platform::UserDefaults::standard().synchronize();
+    if (error) {
         std::fprintf(stderr, "tavo-rider: %s\n", error->c_str());
         return 1;
     }
@@ -460,15 +477,6 @@ std::function<std::optional<std::filesystem::path>()> rootChangeSnapshots(
     };
 }
 
-// The launch options of a run that starts with a link: the link as the URL it was opened with.
-platform::Json launchOptions(const Arguments& arguments)
-{
-    auto options = platform::Json::object();
-    if (arguments.link)
-        options[rider::kRQLaunchOptionsURLKey] = *arguments.link;
-    return options;
-}
-
 // The rider's screens in a desktop window: the application's delegate launches the shell (its
 // window with the root container, at the splash or the welcome screen), links of later starts
 // reach it as opened URLs, and closing the window ends the run.
@@ -482,11 +490,7 @@ int runDesktop(const Arguments& arguments, tavo::app::TerminationSignals& signal
     }
     DispatchEndpoint endpoint(arguments);
     composeApplication(arguments, endpoint);
-    auto delegate = rider::RQAppDelegateRider::create();
-    auto options = launchOptions(arguments);
-    delegate->applicationDidFinishLaunchingWithOptions(&options);
-    if (arguments.link)
-        delegate->applicationOpenURL(*arguments.link, std::nullopt);
+    auto delegate = tavo::app::launchRiderApplication(arguments.link);
     std::string error;
     auto listener = tavo::app::LinkHandoff::listen(tavo::app::LinkHandoff::socketPath(platform::dataDirectory()),
         [&delegate](const std::string& link) { delegate->applicationOpenURL(link, std::nullopt); }, &error);

@@ -38,11 +38,16 @@ TEST_F(SandboxRideTest, PingAnswerOfASeededRiderHoldsWhatTheModelsRead)
     EXPECT_EQ(answer["appConfig"]["geocoder"], "geocod");
     EXPECT_EQ(answer["appConfig"]["rider"], Json::object());
     EXPECT_FALSE(answer.contains("trip"));
-    // Every product of the city has its nearby entry, with cars near the rider.
+    // Every product of the city has its nearby entry: cars near the rider, or a word that there
+    // are none.
     const Json& city = answer["city"];
     ASSERT_TRUE(city["vehicleViews"].contains(std::to_string(city["defaultVehicleViewId"].get<int>())));
     for (const auto& id : city["vehicleViewsOrder"]) {
         const Json& nearby = answer["nearbyVehicles"][std::to_string(id.get<int>())];
+        if (nearby.contains("sorryMsg")) {
+            EXPECT_TRUE(nearby["vehiclePaths"].empty()) << id;
+            continue;
+        }
         EXPECT_FALSE(nearby["vehiclePaths"].empty()) << id;
         EXPECT_TRUE(nearby["etaString"].is_string()) << id;
     }

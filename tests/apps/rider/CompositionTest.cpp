@@ -13,6 +13,7 @@
 #include "rider/Models/Messages/RQMessage.h"
 #include "rider/Models/Messages/RQMessages.h"
 #include "rider/Models/Payment/RQWalletPaymentProfiles.h"
+#include "rider/Models/RQAddress.h"
 #include "rider/Models/RQLocation.h"
 #include "rider/Models/RQReverseGeocode.h"
 #include "rider/Models/RQRider.h"
@@ -99,7 +100,10 @@ TEST_F(CompositionTest, ADroppedPinGetsItsAddressFromTheService)
         });
     ASSERT_TRUE(runUntil([&] { return answered; }));
     EXPECT_EQ(pin->nickname(), std::optional<std::string>("Home"));
-    EXPECT_TRUE(pin->address());
+    ASSERT_TRUE(pin->address());
+    // Written out by the service, as a pin's address is shown.
+    EXPECT_EQ(pin->address()->shortFormatted(), std::optional<std::string>("1 Carlton Pl"));
+    EXPECT_EQ(pin->address()->longGeocodFormatted(), std::optional<std::string>("1 Carlton Pl, San Francisco, CA"));
 }
 
 TEST_F(CompositionTest, AsksTheSandboxForWebGeocoding)

@@ -1,7 +1,6 @@
 #include "support/PlatformTest.h"
 
 #include "DesktopHost.h"
-#include "SampleTree.h"
 #include "XvfbServer.h"
 
 #include "platform/foundation/Application.h"
@@ -11,9 +10,11 @@
 #include "platform/location/LocationSource.h"
 #include "platform/map/MapView.h"
 #include "platform/ui/Accessibility.h"
+#include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/Renderer.h"
 #include "platform/ui/Screen.h"
+#include "platform/ui/TextField.h"
 #include "platform/ui/Window.h"
 
 #include <SDL.h>
@@ -32,6 +33,46 @@ extern char** environ;
 using namespace tavo::app;
 
 namespace tavo::test {
+
+namespace {
+
+// A visible key window the size of the screen with a coloured band, a status label, a text
+// field and a button that says "Requested" in the label when tapped.
+std::shared_ptr<platform::Window> makeTestWindow()
+{
+    auto window = platform::Window::create();
+    window->setBackgroundColor(platform::Color::white());
+    const double width = window->bounds().width();
+    auto band = platform::View::create({ 0, 0, width, 160 });
+    band->setBackgroundColor(platform::Color::fromHex(0x276EF1));
+    window->addSubview(band);
+    auto status = platform::Label::create();
+    status->setFrame({ 16, 452, width - 32, 20 });
+    status->setText("Ready");
+    status->setAccessibilityIdentifier("test.status");
+    window->addSubview(status);
+    auto field = platform::TextField::create();
+    field->setFrame({ 16, 400, width - 32, 40 });
+    field->setAccessibilityIdentifier("test.field");
+    window->addSubview(field);
+    auto request = platform::Button::create({ 16, 484, width - 32, 48 });
+    request->setAccessibilityIdentifier("test.request");
+    request->setTitle("Request");
+    request->setBackgroundColor(platform::Color::fromHex(0x1F2937));
+    std::weak_ptr<platform::Label> weakStatus = status;
+    request->addTarget(
+        nullptr,
+        [weakStatus](platform::Control&) {
+            if (auto label = weakStatus.lock())
+                label->setText("Requested");
+        },
+        platform::ControlEvent::TouchUpInside);
+    window->addSubview(request);
+    window->makeKeyAndVisible();
+    return window;
+}
+
+} // namespace
 
 // The desktop host on SDL's offscreen video driver: a real window, drawn nowhere.
 class DesktopHostTest : public PlatformTest {
@@ -67,7 +108,7 @@ TEST_F(DesktopHostTest, DrawsTheScreenIntoItsWindow)
 {
     DesktopHost host;
     ASSERT_EQ(host.open(), std::nullopt);
-    auto window = SampleTree::makeWindow();
+    auto window = makeTestWindow();
     ASSERT_EQ(host.run({ .maxFrames = 3, .snapshotAtExit = dataDir() / "frame.png" }), std::nullopt);
     EXPECT_EQ(host.framesRun(), 3);
     EXPECT_EQ(host.renderer().framesDrawn(), 1u) << "nothing changed after the first frame";
@@ -82,8 +123,8 @@ TEST_F(DesktopHostTest, MouseClicksBecomeTouches)
 {
     DesktopHost host;
     ASSERT_EQ(host.open(), std::nullopt);
-    auto window = SampleTree::makeWindow();
-    auto button = platform::Accessibility::findByIdentifier(*window, "sample.request");
+    auto window = makeTestWindow();
+    auto button = platform::Accessibility::findByIdentifier(*window, "test.request");
     auto centre = button->convertPoint(button->bounds().center(), nullptr);
     ASSERT_TRUE(host.runFrame());
     push(SDL_MOUSEBUTTONDOWN, int(centre.x), int(centre.y));
@@ -91,7 +132,7 @@ TEST_F(DesktopHostTest, MouseClicksBecomeTouches)
     push(SDL_MOUSEBUTTONUP, int(centre.x) + 2, int(centre.y));
     ASSERT_TRUE(host.runFrame());
     auto status = std::dynamic_pointer_cast<platform::Label>(
-        platform::Accessibility::findByIdentifier(*window, "sample.status"));
+        platform::Accessibility::findByIdentifier(*window, "test.status"));
     EXPECT_EQ(status->text(), "Requested");
     EXPECT_EQ(host.renderer().framesDrawn(), 2u);
 }
@@ -136,8 +177,8 @@ TEST_F(DesktopHostTest, KeysGoToTheFirstResponder)
 {
     DesktopHost host;
     ASSERT_EQ(host.open(), std::nullopt);
-    auto window = SampleTree::makeWindow();
-    auto field = platform::Accessibility::findByIdentifier(*window, "sample.field");
+    auto window = makeTestWindow();
+    auto field = platform::Accessibility::findByIdentifier(*window, "test.field");
     ASSERT_TRUE(field->becomeFirstResponder());
     SDL_Event text {};
     text.type = SDL_TEXTINPUT;
@@ -157,7 +198,7 @@ TEST_F(DesktopHostTest, WindowEventsDriveTheApplicationsLifecycle)
 {
     DesktopHost host;
     ASSERT_EQ(host.open(), std::nullopt);
-    auto window = SampleTree::makeWindow();
+    auto window = makeTestWindow();
     using platform::ApplicationState;
     struct Step {
         Uint8 event;
@@ -231,7 +272,7 @@ TEST_F(DesktopHostTest, ClosingTheWindowEndsTheRun)
 {
     DesktopHost host;
     ASSERT_EQ(host.open(), std::nullopt);
-    auto window = SampleTree::makeWindow();
+    auto window = makeTestWindow();
     SDL_Event quit {};
     quit.type = SDL_QUIT;
     SDL_PushEvent(&quit);
@@ -295,7 +336,7 @@ TEST_F(DesktopHostX11Test, ShowsTheFrameThroughSoftwareRenderingWithoutGl)
 {
     DesktopHost host;
     ASSERT_EQ(host.open(), std::nullopt);
-    auto window = SampleTree::makeWindow();
+    auto window = makeTestWindow();
     ASSERT_TRUE(host.runFrame());
     SDL_Renderer* renderer = SDL_GetRenderer(SDL_GetWindowFromID(host.windowIdForTesting()));
     ASSERT_NE(renderer, nullptr);

@@ -1,117 +1,150 @@
-#include "support/PlatformTest.h"
+// The headless host drives the application a person sees, against the in-process sandbox: its
+// script steps tap, type, let the clock run, wait for a view or the rider's status and take
+// snapshots, and the headless rider writes the screens and statuses as they come.
+
+#include "HeadlessApplicationFixture.h"
 
 #include "HeadlessHost.h"
-#include "SampleTree.h"
 
 #include "platform/graphics/Image.h"
-#include "platform/ui/Accessibility.h"
-#include "platform/ui/Label.h"
 #include "platform/ui/Screen.h"
+#include "platform/ui/Window.h"
+#include "rider/App/RQRootContainerViewControllerRider.h"
+#include "rider/Networking/RQPingControllerRider.h"
 
-#include <fstream>
-
-using namespace tavo::app;
+#include <algorithm>
 
 namespace tavo::test {
+namespace {
 
-class HeadlessHostTest : public PlatformTest {
-protected:
-    void SetUp() override
-    {
-        PlatformTest::SetUp();
-        m_window = SampleTree::makeWindow();
+using HeadlessHostTest = HeadlessApplicationFixture;
+
+// Whether `expected` appear among `lines` in this order (others may come between).
+bool inOrder(const std::vector<std::string>& lines, const std::vector<std::string>& expected)
+{
+    auto at = lines.begin();
+    for (const auto& line : expected) {
+        at = std::find(at, lines.end(), line);
+        if (at == lines.end())
+            return false;
+        ++at;
     }
-    void TearDown() override
-    {
-        m_window.reset();
-        PlatformTest::TearDown();
+    return true;
+}
+
+TEST_F(HeadlessHostTest, RunsTheApplicationFromTheSplashToThePanel)
+{
+    launch();
+    ASSERT_EQ(run("wait-status Looking 10s"), std::nullopt);
+    EXPECT_TRUE(inOrder(lines(), { "screen RQSplashViewController", "status Looking", "screen RQPanelNavigationViewController" }))
+        << ::testing::PrintToString(lines());
+    EXPECT_TRUE(rider::RQSharedRootContainerRider()->panelNavigationViewController());
+    EXPECT_EQ(sandbox.messages().front().messageType, "PingClient");
+}
+
+// The initial ping fails: the rider sees the connection error view and taps its button, by its
+// label, which pings again at once, before the 3 seconds after which the view tries by itself.
+TEST_F(HeadlessHostTest, TapsAViewByItsLabelAsAPersonWould)
+{
+    // The service is unavailable for the ping and its three retries.
+    sandbox::Fault unavailable;
+    unavailable.kind = sandbox::FaultKind::Unavailable;
+    unavailable.times = 4;
+    sandbox.failNext("PingClient", unavailable);
+    launch();
+    ASSERT_EQ(run("wait \"TRY AGAIN\" 20s"), std::nullopt);
+    const auto shown = clock().now();
+    // Once it has come up: a view on its way in takes no touches.
+    ASSERT_EQ(run("advance 1s\ntap \"TRY AGAIN\"\nwait-status Looking 10s"), std::nullopt);
+    EXPECT_LT(clock().now() - shown, rider::RQPingControllerRider::kRetryPingInterval) << "the tap pinged, not the timer";
+    ASSERT_EQ(run("advance 1s"), std::nullopt);
+    EXPECT_TRUE(inOrder(lines(), { "screen RQSplashViewController", "presented RQNetworkConnectionErrorDialogView", "status Looking",
+                                     "screen RQPanelNavigationViewController", "dismissed RQNetworkConnectionErrorDialogView" }))
+        << ::testing::PrintToString(lines());
+}
+
+TEST_F(HeadlessHostTest, StepsThatCannotBeDoneFailWithAClearMessageAtTheirLimit)
+{
+    launch();
+    ASSERT_EQ(run("wait-status Looking 10s"), std::nullopt);
+    struct Case {
+        const char* script;
+        const char* error;
+        platform::Duration onTheClock; // How far the clock ran.
+    };
+    const Case cases[] = {
+        { "tap \"no such view\"", "line 1: no visible view \"no such view\"", {} },
+        { "advance 1s\nwait \"no such view\" 2s", "line 2: \"no such view\" did not appear within 2s", 3s },
+        { "wait-status OnTrip 1.5s", "line 1: the rider's status did not become OnTrip within 1.5s (it is Looking)", 1500ms },
+        { "type \"350 Mission Street\"", "line 1: nothing takes typed text (no first responder)", {} },
+        { "tap-at 5000 5000", "line 1: nothing on screen at that point", {} },
+        { "fly away", "line 1: unknown step \"fly\"", {} },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.script);
+        const auto start = clock().now();
+        EXPECT_EQ(run(c.script), c.error);
+        EXPECT_EQ(clock().now() - start, c.onTheClock);
     }
-    // Runs script text against the sample; the error, if any.
-    std::optional<std::string> run(const std::string& text)
-    {
-        auto parsed = HeadlessScript::parse(text, dataDir());
-        if (auto error = std::get_if<std::string>(&parsed))
-            return *error;
-        HeadlessHost host;
-        return host.run(std::get<HeadlessScript>(parsed));
-    }
-    std::string status()
-    {
-        auto label = std::dynamic_pointer_cast<platform::Label>(
-            platform::Accessibility::findByIdentifier(*m_window, "sample.status"));
-        return label ? label->text() : std::string("(none)");
-    }
-
-private:
-    std::shared_ptr<platform::Window> m_window;
-};
-
-TEST_F(HeadlessHostTest, TapsByIdentifierOrLabelAndWaitsOnTheClock)
-{
-    auto start = clock().now();
-    EXPECT_EQ(run("tap \"Request\""), std::nullopt);
-    EXPECT_EQ(status(), "Requested");
-    EXPECT_EQ(run("wait \"sample.done\" 5s"), std::nullopt);
-    auto waited = clock().now() - start;
-    EXPECT_GE(waited, std::chrono::seconds(1));
-    EXPECT_LT(waited, std::chrono::milliseconds(1100)) << "it stops looking once the view shows";
 }
 
-TEST_F(HeadlessHostTest, AWaitForAViewThatNeverComesFailsAtItsLimit)
+TEST_F(HeadlessHostTest, NeedsTheManualClockAndWhereToReadTheStatus)
 {
-    auto start = clock().now();
-    EXPECT_EQ(run("advance 1s\nwait \"sample.done\" 2s"), "line 2: \"sample.done\" did not appear within 2s");
-    EXPECT_EQ(clock().now() - start, std::chrono::seconds(3));
+    auto parsed = app::HeadlessScript::parse("wait-status Looking 1s");
+    app::HeadlessHost host;
+    EXPECT_EQ(host.run(std::get<app::HeadlessScript>(parsed)), "line 1: no rider status to wait for");
+    platform::Clock::useRealClock();
+    EXPECT_THROW(app::HeadlessHost(), std::logic_error);
 }
 
-TEST_F(HeadlessHostTest, TypesIntoTheFirstResponder)
+TEST_F(HeadlessHostTest, SnapshotsAreScreenSizedPngsOfTheApplication)
 {
-    EXPECT_EQ(run("type \"x\""), "line 1: nothing takes typed text (no first responder)");
-    EXPECT_EQ(run("tap \"sample.field\"\ntype \"Mission St\"\nkey backspace\nkey backspace"), std::nullopt);
-    auto field = platform::Accessibility::findByIdentifier(*platform::Window::keyWindow(), "sample.field");
-    ASSERT_NE(field, nullptr);
-    EXPECT_EQ(field->accessibilityValue(), "Mission ");
-}
-
-TEST_F(HeadlessHostTest, TapsAtAPointThroughHitTesting)
-{
-    auto button = platform::Accessibility::findByIdentifier(*platform::Window::keyWindow(), "sample.request");
-    auto centre = button->convertPoint(button->bounds().center(), nullptr);
-    EXPECT_EQ(run("tap-at " + std::to_string(centre.x) + " " + std::to_string(centre.y)), std::nullopt);
-    EXPECT_EQ(status(), "Requested");
-    EXPECT_EQ(run("tap-at 5000 5000"), "line 1: nothing on screen at that point");
-}
-
-TEST_F(HeadlessHostTest, MissingViewsAreReported)
-{
-    EXPECT_EQ(run("tap \"no such view\""), "line 1: no visible view \"no such view\"");
-    EXPECT_EQ(run("tap \"sample.done\""), "line 1: no visible view \"sample.done\"")
-        << "hidden views do not count";
-}
-
-TEST_F(HeadlessHostTest, SnapshotsAreScreenSizedPngs)
-{
-    EXPECT_EQ(run("snapshot \"shots/first.png\""), std::nullopt);
-    auto image = platform::Image::fromFile(dataDir() / "shots/first.png", 2);
+    launch();
+    ASSERT_EQ(run("wait-status Looking 10s\nsnapshot \"shots/panel.png\""), std::nullopt);
+    auto image = platform::Image::fromFile(dataDir() / "shots/panel.png", 2);
     ASSERT_NE(image, nullptr);
     EXPECT_EQ(image->pixelWidth(), 750);
     EXPECT_EQ(image->pixelHeight(), 1334);
+
+    ASSERT_EQ(run("screen 320x568\nsnapshot \"small.png\""), std::nullopt);
+    EXPECT_EQ(platform::Screen::main().size(), platform::Size(320, 568));
+    EXPECT_EQ(platform::Window::keyWindow()->bounds().size, platform::Size(320, 568));
+    auto small = platform::Image::fromFile(dataDir() / "small.png", 2);
+    ASSERT_NE(small, nullptr);
+    EXPECT_EQ(small->pixelWidth(), 640);
+    EXPECT_EQ(small->pixelHeight(), 1136);
+    EXPECT_EQ(run("snapshot \"/proc/no/such.png\""), "line 1: could not write /proc/no/such.png");
 }
 
-TEST_F(HeadlessHostTest, AScreenStepResizesTheWindowsAndTheirViews)
+// The commands of standard input act on the running application, and its lines show what
+// follows: the ride asked for, a cancellation, and the sign-out of a rider the service forgot,
+// which takes the rider to the welcome screen.
+TEST_F(HeadlessHostTest, RideCommandsActOnTheRunningApplication)
 {
-    EXPECT_EQ(run("screen 320x480"), std::nullopt);
-    EXPECT_EQ(platform::Screen::main().size(), platform::Size(320, 480));
-    auto window = platform::Window::keyWindow();
-    EXPECT_EQ(window->bounds().size, platform::Size(320, 480));
-    auto button = platform::Accessibility::findByIdentifier(*window, "sample.request");
-    EXPECT_EQ(button->frame().width(), 320 - 32);
+    launch();
+    ASSERT_EQ(run("wait-status Looking 10s"), std::nullopt);
+    headless->perform("request");
+    ASSERT_EQ(run("wait-status Dispatching 10s"), std::nullopt);
+    headless->perform("cancel");
+    ASSERT_EQ(run("wait-status Looking 10s"), std::nullopt);
+    headless->perform("status");
+    headless->perform("take off");
+    EXPECT_TRUE(inOrder(lines(),
+        { "sent Pickup", "state change from Looking to Dispatching", "answered Pickup: OK", "sent PickupCanceledClient",
+            "state change from Dispatching to Looking", "answered PickupCanceledClient: OK", "status Looking",
+            "unknown command \"take\" (request, cancel, rate N, status, quit)" }))
+        << ::testing::PrintToString(lines());
+
+    sandbox.reset();
+    ASSERT_EQ(run("advance 5s"), std::nullopt);
+    ASSERT_TRUE(runUntil([&] {
+        headless->lookAtScreens();
+        return wrote("screen RQWelcomeVideoViewController");
+    }));
+    EXPECT_TRUE(inOrder(lines(), { "state change from Looking to Unknown", "signed out (pingResponseStatusUnknown)",
+                                     "screen RQWelcomeVideoViewController" }))
+        << ::testing::PrintToString(lines());
 }
 
-TEST_F(HeadlessHostTest, NeedsTheManualClock)
-{
-    platform::Clock::useRealClock();
-    EXPECT_THROW(HeadlessHost(), std::logic_error);
-}
-
+} // namespace
 } // namespace tavo::test

@@ -216,4 +216,17 @@ TEST_F(HeadlessNavigationTest, TypingWithoutAFocusedFieldIsReported)
     EXPECT_EQ(m_places->lastEditor.lock()->field()->text(), "Gym!");
 }
 
+TEST_F(HeadlessNavigationTest, ADragScrollsTheListUnderTheFinger)
+{
+    for (int i = 0; i < 40; ++i)
+        m_places->places.push_back("Place " + std::to_string(i));
+    m_places->table()->reloadData();
+    ASSERT_EQ(run("advance 1s"), std::nullopt);
+    EXPECT_EQ(m_places->table()->contentOffset().y, 0);
+    ASSERT_EQ(run("drag 187 600 187 300\nadvance 2s"), std::nullopt);
+    EXPECT_GT(m_places->table()->contentOffset().y, 200) << "it followed the finger up";
+    EXPECT_EQ(m_navigation->viewControllers().size(), 1u) << "a drag is no tap";
+    EXPECT_EQ(run("drag 5000 5000 10 10"), "line 1: nothing on screen at that point");
+}
+
 } // namespace tavo::test

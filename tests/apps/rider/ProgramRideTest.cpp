@@ -254,8 +254,9 @@ TEST_F(ProgramRideTest, ARiderTheServiceNoLongerKnowsIsSignedOut)
     client->kill(SIGTERM);
     EXPECT_EQ(client->wait(), 0);
 
+    // The token is gone from the data directory: the rider starts at the welcome screen.
     client = startClient(false);
-    EXPECT_TRUE(expectLine(*client, "signed out (noToken)")) << "the token is gone from the data directory";
+    EXPECT_TRUE(expectLine(*client, "screen RQWelcomeVideoViewController"));
 }
 
 // A service that cannot be reached shows as one line however many pings fail, and its return as

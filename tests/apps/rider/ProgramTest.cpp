@@ -112,19 +112,24 @@ TEST_F(ProgramTest, RunsAScriptHeadless)
 {
     {
         std::ofstream script(dataDir() / "demo.script");
-        script << "screen 320x568\ntap \"Request\"\nwait \"sample.done\" 2s\nsnapshot \"after.png\"\n";
+        script << "screen 320x568\nwait-status Looking 20s\nsnapshot \"after.png\"\n";
     }
     auto result = runProgram("--headless --script " + (dataDir() / "demo.script").string());
     EXPECT_EQ(result.status, 0);
+    // What a person would have seen, in order.
+    EXPECT_EQ(result.output.substr(0, result.output.find("status Looking")), "screen RQSplashViewController\n");
+    EXPECT_NE(result.output.find("screen RQPanelNavigationViewController\n"), std::string::npos) << result.output;
     auto image = platform::Image::fromFile(dataDir() / "after.png", 2);
     ASSERT_NE(image, nullptr);
     EXPECT_EQ(image->pixelWidth(), 640);
 
     {
         std::ofstream script(dataDir() / "bad.script");
-        script << "tap \"nothing\"\n";
+        script << "wait-status Looking 20s\ntap \"nothing\"\n";
     }
-    EXPECT_EQ(runProgram("--headless --script " + (dataDir() / "bad.script").string()).status, 1);
+    auto failed = runProgram("--headless --script " + (dataDir() / "bad.script").string(), Capture::Errors);
+    EXPECT_EQ(failed.status, 1);
+    EXPECT_NE(failed.output.find("tavo-rider: line 2: no visible view \"nothing\"\n"), std::string::npos) << failed.output;
 }
 
 // A data directory that cannot be used stops the program at once, with the cause in one line,

@@ -1,16 +1,20 @@
 // The program in a real X window (a private Xvfb server) against its own sandbox service, with a
-// signed-in sandbox rider: the window opens at the splash screen and switches to the panel once
-// the sandbox has answered. The screens it shows are written as PNGs for review.
+// signed-in sandbox rider: the window opens at the splash screen and switches to the panel with
+// the request screen once the sandbox has answered: its map shows the sandbox's tiles. The screens
+// it shows are written as PNGs for review.
 
 #include "support/PlatformTest.h"
 #include "support/ChildProcess.h"
 
 #include "XvfbServer.h"
 
+#include "platform/graphics/Color.h"
 #include "platform/graphics/Image.h"
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdint>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -18,7 +22,18 @@
 namespace tavo::test {
 namespace {
 
-TEST(ProgramWindowTest, OpensAtTheSplashAndSwitchesToThePanel)
+// A colour the sandbox paints its tiles with.
+bool isTileColour(const platform::Color& colour)
+{
+    for (std::uint32_t hex : { 0xEFEBE3u, 0xE0DCD4u, 0xC8E6C0u, 0xAAD3EFu }) {
+        const auto tile = platform::Color::fromHex(hex);
+        if (std::abs(colour.r - tile.r) < 0.02 && std::abs(colour.g - tile.g) < 0.02 && std::abs(colour.b - tile.b) < 0.02)
+            return true;
+    }
+    return false;
+}
+
+TEST(ProgramWindowTest, OpensAtTheSplashAndShowsTheRequestScreenAfterTheFirstPing)
 {
     auto server = XvfbServer::start();
     if (!server)
@@ -36,6 +51,16 @@ TEST(ProgramWindowTest, OpensAtTheSplashAndSwitchesToThePanel)
     ASSERT_TRUE(panel) << "the window did not switch to the panel";
     EXPECT_EQ(splash->size(), panel->size());
     EXPECT_NE(splash->pngData(), panel->pngData());
+    // The request screen's map, drawn with the sandbox's tiles (land, houses, parks and ponds).
+    int tilePixels = 0;
+    int samples = 0;
+    for (int y = 0; y < panel->pixelHeight(); y += 4) {
+        for (int x = 0; x < panel->pixelWidth(); x += 4) {
+            ++samples;
+            tilePixels += isTileColour(panel->pixelColor(x, y));
+        }
+    }
+    EXPECT_GT(tilePixels, samples / 5) << "the map shows no tiles";
 
     // Copies for review, next to the build's other outputs.
     auto review = std::filesystem::current_path() / "program-window";

@@ -33,6 +33,7 @@ std::span<const FuzzTarget> fuzzTargets()
         FuzzTarget { "encoded_polyline", fuzzEncodedPolyline },
         FuzzTarget { "route_answer", fuzzRouteAnswer },
         FuzzTarget { "map_tile", fuzzMapTile },
+        FuzzTarget { "headless_script", fuzzHeadlessScript },
     };
     return kTargets;
 }

@@ -76,6 +76,8 @@ int fuzzAnalyticsSession(const std::uint8_t* data, std::size_t size);
 int fuzzPushPayload(const std::uint8_t* data, std::size_t size);
 // The body of a map tile as fetched: decoded, and kept in and read back from the tile disk cache.
 int fuzzMapTile(const std::uint8_t* data, std::size_t size);
+// A script of the headless host, as a person writes it.
+int fuzzHeadlessScript(const std::uint8_t* data, std::size_t size);
 
 struct FuzzTarget {
     std::string_view name; // Also the folder of its corpus and crash inputs.

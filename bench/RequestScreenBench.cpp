@@ -1,0 +1,206 @@
+// The request screen while the rider looks for a ride, in the application composed as the program
+// composes it (window, root container, panel and request screen), drawn by a host's renderer:
+//
+// - "ping to pixels": one ping answer of the sandbox applied as the ping controller applies it
+//   (parse, every model, the change notifications, the root container's and the screen's
+//   reactions), then the host's frame (layout and the redraw of what changed), against the bare
+//   parse of the same bytes in the same run; target within 3x. Rounds alternate the answers of
+//   consecutive pings, in which the vehicles have moved on.
+// - an animated frame of the looking screen with 20 vehicles of the chosen product moving: only
+//   the changed regions are redrawn, under 4 ms; against a full redraw of the same frame.
+// - the screen idle (no ping, nothing moving): no frame is drawn at all, however long it waits.
+//
+// The answers come from the sandbox's dispatch service without the network, and the clock is the
+// manual one, so the vehicles move as the benchmark says.
+
+#include "BenchSupport.h"
+
+#include "Composition.h"
+
+#include "platform/foundation/Clock.h"
+#include "platform/foundation/Json.h"
+#include "platform/foundation/RunLoop.h"
+#include "platform/location/Location.h"
+#include "platform/location/LocationSource.h"
+#include "platform/ui/Renderer.h"
+#include "platform/ui/Screen.h"
+#include "rider/App/RQRootContainerViewControllerRider.h"
+#include "rider/App/RQWindow.h"
+#include "rider/Models/Location/RQUserLocation.h"
+#include "rider/Models/RQRider.h"
+#include "sandbox/DispatchService.h"
+
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace {
+
+using platform::Json;
+
+constexpr const char* kToken = "bench-rider";
+constexpr platform::Coordinate2D kDevice { 37.7749, -122.4194 };
+constexpr auto kFrame = std::chrono::microseconds(16667);
+constexpr auto kPingInterval = std::chrono::seconds(4);
+
+class LookingScreen {
+public:
+    // `vehicles` cars of the default product near the rider; `answers` consecutive pings.
+    LookingScreen(int vehicles, int answers)
+        : m_clock(platform::Clock::useManualForTesting())
+    {
+        platform::Screen::main().setSize(platform::Screen::kSize375x667);
+        platform::Screen::main().setScale(2);
+        // Nothing is sent: the answers are handed to the ping controller as they would arrive.
+        tavo::app::composeRiderApplication({ .dispatchBaseURL = "http://127.0.0.1:9" });
+        auto& device = platform::LocationSource::shared();
+        device.setAnswerToAuthorizationRequest(platform::AuthorizationStatus::AuthorizedWhenInUse);
+        device.pushLocation(platform::Location(kDevice));
+        // The device's position is known, as after the splash screen: no hint to turn it on.
+        rider::RQUserLocation::sharedInstance()->start();
+        platform::RunLoop::main().runPending();
+        if (!rider::RQUserLocation::sharedInstance()->location())
+            throw std::runtime_error("the device's position did not arrive");
+        m_service.seedRider(kToken);
+        m_service.setNearby(8, vehicles, 3);
+        rider::RQSharedRider()->setToken(kToken);
+        for (int i = 0; i < answers; ++i)
+            m_answers.push_back(answerAt(std::chrono::duration_cast<std::chrono::milliseconds>(kPingInterval * i)));
+
+        m_container = rider::RQSharedRootContainerRider();
+        m_window = rider::RQWindow::create();
+        m_window->setRootViewController(m_container);
+        m_window->makeKeyAndVisible();
+        m_container->setMainAppWindow(m_window);
+        // The first answer brings the panel with the request screen; what it sets going ends.
+        apply(0);
+        settle();
+        if (!m_container->panelNavigationViewController())
+            throw std::runtime_error("the first answer did not bring the request screen");
+    }
+
+    const std::vector<std::string>& answers() const { return m_answers; }
+    platform::Renderer& renderer() { return m_renderer; }
+
+    // The answer as the ping controller receives it: parsed, then applied.
+    void apply(std::size_t index)
+    {
+        auto answer = platform::parseJson(m_answers[index % m_answers.size()]);
+        if (!answer)
+            throw std::runtime_error("an answer does not parse");
+        m_container->pingController()->handlePingResponse(std::make_shared<const Json>(std::move(*answer)));
+        platform::RunLoop::main().runPending();
+    }
+    // One host frame, `kFrame` later; every 4 s on the clock the next ping's answer arrives first,
+    // as in the program, so that the vehicles keep moving.
+    platform::Renderer::Frame frame()
+    {
+        m_clock.advance(kFrame);
+        if (m_pinging && m_clock.now() >= m_nextPing) {
+            m_nextPing = m_clock.now() + kPingInterval;
+            auto answer = platform::parseJson(answerAt(std::chrono::milliseconds(0)));
+            m_container->pingController()->handlePingResponse(std::make_shared<const Json>(std::move(*answer)));
+        }
+        platform::RunLoop::main().runPending();
+        return m_renderer.renderFrame();
+    }
+    // From now on frame() takes a ping every 4 s.
+    void startPinging()
+    {
+        m_pinging = true;
+        m_nextPing = m_clock.now();
+    }
+    // Until nothing moves any more.
+    void settle()
+    {
+        for (int i = 0; i < 120; ++i) {
+            m_clock.advance(std::chrono::seconds(1));
+            platform::RunLoop::main().runPending();
+            m_renderer.renderFrame();
+        }
+    }
+
+private:
+    // The service's answer to a ping `ahead` of the clock's now.
+    std::string answerAt(std::chrono::milliseconds ahead)
+    {
+        const auto epoch = static_cast<std::int64_t>(m_clock.secondsSince1970() * 1000) + ahead.count();
+        const Json message { { "messageType", "PingClient" }, { "token", kToken }, { "latitude", kDevice.latitude },
+            { "longitude", kDevice.longitude }, { "epoch", epoch } };
+        return m_service.handle(message.dump(), kToken).dump();
+    }
+
+    tavo::bench::TemporaryDataDirectory m_dataDirectory;
+    platform::ManualClock& m_clock;
+    tavo::sandbox::DispatchService m_service;
+    std::vector<std::string> m_answers;
+    std::shared_ptr<rider::RQRootContainerViewControllerRider> m_container;
+    std::shared_ptr<rider::RQWindow> m_window;
+    platform::Renderer m_renderer;
+    bool m_pinging { false };
+    platform::TimePoint m_nextPing {};
+};
+
+void BM_PingToPixels(benchmark::State& state)
+{
+    LookingScreen screen(3, 2);
+    std::size_t round = 0;
+    auto ours = [&] {
+        screen.apply(++round);
+        benchmark::DoNotOptimize(screen.renderer().renderFrame());
+    };
+    std::size_t anchorRound = 0;
+    auto anchor = [&] { benchmark::DoNotOptimize(Json::parse(screen.answers()[++anchorRound % 2])); };
+    for (auto _ : state)
+        ours();
+    tavo::bench::countInstructionsWhenAsked(ours, anchor, 20);
+    state.counters["answer_bytes"] = static_cast<double>(screen.answers().front().size());
+    tavo::bench::reportRatio(state, ours, anchor, 50, tavo::bench::Target::ratioAtMost(3));
+}
+BENCHMARK(BM_PingToPixels)->Unit(benchmark::kMicrosecond);
+
+void BM_LookingScreenAnimatedFrame(benchmark::State& state)
+{
+    LookingScreen screen(20, 1);
+    screen.startPinging();
+    std::size_t frames = 0;
+    std::size_t drawnFrames = 0;
+    std::size_t fullFrames = 0;
+    auto ours = [&] {
+        auto frame = screen.frame();
+        ++frames;
+        drawnFrames += frame.drawn ? 1 : 0;
+        fullFrames += frame.full ? 1 : 0;
+        benchmark::DoNotOptimize(frame);
+    };
+    auto anchor = [&] {
+        screen.renderer().invalidate();
+        benchmark::DoNotOptimize(screen.frame());
+    };
+    for (auto _ : state)
+        ours();
+    if (fullFrames > 0)
+        state.SkipWithError("an animated frame redrew the whole screen");
+    // Of the frames timed, how many had something moving to draw.
+    state.counters["drawn_share"] = frames ? static_cast<double>(drawnFrames) / static_cast<double>(frames) : 0;
+    tavo::bench::countInstructionsWhenAsked(ours, anchor, 20);
+    tavo::bench::reportRatio(state, ours, anchor, 20, tavo::bench::Target::timeAtMost(std::chrono::milliseconds(4)));
+}
+BENCHMARK(BM_LookingScreenAnimatedFrame)->Unit(benchmark::kMillisecond);
+
+// What an idle frame costs the host: looking whether anything changed, and drawing nothing.
+void BM_LookingScreenIdleFrame(benchmark::State& state)
+{
+    LookingScreen screen(20, 1);
+    std::size_t drawn = 0;
+    for (auto _ : state)
+        drawn += screen.frame().drawn ? 1 : 0;
+    if (drawn > 0)
+        state.SkipWithError("the idle screen drew a frame");
+    state.counters["frames_drawn"] = static_cast<double>(drawn);
+    state.SetLabel("target: no frame drawn");
+}
+BENCHMARK(BM_LookingScreenIdleFrame)->Unit(benchmark::kMicrosecond);
+
+} // namespace

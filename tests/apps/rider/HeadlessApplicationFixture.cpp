@@ -1,0 +1,85 @@
+#include "HeadlessApplicationFixture.h"
+
+#include "ApplicationLaunch.h"
+#include "Composition.h"
+#include "HeadlessHost.h"
+
+#include "platform/location/LocationSource.h"
+#include "rider/App/RQAppDelegateRider.h"
+#include "rider/App/RQRootContainerViewControllerRider.h"
+#include "rider/Models/RQRider.h"
+#include "rider/Networking/RQDispatchServer.h"
+
+#include <sstream>
+
+namespace tavo::test {
+
+void HeadlessApplicationFixture::SetUp()
+{
+    PlatformTest::SetUp();
+    sandbox.start();
+    sandbox.seedRider(kToken);
+    const auto url = sandbox.baseUrl();
+    app::composeRiderApplication({
+        .dispatchBaseURL = url,
+        .fallbackTilesURLTemplate = url + "/tiles/{z}/{x}/{y}.png",
+        .fallbackTilesAttribution = "Sandbox streets",
+        .fallbackRoutingURL = url,
+        .geocodingURL = url,
+    });
+    // The seams no class fills yet are called by the screens as they would be in the program.
+    for (const auto& waiting : app::seamsWaitingForLaterClasses())
+        expectUnsetSeam(waiting.seam);
+    auto& device = platform::LocationSource::shared();
+    device.setAnswerToAuthorizationRequest(platform::AuthorizationStatus::AuthorizedWhenInUse);
+    device.pushLocation(platform::Location(kDevice));
+    rider::RQSharedRider()->setToken(kToken);
+    m_output = open_memstream(&m_buffer, &m_size);
+}
+
+void HeadlessApplicationFixture::TearDown()
+{
+    if (delegate) {
+        if (const auto& server = rider::RQSharedRootContainerRider()->pingController()->dispatchServer())
+            server->stopPing();
+        // Transitions under way end, and let go of the screens they hold.
+        clock().advance(std::chrono::seconds(2));
+        runPending();
+    }
+    headless.reset();
+    delegate.reset();
+    std::fclose(m_output);
+    std::free(m_buffer);
+    sandbox.stop();
+    PlatformTest::TearDown();
+}
+
+void HeadlessApplicationFixture::launch()
+{
+    delegate = app::launchRiderApplication(std::nullopt);
+    headless = app::HeadlessRider::create(m_output, nullptr);
+    headless->start();
+}
+
+std::optional<std::string> HeadlessApplicationFixture::run(const std::string& scriptText)
+{
+    auto parsed = app::HeadlessScript::parse(scriptText, dataDir());
+    if (auto error = std::get_if<std::string>(&parsed))
+        return *error;
+    app::HeadlessHost host(app::riderStatusText);
+    auto error = host.run(std::get<app::HeadlessScript>(parsed));
+    headless->lookAtScreens();
+    return error;
+}
+
+std::vector<std::string> HeadlessApplicationFixture::lines()
+{
+    std::fflush(m_output);
+    std::vector<std::string> result;
+    std::istringstream text(std::string(m_buffer, m_size));
+    for (std::string line; std::getline(text, line);)
+        result.push_back(line);
+    return result;
+}
+
+} // namespace tavo::test

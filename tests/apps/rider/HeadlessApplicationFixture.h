@@ -1,0 +1,58 @@
+#pragma once
+
+// The program's application without a display, in the test's process: composed as main.cpp
+// composes it against an in-process sandbox (streets everywhere, one seeded rider whose token is
+// stored), the device standing at a fixed place with permission given, launched by its delegate
+// and followed by the headless rider, whose lines the test reads. The clock is the manual one.
+//
+//   launch();
+//   EXPECT_EQ(run("wait-status Looking 10s"), std::nullopt);
+//   EXPECT_TRUE(wrote("screen RQPanelNavigationViewController"));
+
+#include "HeadlessRider.h"
+
+#include "support/PlatformTest.h"
+
+#include "platform/location/Location.h"
+#include "sandbox/Sandbox.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace rider {
+class RQAppDelegateRider;
+}
+
+namespace tavo::test {
+
+class HeadlessApplicationFixture : public PlatformTest {
+protected:
+    static constexpr const char* kToken = "headless-rider";
+    static constexpr platform::Coordinate2D kDevice { 37.7749, -122.4194 };
+
+    void SetUp() override;
+    void TearDown() override;
+
+    // The delegate finishes launching; the headless rider follows from then on.
+    void launch();
+    // Runs the script text with the headless host; its error, if any.
+    std::optional<std::string> run(const std::string& scriptText);
+    // What the headless rider wrote so far, one entry per line.
+    std::vector<std::string> lines();
+    bool wrote(const std::string& line) { return std::ranges::count(lines(), line) > 0; }
+
+    sandbox::Sandbox sandbox { sandbox::Sandbox::Options { .streetsEverywhere = true } };
+    std::shared_ptr<rider::RQAppDelegateRider> delegate;
+    std::shared_ptr<app::HeadlessRider> headless;
+
+private:
+    char* m_buffer { nullptr };
+    std::size_t m_size { 0 };
+    std::FILE* m_output { nullptr };
+};
+
+} // namespace tavo::test
