@@ -58,7 +58,9 @@ bool RQRootContainerViewController::setRootViewController(const std::shared_ptr<
                 oldView->removeFromSuperview();
             },
             [container, screen, old, newView, completion = std::move(completion)](bool finished) {
-                container->pinToEdges(newView);
+                // A root change made while this one dissolved has already taken the view away.
+                if (newView->superview() == container->view())
+                    container->pinToEdges(newView);
                 old->removeFromParentViewController();
                 screen->didMoveToParentViewController(container);
                 if (completion)

@@ -605,8 +605,13 @@ void RQRequestViewController::updateBannerView(bool animated)
             self->m_banner.vehicleTaglineView = taglineView;
             self->m_banner.bannerViewController
                 = RQBannerViewController::create(taglineView, kBannerAboveAnchor, "vehicle_view_tagline");
+            // The map keeps its centre button and pin clear of the banner once it has its height.
             self->m_banner.bannerViewController->presentInViewController(self, self->m_views.topContainerView,
-                self->m_views.vehicleSelectionView, animated, platform::Duration::zero(), {});
+                self->m_views.vehicleSelectionView, animated, platform::Duration::zero(),
+                [weak = std::weak_ptr(self)](bool) {
+                    if (auto screen = weak.lock())
+                        screen->updateMapPaddingAnimated(true);
+                });
         };
         if (m_banner.bannerViewController)
             removeBannerViewController(false, present);

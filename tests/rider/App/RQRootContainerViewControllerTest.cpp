@@ -150,6 +150,27 @@ TEST_F(RootContainerTest, AnimatedSwapDissolvesOverTheDefaultSpeedAndCompletesWi
     EXPECT_EQ(container->childViewControllers(), (std::vector<std::shared_ptr<ViewController>> { second }));
 }
 
+// A sign-out during the dissolve into the panel: the newest root fills the container and the
+// dissolve that ends later leaves it alone.
+TEST_F(RootContainerTest, ARootChangeDuringADissolveWins)
+{
+    auto first = screen("first");
+    container->setRootViewController(first);
+    auto second = screen("second");
+    auto third = screen("third");
+
+    container->setRootViewController(second, true, recordCompletion());
+    container->setRootViewController(third);
+    clock().advance(1s);
+    runPending();
+
+    EXPECT_EQ(container->rootViewController(), third);
+    EXPECT_TRUE(inContainerView(third));
+    EXPECT_FALSE(inContainerView(second));
+    window->layoutIfNeeded();
+    EXPECT_EQ(third->view()->frame(), container->view()->bounds());
+}
+
 TEST_F(RootContainerTest, AnimatedRequestWithoutAnOldRootSwapsAtOnce)
 {
     auto only = screen("only");
