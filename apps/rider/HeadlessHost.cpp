@@ -221,7 +221,9 @@ std::optional<std::string> HeadlessHost::perform(
                               if (path.has_parent_path())
                                   std::filesystem::create_directories(path.parent_path(), ignored);
                               settle();
-                              auto frame = m_renderer.snapshot();
+                              // Drawn whole, not the host's kept frame: that frame can stay behind
+                              // the screen (seen after the splash hands over to the panel).
+                              auto frame = platform::Renderer::renderScreen();
                               if (!frame || !frame->writePng(path))
                                   return "could not write " + path.string();
                               return std::nullopt;
