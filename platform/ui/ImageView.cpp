@@ -1,7 +1,11 @@
 #include "platform/ui/ImageView.h"
 
+#include "platform/foundation/Clock.h"
+#include "platform/foundation/RunLoop.h"
 #include "platform/graphics/Image.h"
 #include "platform/ui/Accessibility.h"
+
+#include <utility>
 
 namespace platform {
 
@@ -62,7 +66,11 @@ ImageView::ImageView(const Rect& frame)
     setUserInteractionEnabled(false);
 }
 
-ImageView::~ImageView() = default;
+ImageView::~ImageView()
+{
+    if (m_sequenceTimer)
+        m_sequenceTimer->invalidate();
+}
 
 void ImageView::setImage(std::shared_ptr<const Image> image)
 {
@@ -97,8 +105,65 @@ void ImageView::setContentMode(ContentMode mode)
 
 void ImageView::updateContents()
 {
+    if (isAnimating()) {
+        showSequenceFrame();
+        return;
+    }
     auto shown = m_highlighted && m_highlightedImage ? m_highlightedImage : m_image;
     layer()->setContents(shown);
+}
+
+void ImageView::setAnimationImages(Images images)
+{
+    m_animationImages = std::move(images);
+}
+
+Duration ImageView::frameInterval() const
+{
+    const auto count = static_cast<Duration::rep>(m_animationImages.size());
+    if (m_animationDuration > Duration::zero())
+        return m_animationDuration / count;
+    return std::chrono::duration_cast<Duration>(std::chrono::duration<double>(1.0 / 30));
+}
+
+void ImageView::startAnimating()
+{
+    stopAnimating();
+    if (m_animationImages.empty())
+        return;
+    m_sequenceStart = Clock::current().now();
+    // One tick per picture: the timer wakes only when the picture on screen must change.
+    m_sequenceTimer = Timer::scheduled(frameInterval(), Timer::Repeats::Yes,
+        [weak = std::weak_ptr<ImageView>(std::static_pointer_cast<ImageView>(shared_from_this()))](Timer&) {
+            if (auto self = weak.lock())
+                self->showSequenceFrame();
+        });
+    showSequenceFrame();
+}
+
+void ImageView::stopAnimating()
+{
+    if (!m_sequenceTimer)
+        return;
+    std::exchange(m_sequenceTimer, nullptr)->invalidate();
+    updateContents();
+}
+
+void ImageView::showSequenceFrame()
+{
+    const auto interval = frameInterval();
+    const auto count = m_animationImages.size();
+    const auto index = static_cast<std::size_t>((Clock::current().now() - m_sequenceStart) / interval);
+    if (m_animationRepeatCount > 0 && index >= count * m_animationRepeatCount) {
+        stopAnimating();
+        return;
+    }
+    layer()->setContents(m_animationImages[index % count]);
+}
+
+std::shared_ptr<const Image> ImageView::displayedImage() const
+{
+    return layer()->contents();
 }
 
 Size ImageView::sizeThatFits(Size) const
