@@ -214,9 +214,10 @@ void BM_LookingScreenAnimatedFrame(benchmark::State& state)
 {
     LookingScreen screen(20, 1);
     screen.startPinging();
-    // The first answer comes at once and may move the camera from where an earlier benchmark of
-    // this program left the shared screen (a camera move redraws the map whole): not timed.
-    screen.frame();
+    // The first answer comes at once, and with the screen shared with the benchmark before, its
+    // new cars can move the camera, which redraws the map whole: that move runs out untimed.
+    for (int i = 0; i < 60; ++i)
+        screen.frame();
     FrameCount count;
     auto ours = [&] {
         auto frame = screen.frame();
