@@ -8,7 +8,13 @@
 //   consecutive pings, in which the vehicles have moved on.
 // - an animated frame of the looking screen with 20 vehicles of the chosen product moving: only
 //   the changed regions are redrawn, under 4 ms; against a full redraw of the same frame.
-// - the screen idle (no ping, nothing moving): no frame is drawn at all, however long it waits.
+// - the screen idle (no ping, nothing moving, the pickup callout's spinner stopped): no frame is
+//   drawn at all, however long it waits.
+// - the screen with only the pickup callout's spinner turning (the ring, or the tracer once an ETA
+//   shows): each frame redraws the spinner's own small square, never the screen.
+//
+// Counters: frames drawn, the share of the frames that drew, and the share of the screen's pixels
+// a drawn frame redrew on average.
 //
 // The answers come from the sandbox's dispatch service without the network, and the clock is the
 // manual one, so the vehicles move as the benchmark says.
@@ -24,10 +30,15 @@
 #include "platform/location/LocationSource.h"
 #include "platform/ui/Renderer.h"
 #include "platform/ui/Screen.h"
+#include "rider/App/RQPanelNavigationViewController.h"
 #include "rider/App/RQRootContainerViewControllerRider.h"
 #include "rider/App/RQWindow.h"
 #include "rider/Models/Location/RQUserLocation.h"
 #include "rider/Models/RQRider.h"
+#include "rider/Request/RQPickupCalloutView.h"
+#include "rider/Request/RQRequestViewController.h"
+#include "rider/UI/RQEtaSpinnerView.h"
+#include "rider/UI/RQSpinnerView.h"
 #include "sandbox/DispatchService.h"
 
 #include <memory>
@@ -82,6 +93,16 @@ public:
 
     const std::vector<std::string>& answers() const { return m_answers; }
     platform::Renderer& renderer() { return m_renderer; }
+
+    // The pickup callout's turning ring (or tracer): the one animation the looking screen keeps.
+    rider::RQSpinnerView& calloutSpinner()
+    {
+        auto panel = m_container->panelNavigationViewController();
+        auto screen = std::dynamic_pointer_cast<rider::RQRequestViewController>(panel->requestViewController());
+        if (!screen || !screen->pickupCalloutView())
+            throw std::runtime_error("no pickup callout on the request screen");
+        return *screen->pickupCalloutView()->etaSpinnerView()->spinnerView();
+    }
 
     // The answer as the ping controller receives it: parsed, then applied.
     void apply(std::size_t index)
@@ -142,13 +163,41 @@ private:
     platform::TimePoint m_nextPing {};
 };
 
+// Frames drawn, and the share of the screen's pixels they redrew.
+struct FrameCount {
+    std::size_t frames { 0 };
+    std::size_t drawn { 0 };
+    std::size_t full { 0 };
+    double pixels { 0 };
+
+    void add(const platform::Renderer& renderer, const platform::Renderer::Frame& frame)
+    {
+        ++frames;
+        if (!frame.drawn)
+            return;
+        ++drawn;
+        full += frame.full ? 1 : 0;
+        for (const auto& r : frame.damage)
+            pixels += r.width() * r.height() / (static_cast<double>(renderer.pixelWidth()) * renderer.pixelHeight());
+    }
+    void report(benchmark::State& state) const
+    {
+        state.counters["frames_drawn"] = static_cast<double>(drawn);
+        state.counters["drawn_share"] = frames ? static_cast<double>(drawn) / static_cast<double>(frames) : 0;
+        state.counters["damaged_share"] = drawn ? pixels / static_cast<double>(drawn) : 0;
+    }
+};
+
 void BM_PingToPixels(benchmark::State& state)
 {
     LookingScreen screen(3, 2);
     std::size_t round = 0;
+    FrameCount count;
     auto ours = [&] {
         screen.apply(++round);
-        benchmark::DoNotOptimize(screen.renderer().renderFrame());
+        auto frame = screen.renderer().renderFrame();
+        count.add(screen.renderer(), frame);
+        benchmark::DoNotOptimize(frame);
     };
     std::size_t anchorRound = 0;
     auto anchor = [&] { benchmark::DoNotOptimize(Json::parse(screen.answers()[++anchorRound % 2])); };
@@ -156,6 +205,7 @@ void BM_PingToPixels(benchmark::State& state)
         ours();
     tavo::bench::countInstructionsWhenAsked(ours, anchor, 20);
     state.counters["answer_bytes"] = static_cast<double>(screen.answers().front().size());
+    count.report(state);
     tavo::bench::reportRatio(state, ours, anchor, 50, tavo::bench::Target::ratioAtMost(3));
 }
 BENCHMARK(BM_PingToPixels)->Unit(benchmark::kMicrosecond);
@@ -164,14 +214,14 @@ void BM_LookingScreenAnimatedFrame(benchmark::State& state)
 {
     LookingScreen screen(20, 1);
     screen.startPinging();
-    std::size_t frames = 0;
-    std::size_t drawnFrames = 0;
-    std::size_t fullFrames = 0;
+    // The first answer comes at once, and with the screen shared with the benchmark before, its
+    // new cars can move the camera, which redraws the map whole: that move runs out untimed.
+    for (int i = 0; i < 60; ++i)
+        screen.frame();
+    FrameCount count;
     auto ours = [&] {
         auto frame = screen.frame();
-        ++frames;
-        drawnFrames += frame.drawn ? 1 : 0;
-        fullFrames += frame.full ? 1 : 0;
+        count.add(screen.renderer(), frame);
         benchmark::DoNotOptimize(frame);
     };
     auto anchor = [&] {
@@ -180,10 +230,9 @@ void BM_LookingScreenAnimatedFrame(benchmark::State& state)
     };
     for (auto _ : state)
         ours();
-    if (fullFrames > 0)
+    if (count.full > 0)
         state.SkipWithError("an animated frame redrew the whole screen");
-    // Of the frames timed, how many had something moving to draw.
-    state.counters["drawn_share"] = frames ? static_cast<double>(drawnFrames) / static_cast<double>(frames) : 0;
+    count.report(state);
     tavo::bench::countInstructionsWhenAsked(ours, anchor, 20);
     tavo::bench::reportRatio(state, ours, anchor, 20, tavo::bench::Target::timeAtMost(std::chrono::milliseconds(4)));
 }
@@ -193,14 +242,37 @@ BENCHMARK(BM_LookingScreenAnimatedFrame)->Unit(benchmark::kMillisecond);
 void BM_LookingScreenIdleFrame(benchmark::State& state)
 {
     LookingScreen screen(20, 1);
-    std::size_t drawn = 0;
+    screen.calloutSpinner().stopAnimating();
+    screen.frame();
+    FrameCount count;
     for (auto _ : state)
-        drawn += screen.frame().drawn ? 1 : 0;
-    if (drawn > 0)
+        count.add(screen.renderer(), screen.frame());
+    if (count.drawn > 0)
         state.SkipWithError("the idle screen drew a frame");
-    state.counters["frames_drawn"] = static_cast<double>(drawn);
+    count.report(state);
     state.SetLabel("target: no frame drawn");
 }
 BENCHMARK(BM_LookingScreenIdleFrame)->Unit(benchmark::kMicrosecond);
+
+// The callout's spinner turning alone: a frame redraws its square, a sliver of the screen.
+void BM_LookingScreenSpinnerFrame(benchmark::State& state)
+{
+    // The spinner's 30 by 30 points turned (their box at 45 degrees is 43 by 43), with points to
+    // spare, of the 375 by 667 screen.
+    constexpr double kSpinnerShare = 46.0 * 46.0 / (375.0 * 667.0);
+    LookingScreen screen(20, 1);
+    screen.calloutSpinner().startAnimating();
+    screen.frame();
+    FrameCount count;
+    for (auto _ : state)
+        count.add(screen.renderer(), screen.frame());
+    count.report(state);
+    if (count.drawn < count.frames)
+        state.SkipWithError("the spinner did not turn in every frame");
+    else if (count.full > 0 || count.pixels / static_cast<double>(count.drawn) > kSpinnerShare)
+        state.SkipWithError("a spinner frame redrew more than the spinner");
+    state.SetLabel("target: the spinner's square alone");
+}
+BENCHMARK(BM_LookingScreenSpinnerFrame)->Unit(benchmark::kMicrosecond);
 
 } // namespace

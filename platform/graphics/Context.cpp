@@ -346,13 +346,38 @@ void Context::restore()
     m_impl->saved.pop_back();
 }
 
+namespace {
+
+// Cairo puts a context that is handed a matrix without an inverse into an error state for good:
+// everything drawn afterwards is dropped, frame after frame of a context that is kept. Such a
+// transform squeezes all drawing into nothing, so an empty clip stands in for it instead, until
+// the next restore.
+bool collapseIfSingular(cairo_t* cr, const cairo_matrix_t& m)
+{
+    const double determinant = m.xx * m.yy - m.xy * m.yx;
+    if (determinant != 0 && std::isfinite(determinant) && std::isfinite(m.x0) && std::isfinite(m.y0))
+        return false;
+    cairo_new_path(cr);
+    cairo_rectangle(cr, 0, 0, 0, 0);
+    cairo_clip(cr);
+    return true;
+}
+
+} // namespace
+
 void Context::translate(double dx, double dy)
 {
-    cairo_translate(m_impl->cr, dx, dy);
+    cairo_matrix_t m;
+    cairo_matrix_init_translate(&m, dx, dy);
+    if (!collapseIfSingular(m_impl->cr, m))
+        cairo_translate(m_impl->cr, dx, dy);
 }
 void Context::scaleBy(double sx, double sy)
 {
-    cairo_scale(m_impl->cr, sx, sy);
+    cairo_matrix_t m;
+    cairo_matrix_init_scale(&m, sx, sy);
+    if (!collapseIfSingular(m_impl->cr, m))
+        cairo_scale(m_impl->cr, sx, sy);
 }
 void Context::rotate(double radians)
 {
@@ -364,7 +389,8 @@ void Context::concat(const AffineTransform& t)
     if (t.isIdentity())
         return;
     cairo_matrix_t m = toCairo(t);
-    cairo_transform(m_impl->cr, &m);
+    if (!collapseIfSingular(m_impl->cr, m))
+        cairo_transform(m_impl->cr, &m);
 }
 
 AffineTransform Context::transform() const

@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <utility>
 
 namespace platform::map {
 
@@ -676,6 +677,13 @@ MapView::Frame MapView::renderFrame()
         m_fullRedraw = true;
         startFrames();
     }
+    if (full) {
+        m_unreportedAll = true;
+        m_unreported.clear();
+    } else if (!m_unreportedAll) {
+        for (const Rect& r : damage)
+            addMerging(m_unreported, r);
+    }
     m_drawn = std::move(current);
     m_drawnCamera = shown;
     m_drawnViewport = size;
@@ -792,6 +800,16 @@ void MapView::draw(Context& context, const Rect&)
     renderFrame();
     if (m_backing)
         context.drawContents(*m_backing, bounds());
+}
+
+std::optional<std::vector<Rect>> MapView::layerContentDamage(const Layer&)
+{
+    renderFrame();
+    if (std::exchange(m_unreportedAll, false)) {
+        m_unreported.clear();
+        return std::nullopt;
+    }
+    return std::exchange(m_unreported, {});
 }
 
 void MapView::layerBoundsSizeDidChange(Layer& layer, Size oldSize)

@@ -146,6 +146,9 @@ public:
     void step();
 
     void draw(Context&, const Rect&) override;
+    // What the map's bitmap redrew since the last answer (brought up to date first): markers that
+    // moved, not the whole map, unless the camera moved.
+    std::optional<std::vector<Rect>> layerContentDamage(const Layer&) override;
     void layoutSubviews() override;
     void layerBoundsSizeDidChange(Layer&, Size oldSize) override;
 
@@ -218,6 +221,9 @@ private:
     std::optional<CameraPosition> m_drawnCamera;
     Size m_drawnViewport;
     std::unordered_map<const void*, Drawn> m_drawn;
+    // What the bitmap redrew that the screen's renderer has not heard of yet: all of it, or rects.
+    bool m_unreportedAll { true };
+    std::vector<Rect> m_unreported;
     // A line's strokes in view points, kept while neither it nor the camera changes.
     struct PreparedLine {
         bool valid { false };

@@ -478,7 +478,11 @@ void Layer::markChanged()
 
 void Layer::setNeedsDisplay()
 {
-    markChanged();
+    if (m_isPresentation)
+        return;
+    m_contentChanged = true;
+    for (auto p = superlayer(); p && !p->m_descendantChanged; p = p->superlayer())
+        p->m_descendantChanged = true;
 }
 
 // MARK: Animations

@@ -74,6 +74,10 @@ public:
     // Draws the layer's own content in its bounds' space; the context is clipped to the bounds.
     virtual void drawLayer(const Layer&, Context&) { }
     virtual void layerBoundsSizeDidChange(Layer&, Size /*oldSize*/) { }
+    // For a renderer's frame after setNeedsDisplay(): the parts of the bounds' space whose
+    // drawing changed since the delegate last answered, or none when all of it may have. A
+    // delegate that keeps a picture of its own (a map) answers with what it redrew there.
+    virtual std::optional<std::vector<Rect>> layerContentDamage(const Layer&) { return std::nullopt; }
 };
 
 class Layer : public Object {
@@ -192,7 +196,8 @@ public:
     // Drawing. What the layer's class draws (a shape, a gradient, text) in its bounds' space,
     // after its contents image and the delegate's drawing; nothing for a plain layer.
     virtual void drawInContext(Context&) const;
-    // Asks for a redraw of the layer's content.
+    // Asks for a redraw of the layer's content: all of it, or the parts the delegate names (see
+    // LayerDelegate::layerContentDamage). Its sublayers and its place are left as they are.
     void setNeedsDisplay();
     std::shared_ptr<LayerDelegate> delegate() const { return m_delegate.lock(); }
     void setDelegate(std::weak_ptr<LayerDelegate> d) { m_delegate = std::move(d); }
@@ -285,9 +290,11 @@ private:
     std::uint64_t m_nextAnimationSerial { 0 };
     bool m_isPresentation { false };
 
-    // Renderer bookkeeping: changed since the last frame, a descendant changed, and the part of
-    // the screen (in points) this layer and its sublayers covered when last drawn.
+    // Renderer bookkeeping: changed since the last frame, its own content (only) asked to be
+    // redrawn, a descendant changed, and the part of the screen (in points) this layer and its
+    // sublayers covered when last drawn.
     bool m_changed { true };
+    bool m_contentChanged { false };
     bool m_descendantChanged { true };
     std::optional<Rect> m_lastScreenExtent;
 };

@@ -10,6 +10,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
+#include <utility>
 
 namespace platform {
 
@@ -82,6 +84,31 @@ bool coversOpaquely(const Layer& layer, const Rect& area)
     return t.apply(layer.bounds()).contains(area);
 }
 
+// Unites pairs of rects until at most `limit` are left, each time the pair whose union adds the
+// least area: scattered small changes (cars on a map) stay small instead of becoming the box
+// around all of them.
+void mergeClosest(std::vector<Rect>& rects, std::size_t limit)
+{
+    auto area = [](const Rect& r) { return r.width() * r.height(); };
+    while (rects.size() > limit) {
+        std::size_t first = 0;
+        std::size_t second = 1;
+        double best = std::numeric_limits<double>::infinity();
+        for (std::size_t i = 0; i < rects.size(); ++i) {
+            for (std::size_t j = i + 1; j < rects.size(); ++j) {
+                double added = area(rects[i].unionWith(rects[j])) - area(rects[i]) - area(rects[j]);
+                if (added < best) {
+                    best = added;
+                    first = i;
+                    second = j;
+                }
+            }
+        }
+        rects[first] = rects[first].unionWith(rects[second]);
+        rects.erase(rects.begin() + static_cast<std::ptrdiff_t>(second));
+    }
+}
+
 bool intersectsAny(const Rect& r, const std::vector<Rect>& rects)
 {
     return std::any_of(rects.begin(), rects.end(), [&](const Rect& d) { return d.intersects(r); });
@@ -151,6 +178,10 @@ void Renderer::drawTree(
     }
     bool group = opacity < 1 || mask || contentShadow;
     if (group) {
+        // A kept frame knows where the layer and its sublayers reach on screen: the group's
+        // bitmap needs no more than that, however much of the screen the frame redraws.
+        if (cull && model.m_lastScreenExtent)
+            context.clip(context.transform().inverted().apply(model.m_lastScreenExtent->insetBy(-1, -1)));
         context.setAlpha(opacity);
         context.beginTransparencyLayer();
     }
@@ -289,18 +320,36 @@ bool Renderer::needsFrame() const
         if (m_lastWindows[i].lock() != windows[i])
             return true;
         auto layer = windows[i]->layer();
-        if (layer->m_changed || layer->m_descendantChanged)
+        if (layer->m_changed || layer->m_contentChanged || layer->m_descendantChanged)
             return true;
     }
-    return !Layer::layersWithRunningAnimations().empty();
+    // Only what shows: a screen gone from the windows may be kept with its animations running.
+    for (auto& animated : Layer::layersWithRunningAnimations()) {
+        auto root = animated;
+        while (auto parent = root->superlayer())
+            root = parent;
+        if (std::any_of(windows.begin(), windows.end(), [&](auto& w) { return w->layer() == root; }))
+            return true;
+    }
+    return false;
 }
 
 void Renderer::collect(Layer& model, const AffineTransform& parentToScreen, bool ancestorChanged, bool hidden,
     TimePoint now, Damage& damage)
 {
-    bool changed = ancestorChanged || model.m_changed || model.hasRunningAnimations();
-    if (!changed && !model.m_descendantChanged)
+    // Cleared on the way in: a change made while the tree is walked (a delegate answering below)
+    // then marks its way up to the window again and is drawn by the next frame.
+    bool changed = std::exchange(model.m_changed, false) || ancestorChanged || model.hasRunningAnimations();
+    bool contentChanged = std::exchange(model.m_contentChanged, false);
+    if (!std::exchange(model.m_descendantChanged, false) && !changed && !contentChanged)
         return;
+    // Asked whenever the content changed, so that what the delegate reports never lingers into a
+    // later frame, though a layer that changed otherwise as well is redrawn whole.
+    std::optional<std::vector<Rect>> contentDamage;
+    if (contentChanged) {
+        if (auto delegate = model.delegate())
+            contentDamage = delegate->layerContentDamage(model);
+    }
     std::shared_ptr<Layer> presented;
     const Layer* layer = &model;
     if (model.hasAnimations()) {
@@ -330,10 +379,16 @@ void Renderer::collect(Layer& model, const AffineTransform& parentToScreen, bool
             damage.add(*model.m_lastScreenExtent);
         if (extent)
             damage.add(*extent);
+    } else if (contentChanged && !hidden) {
+        // In place, with its sublayers as they were: only its own drawing is redone.
+        if (!contentDamage) {
+            damage.add(toScreen.apply(layer->renderExtent()));
+        } else {
+            for (const Rect& r : *contentDamage)
+                damage.add(toScreen.apply(r.intersection(layer->bounds())));
+        }
     }
     model.m_lastScreenExtent = extent;
-    model.m_changed = false;
-    model.m_descendantChanged = false;
 }
 
 Renderer::Frame Renderer::renderFrame()
@@ -370,11 +425,10 @@ Renderer::Frame Renderer::renderFrame()
         if (rects.empty())
             return frame;
         if (rects.size() > kMaxDamageRects) {
-            Rect all = rects.front();
+            mergeClosest(rects, kMaxDamageRects);
+            area = 0;
             for (auto& r : rects)
-                all = all.unionWith(r);
-            rects = { all };
-            area = all.width() * all.height();
+                area += r.width() * r.height();
         }
         full = area > kFullRedrawShare * screen.width() * screen.height();
     }
@@ -399,8 +453,10 @@ Renderer::Frame Renderer::renderFrame()
         context.fillRect(bitmap, Color::black());
         context.setBlendMode(BlendMode::Normal);
     }
+    // Every frame culls: a full one by the whole screen, so that layers' extents still bound what
+    // their groups allocate.
     for (auto& window : windows)
-        drawTree(context, *window->layer(), now, full ? nullptr : &rects, &m_layersDrawn);
+        drawTree(context, *window->layer(), now, &rects, &m_layersDrawn);
     context.restore();
     ++m_framesDrawn;
     frame.drawn = true;

@@ -342,6 +342,56 @@ TEST_F(MapTouchTest, DraggingPansTheMapUnderTheFinger)
     EXPECT_EQ(map->camera().position(), before);
 }
 
+// The screen's renderer redraws what the map redrew, not the whole map, and its kept frame shows
+// the same as a fresh drawing of the screen.
+TEST_F(MapTouchTest, TheScreensFrameRedrawsOnlyWhatMovedOnTheMap)
+{
+    auto car = addMarker(at({ 100, 100 }), "car");
+    addMarker(at({ 250, 400 }), "parked");
+    platform::Renderer renderer;
+    renderer.renderFrame();
+    clock().advance(100ms);
+    renderer.renderFrame();
+    EXPECT_FALSE(renderer.renderFrame().drawn) << "nothing moves";
+
+    auto damaged = [](const platform::Renderer::Frame& frame) {
+        Rect all;
+        for (const Rect& r : frame.damage)
+            all = all.unionWith(r);
+        return all;
+    };
+    auto expectFrameMatchesScreen = [&] {
+        auto kept = renderer.snapshot();
+        auto fresh = platform::Renderer::renderScreen();
+        int differing = 0;
+        for (int y = 0; y < fresh->pixelHeight(); y += 2)
+            for (int x = 0; x < fresh->pixelWidth(); x += 2)
+                differing += kept->pixelColor(x, y) != fresh->pixelColor(x, y);
+        EXPECT_EQ(differing, 0);
+    };
+
+    car->animatePosition(at({ 140, 100 }), 1s, platform::TimingFunction::linear());
+    clock().advance(250ms);
+    auto frame = renderer.renderFrame();
+    ASSERT_TRUE(frame.drawn);
+    EXPECT_FALSE(frame.full);
+    // In pixels: the car's old icon at x 90..110 and its new one at 100..120, a point to spare.
+    EXPECT_EQ(damaged(frame), (Rect { 178, 158, 64, 44 }));
+    expectFrameMatchesScreen();
+
+    // Its last step, then nothing.
+    clock().advance(1s);
+    EXPECT_FALSE(renderer.renderFrame().full);
+    EXPECT_FALSE(renderer.renderFrame().drawn);
+    expectFrameMatchesScreen();
+
+    // A camera move redraws the whole map.
+    map->camera().moveTo({ centre, 15.5 });
+    frame = renderer.renderFrame();
+    EXPECT_TRUE(damaged(frame).contains(Rect { 0, 0, 640, 960 }));
+    expectFrameMatchesScreen();
+}
+
 TEST_F(MapTouchTest, TapsDoubleTapsAndLongPressesReachTheMap)
 {
     tapAt({ 200, 200 });

@@ -4,6 +4,7 @@
 #include "platform/graphics/Image.h"
 #include "platform/graphics/Path.h"
 #include "platform/ui/Animation.h"
+#include "platform/ui/BasicAnimation.h"
 #include "platform/ui/GradientLayer.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/Renderer.h"
@@ -11,7 +12,10 @@
 #include "platform/ui/ShapeLayer.h"
 
 #include <cmath>
+#include <functional>
 #include <numbers>
+#include <optional>
+#include <vector>
 
 using namespace platform;
 
@@ -42,6 +46,40 @@ public:
         context.fillRect({ rect.midX() - 2, -50, 4, rect.height() + 100 }, Color::blue());
     }
 };
+
+// Custom drawing that tells the renderer which parts of it changed, as a view keeping a picture
+// of its own does.
+class Patchwork : public View {
+public:
+    using View::View;
+    std::optional<std::vector<Rect>> reported;
+    int asked { 0 };
+    std::function<void()> whenAsked;
+    std::optional<std::vector<Rect>> layerContentDamage(const Layer&) override
+    {
+        ++asked;
+        if (whenAsked)
+            whenAsked();
+        return reported;
+    }
+};
+
+// The union of a frame's damaged rects, in pixels.
+Rect damagedArea(const Renderer::Frame& frame)
+{
+    Rect all;
+    for (auto& r : frame.damage)
+        all = all.unionWith(r);
+    return all;
+}
+
+double damagedPixels(const Renderer::Frame& frame)
+{
+    double area = 0;
+    for (auto& r : frame.damage)
+        area += r.width() * r.height();
+    return area;
+}
 
 } // namespace
 
@@ -409,6 +447,201 @@ TEST_F(RendererFrameTest, RemovedViewsLeaveNoTrace)
     renderer.renderFrame();
     box().removeFromSuperview();
     EXPECT_TRUE(renderer.renderFrame().drawn);
+    expectFrameMatchesScreen(renderer);
+}
+
+struct ContentDamageCase {
+    const char* name;
+    std::optional<std::vector<Rect>> reported;
+    bool hidden;
+    // The damage expected, in pixels at scale 2; none: no frame at all.
+    std::optional<Rect> damage;
+};
+const ContentDamageCase kContentDamageCases[] = {
+    { "a part of the drawing", std::vector<Rect> { { 10, 20, 30, 10 } }, false, Rect { 220, 240, 60, 20 } },
+    { "a part reaching past the bounds", std::vector<Rect> { { 180, 180, 100, 100 } }, false,
+        Rect { 560, 560, 40, 40 } },
+    { "all of the drawing", std::nullopt, false, Rect { 200, 200, 400, 400 } },
+    { "nothing changed", std::vector<Rect> {}, false, std::nullopt },
+    { "a hidden view", std::nullopt, true, std::nullopt },
+};
+
+TEST_F(RendererFrameTest, ARedrawOfAViewsOwnDrawingDamagesWhatItReports)
+{
+    for (const auto& c : kContentDamageCases) {
+        SCOPED_TRACE(c.name);
+        auto patchwork = addView<Patchwork>({ 100, 100, 200, 200 });
+        patchwork->setBackgroundColor(Color::green());
+        auto inside = View::create({ 0, 0, 200, 200 });
+        inside->setBackgroundColor(Color::blue().withAlpha(0.5));
+        patchwork->addSubview(inside);
+        patchwork->setHidden(c.hidden);
+        Renderer renderer;
+        renderer.renderFrame();
+        patchwork->asked = 0;
+
+        patchwork->reported = c.reported;
+        patchwork->setNeedsDisplay();
+        EXPECT_TRUE(renderer.needsFrame());
+        auto frame = renderer.renderFrame();
+        EXPECT_EQ(frame.drawn, c.damage.has_value());
+        if (c.damage) {
+            EXPECT_FALSE(frame.full);
+            EXPECT_EQ(damagedArea(frame), *c.damage);
+        }
+        EXPECT_EQ(patchwork->asked, 1) << "asked once, for this frame";
+        expectFrameMatchesScreen(renderer);
+        patchwork->removeFromSuperview();
+        renderer.renderFrame();
+    }
+}
+
+TEST_F(RendererFrameTest, AViewThatMovesWhileItsDrawingChangesIsRedrawnWhole)
+{
+    auto patchwork = addView<Patchwork>({ 100, 100, 200, 200 });
+    patchwork->setBackgroundColor(Color::green());
+    Renderer renderer;
+    renderer.renderFrame();
+    patchwork->asked = 0;
+    patchwork->reported = std::vector<Rect> { { 0, 0, 10, 10 } };
+    patchwork->setNeedsDisplay();
+    patchwork->setCenter({ 220, 220 });
+    auto frame = renderer.renderFrame();
+    // The old place and the new, not only the part the drawing reported.
+    EXPECT_TRUE(damagedArea(frame).contains(Rect { 200, 200, 440, 440 }));
+    EXPECT_EQ(patchwork->asked, 1) << "what it reported is used up, not kept for a later frame";
+    expectFrameMatchesScreen(renderer);
+}
+
+TEST_F(RendererFrameTest, AChangeMadeWhileAFrameIsCollectedIsDrawnByTheNext)
+{
+    // The box comes before the patchwork in the tree, so the frame has passed it when the
+    // patchwork's answer changes it.
+    auto patchwork = addView<Patchwork>({ 100, 100, 200, 200 });
+    patchwork->setBackgroundColor(Color::green());
+    Renderer renderer;
+    renderer.renderFrame();
+    patchwork->whenAsked = [&] { box().setBackgroundColor(Color::blue()); };
+    patchwork->setNeedsDisplay();
+    renderer.renderFrame();
+    patchwork->whenAsked = nullptr;
+    EXPECT_TRUE(renderer.needsFrame());
+    auto next = renderer.renderFrame();
+    EXPECT_TRUE(next.drawn);
+    expectFrameMatchesScreen(renderer);
+    // And later changes under the window still reach it.
+    box().setBackgroundColor(Color::red());
+    EXPECT_TRUE(renderer.renderFrame().drawn);
+    expectFrameMatchesScreen(renderer);
+}
+
+struct SqueezeCase {
+    const char* name;
+    AffineTransform transform;
+};
+const SqueezeCase kSqueezeCases[] = {
+    { "scaled to nothing", AffineTransform::scale(0, 0) },
+    { "flattened to a line", AffineTransform::scale(1, 0) },
+    { "scaled by no number", AffineTransform::scale(std::nan(""), 1) },
+};
+
+// A layer squeezed to nothing (a ring that grows from a point) draws nothing, and whatever is
+// drawn after it, in that frame and the next ones of the kept renderer, shows as a fresh drawing
+// of the screen does.
+TEST_F(RendererFrameTest, ALayerSqueezedToNothingLeavesTheKeptFrameSound)
+{
+    for (const auto& c : kSqueezeCases) {
+        SCOPED_TRACE(c.name);
+        Renderer renderer;
+        renderer.renderFrame();
+        auto dot = addView({ 100, 100, 80, 80 });
+        dot->setBackgroundColor(Color::blue());
+        dot->setTransform(c.transform);
+        auto above = addView({ 200, 300, 50, 50 });
+        above->setBackgroundColor(Color::green());
+        renderer.renderFrame();
+        expectFrameMatchesScreen(renderer);
+
+        dot->removeFromSuperview();
+        box().setBackgroundColor(Color::black());
+        renderer.renderFrame();
+        expectFrameMatchesScreen(renderer);
+        expectColor(renderer.snapshot()->pixelColor(60, 60), Color::black());
+        above->removeFromSuperview();
+        box().setBackgroundColor(Color::red());
+    }
+}
+
+TEST_F(RendererFrameTest, AScreenHandedOverWithADissolveShowsInTheKeptFrame)
+{
+    auto container = addView(window().bounds());
+    // The first screen: a pulsing ring behind a logo.
+    auto first = View::create(container->bounds());
+    first->setBackgroundColor(Color::black());
+    auto ring = ShapeLayer::create();
+    ring->setPath(Path::ellipse({ 0, 0, 80, 80 }));
+    ring->setFillColor(Color::blue());
+    ring->setFrame({ 147, 290, 80, 80 });
+    ring->setTransform(AffineTransform::scale(0, 0));
+    auto pulse = BasicAnimation::create("transform.scale", 0.0, 1.0);
+    pulse->setDuration(1200ms);
+    pulse->setRepeatCount(LayerAnimation::kRepeatForever);
+    ring->addAnimation(pulse, "pulse");
+    first->layer()->addSublayer(ring);
+    auto logo = View::create({ 150, 320, 75, 20 });
+    logo->setBackgroundColor(Color::white());
+    first->addSubview(logo);
+    container->addSubview(first);
+    // The next one, built while the first shows.
+    auto next = View::create(container->bounds());
+    next->setBackgroundColor(Color::white());
+    auto panel = View::create({ 0, 400, 375, 267 });
+    panel->setBackgroundColor(Color::red());
+    next->addSubview(panel);
+
+    Renderer renderer;
+    auto frames = [&](int count) {
+        for (int i = 0; i < count; ++i) {
+            clock().advance(50ms);
+            renderer.renderFrame();
+        }
+    };
+    frames(5);
+    AnimationOptions dissolve;
+    dissolve.transition = ViewTransition::CrossDissolve;
+    Animation::transition(*container, 300ms, dissolve, [&] {
+        container->addSubview(next);
+        first->removeFromSuperview();
+    });
+    frames(3);
+    expectFrameMatchesScreen(renderer);
+    frames(10);
+    EXPECT_FALSE(renderer.needsFrame()) << "the pulse went with the first screen";
+    expectFrameMatchesScreen(renderer);
+    panel->setBackgroundColor(Color::green());
+    EXPECT_TRUE(renderer.renderFrame().drawn);
+    expectFrameMatchesScreen(renderer);
+}
+
+TEST_F(RendererFrameTest, ScatteredSmallChangesStaySmall)
+{
+    // Dots in the corners and along the edges of the screen, as cars scattered on a map.
+    std::vector<std::shared_ptr<View>> dots;
+    for (int i = 0; i < 12; ++i) {
+        auto dot = addView({ (i % 3) * 170.0 + 5, (i / 3) * 200.0 + 5, 10, 10 });
+        dot->setBackgroundColor(Color::black());
+        dots.push_back(dot);
+    }
+    Renderer renderer;
+    renderer.renderFrame();
+    for (auto& dot : dots)
+        dot->setCenter(dot->center() + Point { 3, 3 });
+    auto frame = renderer.renderFrame();
+    ASSERT_TRUE(frame.drawn);
+    EXPECT_FALSE(frame.full);
+    EXPECT_LE(frame.damage.size(), 8u);
+    // Each dot's old and new place is 13 by 13 points; the merged rects may cover some more.
+    EXPECT_LT(damagedPixels(frame), 0.1 * renderer.pixelWidth() * renderer.pixelHeight());
     expectFrameMatchesScreen(renderer);
 }
 
