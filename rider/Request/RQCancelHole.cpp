@@ -9,6 +9,7 @@
 #include "platform/ui/Label.h"
 #include "platform/ui/ShapeLayer.h"
 #include "platform/ui/Transaction.h"
+#include "platform/ui/View.h"
 
 #include <algorithm>
 #include <cmath>
@@ -24,6 +25,25 @@ RQCancelHole::RQCancelHole(std::shared_ptr<platform::ShapeLayer> layer, std::fun
     , m_bounds(std::move(bounds))
     , m_onStop(std::move(onStop))
 {
+}
+
+void RQCancelHole::setMaskedView(const std::shared_ptr<platform::View>& view)
+{
+    m_maskedView = view;
+    updateMaskedView();
+}
+
+void RQCancelHole::setMasking(bool masking)
+{
+    if (auto view = m_maskedView.lock())
+        view->layer()->setMask(masking ? m_layer : nullptr);
+    updateMaskedView();
+}
+
+void RQCancelHole::updateMaskedView()
+{
+    if (auto view = m_maskedView.lock())
+        view->setHidden(view->layer()->mask() == m_layer && m_layer->path().isEmpty());
 }
 
 platform::Path RQCancelHole::circle(double diameter) const
@@ -48,6 +68,7 @@ void RQCancelHole::setPath(const platform::Path& path)
     platform::Transaction::setDisableActions(true);
     m_layer->setPath(path);
     platform::Transaction::commit();
+    updateMaskedView();
 }
 
 void RQCancelHole::reset(double diameter)

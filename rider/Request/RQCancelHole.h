@@ -26,6 +26,7 @@ class Label;
 class Path;
 class ShapeLayer;
 class Timer;
+class View;
 } // namespace platform
 
 namespace rider {
@@ -54,6 +55,12 @@ public:
     RQCancelHole& operator=(const RQCancelHole&) = delete;
 
     const std::shared_ptr<platform::ShapeLayer>& layer() const { return m_layer; }
+    // The view the hole masks. While masked by a closed hole it is hidden: nothing of it shows,
+    // and a hidden view costs the renderer nothing, where a masked one costs a mask as large as
+    // the view at every frame that touches it.
+    void setMaskedView(const std::shared_ptr<platform::View>&);
+    // Masks the view with the hole, or shows it whole.
+    void setMasking(bool);
 
     // The circle of `diameter` around the button's centre.
     platform::Path circle(double diameter) const;
@@ -89,6 +96,7 @@ public:
         std::optional<platform::TimePoint> cancelingBegan, std::function<void()> notify);
 
 private:
+    void updateMaskedView();
     void addAnimation(Kind, const platform::Path& from, const platform::Path& to);
 
     std::shared_ptr<platform::ShapeLayer> m_layer;
@@ -96,6 +104,7 @@ private:
     std::function<platform::Rect()> m_bounds;
     std::function<void(Kind, bool)> m_onStop;
     std::shared_ptr<platform::Timer> m_holdTimer;
+    std::weak_ptr<platform::View> m_maskedView;
 };
 
 // The localized text of `key` in capitals, as the hold-to-cancel screens write their texts.

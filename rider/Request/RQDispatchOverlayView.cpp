@@ -123,13 +123,14 @@ void RQDispatchOverlayView::buildParts()
     m_holeMaskLayer = platform::ShapeLayer::create();
     m_holeMaskLayer->setFrame(m_cancelGridImageView->bounds());
     m_holeMaskLayer->setFillColor(platform::Color::white());
-    m_cancelGridImageView->layer()->setMask(m_holeMaskLayer);
     m_hole = std::make_unique<RQCancelHole>(
         m_holeMaskLayer, [this] { return m_cancelButton->center(); }, [this] { return bounds(); },
         [weak = weak_from_this()](RQCancelHole::Kind kind, bool finished) {
             if (auto self = std::static_pointer_cast<RQDispatchOverlayView>(weak.lock()))
                 self->holeAnimationDidStop(kind, finished);
         });
+    m_hole->setMaskedView(m_cancelGridImageView);
+    m_hole->setMasking(true);
     m_holdToCancelLabel = makeHoldToCancelTextLabel(labelFrame, platform::Color::white());
     m_cancelGridImageView->addSubview(m_holdToCancelLabel);
     m_cancelingLabel = makeHoldToCancelTextLabel(labelFrame, platform::Color::white());
@@ -346,19 +347,19 @@ void RQDispatchOverlayView::setState(int state)
     switch (state) {
     case kStateRequesting:
         // The grid closes back into the button.
-        m_cancelGridImageView->layer()->setMask(m_holeMaskLayer);
+        m_hole->setMasking(true);
         m_hole->layer()->removeAllAnimations();
         m_hole->setPath(m_hole->coveringCircle());
         m_hole->shrink();
         break;
     case kStateCanceling:
-        m_cancelGridImageView->layer()->setMask(nullptr);
+        m_hole->setMasking(false);
         m_holeMaskLayer->removeAllAnimations();
         m_cancelingBeginTime = platform::Clock::current().now();
         platform::Accessibility::post(platform::AccessibilityNotification::LayoutChanged, m_cancelingLabel);
         break;
     case kStateCanceled: {
-        m_cancelGridImageView->layer()->setMask(nullptr);
+        m_hole->setMasking(false);
         m_holeMaskLayer->removeAllAnimations();
         if (m_notifyCancel)
             m_notifyCancel->cancel();

@@ -181,13 +181,14 @@ void RQDispatchProgressView::buildParts()
     m_holeLayer = platform::ShapeLayer::create();
     m_holeLayer->setFrame(bounds());
     m_holeLayer->setFillColor(platform::Color::white());
-    m_blurredImageView->layer()->setMask(m_holeLayer);
     m_hole = std::make_unique<RQCancelHole>(
         m_holeLayer, [this] { return m_cancelButton->center(); }, [this] { return bounds(); },
         [weak = weak_from_this()](RQCancelHole::Kind kind, bool finished) {
             if (auto self = std::static_pointer_cast<RQDispatchProgressView>(weak.lock()))
                 self->holeAnimationDidStop(kind, finished);
         });
+    m_hole->setMaskedView(m_blurredImageView);
+    m_hole->setMasking(true);
 }
 
 std::weak_ptr<RQDispatchProgressView> RQDispatchProgressView::weakSelf()
@@ -716,21 +717,21 @@ void RQDispatchProgressView::setState(int state)
     switch (state) {
     case kStateRequesting:
         m_containerView->setHidden(false);
-        m_blurredImageView->layer()->setMask(m_holeLayer);
+        m_hole->setMasking(true);
         m_hole->layer()->removeAllAnimations();
         m_hole->setPath(m_hole->coveringCircle());
         m_hole->shrink();
         break;
     case kStateCanceling:
         m_containerView->setHidden(true);
-        m_blurredImageView->layer()->setMask(nullptr);
+        m_hole->setMasking(false);
         m_hole->layer()->removeAllAnimations();
         m_cancelingBeginTime = platform::Clock::current().now();
         platform::Accessibility::post(platform::AccessibilityNotification::LayoutChanged, m_cancelingLabel);
         break;
     case kStateCanceled: {
         m_containerView->setHidden(true);
-        m_blurredImageView->layer()->setMask(nullptr);
+        m_hole->setMasking(false);
         m_hole->layer()->removeAllAnimations();
         if (m_notifyCancel)
             m_notifyCancel->cancel();

@@ -126,6 +126,7 @@ TEST_F(RQDispatchOverlayViewTest, ReportsTheCancelOnlyOnceTheGridHasCoveredTheSc
         EXPECT_EQ(owner->cancels, c.cancels) << "nothing more is reported later";
         if (c.afterRelease) {
             EXPECT_EQ(shownHoleRadius(), 0) << "the grid is gone once the hole has closed";
+            EXPECT_TRUE(overlay->cancelGridImageView()->isHidden()) << "and costs no drawing";
         }
         overlay->removeFromSuperview();
     }
@@ -133,8 +134,10 @@ TEST_F(RQDispatchOverlayViewTest, ReportsTheCancelOnlyOnceTheGridHasCoveredTheSc
 
 TEST_F(RQDispatchOverlayViewTest, AReleaseDuringTheGrowthShrinksTheGridBackFromWhereItWasInAQuarterSecond)
 {
+    EXPECT_TRUE(overlay->cancelGridImageView()->isHidden()) << "no hole: nothing of the grid to draw";
     press();
     EXPECT_DOUBLE_EQ(shownHoleRadius(), rider::RQCancelHole::kDiameter / 2) << "a small disc at touch down";
+    EXPECT_FALSE(overlay->cancelGridImageView()->isHidden());
     clock().advance(150ms + 400ms);
     const double grown = shownHoleRadius();
     EXPECT_GT(grown, 100);
