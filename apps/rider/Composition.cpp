@@ -10,6 +10,7 @@
 #include "rider/Analytics/RQInstallNetworkMonitoring.h"
 #include "rider/App/RQCloudKitUtility.h"
 #include "rider/App/RQGeocoderSeam.h"
+#include "rider/App/RQModalPlaceholderViewController.h"
 #include "rider/App/RQNetworkConnectionErrorDialogView.h"
 #include "rider/App/RQNotificationServices.h"
 #include "rider/App/RQRootContainerViewControllerRider.h"
@@ -24,6 +25,8 @@
 #include "rider/Models/Payment/RQWalletPaymentProfiles.h"
 #include "rider/Models/RQReverseGeocode.h"
 #include "rider/Networking/RQFakePingController.h"
+#include "rider/Request/RQConfirmScreenSeam.h"
+#include "rider/Request/RQConfirmViewController.h"
 #include "rider/Request/RQRequestScreenSeam.h"
 #include "rider/Models/Location/RQUserLocation.h"
 #include "rider/Map/RQMapKitRouting.h"
@@ -171,6 +174,14 @@ void composeRiderApplication(const CompositionOptions& options)
         if (auto window = rider::RQWindow::mainAppWindow())
             window->hideLoading();
     };
+    // The confirm step, and the stand-ins of the screens it opens that are not built yet.
+    rider::RQRequestScreenSeam::shared().makeConfirmViewController = [] { return rider::RQConfirmViewController::create(); };
+    rider::RQConfirmScreenSeam::shared().makePlaceholderViewController
+        = [](const std::string& className, std::weak_ptr<rider::RQModalViewControllerDelegate> modalDelegate) {
+              auto placeholder = rider::RQModalPlaceholderViewController::create(className);
+              placeholder->setModalDelegate(std::move(modalDelegate));
+              return std::static_pointer_cast<platform::ViewController>(placeholder);
+          };
 }
 
 const std::vector<WaitingSeam>& seamsWaitingForLaterClasses()
@@ -183,7 +194,13 @@ const std::vector<WaitingSeam>& seamsWaitingForLaterClasses()
         { "RQRequestScreenSeam.makeDriverView", "RQDriverView" },
         { "RQRequestScreenSeam.makeTripActionsView", "RQTripActionsView" },
         { "RQRequestScreenSeam.makeFareSplitMapDrawerView", "RQFareSplitMapDrawerView" },
-        { "RQRequestScreenSeam.makeConfirmViewController", "RQConfirmViewController" },
+        { "RQConfirmScreenSeam.makeSelectCreditCardModalViewController", "RQSelectCreditCardModalViewController" },
+        { "RQConfirmScreenSeam.makePaymentProfileViewController", "RQCreditCardViewController" },
+        { "RQConfirmScreenSeam.makeFareQuoteFlowViewController", "RQFareQuoteFlowViewController" },
+        { "RQConfirmScreenSeam.makeModalPromoCodeViewController", "RQModalPromoCodeViewController" },
+        { "RQConfirmScreenSeam.displayPromoAlertWithTripRequestInfo", "RQPromoCodeAlertController" },
+        { "RQConfirmScreenSeam.makeTermsViewController", "RQTermsViewController" },
+        { "RQConfirmScreenSeam.makeNoAccountViewController", "RQNoAccountViewController" },
         { "RQRequestScreenSeam.makeMessageMapViewButton", "RQMessageMapViewButton" },
         { "RQRequestScreenSeam.makeProductViewConfigurer", "RQProductViewConfigurer" },
         { "RQRequestScreenSeam.makeTripStatusView", "RQTripStatusView" },

@@ -18,6 +18,7 @@
 #include "platform/graphics/Geometry.h"
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -31,7 +32,9 @@ class ViewController;
 namespace rider {
 
 class RQDriver;
+class RQLocation;
 class RQPaymentProfile;
+class RQTripRequestInfo;
 class RQTripRider;
 class RQVehicle;
 class RQVehicleView;
@@ -70,7 +73,30 @@ public:
     virtual double barHeight() const = 0;
 };
 
-// The content of the confirm step.
+class RQRequestScreenConfirmContent;
+
+// What the confirm step tells the request screen. Each has an empty default: the screen answers
+// those it needs.
+class RQConfirmViewControllerDelegate {
+public:
+    virtual ~RQConfirmViewControllerDelegate() = default;
+    // The rider tapped confirm: the fare id and confirmation message id the step was shown with.
+    virtual void confirmViewControllerConfirmed(RQRequestScreenConfirmContent&, std::optional<std::int64_t> fareID,
+        const std::optional<std::string>& confirmWebViewID)
+    {
+        (void)fareID;
+        (void)confirmWebViewID;
+    }
+    // A destination chosen in the fare estimate.
+    virtual void confirmViewControllerDidSetDestination(RQRequestScreenConfirmContent&, const std::shared_ptr<RQLocation>&) { }
+    // A new payment choice may have changed the height of the bottom controls.
+    virtual void confirmViewControllerBottomControlHeightChanged(RQRequestScreenConfirmContent&) { }
+};
+
+// The content of the confirm step. The request screen makes one for each entry into confirmation,
+// in this order: setNewConfirmationEnabled, setDelegate, setShowTermsOfServiceButton, adds
+// viewController() as its child (framed below its title bar), setTripRequestInfo, setVehicleView,
+// setETA, showAnimated; hideAnimated when confirmation is left or dispatching begins.
 class RQRequestScreenConfirmContent {
 public:
     virtual ~RQRequestScreenConfirmContent() = default;
@@ -79,6 +105,30 @@ public:
     virtual double bottomControlsHeight() const = 0;
     // The selected product's short ETA text; none clears it.
     virtual void setETA(const std::optional<std::string>& eta, std::int64_t vehicleViewID, bool animated) = 0;
+
+    // The rest have empty defaults, so that a stand-in of a test need answer only what it checks.
+    // The controller whose view the screen lays over its map.
+    virtual std::shared_ptr<platform::ViewController> viewController() { return nullptr; }
+    // The newer look of the payment row; set before the view loads.
+    virtual void setNewConfirmationEnabled(bool) { }
+    virtual void setDelegate(std::weak_ptr<RQConfirmViewControllerDelegate>) { }
+    // True exactly for a guest rider: the terms button, and the disclaimer in place of the ETA.
+    virtual void setShowTermsOfServiceButton(bool) { }
+    // The request being confirmed, shared with the screen: the payment choice is edited in it.
+    virtual void setTripRequestInfo(const std::shared_ptr<RQTripRequestInfo>&) { }
+    virtual void showAnimated(bool animated, std::optional<std::int64_t> fareID, std::optional<std::string> confirmWebViewID)
+    {
+        (void)animated;
+        (void)fareID;
+        (void)confirmWebViewID;
+    }
+    // Runs the completion once the content is out of sight.
+    virtual void hideAnimated(bool animated, std::function<void()> completion)
+    {
+        (void)animated;
+        if (completion)
+            completion();
+    }
 };
 
 // The overlay shown while dispatching.
