@@ -353,7 +353,8 @@ void HeadlessRider::commandOutcome(
 void HeadlessRider::requestRide()
 {
     auto screen = requestScreen();
-    if (auto callout = visibleView("set pickup location button"); screen && callout) {
+    const bool confirmStepExists = rider::RQRequestScreenSeam::shared().makeConfirmViewController.isSet();
+    if (auto callout = visibleView("set pickup location button"); screen && callout && confirmStepExists) {
         tap(*callout);
         // The confirm step came in with the tap; its controls take their places at the next layout.
         if (auto window = callout->window())
@@ -371,8 +372,8 @@ void HeadlessRider::requestRide()
             return;
         }
     }
-    // FIXME: until the confirm step shows its confirm button, the ride is asked for straight from
-    // the service, as the button would ask for it.
+    // FIXME: until the confirm step exists, the ride is asked for straight from the service, as
+    // its confirm button would ask for it.
     requestRideDirectly();
 }
 
