@@ -4,7 +4,14 @@
 
 #include "platform/foundation/Json.h"
 #include "platform/foundation/RunLoop.h"
+#include "platform/ui/Accessibility.h"
+#include "platform/ui/Layer.h"
+#include "platform/ui/Window.h"
+#include "rider/App/RQPanelNavigationViewController.h"
 #include "rider/App/RQRootContainerViewControllerRider.h"
+#include "rider/Request/RQDispatchOverlayView.h"
+#include "rider/Request/RQRequestScreenSeam.h"
+#include "rider/Request/RQRequestViewController.h"
 #include "rider/Networking/RQAnalyticsSeam.h"
 #include "rider/Models/Location/RQUserLocation.h"
 #include "rider/Models/RQCityRider.h"
@@ -29,10 +36,14 @@ namespace tavo::app {
 class ServiceOutcomeWatch final : public rider::RQPingResponseDelegate {
 public:
     using Report = std::function<void(const std::optional<std::string>& unreachableBecause)>;
+    // Each outcome delivered to a caller: the answer, or why the request failed.
+    using Outcome = std::function<void(
+        const std::shared_ptr<const platform::Json>& response, int statusCode, const std::optional<std::string>& failure)>;
 
-    ServiceOutcomeWatch(std::weak_ptr<rider::RQPingResponseDelegate> next, Report report)
+    ServiceOutcomeWatch(std::weak_ptr<rider::RQPingResponseDelegate> next, Report report, Outcome outcome)
         : m_next(std::move(next))
         , m_report(std::move(report))
+        , m_outcome(std::move(outcome))
     {
     }
 
@@ -56,6 +67,7 @@ public:
     {
         m_lastError.reset();
         m_report(std::nullopt);
+        m_outcome(response, statusCode, std::nullopt);
         auto next = m_next.lock();
         return next ? next->continueIndividualSuccessCallbackAfterGlobalDispatchServerSuccessCallback(response, statusCode)
                     : std::nullopt;
@@ -71,6 +83,8 @@ public:
         else if (error)
             m_report(error->localizedDescription);
         // Status 0 without an error: a request refused before it went out, which tells nothing.
+        if (statusCode != 0 || error)
+            m_outcome(response, statusCode, error ? error->localizedDescription : "status " + std::to_string(statusCode));
         auto next = m_next.lock();
         return next ? next->continueIndividualFailureCallbackAfterGlobalDispatchServerFailureCallback(response, statusCode)
                     : std::nullopt;
@@ -79,7 +93,37 @@ public:
 private:
     std::weak_ptr<rider::RQPingResponseDelegate> m_next;
     Report m_report;
+    Outcome m_outcome;
     std::optional<platform::Error> m_lastError; // Of the last attempt that failed.
+};
+
+// Stands between the dispatching overlay and the request screen while the headless rider holds
+// the cancel: it hears the cancel go out just before the screen sends it.
+class CancelHoldWatch final : public rider::RQDispatchOverlayViewDelegate {
+public:
+    CancelHoldWatch(std::weak_ptr<rider::RQDispatchOverlayViewDelegate> next, std::function<void()> sending)
+        : m_next(std::move(next))
+        , m_sending(std::move(sending))
+    {
+    }
+
+    // rider::RQDispatchOverlayViewDelegate
+    void dispatchOverlayViewDidCancel(rider::RQDispatchOverlayView& overlay) override
+    {
+        if (overlay.state() == rider::RQDispatchOverlayView::kStateRequesting && m_sending)
+            std::exchange(m_sending, nullptr)();
+        if (auto next = m_next.lock())
+            next->dispatchOverlayViewDidCancel(overlay);
+    }
+    void dispatchOverlayViewDidNotifyUserOfCancel(rider::RQDispatchOverlayView& overlay) override
+    {
+        if (auto next = m_next.lock())
+            next->dispatchOverlayViewDidNotifyUserOfCancel(overlay);
+    }
+
+private:
+    std::weak_ptr<rider::RQDispatchOverlayViewDelegate> m_next;
+    std::function<void()> m_sending;
 };
 
 namespace {
@@ -93,6 +137,38 @@ std::string stringEntry(const platform::Json& object, const char* key, std::stri
 {
     const auto* value = platform::jsonFind(object, key);
     return value && value->is_string() ? value->get<std::string>() : fallback;
+}
+
+// Long enough for the overlay's hold to cancel (0.95 s).
+constexpr platform::Duration kCancelHold = std::chrono::milliseconds(1200);
+constexpr int kTouchIdentifier = 0;
+
+// The view of that accessibility identifier or label when it is visible on screen.
+std::shared_ptr<platform::View> visibleView(std::string_view identifierOrLabel)
+{
+    auto view = platform::Accessibility::findOnScreen(identifierOrLabel);
+    return view && platform::Accessibility::isVisibleOnScreen(*view) ? view : nullptr;
+}
+
+// Where a finger touches the middle of `view`, in screen points.
+platform::Point screenPointOf(platform::View& view)
+{
+    auto window = view.window();
+    const platform::Point inWindow = view.convertPoint(view.bounds().center(), nullptr);
+    return window->layer()->transformToSuperlayer().apply(inWindow);
+}
+
+void tap(platform::View& view)
+{
+    const auto point = screenPointOf(view);
+    platform::Window::sendScreenTouch(kTouchIdentifier, platform::TouchPhase::Began, point);
+    platform::Window::sendScreenTouch(kTouchIdentifier, platform::TouchPhase::Ended, point);
+}
+
+std::shared_ptr<rider::RQRequestViewController> requestScreen()
+{
+    const auto panel = rider::RQSharedRootContainerRider()->panelNavigationViewController();
+    return panel ? std::dynamic_pointer_cast<rider::RQRequestViewController>(panel->requestViewController()) : nullptr;
 }
 
 std::string firstWord(const std::string& line, std::string* rest)
@@ -154,6 +230,11 @@ void HeadlessRider::start()
             [weak = weakAs<HeadlessRider>()](const std::optional<std::string>& unreachableBecause) {
                 if (auto self = weak.lock())
                     self->serviceOutcome(unreachableBecause);
+            },
+            [weak = weakAs<HeadlessRider>()](const std::shared_ptr<const platform::Json>& response, int statusCode,
+                const std::optional<std::string>& failure) {
+                if (auto self = weak.lock())
+                    self->commandOutcome(response, statusCode, failure);
             });
         server->setDelegate(m_outcomeWatch);
     }
@@ -251,7 +332,52 @@ rider::RQDispatchBlock HeadlessRider::failed(std::string messageType)
     };
 }
 
+void HeadlessRider::commandOutcome(
+    const std::shared_ptr<const platform::Json>& response, int, const std::optional<std::string>& failure)
+{
+    const auto messageType = std::exchange(m_awaitedOutcome, std::nullopt);
+    if (!messageType)
+        return;
+    if (failure) {
+        write("failed " + *messageType + ": " + *failure);
+        return;
+    }
+    std::string answer = "OK";
+    if (response)
+        answer = stringEntry(*response, "messageType", "OK");
+    if (answer == "Error" && response)
+        answer += " " + stringEntry(*response, "description", "");
+    write("answered " + *messageType + ": " + answer);
+}
+
 void HeadlessRider::requestRide()
+{
+    auto screen = requestScreen();
+    const bool confirmStepExists = rider::RQRequestScreenSeam::shared().makeConfirmViewController.isSet();
+    if (auto callout = visibleView("set pickup location button"); screen && callout && confirmStepExists) {
+        tap(*callout);
+        // The confirm step came in with the tap; its controls take their places at the next layout.
+        if (auto window = callout->window())
+            window->layoutIfNeeded();
+        if (auto confirm = visibleView(rider::kRQConfirmButtonAccessibilityIdentifier)) {
+            tap(*confirm);
+            // A check of the confirmation (a destination the product needs, a prompt) may stop it.
+            if (!screen->isSendingPickupRequest()) {
+                write("the ride was not requested");
+                return;
+            }
+            const auto guest = rider::RQSharedRider()->registrationStatus() == rider::kRQRegistrationStatusRideNow;
+            m_awaitedOutcome = guest ? "PickupRideNow" : "Pickup";
+            write("sent " + *m_awaitedOutcome);
+            return;
+        }
+    }
+    // FIXME: until the confirm step exists, the ride is asked for straight from the service, as
+    // its confirm button would ask for it.
+    requestRideDirectly();
+}
+
+void HeadlessRider::requestRideDirectly()
 {
     auto signedIn = rider::RQSharedRider();
     auto here = rider::RQUserLocation::sharedInstance()->location();
@@ -270,8 +396,34 @@ void HeadlessRider::requestRide()
         {}, answered("Pickup"), failed("Pickup"));
 }
 
+void HeadlessRider::cancelSent()
+{
+    m_awaitedOutcome = "PickupCanceledClient";
+    write("sent PickupCanceledClient");
+}
+
 void HeadlessRider::cancelRide()
 {
+    auto screen = requestScreen();
+    const auto& overlay = screen ? screen->dispatchOverlayView() : nullptr;
+    if (auto button = visibleView("dispatch.cancel"); button && overlay) {
+        if (overlay->state() != rider::RQDispatchOverlayView::kStateRequesting) {
+            write("the cancel is under way");
+            return;
+        }
+        m_cancelHold = std::make_shared<CancelHoldWatch>(overlay->delegate(), [weak = weakAs<HeadlessRider>()] {
+            if (auto self = weak.lock())
+                self->cancelSent();
+        });
+        overlay->setDelegate(m_cancelHold);
+        const auto point = screenPointOf(*button);
+        platform::Window::sendScreenTouch(kTouchIdentifier, platform::TouchPhase::Began, point);
+        m_cancelRelease = platform::Timer::scheduled(kCancelHold, platform::Timer::Repeats::No, [point](platform::Timer&) {
+            platform::Window::sendScreenTouch(kTouchIdentifier, platform::TouchPhase::Ended, point);
+        });
+        return;
+    }
+    // On a trip: straight to the service until the trip's own cancel exists.
     auto signedIn = rider::RQSharedRider();
     write("sent PickupCanceledClient");
     rider::RQServiceRider::sharedInstance()->cancelTavoRequestWithLocation(

@@ -119,7 +119,7 @@ void RQConfirmViewController::viewDidLoad()
     RQRegisterEventNameForControlEvents(*m_confirmButton, "product_request", platform::ControlEvent::TouchUpInside);
     m_confirmButton->setTitle(capitals(localized("confirm")));
     m_confirmButton->setTitleEdgeInsets({ 1, 0, 0, 0 });
-    m_confirmButton->setAccessibilityIdentifier("confirm.request");
+    m_confirmButton->setAccessibilityIdentifier(kRQConfirmButtonAccessibilityIdentifier);
     m_confirmButton->addTarget(this, [](RQConfirmViewController& screen) { screen.confirmButtonTapped(); },
         platform::ControlEvent::TouchUpInside);
     m_bottomContentView->addSubview(m_confirmButton);
@@ -287,11 +287,11 @@ void RQConfirmViewController::setETA(const std::optional<std::string>& givenEta,
     m_etaLabel->setIsAccessibilityElement(m_etaString.has_value());
 }
 
-void RQConfirmViewController::showAnimated(bool animated, std::optional<std::int64_t> fareID, std::optional<std::string> confirmWebViewID)
+void RQConfirmViewController::showAnimated(bool animated, std::optional<std::int64_t> fareID, const std::optional<std::string>& confirmWebViewID)
 {
     loadViewIfNeeded();
     m_fareID = fareID;
-    m_confirmWebViewID = std::move(confirmWebViewID);
+    m_confirmWebViewID = confirmWebViewID;
     view()->layoutIfNeeded();
     rider::animate(animated, defaultAnimationSpeed(), [this] {
         m_shown = true;

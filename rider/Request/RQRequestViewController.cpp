@@ -537,7 +537,7 @@ void RQRequestViewController::panelNavigationControllerWillCloseMenu(RQPanelNavi
 {
     if (m_views.dispatchOverlayView) {
         if (auto window = view()->window())
-            window->bringSubviewToFront(*m_views.dispatchOverlayView->view());
+            window->bringSubviewToFront(*m_views.dispatchOverlayView);
     }
 }
 

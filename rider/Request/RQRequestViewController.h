@@ -26,8 +26,10 @@
 #include "rider/Map/RQRequestMapView.h"
 #include "rider/Request/RQAddressEntryView.h"
 #include "rider/Request/RQAddressOverlayView.h"
+#include "rider/Request/RQDispatchOverlayView.h"
 #include "rider/Request/RQDeepLinkRequestScreen.h"
 #include "rider/Request/RQPickupCalloutView.h"
+#include "rider/Request/RQRequestScreenSeam.h"
 #include "rider/Request/RQVehicleSelectionView.h"
 #include "rider/Request/RQVehicleTaglineView.h"
 #include "rider/UI/RQPanelNavigation.h"
@@ -35,6 +37,7 @@
 #include "rider/UI/RQViewController.h"
 
 #include "platform/foundation/Clock.h"
+#include "platform/foundation/Forward.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/graphics/Geometry.h"
 #include "platform/location/Location.h"
@@ -67,9 +70,10 @@ class RQLocation;
 class RQLocationSearch;
 class RQLocationSearchViewController;
 class RQMapKitRouting;
+class RQPaymentBundle;
+class RQPaymentProfile;
+class RQExpenseInfo;
 class RQPickupLocationAnnotation;
-class RQRequestScreenConfirmContent;
-class RQRequestScreenDispatchOverlay;
 class RQRequestScreenDriverCard;
 class RQRequestScreenFareSplitDrawer;
 class RQRequestScreenMessageButton;
@@ -105,6 +109,8 @@ class RQRequestViewController : public RQViewController,
                                 public RQAddressOverlayViewDelegate,
                                 public RQVehicleSelectionViewDelegate,
                                 public RQVehicleTaglineViewDelegate,
+                                public RQConfirmViewControllerDelegate,
+                                public RQDispatchOverlayViewDelegate,
                                 private platform::PropertyObserver {
 public:
     // Rider statuses the screen is laid out for.
@@ -299,6 +305,50 @@ public:
     void cancelTitleBarButtonTouchUpInside();
     void showPromoAlertViewButtonTouchUpInside();
 
+    // --- The confirm step.
+
+    // The confirm step while confirming, else none.
+    const std::shared_ptr<RQRequestScreenConfirmContent>& confirmViewController() const { return m_views.confirmViewController; }
+    // The surge screen's continue: confirmation with the accepted fare id.
+    void surgeViewControllerDidPressContinue(std::optional<std::int64_t> fareId);
+    // The payment answers that may let the rider into confirmation again.
+    void arrearsViewControllerDidSelectAlternatePaymentProfile(const std::shared_ptr<RQPaymentProfile>& profile);
+    void modalAddCardViewControllerDidAddPaymentMethod();
+
+    // RQConfirmViewControllerDelegate
+    void confirmViewControllerConfirmed(RQRequestScreenConfirmContent&, std::optional<std::int64_t> fareID,
+        const std::optional<std::string>& confirmWebViewID) override;
+    void confirmViewControllerDidSetDestination(RQRequestScreenConfirmContent&, const std::shared_ptr<RQLocation>&) override;
+    void confirmViewControllerBottomControlHeightChanged(RQRequestScreenConfirmContent&) override;
+
+    // --- The ride request and the prompts that stop it until the rider answers.
+
+    // From sending "Pickup" until its outcome (or a cancel).
+    bool isSendingPickupRequest() const { return m_state.isSendingPickupRequest; }
+    // How many confirmations in a row lacked a required destination.
+    unsigned requestWithoutDropoffLocationWhenRequiredCounter() const
+    {
+        return m_request.requestWithoutDropoffLocationWhenRequiredCounter;
+    }
+    void didSaveExpenseMemo(const std::shared_ptr<RQExpenseInfo>& expenseInfo);
+    // The payment sheet's answers: a payment authorized, then the sheet finished.
+    void paymentAuthorizationDidAuthorizePayment(const std::shared_ptr<RQPaymentBundle>& payment);
+    void paymentAuthorizationViewControllerDidFinish();
+    void signInRequiredViewControllerDidCancel();
+    void signInRequiredViewControllerDidPressNotMe();
+    void signInRequiredViewControllerDidSignIn();
+    void addContactInfoViewControllerDidConfirm(const std::string& name, const std::string& email, const std::string& phoneNumber);
+    void addContactInfoViewControllerDidCancel();
+
+    // --- The dispatching display.
+
+    // The overlay while dispatching (and fading out), else none.
+    const std::shared_ptr<RQDispatchOverlayView>& dispatchOverlayView() const { return m_views.dispatchOverlayView; }
+
+    // RQDispatchOverlayViewDelegate
+    void dispatchOverlayViewDidCancel(RQDispatchOverlayView&) override;
+    void dispatchOverlayViewDidNotifyUserOfCancel(RQDispatchOverlayView&) override;
+
 protected:
     // The variant driven by its own state machine.
     explicit RQRequestViewController(std::string className);
@@ -416,11 +466,41 @@ private:
     void appWillEnterForeground(const platform::Notification*);
     void handleLinkCardDidCompleteNotification(const platform::Notification*);
 
-    // --- Steps of the confirmation, destination, route, dispatch, message and trip-action work
-    // that the layout and the reactions run; each does what this screen needs of it so far.
+    // --- The confirm step.
+    bool showSurgeIfRequired(std::function<void()> callback);
+    bool showVehicleViewConfirmMessageIfRequired();
+    void transitionToConfirmStateAnimated(bool animated, std::optional<std::int64_t> fareId,
+        const std::optional<std::string>& confirmWebViewId);
     void transitionFromConfirmStateAnimated(bool animated, std::function<void(bool)> completion);
     void cancelPickupConfirmation();
+    // The confirm step leaves the screen at once; it slides out and goes when it has.
+    void releaseConfirmViewController(bool animated);
+    // Whether a payment answer may take the rider into confirmation again.
+    bool mayReenterConfirmation();
+    // Whether the selected product may be paid as the rider can pay; otherwise the alert that
+    // offers to add a permitted method is shown.
+    bool checkPermittedPaymentMethod();
+    void presentLaterScreen(const char* className);
+
+    // --- The ride request.
+    // The checks of a confirmation in order; the first that stops ends it.
+    void confirmRequest(std::optional<std::int64_t> fareId, const std::optional<std::string>& confirmWebViewId);
+    void sendPickupRequest(std::optional<std::int64_t> fareId, const std::optional<std::string>& confirmWebViewId);
+    void pickupRequestSucceeded(const platform::Json* answer, int statusCode);
+    void pickupRequestFailed(int statusCode);
+    void handlePickupRequestResponse(const platform::Json& answer, int statusCode);
+    void logRequestVehicleResponse(int statusCode);
+    void enterExpenseInfo();
+    // Confirms again after a prompt, with what the stopped confirmation was given.
+    void resumeConfirmation();
+
+    // --- The dispatching display.
     void setDispatchProgressViewVisible(bool visible, std::function<void()> fadeCompletion);
+    void cancelAnswered(const platform::Json* answer, bool transported);
+    void logCancelTripResponse(int statusCode);
+
+    // --- Steps of the destination, route, message and trip-action work that the layout and the
+    // reactions run; each does what this screen needs of it so far.
     void setDestinationLocally(const std::shared_ptr<RQLocation>& destination, bool updateOnBackend);
     void updateDestinationPromptForDefaultLookingState();
     void updateMultiLegRouteline();
@@ -476,9 +556,19 @@ private:
     // What the ride request and its cancellation keep between sending and answer.
     struct RequestState {
         std::optional<platform::TimePoint> cancelTripRequestDate;
+        std::string cancelTripRequestGuid;
         std::optional<platform::TimePoint> requestVehicleRequestDate;
+        std::string requestVehicleRequestGuid;
         std::optional<std::string> pendingConfirmWebViewId;
+        // The fare id of the stopped confirmation: the confirm step that had it may be gone when
+        // the confirmation resumes, and a resumed request must keep the accepted surge fare.
+        std::optional<std::int64_t> pendingFareId;
         unsigned requestWithoutDropoffLocationWhenRequiredCounter { 0 };
+        // Counts the requests sent, so that an answer can tell whether it is still the latest.
+        unsigned pickupRequestSerial { 0 };
+        // While the answer to the request is laid out as a ping, the answer handling shows the one
+        // message of a refusal.
+        bool answeringPickupRequest { false };
     };
 
     // The pending modal shown now.
@@ -513,7 +603,7 @@ private:
         std::shared_ptr<RQRequestScreenMessageButton> messageMapViewButton;
         std::shared_ptr<RQRequestScreenProductPanel> productViewConfigurer;
         std::shared_ptr<RQRequestScreenConfirmContent> confirmViewController;
-        std::shared_ptr<RQRequestScreenDispatchOverlay> dispatchOverlayView;
+        std::shared_ptr<RQDispatchOverlayView> dispatchOverlayView;
         std::shared_ptr<platform::Object> shareController;
         std::shared_ptr<RQFramePreservingModalTransitioningDelegate> modalTransitioningDelegate;
         std::shared_ptr<LocationSearchAnswers> locationSearchAnswers;

@@ -43,7 +43,6 @@ constexpr platform::Duration kTripStatusBannerDelay = std::chrono::seconds(1);
 // The address fields' top while the map is full screen, below the status bar.
 constexpr double kFullScreenAddressTop = 20;
 
-constexpr int kDispatchOverlayCanceling = 1;
 // The destination entry types of a product.
 constexpr std::uint64_t kDestinationEntryTypeOptional = 0;
 constexpr std::uint64_t kDestinationEntryTypeRequired = 1;
@@ -107,7 +106,10 @@ void RQRequestViewController::layoutForState(bool animated)
 
     const int oldStatus = m_state.status;
     m_state.hasDriverArrived = false;
-    if (rider && rider->lastRequestMessage() && !rider->lastRequestMessage()->empty() && oldStatus != kStatusNone)
+    // The answer to the screen's own request shows its one message itself, choosing among this
+    // one, the answer's description and the product's apology; a second alert would repeat it.
+    if (rider && rider->lastRequestMessage() && !rider->lastRequestMessage()->empty() && oldStatus != kStatusNone
+        && !m_request.answeringPickupRequest)
         RQAlertController::alertControllerWithTitle("", *rider->lastRequestMessage(), 0)->show();
 
     switch (status) {
@@ -136,7 +138,7 @@ void RQRequestViewController::layoutForLooking(int oldStatus)
     m_state.showRouteOverview = false;
     if (oldStatus == kStatusDispatching) {
         RQRequestScreenSeam::shared().hideLoading();
-        if (!m_views.dispatchOverlayView || m_views.dispatchOverlayView->state() != kDispatchOverlayCanceling)
+        if (!m_views.dispatchOverlayView || m_views.dispatchOverlayView->state() != RQDispatchOverlayView::kStateCanceling)
             setDispatchProgressViewVisible(false, nullptr);
     }
 
@@ -260,7 +262,7 @@ void RQRequestViewController::layoutForWaitingForPickup(int)
 
     setupTitleBar();
     if (m_views.dispatchOverlayView)
-        view()->bringSubviewToFront(*m_views.dispatchOverlayView->view());
+        view()->bringSubviewToFront(*m_views.dispatchOverlayView);
 }
 
 void RQRequestViewController::layoutForOnTrip(int oldStatus)

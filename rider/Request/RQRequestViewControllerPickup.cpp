@@ -240,13 +240,6 @@ void RQRequestViewController::setPickupLocationNickname(const std::optional<std:
     }
 }
 
-void RQRequestViewController::setCurrentPickupWithCachedSurge(const std::optional<std::string>&)
-{
-    // FIXME: the payment-method, surge and product-message gates and the move to the confirm step
-    // come with the confirmation work; until then the rider stays on the looking screen.
-    if (const auto& panel = m_views.productViewConfigurer)
-        panel->setProductViewState(kProductPanelHidden, true);
-}
 
 void RQRequestViewController::mapDidBeginChange(RQRequestMapView& map, bool regionChange)
 {
@@ -379,10 +372,6 @@ void RQRequestViewController::userLocationChanged(const platform::Notification&)
     m_map.dontGoFullScreenOnMapChange = false;
 }
 
-void RQRequestViewController::pickupCalloutAction(RQPickupCalloutView&)
-{
-    setCurrentPickupWithCachedSurge(std::nullopt);
-}
 
 void RQRequestViewController::easterEgg(const platform::Notification&)
 {

@@ -210,7 +210,8 @@ TEST_F(RequestScreenTest, LayoutByStatus)
         // The ping is the first nearby-vehicle update after load: the map follows the rider from
         // then on, which hides the centre button.
         { "looking", 1, true, true, false, RQAddressOverlayView::kModeLooking, false, "", true, "looking" },
-        { "dispatching", 2, false, false, true, RQAddressOverlayView::kModeDispatching, false, "", true, "dispatching" },
+        // The dispatching display that comes up with it hides the centre button under the overlay.
+        { "dispatching", 2, false, false, false, RQAddressOverlayView::kModeDispatching, false, "", true, "dispatching" },
         { "waiting-accepted", 3, false, false, false, RQAddressOverlayView::kModeWaitingForPickup, true,
             "YOUR DRIVER IS ON THE WAY", false, "accepted" },
         { "waiting-arrived", 3, false, false, false, RQAddressOverlayView::kModeWaitingForPickup, true,
@@ -441,9 +442,11 @@ TEST_F(RequestScreenTest, ConfirmingIsAFlagOverLookingAndLeftBeforeWaitingIsLaid
     EXPECT_EQ(screen->tripStateForAnalytics(), "confirming");
 
     ping("waiting-arrived");
-    // The confirm step goes first; the waiting layout follows on the main queue.
+    // The confirm step goes first; the waiting layout follows on the main queue once it has
+    // slid away.
     EXPECT_FALSE(screen->isConfirmingRequest());
     EXPECT_EQ(screen->status(), RQRequestViewController::kStatusLooking);
+    clock().advance(1s);
     runPending();
     EXPECT_EQ(screen->status(), RQRequestViewController::kStatusWaitingForPickup);
     EXPECT_EQ(bar().title(), "YOUR DRIVER IS ARRIVING");
