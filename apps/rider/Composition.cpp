@@ -13,7 +13,6 @@
 #include "rider/App/RQModalPlaceholderViewController.h"
 #include "rider/App/RQNetworkConnectionErrorDialogView.h"
 #include "rider/App/RQNotificationServices.h"
-#include "rider/App/RQPlaceholderViewController.h"
 #include "rider/App/RQRootContainerViewControllerRider.h"
 #include "rider/App/RQUserDefaultsRider.h"
 #include "rider/App/RQWindow.h"
@@ -185,7 +184,7 @@ void composeRiderApplication(const CompositionOptions& options)
           };
     // The screens the ride request opens stand in, by name, until their classes exist.
     rider::RQRequestScreenSeam::shared().makeLaterScreen = [](const std::string& className) {
-        return std::static_pointer_cast<platform::ViewController>(std::make_shared<rider::RQPlaceholderViewController>(className));
+        return std::static_pointer_cast<platform::ViewController>(rider::RQModalPlaceholderViewController::create(className));
     };
     // The desktop has no payment sheet (the wallet is never offered there).
     rider::RQRequestScreenSeam::shared().makePaymentSheet = [] { return std::shared_ptr<platform::ViewController>(); };

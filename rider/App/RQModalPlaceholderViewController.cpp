@@ -34,6 +34,14 @@ void RQModalPlaceholderViewController::viewDidLoad()
     }
 }
 
+void RQModalPlaceholderViewController::rightTitleBarButtonTouchUpInside(RQTitleBar&)
+{
+    if (!modalDelegate().expired())
+        closeModalViewController();
+    else
+        dismissViewControllerAnimated(platform::Animated::Yes);
+}
+
 void RQModalPlaceholderViewController::viewWillLayoutSubviews()
 {
     RQModalViewController::viewWillLayoutSubviews();

@@ -2,7 +2,8 @@
 
 // A stand-in for a modal screen that a later part of the application will bring: a kit modal
 // screen with a close button whose content names the class it stands for. The close tells its
-// modal delegate, as the real screen's would, so the presenter dismisses it. Main thread only.
+// modal delegate, as the real screen's would, so the presenter dismisses it; with no delegate it
+// dismisses itself, so a stand-in never traps the rider. Main thread only.
 //
 //   auto picker = rider::RQModalPlaceholderViewController::create("RQSelectCreditCardModalViewController");
 //   picker->setModalDelegate(confirmScreen);
@@ -27,7 +28,7 @@ public:
     void viewDidLoad() override;
     void viewWillLayoutSubviews() override;
     // RQTitleBarDelegate
-    void rightTitleBarButtonTouchUpInside(RQTitleBar&) override { closeModalViewController(); }
+    void rightTitleBarButtonTouchUpInside(RQTitleBar&) override;
 
 private:
     std::string m_placeholderName;
