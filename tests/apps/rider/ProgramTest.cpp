@@ -4,6 +4,7 @@
 
 #include "platform/foundation/Json.h"
 #include "platform/graphics/Image.h"
+#include "support/SourceDir.h"
 
 #include <csignal>
 #include <cstdio>

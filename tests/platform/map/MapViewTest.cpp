@@ -9,6 +9,7 @@
 #include "platform/ui/Window.h"
 #include "support/PlatformTest.h"
 #include "support/Snapshots.h"
+#include "support/SourceDir.h"
 
 #include <array>
 #include <cmath>

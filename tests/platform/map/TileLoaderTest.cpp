@@ -9,6 +9,7 @@
 #include "platform/map/TileLoader.h"
 #include "platform/map/TileUrlTemplate.h"
 #include "sandbox/Sandbox.h"
+#include "support/SourceDir.h"
 
 #include <fstream>
 #include <optional>

@@ -12,6 +12,7 @@
 #include "rider/Models/RQLocalizationRider.h"
 #include "rider/UI/RQButton.h"
 #include "rider/UI/RQSpinnerView.h"
+#include "support/SourceDir.h"
 
 #include <gtest/gtest.h>
 

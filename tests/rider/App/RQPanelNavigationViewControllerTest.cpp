@@ -18,6 +18,7 @@
 #include "platform/ui/Renderer.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/Window.h"
+#include "support/SourceDir.h"
 
 #include <gtest/gtest.h>
 

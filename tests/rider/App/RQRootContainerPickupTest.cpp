@@ -18,6 +18,7 @@
 #include "rider/Request/RQRequestViewController.h"
 #include "support/PingAnswerModels.h"
 #include "support/PlatformTest.h"
+#include "support/SourceDir.h"
 
 #include <gtest/gtest.h>
 

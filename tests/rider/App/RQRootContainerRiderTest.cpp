@@ -28,6 +28,7 @@
 #include "rider/Networking/RQServiceRider.h"
 #include "support/PingAnswerModels.h"
 #include "support/PlatformTest.h"
+#include "support/SourceDir.h"
 
 #include <gtest/gtest.h>
 

@@ -21,6 +21,7 @@
 #include "rider/UI/RQErrorView.h"
 #include "rider/UI/RQStatusBarController.h"
 #include "rider/UI/RQTitleBar.h"
+#include "support/SourceDir.h"
 
 #include <gtest/gtest.h>
 

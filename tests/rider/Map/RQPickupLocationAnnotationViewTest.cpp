@@ -15,6 +15,7 @@
 
 #include "support/PlatformTest.h"
 #include "support/Snapshots.h"
+#include "support/SourceDir.h"
 
 #include <gtest/gtest.h>
 

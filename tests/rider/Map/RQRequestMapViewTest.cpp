@@ -28,6 +28,7 @@
 #include "support/PlatformTest.h"
 #include "support/Snapshots.h"
 #include "sandbox/Sandbox.h"
+#include "support/SourceDir.h"
 
 #include <gtest/gtest.h>
 

@@ -27,6 +27,7 @@
 #include "platform/ui/Label.h"
 #include "platform/ui/View.h"
 #include "platform/ui/Window.h"
+#include "support/SourceDir.h"
 
 #include <gtest/gtest.h>
 

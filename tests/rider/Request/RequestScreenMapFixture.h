@@ -19,6 +19,7 @@
 #include "rider/Request/RQRequestScreenSeam.h"
 #include "support/PingAnswerModels.h"
 #include "support/PlatformTest.h"
+#include "support/SourceDir.h"
 
 #include <gtest/gtest.h>
 

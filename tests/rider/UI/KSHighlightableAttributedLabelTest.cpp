@@ -8,6 +8,7 @@
 #include "platform/ui/Label.h"
 #include "rider/UI/RQColor.h"
 #include "rider/UI/RQFont.h"
+#include "support/SourceDir.h"
 
 using namespace rider;
 using platform::AttributedString;

@@ -2,6 +2,8 @@
 
 // Where the kit's review snapshots live in the source tree, whatever folder the tests run from.
 
+#include "support/SourceDir.h"
+
 #include <filesystem>
 
 namespace tavo::test {

@@ -15,6 +15,7 @@
 #include "platform/ui/Window.h"
 #include "rider/UI/RQAnalyticsRiderSeam.h"
 #include "rider/UI/RQColor.h"
+#include "support/SourceDir.h"
 
 #include <algorithm>
 #include <stdexcept>

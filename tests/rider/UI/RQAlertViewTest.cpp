@@ -14,6 +14,7 @@
 #include "rider/Models/RQLocalizationRider.h"
 #include "rider/UI/RQColor.h"
 #include "rider/UI/RQKeyboardVisibilityProviderSeam.h"
+#include "support/SourceDir.h"
 
 #include <cmath>
 #include <string>

@@ -12,6 +12,7 @@
 #include "rider/Models/RQException.h"
 #include "rider/UI/RQColor.h"
 #include "rider/UI/RQFont.h"
+#include "support/SourceDir.h"
 
 #include <algorithm>
 #include <array>

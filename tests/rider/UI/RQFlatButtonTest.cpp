@@ -18,6 +18,7 @@
 #include "platform/ui/Window.h"
 #include "rider/UI/RQColor.h"
 #include "rider/UI/RQFont.h"
+#include "support/SourceDir.h"
 
 using namespace rider;
 using platform::Color;
