@@ -17,6 +17,7 @@
 
 #include "rider/App/RQPanelNavigationViewController.h"
 #include "rider/App/RQRootContainerViewControllerRider.h"
+#include "rider/Developer/RQDeveloper.h"
 #include "rider/Developer/RQDeveloperRider.h"
 #include "rider/Location/RQLocationSearch.h"
 #include "rider/Map/RQLocationSearchViewController.h"
@@ -278,6 +279,8 @@ TEST_F(LookingScreenTest, ThePinSnapsOnceToTheFirstSearchAreasPrimaryPickup)
 // becomes the pickup, shown in the row.
 TEST_F(LookingScreenTest, TheNewAddressEntryOpensThePickupSearchAndTakesItsPlace)
 {
+    // An employee's setting chooses the new address entry for the run.
+    rider::RQDeveloper::hooks().signedInRiderIsAdmin = [] { return true; };
     rider::RQSharedDeveloperRider()->setAddressEntryMode(1);
     launch();
     ASSERT_EQ(run("wait-status Looking 30s\nwait \"address entry pickup\" 30s\nadvance 2s"), std::nullopt);

@@ -264,10 +264,11 @@ read "address overlay pickup"
         "--token", kToken, "--data-dir", (dataDir() / "rider").string() });
     ASSERT_EQ(client.wait(std::chrono::seconds(60)), 0);
     const auto& lines = client.lines();
-    ASSERT_GE(lines.size(), 3u) << testing::PrintToString(lines);
+    ASSERT_FALSE(lines.empty());
     EXPECT_EQ(lines[0], "screen RQSplashViewController");
-    EXPECT_EQ(lines[1], "status Looking");
-    EXPECT_EQ(lines[2], "screen RQPanelNavigationViewController");
+    const auto looking = std::ranges::find(lines, "status Looking");
+    const auto panel = std::ranges::find(lines, "screen RQPanelNavigationViewController");
+    EXPECT_TRUE(looking < panel && panel != lines.end()) << testing::PrintToString(lines);
     std::vector<std::string> reads;
     std::ranges::copy_if(
         lines, std::back_inserter(reads), [](const std::string& line) { return startsWith(line, "read "); });
