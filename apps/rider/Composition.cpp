@@ -10,9 +10,9 @@
 #include "rider/Analytics/RQInstallNetworkMonitoring.h"
 #include "rider/App/RQCloudKitUtility.h"
 #include "rider/App/RQGeocoderSeam.h"
+#include "rider/App/RQModalPlaceholderViewController.h"
 #include "rider/App/RQNetworkConnectionErrorDialogView.h"
 #include "rider/App/RQNotificationServices.h"
-#include "rider/App/RQPlaceholderViewController.h"
 #include "rider/App/RQRootContainerViewControllerRider.h"
 #include "rider/App/RQUserDefaultsRider.h"
 #include "rider/App/RQWindow.h"
@@ -25,6 +25,8 @@
 #include "rider/Models/Payment/RQWalletPaymentProfiles.h"
 #include "rider/Models/RQReverseGeocode.h"
 #include "rider/Networking/RQFakePingController.h"
+#include "rider/Request/RQConfirmScreenSeam.h"
+#include "rider/Request/RQConfirmViewController.h"
 #include "rider/Request/RQRequestScreenSeam.h"
 #include "rider/Models/Location/RQUserLocation.h"
 #include "rider/Map/RQMapKitRouting.h"
@@ -90,6 +92,20 @@ void composeGeocoding(const CompositionOptions& options)
     rider::RQGoogleGeocodeService::setServiceScheme(url->scheme());
     rider::RQGoogleGeocodeService::setServiceHost(url->port() ? url->host() + ":" + std::to_string(*url->port()) : url->host());
 }
+
+// Closes a stand-in screen by dismissing it from the screen that presented it.
+class DismissingModalDelegate final : public rider::RQModalViewControllerDelegate {
+public:
+    void didCloseModalViewController(rider::RQModalViewController& screen) override { dismiss(screen); }
+    void didCancelModalViewController(rider::RQModalViewController& screen) override { dismiss(screen); }
+
+private:
+    static void dismiss(rider::RQModalViewController& screen)
+    {
+        if (auto presenter = screen.presentingViewController())
+            presenter->dismissViewControllerAnimated(platform::Animated::Yes);
+    }
+};
 
 // The payment models' reach into the device and the network.
 void composePayments()
@@ -172,9 +188,21 @@ void composeRiderApplication(const CompositionOptions& options)
         if (auto window = rider::RQWindow::mainAppWindow())
             window->hideLoading();
     };
-    // The screens the ride request opens stand in, by name, until their classes exist.
+    // The confirm step, and the stand-ins of the screens it opens that are not built yet.
+    rider::RQRequestScreenSeam::shared().makeConfirmViewController = [] { return rider::RQConfirmViewController::create(); };
+    rider::RQConfirmScreenSeam::shared().makePlaceholderViewController
+        = [](const std::string& className, std::weak_ptr<rider::RQModalViewControllerDelegate> modalDelegate) {
+              auto placeholder = rider::RQModalPlaceholderViewController::create(className);
+              placeholder->setModalDelegate(std::move(modalDelegate));
+              return std::static_pointer_cast<platform::ViewController>(placeholder);
+          };
+    // The screens the ride request opens stand in, by name, until their classes exist; their
+    // close button dismisses them.
     rider::RQRequestScreenSeam::shared().makeLaterScreen = [](const std::string& className) {
-        return std::static_pointer_cast<platform::ViewController>(std::make_shared<rider::RQPlaceholderViewController>(className));
+        static const auto closer = std::make_shared<DismissingModalDelegate>();
+        auto placeholder = rider::RQModalPlaceholderViewController::create(className);
+        placeholder->setModalDelegate(closer);
+        return std::static_pointer_cast<platform::ViewController>(placeholder);
     };
     // The desktop has no payment sheet (the wallet is never offered there).
     rider::RQRequestScreenSeam::shared().makePaymentSheet = [] { return std::shared_ptr<platform::ViewController>(); };
@@ -190,7 +218,13 @@ const std::vector<WaitingSeam>& seamsWaitingForLaterClasses()
         { "RQRequestScreenSeam.makeDriverView", "RQDriverView" },
         { "RQRequestScreenSeam.makeTripActionsView", "RQTripActionsView" },
         { "RQRequestScreenSeam.makeFareSplitMapDrawerView", "RQFareSplitMapDrawerView" },
-        { "RQRequestScreenSeam.makeConfirmViewController", "RQConfirmViewController" },
+        { "RQConfirmScreenSeam.makeSelectCreditCardModalViewController", "RQSelectCreditCardModalViewController" },
+        { "RQConfirmScreenSeam.makePaymentProfileViewController", "RQCreditCardViewController" },
+        { "RQConfirmScreenSeam.makeFareQuoteFlowViewController", "RQFareQuoteFlowViewController" },
+        { "RQConfirmScreenSeam.makeModalPromoCodeViewController", "RQModalPromoCodeViewController" },
+        { "RQConfirmScreenSeam.displayPromoAlertWithTripRequestInfo", "RQPromoCodeAlertController" },
+        { "RQConfirmScreenSeam.makeTermsViewController", "RQTermsViewController" },
+        { "RQConfirmScreenSeam.makeNoAccountViewController", "RQNoAccountViewController" },
         { "RQRequestScreenSeam.makeMessageMapViewButton", "RQMessageMapViewButton" },
         { "RQRequestScreenSeam.makeProductViewConfigurer", "RQProductViewConfigurer" },
         { "RQRequestScreenSeam.makeTripStatusView", "RQTripStatusView" },

@@ -61,10 +61,19 @@ template <class... F> Overloaded(F...) -> Overloaded<F...>;
 
 } // namespace
 
-HeadlessHost::HeadlessHost(StatusSource statusSource)
+HeadlessHost::HeadlessHost(StatusSource statusSource, LineSink lineSink)
     : m_clock(manualClock())
     , m_statusSource(std::move(statusSource))
+    , m_lineSink(std::move(lineSink))
 {
+}
+
+std::string HeadlessHost::readLine(const std::string& identifierOrLabel, const View& view)
+{
+    std::string line = "read \"" + identifierOrLabel + "\": " + view.accessibilityLabel();
+    if (auto value = view.accessibilityValue(); !value.empty())
+        line += ", " + value;
+    return line;
 }
 
 void HeadlessHost::advance(Duration duration)
@@ -214,6 +223,14 @@ std::optional<std::string> HeadlessHost::perform(
                                   return "the rider's status did not become " + w.status + " within "
                                       + formatSeconds(w.limit) + " (it is " + m_statusSource() + ")";
                               });
+                          },
+                          [&](const HeadlessScript::Read& r) -> std::optional<std::string> {
+                              auto view = Accessibility::findOnScreen(r.identifierOrLabel);
+                              if (!view || !Accessibility::isVisibleOnScreen(*view))
+                                  return "no visible view \"" + r.identifierOrLabel + "\"";
+                              if (m_lineSink)
+                                  m_lineSink(readLine(r.identifierOrLabel, *view));
+                              return std::nullopt;
                           },
                           [&](const HeadlessScript::Snapshot& s) -> std::optional<std::string> {
                               auto path = s.path.is_absolute() ? s.path : base / s.path;

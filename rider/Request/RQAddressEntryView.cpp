@@ -85,6 +85,13 @@ void RQAddressEntryView::buildParts()
     m_lockedPickupGradientView->setColors(
         { grey, grey.withAlpha(0.6), grey.withAlpha(0.3), grey.withAlpha(0.1), grey.withAlpha(0) });
 
+    m_pickupAddressControl->setAccessibilityIdentifier(kPickupAccessibilityIdentifier);
+    m_pickupAddressControl->accessoryButton()->setAccessibilityIdentifier(
+        kAddDestinationAccessibilityIdentifier);
+    m_dropoffAddressControl->setAccessibilityIdentifier(kDropoffAccessibilityIdentifier);
+    m_dropoffAddressControl->cancelButton()->setAccessibilityIdentifier(
+        kClearDestinationAccessibilityIdentifier);
+
     m_pickupAddressControl->setEntryType(0);
     m_dropoffAddressControl->setEntryType(1);
     m_dropoffAddressControl->setEntryRequired(false);

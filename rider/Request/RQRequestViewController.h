@@ -18,12 +18,13 @@
 // The sources are split by concern: RQRequestViewController.cpp (building, observing, the entry
 // operations, analytics names), ...Layout.cpp (layout by status, full screen, sunken map,
 // banners), ...TitleBar.cpp, ...Map.cpp (padding, centring, gestures), ...Pickup.cpp (pickup and
-// geocoding), ...Vehicles.cpp (vehicles and ETAs), ...Products.cpp (the product choice's answers),
-// ...Reactions.cpp (the models' change notifications), and ...Confirmation.cpp, ...Destination.cpp
-// and ...Messages.cpp (the steps of the confirm step, the destination and the messages that the
-// layout already runs).
+// geocoding), ...Address.cpp (the address fields' taps and the search screens), ...Vehicles.cpp
+// (vehicles and ETAs), ...Products.cpp (the product choice's answers), ...Reactions.cpp (the
+// models' change notifications), and ...Confirmation.cpp, ...Destination.cpp and ...Messages.cpp
+// (the steps of the confirm step, the destination and the messages that the layout already runs).
 
 #include "rider/Map/RQRequestMapView.h"
+#include "rider/Request/RQAddressEntryView.h"
 #include "rider/Request/RQAddressOverlayView.h"
 #include "rider/Request/RQDispatchOverlayView.h"
 #include "rider/Request/RQDeepLinkRequestScreen.h"
@@ -52,6 +53,7 @@
 
 namespace platform {
 class Button;
+class LayoutConstraint;
 class Timer;
 class View;
 }
@@ -66,6 +68,7 @@ class RQCoachMarkCutoutView;
 class RQGoogleGeocodeService;
 class RQLocation;
 class RQLocationSearch;
+class RQLocationSearchViewController;
 class RQMapKitRouting;
 class RQPaymentBundle;
 class RQPaymentProfile;
@@ -102,10 +105,11 @@ class RQRequestViewController : public RQViewController,
                                 public RQRequestMapViewDelegate,
                                 public RQMapGrayoutViewDelegate,
                                 public RQPickupCalloutViewDelegate,
+                                public RQAddressEntryViewControllerDelegate,
                                 public RQAddressOverlayViewDelegate,
                                 public RQVehicleSelectionViewDelegate,
                                 public RQVehicleTaglineViewDelegate,
-                                public RQRequestScreenConfirmDelegate,
+                                public RQConfirmViewControllerDelegate,
                                 public RQDispatchOverlayViewDelegate,
                                 private platform::PropertyObserver {
 public:
@@ -202,6 +206,11 @@ public:
     const std::shared_ptr<RQVehicleSelectionView>& vehicleSelectionView() const { return m_views.vehicleSelectionView; }
     const std::shared_ptr<RQPickupCalloutView>& pickupCalloutView() const { return m_views.pickupCalloutView; }
     const std::shared_ptr<RQAddressOverlayView>& addressOverlayView() const { return m_views.addressOverlayView; }
+    // The address entry, which takes the overlay's place when the rider uses the new address entry.
+    const std::shared_ptr<RQAddressEntryViewController>& addressEntryViewController() const
+    {
+        return m_views.addressEntryViewController;
+    }
     const std::shared_ptr<platform::View>& topContainerView() const { return m_views.topContainerView; }
     const std::shared_ptr<platform::View>& mapContainerView() const { return m_views.mapContainerView; }
     const std::shared_ptr<platform::View>& pickupPinView() const { return m_views.pickupPinView; }
@@ -263,6 +272,21 @@ public:
     void mapZoomDidEndChange(RQRequestMapView&) override;
     void mapGrayoutViewTap(RQMapGrayoutView&) override;
 
+    // --- What the address fields tell the screen: open the search for the pickup or the
+    // destination, or remove the destination.
+
+    void addressEntryViewControllerDidSelectPickupLocationControl(
+        RQAddressEntryViewController&, platform::Control&) override;
+    void addressEntryViewControllerDidSelectDropoffLocationControl(
+        RQAddressEntryViewController&, platform::Control&) override;
+    void addressEntryViewControllerDidSelectDropoffLocationAccessory(
+        RQAddressEntryViewController&, platform::Control&) override;
+    void addressEntryViewControllerDidClearDropoffLocationControl(
+        RQAddressEntryViewController&, platform::Control&) override;
+    void addressOverlayViewDidTapPickupLocation(RQAddressOverlayView&) override;
+    void addressOverlayViewDidTapDropoffLocation(RQAddressOverlayView&) override;
+    void addressOverlayViewDidClearDropoffLocation(RQAddressOverlayView&) override;
+
     // --- What the callout tells the screen: go on to confirmation with the current pickup.
     void pickupCalloutAction(RQPickupCalloutView&) override;
 
@@ -291,7 +315,7 @@ public:
     void arrearsViewControllerDidSelectAlternatePaymentProfile(const std::shared_ptr<RQPaymentProfile>& profile);
     void modalAddCardViewControllerDidAddPaymentMethod();
 
-    // RQRequestScreenConfirmDelegate
+    // RQConfirmViewControllerDelegate
     void confirmViewControllerConfirmed(RQRequestScreenConfirmContent&, std::optional<std::int64_t> fareID,
         const std::optional<std::string>& confirmWebViewID) override;
     void confirmViewControllerDidSetDestination(RQRequestScreenConfirmContent&, const std::shared_ptr<RQLocation>&) override;
@@ -402,7 +426,24 @@ private:
     void tellDelegateNewPickup(const std::optional<std::string>& analyticsReason);
     void showPickupInViews(const std::shared_ptr<RQLocation>& location, bool includingMap);
     std::shared_ptr<RQLocationSearch> makeLocationSearch(platform::Coordinate2D coordinate) const;
+    // The request record's search area, whose primary pickup result the screen follows from now on.
+    void replaceLocationSearch(std::shared_ptr<RQLocationSearch>);
     void pinStoppedAtMapCenter();
+
+    // --- The address fields and the search screens.
+    class LocationSearchAnswers;
+    void didTapPickupLocation();
+    void didTapDropoffLocation();
+    void didClearDropoffLocation();
+    int locationSearchEndpointForAppConfig() const;
+    // The name the pickup's (or the destination's) address field shows, the search's first query.
+    std::optional<std::string> shownAddressName(bool pickup) const;
+    std::shared_ptr<RQLocationSearchViewController> makeLocationSearchViewController(int searchMode);
+    // A place chosen in a search screen; a new destination during a ride is asked about first.
+    void locationSearchDidSelectLocation(RQLocationSearchViewController&, const std::shared_ptr<RQLocation>&,
+        const std::optional<std::string>& resultType);
+    void didConfirmLocation(const std::shared_ptr<RQLocation>&, RQLocationSearchViewController&,
+        const std::optional<std::string>& resultType);
 
     // --- Vehicles and ETAs.
     void nearbyVehiclesPropertiesChanged(const platform::Notification*);
@@ -508,6 +549,8 @@ private:
         bool snapLocationSearchPin { false };
         std::optional<std::string> lastReasonForPing;
         std::shared_ptr<RQLocation> lastGeocodedLocation;
+        // Keeps the screen hearing the current search area's primary pickup result.
+        std::shared_ptr<void> primaryPickupObservation;
     };
 
     // What the ride request and its cancellation keep between sending and answer.
@@ -534,10 +577,11 @@ private:
         unsigned displayedModalType { 0 };
     };
 
-    // What the layout last told the address fields.
+    // What the layout last told the address fields, and the address entry's top.
     struct LayoutState {
         std::optional<int> addressEntryType;
         std::optional<int> addressOverlayMode;
+        std::shared_ptr<platform::LayoutConstraint> addressEntryViewTopConstraint;
     };
 
     // The view tree, built once at load; the product picker is rebuilt when the city's product
@@ -562,6 +606,7 @@ private:
         std::shared_ptr<RQDispatchOverlayView> dispatchOverlayView;
         std::shared_ptr<platform::Object> shareController;
         std::shared_ptr<RQFramePreservingModalTransitioningDelegate> modalTransitioningDelegate;
+        std::shared_ptr<LocationSearchAnswers> locationSearchAnswers;
     };
 
     // The banner over the product picker or the driver card.

@@ -312,7 +312,7 @@ void RQRequestViewController::transitionToConfirmStateAnimated(
     if (const auto& make = RQRequestScreenSeam::shared().makeConfirmViewController) {
         if (auto confirm = make.function()()) {
             confirm->setNewConfirmationEnabled(isNewConfirmationEnabled());
-            confirm->setDelegate(std::static_pointer_cast<RQRequestScreenConfirmDelegate>(sharedAs<RQRequestViewController>()));
+            confirm->setDelegate(std::static_pointer_cast<RQConfirmViewControllerDelegate>(sharedAs<RQRequestViewController>()));
             confirm->setShowTermsOfServiceButton(rider && rider->registrationStatus() == kRQRegistrationStatusRideNow);
             auto child = confirm->viewController();
             const auto& container = m_views.topContainerView;

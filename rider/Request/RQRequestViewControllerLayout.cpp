@@ -28,6 +28,7 @@
 #include "platform/foundation/Locale.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/ui/Accessibility.h"
+#include "platform/ui/LayoutConstraint.h"
 #include "platform/ui/View.h"
 
 namespace rider {
@@ -445,8 +446,9 @@ void RQRequestViewController::setAddressFieldsTop(double top)
 {
     if (m_views.addressOverlayView)
         setY(*m_views.addressOverlayView, static_cast<float>(top));
-    if (m_views.addressEntryViewController)
-        setY(*m_views.addressEntryViewController->view(), static_cast<float>(top));
+    // The caller lays the view out.
+    if (const auto& entryTop = m_layout.addressEntryViewTopConstraint)
+        entryTop->setConstant(top);
 }
 
 void RQRequestViewController::sinkMapContainer(bool animated)

@@ -9,9 +9,12 @@
 
 #include <httplib.h>
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
+#include <fstream>
+#include <iterator>
 #include <set>
 #include <thread>
 
@@ -239,6 +242,42 @@ TEST_F(ProgramRideTest, EveryFaultKindLeavesTheProgramRunningAndInStep)
     EXPECT_FALSE(client->wait(0ms));
     client->kill(SIGTERM);
     EXPECT_EQ(client->wait(), 0);
+}
+
+// A script drives the program's request screen against the sandbox as a process of its own: the
+// output shows the screens as a person sees them, then what the script read on the screen: the
+// callout before and after it picked another product, and the pickup's address.
+TEST_F(ProgramRideTest, AScriptDrivesTheRequestScreenAgainstTheSandboxProcess)
+{
+    const auto script = dataDir() / "request.script";
+    std::ofstream(script) << R"(screen 375x667
+wait-status Looking 30s
+wait "set pickup location button" 30s
+advance 2s
+read "set pickup location button"
+tap "vehicle button for car type with id 3"
+advance 2s
+read "set pickup location button"
+read "address overlay pickup"
+)";
+    ChildProcess client({ TAVO_RIDER_PROGRAM, "--headless", "--script", script.string(), "--server", m_url,
+        "--token", kToken, "--data-dir", (dataDir() / "rider").string() });
+    ASSERT_EQ(client.wait(std::chrono::seconds(60)), 0);
+    const auto& lines = client.lines();
+    ASSERT_GE(lines.size(), 3u) << testing::PrintToString(lines);
+    EXPECT_EQ(lines[0], "screen RQSplashViewController");
+    EXPECT_EQ(lines[1], "status Looking");
+    EXPECT_EQ(lines[2], "screen RQPanelNavigationViewController");
+    std::vector<std::string> reads;
+    std::ranges::copy_if(
+        lines, std::back_inserter(reads), [](const std::string& line) { return startsWith(line, "read "); });
+    ASSERT_EQ(reads.size(), 3u) << testing::PrintToString(lines);
+    const std::string callout = "read \"set pickup location button\": ";
+    EXPECT_TRUE(startsWith(reads[0], callout)) << reads[0];
+    EXPECT_TRUE(startsWith(reads[1], callout)) << reads[1];
+    EXPECT_NE(reads[0], reads[1]) << "BLACK's cars are farther away than tavoX's";
+    EXPECT_TRUE(startsWith(reads[2], "read \"address overlay pickup\": ")) << reads[2];
+    EXPECT_EQ(m_control->rider().value("state", ""), "LOOKING");
 }
 
 // The sandbox reset forgets the rider: the service answers the next ping with no status for the

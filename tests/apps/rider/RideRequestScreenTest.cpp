@@ -42,19 +42,18 @@ public:
 
     std::shared_ptr<platform::ViewController> viewController() override { return m_controller; }
     void setNewConfirmationEnabled(bool) override { }
-    void setDelegate(std::weak_ptr<rider::RQRequestScreenConfirmDelegate> d) override { m_delegate = std::move(d); }
+    void setDelegate(std::weak_ptr<rider::RQConfirmViewControllerDelegate> d) override { m_delegate = std::move(d); }
     void setShowTermsOfServiceButton(bool) override { }
     void setTripRequestInfo(const std::shared_ptr<rider::RQTripRequestInfo>&) override { }
     void setVehicleView(const std::shared_ptr<rider::RQVehicleView>&) override { }
     double bottomControlsHeight() const override { return 60; }
     void setETA(const std::optional<std::string>&, std::int64_t, bool) override { }
-    void showAnimated(bool, std::optional<std::int64_t> fareID, const std::optional<std::string>&) override { m_fareID = fareID; }
+    void showAnimated(bool, std::optional<std::int64_t> fareID, std::optional<std::string>) override { m_fareID = fareID; }
     void hideAnimated(bool, std::function<void()> completion) override
     {
         if (completion)
             completion();
     }
-    std::optional<std::int64_t> fareID() const override { return m_fareID; }
 
 private:
     void confirmTapped()
@@ -64,7 +63,7 @@ private:
     }
 
     std::shared_ptr<platform::ViewController> m_controller = std::make_shared<platform::ViewController>();
-    std::weak_ptr<rider::RQRequestScreenConfirmDelegate> m_delegate;
+    std::weak_ptr<rider::RQConfirmViewControllerDelegate> m_delegate;
     std::optional<std::int64_t> m_fareID;
 };
 

@@ -47,13 +47,13 @@ class FakeConfirm final : public rider::RQRequestScreenConfirmContent {
 public:
     std::shared_ptr<platform::ViewController> viewController() override { return m_controller; }
     void setNewConfirmationEnabled(bool) override { }
-    void setDelegate(std::weak_ptr<rider::RQRequestScreenConfirmDelegate> d) override { m_delegate = std::move(d); }
+    void setDelegate(std::weak_ptr<rider::RQConfirmViewControllerDelegate> d) override { m_delegate = std::move(d); }
     void setShowTermsOfServiceButton(bool) override { }
     void setTripRequestInfo(const std::shared_ptr<rider::RQTripRequestInfo>& info) override { tripRequestInfo = info; }
     void setVehicleView(const std::shared_ptr<rider::RQVehicleView>&) override { }
     double bottomControlsHeight() const override { return 120; }
     void setETA(const std::optional<std::string>&, std::int64_t, bool) override { }
-    void showAnimated(bool, std::optional<std::int64_t> fareID, const std::optional<std::string>& webViewID) override
+    void showAnimated(bool, std::optional<std::int64_t> fareID, std::optional<std::string> webViewID) override
     {
         m_fareID = fareID;
         m_webViewID = webViewID;
@@ -65,7 +65,6 @@ public:
         if (completion)
             completion();
     }
-    std::optional<std::int64_t> fareID() const override { return m_fareID; }
 
     // The rider taps the confirm button.
     void tapConfirm()
@@ -79,7 +78,7 @@ public:
 
 private:
     std::shared_ptr<platform::ViewController> m_controller = std::make_shared<platform::ViewController>();
-    std::weak_ptr<rider::RQRequestScreenConfirmDelegate> m_delegate;
+    std::weak_ptr<rider::RQConfirmViewControllerDelegate> m_delegate;
     std::optional<std::int64_t> m_fareID;
     std::optional<std::string> m_webViewID;
 };
