@@ -182,7 +182,8 @@ void composeRiderApplication(const CompositionOptions& options)
               placeholder->setModalDelegate(std::move(modalDelegate));
               return std::static_pointer_cast<platform::ViewController>(placeholder);
           };
-    // The screens the ride request opens stand in, by name, until their classes exist.
+    // The screens the ride request opens stand in, by name, until their classes exist; with no
+    // delegate, their close button dismisses them.
     rider::RQRequestScreenSeam::shared().makeLaterScreen = [](const std::string& className) {
         return std::static_pointer_cast<platform::ViewController>(rider::RQModalPlaceholderViewController::create(className));
     };

@@ -287,11 +287,11 @@ void RQConfirmViewController::setETA(const std::optional<std::string>& givenEta,
     m_etaLabel->setIsAccessibilityElement(m_etaString.has_value());
 }
 
-void RQConfirmViewController::showAnimated(bool animated, std::optional<std::int64_t> fareID, const std::optional<std::string>& confirmWebViewID)
+void RQConfirmViewController::showAnimated(bool animated, std::optional<std::int64_t> fareID, std::optional<std::string> confirmWebViewID)
 {
     loadViewIfNeeded();
     m_fareID = fareID;
-    m_confirmWebViewID = confirmWebViewID;
+    m_confirmWebViewID = std::move(confirmWebViewID);
     view()->layoutIfNeeded();
     rider::animate(animated, defaultAnimationSpeed(), [this] {
         m_shown = true;

@@ -67,7 +67,7 @@ public:
     bool showTermsOfServiceButton() const { return m_showTermsOfServiceButton; }
     const std::shared_ptr<RQTripRequestInfo>& tripRequestInfo() const { return m_tripRequestInfo; }
     const std::shared_ptr<RQVehicleViewRider>& vehicleView() const { return m_vehicleView; }
-    std::optional<std::int64_t> fareID() const override { return m_fareID; }
+    const std::optional<std::int64_t>& fareID() const { return m_fareID; }
     const std::optional<std::string>& confirmWebViewID() const { return m_confirmWebViewID; }
     // The text last given to the ETA line, after the disclaimer took its place.
     const std::optional<std::string>& etaString() const { return m_etaString; }
@@ -93,7 +93,7 @@ public:
     double bottomControlsHeight() const override;
     // The vehicle view id is not used.
     void setETA(const std::optional<std::string>& eta, std::int64_t vehicleViewID, bool animated) override;
-    void showAnimated(bool animated, std::optional<std::int64_t> fareID, const std::optional<std::string>& confirmWebViewID) override;
+    void showAnimated(bool animated, std::optional<std::int64_t> fareID, std::optional<std::string> confirmWebViewID) override;
     void hideAnimated(bool animated, std::function<void()> completion) override;
 
     // Answers of the screens this step opens (RQConfirmScreenSeam.h), each with the screen that

@@ -79,44 +79,60 @@ class RQRequestScreenConfirmContent;
 // readers find it.
 inline constexpr const char* kRQConfirmButtonAccessibilityIdentifier = "confirm.request";
 
-// What the confirm step tells the request screen.
+// What the confirm step tells the request screen. Each has an empty default: the screen answers
+// those it needs.
 class RQConfirmViewControllerDelegate {
 public:
     virtual ~RQConfirmViewControllerDelegate() = default;
-    // The rider confirmed: the fare id and confirmation message id the step was shown with.
+    // The rider tapped confirm: the fare id and confirmation message id the step was shown with.
     virtual void confirmViewControllerConfirmed(RQRequestScreenConfirmContent&, std::optional<std::int64_t> fareID,
         const std::optional<std::string>& confirmWebViewID)
-        = 0;
-    // A destination was chosen in the fare estimate.
-    virtual void confirmViewControllerDidSetDestination(RQRequestScreenConfirmContent&, const std::shared_ptr<RQLocation>&) = 0;
-    // The step's bottom controls may have changed height.
-    virtual void confirmViewControllerBottomControlHeightChanged(RQRequestScreenConfirmContent&) = 0;
+    {
+        (void)fareID;
+        (void)confirmWebViewID;
+    }
+    // A destination chosen in the fare estimate.
+    virtual void confirmViewControllerDidSetDestination(RQRequestScreenConfirmContent&, const std::shared_ptr<RQLocation>&) { }
+    // A new payment choice may have changed the height of the bottom controls.
+    virtual void confirmViewControllerBottomControlHeightChanged(RQRequestScreenConfirmContent&) { }
 };
 
-// The confirm step: a child screen over the lower part of the map, made anew for each
-// confirmation and driven in this order: new confirmation flag, delegate, terms button, child
-// containment, request record, product, ETA, showAnimated; hideAnimated when it goes.
+// The content of the confirm step. The request screen makes one for each entry into confirmation,
+// in this order: setNewConfirmationEnabled, setDelegate, setShowTermsOfServiceButton, adds
+// viewController() as its child (framed below its title bar), setTripRequestInfo, setVehicleView,
+// setETA, showAnimated; hideAnimated when confirmation is left or dispatching begins.
 class RQRequestScreenConfirmContent {
 public:
     virtual ~RQRequestScreenConfirmContent() = default;
-    // The screen the request screen adds as its child.
-    virtual std::shared_ptr<platform::ViewController> viewController() = 0;
-    virtual void setNewConfirmationEnabled(bool) = 0;
-    virtual void setDelegate(std::weak_ptr<RQConfirmViewControllerDelegate>) = 0;
-    virtual void setShowTermsOfServiceButton(bool) = 0;
-    // The record being confirmed, shared with the request screen.
-    virtual void setTripRequestInfo(const std::shared_ptr<RQTripRequestInfo>&) = 0;
     virtual void setVehicleView(const std::shared_ptr<RQVehicleView>&) = 0;
     // The height of the content's bottom controls, which the map keeps clear of.
     virtual double bottomControlsHeight() const = 0;
     // The selected product's short ETA text; none clears it.
     virtual void setETA(const std::optional<std::string>& eta, std::int64_t vehicleViewID, bool animated) = 0;
-    // Keeps the fare id and confirmation message id, then slides the controls in.
-    virtual void showAnimated(bool animated, std::optional<std::int64_t> fareID, const std::optional<std::string>& confirmWebViewID) = 0;
-    // Slides the controls out, then runs the completion.
-    virtual void hideAnimated(bool animated, std::function<void()> completion) = 0;
-    // The fare id the step was shown with.
-    virtual std::optional<std::int64_t> fareID() const = 0;
+
+    // The rest have empty defaults, so that a stand-in of a test need answer only what it checks.
+    // The controller whose view the screen lays over its map.
+    virtual std::shared_ptr<platform::ViewController> viewController() { return nullptr; }
+    // The newer look of the payment row; set before the view loads.
+    virtual void setNewConfirmationEnabled(bool) { }
+    virtual void setDelegate(std::weak_ptr<RQConfirmViewControllerDelegate>) { }
+    // True exactly for a guest rider: the terms button, and the disclaimer in place of the ETA.
+    virtual void setShowTermsOfServiceButton(bool) { }
+    // The request being confirmed, shared with the screen: the payment choice is edited in it.
+    virtual void setTripRequestInfo(const std::shared_ptr<RQTripRequestInfo>&) { }
+    virtual void showAnimated(bool animated, std::optional<std::int64_t> fareID, std::optional<std::string> confirmWebViewID)
+    {
+        (void)animated;
+        (void)fareID;
+        (void)confirmWebViewID;
+    }
+    // Runs the completion once the content is out of sight.
+    virtual void hideAnimated(bool animated, std::function<void()> completion)
+    {
+        (void)animated;
+        if (completion)
+            completion();
+    }
 };
 
 // The in-app message button on the map.

@@ -1,12 +1,13 @@
 // The ride request on the request screen of the application the program runs, against the
-// in-process sandbox: the headless rider's "request" taps the pickup callout and the confirm
-// button, "cancel" holds the dispatching overlay's cancel button, and whatever fault the sandbox
-// plays at the request or at the cancel, the screen shows the answer and is in step with the
-// service within two pings.
+// in-process sandbox: a whole ride from the callout tap through the confirm step, dispatching, a
+// cancel and a second request to the trip; the headless rider's "request" taps the pickup callout
+// and the confirm button, "cancel" holds the dispatching overlay's cancel button; and whatever
+// fault the sandbox plays at the request or at the cancel, the screen shows the answer and is in
+// step with the service within two pings.
 
 #include "HeadlessApplicationFixture.h"
 
-#include "platform/ui/Button.h"
+#include "platform/ui/Accessibility.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/View.h"
 #include "platform/ui/ViewController.h"
@@ -16,6 +17,7 @@
 #include "rider/Request/RQRequestScreenSeam.h"
 #include "rider/Request/RQRequestViewController.h"
 #include "rider/UI/RQAlertController.h"
+#include "rider/UI/RQTitleBar.h"
 
 #include <algorithm>
 #include <functional>
@@ -25,48 +27,6 @@ namespace {
 
 using rider::RQDispatchOverlayView;
 using rider::RQRequestViewController;
-
-// The confirm step as far as a rider taps it: a confirm button over the map.
-class TappableConfirm final : public platform::Object, public rider::RQRequestScreenConfirmContent {
-public:
-    static std::shared_ptr<TappableConfirm> create()
-    {
-        auto confirm = std::make_shared<TappableConfirm>();
-        auto button = platform::Button::create({ 20, 420, 335, 44 });
-        button->setAccessibilityIdentifier(rider::kRQConfirmButtonAccessibilityIdentifier);
-        button->addTarget(confirm.get(), [](TappableConfirm& self, platform::Control&) { self.confirmTapped(); },
-            platform::ControlEvent::TouchUpInside);
-        confirm->m_controller->view()->addSubview(button);
-        return confirm;
-    }
-
-    std::shared_ptr<platform::ViewController> viewController() override { return m_controller; }
-    void setNewConfirmationEnabled(bool) override { }
-    void setDelegate(std::weak_ptr<rider::RQConfirmViewControllerDelegate> d) override { m_delegate = std::move(d); }
-    void setShowTermsOfServiceButton(bool) override { }
-    void setTripRequestInfo(const std::shared_ptr<rider::RQTripRequestInfo>&) override { }
-    void setVehicleView(const std::shared_ptr<rider::RQVehicleView>&) override { }
-    double bottomControlsHeight() const override { return 60; }
-    void setETA(const std::optional<std::string>&, std::int64_t, bool) override { }
-    void showAnimated(bool, std::optional<std::int64_t> fareID, const std::optional<std::string>&) override { m_fareID = fareID; }
-    void hideAnimated(bool, std::function<void()> completion) override
-    {
-        if (completion)
-            completion();
-    }
-    std::optional<std::int64_t> fareID() const override { return m_fareID; }
-
-private:
-    void confirmTapped()
-    {
-        if (auto delegate = m_delegate.lock())
-            delegate->confirmViewControllerConfirmed(*this, m_fareID, std::nullopt);
-    }
-
-    std::shared_ptr<platform::ViewController> m_controller = std::make_shared<platform::ViewController>();
-    std::weak_ptr<rider::RQConfirmViewControllerDelegate> m_delegate;
-    std::optional<std::int64_t> m_fareID;
-};
 
 void collectTexts(const platform::View& view, std::vector<std::string>& texts)
 {
@@ -81,8 +41,6 @@ protected:
     void SetUp() override
     {
         HeadlessApplicationFixture::SetUp();
-        rider::RQRequestScreenSeam::shared().makeConfirmViewController
-            = [] { return std::static_pointer_cast<rider::RQRequestScreenConfirmContent>(TappableConfirm::create()); };
         launch();
         ASSERT_EQ(run("wait-status Looking 30s\nwait \"set pickup location button\" 30s\nadvance 1s"), std::nullopt);
     }
@@ -218,6 +176,48 @@ TEST_F(RideRequestScreenTest, TheRideCommandsTapTheCalloutAndConfirmAndHoldTheCa
     }
     EXPECT_EQ(pickups, 1u);
     EXPECT_EQ(cancels, 1u);
+}
+
+TEST_F(RideRequestScreenTest, AWholeRideFromTheCalloutThroughConfirmACancelAndASecondRequestToTheTrip)
+{
+    const auto title = [] { return screen()->titleBar()->title(); };
+    ASSERT_EQ(run("tap \"set pickup location button\""), std::nullopt);
+    ASSERT_TRUE(screen()->isConfirmingRequest());
+    ASSERT_TRUE(screen()->confirmViewController());
+    EXPECT_EQ(title(), "CONFIRMATION");
+    EXPECT_TRUE(platform::Accessibility::findOnScreen(rider::kRQConfirmButtonAccessibilityIdentifier));
+
+    ASSERT_EQ(run("tap \"confirm.request\"\nwait-status Dispatching 30s"), std::nullopt);
+    EXPECT_FALSE(screen()->isConfirmingRequest());
+    EXPECT_EQ(screen()->confirmViewController(), nullptr);
+    ASSERT_TRUE(screen()->dispatchOverlayView());
+    EXPECT_TRUE(platform::Accessibility::findOnScreen("dispatch.cancel"));
+
+    headless->perform("cancel");
+    ASSERT_EQ(run("wait-status Looking 30s\nadvance 2s"), std::nullopt);
+    EXPECT_EQ(screen()->dispatchOverlayView(), nullptr);
+    EXPECT_EQ(screen()->status(), RQRequestViewController::kStatusLooking);
+
+    headless->perform("request");
+    ASSERT_EQ(run("wait-status Dispatching 30s"), std::nullopt);
+    ASSERT_TRUE(sandbox.advance(kToken)); // The driver accepts.
+    ASSERT_EQ(run("wait-status WaitingForPickup 30s\nadvance 2s"), std::nullopt);
+    EXPECT_EQ(screen()->dispatchOverlayView(), nullptr);
+    EXPECT_EQ(title(), "YOUR DRIVER IS ON THE WAY");
+    ASSERT_TRUE(sandbox.advance(kToken)); // The driver arrives.
+    ASSERT_EQ(run("advance 9s"), std::nullopt);
+    EXPECT_TRUE(screen()->hasDriverArrived());
+    EXPECT_EQ(title(), "YOUR DRIVER IS ARRIVING");
+    ASSERT_TRUE(sandbox.advance(kToken)); // The trip starts.
+    ASSERT_EQ(run("wait-status OnTrip 30s\nadvance 1s"), std::nullopt);
+    EXPECT_EQ(screen()->status(), RQRequestViewController::kStatusOnTrip);
+    EXPECT_EQ(title(), "ON TRIP");
+    EXPECT_TRUE(alerts().empty());
+
+    std::size_t pickups = 0;
+    for (const auto& message : sandbox.messages())
+        pickups += message.messageType == "Pickup";
+    EXPECT_EQ(pickups, 2u);
 }
 
 const char* const kFaultKinds[] = { "refuse", "stall", "reset", "truncate", "503", "5xx", "malformed", "error", "drip",

@@ -21,6 +21,7 @@
 #include "support/LocalHttpServer.h"
 
 #include "platform/foundation/Locale.h"
+#include "platform/location/CoordinateRegion.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/ViewController.h"
 #include "platform/ui/Window.h"
@@ -52,7 +53,7 @@ public:
     void setVehicleView(const std::shared_ptr<rider::RQVehicleView>&) override { }
     double bottomControlsHeight() const override { return 120; }
     void setETA(const std::optional<std::string>&, std::int64_t, bool) override { }
-    void showAnimated(bool, std::optional<std::int64_t> fareID, const std::optional<std::string>& webViewID) override
+    void showAnimated(bool, std::optional<std::int64_t> fareID, std::optional<std::string> webViewID) override
     {
         m_fareID = fareID;
         m_webViewID = webViewID;
@@ -64,7 +65,6 @@ public:
         if (completion)
             completion();
     }
-    std::optional<std::int64_t> fareID() const override { return m_fareID; }
 
     // The rider taps the confirm button.
     void tapConfirm()
@@ -167,8 +167,11 @@ protected:
             alert->dismiss();
         rider::RQServiceRider::sharedInstance()->setDispatchServer(nullptr);
         server.reset();
-        RequestScreenMapFixture::TearDown();
+        // Alerts on their way out and the screen's fades end while the window stands.
+        clock().advance(5s);
+        runPending();
         m_window.reset();
+        RequestScreenMapFixture::TearDown();
     }
 
     // The looking answer with `change` made to it, as the service's answer to the next messages.
@@ -234,9 +237,11 @@ private:
 
 TEST_F(RideRequestTest, TheCalloutOpensTheConfirmStepAndTheTitleBarCancelClosesIt)
 {
-    controller->setCenterCoordinate(kDevice, 12, platform::Duration::zero());
+    // The rider looks at a wide area, well below the confirmation's zoom.
+    controller->setRegion({ kDevice, { 1.0, 1.0 } });
     controller->zoomLevels.clear();
     const auto zoomBefore = static_cast<rider::RQMapZoomLevel>(controller->zoomLevel());
+    ASSERT_LT(zoomBefore, 17u);
     auto& confirm = tapCallout();
     EXPECT_TRUE(screen->isConfirmingRequest());
     EXPECT_TRUE(confirm.shown);
@@ -265,7 +270,7 @@ TEST_F(RideRequestTest, TheCalloutOpensTheConfirmStepAndTheTitleBarCancelClosesI
     EXPECT_EQ(confirm.viewController()->parentViewController(), nullptr);
     EXPECT_EQ(screen->addressOverlayMode(), RQAddressOverlayView::kModeLooking);
     // Back at the zoom the rider had, and the destination kept for the next confirmation.
-    EXPECT_EQ(controller->zoomLevels.back(), std::min<rider::RQMapZoomLevel>(zoomBefore, 17));
+    EXPECT_EQ(controller->zoomLevels.back(), zoomBefore);
     EXPECT_EQ(screen->tripRequestInfo()->destinationLocation(), destination);
 
     // Not confirming: the cancel does nothing.
