@@ -12,6 +12,7 @@
 #include "rider/App/RQGeocoderSeam.h"
 #include "rider/App/RQNetworkConnectionErrorDialogView.h"
 #include "rider/App/RQNotificationServices.h"
+#include "rider/App/RQRequestScreenTripViews.h"
 #include "rider/App/RQRootContainerViewControllerRider.h"
 #include "rider/App/RQUserDefaultsRider.h"
 #include "rider/App/RQWindow.h"
@@ -171,6 +172,8 @@ void composeRiderApplication(const CompositionOptions& options)
         if (auto window = rider::RQWindow::mainAppWindow())
             window->hideLoading();
     };
+    // The driver card, the trip actions panel, the pool trip status and the status sounds.
+    rider::RQInstallRequestScreenTripViews();
 }
 
 const std::vector<WaitingSeam>& seamsWaitingForLaterClasses()
@@ -180,18 +183,17 @@ const std::vector<WaitingSeam>& seamsWaitingForLaterClasses()
         { "RQEmployeeUpgradeCheckSeam.performCheck", "RQEmployeeUpgradeModalView" },
         { "RQProximityServiceRiderSeam.create", "RQProximityServiceRider" },
         { "RQProximityServiceRiderSeam.supportsProximity", "RQProximityServiceRider" },
-        { "RQRequestScreenSeam.makeDriverView", "RQDriverView" },
-        { "RQRequestScreenSeam.makeTripActionsView", "RQTripActionsView" },
         { "RQRequestScreenSeam.makeFareSplitMapDrawerView", "RQFareSplitMapDrawerView" },
         { "RQRequestScreenSeam.makeConfirmViewController", "RQConfirmViewController" },
         { "RQRequestScreenSeam.makeMessageMapViewButton", "RQMessageMapViewButton" },
         { "RQRequestScreenSeam.makeProductViewConfigurer", "RQProductViewConfigurer" },
-        { "RQRequestScreenSeam.makeTripStatusView", "RQTripStatusView" },
         { "RQRequestScreenSeam.makeShareController", "RQShareController" },
         { "RQRequestScreenSeam.makeRewardsOptInViewController", "RQAmexMROptInViewController" },
         { "RQRequestScreenSeam.makePushNotificationSignUpViewController", "RQPushNotificationSignUpViewController" },
-        { "RQRequestScreenSeam.startPersonStatusSoundEffects", "RQPersonStatusSoundEffectController" },
-        { "RQRequestScreenSeam.stopPersonStatusSoundEffects", "RQPersonStatusSoundEffectController" },
+        // Until then the trip actions panel opens a labelled stand-in of each.
+        { "RQTripActionsScreensSeam.makeTripPaymentViewController", "RQTripPaymentViewController" },
+        { "RQTripActionsScreensSeam.makeFareSplitAddModalViewController", "RQFareSplitAddModalViewController" },
+        { "RQTripActionsScreensSeam.makeShareYourRideViewController", "RQShareYourRideDestinationFlowViewController" },
     };
     return waiting;
 }
