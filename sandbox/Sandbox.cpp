@@ -734,6 +734,11 @@ bool Sandbox::setSurge(int productId, double multiplier, std::int64_t fareId)
     return m_impl->service.setSurge(productId, multiplier, fareId);
 }
 
+bool Sandbox::setPoolPartner(const std::string& token, const std::string& partner, const std::string& promo)
+{
+    return m_impl->service.setPoolPartner(token, partner, promo);
+}
+
 bool Sandbox::setNearby(int productId, int vehicleCount, int etaMinutes)
 {
     return m_impl->service.setNearby(productId, vehicleCount, etaMinutes);

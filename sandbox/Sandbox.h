@@ -120,6 +120,7 @@ public:
     int ridesCreated(const std::string& token) const;
     bool setSurge(int productId, double multiplier, std::int64_t fareId);
     bool setNearby(int productId, int vehicleCount, int etaMinutes);
+    bool setPoolPartner(const std::string& token, const std::string& partner, const std::string& promo);
     void setAutoAdvance(int pings);
     // How often the configuration tells the client to ping (4000 ms at first); only positive.
     bool setPingInterval(std::chrono::milliseconds);

@@ -13,6 +13,7 @@
 #include "rider/App/RQModalPlaceholderViewController.h"
 #include "rider/App/RQNetworkConnectionErrorDialogView.h"
 #include "rider/App/RQNotificationServices.h"
+#include "rider/App/RQRequestScreenTripViews.h"
 #include "rider/App/RQRootContainerViewControllerRider.h"
 #include "rider/App/RQUserDefaultsRider.h"
 #include "rider/App/RQWindow.h"
@@ -189,6 +190,8 @@ void composeRiderApplication(const CompositionOptions& options)
     };
     // The desktop has no payment sheet (the wallet is never offered there).
     rider::RQRequestScreenSeam::shared().makePaymentSheet = [] { return std::shared_ptr<platform::ViewController>(); };
+    // The driver card, the trip actions panel, the pool trip status and the status sounds.
+    rider::RQInstallRequestScreenTripViews();
 }
 
 const std::vector<WaitingSeam>& seamsWaitingForLaterClasses()
@@ -198,8 +201,6 @@ const std::vector<WaitingSeam>& seamsWaitingForLaterClasses()
         { "RQEmployeeUpgradeCheckSeam.performCheck", "RQEmployeeUpgradeModalView" },
         { "RQProximityServiceRiderSeam.create", "RQProximityServiceRider" },
         { "RQProximityServiceRiderSeam.supportsProximity", "RQProximityServiceRider" },
-        { "RQRequestScreenSeam.makeDriverView", "RQDriverView" },
-        { "RQRequestScreenSeam.makeTripActionsView", "RQTripActionsView" },
         { "RQRequestScreenSeam.makeFareSplitMapDrawerView", "RQFareSplitMapDrawerView" },
         { "RQConfirmScreenSeam.makeSelectCreditCardModalViewController", "RQSelectCreditCardModalViewController" },
         { "RQConfirmScreenSeam.makePaymentProfileViewController", "RQCreditCardViewController" },
@@ -210,12 +211,13 @@ const std::vector<WaitingSeam>& seamsWaitingForLaterClasses()
         { "RQConfirmScreenSeam.makeNoAccountViewController", "RQNoAccountViewController" },
         { "RQRequestScreenSeam.makeMessageMapViewButton", "RQMessageMapViewButton" },
         { "RQRequestScreenSeam.makeProductViewConfigurer", "RQProductViewConfigurer" },
-        { "RQRequestScreenSeam.makeTripStatusView", "RQTripStatusView" },
         { "RQRequestScreenSeam.makeShareController", "RQShareController" },
         { "RQRequestScreenSeam.makeRewardsOptInViewController", "RQAmexMROptInViewController" },
         { "RQRequestScreenSeam.makePushNotificationSignUpViewController", "RQPushNotificationSignUpViewController" },
-        { "RQRequestScreenSeam.startPersonStatusSoundEffects", "RQPersonStatusSoundEffectController" },
-        { "RQRequestScreenSeam.stopPersonStatusSoundEffects", "RQPersonStatusSoundEffectController" },
+        // Until then the trip actions panel opens a labelled stand-in of each.
+        { "RQTripActionsScreensSeam.makeTripPaymentViewController", "RQTripPaymentViewController" },
+        { "RQTripActionsScreensSeam.makeFareSplitAddModalViewController", "RQFareSplitAddModalViewController" },
+        { "RQTripActionsScreensSeam.makeShareYourRideViewController", "RQShareYourRideDestinationFlowViewController" },
     };
     return waiting;
 }

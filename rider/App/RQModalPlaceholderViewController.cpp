@@ -30,7 +30,7 @@ void RQModalPlaceholderViewController::viewDidLoad()
     if (titleBar()) {
         view()->bringSubviewToFront(*titleBar());
         if (auto close = titleBar()->rightButton())
-            close->setAccessibilityIdentifier("placeholder.close");
+            close->setAccessibilityIdentifier(kCloseIdentifier);
     }
 }
 

@@ -20,6 +20,9 @@ class RQPlaceholderViewController;
 
 class RQModalPlaceholderViewController final : public RQModalViewController {
 public:
+    // The close button's accessibility identifier.
+    static constexpr const char* kCloseIdentifier = "placeholder.close";
+
     static std::shared_ptr<RQModalPlaceholderViewController> create(std::string placeholderName);
     explicit RQModalPlaceholderViewController(std::string placeholderName);
     const std::string& placeholderName() const { return m_placeholderName; }
