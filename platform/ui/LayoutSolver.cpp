@@ -1005,9 +1005,10 @@ std::optional<LayoutSolver::ConstraintId> LayoutSolver::addConstraint(
     }
     Impl::Record record { expression, relation,
         std::clamp(priority, LayoutPriority(1), kLayoutPriorityRequired), {} };
-    ConstraintId id = m_impl->nextConstraintId++;
     auto outcome = m_impl->insertConstraint(record);
     if (outcome == Impl::AddOutcome::Added) {
+        // Ids go to added constraints only, so a refusal leaves nothing behind.
+        ConstraintId id = m_impl->nextConstraintId++;
         m_impl->constraints.emplace(id, std::move(record));
         return id;
     }
