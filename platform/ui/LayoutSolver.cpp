@@ -4,6 +4,7 @@
 #include <cmath>
 #include <limits>
 #include <stdexcept>
+#include <type_traits>
 #include <unordered_map>
 #include <utility>
 
@@ -37,7 +38,13 @@ struct Symbol {
 // every pivot repeats.
 class Row {
 public:
-    using Cell = std::pair<Symbol, double>;
+    // A plain aggregate rather than std::pair: it copies as bytes, so the insertions and erasures
+    // in the middle of a row, and the copies the journal keeps, move memory in blocks.
+    struct Cell {
+        Symbol first;
+        double second;
+    };
+    static_assert(std::is_trivially_copyable_v<Cell>);
 
     Row() = default;
     explicit Row(double constant)
@@ -47,6 +54,7 @@ public:
 
     double constant() const { return m_constant; }
     const std::vector<Cell>& cells() const { return m_cells; }
+    std::size_t capacity() const { return m_cells.capacity(); }
 
     double add(double value) { return m_constant += value; }
     void insert(const Symbol& symbol, double coefficient = 1.0)
@@ -193,13 +201,16 @@ public:
     }
     void insert(const Symbol& basic, Row row)
     {
-        if (m_journal)
-            m_journal->rows.push_back({ basic, std::nullopt });
+        if (m_journal.open) {
+            auto& kept = m_journal.nextRow();
+            kept.basic = basic;
+            kept.existed = false;
+        }
         for (const auto& cell : row.cells())
             keepColumn(cell.first.id).push_back(basic);
         m_index[basic.id] = m_rows.size();
         // A row made under a journal is kept already: as none.
-        m_rows.push_back({ basic, std::move(row), m_journal ? m_epoch : 0 });
+        m_rows.push_back({ basic, std::move(row), m_journal.open ? m_epoch : 0 });
     }
     Row take(const Symbol& basic)
     {
@@ -251,7 +262,7 @@ public:
         m_rows.clear();
         m_index.clear();
         m_columns.clear();
-        m_journal.reset();
+        m_journal = Journal();
     }
 
     // From here on, every row and every entry of the reverse index is kept as it was before its
@@ -259,33 +270,45 @@ public:
     // rows included), at the cost of what changed rather than of re-solving.
     void beginJournal()
     {
-        m_journal.emplace();
+        m_journal.open = true;
         ++m_epoch;
     }
-    void commit() { m_journal.reset(); }
+    void commit() { m_journal.close(); }
+    // Buffers trade places between the tableau and the journal instead of being freed, so the
+    // next journal finds them ready.
     void rollBack()
     {
-        Journal journal = std::move(*m_journal);
-        m_journal.reset();
+        m_journal.open = false;
         // Newest first, so that the state before the first change is the one that stays.
-        for (auto it = journal.rows.rbegin(); it != journal.rows.rend(); ++it) {
-            auto at = m_index.find(it->basic.id);
-            if (!it->row) {
+        for (std::size_t i = m_journal.rowCount; i-- > 0;) {
+            auto& kept = m_journal.rows[i];
+            auto at = m_index.find(kept.basic.id);
+            if (!kept.existed) {
                 if (at != m_index.end())
-                    detach(at->second);
+                    m_journal.spare(detach(at->second));
             } else if (at != m_index.end()) {
-                m_rows[at->second].row = std::move(*it->row);
+                std::swap(m_rows[at->second].row, kept.row);
             } else {
-                m_index[it->basic.id] = m_rows.size();
-                m_rows.push_back({ it->basic, std::move(*it->row), 0 });
+                m_index[kept.basic.id] = m_rows.size();
+                m_rows.push_back({ kept.basic, Row(), 0 });
+                std::swap(m_rows.back().row, kept.row);
             }
         }
-        for (auto it = journal.columns.rbegin(); it != journal.columns.rend(); ++it) {
-            if (it->holders.empty())
-                m_columns.erase(it->symbol);
-            else
-                m_columns[it->symbol] = { std::move(it->holders), 0 };
+        for (std::size_t i = m_journal.columnCount; i-- > 0;) {
+            auto& kept = m_journal.columns[i];
+            if (kept.holders.empty()) {
+                auto column = m_columns.find(kept.symbol);
+                if (column != m_columns.end()) {
+                    kept.holders.swap(column->second.holders);
+                    m_columns.erase(column);
+                }
+            } else {
+                Column& column = m_columns[kept.symbol];
+                column.holders.swap(kept.holders);
+                column.kept = 0;
+            }
         }
+        m_journal.close();
     }
 
 private:
@@ -301,35 +324,76 @@ private:
     };
     // Each change since beginJournal() as the state before it; a row or a column changed twice
     // is kept once, unless it was dropped and made again in between, and then the older entry
-    // wins on the way back.
+    // wins on the way back. The entries past the counts are left from earlier journals and are
+    // reused with their buffers: keeping a row then costs a copy, not an allocation.
     struct Journal {
         struct KeptRow {
             Symbol basic;
-            std::optional<Row> row; // nullopt for a row that did not exist
+            bool existed { false }; // false for a row that did not exist
+            Row row;
         };
         struct KeptColumn {
-            std::uint64_t symbol;
+            std::uint64_t symbol { 0 };
             std::vector<Symbol> holders; // empty for a symbol no row held
         };
         std::vector<KeptRow> rows;
+        std::size_t rowCount { 0 };
         std::vector<KeptColumn> columns;
+        std::size_t columnCount { 0 };
+        // Rows dropped by a rollback, whose buffers go to entries that have none.
+        std::vector<Row> spares;
+        bool open { false };
+
+        KeptRow& nextRow()
+        {
+            if (rowCount == rows.size())
+                rows.emplace_back();
+            KeptRow& kept = rows[rowCount++];
+            if (kept.row.capacity() == 0 && !spares.empty()) {
+                std::swap(kept.row, spares.back());
+                spares.pop_back();
+            }
+            return kept;
+        }
+        KeptColumn& nextColumn()
+        {
+            if (columnCount == columns.size())
+                columns.emplace_back();
+            return columns[columnCount++];
+        }
+        void spare(Row row)
+        {
+            if (spares.size() < rows.size())
+                spares.push_back(std::move(row));
+        }
+        void close()
+        {
+            open = false;
+            rowCount = 0;
+            columnCount = 0;
+        }
     };
 
     // The row at `at`, kept in the journal before its first change.
     Row& keepRow(std::size_t at)
     {
         Entry& entry = m_rows[at];
-        if (m_journal && entry.kept != m_epoch) {
+        if (m_journal.open && entry.kept != m_epoch) {
             entry.kept = m_epoch;
-            m_journal->rows.push_back({ entry.basic, entry.row });
+            auto& kept = m_journal.nextRow();
+            kept.basic = entry.basic;
+            kept.existed = true;
+            kept.row = entry.row;
         }
         return entry.row;
     }
     void keepColumn(Column& column, std::uint64_t symbol)
     {
-        if (m_journal && column.kept != m_epoch) {
+        if (m_journal.open && column.kept != m_epoch) {
             column.kept = m_epoch;
-            m_journal->columns.push_back({ symbol, column.holders });
+            auto& kept = m_journal.nextColumn();
+            kept.symbol = symbol;
+            kept.holders = column.holders;
         }
     }
     std::vector<Symbol>& keepColumn(std::uint64_t symbol)
@@ -371,7 +435,7 @@ private:
     std::vector<Entry> m_rows;
     std::unordered_map<std::uint64_t, std::size_t> m_index;
     std::unordered_map<std::uint64_t, Column> m_columns;
-    std::optional<Journal> m_journal;
+    Journal m_journal;
     // Which journal is open; rows and columns carry the epoch of the journal that kept them.
     std::uint64_t m_epoch { 0 };
 };
@@ -500,11 +564,15 @@ struct LayoutSolver::Impl {
     RowSet rows;
     std::vector<Symbol> infeasible;
     Objective objective;
-    // Phase one of an addition: the row being tested for feasibility, as a one-level objective.
-    std::unique_ptr<Objective> artificial;
+    // Phase one of an addition, while `inPhaseOne`: the row being tested for feasibility, as a
+    // one-level objective.
+    Objective artificial;
+    bool inPhaseOne { false };
     // During phase one, the substitutions that the objective owes, in order: it is brought up to
-    // date only when the addition succeeds, so a refusal never touches it.
+    // date only when the addition succeeds, so a refusal never touches it. The first `owed`
+    // entries count; the others keep their buffers for the next phase one.
     std::vector<std::pair<Symbol, Row>> objectiveOwes;
+    std::size_t owed { 0 };
     std::uint64_t nextSymbolId { 1 };
     ConstraintId nextConstraintId { 1 };
 
@@ -595,9 +663,13 @@ struct LayoutSolver::Impl {
             if (basic.isRestricted() && changed.constant() < 0)
                 infeasible.push_back(basic);
         });
-        if (artificial) {
-            artificial->substitute(symbol, row);
-            objectiveOwes.emplace_back(symbol, row);
+        if (inPhaseOne) {
+            artificial.substitute(symbol, row);
+            if (owed == objectiveOwes.size())
+                objectiveOwes.emplace_back();
+            objectiveOwes[owed].first = symbol;
+            objectiveOwes[owed].second = row;
+            ++owed;
         } else {
             objective.substitute(symbol, row);
         }
@@ -699,20 +771,23 @@ struct LayoutSolver::Impl {
         rows.beginJournal();
         Symbol art = makeSymbol(Symbol::Type::Slack);
         rows.insert(art, row);
-        artificial = std::make_unique<Objective>();
-        artificial->levels.push_back({ kLayoutPriorityRequired, row, 1 });
-        bool bounded = optimize(*artificial);
-        bool success = bounded && nearZero(artificial->levels.front().row.constant());
-        artificial.reset();
-        auto owed = std::move(objectiveOwes);
-        objectiveOwes.clear();
+        artificial.levels.resize(1);
+        auto& goal = artificial.levels.front();
+        goal.priority = kLayoutPriorityRequired;
+        goal.row = row;
+        goal.constraints = 1;
+        inPhaseOne = true;
+        bool bounded = optimize(artificial);
+        bool success = bounded && nearZero(artificial.levels.front().row.constant());
+        inPhaseOne = false;
+        std::size_t owedCount = std::exchange(owed, 0);
         if (!success) {
             rows.rollBack();
             infeasible.resize(std::min(infeasible.size(), infeasibleBefore));
             return AddOutcome::Unsatisfiable;
         }
-        for (const auto& [symbol, substitution] : owed)
-            objective.substitute(symbol, substitution);
+        for (std::size_t i = 0; i < owedCount; ++i)
+            objective.substitute(objectiveOwes[i].first, objectiveOwes[i].second);
         rows.commit();
         if (rows.find(art)) {
             Row artRow = rows.take(art);
@@ -756,16 +831,22 @@ struct LayoutSolver::Impl {
     // down and the caller must rebuild.
     AddOutcome insertConstraint(Record& record)
     {
+        // A refused constraint leaves no trace, not even in the ids later symbols get.
+        const std::uint64_t firstSymbolId = nextSymbolId;
         Tag tag;
         Row row = createRow(record, tag);
         Symbol subject = chooseSubject(row, tag);
         if (!subject.isValid() && allDummies(row)) {
-            if (!nearZero(row.constant()))
+            if (!nearZero(row.constant())) {
+                nextSymbolId = firstSymbolId;
                 return AddOutcome::Unsatisfiable; // Nothing was changed yet.
+            }
             subject = tag.marker;
         }
         if (!subject.isValid()) {
             auto outcome = addWithArtificialVariable(row, tag);
+            if (outcome == AddOutcome::Unsatisfiable)
+                nextSymbolId = firstSymbolId;
             if (outcome != AddOutcome::Added)
                 return outcome;
         } else {
@@ -852,7 +933,8 @@ struct LayoutSolver::Impl {
         rows.clear();
         infeasible.clear();
         objective = Objective();
-        artificial.reset();
+        inPhaseOne = false;
+        owed = 0;
         for (auto& variable : variables)
             variable.symbol = makeSymbol(Symbol::Type::External);
         for (auto it = constraints.begin(); it != constraints.end();) {
@@ -923,9 +1005,10 @@ std::optional<LayoutSolver::ConstraintId> LayoutSolver::addConstraint(
     }
     Impl::Record record { expression, relation,
         std::clamp(priority, LayoutPriority(1), kLayoutPriorityRequired), {} };
-    ConstraintId id = m_impl->nextConstraintId++;
     auto outcome = m_impl->insertConstraint(record);
     if (outcome == Impl::AddOutcome::Added) {
+        // Ids go to added constraints only, so a refusal leaves nothing behind.
+        ConstraintId id = m_impl->nextConstraintId++;
         m_impl->constraints.emplace(id, std::move(record));
         return id;
     }

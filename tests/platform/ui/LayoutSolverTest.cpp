@@ -297,20 +297,20 @@ TEST_F(LayoutSolverTest, RefusedRequiredConstraintLeavesTheSolutionAsItWas)
 }
 
 // A row of views whose equally strong wishes for their widths cannot all hold: which views give
-// way is a tie. `refusals` also offers, between the steps, required constraints the row cannot
-// take. Returns the widths after each step.
-std::vector<std::vector<double>> tiedRowAfterEdits(bool refusals)
+// way is a tie. Between the steps, each of two required constraints the row cannot take is
+// offered `refusals` times. Returns the widths after each step.
+std::vector<std::vector<double>> tiedRowAfterEdits(int refusals)
 {
     constexpr int kViews = 12;
     LayoutSolver solver;
     std::vector<LayoutSolver::Variable> left, width;
     std::vector<LayoutSolver::ConstraintId> wishes;
     auto refuse = [&] {
-        if (!refusals)
-            return;
-        EXPECT_FALSE(solver.addConstraint({ { { left[kViews - 1], 1 }, { width[kViews - 1], 1 } }, -50 }, LE,
-            kLayoutPriorityRequired));
-        EXPECT_FALSE(solver.addConstraint(is(width[kViews / 2], 4), LE, kLayoutPriorityRequired));
+        for (int i = 0; i < refusals; ++i) {
+            EXPECT_FALSE(solver.addConstraint({ { { left[kViews - 1], 1 }, { width[kViews - 1], 1 } }, -50 }, LE,
+                kLayoutPriorityRequired));
+            EXPECT_FALSE(solver.addConstraint(is(width[kViews / 2], 4), LE, kLayoutPriorityRequired));
+        }
     };
     for (int i = 0; i < kViews; ++i) {
         left.push_back(solver.makeVariable());
@@ -350,11 +350,13 @@ std::vector<std::vector<double>> tiedRowAfterEdits(bool refusals)
 TEST_F(LayoutSolverTest, RefusalsLeaveNoTraceInHowTiesAreBroken)
 {
     // A refusal puts the solver back exactly as it was, so it breaks later ties as a twin that
-    // never saw the refused constraints does, and a second run breaks them as the first.
-    auto plain = tiedRowAfterEdits(false);
+    // never saw the refused constraints does, and a second run breaks them as the first. Many
+    // refusals in a row, each starting from what the one before left behind, change nothing either.
+    auto plain = tiedRowAfterEdits(0);
     ASSERT_EQ(plain.size(), 4u);
-    EXPECT_EQ(tiedRowAfterEdits(true), plain);
-    EXPECT_EQ(tiedRowAfterEdits(false), plain);
+    EXPECT_EQ(tiedRowAfterEdits(1), plain);
+    EXPECT_EQ(tiedRowAfterEdits(30), plain);
+    EXPECT_EQ(tiedRowAfterEdits(0), plain);
     // Whichever views give way, the row is filled: its width less eleven gaps of 4.
     const double filled[] = { 256, 316, 316, 206 };
     for (std::size_t step = 0; step < plain.size(); ++step) {
