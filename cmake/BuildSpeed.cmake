@@ -6,10 +6,51 @@
 # library of ours reuses that one header (a single precompiled header, not one per target). Only
 # outside headers go in, so a file that forgets an include of ours still fails to build.
 #
+# nlohmann's JSON header: its two string literal operators (_json, _json_pointer) are plain inline
+# functions whose bodies call the parser, so every file that includes the header instantiates the
+# whole parser at its end, whether it parses anything or not: a quarter to a half of a small file's
+# compile time, with or without the precompiled header, in every file of ours. None of our files
+# uses those literals, so the build reads a copy of the installed header made without them (below).
+#
 # Linking: every test executable links all of the application's libraries with sanitizer
 # instrumentation; LLVM's linker does that several times faster than the default one.
 
 option(TAVO_PRECOMPILED_HEADERS "Precompile the outside headers that nearly every file includes" ON)
+
+# The copy of nlohmann/json.hpp without its literal operators, in build/generated/json; its other
+# headers still come from the installed library. Remade when the installed header changes; if a
+# version of the library lays the literals out otherwise, the installed header is used as it is.
+get_target_property(_tavo_json_includes nlohmann_json::nlohmann_json INTERFACE_INCLUDE_DIRECTORIES)
+find_file(TAVO_JSON_HEADER nlohmann/json.hpp PATHS ${_tavo_json_includes} NO_DEFAULT_PATH)
+if(NOT TAVO_JSON_HEADER)
+    find_file(TAVO_JSON_HEADER nlohmann/json.hpp)
+endif()
+if(TAVO_JSON_HEADER)
+    set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${TAVO_JSON_HEADER})
+    file(READ ${TAVO_JSON_HEADER} _tavo_json)
+    set(_tavo_literals_begin "inline namespace literals\n{")
+    set(_tavo_literals_end "}  // namespace literals")
+    string(FIND "${_tavo_json}" "${_tavo_literals_begin}" _begin)
+    string(FIND "${_tavo_json}" "${_tavo_literals_end}" _end)
+    if(_begin GREATER 0 AND _end GREATER _begin)
+        string(LENGTH "${_tavo_literals_end}" _endLength)
+        math(EXPR _after "${_end} + ${_endLength}")
+        string(SUBSTRING "${_tavo_json}" 0 ${_begin} _head)
+        string(SUBSTRING "${_tavo_json}" ${_after} -1 _tail)
+        # The global using-declarations that JSON_USE_GLOBAL_UDLS turns on name the operators.
+        string(REGEX REPLACE "using nlohmann::literals::json_literals::operator \"\" _json(_pointer)?;" ""
+            _tail "${_tail}")
+        set(_tavo_json_dir ${CMAKE_BINARY_DIR}/generated/json)
+        file(WRITE ${_tavo_json_dir}/json.hpp.new
+            "// Made by the build from ${TAVO_JSON_HEADER} without its literal operators.\n"
+            "${_head}${_tail}")
+        # Copied only when it differs, so a new configure rebuilds nothing.
+        configure_file(${_tavo_json_dir}/json.hpp.new ${_tavo_json_dir}/nlohmann/json.hpp COPYONLY)
+        include_directories(BEFORE SYSTEM ${_tavo_json_dir})
+    else()
+        message(STATUS "nlohmann/json.hpp lays out its literals otherwise; the build uses it as it is")
+    endif()
+endif()
 
 set(TAVO_PRECOMPILED_HEADER_LIST
     <nlohmann/json.hpp>
