@@ -99,7 +99,7 @@ TEST_F(TripScreenTest, DISABLED_TheDriverCardComesWithTheDriverAndItsButtonOpens
         std::nullopt);
     auto close = find(rider::RQModalPlaceholderViewController::kCloseIdentifier);
     ASSERT_TRUE(close);
-    auto standIn = std::dynamic_pointer_cast<rider::RQPlaceholderViewController>(close->superview()->owningViewController());
+    auto standIn = std::dynamic_pointer_cast<rider::RQModalPlaceholderViewController>(close->superview()->owningViewController());
     ASSERT_TRUE(standIn);
     EXPECT_EQ(standIn->placeholderName(), "RQTripPaymentViewController");
     ASSERT_EQ(run("tap \"placeholder.close\"\nadvance 2s"), std::nullopt);
