@@ -341,15 +341,18 @@ void MapView::step()
         marker->finishAnimations(now);
     updatePlacedViews();
     setNeedsDisplay();
-    if (isAnimating(now) || gesturesInProgress())
-        return;
-    if (m_link)
-        m_link->removeFromRunLoop(RunLoop::main());
-    if (m_moving) {
+    // The camera coming to rest is the idle moment, whatever the markers do: vehicles can glide
+    // along their paths for as long as the map is shown.
+    const bool cameraMoving = m_camera.isAnimating(now) || m_camera.hasPendingAnimations() || gesturesInProgress();
+    if (m_moving && !cameraMoving) {
         m_moving = false;
         if (auto d = delegate())
             d->mapViewIdle(*this);
     }
+    if (isAnimating(now) || gesturesInProgress())
+        return;
+    if (m_link)
+        m_link->removeFromRunLoop(RunLoop::main());
 }
 
 // Gestures.

@@ -152,6 +152,11 @@ public:
     void layoutSubviews() override;
     void layerBoundsSizeDidChange(Layer&, Size oldSize) override;
 
+protected:
+    // The pan, pinch, taps and long press of the map; a subclass's create() calls it once the map is
+    // owned, as create() does here.
+    void installGestureRecognizers();
+
 private:
     friend class Marker;
     friend class PolylineOverlay;
@@ -160,7 +165,6 @@ private:
         std::uint64_t version { 0 };
     };
 
-    void installGestureRecognizers();
     void updatePlacedViews();
     struct PlacedView {
         std::shared_ptr<View> view;

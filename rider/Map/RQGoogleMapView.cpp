@@ -47,7 +47,9 @@ private:
 
 std::shared_ptr<RQGoogleMapView> RQGoogleMapView::create(const platform::Rect& frame)
 {
-    return std::make_shared<RQGoogleMapView>(frame);
+    auto map = std::make_shared<RQGoogleMapView>(frame);
+    map->installGestureRecognizers();
+    return map;
 }
 
 RQGoogleMapView::RQGoogleMapView(const platform::Rect& frame)

@@ -289,6 +289,10 @@ void RQLocationSearchViewController::viewWillAppear(bool animated)
 void RQLocationSearchViewController::viewDidAppear(bool animated)
 {
     RQModalViewController::viewDidAppear(animated);
+    // A presented screen is not yet in a window when it is about to appear, so the field may only
+    // take the keyboard now.
+    if (!m_searchField->isFirstResponder())
+        m_searchField->becomeFirstResponder();
     m_collectionView->flashScrollIndicators();
     if (m_initialQuery && !m_initialQuery->empty() && !m_viewHasAppeared
         && RQSharedAppConfigRider()->locationSearchPresentationStyle() == 2)

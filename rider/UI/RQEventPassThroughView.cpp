@@ -13,4 +13,10 @@ bool RQEventPassThroughView::pointInside(platform::Point point, const platform::
     return false;
 }
 
+std::shared_ptr<platform::View> RQEventPassThroughView::hitTest(platform::Point point, const platform::Event* event)
+{
+    auto hit = platform::View::hitTest(point, event);
+    return hit.get() == this ? nullptr : hit;
+}
+
 } // namespace rider

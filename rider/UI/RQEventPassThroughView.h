@@ -17,6 +17,9 @@ public:
 
     // View
     bool pointInside(platform::Point, const platform::Event*) const override;
+    // Never the container itself: where no subview takes the touch (one still animating in, say),
+    // it goes to the views behind.
+    std::shared_ptr<platform::View> hitTest(platform::Point, const platform::Event*) override;
 };
 
 } // namespace rider
