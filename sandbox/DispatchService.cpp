@@ -871,6 +871,17 @@ bool DispatchService::setNearby(int productId, int vehicleCount, int etaMinutes)
     return true;
 }
 
+bool DispatchService::setPoolPartner(const std::string& token, const std::string& partner, const std::string& promo)
+{
+    std::lock_guard lock(m_mutex);
+    Rider* rider = m_world->rider(token);
+    if (!rider || !rider->ride)
+        return false;
+    rider->ride->poolPartner = partner;
+    rider->ride->poolPromo = promo;
+    return true;
+}
+
 void DispatchService::setAutoAdvance(int pings)
 {
     std::lock_guard lock(m_mutex);

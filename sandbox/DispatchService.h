@@ -69,6 +69,9 @@ public:
     bool setSurge(int productId, double multiplier, std::int64_t fareId);
     // How many cars of the product drive near every rider (0: none available) and their ETA.
     bool setNearby(int productId, int vehicleCount, int etaMinutes);
+    // Pools the rider's current ride with `partner` at the discount `promo` ("20% off"); an empty
+    // partner ends the pooling. False without such a rider or ride.
+    bool setPoolPartner(const std::string& token, const std::string& partner, const std::string& promo);
     // Every `pings` "PingClient" of a rider on a ride move the ride one step (0: never).
     // The rating is left to the rider.
     void setAutoAdvance(int pings);

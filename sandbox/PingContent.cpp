@@ -314,6 +314,25 @@ Json tripBase(const Ride& ride, const ContentContext& context)
     return trip;
 }
 
+// A pooled ride matched with its partner: the rider is picked up first, then the partner, who
+// is dropped off before the rider. The legs run on with the ride.
+void addPoolStates(Json& trip, const Rider& rider)
+{
+    const Ride& ride = *rider.ride;
+    trip["extraStates"] = { { "FerrolaMatched", { { "promoString", ride.poolPromo } } } };
+    trip["entities"] = {
+        { "e-rider", { { "uuid", rider.uuid }, { "title", rider.firstName } } },
+        { "e-partner", { { "uuid", "pool-partner-" + ride.id }, { "title", ride.poolPartner } } },
+    };
+    trip["legs"] = Json::array({
+        { { "actions", Json::array({ { { "type", "Pickup" }, { "entityRef", "e-rider" } } }) } },
+        { { "actions", Json::array({ { { "type", "Pickup" }, { "entityRef", "e-partner" } } }) } },
+        { { "actions", Json::array({ { { "type", "Dropoff" }, { "entityRef", "e-partner" } } }) } },
+        { { "actions", Json::array({ { { "type", "Dropoff" }, { "entityRef", "e-rider" } } }) } },
+    });
+    trip["currentLegIndex"] = rider.state == RideState::OnTrip ? 1 : 0;
+}
+
 Json trip(const Rider& rider, const ContentContext& context)
 {
     const Ride& ride = *rider.ride;
@@ -332,6 +351,8 @@ Json trip(const Rider& rider, const ContentContext& context)
     trip["cancelDialog"] = "Cancelling after the driver is on the way may cost you $5.";
     if (ride.shared)
         trip["shareUrl"] = context.baseUrl + "/share/" + ride.id;
+    if (!ride.poolPartner.empty())
+        addPoolStates(trip, rider);
     if (rider.state == RideState::Accepted) {
         const int minutes = std::max(1, (ride.etaSeconds + 59) / 60);
         trip["eta"] = ride.etaSeconds;

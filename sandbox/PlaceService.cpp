@@ -242,6 +242,26 @@ PlaceAnswer error(int status, const std::string& text)
     return { status, { { "error", text } } };
 }
 
+// The place of the directory nearest to the point within 300 m, if any.
+const Place* nearestPlace(double latitude, double longitude)
+{
+    const Place* nearest = nullptr;
+    double nearestMetres = 300;
+    for (const auto& place : kPlaces) {
+        // Metres on a small patch of the sphere: enough for a neighbourhood.
+        constexpr double kMetresPerDegree = 111320;
+        const double dy = (place.latitude - latitude) * kMetresPerDegree;
+        const double dx
+            = (place.longitude - longitude) * kMetresPerDegree * std::cos(latitude * 3.14159265358979 / 180);
+        const double metres = std::hypot(dx, dy);
+        if (metres <= nearestMetres) {
+            nearest = &place;
+            nearestMetres = metres;
+        }
+    }
+    return nearest;
+}
+
 const Place* placeWhere(const std::function<bool(const Place&)>& matches)
 {
     for (const auto& place : kPlaces) {
@@ -252,6 +272,12 @@ const Place* placeWhere(const std::function<bool(const Place&)>& matches)
 }
 
 } // namespace
+
+Json PlaceService::primaryPickup(double latitude, double longitude)
+{
+    const Place* place = nearestPlace(latitude, longitude);
+    return place ? placeJson(*place) : Json(nullptr);
+}
 
 bool PlaceService::handles(const std::string& path)
 {
@@ -273,8 +299,11 @@ PlaceAnswer PlaceService::answer(const std::string& path, const std::map<std::st
     if (rest == (rt ? "search" : "cache/v1/search")) {
         if (!parameter(parameters, "latitude") || !parameter(parameters, "longitude"))
             return error(400, "latitude and longitude are required");
-        Json pickups = { { "primary_result", placeJson(kPlaces[0]) },
-            { "secondary_results", { placeJson(kPlaces[1]), placeJson(kPlaces[2]), placeJson(kPlaces[3]) } } };
+        const double latitude = std::strtod(parameter(parameters, "latitude")->c_str(), nullptr);
+        const double longitude = std::strtod(parameter(parameters, "longitude")->c_str(), nullptr);
+        Json pickups = { { "primary_result", primaryPickup(latitude, longitude) },
+            { "secondary_results",
+                { placeJson(kPlaces[1]), placeJson(kPlaces[2]), placeJson(kPlaces[3]) } } };
         Json dropoffs = { { "primaryResult", nullptr },
             { "secondaryResults", { placeJson(kPlaces[2]), placeJson(kPlaces[3]), placeJson(kPlaces[4]) } } };
         return { 200, { { "pickups", pickups }, { "dropoffs", dropoffs }, { "tagged", { placeJson(kPlaces[1]) } } } };
@@ -334,19 +363,7 @@ bool names(const Json& types, std::string_view type)
 
 std::optional<Json> PlaceService::reverseGeocode(double latitude, double longitude) const
 {
-    const Place* nearest = nullptr;
-    double nearestMetres = 300;
-    for (const auto& place : kPlaces) {
-        // Metres on a small patch of the sphere: enough for a neighbourhood.
-        constexpr double kMetresPerDegree = 111320;
-        const double dy = (place.latitude - latitude) * kMetresPerDegree;
-        const double dx = (place.longitude - longitude) * kMetresPerDegree * std::cos(latitude * 3.14159265358979 / 180);
-        const double metres = std::hypot(dx, dy);
-        if (metres <= nearestMetres) {
-            nearest = &place;
-            nearestMetres = metres;
-        }
-    }
+    const Place* nearest = nearestPlace(latitude, longitude);
     // The service writes the address out itself, as "short" and "long", beside the place's own.
     if (nearest) {
         Json json = pingPlaceJson(*nearest);

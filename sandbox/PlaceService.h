@@ -45,6 +45,9 @@ public:
     // "nearby" and "places" (those whose title or address holds the query, ignoring case), each
     // only when `searchTypes` names it, as places in the ping's form.
     platform::Json dispatchLocationSearch(const std::optional<std::string>& query, const platform::Json& searchTypes) const;
+    // The primary pickup a location search prefetch answers for the point: the nearest place of
+    // the directory within 300 m (where the rider is likely to be picked up there), else null.
+    static platform::Json primaryPickup(double latitude, double longitude);
     // The "reverseGeocode" a ping answer carries for a ping at that point: the nearest place of
     // the directory within 300 m, else the street address when there are streets everywhere, in
     // the ping's form with the service's own "short" and "long" address texts; none otherwise.

@@ -268,9 +268,18 @@ struct Sandbox::Impl {
             res.set_header("Location",
                 fault->text.empty() ? "http://sandbox-elsewhere.invalid:" + std::to_string(port) + "/" : fault->text);
             return;
-        case FaultKind::Error:
-            send(res, refusal(fault->text.empty() ? "Something went wrong. Please try again." : fault->text));
+        case FaultKind::Error: {
+            Reply reply = refusal(fault->text.empty() ? "Something went wrong. Please try again." : fault->text);
+            // The service names some refusals by code too: arrears (430, 431), a low balance (402).
+            if (fault->status != 0) {
+                if (auto answer = platform::parseJson(reply.body); answer && answer->is_object()) {
+                    (*answer)["errorCode"] = fault->status;
+                    reply = Reply::json(*answer, reply.status);
+                }
+            }
+            send(res, reply);
             return;
+        }
         default:
             break;
         }
@@ -723,6 +732,11 @@ int Sandbox::ridesCreated(const std::string& token) const
 bool Sandbox::setSurge(int productId, double multiplier, std::int64_t fareId)
 {
     return m_impl->service.setSurge(productId, multiplier, fareId);
+}
+
+bool Sandbox::setPoolPartner(const std::string& token, const std::string& partner, const std::string& promo)
+{
+    return m_impl->service.setPoolPartner(token, partner, promo);
 }
 
 bool Sandbox::setNearby(int productId, int vehicleCount, int etaMinutes)

@@ -42,7 +42,8 @@ enum class FaultKind {
     Unavailable,   // HTTP 503.
     ServerError,   // HTTP 5xx: `status`, 500 by default.
     MalformedJson, // HTTP 200, "application/json", and half of the answer's text.
-    Error,         // HTTP 200 "messageType" "Error" with `text` as its "description".
+    Error,         // HTTP 200 "messageType" "Error" with `text` as its "description" (and `status`, when
+                   // set, as its "errorCode").
     SlowDrip,      // The whole answer, trickled in pieces `drip` apart.
     Redirect,      // HTTP `status` (307 by default, or 302) to `text` (another host by default).
     Hold,          // The right answer, sent only when released.
@@ -55,7 +56,7 @@ std::optional<FaultKind> faultKindNamed(std::string_view);
 
 struct Fault {
     FaultKind kind { FaultKind::Refuse };
-    int status { 0 };      // For ServerError and Redirect; 0 is their default.
+    int status { 0 };      // For ServerError and Redirect (0 is their default); Error's "errorCode".
     std::string text;      // The description of Error, the Location of Redirect.
     int times { 1 };       // How many matching messages it hits; 0 or less: every one until reset.
     std::chrono::milliseconds drip { 20 };
@@ -119,6 +120,7 @@ public:
     int ridesCreated(const std::string& token) const;
     bool setSurge(int productId, double multiplier, std::int64_t fareId);
     bool setNearby(int productId, int vehicleCount, int etaMinutes);
+    bool setPoolPartner(const std::string& token, const std::string& partner, const std::string& promo);
     void setAutoAdvance(int pings);
     // How often the configuration tells the client to ping (4000 ms at first); only positive.
     bool setPingInterval(std::chrono::milliseconds);

@@ -69,6 +69,10 @@ struct Ride {
     int secondsToDestination { 600 };       // Counts down on the trip.
     std::int64_t dropoffEpoch { 0 };
     bool shared { false };                  // The rider asked for a link to share the ride.
+    // A pooled ride: the partner picked up after the rider, and the pool's discount text ("20%
+    // off"). An empty partner: the ride is not pooled.
+    std::string poolPartner;
+    std::string poolPromo;
 };
 
 struct Rider {

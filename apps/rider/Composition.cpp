@@ -10,8 +10,10 @@
 #include "rider/Analytics/RQInstallNetworkMonitoring.h"
 #include "rider/App/RQCloudKitUtility.h"
 #include "rider/App/RQGeocoderSeam.h"
+#include "rider/App/RQModalPlaceholderViewController.h"
 #include "rider/App/RQNetworkConnectionErrorDialogView.h"
 #include "rider/App/RQNotificationServices.h"
+#include "rider/App/RQRequestScreenTripViews.h"
 #include "rider/App/RQRootContainerViewControllerRider.h"
 #include "rider/App/RQUserDefaultsRider.h"
 #include "rider/App/RQWindow.h"
@@ -24,6 +26,8 @@
 #include "rider/Models/Payment/RQWalletPaymentProfiles.h"
 #include "rider/Models/RQReverseGeocode.h"
 #include "rider/Networking/RQFakePingController.h"
+#include "rider/Request/RQConfirmScreenSeam.h"
+#include "rider/Request/RQConfirmViewController.h"
 #include "rider/Request/RQRequestScreenSeam.h"
 #include "rider/Models/Location/RQUserLocation.h"
 #include "rider/Map/RQMapKitRouting.h"
@@ -171,6 +175,23 @@ void composeRiderApplication(const CompositionOptions& options)
         if (auto window = rider::RQWindow::mainAppWindow())
             window->hideLoading();
     };
+    // The confirm step, and the stand-ins of the screens it opens that are not built yet.
+    rider::RQRequestScreenSeam::shared().makeConfirmViewController = [] { return rider::RQConfirmViewController::create(); };
+    rider::RQConfirmScreenSeam::shared().makePlaceholderViewController
+        = [](const std::string& className, std::weak_ptr<rider::RQModalViewControllerDelegate> modalDelegate) {
+              auto placeholder = rider::RQModalPlaceholderViewController::create(className);
+              placeholder->setModalDelegate(std::move(modalDelegate));
+              return std::static_pointer_cast<platform::ViewController>(placeholder);
+          };
+    // The screens the ride request opens stand in, by name, until their classes exist; with no
+    // delegate, their close button dismisses them.
+    rider::RQRequestScreenSeam::shared().makeLaterScreen = [](const std::string& className) {
+        return std::static_pointer_cast<platform::ViewController>(rider::RQModalPlaceholderViewController::create(className));
+    };
+    // The desktop has no payment sheet (the wallet is never offered there).
+    rider::RQRequestScreenSeam::shared().makePaymentSheet = [] { return std::shared_ptr<platform::ViewController>(); };
+    // The driver card, the trip actions panel, the pool trip status and the status sounds.
+    rider::RQInstallRequestScreenTripViews();
 }
 
 const std::vector<WaitingSeam>& seamsWaitingForLaterClasses()
@@ -180,18 +201,23 @@ const std::vector<WaitingSeam>& seamsWaitingForLaterClasses()
         { "RQEmployeeUpgradeCheckSeam.performCheck", "RQEmployeeUpgradeModalView" },
         { "RQProximityServiceRiderSeam.create", "RQProximityServiceRider" },
         { "RQProximityServiceRiderSeam.supportsProximity", "RQProximityServiceRider" },
-        { "RQRequestScreenSeam.makeDriverView", "RQDriverView" },
-        { "RQRequestScreenSeam.makeTripActionsView", "RQTripActionsView" },
         { "RQRequestScreenSeam.makeFareSplitMapDrawerView", "RQFareSplitMapDrawerView" },
-        { "RQRequestScreenSeam.makeConfirmViewController", "RQConfirmViewController" },
+        { "RQConfirmScreenSeam.makeSelectCreditCardModalViewController", "RQSelectCreditCardModalViewController" },
+        { "RQConfirmScreenSeam.makePaymentProfileViewController", "RQCreditCardViewController" },
+        { "RQConfirmScreenSeam.makeFareQuoteFlowViewController", "RQFareQuoteFlowViewController" },
+        { "RQConfirmScreenSeam.makeModalPromoCodeViewController", "RQModalPromoCodeViewController" },
+        { "RQConfirmScreenSeam.displayPromoAlertWithTripRequestInfo", "RQPromoCodeAlertController" },
+        { "RQConfirmScreenSeam.makeTermsViewController", "RQTermsViewController" },
+        { "RQConfirmScreenSeam.makeNoAccountViewController", "RQNoAccountViewController" },
         { "RQRequestScreenSeam.makeMessageMapViewButton", "RQMessageMapViewButton" },
         { "RQRequestScreenSeam.makeProductViewConfigurer", "RQProductViewConfigurer" },
-        { "RQRequestScreenSeam.makeTripStatusView", "RQTripStatusView" },
         { "RQRequestScreenSeam.makeShareController", "RQShareController" },
         { "RQRequestScreenSeam.makeRewardsOptInViewController", "RQAmexMROptInViewController" },
         { "RQRequestScreenSeam.makePushNotificationSignUpViewController", "RQPushNotificationSignUpViewController" },
-        { "RQRequestScreenSeam.startPersonStatusSoundEffects", "RQPersonStatusSoundEffectController" },
-        { "RQRequestScreenSeam.stopPersonStatusSoundEffects", "RQPersonStatusSoundEffectController" },
+        // Until then the trip actions panel opens a labelled stand-in of each.
+        { "RQTripActionsScreensSeam.makeTripPaymentViewController", "RQTripPaymentViewController" },
+        { "RQTripActionsScreensSeam.makeFareSplitAddModalViewController", "RQFareSplitAddModalViewController" },
+        { "RQTripActionsScreensSeam.makeShareYourRideViewController", "RQShareYourRideDestinationFlowViewController" },
     };
     return waiting;
 }

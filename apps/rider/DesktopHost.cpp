@@ -9,6 +9,7 @@
 #include "platform/ui/Screen.h"
 #include "platform/ui/Window.h"
 
+#include "DesktopServices.h"
 #include "SdlLibrary.h"
 
 #include <algorithm>
@@ -89,9 +90,14 @@ struct DesktopHost::Sdl {
     int textureWidth { 0 };
     int textureHeight { 0 };
     bool initialised { false };
+    std::shared_ptr<DesktopSoundOutput> sounds;
 
     ~Sdl()
     {
+        if (sounds) {
+            platform::SystemSounds::shared().setOutput(nullptr);
+            sounds->close();
+        }
         if (texture)
             api.DestroyTexture(texture);
         if (renderer)
@@ -141,6 +147,10 @@ std::optional<std::string> DesktopHost::open()
     if (!sdl->renderer)
         return std::string("cannot draw into the window: ") + sdl->api.GetError();
     sdl->api.StartTextInput();
+    // Links the application opens go to the desktop; its sounds are heard.
+    installDesktopURLOpener();
+    if ((sdl->sounds = DesktopSoundOutput::create(sdl->api)))
+        platform::SystemSounds::shared().setOutput(sdl->sounds);
     m_sdl = std::move(sdl);
     return std::nullopt;
 }

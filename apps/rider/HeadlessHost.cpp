@@ -22,6 +22,19 @@ namespace {
 // The finger the host taps with.
 constexpr int kTouchIdentifier = 0;
 
+// Whether a touch at `point` reaches `target`: the view hit is the target, a part of it, or (for a
+// target that takes no touches itself, such as a label) the view that holds it. A view still
+// sliding in takes no touch either: the one behind it would get it.
+bool tapReaches(Window& window, Point point, const View& target)
+{
+    const auto hit = window.hitTest(point, nullptr);
+    if (!hit)
+        return false;
+    if (hit.get() == &target || hit->isDescendantOf(target))
+        return true;
+    return !target.isUserInteractionEnabled() && target.isDescendantOf(*hit);
+}
+
 ManualClock& manualClock()
 {
     auto& clock = Clock::current();
@@ -61,10 +74,19 @@ template <class... F> Overloaded(F...) -> Overloaded<F...>;
 
 } // namespace
 
-HeadlessHost::HeadlessHost(StatusSource statusSource)
+HeadlessHost::HeadlessHost(StatusSource statusSource, LineSink lineSink)
     : m_clock(manualClock())
     , m_statusSource(std::move(statusSource))
+    , m_lineSink(std::move(lineSink))
 {
+}
+
+std::string HeadlessHost::readLine(const std::string& identifierOrLabel, const View& view)
+{
+    std::string line = "read \"" + identifierOrLabel + "\": " + view.accessibilityLabel();
+    if (auto value = view.accessibilityValue(); !value.empty())
+        line += ", " + value;
+    return line;
 }
 
 void HeadlessHost::advance(Duration duration)
@@ -171,6 +193,10 @@ std::optional<std::string> HeadlessHost::perform(
                                   return "no visible view \"" + t.identifierOrLabel + "\"";
                               auto window = view->window();
                               Point inWindow = view->convertPoint(view->bounds().center(), nullptr);
+                              // A finger lands on whatever is on top: a view covered by another one
+                              // cannot be tapped, and the script says so rather than tap the other.
+                              if (!tapReaches(*window, inWindow, *view))
+                                  return "\"" + t.identifierOrLabel + "\" does not take the tap (covered, or still moving in)";
                               return tapOnScreen(window->layer()->transformToSuperlayer().apply(inWindow));
                           },
                           [&](const HeadlessScript::TapPoint& t) { return tapOnScreen(t.point); },
@@ -214,6 +240,14 @@ std::optional<std::string> HeadlessHost::perform(
                                   return "the rider's status did not become " + w.status + " within "
                                       + formatSeconds(w.limit) + " (it is " + m_statusSource() + ")";
                               });
+                          },
+                          [&](const HeadlessScript::Read& r) -> std::optional<std::string> {
+                              auto view = Accessibility::findOnScreen(r.identifierOrLabel);
+                              if (!view || !Accessibility::isVisibleOnScreen(*view))
+                                  return "no visible view \"" + r.identifierOrLabel + "\"";
+                              if (m_lineSink)
+                                  m_lineSink(readLine(r.identifierOrLabel, *view));
+                              return std::nullopt;
                           },
                           [&](const HeadlessScript::Snapshot& s) -> std::optional<std::string> {
                               auto path = s.path.is_absolute() ? s.path : base / s.path;

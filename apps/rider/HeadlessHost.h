@@ -1,12 +1,13 @@
 #pragma once
 
 // Runs the application without a display: the steps of a script (see HeadlessScript.h) tap,
-// type, let time pass, wait for a view or the rider's status and take PNG snapshots of the
-// screen. Time is the manual clock's, so a wait of minutes on the clock takes no more real time
-// than the network needs to answer. Main thread only.
+// type, let time pass, wait for a view or the rider's status, read a view as a screen reader
+// does and take PNG snapshots of the screen. Time is the manual clock's, so a wait of minutes on
+// the clock takes no more real time than the network needs to answer. Main thread only.
 //
 //   auto script = tavo::app::HeadlessScript::load("demo.script");
-//   tavo::app::HeadlessHost host([] { return riderStatusText(); });
+//   tavo::app::HeadlessHost host([] { return riderStatusText(); },
+//       [](const std::string& line) { std::puts(line.c_str()); });
 //   if (auto error = host.run(std::get<tavo::app::HeadlessScript>(script)))
 //       std::fprintf(stderr, "%s\n", error->c_str());
 
@@ -33,10 +34,15 @@ public:
 
     // Where a wait for a status reads the rider's status ("Looking"); none: such waits fail.
     using StatusSource = std::function<std::string()>;
+    // Where the lines of read steps go; none: they are dropped.
+    using LineSink = std::function<void(const std::string&)>;
 
     // The visible windows are what it drives. Throws std::logic_error unless the clock in force
     // is the manual one.
-    explicit HeadlessHost(StatusSource = {});
+    explicit HeadlessHost(StatusSource = {}, LineSink = {});
+
+    // The line a read step writes for the view found by `identifierOrLabel`.
+    static std::string readLine(const std::string& identifierOrLabel, const platform::View&);
 
     // Runs every step in order and stops at the first that fails; returns its error, which
     // names the script line.
@@ -61,6 +67,7 @@ private:
 
     platform::ManualClock& m_clock;
     StatusSource m_statusSource;
+    LineSink m_lineSink;
     platform::Renderer m_renderer;
 };
 

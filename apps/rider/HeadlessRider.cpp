@@ -4,7 +4,15 @@
 
 #include "platform/foundation/Json.h"
 #include "platform/foundation/RunLoop.h"
+#include "platform/ui/Accessibility.h"
+#include "platform/ui/Layer.h"
+#include "platform/ui/Window.h"
+#include "rider/App/RQPanelNavigationViewController.h"
 #include "rider/App/RQRootContainerViewControllerRider.h"
+#include "rider/Request/RQDispatchOverlayView.h"
+#include "rider/Request/RQRequestScreenSeam.h"
+#include "rider/Request/RQRequestViewController.h"
+#include "rider/UI/RQAlertController.h"
 #include "rider/Networking/RQAnalyticsSeam.h"
 #include "rider/Models/Location/RQUserLocation.h"
 #include "rider/Models/RQCityRider.h"
@@ -18,6 +26,8 @@
 #include "rider/Networking/RQDispatchServer.h"
 #include "rider/Networking/RQPingResponseDelegate.h"
 
+#include <algorithm>
+#include <iterator>
 #include <sstream>
 #include <utility>
 
@@ -29,10 +39,14 @@ namespace tavo::app {
 class ServiceOutcomeWatch final : public rider::RQPingResponseDelegate {
 public:
     using Report = std::function<void(const std::optional<std::string>& unreachableBecause)>;
+    // Each outcome delivered to a caller: the answer, or why the request failed.
+    using Outcome = std::function<void(
+        const std::shared_ptr<const platform::Json>& response, int statusCode, const std::optional<std::string>& failure)>;
 
-    ServiceOutcomeWatch(std::weak_ptr<rider::RQPingResponseDelegate> next, Report report)
+    ServiceOutcomeWatch(std::weak_ptr<rider::RQPingResponseDelegate> next, Report report, Outcome outcome)
         : m_next(std::move(next))
         , m_report(std::move(report))
+        , m_outcome(std::move(outcome))
     {
     }
 
@@ -56,6 +70,7 @@ public:
     {
         m_lastError.reset();
         m_report(std::nullopt);
+        m_outcome(response, statusCode, std::nullopt);
         auto next = m_next.lock();
         return next ? next->continueIndividualSuccessCallbackAfterGlobalDispatchServerSuccessCallback(response, statusCode)
                     : std::nullopt;
@@ -71,6 +86,8 @@ public:
         else if (error)
             m_report(error->localizedDescription);
         // Status 0 without an error: a request refused before it went out, which tells nothing.
+        if (statusCode != 0 || error)
+            m_outcome(response, statusCode, error ? error->localizedDescription : "status " + std::to_string(statusCode));
         auto next = m_next.lock();
         return next ? next->continueIndividualFailureCallbackAfterGlobalDispatchServerFailureCallback(response, statusCode)
                     : std::nullopt;
@@ -79,7 +96,41 @@ public:
 private:
     std::weak_ptr<rider::RQPingResponseDelegate> m_next;
     Report m_report;
+    Outcome m_outcome;
     std::optional<platform::Error> m_lastError; // Of the last attempt that failed.
+};
+
+// Stands between the dispatching overlay and the request screen while the headless rider holds
+// the cancel: it hears the cancel go out just before the screen sends it.
+class CancelHoldWatch final : public rider::RQDispatchOverlayViewDelegate {
+public:
+    CancelHoldWatch(std::weak_ptr<rider::RQDispatchOverlayViewDelegate> next, std::function<void()> sending)
+        : m_next(std::move(next))
+        , m_sending(std::move(sending))
+    {
+    }
+
+    // The overlay's delegate behind the watch: a second hold (after a refused cancel) watches for
+    // the screen, not for the first watch, which goes when it is replaced.
+    std::weak_ptr<rider::RQDispatchOverlayViewDelegate> next() const { return m_next; }
+
+    // rider::RQDispatchOverlayViewDelegate
+    void dispatchOverlayViewDidCancel(rider::RQDispatchOverlayView& overlay) override
+    {
+        if (overlay.state() == rider::RQDispatchOverlayView::kStateRequesting && m_sending)
+            std::exchange(m_sending, nullptr)();
+        if (auto next = m_next.lock())
+            next->dispatchOverlayViewDidCancel(overlay);
+    }
+    void dispatchOverlayViewDidNotifyUserOfCancel(rider::RQDispatchOverlayView& overlay) override
+    {
+        if (auto next = m_next.lock())
+            next->dispatchOverlayViewDidNotifyUserOfCancel(overlay);
+    }
+
+private:
+    std::weak_ptr<rider::RQDispatchOverlayViewDelegate> m_next;
+    std::function<void()> m_sending;
 };
 
 namespace {
@@ -93,6 +144,40 @@ std::string stringEntry(const platform::Json& object, const char* key, std::stri
 {
     const auto* value = platform::jsonFind(object, key);
     return value && value->is_string() ? value->get<std::string>() : fallback;
+}
+
+// Long enough for the overlay's hold to cancel (0.95 s).
+constexpr platform::Duration kCancelHold = std::chrono::milliseconds(1200);
+// Longer than the confirm step's slide in.
+constexpr platform::Duration kConfirmStepArrival = std::chrono::milliseconds(800);
+constexpr int kTouchIdentifier = 0;
+
+// The view of that accessibility identifier or label when it is visible on screen.
+std::shared_ptr<platform::View> visibleView(std::string_view identifierOrLabel)
+{
+    auto view = platform::Accessibility::findOnScreen(identifierOrLabel);
+    return view && platform::Accessibility::isVisibleOnScreen(*view) ? view : nullptr;
+}
+
+// Where a finger touches the middle of `view`, in screen points.
+platform::Point screenPointOf(platform::View& view)
+{
+    auto window = view.window();
+    const platform::Point inWindow = view.convertPoint(view.bounds().center(), nullptr);
+    return window->layer()->transformToSuperlayer().apply(inWindow);
+}
+
+void tap(platform::View& view)
+{
+    const auto point = screenPointOf(view);
+    platform::Window::sendScreenTouch(kTouchIdentifier, platform::TouchPhase::Began, point);
+    platform::Window::sendScreenTouch(kTouchIdentifier, platform::TouchPhase::Ended, point);
+}
+
+std::shared_ptr<rider::RQRequestViewController> requestScreen()
+{
+    const auto panel = rider::RQSharedRootContainerRider()->panelNavigationViewController();
+    return panel ? std::dynamic_pointer_cast<rider::RQRequestViewController>(panel->requestViewController()) : nullptr;
 }
 
 std::string firstWord(const std::string& line, std::string* rest)
@@ -154,6 +239,11 @@ void HeadlessRider::start()
             [weak = weakAs<HeadlessRider>()](const std::optional<std::string>& unreachableBecause) {
                 if (auto self = weak.lock())
                     self->serviceOutcome(unreachableBecause);
+            },
+            [weak = weakAs<HeadlessRider>()](const std::shared_ptr<const platform::Json>& response, int statusCode,
+                const std::optional<std::string>& failure) {
+                if (auto self = weak.lock())
+                    self->commandOutcome(response, statusCode, failure);
             });
         server->setDelegate(m_outcomeWatch);
     }
@@ -218,13 +308,25 @@ void HeadlessRider::perform(const std::string& commandLine)
         cancelRide();
     else if (command == "rate")
         rateTrip(rest);
+    else if (command == "dismiss")
+        dismissAlerts();
     else if (command == "status")
         write("status " + riderStatusText());
     else if (command == "quit") {
         if (m_onQuit)
             m_onQuit();
     } else
-        write("unknown command \"" + command + "\" (request, cancel, rate N, status, quit)");
+        write("unknown command \"" + command + "\" (request, cancel, rate N, dismiss, status, quit)");
+}
+
+void HeadlessRider::dismissAlerts()
+{
+    std::vector<std::shared_ptr<rider::RQAlertController>> shown;
+    std::ranges::copy_if(rider::RQAlertController::activeAlertControllers(), std::back_inserter(shown),
+        [](const auto& alert) { return !alert->isDismissing(); });
+    for (const auto& alert : shown)
+        alert->dismiss();
+    write("dismissed " + std::to_string(shown.size()) + (shown.size() == 1 ? " alert" : " alerts"));
 }
 
 rider::RQDispatchBlock HeadlessRider::answered(std::string messageType)
@@ -251,7 +353,71 @@ rider::RQDispatchBlock HeadlessRider::failed(std::string messageType)
     };
 }
 
+void HeadlessRider::commandOutcome(
+    const std::shared_ptr<const platform::Json>& response, int, const std::optional<std::string>& failure)
+{
+    const auto messageType = std::exchange(m_awaitedOutcome, std::nullopt);
+    if (!messageType)
+        return;
+    if (failure) {
+        write("failed " + *messageType + ": " + *failure);
+        return;
+    }
+    std::string answer = "OK";
+    if (response)
+        answer = stringEntry(*response, "messageType", "OK");
+    if (answer == "Error" && response)
+        answer += " " + stringEntry(*response, "description", "");
+    write("answered " + *messageType + ": " + answer);
+}
+
 void HeadlessRider::requestRide()
+{
+    // An alert takes every touch until it is closed, as it would take a finger's; one on its way
+    // off is closed already.
+    const auto& alerts = rider::RQAlertController::activeAlertControllers();
+    if (std::ranges::any_of(alerts, [](const auto& alert) { return !alert->isDismissing(); })) {
+        write("the ride was not requested (an alert is in the way: dismiss it first)");
+        return;
+    }
+    auto screen = requestScreen();
+    const bool confirmStepExists = rider::RQRequestScreenSeam::shared().makeConfirmViewController.isSet();
+    if (auto callout = visibleView("set pickup location button"); screen && callout && confirmStepExists) {
+        tap(*callout);
+        // The confirm step slides in with the tap and takes no touch until it is in place: the
+        // rider's second tap comes once it has arrived.
+        m_confirmTap = platform::Timer::scheduled(kConfirmStepArrival, platform::Timer::Repeats::No,
+            [weak = weakAs<HeadlessRider>()](platform::Timer&) {
+                if (auto self = weak.lock())
+                    self->tapConfirm();
+            });
+        return;
+    }
+    // FIXME: until the confirm step exists, the ride is asked for straight from the service, as
+    // its confirm button would ask for it.
+    requestRideDirectly();
+}
+
+void HeadlessRider::tapConfirm()
+{
+    auto screen = requestScreen();
+    auto confirm = visibleView(rider::kRQConfirmButtonAccessibilityIdentifier);
+    if (!screen || !confirm) {
+        write("the ride was not requested (no confirm button)");
+        return;
+    }
+    tap(*confirm);
+    // A check of the confirmation (a destination the product needs, a prompt) may stop it.
+    if (!screen->isSendingPickupRequest()) {
+        write("the ride was not requested");
+        return;
+    }
+    const auto guest = rider::RQSharedRider()->registrationStatus() == rider::kRQRegistrationStatusRideNow;
+    m_awaitedOutcome = guest ? "PickupRideNow" : "Pickup";
+    write("sent " + *m_awaitedOutcome);
+}
+
+void HeadlessRider::requestRideDirectly()
 {
     auto signedIn = rider::RQSharedRider();
     auto here = rider::RQUserLocation::sharedInstance()->location();
@@ -270,8 +436,37 @@ void HeadlessRider::requestRide()
         {}, answered("Pickup"), failed("Pickup"));
 }
 
+void HeadlessRider::cancelSent()
+{
+    m_awaitedOutcome = "PickupCanceledClient";
+    write("sent PickupCanceledClient");
+}
+
 void HeadlessRider::cancelRide()
 {
+    auto screen = requestScreen();
+    const auto& overlay = screen ? screen->dispatchOverlayView() : nullptr;
+    if (auto button = visibleView("dispatch.cancel"); button && overlay) {
+        if (overlay->state() != rider::RQDispatchOverlayView::kStateRequesting) {
+            write("the cancel is under way");
+            return;
+        }
+        std::weak_ptr<rider::RQDispatchOverlayViewDelegate> next = overlay->delegate();
+        if (m_cancelHold && overlay->delegate() == m_cancelHold)
+            next = m_cancelHold->next();
+        m_cancelHold = std::make_shared<CancelHoldWatch>(next, [weak = weakAs<HeadlessRider>()] {
+            if (auto self = weak.lock())
+                self->cancelSent();
+        });
+        overlay->setDelegate(m_cancelHold);
+        const auto point = screenPointOf(*button);
+        platform::Window::sendScreenTouch(kTouchIdentifier, platform::TouchPhase::Began, point);
+        m_cancelRelease = platform::Timer::scheduled(kCancelHold, platform::Timer::Repeats::No, [point](platform::Timer&) {
+            platform::Window::sendScreenTouch(kTouchIdentifier, platform::TouchPhase::Ended, point);
+        });
+        return;
+    }
+    // On a trip: straight to the service until the trip's own cancel exists.
     auto signedIn = rider::RQSharedRider();
     write("sent PickupCanceledClient");
     rider::RQServiceRider::sharedInstance()->cancelTavoRequestWithLocation(

@@ -5,13 +5,15 @@
 // person would see, one line each. A tester (or a test) gives it ride commands, one per line, on
 // its standard input:
 //
-//   request        asks for a ride of the city's default product from where the device is
-//   cancel         cancels the ride asked for, or the trip
+//   request        taps the pickup callout, then the confirm step's confirm button
+//   cancel         holds the dispatching overlay's cancel button until it cancels; on a trip,
+//                  cancels the trip
 //   rate N         rates the last trip N stars (1 to 5) and leaves it
 //   status         writes the rider's status
 //   quit           ends the run, as SIGTERM does
 //
-// The ride commands reach the server API directly until the screens that ask for a ride exist.
+// The ride commands act as a rider's taps on the request screen; cancelling a trip reaches the
+// server API directly until the trip's own cancel exists.
 //
 // What it writes, one line each: "status Looking" for the first answer, then "state change from
 // Looking to Dispatching" for each change, "sent Pickup" when a command goes out, "answered
@@ -43,6 +45,7 @@ class Timer;
 
 namespace tavo::app {
 
+class CancelHoldWatch;
 class ServiceOutcomeWatch;
 
 class HeadlessRider final : public platform::Object, public rider::RQPingControllerDelegate {
@@ -71,11 +74,19 @@ private:
     HeadlessRider(std::FILE* output, std::function<void()> onQuit);
     void write(const std::string& line);
     void requestRide();
+    void requestRideDirectly();
+    void tapConfirm();
+    void dismissAlerts();
     void cancelRide();
     void rateTrip(const std::string& stars);
     // The blocks of a command: its answer or failure, one line each.
     rider::RQDispatchBlock answered(std::string messageType);
     rider::RQDispatchBlock failed(std::string messageType);
+    // The outcome of the message a tap sent, once the service's outcome arrives.
+    void commandOutcome(const std::shared_ptr<const platform::Json>& response, int statusCode,
+        const std::optional<std::string>& failure);
+    // The request screen's cancel went out: its outcome is the next one.
+    void cancelSent();
     // How a request to the service ended: none when the service answered, else why it could not
     // be reached.
     void serviceOutcome(const std::optional<std::string>& unreachableBecause);
@@ -89,6 +100,12 @@ private:
     std::shared_ptr<platform::Timer> m_screenTimer;
     bool m_reportedFirstStatus { false };
     std::shared_ptr<ServiceOutcomeWatch> m_outcomeWatch; // The dispatch server's delegate, held here.
+    // The message type sent by the last tap, until its outcome is written.
+    std::optional<std::string> m_awaitedOutcome;
+    // Stands in as the dispatching overlay's delegate while the cancel is held.
+    std::shared_ptr<CancelHoldWatch> m_cancelHold;
+    std::shared_ptr<platform::Timer> m_cancelRelease;
+    std::shared_ptr<platform::Timer> m_confirmTap;
     bool m_serviceUnreachable { false };
 };
 

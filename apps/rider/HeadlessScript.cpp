@@ -134,8 +134,10 @@ std::variant<HeadlessScript::Action, std::string> parseStep(const std::vector<st
     }
     if (verb == "snapshot" && expect(1))
         return HeadlessScript::Snapshot { w[1] };
-    static const char* const kVerbs[]
-        = { "screen", "tap", "tap-at", "drag", "type", "key", "advance", "wait", "wait-status", "snapshot" };
+    if (verb == "read" && expect(1))
+        return HeadlessScript::Read { w[1] };
+    static const char* const kVerbs[] = { "screen", "tap", "tap-at", "drag", "type", "key", "advance", "wait",
+        "wait-status", "snapshot", "read" };
     for (auto* known : kVerbs) {
         if (verb == known)
             return "wrong number of arguments for " + verb;

@@ -17,6 +17,8 @@
 //   wait-status Looking 20s   lets the clock run until the rider has this status ("Looking",
 //                             "Dispatching", "WaitingForPickup", "OnTrip"), failing after 20 s
 //   snapshot "screen.png"     writes the screen as a PNG (relative to the script's folder)
+//   read "pickup"             writes what a screen reader says of the visible view (identifier
+//                             or label): `read "pickup": LABEL`, then `, VALUE` when it has one
 //
 // The network answers in real time: while a wait lets the clock run, it also gives each answer
 // under way a moment of real time to arrive, and while time advances, the pictures and map tiles
@@ -67,7 +69,11 @@ struct HeadlessScript {
     struct Snapshot {
         std::filesystem::path path;
     };
-    using Action = std::variant<SetScreen, TapView, TapPoint, Drag, Type, Key, Advance, Wait, WaitStatus, Snapshot>;
+    struct Read {
+        std::string identifierOrLabel;
+    };
+    using Action = std::variant<SetScreen, TapView, TapPoint, Drag, Type, Key, Advance, Wait, WaitStatus,
+        Snapshot, Read>;
 
     struct Step {
         int line { 0 };

@@ -423,7 +423,10 @@ int runScript(const Arguments& arguments)
     auto delegate = tavo::app::launchRiderApplication(arguments.link);
     auto headless = tavo::app::HeadlessRider::create(stdout, nullptr);
     headless->start();
-    tavo::app::HeadlessHost host(tavo::app::riderStatusText);
+    tavo::app::HeadlessHost host(tavo::app::riderStatusText, [](const std::string& line) {
+        std::fprintf(stdout, "%s\n", line.c_str());
+        std::fflush(stdout);
+    });
     auto error = host.run(script);
     headless->lookAtScreens();
     platform::Application::shared().terminate();

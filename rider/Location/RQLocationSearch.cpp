@@ -113,6 +113,10 @@ struct RQLocationSearch::PrefetchObservers {
     std::vector<std::weak_ptr<std::function<void()>>> observers;
 };
 
+struct RQLocationSearch::PrimaryPickupObservers {
+    std::vector<std::weak_ptr<std::function<void(const Result&)>>> observers;
+};
+
 std::shared_ptr<RQLocationSearch> RQLocationSearch::create(
     platform::Coordinate2D coordinate, std::optional<std::string> token, bool fetchPredictedLocations, int endpoint)
 {
@@ -136,6 +140,7 @@ RQLocationSearch::RQLocationSearch(platform::Coordinate2D coordinate, std::optio
     , m_endpoint(endpoint)
     , m_client(RQHttpClient::create())
     , m_prefetchObservers(std::make_shared<PrefetchObservers>())
+    , m_primaryPickupObservers(std::make_shared<PrimaryPickupObservers>())
 {
 }
 
@@ -161,6 +166,28 @@ std::shared_ptr<void> RQLocationSearch::observePrefetchComplete(std::function<vo
     list.push_back(held);
     if (m_prefetchComplete)
         (*held)();
+    return held;
+}
+
+void RQLocationSearch::setPrimaryPickupResult(Result result)
+{
+    m_primaryPickupResult = std::move(result);
+    // A copy of the list and of the result: an observer may add observers or set another result.
+    auto observers = m_primaryPickupObservers->observers;
+    const Result current = m_primaryPickupResult;
+    for (const auto& weak : observers) {
+        if (auto observer = weak.lock())
+            (*observer)(current);
+    }
+}
+
+std::shared_ptr<void> RQLocationSearch::observePrimaryPickupResult(
+    std::function<void(const Result&)> observer)
+{
+    auto held = std::make_shared<std::function<void(const Result&)>>(std::move(observer));
+    auto& list = m_primaryPickupObservers->observers;
+    std::erase_if(list, [](const auto& weak) { return weak.expired(); });
+    list.push_back(held);
     return held;
 }
 

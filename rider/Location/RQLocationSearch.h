@@ -70,6 +70,10 @@ public:
     // Called on the main thread once the prefetch has ended, successfully or not; at once when it
     // already has. Keep the token: dropping it stops the calls.
     std::shared_ptr<void> observePrefetchComplete(std::function<void()> observer);
+    // Called on the main thread each time the primary pickup result is replaced (by a prefetch
+    // answer or the setter), with the new one, which may be none. Keep the token: dropping it
+    // stops the calls.
+    std::shared_ptr<void> observePrimaryPickupResult(std::function<void(const Result&)> observer);
 
     bool prefetchComplete() const { return m_prefetchComplete; }
     void setPrefetchComplete(bool);
@@ -77,7 +81,7 @@ public:
     void setMaxResults(std::size_t v) { m_maxResults = v; }
     platform::Coordinate2D coordinate() const { return m_coordinate; }
     const Result& primaryPickupResult() const { return m_primaryPickupResult; }
-    void setPrimaryPickupResult(Result v) { m_primaryPickupResult = std::move(v); }
+    void setPrimaryPickupResult(Result);
     const std::optional<Results>& taggedLocations() const { return m_taggedLocations; }
     void setTaggedLocations(std::optional<Results> v) { m_taggedLocations = std::move(v); }
     int endpoint() const { return m_endpoint; }
@@ -103,6 +107,7 @@ public:
 
 private:
     struct PrefetchObservers;
+    struct PrimaryPickupObservers;
 
     // The URL of the endpoint `path` at the dispatch base URL's scheme, host and port; none when
     // the base URL is no URL.
@@ -123,6 +128,7 @@ private:
     Results m_prefetchedDropoffs;
     std::weak_ptr<RQJSONRequestOperation> m_lastAutoCompleteRequest;
     std::shared_ptr<PrefetchObservers> m_prefetchObservers;
+    std::shared_ptr<PrimaryPickupObservers> m_primaryPickupObservers;
 };
 
 } // namespace rider

@@ -1,5 +1,8 @@
 #include "rider/Request/RQAddressCell.h"
 
+#include "rider/Models/RQAppConfigRider.h"
+#include "rider/Models/RQApplicationHooks.h"
+#include "rider/Models/RQExperiment.h"
 #include "rider/Models/RQLocalizationRider.h"
 #include "rider/Models/RQLocation.h"
 #include "rider/UI/RQColor.h"
@@ -8,11 +11,13 @@
 
 #include "platform/foundation/Locale.h"
 #include "platform/graphics/Image.h"
+#include "platform/graphics/TextLayout.h"
 #include "platform/ui/Accessibility.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/Layer.h"
+#include "platform/ui/Screen.h"
 
 namespace rider {
 
@@ -27,6 +32,9 @@ constexpr double kCaptionTop = 10;
 constexpr double kCaptionHeight = 11;
 constexpr double kCaptionGap = 2;
 constexpr double kAddressLineHeight = 18;
+constexpr auto kTextFade = std::chrono::milliseconds(200);
+constexpr auto kTextFadeInDelay = std::chrono::milliseconds(100);
+constexpr auto kConnectorFade = std::chrono::seconds(1);
 
 std::string localized(const std::string& key)
 {
@@ -35,6 +43,17 @@ std::string localized(const std::string& key)
 
 bool showsSearchIcon(int mode) { return mode == 1 || mode == 4; }
 bool showsDot(int mode) { return mode == 2 || mode == 3; }
+
+// The treatment group of the rider's experiment `name`, none outside it.
+std::optional<std::int64_t> treatmentGroup(const std::string& name)
+{
+    const auto& active = RQApplicationHooks::shared().activeExperiments;
+    const auto experiments = active ? active() : std::nullopt;
+    if (!experiments)
+        return std::nullopt;
+    const auto found = experiments->find(name);
+    return found != experiments->end() && found->second ? found->second->treatmentGroup() : std::nullopt;
+}
 
 } // namespace
 
@@ -73,8 +92,14 @@ void RQAddressCell::buildParts()
     m_dot->setUserInteractionEnabled(false);
     addSubview(m_dot);
 
+    m_dotConnector = platform::View::create();
+    m_dotConnector->setAlpha(0);
+    m_dotConnector->setUserInteractionEnabled(false);
+    addSubview(m_dotConnector);
+
     m_promptLabel = platform::Label::create();
     m_promptLabel->setFont(RQFont::narrowMedium9());
+    m_promptLabel->setAccessibilityElementsHidden(true);
     m_promptLabel->setBackgroundColor(platform::Color::clear());
     m_promptLabel->setTextAlignment(platform::TextAlignment::Center);
     m_promptLabel->setUserInteractionEnabled(false);
@@ -86,7 +111,10 @@ void RQAddressCell::buildParts()
     m_addressLabel->setLineBreakMode(platform::LineBreakMode::TruncateTail);
     m_addressLabel->setTextColor(RQColor::tavoBlack80());
     m_addressLabel->setUserInteractionEnabled(false);
+    m_addressLabel->setText(localized("pin_location"));
     addSubview(m_addressLabel);
+    m_addressTextForDisplay = m_addressLabel->text();
+    m_addressFontForDisplay = m_addressLabel->font();
 
     m_accessoryButton = platform::Button::create({ 0, 0, kAccessorySize, kAccessorySize });
     m_accessoryButton->setAlpha(0);
@@ -105,9 +133,13 @@ void RQAddressCell::setType(int type)
     setAccessibilityLabel(caption);
     const auto colour = pickup ? RQColor::greenColor() : destination ? RQColor::redColor() : platform::Color::clear();
     m_promptLabel->setTextColor(colour);
-    // A filled green dot for the pickup, a red ring for the destination.
-    m_dot->setBackgroundColor(pickup ? colour : platform::Color::clear());
-    m_dot->layer()->setBorderColor(pickup ? platform::Color::clear() : colour);
+    m_dotConnector->setBackgroundColor(colour);
+    // A filled green dot for the pickup, a red ring for the destination; any other type leaves it.
+    if (pickup || destination) {
+        m_dot->setBackgroundColor(pickup ? colour : platform::Color::clear());
+        m_dot->layer()->setBorderColor(pickup ? platform::Color::clear() : colour);
+    }
+    setNeedsLayout();
     const char* accessory = pickup ? "add_destination_button" : destination ? "delete_destination_button" : nullptr;
     m_accessoryButton->setImage(accessory ? platform::Image::named(accessory) : nullptr);
     updateAddress(false);
@@ -131,6 +163,8 @@ void RQAddressCell::setMode(int mode, bool animated)
         layoutIfNeeded();
     });
     m_addressLabel->setTextColor(defaultLabelColorForCurrentState());
+    // Only presentation 3 joins the two rows' dots.
+    rider::animate(animated, kConnectorFade, [this, mode] { m_dotConnector->setAlpha(mode == 3 ? 1 : 0); });
     updateAddress(animated);
 }
 
@@ -183,7 +217,7 @@ std::string RQAddressCell::defaultDestinationPrompt() const
         return localized("destination_required");
     if (m_overrideDefaultPrompt)
         return *m_overrideDefaultPrompt;
-    return localized("destination_prompt-1");
+    return localized(treatmentGroup("destination_prompt_copy") == 1 ? "destination_prompt-2" : "destination_prompt-1");
 }
 
 platform::Color RQAddressCell::defaultLabelColorForCurrentState() const
@@ -215,6 +249,10 @@ std::string RQAddressCell::addressText() const
 {
     if (m_isLoading)
         return localized("loading_ellipsis");
+    // A place not yet named in the rider's language shows as the pin until it is.
+    if (m_location && !RQSharedAppConfigRider()->disableAddressLocalization() && m_location->language()
+        && *m_location->language() != RQPreferredLanguageCode())
+        return localized("pin_location");
     if (m_location) {
         if (auto name = m_location->displayName(); name && !name->empty())
             return *name;
@@ -226,18 +264,50 @@ std::string RQAddressCell::addressText() const
     return {};
 }
 
+platform::Font RQAddressCell::fontToUseForText(const std::string& text) const
+{
+    const auto regular = RQFont::narrowNewsWithFontSize(14);
+    if (m_displayStyle != 1)
+        return regular;
+    // A text that needs more than one line at 14 points gets the small font, in up to three lines.
+    const double width = m_addressLabel->bounds().width();
+    if (width > 0 && platform::TextLayout::measure(text, regular, width).height > regular.lineHeight())
+        return RQFont::narrowNewsWithFontSize(10);
+    return regular;
+}
+
 void RQAddressCell::updateAddress(bool animated)
 {
     const std::string text = addressText();
-    if (text == m_addressLabel->text())
+    const auto font = fontToUseForText(text);
+    if (text == m_addressTextForDisplay && font == m_addressFontForDisplay)
         return;
-    m_addressLabel->setNumberOfLines(m_displayStyle == 0 ? 1 : 3);
-    // The new text fades in.
-    if (animated && !shouldSkipAnimations())
-        m_addressLabel->setAlpha(0);
-    m_addressLabel->setText(text);
-    rider::animate(animated, [this] { m_addressLabel->setAlpha(1); });
-    setNeedsLayout();
+    m_addressTextForDisplay = text;
+    m_addressFontForDisplay = font;
+    m_addressLinesForDisplay = m_displayStyle == 0 ? 1 : 3;
+    // The fade's completion can run after the cell is gone, so it holds the cell weakly. Two fades can overlap
+    // and finish in either order: each shows the newest text, never the one it started with.
+    const auto apply = [weak = weak_from_this()] {
+        auto self = std::static_pointer_cast<RQAddressCell>(weak.lock());
+        if (!self)
+            return;
+        self->m_addressLabel->setText(self->m_addressTextForDisplay);
+        self->m_addressLabel->setFont(self->m_addressFontForDisplay);
+        self->m_addressLabel->setNumberOfLines(self->m_addressLinesForDisplay);
+        self->setNeedsLayout();
+    };
+    if (!animated || shouldSkipAnimations()) {
+        apply();
+        return;
+    }
+    // The old text fades out, the new one in.
+    // The fade lives on the label's layer: a strong label in its completion would keep both alive for good.
+    auto label = m_addressLabel;
+    rider::animate(true, kTextFade, [label] { label->setAlpha(0); }, [weakLabel = std::weak_ptr(label), apply](bool) {
+        apply();
+        if (auto label = weakLabel.lock())
+            rider::animate(true, kTextFade, kTextFadeInDelay, {}, [label] { label->setAlpha(1); });
+    });
 }
 
 void RQAddressCell::setHighlighted(bool highlighted)
@@ -249,6 +319,9 @@ void RQAddressCell::setHighlighted(bool highlighted)
     } else {
         m_selectedBackgroundView->removeFromSuperview();
     }
+    m_searchImageView->setHighlighted(highlighted);
+    m_promptLabel->setHighlighted(highlighted);
+    m_addressLabel->setHighlighted(highlighted);
 }
 
 platform::Size RQAddressCell::intrinsicContentSize() const
@@ -272,6 +345,16 @@ void RQAddressCell::layoutSubviews()
     m_searchImageView->setFrame({ kIconCenterX - iconSize.width / 2, middle - iconSize.height / 2, iconSize.width, iconSize.height });
     m_dot->setFrame({ kIconCenterX - kDotSize / 2, middle - kDotSize / 2, kDotSize, kDotSize });
     m_accessoryButton->setFrame({ size.width - kAccessorySize, middle - kAccessorySize / 2, kAccessorySize, kAccessorySize });
+    // One pixel wide, from the dot down to the bottom (pickup) or from the top down to the dot
+    // (destination); on the dot for any other type.
+    const double pixel = 1 / platform::Screen::main().scale();
+    const double connectorX = kIconCenterX - pixel / 2;
+    if (m_type == 0)
+        m_dotConnector->setFrame({ connectorX, middle + kDotSize / 2, pixel, size.height - middle - kDotSize / 2 });
+    else if (m_type == 1)
+        m_dotConnector->setFrame({ connectorX, 0, pixel, middle - kDotSize / 2 });
+    else
+        m_dotConnector->setFrame({ connectorX, middle, pixel, 0 });
     m_promptLabel->setFrame({ kTextLeft, kCaptionTop, std::max(0.0, size.width - kTextLeft - kTextRightInset), kCaptionHeight });
 
     const int lines = m_displayStyle == 0 ? 1 : 3;

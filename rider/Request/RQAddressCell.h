@@ -12,6 +12,7 @@
 //   pickup->setLocation(reverseGeocodedPin);             // shows its display name
 
 #include "platform/graphics/Color.h"
+#include "platform/graphics/Font.h"
 #include "platform/model/PropertyObserver.h"
 #include "platform/ui/Control.h"
 
@@ -79,6 +80,10 @@ public:
     const std::shared_ptr<platform::Button>& accessoryButton() const { return m_accessoryButton; }
     const std::shared_ptr<platform::ImageView>& searchImageView() const { return m_searchImageView; }
     const std::shared_ptr<platform::View>& dot() const { return m_dot; }
+    // The hairline that joins this row's dot to the other row's; shown in presentation 3.
+    const std::shared_ptr<platform::View>& dotConnector() const { return m_dotConnector; }
+    // The font of the text last shown: 14 points, or 10 for a long text in up to three lines.
+    const platform::Font& addressFontForDisplay() const { return m_addressFontForDisplay; }
 
     void setHighlighted(bool) override;
     platform::Size intrinsicContentSize() const override;
@@ -88,6 +93,7 @@ public:
 private:
     void buildParts();
     void updateAddress(bool animated);
+    platform::Font fontToUseForText(const std::string&) const;
     void observeValueForKey(platform::Model&, std::string_view, platform::PropertyChange) override { }
     void observeValueForDependentKey(platform::Model&, std::string_view key, platform::PropertyChange) override;
 
@@ -104,6 +110,10 @@ private:
     std::shared_ptr<platform::Button> m_accessoryButton;
     std::shared_ptr<platform::ImageView> m_searchImageView;
     std::shared_ptr<platform::View> m_dot;
+    std::shared_ptr<platform::View> m_dotConnector;
+    std::string m_addressTextForDisplay;
+    platform::Font m_addressFontForDisplay;
+    int m_addressLinesForDisplay { 1 };
     std::shared_ptr<platform::View> m_selectedBackgroundView;
     platform::PropertyObservation m_locationObservation; // Last member: removed before the rest goes.
 };

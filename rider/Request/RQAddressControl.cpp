@@ -1,6 +1,7 @@
 #include "rider/Request/RQAddressControl.h"
 
 #include "rider/Models/RQLocation.h"
+#include "rider/UI/RQFont.h"
 
 #include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
@@ -31,14 +32,18 @@ RQAddressControl::~RQAddressControl() = default;
 void RQAddressControl::buildParts()
 {
     setBackgroundColor(platform::Color::white());
+    // The kit's type table, as everywhere: its faces carry the brand and its language fallbacks.
     m_addressLabel = platform::Label::create();
     m_addressLabel->setUserInteractionEnabled(false);
+    m_addressLabel->setFont(RQFont::book16());
     addSubview(m_addressLabel);
     m_accessoryButton = platform::Button::create();
     m_accessoryButton->setTitle("+");
+    m_accessoryButton->titleLabel()->setFont(RQFont::book22());
     addSubview(m_accessoryButton);
     m_cancelButton = platform::Button::create();
     m_cancelButton->setTitle("\u00D7");
+    m_cancelButton->titleLabel()->setFont(RQFont::book22());
     addSubview(m_cancelButton);
     updateContent();
 }

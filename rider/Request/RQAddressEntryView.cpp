@@ -68,9 +68,11 @@ void RQAddressEntryView::buildParts()
     m_separatorView->setBackgroundColor(RQColor::tavoGrey120());
     m_lockedPickupGradientView = RQStylizedView::create();
     m_lockedPickupGradientView->setUserInteractionEnabled(false);
+    // A row that is not shown slides under the other: the destination lies below the pickup, so that
+    // it neither shows nor takes the pickup's taps while it waits there.
+    m_controlContainerView->addSubview(m_dropoffAddressControl);
     m_controlContainerView->addSubview(m_pickupAddressControl);
     m_controlContainerView->addSubview(m_lockedPickupGradientView);
-    m_controlContainerView->addSubview(m_dropoffAddressControl);
     m_controlContainerView->addSubview(m_separatorView);
 
     m_dropoffAddressControl->layer()->setBorderWidth(m_borderWidth);
@@ -84,6 +86,13 @@ void RQAddressEntryView::buildParts()
     m_lockedPickupGradientView->setLocations({ 0.5, 0.65, 0.8, 0.9, 1 });
     m_lockedPickupGradientView->setColors(
         { grey, grey.withAlpha(0.6), grey.withAlpha(0.3), grey.withAlpha(0.1), grey.withAlpha(0) });
+
+    m_pickupAddressControl->setAccessibilityIdentifier(kPickupAccessibilityIdentifier);
+    m_pickupAddressControl->accessoryButton()->setAccessibilityIdentifier(
+        kAddDestinationAccessibilityIdentifier);
+    m_dropoffAddressControl->setAccessibilityIdentifier(kDropoffAccessibilityIdentifier);
+    m_dropoffAddressControl->cancelButton()->setAccessibilityIdentifier(
+        kClearDestinationAccessibilityIdentifier);
 
     m_pickupAddressControl->setEntryType(0);
     m_dropoffAddressControl->setEntryType(1);
@@ -231,6 +240,8 @@ void RQAddressEntryView::placeRows()
         m_separatorView->setFrame({ 0, dropoffY, width, m_borderWidth });
     }
     m_lockedPickupGradientView->setFrame(m_pickupAddressControl->frame());
+    m_pickupAddressControl->setUserInteractionEnabled(pickupShown || m_lockedStyle);
+    m_dropoffAddressControl->setUserInteractionEnabled(dropoffShown || m_lockedStyle);
 }
 
 // ------------------------------------------------------------------------------------------------

@@ -53,6 +53,12 @@ public:
     static constexpr unsigned kDisplayPickup = 1;
     static constexpr unsigned kDisplayDropoff = 2;
 
+    // Accessibility identifiers of the rows and their buttons, for scripts and screen readers.
+    static constexpr const char* kPickupAccessibilityIdentifier = "address entry pickup";
+    static constexpr const char* kDropoffAccessibilityIdentifier = "address entry destination";
+    static constexpr const char* kAddDestinationAccessibilityIdentifier = "address entry add destination";
+    static constexpr const char* kClearDestinationAccessibilityIdentifier = "address entry clear destination";
+
     static std::shared_ptr<RQAddressEntryView> create(const platform::Rect& frame);
     struct Passkey {
         explicit Passkey() = default;

@@ -127,7 +127,14 @@ void RQPickupCalloutView::setVehicleViewDescription(const std::string& descripti
 
 void RQPickupCalloutView::setEta(const std::string& eta, int nearbyVehicleViewCount, bool animated)
 {
+    // Every ping brings the ETA again, mostly unchanged. The count shows only as whether any
+    // vehicle is near, so while neither that nor the ETA changes, the spinner, the text and the
+    // bubble are left as they are: nothing of the callout is measured, laid out or redrawn.
+    const bool sameLook = m_isEtaSet && eta == m_etaString
+        && (nearbyVehicleViewCount == 0) == (m_nearbyVehicleViewCount == 0);
     m_nearbyVehicleViewCount = nearbyVehicleViewCount;
+    if (sameLook)
+        return;
     m_isEtaSet = true;
     m_etaString = eta;
     m_etaSpinnerView->setEta(eta, animated, false);

@@ -2,9 +2,9 @@
 
 // What the request screen asks of the classes it shows but does not build itself: the main window
 // (the application's, a layer above), and the views and controllers that later work brings (the
-// driver card, the trip actions sheet, the fare split drawer, the confirm content, the dispatch
-// overlay, the message button on the map, the product panel, the shared-ride status banner, the
-// sharing controller, the person-status sounds).
+// driver card, the trip actions sheet, the fare split drawer, the confirm content, the message
+// button on the map, the product panel, the shared-ride status banner, the sharing controller, the
+// person-status sounds, the screens the ride request opens and the device's payment sheet).
 // Each is reached through a seam that the composition fills; while one is empty the screen runs
 // without that part: every use is guarded by the part's existence, and the empty seam is logged.
 //
@@ -18,6 +18,7 @@
 #include "platform/graphics/Geometry.h"
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -31,7 +32,9 @@ class ViewController;
 namespace rider {
 
 class RQDriver;
+class RQLocation;
 class RQPaymentProfile;
+class RQTripRequestInfo;
 class RQTripRider;
 class RQVehicle;
 class RQVehicleView;
@@ -70,7 +73,34 @@ public:
     virtual double barHeight() const = 0;
 };
 
-// The content of the confirm step.
+class RQRequestScreenConfirmContent;
+
+// The accessibility identifier of the confirm step's confirm button, by which scripts and screen
+// readers find it.
+inline constexpr const char* kRQConfirmButtonAccessibilityIdentifier = "confirm.request";
+
+// What the confirm step tells the request screen. Each has an empty default: the screen answers
+// those it needs.
+class RQConfirmViewControllerDelegate {
+public:
+    virtual ~RQConfirmViewControllerDelegate() = default;
+    // The rider tapped confirm: the fare id and confirmation message id the step was shown with.
+    virtual void confirmViewControllerConfirmed(RQRequestScreenConfirmContent&, std::optional<std::int64_t> fareID,
+        const std::optional<std::string>& confirmWebViewID)
+    {
+        (void)fareID;
+        (void)confirmWebViewID;
+    }
+    // A destination chosen in the fare estimate.
+    virtual void confirmViewControllerDidSetDestination(RQRequestScreenConfirmContent&, const std::shared_ptr<RQLocation>&) { }
+    // A new payment choice may have changed the height of the bottom controls.
+    virtual void confirmViewControllerBottomControlHeightChanged(RQRequestScreenConfirmContent&) { }
+};
+
+// The content of the confirm step. The request screen makes one for each entry into confirmation,
+// in this order: setNewConfirmationEnabled, setDelegate, setShowTermsOfServiceButton, adds
+// viewController() as its child (framed below its title bar), setTripRequestInfo, setVehicleView,
+// setETA, showAnimated; hideAnimated when confirmation is left or dispatching begins.
 class RQRequestScreenConfirmContent {
 public:
     virtual ~RQRequestScreenConfirmContent() = default;
@@ -79,16 +109,30 @@ public:
     virtual double bottomControlsHeight() const = 0;
     // The selected product's short ETA text; none clears it.
     virtual void setETA(const std::optional<std::string>& eta, std::int64_t vehicleViewID, bool animated) = 0;
-};
 
-// The overlay shown while dispatching.
-class RQRequestScreenDispatchOverlay {
-public:
-    virtual ~RQRequestScreenDispatchOverlay() = default;
-    virtual std::shared_ptr<platform::View> view() = 0;
-    // 1 while canceling.
-    virtual int state() const = 0;
-    virtual double bottomControlsHeight() const = 0;
+    // The rest have empty defaults, so that a stand-in of a test need answer only what it checks.
+    // The controller whose view the screen lays over its map.
+    virtual std::shared_ptr<platform::ViewController> viewController() { return nullptr; }
+    // The newer look of the payment row; set before the view loads.
+    virtual void setNewConfirmationEnabled(bool) { }
+    virtual void setDelegate(std::weak_ptr<RQConfirmViewControllerDelegate>) { }
+    // True exactly for a guest rider: the terms button, and the disclaimer in place of the ETA.
+    virtual void setShowTermsOfServiceButton(bool) { }
+    // The request being confirmed, shared with the screen: the payment choice is edited in it.
+    virtual void setTripRequestInfo(const std::shared_ptr<RQTripRequestInfo>&) { }
+    virtual void showAnimated(bool animated, std::optional<std::int64_t> fareID, std::optional<std::string> confirmWebViewID)
+    {
+        (void)animated;
+        (void)fareID;
+        (void)confirmWebViewID;
+    }
+    // Runs the completion once the content is out of sight.
+    virtual void hideAnimated(bool animated, std::function<void()> completion)
+    {
+        (void)animated;
+        if (completion)
+            completion();
+    }
 };
 
 // The in-app message button on the map.
@@ -157,6 +201,16 @@ struct RQRequestScreenSeam : platform::SeamHolder<RQRequestScreenSeam> {
     platform::Seam<std::shared_ptr<platform::ViewController>()> makePushNotificationSignUpViewController {
         "RQRequestScreenSeam.makePushNotificationSignUpViewController"
     };
+    // The screens that the confirmation gate and the ride request's answers open and that later
+    // work brings (the surge screens, the payment method screens, the expense memo, the sign-in
+    // and contact screens, the mobile verification, the arrears and add-money screens), by class
+    // name; the composition answers a labelled stand-in until a class exists.
+    platform::Seam<std::shared_ptr<platform::ViewController>(const std::string& className)> makeLaterScreen {
+        "RQRequestScreenSeam.makeLaterScreen"
+    };
+    // The device's payment sheet for a wallet payment of the selected product; none where the
+    // device has no sheet to offer.
+    platform::Seam<std::shared_ptr<platform::ViewController>()> makePaymentSheet { "RQRequestScreenSeam.makePaymentSheet" };
     // The sounds of the driver's arrival and of the trip's changes.
     platform::Seam<void()> startPersonStatusSoundEffects { "RQRequestScreenSeam.startPersonStatusSoundEffects" };
     platform::Seam<void()> stopPersonStatusSoundEffects { "RQRequestScreenSeam.stopPersonStatusSoundEffects" };

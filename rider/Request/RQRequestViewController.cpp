@@ -26,6 +26,7 @@
 #include "rider/Models/RQTripRider.h"
 #include "rider/Models/RQVehicleViewRider.h"
 #include "rider/Models/Request/RQTripRequestInfo.h"
+#include "rider/UI/LayoutConstraintAdditions.h"
 #include "rider/UI/RQCoachMarkCutoutView.h"
 #include "rider/UI/RQNavigationController.h"
 #include "rider/UI/RQStatusBarController.h"
@@ -39,6 +40,7 @@
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/Layer.h"
+#include "platform/ui/LayoutConstraint.h"
 #include "platform/ui/View.h"
 #include "platform/ui/Window.h"
 
@@ -306,11 +308,19 @@ void RQRequestViewController::buildViews()
     if (RQSharedRider()->shouldUseNewAddressEntry()) {
         auto& entry = m_views.addressEntryViewController;
         entry = RQAddressEntryViewController::create();
+        entry->setDelegate(self);
         addChildViewController(entry);
         auto entryView = entry->view();
-        entryView->setFrame(platform::Rect(0, RQTitleBar::height(), top->bounds().width(), entryView->frame().height()));
-        entryView->setAutoresizingMask(platform::AutoresizingMask::FlexibleWidth);
         top->addSubview(entryView);
+        // Constrained, so that its height follows the rows its entry type shows.
+        using platform::LayoutAttribute;
+        entryView->setTranslatesAutoresizingMaskIntoConstraints(false);
+        m_layout.addressEntryViewTopConstraint
+            = rider::pin(entryView, LayoutAttribute::Top, top, LayoutAttribute::Top, RQTitleBar::height());
+        platform::LayoutConstraint::activate({ m_layout.addressEntryViewTopConstraint,
+            rider::pin(entryView, LayoutAttribute::Left, top, LayoutAttribute::Left, 0),
+            rider::pin(entryView, LayoutAttribute::Right, top, LayoutAttribute::Right, 0) });
+        top->layoutIfNeeded();
         entry->didMoveToParentViewController(self);
     } else {
         auto& overlay = m_views.addressOverlayView;
@@ -527,7 +537,7 @@ void RQRequestViewController::panelNavigationControllerWillCloseMenu(RQPanelNavi
 {
     if (m_views.dispatchOverlayView) {
         if (auto window = view()->window())
-            window->bringSubviewToFront(*m_views.dispatchOverlayView->view());
+            window->bringSubviewToFront(*m_views.dispatchOverlayView);
     }
 }
 

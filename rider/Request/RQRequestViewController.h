@@ -18,15 +18,18 @@
 // The sources are split by concern: RQRequestViewController.cpp (building, observing, the entry
 // operations, analytics names), ...Layout.cpp (layout by status, full screen, sunken map,
 // banners), ...TitleBar.cpp, ...Map.cpp (padding, centring, gestures), ...Pickup.cpp (pickup and
-// geocoding), ...Vehicles.cpp (vehicles and ETAs), ...Products.cpp (the product choice's answers),
-// ...Reactions.cpp (the models' change notifications), and ...Confirmation.cpp, ...Destination.cpp
-// and ...Messages.cpp (the steps of the confirm step, the destination and the messages that the
-// layout already runs).
+// geocoding), ...Address.cpp (the address fields' taps and the search screens), ...Vehicles.cpp
+// (vehicles and ETAs), ...Products.cpp (the product choice's answers), ...Reactions.cpp (the
+// models' change notifications), and ...Confirmation.cpp, ...Destination.cpp and ...Messages.cpp
+// (the steps of the confirm step, the destination and the messages that the layout already runs).
 
 #include "rider/Map/RQRequestMapView.h"
+#include "rider/Request/RQAddressEntryView.h"
 #include "rider/Request/RQAddressOverlayView.h"
+#include "rider/Request/RQDispatchOverlayView.h"
 #include "rider/Request/RQDeepLinkRequestScreen.h"
 #include "rider/Request/RQPickupCalloutView.h"
+#include "rider/Request/RQRequestScreenSeam.h"
 #include "rider/Request/RQVehicleSelectionView.h"
 #include "rider/Request/RQVehicleTaglineView.h"
 #include "rider/UI/RQPanelNavigation.h"
@@ -34,6 +37,7 @@
 #include "rider/UI/RQViewController.h"
 
 #include "platform/foundation/Clock.h"
+#include "platform/foundation/Forward.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/graphics/Geometry.h"
 #include "platform/location/Location.h"
@@ -49,6 +53,7 @@
 
 namespace platform {
 class Button;
+class LayoutConstraint;
 class Timer;
 class View;
 }
@@ -63,10 +68,12 @@ class RQCoachMarkCutoutView;
 class RQGoogleGeocodeService;
 class RQLocation;
 class RQLocationSearch;
+class RQLocationSearchViewController;
 class RQMapKitRouting;
+class RQPaymentBundle;
+class RQPaymentProfile;
+class RQExpenseInfo;
 class RQPickupLocationAnnotation;
-class RQRequestScreenConfirmContent;
-class RQRequestScreenDispatchOverlay;
 class RQRequestScreenDriverCard;
 class RQRequestScreenFareSplitDrawer;
 class RQRequestScreenMessageButton;
@@ -98,9 +105,12 @@ class RQRequestViewController : public RQViewController,
                                 public RQRequestMapViewDelegate,
                                 public RQMapGrayoutViewDelegate,
                                 public RQPickupCalloutViewDelegate,
+                                public RQAddressEntryViewControllerDelegate,
                                 public RQAddressOverlayViewDelegate,
                                 public RQVehicleSelectionViewDelegate,
                                 public RQVehicleTaglineViewDelegate,
+                                public RQConfirmViewControllerDelegate,
+                                public RQDispatchOverlayViewDelegate,
                                 private platform::PropertyObserver {
 public:
     // Rider statuses the screen is laid out for.
@@ -196,6 +206,11 @@ public:
     const std::shared_ptr<RQVehicleSelectionView>& vehicleSelectionView() const { return m_views.vehicleSelectionView; }
     const std::shared_ptr<RQPickupCalloutView>& pickupCalloutView() const { return m_views.pickupCalloutView; }
     const std::shared_ptr<RQAddressOverlayView>& addressOverlayView() const { return m_views.addressOverlayView; }
+    // The address entry, which takes the overlay's place when the rider uses the new address entry.
+    const std::shared_ptr<RQAddressEntryViewController>& addressEntryViewController() const
+    {
+        return m_views.addressEntryViewController;
+    }
     const std::shared_ptr<platform::View>& topContainerView() const { return m_views.topContainerView; }
     const std::shared_ptr<platform::View>& mapContainerView() const { return m_views.mapContainerView; }
     const std::shared_ptr<platform::View>& pickupPinView() const { return m_views.pickupPinView; }
@@ -257,6 +272,21 @@ public:
     void mapZoomDidEndChange(RQRequestMapView&) override;
     void mapGrayoutViewTap(RQMapGrayoutView&) override;
 
+    // --- What the address fields tell the screen: open the search for the pickup or the
+    // destination, or remove the destination.
+
+    void addressEntryViewControllerDidSelectPickupLocationControl(
+        RQAddressEntryViewController&, platform::Control&) override;
+    void addressEntryViewControllerDidSelectDropoffLocationControl(
+        RQAddressEntryViewController&, platform::Control&) override;
+    void addressEntryViewControllerDidSelectDropoffLocationAccessory(
+        RQAddressEntryViewController&, platform::Control&) override;
+    void addressEntryViewControllerDidClearDropoffLocationControl(
+        RQAddressEntryViewController&, platform::Control&) override;
+    void addressOverlayViewDidTapPickupLocation(RQAddressOverlayView&) override;
+    void addressOverlayViewDidTapDropoffLocation(RQAddressOverlayView&) override;
+    void addressOverlayViewDidClearDropoffLocation(RQAddressOverlayView&) override;
+
     // --- What the callout tells the screen: go on to confirmation with the current pickup.
     void pickupCalloutAction(RQPickupCalloutView&) override;
 
@@ -274,6 +304,50 @@ public:
 
     void cancelTitleBarButtonTouchUpInside();
     void showPromoAlertViewButtonTouchUpInside();
+
+    // --- The confirm step.
+
+    // The confirm step while confirming, else none.
+    const std::shared_ptr<RQRequestScreenConfirmContent>& confirmViewController() const { return m_views.confirmViewController; }
+    // The surge screen's continue: confirmation with the accepted fare id.
+    void surgeViewControllerDidPressContinue(std::optional<std::int64_t> fareId);
+    // The payment answers that may let the rider into confirmation again.
+    void arrearsViewControllerDidSelectAlternatePaymentProfile(const std::shared_ptr<RQPaymentProfile>& profile);
+    void modalAddCardViewControllerDidAddPaymentMethod();
+
+    // RQConfirmViewControllerDelegate
+    void confirmViewControllerConfirmed(RQRequestScreenConfirmContent&, std::optional<std::int64_t> fareID,
+        const std::optional<std::string>& confirmWebViewID) override;
+    void confirmViewControllerDidSetDestination(RQRequestScreenConfirmContent&, const std::shared_ptr<RQLocation>&) override;
+    void confirmViewControllerBottomControlHeightChanged(RQRequestScreenConfirmContent&) override;
+
+    // --- The ride request and the prompts that stop it until the rider answers.
+
+    // From sending "Pickup" until its outcome (or a cancel).
+    bool isSendingPickupRequest() const { return m_state.isSendingPickupRequest; }
+    // How many confirmations in a row lacked a required destination.
+    unsigned requestWithoutDropoffLocationWhenRequiredCounter() const
+    {
+        return m_request.requestWithoutDropoffLocationWhenRequiredCounter;
+    }
+    void didSaveExpenseMemo(const std::shared_ptr<RQExpenseInfo>& expenseInfo);
+    // The payment sheet's answers: a payment authorized, then the sheet finished.
+    void paymentAuthorizationDidAuthorizePayment(const std::shared_ptr<RQPaymentBundle>& payment);
+    void paymentAuthorizationViewControllerDidFinish();
+    void signInRequiredViewControllerDidCancel();
+    void signInRequiredViewControllerDidPressNotMe();
+    void signInRequiredViewControllerDidSignIn();
+    void addContactInfoViewControllerDidConfirm(const std::string& name, const std::string& email, const std::string& phoneNumber);
+    void addContactInfoViewControllerDidCancel();
+
+    // --- The dispatching display.
+
+    // The overlay while dispatching (and fading out), else none.
+    const std::shared_ptr<RQDispatchOverlayView>& dispatchOverlayView() const { return m_views.dispatchOverlayView; }
+
+    // RQDispatchOverlayViewDelegate
+    void dispatchOverlayViewDidCancel(RQDispatchOverlayView&) override;
+    void dispatchOverlayViewDidNotifyUserOfCancel(RQDispatchOverlayView&) override;
 
 protected:
     // The variant driven by its own state machine.
@@ -352,7 +426,24 @@ private:
     void tellDelegateNewPickup(const std::optional<std::string>& analyticsReason);
     void showPickupInViews(const std::shared_ptr<RQLocation>& location, bool includingMap);
     std::shared_ptr<RQLocationSearch> makeLocationSearch(platform::Coordinate2D coordinate) const;
+    // The request record's search area, whose primary pickup result the screen follows from now on.
+    void replaceLocationSearch(std::shared_ptr<RQLocationSearch>);
     void pinStoppedAtMapCenter();
+
+    // --- The address fields and the search screens.
+    class LocationSearchAnswers;
+    void didTapPickupLocation();
+    void didTapDropoffLocation();
+    void didClearDropoffLocation();
+    int locationSearchEndpointForAppConfig() const;
+    // The name the pickup's (or the destination's) address field shows, the search's first query.
+    std::optional<std::string> shownAddressName(bool pickup) const;
+    std::shared_ptr<RQLocationSearchViewController> makeLocationSearchViewController(int searchMode);
+    // A place chosen in a search screen; a new destination during a ride is asked about first.
+    void locationSearchDidSelectLocation(RQLocationSearchViewController&, const std::shared_ptr<RQLocation>&,
+        const std::optional<std::string>& resultType);
+    void didConfirmLocation(const std::shared_ptr<RQLocation>&, RQLocationSearchViewController&,
+        const std::optional<std::string>& resultType);
 
     // --- Vehicles and ETAs.
     void nearbyVehiclesPropertiesChanged(const platform::Notification*);
@@ -375,11 +466,41 @@ private:
     void appWillEnterForeground(const platform::Notification*);
     void handleLinkCardDidCompleteNotification(const platform::Notification*);
 
-    // --- Steps of the confirmation, destination, route, dispatch, message and trip-action work
-    // that the layout and the reactions run; each does what this screen needs of it so far.
+    // --- The confirm step.
+    bool showSurgeIfRequired(std::function<void()> callback);
+    bool showVehicleViewConfirmMessageIfRequired();
+    void transitionToConfirmStateAnimated(bool animated, std::optional<std::int64_t> fareId,
+        const std::optional<std::string>& confirmWebViewId);
     void transitionFromConfirmStateAnimated(bool animated, std::function<void(bool)> completion);
     void cancelPickupConfirmation();
+    // The confirm step leaves the screen at once; it slides out and goes when it has.
+    void releaseConfirmViewController(bool animated);
+    // Whether a payment answer may take the rider into confirmation again.
+    bool mayReenterConfirmation();
+    // Whether the selected product may be paid as the rider can pay; otherwise the alert that
+    // offers to add a permitted method is shown.
+    bool checkPermittedPaymentMethod();
+    void presentLaterScreen(const char* className);
+
+    // --- The ride request.
+    // The checks of a confirmation in order; the first that stops ends it.
+    void confirmRequest(std::optional<std::int64_t> fareId, const std::optional<std::string>& confirmWebViewId);
+    void sendPickupRequest(std::optional<std::int64_t> fareId, const std::optional<std::string>& confirmWebViewId);
+    void pickupRequestSucceeded(const platform::Json* answer, int statusCode);
+    void pickupRequestFailed(int statusCode);
+    void handlePickupRequestResponse(const platform::Json& answer, int statusCode);
+    void logRequestVehicleResponse(int statusCode);
+    void enterExpenseInfo();
+    // Confirms again after a prompt, with what the stopped confirmation was given.
+    void resumeConfirmation();
+
+    // --- The dispatching display.
     void setDispatchProgressViewVisible(bool visible, std::function<void()> fadeCompletion);
+    void cancelAnswered(const platform::Json* answer, bool transported);
+    void logCancelTripResponse(int statusCode);
+
+    // --- Steps of the destination, route, message and trip-action work that the layout and the
+    // reactions run; each does what this screen needs of it so far.
     void setDestinationLocally(const std::shared_ptr<RQLocation>& destination, bool updateOnBackend);
     void updateDestinationPromptForDefaultLookingState();
     void updateMultiLegRouteline();
@@ -428,14 +549,26 @@ private:
         bool snapLocationSearchPin { false };
         std::optional<std::string> lastReasonForPing;
         std::shared_ptr<RQLocation> lastGeocodedLocation;
+        // Keeps the screen hearing the current search area's primary pickup result.
+        std::shared_ptr<void> primaryPickupObservation;
     };
 
     // What the ride request and its cancellation keep between sending and answer.
     struct RequestState {
         std::optional<platform::TimePoint> cancelTripRequestDate;
+        std::string cancelTripRequestGuid;
         std::optional<platform::TimePoint> requestVehicleRequestDate;
+        std::string requestVehicleRequestGuid;
         std::optional<std::string> pendingConfirmWebViewId;
+        // The fare id of the stopped confirmation: the confirm step that had it may be gone when
+        // the confirmation resumes, and a resumed request must keep the accepted surge fare.
+        std::optional<std::int64_t> pendingFareId;
         unsigned requestWithoutDropoffLocationWhenRequiredCounter { 0 };
+        // Counts the requests sent, so that an answer can tell whether it is still the latest.
+        unsigned pickupRequestSerial { 0 };
+        // While the answer to the request is laid out as a ping, the answer handling shows the one
+        // message of a refusal.
+        bool answeringPickupRequest { false };
     };
 
     // The pending modal shown now.
@@ -444,10 +577,11 @@ private:
         unsigned displayedModalType { 0 };
     };
 
-    // What the layout last told the address fields.
+    // What the layout last told the address fields, and the address entry's top.
     struct LayoutState {
         std::optional<int> addressEntryType;
         std::optional<int> addressOverlayMode;
+        std::shared_ptr<platform::LayoutConstraint> addressEntryViewTopConstraint;
     };
 
     // The view tree, built once at load; the product picker is rebuilt when the city's product
@@ -469,9 +603,10 @@ private:
         std::shared_ptr<RQRequestScreenMessageButton> messageMapViewButton;
         std::shared_ptr<RQRequestScreenProductPanel> productViewConfigurer;
         std::shared_ptr<RQRequestScreenConfirmContent> confirmViewController;
-        std::shared_ptr<RQRequestScreenDispatchOverlay> dispatchOverlayView;
+        std::shared_ptr<RQDispatchOverlayView> dispatchOverlayView;
         std::shared_ptr<platform::Object> shareController;
         std::shared_ptr<RQFramePreservingModalTransitioningDelegate> modalTransitioningDelegate;
+        std::shared_ptr<LocationSearchAnswers> locationSearchAnswers;
     };
 
     // The banner over the product picker or the driver card.

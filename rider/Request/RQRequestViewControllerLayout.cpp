@@ -28,6 +28,7 @@
 #include "platform/foundation/Locale.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/ui/Accessibility.h"
+#include "platform/ui/LayoutConstraint.h"
 #include "platform/ui/View.h"
 
 namespace rider {
@@ -42,11 +43,7 @@ constexpr platform::Duration kTripStatusBannerDelay = std::chrono::seconds(1);
 // The address fields' top while the map is full screen, below the status bar.
 constexpr double kFullScreenAddressTop = 20;
 
-constexpr int kDispatchOverlayCanceling = 1;
 // The destination entry types of a product.
-constexpr std::uint64_t kDestinationEntryTypeOptional = 0;
-constexpr std::uint64_t kDestinationEntryTypeRequired = 1;
-constexpr std::uint64_t kDestinationEntryTypeHidden = 2;
 constexpr unsigned kBannerAboveAnchor = 1;
 
 std::shared_ptr<RQTripRider> sharedTrip()
@@ -106,7 +103,10 @@ void RQRequestViewController::layoutForState(bool animated)
 
     const int oldStatus = m_state.status;
     m_state.hasDriverArrived = false;
-    if (rider && rider->lastRequestMessage() && !rider->lastRequestMessage()->empty() && oldStatus != kStatusNone)
+    // The answer to the screen's own request shows its one message itself, choosing among this
+    // one, the answer's description and the product's apology; a second alert would repeat it.
+    if (rider && rider->lastRequestMessage() && !rider->lastRequestMessage()->empty() && oldStatus != kStatusNone
+        && !m_request.answeringPickupRequest)
         RQAlertController::alertControllerWithTitle("", *rider->lastRequestMessage(), 0)->show();
 
     switch (status) {
@@ -135,7 +135,7 @@ void RQRequestViewController::layoutForLooking(int oldStatus)
     m_state.showRouteOverview = false;
     if (oldStatus == kStatusDispatching) {
         RQRequestScreenSeam::shared().hideLoading();
-        if (!m_views.dispatchOverlayView || m_views.dispatchOverlayView->state() != kDispatchOverlayCanceling)
+        if (!m_views.dispatchOverlayView || m_views.dispatchOverlayView->state() != RQDispatchOverlayView::kStateCanceling)
             setDispatchProgressViewVisible(false, nullptr);
     }
 
@@ -259,7 +259,7 @@ void RQRequestViewController::layoutForWaitingForPickup(int)
 
     setupTitleBar();
     if (m_views.dispatchOverlayView)
-        view()->bringSubviewToFront(*m_views.dispatchOverlayView->view());
+        view()->bringSubviewToFront(*m_views.dispatchOverlayView);
 }
 
 void RQRequestViewController::layoutForOnTrip(int oldStatus)
@@ -284,13 +284,13 @@ void RQRequestViewController::layoutForOnTrip(int oldStatus)
     const auto product = selectedVehicleView();
     const auto destinationEntryType = product ? std::optional(product->destinationEntryType()) : std::nullopt;
     if (!isFareSplitParticipantNotInitiator()) {
-        if (destinationEntryType == kDestinationEntryTypeRequired)
+        if (destinationEntryType == kRQDestinationEntryRequiredNotEditable)
             setAddressEntryType(3, true);
-        else if (destinationEntryType == kDestinationEntryTypeOptional)
+        else if (destinationEntryType == kRQDestinationEntryOptional)
             setAddressEntryType(2, true);
         setAddressOverlayMode(RQAddressOverlayView::kModeOnTrip, true);
     } else {
-        if (destinationEntryType == kDestinationEntryTypeRequired || destinationEntryType == kDestinationEntryTypeOptional)
+        if (destinationEntryType == kRQDestinationEntryRequiredNotEditable || destinationEntryType == kRQDestinationEntryOptional)
             setAddressEntryType(3, true);
         setAddressOverlayMode(RQAddressOverlayView::kModeOnTripAsSplitParticipant, true);
     }
@@ -443,8 +443,9 @@ void RQRequestViewController::setAddressFieldsTop(double top)
 {
     if (m_views.addressOverlayView)
         setY(*m_views.addressOverlayView, static_cast<float>(top));
-    if (m_views.addressEntryViewController)
-        setY(*m_views.addressEntryViewController->view(), static_cast<float>(top));
+    // The caller lays the view out.
+    if (const auto& entryTop = m_layout.addressEntryViewTopConstraint)
+        entryTop->setConstant(top);
 }
 
 void RQRequestViewController::sinkMapContainer(bool animated)
@@ -689,13 +690,13 @@ void RQRequestViewController::setAddressEntryTypeByDestinationEntry(int hidden, 
     if (!product)
         return;
     switch (product->destinationEntryType()) {
-    case kDestinationEntryTypeHidden:
+    case kRQDestinationEntryHidden:
         setAddressEntryType(hidden, true);
         break;
-    case kDestinationEntryTypeRequired:
+    case kRQDestinationEntryRequiredNotEditable:
         setAddressEntryType(required, true);
         break;
-    case kDestinationEntryTypeOptional:
+    case kRQDestinationEntryOptional:
         setAddressEntryType(optional, true);
         break;
     default:

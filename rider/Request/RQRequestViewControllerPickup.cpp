@@ -9,6 +9,7 @@
 #include "platform/foundation/SharedInstances.h"
 #include "rider/Location/RQGoogleGeocodeService.h"
 #include "rider/Location/RQLocationSearch.h"
+#include "rider/Location/RQLocationSearchResult.h"
 #include "rider/Models/Location/RQCoordinateSystems.h"
 #include "rider/Models/Location/RQUserLocation.h"
 #include "rider/Models/RQAddress.h"
@@ -178,7 +179,7 @@ void RQRequestViewController::setPickupLocationFromMapPinLocation(bool useDevice
 
     if (!m_tripRequestInfo->locationSearch()) {
         m_pickup.snapLocationSearchPin = true;
-        m_tripRequestInfo->setLocationSearch(makeLocationSearch(*coordinate));
+        replaceLocationSearch(makeLocationSearch(*coordinate));
     }
     m_map.dontGoFullScreenOnMapChange = true;
     setPickupLocation(RQLocation::create(*coordinate, "manual"));
@@ -187,8 +188,8 @@ void RQRequestViewController::setPickupLocationFromMapPinLocation(bool useDevice
 
 std::shared_ptr<RQLocationSearch> RQRequestViewController::makeLocationSearch(platform::Coordinate2D coordinate) const
 {
-    const int endpoint = RQAppConfigRider::sharedInstance()->locationSearchEndpoint() == 1 ? 1 : 0;
-    return RQLocationSearch::create(coordinate, RQSharedRider()->token(), true, endpoint);
+    return RQLocationSearch::create(
+        coordinate, RQSharedRider()->token(), true, locationSearchEndpointForAppConfig());
 }
 
 void RQRequestViewController::setPickupLocationAndUpdateMapWithLocation(std::shared_ptr<RQLocation> location)
@@ -239,13 +240,6 @@ void RQRequestViewController::setPickupLocationNickname(const std::optional<std:
     }
 }
 
-void RQRequestViewController::setCurrentPickupWithCachedSurge(const std::optional<std::string>&)
-{
-    // FIXME: the payment-method, surge and product-message gates and the move to the confirm step
-    // come with the confirmation work; until then the rider stays on the looking screen.
-    if (const auto& panel = m_views.productViewConfigurer)
-        panel->setProductViewState(kProductPanelHidden, true);
-}
 
 void RQRequestViewController::mapDidBeginChange(RQRequestMapView& map, bool regionChange)
 {
@@ -341,7 +335,24 @@ void RQRequestViewController::updateLocationSearchWithNewCoordinate(platform::Co
         return;
     // A replaced area never pulls the pin to its primary result.
     m_pickup.snapLocationSearchPin = false;
-    m_tripRequestInfo->setLocationSearch(makeLocationSearch(coordinate));
+    replaceLocationSearch(makeLocationSearch(coordinate));
+}
+
+void RQRequestViewController::replaceLocationSearch(std::shared_ptr<RQLocationSearch> search)
+{
+    m_pickup.primaryPickupObservation.reset();
+    m_tripRequestInfo->setLocationSearch(search);
+    if (!search)
+        return;
+    std::weak_ptr<RQRequestViewController> weak = weakAs<RQRequestViewController>();
+    m_pickup.primaryPickupObservation
+        = search->observePrimaryPickupResult([weak](const RQLocationSearch::Result& result) {
+              if (auto self = weak.lock())
+                  self->primaryPickupResultChanged(result ? result->locationValue() : nullptr);
+          });
+    // An area that already knows its primary pickup counts as a change to it.
+    if (const auto& known = search->primaryPickupResult())
+        primaryPickupResultChanged(known->locationValue());
 }
 
 void RQRequestViewController::userLocationChanged(const platform::Notification&)
@@ -361,10 +372,6 @@ void RQRequestViewController::userLocationChanged(const platform::Notification&)
     m_map.dontGoFullScreenOnMapChange = false;
 }
 
-void RQRequestViewController::pickupCalloutAction(RQPickupCalloutView&)
-{
-    setCurrentPickupWithCachedSurge(std::nullopt);
-}
 
 void RQRequestViewController::easterEgg(const platform::Notification&)
 {

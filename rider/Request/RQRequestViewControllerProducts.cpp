@@ -8,6 +8,7 @@
 
 #include "platform/foundation/Json.h"
 #include "platform/ui/Animation.h"
+#include "platform/ui/LayoutConstraint.h"
 #include "rider/Analytics/RQAnalyticsDataEvent.h"
 #include "rider/Analytics/RQAnalyticsEventComponents.h"
 #include "rider/Analytics/RQAnalyticsRider.h"
@@ -70,8 +71,8 @@ void RQRequestViewController::productViewConfigurerDidChangeBottomPanelToHeight(
         if (!m_state.isFullScreen) {
             if (const auto& overlay = m_views.addressOverlayView)
                 overlay->setFrame(movedDown(addressOverlayViewFrame(), amount));
-            if (const auto& entry = m_views.addressEntryViewController)
-                setY(*entry->view(), static_cast<float>(amount + RQTitleBar::height()));
+            if (const auto& entryTop = m_layout.addressEntryViewTopConstraint)
+                entryTop->setConstant(amount + RQTitleBar::height());
             if (const auto& bar = titleBar())
                 bar->setFrame(movedDown(titleBarFrame(), amount));
         }

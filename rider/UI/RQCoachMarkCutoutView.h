@@ -58,8 +58,8 @@ public:
 
     // Draws the line and circle (0.7 s) and fades the texts in (0.2 s after 0.3 s).
     void animate();
-    // Fades out and leaves the view hierarchy.
-    void dismiss();
+    // Fades out and leaves the view hierarchy. A tutorial counts its dismissals here, the tap's too.
+    virtual void dismiss();
 
     // The full style's parts; null in the plain style.
     const std::shared_ptr<platform::ImageView>& imageView() const { return m_imageView; }
@@ -77,8 +77,11 @@ public:
     // GestureRecognizerDelegate
     bool gestureRecognizerShouldReceiveTouch(platform::GestureRecognizer&, const platform::Touch&) override;
 
-private:
+protected:
+    // Builds the parts: create() calls it, and so does a subclass's.
     void buildParts();
+
+private:
     void setCutoutConstraints(std::vector<std::shared_ptr<platform::LayoutConstraint>>);
 
     unsigned m_style;

@@ -69,6 +69,16 @@ TEST_F(SandboxFaultTest, EachFaultSpoilsOneAnswerAsTheClientSeesIt)
                 // The rider's models keep what they hold: the token and the status come along.
                 EXPECT_EQ(answer["client"]["token"], kToken);
                 EXPECT_EQ(answer["client"]["status"], "Looking");
+                EXPECT_FALSE(answer.contains("errorCode"));
+            } },
+        // A refusal by code: arrears.
+        { faultOf(FaultKind::Error, 430, "Settle your balance"), false,
+            [](const RawExchange& seen) {
+                Json answer = Json::parse(seen.body);
+                EXPECT_EQ(answer["messageType"], "Error");
+                EXPECT_EQ(answer["description"], "Settle your balance");
+                EXPECT_EQ(answer["errorCode"], 430);
+                EXPECT_EQ(answer["client"]["status"], "Looking");
             } },
         { faultOf(FaultKind::SlowDrip), true,
             [](const RawExchange& seen) {

@@ -18,6 +18,12 @@
 #include "rider/Networking/RQPingControllerRider.h"
 #include "rider/Networking/RQRealTimeAnnotationSeam.h"
 
+// The benchmarks give the fixtures' folder on their command line; the tests read it from the
+// generated header.
+#ifndef TAVO_FIXTURES_DIR
+#include "support/SourceDir.h"
+#endif
+
 #include <filesystem>
 #include <fstream>
 #include <sstream>

@@ -76,6 +76,8 @@ const char* const kAmbientSeams[] = {
     "RQRequestScreenSeam.makePushNotificationSignUpViewController",
     "RQRequestScreenSeam.startPersonStatusSoundEffects",
     "RQRequestScreenSeam.stopPersonStatusSoundEffects",
+    "RQRequestScreenSeam.makeLaterScreen",
+    "RQRequestScreenSeam.makePaymentSheet",
 };
 } // namespace
 

@@ -66,7 +66,8 @@ std::optional<std::string> HeadlessApplicationFixture::run(const std::string& sc
     auto parsed = app::HeadlessScript::parse(scriptText, dataDir());
     if (auto error = std::get_if<std::string>(&parsed))
         return *error;
-    app::HeadlessHost host(app::riderStatusText);
+    app::HeadlessHost host(app::riderStatusText,
+        [this](const std::string& line) { std::fprintf(m_output, "%s\n", line.c_str()); });
     auto error = host.run(std::get<app::HeadlessScript>(parsed));
     headless->lookAtScreens();
     return error;

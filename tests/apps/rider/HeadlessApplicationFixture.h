@@ -39,7 +39,8 @@ protected:
 
     // The delegate finishes launching; the headless rider follows from then on.
     void launch();
-    // Runs the script text with the headless host; its error, if any.
+    // Runs the script text with the headless host, its read steps writing among the headless
+    // rider's lines; its error, if any.
     std::optional<std::string> run(const std::string& scriptText);
     // What the headless rider wrote so far, one entry per line.
     std::vector<std::string> lines();

@@ -74,8 +74,10 @@ TEST_F(HeadlessHostTest, StepsThatCannotBeDoneFailWithAClearMessageAtTheirLimit)
     };
     const Case cases[] = {
         { "tap \"no such view\"", "line 1: no visible view \"no such view\"", {} },
+        { "read \"no such view\"", "line 1: no visible view \"no such view\"", {} },
         { "advance 1s\nwait \"no such view\" 2s", "line 2: \"no such view\" did not appear within 2s", 3s },
-        { "wait-status OnTrip 1.5s", "line 1: the rider's status did not become OnTrip within 1.5s (it is Looking)", 1500ms },
+        { "wait-status OnTrip 1.5s",
+            "line 1: the rider's status did not become OnTrip within 1.5s (it is Looking)", 1500ms },
         { "type \"350 Mission Street\"", "line 1: nothing takes typed text (no first responder)", {} },
         { "tap-at 5000 5000", "line 1: nothing on screen at that point", {} },
         { "fly away", "line 1: unknown step \"fly\"", {} },
@@ -132,7 +134,7 @@ TEST_F(HeadlessHostTest, RideCommandsActOnTheRunningApplication)
     EXPECT_TRUE(inOrder(lines(),
         { "sent Pickup", "state change from Looking to Dispatching", "answered Pickup: OK", "sent PickupCanceledClient",
             "state change from Dispatching to Looking", "answered PickupCanceledClient: OK", "status Looking",
-            "unknown command \"take\" (request, cancel, rate N, status, quit)" }))
+            "unknown command \"take\" (request, cancel, rate N, dismiss, status, quit)" }))
         << ::testing::PrintToString(lines());
 
     sandbox.reset();

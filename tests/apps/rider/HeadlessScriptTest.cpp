@@ -22,11 +22,12 @@ advance 250ms
 wait "Done" 1.5s
 wait-status WaitingForPickup 20s
 snapshot "out/screen.png"
+read "set pickup location button"
 )",
         "/scripts");
     ASSERT_TRUE(std::holds_alternative<HeadlessScript>(parsed)) << std::get<std::string>(parsed);
     const auto& script = std::get<HeadlessScript>(parsed);
-    ASSERT_EQ(script.steps.size(), 10u);
+    ASSERT_EQ(script.steps.size(), 11u);
     EXPECT_EQ(script.steps[0].line, 3);
     EXPECT_EQ(std::get<HeadlessScript::SetScreen>(script.steps[0].action).size, platform::Size(320, 568));
     EXPECT_EQ(std::get<HeadlessScript::TapView>(script.steps[1].action).identifierOrLabel,
@@ -44,6 +45,8 @@ snapshot "out/screen.png"
     EXPECT_EQ(std::get<HeadlessScript::WaitStatus>(script.steps[8].action).status, "WaitingForPickup");
     EXPECT_EQ(std::get<HeadlessScript::WaitStatus>(script.steps[8].action).limit, std::chrono::seconds(20));
     EXPECT_EQ(std::get<HeadlessScript::Snapshot>(script.steps[9].action).path, "out/screen.png");
+    EXPECT_EQ(std::get<HeadlessScript::Read>(script.steps[10].action).identifierOrLabel,
+        "set pickup location button");
     EXPECT_EQ(script.baseDirectory, "/scripts");
 }
 
@@ -66,7 +69,9 @@ TEST_F(HeadlessScriptTest, ErrorsNameTheLine)
         { "advance 1s\nscreen 320x480", "line 2: screen must be the first step" },
         { "key escape", "line 1: key takes backspace or return" },
         { "wait-status Looking", "line 1: wrong number of arguments for wait-status" },
-        { "wait-status Looking soon", "line 1: wait-status takes a rider status and a time limit, as wait-status Looking 20s" },
+        { "read", "line 1: wrong number of arguments for read" },
+        { "wait-status Looking soon",
+            "line 1: wait-status takes a rider status and a time limit, as wait-status Looking 20s" },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);

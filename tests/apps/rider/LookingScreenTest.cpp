@@ -7,25 +7,60 @@
 
 #include "platform/foundation/RunLoop.h"
 #include "platform/graphics/Image.h"
+#include "platform/location/Location.h"
+#include "platform/location/LocationSource.h"
 #include "platform/ui/Accessibility.h"
+#include "platform/ui/Label.h"
 #include "platform/ui/Renderer.h"
 #include "platform/ui/Screen.h"
+#include "platform/ui/TextField.h"
 
+#include "rider/App/RQPanelNavigationViewController.h"
 #include "rider/App/RQRootContainerViewControllerRider.h"
+#include "rider/Developer/RQDeveloper.h"
+#include "rider/Developer/RQDeveloperRider.h"
+#include "rider/Location/RQLocationSearch.h"
+#include "rider/Map/RQLocationSearchViewController.h"
 #include "rider/Models/RQAppConfigRider.h"
 #include "rider/Models/RQCityRider.h"
+#include "rider/Models/RQLocation.h"
 #include "rider/Models/RQNearbyVehicleViews.h"
 #include "rider/Models/RQVehicleViewRider.h"
+#include "rider/Models/Request/RQTripRequestInfo.h"
 #include "rider/Models/Request/RQVehicleViewTagline.h"
 #include "rider/Networking/RQDispatchServer.h"
 #include "rider/Networking/RQPingControllerRider.h"
+#include "rider/Request/RQAddressControl.h"
+#include "rider/Request/RQAddressEntryView.h"
+#include "rider/Request/RQRequestViewController.h"
 #include "rider/Request/RQVehicleViewGroup.h"
 #include "sandbox/DispatchService.h"
+#include "sandbox/PlaceService.h"
+
+#include <algorithm>
+#include <chrono>
+#include <functional>
+#include <string>
+#include <vector>
 
 namespace tavo::test {
 namespace {
 
-using LookingScreenTest = HeadlessApplicationFixture;
+class LookingScreenTest : public HeadlessApplicationFixture {
+protected:
+    // Lets the clock run in quarter seconds until `reached` holds, giving answers under way a
+    // moment of real time at each step; false after 20 s on the clock.
+    bool waitFor(const std::function<bool()>& reached)
+    {
+        for (int step = 0; step < 80; ++step) {
+            if (reached() || runUntil(reached, std::chrono::milliseconds(100)))
+                return true;
+            if (run("advance 250ms"))
+                return false;
+        }
+        return reached();
+    }
+};
 
 // The stops as "8 11 9 | 3 12 | 14", with "(none)" after an unavailable one and "*" after a
 // surging one.
@@ -125,6 +160,172 @@ TEST_F(LookingScreenTest, AScriptPicksAProductAndReadsTheCallout)
     EXPECT_TRUE(stopTraits(3) & AccessibilityTrait::Selected);
     EXPECT_FALSE(stopTraits(8) & AccessibilityTrait::Selected);
     EXPECT_NE(calloutText().find("6"), std::string::npos) << "BLACK's are 6 minutes away: " << calloutText();
+}
+
+// The reasons of the nearest-vehicle requests that reached the service, in order.
+std::vector<std::string> nearestVehicleReasons(const sandbox::Sandbox& sandbox)
+{
+    std::vector<std::string> reasons;
+    for (const auto& body : sandbox.legacyEvents()) {
+        const auto event = platform::Json::parse(body, nullptr, false);
+        if (!event.is_object() || event.value("eventName", "") != "NearestCabRequest")
+            continue;
+        const auto& parameters = event["parameters"];
+        reasons.push_back(parameters.is_object() ? parameters.value("reason", "(none)") : "(none)");
+    }
+    return reasons;
+}
+
+// The lines that begin with `prefix`, in order.
+std::vector<std::string> linesStartingWith(const std::vector<std::string>& lines, const std::string& prefix)
+{
+    std::vector<std::string> found;
+    for (const auto& line : lines) {
+        if (line.starts_with(prefix))
+            found.push_back(line);
+    }
+    return found;
+}
+
+// The latitudes of the pings the client sent, in order.
+std::vector<double> pingLatitudes(const sandbox::Sandbox& sandbox)
+{
+    std::vector<double> latitudes;
+    for (const auto& message : sandbox.messages()) {
+        const auto body = platform::Json::parse(message.body, nullptr, false);
+        if (message.messageType == "PingClient" && body.is_object() && body.contains("latitude"))
+            latitudes.push_back(body["latitude"].get<double>());
+    }
+    return latitudes;
+}
+
+// A script drags the map under the pin as a rider would: where the pin stops, the screen asks the
+// service about the new place (its ping there brings the address and the vehicles), the address
+// overlay shows the place reverse-geocoded where the pin stopped, and the callout the wait that
+// the new answer brought.
+TEST_F(LookingScreenTest, AScriptMovesThePinAndReadsTheNewPickup)
+{
+    platform::Screen::main().setSize(platform::Screen::kSize375x667);
+    launch();
+    const std::string read = "read \"address overlay pickup\"\nread \"set pickup location button\"";
+    ASSERT_EQ(run("wait-status Looking 30s\nwait \"set pickup location button\" 30s\nadvance 2s\n" + read),
+        std::nullopt);
+    const auto before = linesStartingWith(lines(), "read ");
+    ASSERT_EQ(before.size(), 2u);
+    EXPECT_TRUE(before[0].starts_with("read \"address overlay pickup\": ")) << before[0];
+    ASSERT_FALSE(pingLatitudes(sandbox).empty());
+    const double startLatitude = pingLatitudes(sandbox).back();
+
+    // A hundred points up: the pin stops some 400 m south, on another street. The map glides a
+    // little after the finger lifts, and the pin counts as stopped a moment later.
+    ASSERT_EQ(run("drag 300 450 300 350\nadvance 2s"), std::nullopt);
+    ASSERT_TRUE(waitFor([&] { return pingLatitudes(sandbox).back() < startLatitude - 0.001; }))
+        << testing::PrintToString(pingLatitudes(sandbox));
+    ASSERT_TRUE(waitFor([] { return !calloutText().ends_with("unavailable"); }))
+        << "the new answer brings a wait to the callout: " << calloutText();
+    ASSERT_EQ(run("advance 2s\n" + read), std::nullopt);
+    const auto after = linesStartingWith(lines(), "read ");
+    ASSERT_EQ(after.size(), 4u);
+    EXPECT_TRUE(after[2].starts_with("read \"address overlay pickup\": ")) << after[2];
+    EXPECT_NE(after[2], before[0]) << "the pin stopped elsewhere";
+    EXPECT_TRUE(after[3].starts_with("read \"set pickup location button\": ")) << after[3];
+}
+
+// The request screen of the running application.
+std::shared_ptr<rider::RQRequestViewController> requestScreen()
+{
+    auto panel = rider::RQSharedRootContainerRider()->panelNavigationViewController();
+    return panel ? std::dynamic_pointer_cast<rider::RQRequestViewController>(panel->requestViewController())
+                 : nullptr;
+}
+
+// Near one of the rider's places the first search area, made where the device is, answers that
+// place as its primary pickup: the pin snaps there once and the service hears of the new pickup.
+// Neither a second answer of that area nor the answer of an area that a pickup chosen far away
+// brings moves the pin again, though both have a primary pickup too.
+TEST_F(LookingScreenTest, ThePinSnapsOnceToTheFirstSearchAreasPrimaryPickup)
+{
+    const platform::Coordinate2D nearHome { 37.7790, -122.4190 };
+    const auto home = sandbox::PlaceService::primaryPickup(nearHome.latitude, nearHome.longitude);
+    ASSERT_EQ(home["title"], "Home");
+    platform::LocationSource::shared().pushLocation(platform::Location(nearHome));
+    launch();
+    ASSERT_EQ(run("wait-status Looking 30s\nwait \"pickup pin\" 30s"), std::nullopt);
+    ASSERT_TRUE(waitFor([&] {
+        return std::ranges::count(nearestVehicleReasons(sandbox), "locationChange") == 1;
+    })) << testing::PrintToString(nearestVehicleReasons(sandbox));
+    auto screen = requestScreen();
+    ASSERT_TRUE(screen);
+    EXPECT_EQ(screen->pickupPinPositionedBy(), rider::RQRequestViewController::kPinSnappedToSearchResult);
+    ASSERT_TRUE(screen->pickupLocation());
+    EXPECT_DOUBLE_EQ(screen->pickupLocation()->locationCoordinate2D().latitude, home["latitude"].get<double>());
+    EXPECT_DOUBLE_EQ(screen->pickupLocation()->locationCoordinate2D().longitude, home["longitude"].get<double>());
+    const auto reasons = nearestVehicleReasons(sandbox);
+    EXPECT_EQ(std::ranges::count(reasons, "snappedLocation"), 1) << testing::PrintToString(reasons);
+    EXPECT_LT(std::ranges::find(reasons, "snappedLocation"), std::ranges::find(reasons, "locationChange"))
+        << "the snap, then the pickup it made";
+
+    auto search = std::dynamic_pointer_cast<rider::RQLocationSearch>(screen->tripRequestInfo()->locationSearch());
+    ASSERT_TRUE(search);
+    const auto snapped = screen->pickupLocation();
+    bool answeredAgain = false;
+    search->fetchPredictedLocations([&](const auto&, const auto&, const auto&) { answeredAgain = true; });
+    ASSERT_TRUE(waitFor([&] { return answeredAgain; }));
+    ASSERT_TRUE(search->primaryPickupResult());
+    EXPECT_EQ(screen->pickupLocation(), snapped) << "the same area's second answer";
+
+    // By the Ferry Building, some 3 km away.
+    const platform::Coordinate2D farAway { 37.7957, -122.3939 };
+    screen->setPickupLocationAndUpdateMapWithLocation(rider::RQLocation::create(farAway, "external"));
+    auto farSearch = std::dynamic_pointer_cast<rider::RQLocationSearch>(screen->tripRequestInfo()->locationSearch());
+    ASSERT_TRUE(farSearch);
+    ASSERT_NE(farSearch, search) << "more than 1600 m away: a search area of its own";
+    ASSERT_TRUE(waitFor([&] { return farSearch->prefetchComplete(); }));
+    ASSERT_EQ(run("advance 1s"), std::nullopt);
+    ASSERT_TRUE(farSearch->primaryPickupResult());
+    EXPECT_DOUBLE_EQ(screen->pickupLocation()->locationCoordinate2D().latitude, farAway.latitude)
+        << "a later area never snaps";
+    EXPECT_EQ(std::ranges::count(nearestVehicleReasons(sandbox), "snappedLocation"), 1);
+}
+
+// With the new address entry chosen for the run, the request screen shows it in the overlay's
+// place and answers its taps: the pickup row opens the pickup search, and a place chosen there
+// becomes the pickup, shown in the row.
+TEST_F(LookingScreenTest, TheNewAddressEntryOpensThePickupSearchAndTakesItsPlace)
+{
+    // An employee's setting chooses the new address entry for the run.
+    rider::RQDeveloper::hooks().signedInRiderIsAdmin = [] { return true; };
+    rider::RQSharedDeveloperRider()->setAddressEntryMode(1);
+    launch();
+    ASSERT_EQ(run("wait-status Looking 30s\nwait \"address entry pickup\" 30s\nadvance 2s"), std::nullopt);
+    auto screen = requestScreen();
+    ASSERT_TRUE(screen);
+    const auto& entry = screen->addressEntryViewController();
+    ASSERT_TRUE(entry);
+    EXPECT_FALSE(screen->addressOverlayView());
+    EXPECT_EQ(
+        entry->delegate(), std::dynamic_pointer_cast<rider::RQAddressEntryViewControllerDelegate>(screen));
+    const auto shownName = entry->pickupAddressControl()->addressLabel()->text();
+    EXPECT_FALSE(shownName.empty());
+
+    ASSERT_EQ(run("tap \"address entry pickup\"\nadvance 1s"), std::nullopt);
+    EXPECT_TRUE(wrote("presented RQLocationSearchViewController")) << testing::PrintToString(lines());
+    auto search
+        = std::dynamic_pointer_cast<rider::RQLocationSearchViewController>(screen->presentedViewController());
+    ASSERT_TRUE(search);
+    EXPECT_EQ(search->searchMode(), 0);
+    // Whatever the field starts with (the row's name, in some presentation styles) gives way to
+    // the rider's own query.
+    std::string findFerry;
+    for (std::size_t i = 0; i < search->searchField()->text().size(); ++i)
+        findFerry += "key backspace\n";
+    findFerry += "type \"Ferry\"\nwait \"Ferry Building\" 10s\ntap \"Ferry Building\"\nadvance 2s";
+    ASSERT_EQ(run(findFerry), std::nullopt);
+    EXPECT_TRUE(wrote("dismissed RQLocationSearchViewController")) << testing::PrintToString(lines());
+    ASSERT_TRUE(screen->pickupLocation());
+    EXPECT_NEAR(screen->pickupLocation()->locationCoordinate2D().latitude, 37.7955, 1e-6);
+    EXPECT_EQ(entry->pickupAddressControl()->location(), screen->pickupLocation());
+    EXPECT_NE(entry->pickupAddressControl()->addressLabel()->text(), shownName) << "the row names the new pickup";
 }
 
 // Review snapshots of the looking screen at both screen sizes: the map with its tiles, the pin

@@ -9,9 +9,12 @@
 
 #include <httplib.h>
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
+#include <fstream>
+#include <iterator>
 #include <set>
 #include <thread>
 
@@ -216,7 +219,8 @@ TEST_F(ProgramRideTest, EveryFaultKindLeavesTheProgramRunningAndInStep)
         int rides = m_control->rider().value("ridesCreated", -1);
         m_control->post("/sandbox/fault?type=Pickup&kind=" + kind);
         ASSERT_TRUE(client->writeLine("request"));
-        ASSERT_TRUE(waitForMore("Pickup", requests, 1));
+        ASSERT_TRUE(waitForMore("Pickup", requests, 1)) << ::testing::PrintToString(std::vector<std::string>(
+            client->lines().end() - std::min<std::ptrdiff_t>(12, client->lines().size()), client->lines().end()));
         m_control->release(kind);
         auto outcome = client->waitForLine(
             [](const std::string& line) { return startsWith(line, "answered Pickup") || startsWith(line, "failed Pickup"); },
@@ -235,10 +239,50 @@ TEST_F(ProgramRideTest, EveryFaultKindLeavesTheProgramRunningAndInStep)
             ASSERT_TRUE(client->writeLine("cancel"));
             ASSERT_TRUE(expectLine(*client, "answered PickupCanceledClient"));
         }
+        // A refusal leaves its alert up, as the rider would close it.
+        ASSERT_TRUE(client->writeLine("dismiss"));
+        ASSERT_TRUE(client->waitForLine([](const std::string& line) { return startsWith(line, "dismissed "); }));
     }
     EXPECT_FALSE(client->wait(0ms));
     client->kill(SIGTERM);
     EXPECT_EQ(client->wait(), 0);
+}
+
+// A script drives the program's request screen against the sandbox as a process of its own: the
+// output shows the screens as a person sees them, then what the script read on the screen: the
+// callout before and after it picked another product, and the pickup's address.
+TEST_F(ProgramRideTest, AScriptDrivesTheRequestScreenAgainstTheSandboxProcess)
+{
+    const auto script = dataDir() / "request.script";
+    std::ofstream(script) << R"(screen 375x667
+wait-status Looking 30s
+wait "set pickup location button" 30s
+advance 2s
+read "set pickup location button"
+tap "vehicle button for car type with id 3"
+advance 2s
+read "set pickup location button"
+read "address overlay pickup"
+)";
+    ChildProcess client({ TAVO_RIDER_PROGRAM, "--headless", "--script", script.string(), "--server", m_url,
+        "--token", kToken, "--data-dir", (dataDir() / "rider").string() });
+    ASSERT_EQ(client.wait(std::chrono::seconds(60)), 0);
+    const auto& lines = client.lines();
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(lines[0], "screen RQSplashViewController");
+    const auto looking = std::ranges::find(lines, "status Looking");
+    const auto panel = std::ranges::find(lines, "screen RQPanelNavigationViewController");
+    EXPECT_TRUE(looking < panel && panel != lines.end()) << testing::PrintToString(lines);
+    std::vector<std::string> reads;
+    std::ranges::copy_if(
+        lines, std::back_inserter(reads), [](const std::string& line) { return startsWith(line, "read "); });
+    ASSERT_EQ(reads.size(), 3u) << testing::PrintToString(lines);
+    const std::string callout = "read \"set pickup location button\": ";
+    EXPECT_TRUE(startsWith(reads[0], callout)) << reads[0];
+    EXPECT_TRUE(startsWith(reads[1], callout)) << reads[1];
+    EXPECT_NE(reads[0], reads[1]) << "BLACK's cars are farther away than tavoX's";
+    EXPECT_TRUE(startsWith(reads[2], "read \"address overlay pickup\": ")) << reads[2];
+    EXPECT_EQ(m_control->rider().value("state", ""), "LOOKING");
 }
 
 // The sandbox reset forgets the rider: the service answers the next ping with no status for the

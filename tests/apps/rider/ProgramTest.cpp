@@ -11,6 +11,9 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <sstream>
+#include <string>
+#include <vector>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -207,6 +210,17 @@ TEST_F(ProgramTest, RunsTheExampleScript)
     std::filesystem::copy_file(example, dataDir() / "request.script");
     auto result = runProgram("--headless --script " + (dataDir() / "request.script").string());
     EXPECT_EQ(result.status, 0);
+    // Its reads come out among the program's lines, in the script's order.
+    std::vector<std::string> reads;
+    std::istringstream lines(result.output);
+    for (std::string line; std::getline(lines, line);) {
+        if (line.starts_with("read "))
+            reads.push_back(line.substr(0, line.find(':')));
+    }
+    EXPECT_EQ(reads,
+        (std::vector<std::string> { "read \"set pickup location button\"", "read \"address overlay pickup\"",
+            "read \"set pickup location button\"" }))
+        << result.output;
     for (const char* name : { "request-before.png", "request-after.png" }) {
         SCOPED_TRACE(name);
         auto image = platform::Image::fromFile(dataDir() / name, 2);

@@ -4,19 +4,11 @@
 #include "platform/ui/Window.h"
 #include "rider/UI/RQAlertController.h"
 #include "tests/platform/ui/UITest.h"
+#include "support/ViewTexts.h"
 
 #include <gtest/gtest.h>
 
 namespace {
-
-// The texts of the labels in `view` and below it, in order.
-void collectTexts(const platform::View& view, std::vector<std::string>& texts)
-{
-    if (const auto* label = dynamic_cast<const platform::Label*>(&view); label && !label->text().empty())
-        texts.push_back(label->text());
-    for (const auto& subview : view.subviews())
-        collectTexts(*subview, texts);
-}
 
 class RQShowNetworkErrorAlertTest : public tavo::test::UITest {};
 
@@ -39,9 +31,7 @@ TEST_F(RQShowNetworkErrorAlertTest, MessageIsTheTitleAndMissingTextIsTheNetworkE
         ASSERT_EQ(alert->actions().size(), 1u);
         EXPECT_EQ(alert->actions().front()->title(), "OK");
         // The title alone above the button: no message.
-        std::vector<std::string> texts;
-        collectTexts(*alert->alertView(), texts);
-        EXPECT_EQ(texts, (std::vector<std::string> { c.title, "OK" })) << c.message.value_or("none");
+        EXPECT_EQ(tavo::test::labelTexts(*alert->alertView()), (std::vector<std::string> { c.title, "OK" })) << c.message.value_or("none");
         alert->dismiss();
     }
 }

@@ -9,6 +9,8 @@
 #include <gtest/gtest.h>
 
 #include <optional>
+#include <string>
+#include <vector>
 
 namespace tavo::test {
 namespace {
@@ -72,6 +74,42 @@ TEST_F(RQLocationSearchTest, PrefetchStoresBothSidesThePrimaryPickupAndTheTagged
     EXPECT_EQ(pickups->titles, (std::vector<std::string> { "Home", "Work", "Ferry Building", "Union Square" }));
     EXPECT_EQ(dropoffs->titles, (std::vector<std::string> { "Ferry Building", "Union Square", "Mission Dolores Park" }));
     EXPECT_EQ(requests().size(), sent);
+}
+
+// The service predicts a primary pickup only near one of the rider's places; each answer of a
+// prefetch, with one or without, is heard by the observers of the primary pickup, for as long as
+// they keep their token.
+TEST_F(RQLocationSearchTest, ThePrimaryPickupsObserversHearEachPrefetchAnswer)
+{
+    struct Case {
+        const char* where;
+        platform::Coordinate2D coordinate;
+        const char* primary; // nullptr: none.
+    };
+    const Case cases[] = {
+        { "at home", kCivicCenter, "Home" },
+        { "by the ferry", { 37.7957, -122.3939 }, "Ferry Building" },
+        { "far from every place", { 37.7500, -122.4500 }, nullptr },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.where);
+        auto search = RQLocationSearch::create(c.coordinate, kToken, false);
+        std::vector<std::string> heard;
+        auto token = search->observePrimaryPickupResult([&](const RQLocationSearch::Result& result) {
+            heard.push_back(result ? result->title().value_or("") : "(none)");
+        });
+        bool answered = false;
+        search->fetchPredictedLocations([&](const auto&, const auto&, const auto&) { answered = true; });
+        ASSERT_TRUE(runUntil([&] { return answered; }));
+        const std::string expected = c.primary ? c.primary : "(none)";
+        EXPECT_EQ(heard, std::vector<std::string> { expected });
+        EXPECT_EQ(search->primaryPickupResult() ? search->primaryPickupResult()->title().value_or("") : "(none)",
+            expected);
+
+        token.reset();
+        search->setPrimaryPickupResult(nullptr);
+        EXPECT_EQ(heard.size(), 1u) << "no longer heard once the token is gone";
+    }
 }
 
 TEST_F(RQLocationSearchTest, RequestsCarryTheTokenWhereTheFamilyWantsIt)

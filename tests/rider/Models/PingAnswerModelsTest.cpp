@@ -15,6 +15,7 @@
 #include "rider/Models/Request/RQVehicleViewTagline.h"
 #include "support/PingAnswerModels.h"
 #include "support/PlatformTest.h"
+#include "support/SourceDir.h"
 
 #include <gtest/gtest.h>
 

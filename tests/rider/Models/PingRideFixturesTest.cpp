@@ -4,6 +4,7 @@
 
 #include "platform/foundation/Json.h"
 #include "support/PingAnswerModels.h"
+#include "support/SourceDir.h"
 
 #include <gtest/gtest.h>
 

@@ -29,6 +29,7 @@
 #include "rider/Models/Trip/RQFeedbackType.h"
 #include "support/PingAnswerModels.h"
 #include "support/PlatformTest.h"
+#include "support/SourceDir.h"
 
 #include <gtest/gtest.h>
 

@@ -39,6 +39,7 @@
 #include "support/LocalHttpServer.h"
 #include "support/PingAnswerModels.h"
 #include "support/PlatformTest.h"
+#include "support/SourceDir.h"
 
 #include <gtest/gtest.h>
 

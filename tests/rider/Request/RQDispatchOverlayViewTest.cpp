@@ -3,6 +3,7 @@
 #include "rider/Models/RQApplicationHooks.h"
 #include "rider/UI/RQButton.h"
 #include "support/Snapshots.h"
+#include "MapGround.h"
 
 #include "platform/foundation/RunLoop.h"
 #include "platform/ui/Accessibility.h"
@@ -404,14 +405,7 @@ TEST_F(RQDispatchOverlayViewTest, LooksLikeItsSnapshotsAtRestAndMidHold)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        // Map-coloured ground with a few streets, as the request screen's map shows.
-        auto ground = platform::View::create({ { 0, 0 }, c.size });
-        ground->setBackgroundColor(platform::Color::rgb(0.91, 0.90, 0.87));
-        for (int i = 1; i < 6; ++i) {
-            auto street = platform::View::create({ 0, i * c.size.height / 6, c.size.width, 8 });
-            street->setBackgroundColor(platform::Color::white());
-            ground->addSubview(street);
-        }
+        auto ground = mapGround(c.size);
         auto shown = RQDispatchOverlayView::create(ground->bounds());
         ground->addSubview(shown);
         window().addSubview(ground);

@@ -248,6 +248,46 @@ TEST_F(RQPickupCalloutViewTest, ReadsAsOneButtonWithItsEta)
     EXPECT_EQ(callout->accessibilityLabel(), std::string(kNoneAvailable) + ", ETA 4 min");
 }
 
+// Every ping brings the ETA again: the screen redraws for what the rider sees change, and only then.
+TEST_F(RQPickupCalloutViewTest, RedrawsForANewEtaOrNoVehicleButNotForTheSameEtaAgain)
+{
+    struct Case {
+        const char* name;
+        const char* eta;
+        int count;
+        bool redraws;
+    };
+    const Case cases[] = {
+        { "the same ETA and count", "4 min", 3, false },
+        { "fewer vehicles, still some", "4 min", 2, false },
+        { "a new ETA", "5 min", 2, true },
+        { "the same ETA again", "5 min", 2, false },
+        { "no vehicle near", "5 min", 0, true },
+        { "vehicles again", "5 min", 1, true },
+    };
+    platform::Renderer renderer;
+    // Frames until nothing moves: the turning ring alone would keep them coming.
+    auto settle = [&] {
+        for (int i = 0; i < 50 && renderer.needsFrame(); ++i) {
+            clock().advance(100ms);
+            renderer.renderFrame();
+        }
+        ASSERT_FALSE(renderer.needsFrame());
+    };
+    callout->etaSpinnerView()->spinnerView()->stopAnimating();
+    callout->setEta("4 min", 3, false);
+    settle();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        callout->setEta(c.eta, c.count, false);
+        EXPECT_EQ(renderer.needsFrame(), c.redraws);
+        EXPECT_EQ(callout->etaString(), c.eta);
+        EXPECT_EQ(callout->nearbyVehicleViewCount(), c.count);
+        EXPECT_EQ(callout->shouldShowNoVehiclesMessage(), c.count == 0);
+        settle();
+    }
+}
+
 TEST_F(RQPickupCalloutViewTest, LooksLikeItsReviewPictures)
 {
     struct Case {

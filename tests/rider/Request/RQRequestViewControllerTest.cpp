@@ -1,14 +1,17 @@
 #include "rider/Request/RQRequestViewController.h"
 
 #include "rider/Map/RQAnnotation.h"
+#include "rider/Map/RQLocationSearchViewController.h"
+#include "rider/Models/Location/RQUserLocation.h"
 #include "rider/Models/RQCity.h"
 #include "rider/Models/RQCityRider.h"
 #include "rider/Models/RQLocation.h"
 #include "rider/Models/RQRider.h"
 #include "rider/Models/RQTripRider.h"
-#include "rider/Models/Location/RQUserLocation.h"
 #include "rider/Models/Request/RQTripRequestInfo.h"
 #include "rider/Networking/RQPushNotificationsSeam.h"
+#include "rider/Request/RQAddressControl.h"
+#include "rider/Request/RQAddressEntryView.h"
 #include "rider/Request/RQRequestScreenSeam.h"
 #include "rider/UI/RQButton.h"
 #include "rider/UI/RQNavigationController.h"
@@ -20,6 +23,7 @@
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/location/LocationSource.h"
 #include "platform/ui/Accessibility.h"
+#include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/View.h"
 #include "platform/ui/Window.h"
@@ -207,7 +211,8 @@ TEST_F(RequestScreenTest, LayoutByStatus)
         // The ping is the first nearby-vehicle update after load: the map follows the rider from
         // then on, which hides the centre button.
         { "looking", 1, true, true, false, RQAddressOverlayView::kModeLooking, false, "", true, "looking" },
-        { "dispatching", 2, false, false, true, RQAddressOverlayView::kModeDispatching, false, "", true, "dispatching" },
+        // The dispatching display that comes up with it hides the centre button under the overlay.
+        { "dispatching", 2, false, false, false, RQAddressOverlayView::kModeDispatching, false, "", true, "dispatching" },
         { "waiting-accepted", 3, false, false, false, RQAddressOverlayView::kModeWaitingForPickup, true,
             "YOUR DRIVER IS ON THE WAY", false, "accepted" },
         { "waiting-arrived", 3, false, false, false, RQAddressOverlayView::kModeWaitingForPickup, true,
@@ -369,6 +374,67 @@ TEST_F(RequestScreenTest, TheRequestMessageShowsOncePerStatusChangeNeverAtTheFir
     EXPECT_EQ(loadingHidden, 1); // The window's loading view goes with the dispatching.
 }
 
+// With the new address entry, the screen builds it where the overlay would be and is its delegate:
+// each row and the pickup row's accessory open the search for their side, and the destination
+// row's clear button removes the destination.
+TEST_F(RequestScreenTest, TheAddressEntrysTapsReachTheScreen)
+{
+    answer("looking", [](Json& json) { json["appConfig"]["useNewAddressEntry"] = true; });
+    screen = RQRequestViewController::create();
+    screen->setDelegate(pickups);
+    auto window = platform::Window::create(platform::Rect(0, 0, 375, 667));
+    window->setRootViewController(screen);
+    window->makeKeyAndVisible();
+    runPending();
+    const auto entry = screen->addressEntryViewController();
+    ASSERT_TRUE(entry);
+    EXPECT_FALSE(screen->addressOverlayView());
+    EXPECT_EQ(entry->view()->superview(), screen->topContainerView());
+    EXPECT_EQ(
+        entry->delegate(), std::dynamic_pointer_cast<rider::RQAddressEntryViewControllerDelegate>(screen));
+    // Under the title bar, across the screen, as high as the rows it shows; higher on the
+    // full-screen map.
+    const auto entryFrame = [&] { return entry->view()->frame(); };
+    EXPECT_EQ(entryFrame().y(), rider::RQTitleBar::height());
+    EXPECT_EQ(entryFrame().width(), screen->topContainerView()->bounds().width());
+    EXPECT_GT(entryFrame().height(), 0);
+    EXPECT_EQ(entryFrame().height(), entry->view()->intrinsicContentSize().height);
+    screen->setFullScreen(true, false);
+    EXPECT_LT(entryFrame().y(), rider::RQTitleBar::height());
+    screen->setFullScreen(false, false);
+    EXPECT_EQ(entryFrame().y(), rider::RQTitleBar::height());
+
+    const auto touchUpInside = platform::ControlEvent::TouchUpInside;
+    struct Case {
+        const char* tapped;
+        std::shared_ptr<platform::Control> control;
+        int searchMode;
+    };
+    const Case cases[] = {
+        { "the pickup row", entry->pickupAddressControl(), 0 },
+        { "the destination row", entry->dropoffAddressControl(), 1 },
+        { "the pickup row's accessory", entry->pickupAddressControl()->accessoryButton(), 1 },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.tapped);
+        c.control->sendActionsForControlEvents(touchUpInside);
+        runPending();
+        auto search = std::dynamic_pointer_cast<rider::RQLocationSearchViewController>(
+            screen->presentedViewController());
+        ASSERT_TRUE(search);
+        EXPECT_EQ(search->searchMode(), c.searchMode);
+        screen->dismissViewControllerAnimated(platform::Animated::No);
+        clock().advance(1s);
+        runPending();
+        EXPECT_FALSE(screen->presentedViewController());
+    }
+
+    screen->setDestination(rider::RQLocation::create({ 37.7955, -122.3937 }, "manual"));
+    ASSERT_TRUE(screen->tripRequestInfo()->destinationLocation());
+    entry->dropoffAddressControl()->cancelButton()->sendActionsForControlEvents(touchUpInside);
+    EXPECT_FALSE(screen->tripRequestInfo()->destinationLocation()) << "looking: removed without asking";
+}
+
 TEST_F(RequestScreenTest, ConfirmingIsAFlagOverLookingAndLeftBeforeWaitingIsLaidOut)
 {
     loadedScreen();
@@ -377,9 +443,11 @@ TEST_F(RequestScreenTest, ConfirmingIsAFlagOverLookingAndLeftBeforeWaitingIsLaid
     EXPECT_EQ(screen->tripStateForAnalytics(), "confirming");
 
     ping("waiting-arrived");
-    // The confirm step goes first; the waiting layout follows on the main queue.
+    // The confirm step goes first; the waiting layout follows on the main queue once it has
+    // slid away.
     EXPECT_FALSE(screen->isConfirmingRequest());
     EXPECT_EQ(screen->status(), RQRequestViewController::kStatusLooking);
+    clock().advance(1s);
     runPending();
     EXPECT_EQ(screen->status(), RQRequestViewController::kStatusWaitingForPickup);
     EXPECT_EQ(bar().title(), "YOUR DRIVER IS ARRIVING");

@@ -1,13 +1,19 @@
 #include "rider/Request/RQVehicleSelectionSliderView.h"
 
 #include "ProductPickerTestSupport.h"
+#include "rider/Request/RQVehicleSelectionSliderButton.h"
 #include "rider/Request/RQVehicleSelectionSliderLabelView.h"
 #include "rider/Request/RQVehicleViewGroup.h"
 #include "rider/UI/RQColor.h"
 
+#include "platform/graphics/Context.h"
+#include "platform/graphics/Image.h"
+#include "platform/graphics/Path.h"
 #include "platform/ui/Accessibility.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/Layer.h"
+#include "platform/ui/Renderer.h"
 #include "platform/ui/Touch.h"
 #include "platform/ui/Window.h"
 
@@ -255,6 +261,80 @@ TEST_F(RQVehicleSelectionSliderViewTest, LocatesAStopsLabelTextAndTapArea)
     EXPECT_GT(text.size.width, 0);
     EXPECT_EQ(strip->vehicleLabelRectWithVehicleGroupId(std::nullopt), platform::Rect {});
     EXPECT_EQ(strip->vehicleTapAreaRectWithVehicleGroupId("9"), platform::Rect {});
+}
+
+// The share of the square where the knob shows its picture that is drawn dark, as a tinted
+// picture is.
+double darkShareOfPictureArea(rider::RQVehicleSelectionSliderButton& knob)
+{
+    const auto image = platform::Renderer::renderView(knob);
+    const double scale = image->scale();
+    const auto size = knob.bounds().size;
+    constexpr double kSide = 26;
+    int dark = 0;
+    int all = 0;
+    for (int y = static_cast<int>((size.height - kSide) / 2 * scale);
+         y < static_cast<int>((size.height + kSide) / 2 * scale); ++y) {
+        for (int x = static_cast<int>((size.width - kSide) / 2 * scale);
+             x < static_cast<int>((size.width + kSide) / 2 * scale); ++x) {
+            const auto colour = image->pixelColor(x, y);
+            dark += colour.a > 0.5 && colour.r < 0.25 && colour.g < 0.25 && colour.b < 0.25;
+            ++all;
+        }
+    }
+    return all ? double(dark) / all : 0;
+}
+
+// The knob's picture comes over the network: until it arrives the knob spins and shows no
+// picture, never a dark block where the picture will be; then it shows the picture's shape
+// tinted, without the spinner. A picture that cannot be had leaves the knob plain.
+TEST_F(RQVehicleSelectionSliderViewTest, TheKnobSpinsUntilItsPictureArrivesAndNeverShowsABlock)
+{
+    // A car from the side on clear, as the service draws its products.
+    const auto car = platform::Image::draw({ 56, 28 }, 2, [](platform::Context& context) {
+        context.fill(platform::Path::roundedRect({ 4, 12, 48, 10 }, 4), platform::Color::black());
+        context.fill(platform::Path::roundedRect({ 14, 5, 26, 9 }, 4), platform::Color::black());
+    });
+    struct Case {
+        const char* picture;
+        LocalHttpServer::Answer answer;
+        bool shown;
+    };
+    const Case cases[] = {
+        { "arrives",
+            LocalHttpServer::Answer::text(200, car->pngData()).withContentType("image/png").after(10s),
+            true },
+        { "is missing", LocalHttpServer::Answer::text(404, "").after(10s), false },
+    };
+    // Available products take the dark tint.
+    setNearbyVehicles({ "1", "2" });
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.picture);
+        const std::string path
+            = std::string("/images/car-") + (c.shown ? "shown" : "missing") + "-mono@2x.png";
+        collector->script("GET", path, c.answer);
+        makeStrip(2, 320,
+            R"("monoImages": [{"url": ")" + collector->baseUrl() + path
+                + R"(", "width": 112, "height": 56}])");
+        const auto knob = strip->vehicleSelectionSliderButton();
+        EXPECT_TRUE(knob->isSpinnerVisible()) << "loading";
+        EXPECT_FALSE(knob->iconView()->layer()->contents());
+        EXPECT_LT(darkShareOfPictureArea(*knob), 0.02);
+
+        // The loader asks from its own thread: the answer can only be hurried once it is being waited out.
+        ASSERT_TRUE(collector->waitForRequestCount(path, 1));
+        collector->releaseDelayedAnswers();
+        ASSERT_TRUE(runUntil([&] { return !knob->isSpinnerVisible(); }));
+        EXPECT_EQ(knob->iconView()->layer()->contents() != nullptr, c.shown);
+        const double dark = darkShareOfPictureArea(*knob);
+        if (c.shown) {
+            EXPECT_GT(dark, 0.1) << "the car";
+            EXPECT_LT(dark, 0.6) << "its shape, not a block";
+        } else {
+            EXPECT_LT(dark, 0.02);
+        }
+        strip->removeFromSuperview();
+    }
 }
 
 } // namespace

@@ -152,6 +152,8 @@ private:
             = [](const std::shared_ptr<platform::ViewController>&) { return std::shared_ptr<rider::RQRequestScreenProductPanel>(); };
         seam.makeTripStatusView = [] { return std::shared_ptr<rider::RQRequestScreenTripStatus>(); };
         seam.makeShareController = [](const std::shared_ptr<platform::ViewController>&) { return std::shared_ptr<platform::Object>(); };
+        seam.makeLaterScreen = [](const std::string&) { return std::shared_ptr<platform::ViewController>(); };
+        seam.makePaymentSheet = [] { return std::shared_ptr<platform::ViewController>(); };
         seam.startPersonStatusSoundEffects = [] {};
         seam.stopPersonStatusSoundEffects = [] {};
     }

@@ -1,0 +1,411 @@
+// The ride request: the checks a confirmation passes in order (a required destination, the
+// expense details, the wallet's payment), the switch to dispatching, "Pickup" or "PickupRideNow"
+// with its analytics, and the answer: sign in, verify the mobile number, settle arrears, add money,
+// or, when the rider is still looking, the one message that says why not. The prompts that stop a
+// confirmation resume it with what it was given.
+
+#include "rider/Request/RQRequestViewController.h"
+
+#include "rider/Request/RQAddressEntryView.h"
+#include "rider/Request/RQRequestScreenSeam.h"
+
+#include "rider/Analytics/RQAnalyticsDataEvent.h"
+#include "rider/Analytics/RQAnalyticsEventComponents.h"
+#include "rider/Analytics/RQAnalyticsRider.h"
+#include "rider/Models/Location/RQUserLocation.h"
+#include "rider/Models/Payment/RQExpenseInfo.h"
+#include "rider/Models/Payment/RQPaymentBundle.h"
+#include "rider/Models/Payment/RQPaymentInfo.h"
+#include "rider/Models/Payment/RQPaymentProfile.h"
+#include "rider/Models/Payment/RQWalletPaymentProfiles.h"
+#include "rider/Models/RQAppConfigRider.h"
+#include "rider/Models/RQLocalizationRider.h"
+#include "rider/Models/RQLocation.h"
+#include "rider/Models/RQNearbyVehicleViews.h"
+#include "rider/Models/RQRider.h"
+#include "rider/Models/RQSurge.h"
+#include "rider/Models/RQVehicleViewRider.h"
+#include "rider/Models/Request/RQTripRequestInfo.h"
+#include "rider/Networking/RQDispatchResponse.h"
+#include "rider/Networking/RQLogs.h"
+#include "rider/Networking/RQServiceRider.h"
+#include "rider/UI/RQAlertController.h"
+#include "rider/UI/RQColor.h"
+
+#include "platform/foundation/Json.h"
+#include "platform/foundation/RunLoop.h"
+
+#include <utility>
+
+namespace rider {
+
+namespace {
+
+// From the third confirmation in a row without a required destination the rider is told in words.
+constexpr unsigned kDropoffRefusalsBeforeAlert = 2;
+constexpr platform::Duration kExpenseResumeDelay = std::chrono::milliseconds(300);
+constexpr int kDropoffDisplayStateRequired = 2;
+
+std::string localized(const char* key)
+{
+    return RQSharedLocalizationRider()->localizationForStringKey(key);
+}
+
+void showAlert(const std::string& message)
+{
+    RQAlertController::alertControllerWithTitle("", message, 0)->show();
+}
+
+void registerImpression(const char* name)
+{
+    RQSharedAnalyticsRider()->registerEvent(
+        RQAnalyticsEventComponents::componentsWithType(RQAnalyticsEventType::Impression, name)->analyticsDataEvent());
+}
+
+void registerTap(const char* name)
+{
+    RQSharedAnalyticsRider()->registerEvent(RQAnalyticsEventComponents::tapEventWithName(name));
+}
+
+std::optional<std::int64_t> integerOf(const platform::Json& answer, const char* key)
+{
+    const auto found = answer.find(key);
+    if (found == answer.end() || !found->is_number())
+        return std::nullopt;
+    return found->get<std::int64_t>();
+}
+
+std::optional<std::string> textOf(const platform::Json& answer, const char* key)
+{
+    const auto found = answer.find(key);
+    if (found == answer.end() || !found->is_string())
+        return std::nullopt;
+    return found->get<std::string>();
+}
+
+bool isGuest()
+{
+    const auto rider = RQSharedRider();
+    return rider && rider->registrationStatus() == kRQRegistrationStatusRideNow;
+}
+
+RQTripRequestInfo::Date wallClockNow()
+{
+    return RQTripRequestInfo::Date(std::chrono::duration_cast<RQTripRequestInfo::Date::duration>(
+        std::chrono::duration<double>(platform::Clock::current().secondsSince1970())));
+}
+
+} // namespace
+
+void RQRequestViewController::confirmViewControllerConfirmed(
+    RQRequestScreenConfirmContent& confirm, std::optional<std::int64_t> fareID, const std::optional<std::string>& confirmWebViewID)
+{
+    // One tap, one request: a confirm step already on its way out, or a request already sent,
+    // answers no further taps.
+    if (&confirm != m_views.confirmViewController.get() || m_state.isSendingPickupRequest || m_state.status == kStatusDispatching)
+        return;
+    confirmRequest(fareID, confirmWebViewID);
+}
+
+void RQRequestViewController::confirmRequest(std::optional<std::int64_t> fareId, const std::optional<std::string>& confirmWebViewId)
+{
+    const auto product = selectedVehicleView();
+    const auto& payment = m_tripRequestInfo->paymentInfo();
+    const auto profile = payment ? payment->paymentProfile() : nullptr;
+
+    if (product && product->destinationEntryType() == kRQDestinationEntryRequiredNotEditable && !m_tripRequestInfo->destinationLocation()) {
+        if (const auto& entry = m_views.addressEntryViewController)
+            entry->setDropoffDisplayState(kDropoffDisplayStateRequired, true);
+        if (const auto& overlay = m_views.addressOverlayView) {
+            overlay->setDropoffLocationLabelColor(RQColor::redColor());
+            overlay->shakeDropoffLocationLabel();
+        }
+        if (++m_request.requestWithoutDropoffLocationWhenRequiredCounter > kDropoffRefusalsBeforeAlert)
+            showAlert(localized("destination_required_alert_message"));
+        return;
+    }
+    m_request.requestWithoutDropoffLocationWhenRequiredCounter = 0;
+
+    if (profile && profile->requiresExpenseInfo()) {
+        const auto& expense = payment->expenseInfo();
+        if (!expense || !expense->hasValidExpenseInfoValues()) {
+            m_state.tripRequestPending = true;
+            m_request.pendingConfirmWebViewId = confirmWebViewId;
+            m_request.pendingFareId = fareId;
+            enterExpenseInfo();
+            return;
+        }
+    }
+
+    if (std::dynamic_pointer_cast<RQApplePayPaymentProfile>(profile) && !payment->applePayPaymentData()) {
+        m_request.pendingConfirmWebViewId = confirmWebViewId;
+        m_request.pendingFareId = fareId;
+        if (auto sheet = RQRequestScreenSeam::shared().makePaymentSheet()) {
+            presentViewController(sheet, platform::Animated::Yes, [] { registerImpression("apple_pay_payment_authorization"); });
+        } else {
+            RQLogs::logString("ApplePay framework error: nil paymentController but device canMakePayments.");
+            // Without a sheet the confirm button would do nothing at all: the rider is told.
+            showAlert(localized("network_error"));
+        }
+        return;
+    }
+
+    sendPickupRequest(fareId, confirmWebViewId);
+}
+
+void RQRequestViewController::sendPickupRequest(std::optional<std::int64_t> fareId, const std::optional<std::string>& confirmWebViewId)
+{
+    const auto product = selectedVehicleView();
+    const auto& payment = m_tripRequestInfo->paymentInfo();
+
+    m_state.status = kStatusDispatching;
+    if (const auto& entry = m_views.addressEntryViewController)
+        entry->setDropoffPlaceholderText(std::nullopt);
+    if (const auto& overlay = m_views.addressOverlayView)
+        overlay->setDestinationDefaultPromptOverride(std::nullopt);
+    setDispatchProgressViewVisible(true, nullptr);
+    setAddressEntryTypeByDestinationEntry(1, 9, 7);
+    setAddressOverlayMode(RQAddressOverlayView::kModeDispatching, true);
+
+    m_request.requestVehicleRequestDate = platform::Clock::current().now();
+    const auto vehicleViewId = selectedVehicleViewId();
+    std::optional<platform::Json> multiplier = platform::Json(1);
+    if (product && product->surge() && product->surge()->multiplier())
+        multiplier = platform::Json(*product->surge()->multiplier());
+    std::optional<platform::Json> eta = platform::Json(0);
+    if (const auto nearby = RQNearbyVehicleViews::sharedInstance()->nearbyVehicleView(std::to_string(vehicleViewId));
+        nearby && nearby->ETA())
+        eta = platform::Json(*nearby->ETA());
+    const auto& pickup = m_tripRequestInfo->pickupLocation();
+    const auto& destination = m_tripRequestInfo->destinationLocation();
+    std::optional<platform::Json> useCredits;
+    if (payment && payment->useCredits())
+        useCredits = platform::Json(*payment->useCredits());
+    m_request.requestVehicleRequestGuid = RQSharedAnalyticsRider()->logRequestVehicleRequest(platform::Json(vehicleViewId),
+        pickup ? std::optional(pickup->pingFormattedLocation()) : std::nullopt,
+        destination ? std::optional(destination->pingFormattedLocation()) : std::nullopt, false, useCredits, multiplier, eta,
+        static_cast<RQPickupPinPositionedBy>(m_pickup.pickupPinPositionedBy));
+    if (destination)
+        registerImpression("destination_set_pre_dispatch");
+
+    m_state.isSendingPickupRequest = true;
+    m_request.answeringPickupRequest = true;
+    // Kept for a resumption after the answer (sign in, contact details): the accepted surge fare
+    // and confirmation message go with the request again.
+    m_request.pendingFareId = fareId;
+    m_request.pendingConfirmWebViewId = confirmWebViewId;
+    m_tripRequestInfo->setVehicleViewID(vehicleViewId);
+    m_tripRequestInfo->setFareID(fareId);
+    m_tripRequestInfo->setConfirmWebViewID(confirmWebViewId);
+    m_tripRequestInfo->setLastRequestDate(wallClockNow());
+
+    const unsigned serial = ++m_request.pickupRequestSerial;
+    auto weak = weakAs<RQRequestViewController>();
+    const auto rider = RQSharedRider();
+    RQServiceRider::sharedInstance()->requestTavoWithTripRequestInfo(*m_tripRequestInfo, !isGuest(),
+        RQUserLocation::sharedInstance()->location(), rider ? rider->token() : std::nullopt,
+        [weak, serial](const RQDispatchResponse&) {
+            // Runs for every outcome, also when a newer reliable message replaced the request and
+            // neither block ran: the screen must not wait for an answer that will never come.
+            auto self = weak.lock();
+            if (!self || serial != self->m_request.pickupRequestSerial)
+                return;
+            self->m_state.isSendingPickupRequest = false;
+            self->m_request.answeringPickupRequest = false;
+        },
+        [weak, serial](const RQDispatchResponse& response) {
+            auto self = weak.lock();
+            if (self && serial == self->m_request.pickupRequestSerial)
+                self->pickupRequestSucceeded(response.json.get(), response.statusCode);
+        },
+        [weak, serial](const RQDispatchResponse& response) {
+            auto self = weak.lock();
+            if (self && serial == self->m_request.pickupRequestSerial)
+                self->pickupRequestFailed(response.statusCode);
+        });
+}
+
+void RQRequestViewController::pickupRequestSucceeded(const platform::Json* answer, int statusCode)
+{
+    auto protector = sharedAs<RQRequestViewController>();
+    m_tripRequestInfo->setPromotionCode(std::nullopt);
+    logRequestVehicleResponse(statusCode);
+    static const platform::Json kEmpty = platform::Json::object();
+    handlePickupRequestResponse(answer && answer->is_object() ? *answer : kEmpty, statusCode);
+    m_request.answeringPickupRequest = false;
+}
+
+void RQRequestViewController::pickupRequestFailed(int statusCode)
+{
+    auto protector = sharedAs<RQRequestViewController>();
+    m_state.isSendingPickupRequest = false;
+    logRequestVehicleResponse(statusCode);
+    // The looking layout still belongs to the request: a message the rider had before it is no
+    // answer to it.
+    layoutForState(true);
+    m_request.answeringPickupRequest = false;
+}
+
+void RQRequestViewController::logRequestVehicleResponse(int statusCode)
+{
+    const auto sent = std::exchange(m_request.requestVehicleRequestDate, std::nullopt);
+    if (!sent)
+        return;
+    const double latency = std::chrono::duration<double>(platform::Clock::current().now() - *sent).count();
+    RQSharedAnalyticsRider()->logRequestVehicleResponseWithRequestGuid(m_request.requestVehicleRequestGuid, latency, statusCode);
+}
+
+void RQRequestViewController::handlePickupRequestResponse(const platform::Json& answer, int)
+{
+    m_state.isSendingPickupRequest = false;
+    const auto rider = RQSharedRider();
+    const auto& payment = m_tripRequestInfo->paymentInfo();
+
+    const auto loginRequired = answer.find("existingUserLoginRequired");
+    if (isGuest() && loginRequired != answer.end() && loginRequired->is_boolean() && loginRequired->get<bool>()) {
+        // The wallet's payment stays for the resumption once the rider has signed in.
+        presentLaterScreen("RQSignInRequiredViewController");
+        return;
+    }
+
+    const auto errorCode = integerOf(answer, "errorCode");
+    if (rider && rider->hasConfirmedMobile() == false) {
+        layoutForState(true);
+        presentLaterScreen("RQVerifyMobileViewController");
+        m_state.shownMobileVerification = true;
+    } else if (errorCode == 430 || errorCode == 431) {
+        setDispatchProgressViewVisible(false, nullptr);
+        presentLaterScreen("RQArrearsViewController");
+    } else if (errorCode == 402) {
+        auto alert = RQAlertController::alertControllerWithTitle(localized("low_balance_alert"), localized("low_balance_alert_message"), 0);
+        alert->addAction(RQAlertAction::actionWithTitle(localized("cancel"), 1, [](RQAlertAction&) {
+            registerTap("wallet_low_balance_cancel");
+            return true;
+        }));
+        alert->addAction(RQAlertAction::actionWithTitle(localized("add_money"), 2,
+            [weak = weakAs<RQRequestViewController>()](RQAlertAction&) {
+                if (auto self = weak.lock())
+                    self->presentLaterScreen("RQAddMoneyViewController");
+                registerTap("wallet_low_balance_add_money");
+                return true;
+            }));
+        registerImpression("wallet_low_balance_alert");
+        alert->show();
+    } else if (rider && rider->status() == kStatusLooking) {
+        std::string message;
+        const auto description = textOf(answer, "description");
+        const auto& last = rider->lastRequestMessage();
+        const auto nearby = RQNearbyVehicleViews::sharedInstance()->nearbyVehicleView(std::to_string(selectedVehicleViewId()));
+        if (textOf(answer, "messageType") == "Error" && description)
+            message = *description;
+        else if (last && !last->empty())
+            message = *last;
+        else if (nearby && nearby->sorryMessage() && !nearby->sorryMessage()->empty())
+            message = *nearby->sorryMessage();
+        else
+            message = localized("network_error");
+        layoutForState(true);
+        showAlert(message);
+    }
+    // A new confirmation asks for a new authorization of the wallet's payment.
+    if (payment)
+        payment->setApplePayPaymentData(nullptr);
+}
+
+void RQRequestViewController::enterExpenseInfo()
+{
+    presentLaterScreen("RQExpenseMemoModalViewController");
+}
+
+void RQRequestViewController::resumeConfirmation()
+{
+    confirmRequest(m_request.pendingFareId, m_request.pendingConfirmWebViewId);
+}
+
+void RQRequestViewController::didSaveExpenseMemo(const std::shared_ptr<RQExpenseInfo>& expenseInfo)
+{
+    if (const auto& payment = m_tripRequestInfo->paymentInfo())
+        payment->setExpenseInfo(expenseInfo);
+    if (!std::exchange(m_state.tripRequestPending, false))
+        return;
+    platform::dispatchAfterMain(kExpenseResumeDelay, [weak = weakAs<RQRequestViewController>()] {
+        auto self = weak.lock();
+        // The rider may have left the confirm step meanwhile.
+        if (!self || !self->m_state.isConfirmingRequest)
+            return;
+        self->resumeConfirmation();
+        self->m_request.pendingConfirmWebViewId.reset();
+    });
+}
+
+void RQRequestViewController::paymentAuthorizationDidAuthorizePayment(const std::shared_ptr<RQPaymentBundle>& payment)
+{
+    if (const auto& info = m_tripRequestInfo->paymentInfo())
+        info->setApplePayPaymentData(payment);
+    registerImpression("apple_pay_payment_authorization_success");
+}
+
+void RQRequestViewController::paymentAuthorizationViewControllerDidFinish()
+{
+    dismissViewControllerAnimated(platform::Animated::Yes, [weak = weakAs<RQRequestViewController>()] {
+        auto self = weak.lock();
+        if (!self)
+            return;
+        const auto& info = self->m_tripRequestInfo->paymentInfo();
+        // Cancelled in the sheet: the confirm step stays for another try.
+        if (!info || !info->applePayPaymentData())
+            return;
+        if (isGuest() && RQSharedAppConfigRider()->enableRideNowVerification())
+            self->presentLaterScreen("RQAddContactInfoViewController");
+        else
+            self->resumeConfirmation();
+    });
+}
+
+void RQRequestViewController::signInRequiredViewControllerDidCancel()
+{
+    dismissViewControllerAnimated(platform::Animated::Yes);
+}
+
+void RQRequestViewController::signInRequiredViewControllerDidPressNotMe()
+{
+    dismissViewControllerAnimated(platform::Animated::Yes, [weak = weakAs<RQRequestViewController>()] {
+        if (auto self = weak.lock())
+            self->presentLaterScreen("RQAddContactInfoViewController");
+    });
+}
+
+void RQRequestViewController::signInRequiredViewControllerDidSignIn()
+{
+    dismissViewControllerAnimated(platform::Animated::Yes);
+    resumeConfirmation();
+}
+
+void RQRequestViewController::addContactInfoViewControllerDidConfirm(
+    const std::string& name, const std::string& email, const std::string& phoneNumber)
+{
+    const auto& info = m_tripRequestInfo->paymentInfo();
+    if (const auto bundle = info ? info->applePayPaymentData() : nullptr) {
+        bundle->setIsUserModified(true);
+        if (const auto& contact = bundle->client()) {
+            const auto space = name.find(' ');
+            contact->setFirstName(name.substr(0, space));
+            contact->setLastName(space == std::string::npos ? std::string() : name.substr(space + 1));
+            contact->setEmails(std::vector<std::string> { email });
+            contact->setPhoneNumbers(std::vector<std::string> { phoneNumber });
+        }
+    }
+    resumeConfirmation();
+    dismissViewControllerAnimated(platform::Animated::Yes);
+}
+
+void RQRequestViewController::addContactInfoViewControllerDidCancel()
+{
+    dismissViewControllerAnimated(platform::Animated::Yes);
+}
+
+void RQRequestViewController::showMobileVerificationViewController() { }
+
+void RQRequestViewController::showAddMoneyPrompt() { }
+
+} // namespace rider

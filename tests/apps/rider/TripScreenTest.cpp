@@ -1,0 +1,157 @@
+// The rider's trip in the application the program runs, against the in-process sandbox: the
+// driver card comes with the accepted ride, its button opens the trip actions panel, calling the
+// driver hands a "tel:" link to the desktop, the status sound marks the acceptance and the
+// arrival, and the pool status shows the partner. Review snapshots of each state.
+//
+// FIXME: disabled until a run writes their snapshots (TAVO_UPDATE_SNAPSHOTS=1) and someone has
+// looked at each PNG; then drop the prefix.
+
+#include "HeadlessApplicationFixture.h"
+
+#include "support/Snapshots.h"
+
+#include "platform/audio/SystemSound.h"
+#include "platform/foundation/Application.h"
+#include "platform/ui/Accessibility.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/Renderer.h"
+#include "platform/ui/Screen.h"
+#include "platform/ui/Window.h"
+
+#include "rider/App/RQModalPlaceholderViewController.h"
+#include "rider/Trip/RQDriverView.h"
+#include "rider/Trip/RQTripActionsView.h"
+#include "rider/Trip/RQTripStatusView.h"
+#include "sandbox/SandboxModel.h"
+#include "support/SourceDir.h"
+
+namespace tavo::test {
+namespace {
+
+using sandbox::RideState;
+
+class TripScreenTest : public HeadlessApplicationFixture {
+protected:
+    void SetUp() override
+    {
+        HeadlessApplicationFixture::SetUp();
+        platform::Screen::main().setSize(platform::Screen::kSize375x667);
+        launch();
+        ASSERT_EQ(run("wait-status Looking 30s\nwait \"set pickup location button\" 30s"), std::nullopt);
+    }
+
+    // Moves the sandbox's ride to `state` and waits until the client shows the rider's `status`.
+    void rideTo(RideState state, const std::string& status)
+    {
+        ASSERT_TRUE(sandbox.advanceTo(kToken, state));
+        ASSERT_EQ(run("wait-status " + status + " 30s\nadvance 5s"), std::nullopt);
+    }
+
+    static std::shared_ptr<platform::View> find(const std::string& identifier)
+    {
+        auto window = platform::Window::keyWindow();
+        return window ? platform::Accessibility::findByIdentifier(*window, identifier) : nullptr;
+    }
+    template <class T> static std::shared_ptr<T> ancestor(std::shared_ptr<platform::View> view)
+    {
+        for (; view; view = view->superview()) {
+            if (auto found = std::dynamic_pointer_cast<T>(view))
+                return found;
+        }
+        return nullptr;
+    }
+    static std::shared_ptr<rider::RQDriverView> card() { return ancestor<rider::RQDriverView>(find("driverCard.tripActions")); }
+    static std::shared_ptr<rider::RQTripActionsView> panel() { return ancestor<rider::RQTripActionsView>(find(rider::RQTripActionsView::kIdentifier)); }
+
+    static std::filesystem::path snapshots() { return std::filesystem::path(TAVO_SOURCE_DIR) / "tests/rider/Trip/snapshots"; }
+    static void snapshot(const std::string& name) { expectLooksLike(*platform::Renderer::renderScreen(), snapshots(), name); }
+};
+
+TEST_F(TripScreenTest, DISABLED_TheDriverCardComesWithTheDriverAndItsButtonOpensTheTripActions)
+{
+    rideTo(RideState::Dispatching, "Dispatching");
+    rideTo(RideState::Accepted, "WaitingForPickup");
+    auto shown = card();
+    ASSERT_TRUE(shown);
+    EXPECT_FALSE(shown->isHidden());
+    EXPECT_EQ(shown->nameLabel()->text(), "DAN");
+    EXPECT_EQ(shown->licenseLabel()->text(), "SBX 4821");
+    // The acceptance was heard once.
+    EXPECT_EQ(platform::SystemSounds::shared().playedForTesting().size(), 1U);
+    snapshot("trip_screen_accepted_375x667.png");
+
+    ASSERT_EQ(run("tap \"driverCard.tripActions\"\nwait \"tripActions.cancelTrip\" 5s\nadvance 1s"), std::nullopt);
+    auto actions = panel();
+    ASSERT_TRUE(actions);
+    EXPECT_FALSE(actions->isHidden());
+    EXPECT_EQ(actions->originalTripActionsViewHeight(), 240) << "the sandbox lets the rider share but not split yet";
+    snapshot("trip_actions_open_375x667.png");
+
+    // Calling the driver hands the number's digits to the desktop and closes the panel.
+    ASSERT_EQ(run("tap \"tripActions.contactDriver\"\nadvance 1s\ntap \"tripActions.callDriver\"\nadvance 1s"), std::nullopt);
+    EXPECT_EQ(platform::Application::shared().openedURLsForTesting(), (std::vector<std::string> { "tel:+15550199" }));
+    EXPECT_TRUE(actions->isHidden());
+
+    // Changing the payment opens the stand-in of the trip payment screen, which closes again.
+    expectUnsetSeam("RQTripActionsScreensSeam.makeTripPaymentViewController");
+    ASSERT_EQ(run("tap \"driverCard.tripActions\"\nwait \"tripActions.changePayment\" 5s\nadvance 1s\n"
+                  "tap \"tripActions.changePayment\"\nwait \"placeholder.close\" 5s"),
+        std::nullopt);
+    auto close = find(rider::RQModalPlaceholderViewController::kCloseIdentifier);
+    ASSERT_TRUE(close);
+    auto standIn = std::dynamic_pointer_cast<rider::RQModalPlaceholderViewController>(close->superview()->owningViewController());
+    ASSERT_TRUE(standIn);
+    EXPECT_EQ(standIn->placeholderName(), "RQTripPaymentViewController");
+    ASSERT_EQ(run("tap \"placeholder.close\"\nadvance 2s"), std::nullopt);
+    EXPECT_FALSE(find(rider::RQModalPlaceholderViewController::kCloseIdentifier));
+}
+
+TEST_F(TripScreenTest, DISABLED_ArrivalSoundsOnceAndTheCardFollowsTheRideOntoTheTrip)
+{
+    rideTo(RideState::Dispatching, "Dispatching");
+    rideTo(RideState::Accepted, "WaitingForPickup");
+    ASSERT_TRUE(sandbox.advanceTo(kToken, RideState::Arrived));
+    ASSERT_EQ(run("advance 10s"), std::nullopt);
+    EXPECT_EQ(platform::SystemSounds::shared().playedForTesting().size(), 2U);
+    snapshot("trip_screen_arrived_375x667.png");
+
+    rideTo(RideState::OnTrip, "OnTrip");
+    EXPECT_EQ(platform::SystemSounds::shared().playedForTesting().size(), 2U);
+    ASSERT_TRUE(card());
+    EXPECT_EQ(card()->nameLabel()->text(), "DAN");
+    snapshot("trip_screen_on_trip_375x667.png");
+}
+
+TEST_F(TripScreenTest, DISABLED_APoolRideShowsItsPartnerAndDiscount)
+{
+    rideTo(RideState::Dispatching, "Dispatching");
+    ASSERT_TRUE(sandbox.setPoolPartner(kToken, "Mia", "20% off"));
+    rideTo(RideState::Accepted, "WaitingForPickup");
+    ASSERT_EQ(run("advance 5s"), std::nullopt);
+    std::shared_ptr<rider::RQTripStatusView> status;
+    auto window = platform::Window::keyWindow();
+    std::function<void(const std::shared_ptr<platform::View>&)> look = [&](const std::shared_ptr<platform::View>& view) {
+        if (auto found = std::dynamic_pointer_cast<rider::RQTripStatusView>(view))
+            status = found;
+        for (const auto& child : view->subviews())
+            look(child);
+    };
+    look(window);
+    ASSERT_TRUE(status);
+    std::vector<std::string> texts;
+    std::function<void(const platform::View&)> collect = [&](const platform::View& view) {
+        if (auto* label = dynamic_cast<const platform::Label*>(&view))
+            texts.push_back(label->attributedText() ? label->attributedText()->string() : label->text());
+        for (const auto& child : view.subviews())
+            collect(*child);
+    };
+    collect(*status);
+    const bool namesPartner = std::ranges::any_of(texts, [](const std::string& t) { return t.find("MIA") != std::string::npos || t.find("Mia") != std::string::npos; });
+    const bool showsDiscount = std::ranges::any_of(texts, [](const std::string& t) { return t.find("20") != std::string::npos; });
+    EXPECT_TRUE(namesPartner) << ::testing::PrintToString(texts);
+    EXPECT_TRUE(showsDiscount) << ::testing::PrintToString(texts);
+    snapshot("trip_screen_pool_375x667.png");
+}
+
+} // namespace
+} // namespace tavo::test

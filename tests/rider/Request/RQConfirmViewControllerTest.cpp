@@ -1,0 +1,423 @@
+#include "rider/Request/RQConfirmViewController.h"
+
+#include "ConfirmTestSupport.h"
+#include "MapGround.h"
+#include "ProductPickerTestSupport.h"
+
+#include "rider/App/RQModalPlaceholderViewController.h"
+#include "rider/Models/Payment/RQCreditCardPaymentProfile.h"
+#include "rider/Models/Payment/RQExpenseInfo.h"
+#include "rider/Models/Payment/RQPaymentInfo.h"
+#include "rider/Models/Payment/RQRewardsProfile.h"
+#include "rider/Models/RQLocation.h"
+#include "rider/Models/Request/RQTripRequestInfo.h"
+#include "rider/Request/RQChangeCreditCardFlatButton.h"
+#include "rider/Request/RQConfirmScreenSeam.h"
+#include "rider/UI/RQAnalyticsRiderSeam.h"
+#include "rider/UI/RQButton.h"
+#include "support/Snapshots.h"
+
+#include "platform/location/Location.h"
+#include "platform/ui/Accessibility.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/Renderer.h"
+#include "platform/ui/UITest.h"
+
+#include <gtest/gtest.h>
+
+namespace tavo::test {
+namespace {
+
+using rider::RQConfirmViewController;
+
+// Plays the request screen: records what the confirm step tells it.
+class Owner : public rider::RQConfirmViewControllerDelegate {
+public:
+    struct Confirmation {
+        std::optional<std::int64_t> fareID;
+        std::optional<std::string> confirmWebViewID;
+    };
+    std::vector<Confirmation> confirmations;
+    std::vector<std::shared_ptr<rider::RQLocation>> destinations;
+    int heightChanges = 0;
+
+    void confirmViewControllerConfirmed(rider::RQRequestScreenConfirmContent&, std::optional<std::int64_t> fareID,
+        const std::optional<std::string>& confirmWebViewID) override
+    {
+        confirmations.push_back({ fareID, confirmWebViewID });
+    }
+    void confirmViewControllerDidSetDestination(rider::RQRequestScreenConfirmContent&, const std::shared_ptr<rider::RQLocation>& location) override
+    {
+        destinations.push_back(location);
+    }
+    void confirmViewControllerBottomControlHeightChanged(rider::RQRequestScreenConfirmContent&) override { ++heightChanges; }
+};
+
+class RQConfirmViewControllerTest : public UITest {
+protected:
+    void SetUp() override
+    {
+        UITest::SetUp();
+        settleConfirmRider();
+        rider::RQConfirmScreenSeam::shared().makePlaceholderViewController
+            = [](const std::string& name, std::weak_ptr<rider::RQModalViewControllerDelegate> delegate) {
+                  auto placeholder = rider::RQModalPlaceholderViewController::create(name);
+                  placeholder->setModalDelegate(std::move(delegate));
+                  return std::static_pointer_cast<platform::ViewController>(placeholder);
+              };
+        rider::RQAnalyticsRiderSeam::shared().registerEvent
+            = [this](rider::RQAnalyticsEventType type, const std::string& name) {
+                  if (type == rider::RQAnalyticsEventType::Tap)
+                      taps.push_back(name);
+              };
+        request->setPickupLocation(rider::RQLocation::create(platform::Coordinate2D { 37.7749, -122.4194 }, std::string("manual")));
+        host = std::make_shared<platform::ViewController>();
+        window().setRootViewController(host);
+    }
+
+    // The step as the request screen shows it: a child over the whole screen, shown.
+    std::shared_ptr<RQConfirmViewController> show(const std::shared_ptr<rider::RQVehicleViewRider>& product, bool guest = false,
+        std::optional<std::int64_t> fareID = std::nullopt, std::optional<std::string> webViewID = std::nullopt)
+    {
+        auto confirm = RQConfirmViewController::create();
+        confirm->setDelegate(owner);
+        confirm->setShowTermsOfServiceButton(guest);
+        host->addChildViewController(confirm);
+        confirm->view()->setFrame(host->view()->bounds());
+        host->view()->addSubview(confirm->view());
+        confirm->didMoveToParentViewController(host);
+        confirm->setTripRequestInfo(request);
+        confirm->setVehicleView(product);
+        confirm->setETA(std::string("3 min"), 8, false);
+        confirm->showAnimated(false, fareID, std::move(webViewID));
+        window().layoutIfNeeded();
+        return confirm;
+    }
+    void tap(const platform::View& view)
+    {
+        const auto centre = view.superview()->convertPoint(view.center(), nullptr);
+        down(centre);
+        up(centre);
+    }
+    // The class name of the screen presented over the host, none when none.
+    std::optional<std::string> presented(const std::shared_ptr<platform::ViewController>& from = nullptr)
+    {
+        auto screen = (from ? from : std::static_pointer_cast<platform::ViewController>(host))->presentedViewController();
+        auto placeholder = std::dynamic_pointer_cast<rider::RQModalPlaceholderViewController>(screen);
+        if (!screen)
+            return std::nullopt;
+        return placeholder ? placeholder->placeholderName() : "another screen";
+    }
+    void settle() { clock().advance(1s); }
+
+    std::shared_ptr<rider::RQTripRequestInfo> request = std::make_shared<rider::RQTripRequestInfo>();
+    std::shared_ptr<Owner> owner = std::make_shared<Owner>();
+    std::shared_ptr<platform::ViewController> host;
+    std::vector<std::string> taps;
+};
+
+TEST_F(RQConfirmViewControllerTest, TheConfirmButtonIsTitledAfterTheProduct)
+{
+    struct Case {
+        const char* name;
+        const char* product;
+        const char* title;
+        bool surge;
+    };
+    const Case cases[] = {
+        { "the product's wording", R"({"id": 8, "description": "POOL", "requestPickupButtonString": "Ride {string} now"})", "Ride POOL now", false },
+        { "an empty wording", R"({"id": 8, "description": "POOL", "requestPickupButtonString": ""})", "Request POOL", false },
+        { "no wording, surging", R"({"id": 12, "description": "XL", "surge": {"multiplier": 1.8, "fareId": 1201}})", "Request XL", true },
+        { "no product", nullptr, "REQUEST ", false },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto confirm = show(c.product ? productFromJson(c.product) : nullptr);
+        EXPECT_EQ(confirm->confirmButton()->currentTitle(), c.title);
+        EXPECT_EQ(static_cast<bool>(confirm->confirmButton()->imageForState(platform::ControlState::Normal)), c.surge);
+        EXPECT_EQ(confirm->confirmButton()->imageEdgeInsets().right, c.surge ? 10 : 0);
+        confirm->view()->removeFromSuperview();
+        confirm->removeFromParentViewController();
+    }
+}
+
+TEST_F(RQConfirmViewControllerTest, TheEtaLineShowsTheProductsWordingOrTheGuestsDisclaimer)
+{
+    const auto product = productFromJson(R"({"id": 8, "description": "POOL", "pickupEtaString": "Pickup time is approximately {string}"})");
+    struct Case {
+        const char* name;
+        bool guest;
+        std::optional<std::string> eta;
+        const char* line;
+        bool element;
+    };
+    const Case cases[] = {
+        { "a registered rider with an ETA", false, std::string("3 min"), "PICKUP TIME IS APPROXIMATELY 3 MIN", true },
+        { "a guest, whatever the ETA", true, std::string("3 min"), "BY REQUESTING YOU AGREE TO THE [TERMS AND CONDITIONS].", true },
+        { "a guest without an ETA", true, std::nullopt, "BY REQUESTING YOU AGREE TO THE [TERMS AND CONDITIONS].", true },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto confirm = show(product, c.guest);
+        confirm->setETA(c.eta, 8, true);
+        settle();
+        EXPECT_EQ(confirm->etaLabel()->text(), c.line);
+        EXPECT_EQ(confirm->etaLabel()->alpha(), 1);
+        EXPECT_EQ(confirm->etaLabel()->isAccessibilityElement(), c.element);
+        EXPECT_EQ(confirm->tosButton()->frame().height(), c.guest ? RQConfirmViewController::kTermsButtonHeight : 0);
+        confirm->view()->removeFromSuperview();
+        confirm->removeFromParentViewController();
+    }
+}
+
+TEST_F(RQConfirmViewControllerTest, TheSameEtaTwiceStartsNoFadeAndNoEtaTakesTheLineAway)
+{
+    auto confirm = show(productFromJson(R"({"id": 8, "description": "POOL", "pickupEtaString": "Pickup in {string}"})"));
+    confirm->viewDidAppear(false);
+    confirm->setETA(std::string("4 min"), 8, true);
+    EXPECT_TRUE(confirm->etaLabel()->layer()->hasAnimations());
+    settle();
+    EXPECT_EQ(confirm->etaLabel()->text(), "PICKUP IN 4 MIN");
+    confirm->setETA(std::string("4 min"), 8, true);
+    EXPECT_FALSE(confirm->etaLabel()->layer()->hasAnimations());
+
+    confirm->setETA(std::nullopt, 8, true);
+    settle();
+    EXPECT_EQ(confirm->etaLabel()->alpha(), 0);
+    EXPECT_FALSE(confirm->etaLabel()->isAccessibilityElement());
+}
+
+TEST_F(RQConfirmViewControllerTest, ConfirmingTellsTheFareAndMessageItWasShownWith)
+{
+    struct Case {
+        std::optional<std::int64_t> fareID;
+        std::optional<std::string> webViewID;
+    };
+    const Case cases[] = { { 1201, std::string("confirm-message-7") }, { std::nullopt, std::nullopt } };
+    for (const auto& c : cases) {
+        owner->confirmations.clear();
+        auto confirm = show(product(8, "POOL"), false, c.fareID, c.webViewID);
+        tap(*confirm->confirmButton());
+        ASSERT_EQ(owner->confirmations.size(), 1U);
+        EXPECT_EQ(owner->confirmations[0].fareID, c.fareID);
+        EXPECT_EQ(owner->confirmations[0].confirmWebViewID, c.webViewID);
+        EXPECT_EQ(confirm->confirmButton()->accessibilityIdentifier(), "confirm.request");
+        confirm->view()->removeFromSuperview();
+        confirm->removeFromParentViewController();
+    }
+}
+
+TEST_F(RQConfirmViewControllerTest, ThePanelSlidesInAndOutAndPadsTheMapByItsHeight)
+{
+    auto confirm = RQConfirmViewController::create();
+    host->addChildViewController(confirm);
+    confirm->view()->setFrame(host->view()->bounds());
+    host->view()->addSubview(confirm->view());
+    confirm->setTripRequestInfo(request);
+    confirm->setVehicleView(product(8, "POOL"));
+    window().layoutIfNeeded();
+    const double bottom = confirm->view()->bounds().height();
+    EXPECT_EQ(confirm->bottomContentView()->frame().minY(), bottom) << "out of sight";
+
+    confirm->showAnimated(true, std::nullopt, std::nullopt);
+    settle();
+    const auto& panel = confirm->bottomContentView()->frame();
+    EXPECT_EQ(panel.maxY(), bottom - RQConfirmViewController::kBottomInset);
+    EXPECT_EQ(panel.minX(), RQConfirmViewController::kSideInset);
+    EXPECT_EQ(confirm->bottomControlsHeight(), panel.height() + 5);
+    EXPECT_EQ(confirm->fogOfWarGradientView()->alpha(), 1);
+
+    bool hidden = false;
+    confirm->hideAnimated(true, [&] { hidden = true; });
+    EXPECT_FALSE(hidden);
+    settle();
+    EXPECT_TRUE(hidden);
+    EXPECT_EQ(confirm->bottomContentView()->frame().minY(), bottom);
+    EXPECT_EQ(confirm->fogOfWarGradientView()->alpha(), 0);
+}
+
+// The payment selector opens the picker for a registered rider, the no-account prompt for a guest
+// or a rider signed in with the phone's wallet; the terms and promotion buttons open theirs.
+TEST_F(RQConfirmViewControllerTest, EachButtonOpensItsScreen)
+{
+    struct Case {
+        const char* name;
+        std::uint32_t status;
+        const char* control;
+        const char* screen;
+    };
+    const Case cases[] = {
+        { "registered, payment", rider::kRQRegistrationStatusRegistered, "confirm.paymentSelector", "RQSelectCreditCardModalViewController" },
+        { "guest, payment", rider::kRQRegistrationStatusRideNow, "confirm.paymentSelector", "RQNoAccountViewController" },
+        { "wallet rider, payment", rider::kRQRegistrationStatusApplePayAuthenticated, "confirm.paymentSelector", "RQNoAccountViewController" },
+        { "registered, promotion", rider::kRQRegistrationStatusRegistered, "promo code button", "RQModalPromoCodeViewController" },
+        { "registered, fare estimate", rider::kRQRegistrationStatusRegistered, "fare estimate button", "RQFareQuoteFlowViewController" },
+        { "guest, terms", rider::kRQRegistrationStatusRideNow, "confirm.terms", "RQTermsViewController" },
+    };
+    for (const auto& seam : { "RQConfirmScreenSeam.makeSelectCreditCardModalViewController", "RQConfirmScreenSeam.makeNoAccountViewController",
+             "RQConfirmScreenSeam.makeModalPromoCodeViewController", "RQConfirmScreenSeam.makeFareQuoteFlowViewController",
+             "RQConfirmScreenSeam.makeTermsViewController" })
+        expectUnsetSeam(seam);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        rider::RQSharedRider()->setRegistrationStatus(c.status);
+        auto confirm = show(productFromJson(R"({"id": 8, "description": "POOL", "allowFareEstimate": true})"),
+            c.status == rider::kRQRegistrationStatusRideNow);
+        auto control = platform::Accessibility::findByIdentifier(*confirm->view(), c.control);
+        ASSERT_TRUE(control);
+        tap(*control);
+        settle();
+        EXPECT_EQ(presented(), std::optional<std::string>(c.screen));
+        ASSERT_TRUE(platform::Accessibility::findOnScreen("placeholder.close"));
+        tap(*platform::Accessibility::findOnScreen("placeholder.close"));
+        settle();
+        EXPECT_EQ(presented(), std::nullopt) << "the stand-in closes";
+        confirm->view()->removeFromSuperview();
+        confirm->removeFromParentViewController();
+    }
+    EXPECT_EQ(taps, (std::vector<std::string> { "search_dropoff_open_fare_estimate" }));
+}
+
+TEST_F(RQConfirmViewControllerTest, AGuestsPromotionCodeGoesIntoTheRequest)
+{
+    rider::RQSharedRider()->setRegistrationStatus(rider::kRQRegistrationStatusRideNow);
+    std::shared_ptr<rider::RQTripRequestInfo> bound;
+    rider::RQConfirmScreenSeam::shared().displayPromoAlertWithTripRequestInfo
+        = [&](const std::shared_ptr<rider::RQTripRequestInfo>& record) { bound = record; };
+    auto confirm = show(product(8, "POOL"), true);
+    tap(*confirm->confirmPickupView()->applyPromoButton());
+    EXPECT_EQ(bound, request);
+    EXPECT_EQ(presented(), std::nullopt);
+}
+
+TEST_F(RQConfirmViewControllerTest, AProductWithoutEstimatesSaysSo)
+{
+    auto confirm = show(productFromJson(R"({"id": 8, "description": "POOL", "allowFareEstimate": false})"));
+    EXPECT_TRUE(confirm->confirmPickupView()->fareEstimateButton()->isDimmed());
+    tap(*confirm->confirmPickupView()->fareEstimateButton());
+    settle();
+    EXPECT_TRUE(platform::Accessibility::findOnScreen("Fare estimates are not available for POOL."));
+    EXPECT_EQ(presented(), std::nullopt);
+    EXPECT_TRUE(taps.empty());
+}
+
+TEST_F(RQConfirmViewControllerTest, ADestinationChosenInTheFareEstimateGoesToTheRequestScreen)
+{
+    auto confirm = show(product(8, "POOL"));
+    auto place = rider::RQLocation::create(platform::Coordinate2D { 37.6213, -122.379 }, std::string("google"));
+    auto flow = std::make_shared<platform::ViewController>();
+    confirm->fareEstimateViewControllerDidSelectLocation(*flow, place);
+    ASSERT_EQ(owner->destinations.size(), 1U);
+    EXPECT_EQ(owner->destinations[0], place);
+}
+
+TEST_F(RQConfirmViewControllerTest, APickedCardGoesIntoTheRequestAndClosesThePicker)
+{
+    expectUnsetSeam("RQConfirmScreenSeam.makeSelectCreditCardModalViewController");
+    auto confirm = show(product(8, "POOL"));
+    tap(*confirm->confirmPickupView()->changeCreditCardButton());
+    settle();
+    auto picker = host->presentedViewController();
+    ASSERT_TRUE(picker);
+
+    auto card = pointsCard();
+    auto memo = std::make_shared<rider::RQExpenseInfo>(std::nullopt, std::string("Client visit"), true, true);
+    confirm->selectCreditCardModalViewControllerDidSelectPaymentProfile(*picker, card, rider::kRQRewardsPreferenceUsePoints, memo);
+    settle();
+    EXPECT_EQ(request->paymentInfo()->paymentProfile(), card);
+    EXPECT_EQ(request->paymentInfo()->rewardsPreference(), rider::kRQRewardsPreferenceUsePoints);
+    EXPECT_EQ(request->paymentInfo()->expenseInfo(), memo);
+    EXPECT_EQ(owner->heightChanges, 1);
+    EXPECT_EQ(presented(), std::nullopt);
+
+    confirm->selectCreditCardModalViewControllerDidToggleCreditsOn(*picker, false);
+    EXPECT_EQ(request->paymentInfo()->useCredits(), std::optional<bool>(false));
+    confirm->selectCreditCardModalViewControllerDidToggleExpenseServiceOn(*picker, false);
+    EXPECT_EQ(memo->isExpensingTrip(), std::optional<bool>(false));
+}
+
+// An expired card opens its editor over the picker and is not taken; once the rider renews it,
+// the renewed card is the request's, with the picker's rewards preference.
+TEST_F(RQConfirmViewControllerTest, ARenewedExpiredCardBecomesThePaymentChoice)
+{
+    expectUnsetSeam("RQConfirmScreenSeam.makeSelectCreditCardModalViewController");
+    expectUnsetSeam("RQConfirmScreenSeam.makePaymentProfileViewController");
+    auto before = visaCard();
+    request->paymentInfo()->setPaymentProfile(before);
+    auto confirm = show(product(8, "POOL"));
+    tap(*confirm->confirmPickupView()->changeCreditCardButton());
+    settle();
+    auto picker = host->presentedViewController();
+    ASSERT_TRUE(picker);
+
+    auto expired = paymentProfile(R"({"uuid": "amex-1", "cardType": "American Express", "cardNumber": "1005",
+        "cardExpirationEpoch": 946684800000})");
+    ASSERT_TRUE(expired->isExpired());
+    auto memo = std::make_shared<rider::RQExpenseInfo>(std::nullopt, std::string("Client visit"), true, true);
+    confirm->selectCreditCardModalViewControllerDidSelectPaymentProfile(*picker, expired, rider::kRQRewardsPreferenceEarnPoints, memo);
+    settle();
+    EXPECT_EQ(presented(picker), std::optional<std::string>("RQCreditCardViewController")) << "the editor, over the picker";
+    EXPECT_EQ(request->paymentInfo()->paymentProfile(), before);
+    EXPECT_EQ(request->paymentInfo()->expenseInfo(), memo) << "the memo is taken all the same";
+    EXPECT_EQ(owner->heightChanges, 0);
+
+    auto renewed = paymentProfile(R"({"uuid": "amex-1", "cardType": "American Express", "cardNumber": "1005",
+        "cardExpirationEpoch": 4102444800000})");
+    confirm->paymentProfileViewControllerDidSelectPaymentProfile(*picker->presentedViewController(), renewed);
+    settle();
+    EXPECT_EQ(request->paymentInfo()->paymentProfile(), renewed);
+    EXPECT_EQ(request->paymentInfo()->rewardsPreference(), rider::kRQRewardsPreferenceEarnPoints);
+    EXPECT_EQ(owner->heightChanges, 1);
+    EXPECT_EQ(presented(), std::nullopt) << "the editor and the picker both close";
+}
+
+TEST_F(RQConfirmViewControllerTest, DeletingTheExpiredCardLeavesThePickerOpen)
+{
+    expectUnsetSeam("RQConfirmScreenSeam.makeSelectCreditCardModalViewController");
+    expectUnsetSeam("RQConfirmScreenSeam.makePaymentProfileViewController");
+    auto confirm = show(product(8, "POOL"));
+    tap(*confirm->confirmPickupView()->changeCreditCardButton());
+    settle();
+    auto picker = host->presentedViewController();
+    ASSERT_TRUE(picker);
+    auto expired = paymentProfile(R"({"uuid": "visa-9", "cardType": "Visa", "cardExpirationEpoch": 946684800000})");
+    confirm->selectCreditCardModalViewControllerDidSelectPaymentProfile(*picker, expired, 0, nullptr);
+    settle();
+    ASSERT_TRUE(picker->presentedViewController());
+    confirm->paymentProfileViewControllerDidDeletePaymentProfile(*picker->presentedViewController(), expired);
+    settle();
+    EXPECT_EQ(presented(), std::optional<std::string>("RQSelectCreditCardModalViewController"));
+    EXPECT_EQ(picker->presentedViewController(), nullptr);
+}
+
+TEST_F(RQConfirmViewControllerTest, LooksLikeItsSnapshots)
+{
+    struct Case {
+        const char* name;
+        platform::Size size;
+    };
+    const Case cases[] = { { "confirm_375.png", { 375, 667 } }, { "confirm_320.png", { 320, 568 } } };
+    giveCredit("USD", "$5.00");
+    request->paymentInfo()->setPaymentProfile(visaCard());
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto ground = mapGround(c.size);
+        window().addSubview(ground);
+        auto confirm = RQConfirmViewController::create();
+        host->addChildViewController(confirm);
+        confirm->view()->setFrame(ground->bounds());
+        ground->addSubview(confirm->view());
+        confirm->setTripRequestInfo(request);
+        confirm->setVehicleView(productFromJson(
+            R"({"id": 8, "description": "POOL", "allowCredits": true, "pickupEtaString": "Pickup time is approximately {string}"})"));
+        confirm->setETA(std::string("3 min"), 8, false);
+        confirm->showAnimated(false, std::nullopt, std::nullopt);
+        ground->layoutIfNeeded();
+        expectLooksLike(*platform::Renderer::renderView(*ground), snapshotsBeside(__FILE__), c.name);
+        confirm->removeFromParentViewController();
+        ground->removeFromSuperview();
+    }
+}
+
+} // namespace
+} // namespace tavo::test

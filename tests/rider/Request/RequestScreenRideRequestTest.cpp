@@ -1,0 +1,599 @@
+// The request screen from the callout tap through the confirm step to the ride request and its
+// answer, and the dispatching display with the rider's cancel: the screen sends over real HTTP to
+// a local server that answers with recorded ping answers, each processed as the root container
+// processes a ping (the models first, then the layout) before the screen's own blocks run.
+
+#include "RequestScreenMapFixture.h"
+
+#include "rider/Models/Payment/RQPaymentBundle.h"
+#include "rider/Models/Payment/RQPaymentInfo.h"
+#include "rider/Models/Payment/RQWalletPaymentProfiles.h"
+#include "rider/Models/RQLocalizationRider.h"
+#include "rider/Models/RQRider.h"
+#include "rider/Models/Request/RQTripRequestInfo.h"
+#include "rider/Networking/RQDispatchServer.h"
+#include "rider/Networking/RQLogs.h"
+#include "rider/Networking/RQPingResponseDelegate.h"
+#include "rider/Networking/RQServiceRider.h"
+#include "rider/Request/RQDispatchOverlayView.h"
+#include "rider/UI/RQAlertController.h"
+#include "rider/UI/RQTitleBar.h"
+#include "support/LocalHttpServer.h"
+
+#include "platform/foundation/Locale.h"
+#include "platform/location/CoordinateRegion.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/ViewController.h"
+#include "platform/ui/Window.h"
+#include "support/ViewTexts.h"
+
+#include <algorithm>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace tavo::test {
+namespace {
+
+using platform::Json;
+using rider::RQAddressOverlayView;
+using rider::RQDispatchOverlayView;
+using rider::RQRequestViewController;
+using Answer = LocalHttpServer::Answer;
+
+// The confirm step a later class brings, as far as the request screen drives it.
+class FakeConfirm final : public rider::RQRequestScreenConfirmContent {
+public:
+    std::shared_ptr<platform::ViewController> viewController() override { return m_controller; }
+    void setNewConfirmationEnabled(bool) override { }
+    void setDelegate(std::weak_ptr<rider::RQConfirmViewControllerDelegate> d) override { m_delegate = std::move(d); }
+    void setShowTermsOfServiceButton(bool) override { }
+    void setTripRequestInfo(const std::shared_ptr<rider::RQTripRequestInfo>& info) override { tripRequestInfo = info; }
+    void setVehicleView(const std::shared_ptr<rider::RQVehicleView>&) override { }
+    double bottomControlsHeight() const override { return 120; }
+    void setETA(const std::optional<std::string>&, std::int64_t, bool) override { }
+    void showAnimated(bool, std::optional<std::int64_t> fareID, std::optional<std::string> webViewID) override
+    {
+        m_fareID = fareID;
+        m_webViewID = webViewID;
+        shown = true;
+    }
+    void hideAnimated(bool, std::function<void()> completion) override
+    {
+        shown = false;
+        if (completion)
+            completion();
+    }
+
+    // The rider taps the confirm button.
+    void tapConfirm()
+    {
+        if (auto delegate = m_delegate.lock())
+            delegate->confirmViewControllerConfirmed(*this, m_fareID, m_webViewID);
+    }
+
+    bool shown { false };
+    std::shared_ptr<rider::RQTripRequestInfo> tripRequestInfo;
+
+private:
+    std::shared_ptr<platform::ViewController> m_controller = std::make_shared<platform::ViewController>();
+    std::weak_ptr<rider::RQConfirmViewControllerDelegate> m_delegate;
+    std::optional<std::int64_t> m_fareID;
+    std::optional<std::string> m_webViewID;
+};
+
+// Every answer that carries the rider's state is processed as the root container processes a
+// ping: the models, then the screen's layout.
+class ScreenPings final : public platform::Object, public rider::RQPingResponseDelegate {
+public:
+    explicit ScreenPings(std::function<void(const Json&)> process)
+        : m_process(std::move(process))
+    {
+    }
+    void handlePingResponse(const std::shared_ptr<const Json>& response) override
+    {
+        if (response && response->is_object() && response->contains("client"))
+            m_process(*response);
+    }
+
+private:
+    std::function<void(const Json&)> m_process;
+};
+
+std::string localized(const char* key)
+{
+    return rider::RQSharedLocalizationRider()->localizationForStringKey(key);
+}
+
+// A message without the entries every dispatch message carries.
+Json withoutCommonEntries(Json body)
+{
+    for (const char* key : { "device", "deviceId", "deviceOS", "deviceModel", "app", "language", "version", "deviceIds",
+             "userIds", "localeFileMD5", "latitude", "longitude", "epoch", "altitude", "verticalAccuracy",
+             "horizontalAccuracy", "speed", "course", "token" })
+        body.erase(key);
+    return body;
+}
+
+class RideRequestTest : public RequestScreenMapFixture {
+protected:
+    void SetUp() override
+    {
+        RequestScreenMapFixture::SetUp();
+        m_window = platform::Window::create();
+        m_window->makeKeyAndVisible();
+        auto& seam = rider::RQRequestScreenSeam::shared();
+        seam.makeConfirmViewController = [this] {
+            confirms.push_back(std::make_shared<FakeConfirm>());
+            return std::static_pointer_cast<rider::RQRequestScreenConfirmContent>(confirms.back());
+        };
+        seam.makeLaterScreen = [this](const std::string& name) {
+            laterScreens.push_back(name);
+            return std::make_shared<platform::ViewController>();
+        };
+        seam.makePaymentSheet = [this] { return paymentSheet; };
+
+        load();
+        m_window->addSubview(screen->view());
+        runPending();
+
+        // The service is reached only from here on: the pickup's search areas above found nothing.
+        http.setDefault(Answer::json(200, recorded("dispatching.json").dump()));
+        rider::RQBaseURL::sharedInstance()->setBaseURL(http.baseUrl());
+        server = rider::RQDispatchServer::create();
+        server->setDelaySuspendForPingSource([] { return false; });
+        pings = std::make_shared<ScreenPings>([this](const Json& answer) {
+            applyPingAnswer(answer);
+            screen->layoutForState(true);
+            screen->didUpdateModelWithPing();
+        });
+        server->setDelegate(pings);
+        rider::RQServiceRider::sharedInstance()->setDispatchServer(server);
+    }
+    void TearDown() override
+    {
+        for (const auto& alert : std::vector(rider::RQAlertController::activeAlertControllers().begin(),
+                 rider::RQAlertController::activeAlertControllers().end()))
+            alert->dismiss();
+        rider::RQServiceRider::sharedInstance()->setDispatchServer(nullptr);
+        server.reset();
+        // Alerts on their way out and the screen's fades end while the window stands.
+        clock().advance(5s);
+        runPending();
+        m_window.reset();
+        RequestScreenMapFixture::TearDown();
+    }
+
+    // The looking answer with `change` made to it, as the service's answer to the next messages.
+    void answerNext(const std::string& fixture, const std::function<void(Json&)>& change = {}, int status = 200)
+    {
+        auto json = recorded(fixture);
+        if (change)
+            change(json);
+        http.script("POST", "/", Answer::json(status, json.dump()));
+    }
+
+    FakeConfirm& tapCallout()
+    {
+        screen->pickupCalloutAction(*screen->pickupCalloutView());
+        runPending();
+        EXPECT_FALSE(confirms.empty());
+        return *confirms.back();
+    }
+
+    // The messages the server received of `type`, without the common entries.
+    std::vector<Json> sent(const std::string& type) const
+    {
+        std::vector<Json> bodies;
+        const auto requests = http.requests();
+        for (std::size_t i = m_firstRequest; i < requests.size(); ++i) {
+            const auto& request = requests[i];
+            auto body = Json::parse(request.body, nullptr, false);
+            if (body.is_object() && body.value("messageType", "") == type)
+                bodies.push_back(withoutCommonEntries(body));
+        }
+        return bodies;
+    }
+
+    // What was sent so far is left out of sent() from now on.
+    void skipSentSoFar() { m_firstRequest = http.requests().size(); }
+
+    // Waits until the request in flight has its outcome.
+    bool answered() { return runUntil([this] { return !screen->isSendingPickupRequest(); }); }
+
+    // The texts of every alert on screen, one list per alert.
+    static std::vector<std::vector<std::string>> alerts()
+    {
+        std::vector<std::vector<std::string>> all;
+        for (const auto& alert : rider::RQAlertController::activeAlertControllers())
+            all.push_back(labelTexts(*alert->alertView()));
+        return all;
+    }
+
+    LocalHttpServer http;
+    std::shared_ptr<rider::RQDispatchServer> server;
+    std::shared_ptr<ScreenPings> pings;
+    std::vector<std::shared_ptr<FakeConfirm>> confirms;
+    std::vector<std::string> laterScreens;
+    std::shared_ptr<platform::ViewController> paymentSheet;
+
+private:
+    std::shared_ptr<platform::Window> m_window;
+    std::size_t m_firstRequest { 0 };
+};
+
+TEST_F(RideRequestTest, TheCalloutOpensTheConfirmStepAndTheTitleBarCancelClosesIt)
+{
+    // The rider looks at a wide area, well below the confirmation's zoom.
+    controller->setRegion({ kDevice, { 1.0, 1.0 } });
+    controller->zoomLevels.clear();
+    const auto zoomBefore = static_cast<rider::RQMapZoomLevel>(controller->zoomLevel());
+    ASSERT_LT(zoomBefore, 17u);
+    auto& confirm = tapCallout();
+    EXPECT_TRUE(screen->isConfirmingRequest());
+    EXPECT_TRUE(confirm.shown);
+    EXPECT_EQ(confirm.tripRequestInfo, screen->tripRequestInfo());
+    EXPECT_EQ(confirm.viewController()->parentViewController(), screen);
+    // The product asks for the newer confirmation, which shows the destination row.
+    EXPECT_EQ(screen->addressOverlayMode(), RQAddressOverlayView::kModeConfirmingWithDestination);
+    EXPECT_EQ(screen->pickupCalloutView()->alpha(), 0);
+    // The rider's selected card, permitted for the product.
+    ASSERT_TRUE(screen->tripRequestInfo()->paymentInfo());
+    ASSERT_TRUE(screen->tripRequestInfo()->paymentInfo()->paymentProfile());
+    EXPECT_EQ(screen->tripRequestInfo()->paymentInfo()->paymentProfile()->uuid(), "1f6e4b2a-9c3d-4e8f-a7b1-0d2c5e9f3a71");
+    EXPECT_EQ(controller->zoomLevels, (std::vector<rider::RQMapZoomLevel> { 17 }));
+
+    // A second tap while the step is up opens no second one.
+    screen->pickupCalloutAction(*screen->pickupCalloutView());
+    EXPECT_EQ(confirms.size(), 1u);
+
+    const auto destination = rider::RQLocation::create({ 52.51, 13.39 }, std::string("manual"));
+    screen->tripRequestInfo()->setDestinationLocation(destination);
+    screen->cancelTitleBarButtonTouchUpInside();
+    runPending();
+    EXPECT_FALSE(screen->isConfirmingRequest());
+    EXPECT_FALSE(confirm.shown);
+    EXPECT_EQ(screen->confirmViewController(), nullptr);
+    EXPECT_EQ(confirm.viewController()->parentViewController(), nullptr);
+    EXPECT_EQ(screen->addressOverlayMode(), RQAddressOverlayView::kModeLooking);
+    // Back at the zoom the rider had, and the destination kept for the next confirmation.
+    EXPECT_EQ(controller->zoomLevels.back(), zoomBefore);
+    EXPECT_EQ(screen->tripRequestInfo()->destinationLocation(), destination);
+
+    // Not confirming: the cancel does nothing.
+    screen->cancelTitleBarButtonTouchUpInside();
+    EXPECT_FALSE(screen->isConfirmingRequest());
+}
+
+TEST_F(RideRequestTest, ConfirmingShowsTheDispatchingDisplayAndSendsTheRequestBody)
+{
+    struct Case {
+        const char* name;
+        bool guest;
+        std::optional<std::int64_t> fareId;
+        const char* messageType;
+    };
+    const Case cases[] = {
+        { "rider", false, std::nullopt, "Pickup" },
+        { "guest", true, std::nullopt, "PickupRideNow" },
+        { "rider after the surge screen", false, 777, "Pickup" },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        rider::RQSharedRider()->setRegistrationStatus(c.guest ? rider::kRQRegistrationStatusRideNow : rider::kRQRegistrationStatusNone);
+        if (c.fareId)
+            screen->surgeViewControllerDidPressContinue(c.fareId);
+        else
+            tapCallout();
+        auto& confirm = *confirms.back();
+        confirm.tapConfirm();
+
+        // Dispatching shows before anything is sent.
+        EXPECT_EQ(screen->status(), RQRequestViewController::kStatusDispatching);
+        EXPECT_FALSE(screen->isConfirmingRequest());
+        ASSERT_TRUE(screen->dispatchOverlayView());
+        EXPECT_EQ(screen->dispatchOverlayView()->state(), RQDispatchOverlayView::kStateRequesting);
+        EXPECT_EQ(screen->confirmViewController(), nullptr);
+        EXPECT_EQ(screen->addressOverlayMode(), RQAddressOverlayView::kModeDispatching);
+        ASSERT_TRUE(answered());
+
+        const auto bodies = sent(c.messageType);
+        ASSERT_EQ(bodies.size(), 1u);
+        const auto& pickup = screen->tripRequestInfo()->pickupLocation();
+        ASSERT_TRUE(pickup);
+        const auto& body = bodies[0];
+        std::vector<std::string> keys;
+        for (const auto& [key, value] : body.items())
+            keys.push_back(key);
+        std::vector<std::string> expectedKeys { "expenseInfo", "extraPaymentData", "messageType", "paymentProfileId",
+            "pickupLocation", "vehicleViewId" };
+        if (c.fareId)
+            expectedKeys.push_back("fareId");
+        std::ranges::sort(keys);
+        std::ranges::sort(expectedKeys);
+        EXPECT_EQ(keys, expectedKeys) << body.dump();
+        EXPECT_EQ(body.value("messageType", ""), c.messageType);
+        EXPECT_EQ(body.value("vehicleViewId", Json()), 8);
+        EXPECT_EQ(body.value("pickupLocation", Json()), pickup->pingFormattedLocation());
+        EXPECT_EQ(body.value("paymentProfileId", ""), "1f6e4b2a-9c3d-4e8f-a7b1-0d2c5e9f3a71");
+        const auto extra = body.value("extraPaymentData", Json::object());
+        EXPECT_EQ(extra.value("paymentType", ""), "default");
+        EXPECT_EQ(extra.value("paymentProfileId", ""), "1f6e4b2a-9c3d-4e8f-a7b1-0d2c5e9f3a71");
+        // A rider who last declined to expense a trip declines again.
+        EXPECT_EQ(body.value("expenseInfo", Json::object()).value("expenseTrip", true), false) << body.dump();
+        if (c.fareId) {
+            EXPECT_EQ(body.value("fareId", Json()), *c.fareId);
+        }
+        // The service took it: the rider is dispatching, with nothing to tell.
+        EXPECT_EQ(screen->status(), RQRequestViewController::kStatusDispatching);
+        EXPECT_TRUE(alerts().empty());
+
+        // Back to looking for the next case.
+        ping(recorded("looking.json"));
+        screen->layoutForState(false);
+        clock().advance(1s);
+        runPending();
+        skipSentSoFar();
+    }
+}
+
+TEST_F(RideRequestTest, EachAnswerCaseOfTheRequest)
+{
+    struct Case {
+        const char* name;
+        bool guest;
+        std::function<void(Json&)> answer; // Made to the looking answer.
+        std::optional<std::string> laterScreen;
+        std::optional<std::string> alertText; // The one alert shown, none for none.
+    };
+    const std::string networkError = localized("network_error");
+    const Case cases[] = {
+        { "sign-in required", true,
+            [](Json& a) {
+                a["client"]["isRideNowRider"] = true;
+                a["existingUserLoginRequired"] = true;
+                a["conflictingIdentifier"] = "a@b.c";
+                a["conflictingType"] = "email";
+            },
+            "RQSignInRequiredViewController", std::nullopt },
+        { "mobile verification", false, [](Json& a) { a["client"]["hasConfirmedMobile"] = false; },
+            "RQVerifyMobileViewController", std::nullopt },
+        { "arrears 430", false, [](Json& a) { a["errorCode"] = 430; }, "RQArrearsViewController", std::nullopt },
+        { "arrears 431", false, [](Json& a) { a["errorCode"] = 431; }, "RQArrearsViewController", std::nullopt },
+        { "low balance, with a description too", false,
+            [](Json& a) {
+                a["errorCode"] = 402;
+                a["messageType"] = "Error";
+                a["description"] = "Top up";
+            },
+            std::nullopt, localized("low_balance_alert_message") },
+        { "refused with a description over the last request message", false,
+            [](Json& a) {
+                a["messageType"] = "Error";
+                a["description"] = "No cars right now";
+                a["client"]["lastRequestMsg"] = "Your last request failed";
+            },
+            std::nullopt, "No cars right now" },
+        { "the last request message", false, [](Json& a) { a["client"]["lastRequestMsg"] = "Your last request failed"; },
+            std::nullopt, "Your last request failed" },
+        { "the product's apology", false,
+            [](Json& a) {
+                a["client"]["lastRequestMsg"] = nullptr;
+                a["nearbyVehicles"]["8"]["sorryMsg"] = "Sorry, no cars nearby";
+            },
+            std::nullopt, "Sorry, no cars nearby" },
+        { "nothing to say", false, [](Json& a) { a["client"]["lastRequestMsg"] = nullptr; }, std::nullopt, networkError },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        rider::RQSharedRider()->setRegistrationStatus(c.guest ? rider::kRQRegistrationStatusRideNow : rider::kRQRegistrationStatusNone);
+        laterScreens.clear();
+        answerNext("looking.json", c.answer);
+        tapCallout().tapConfirm();
+        ASSERT_TRUE(answered());
+        runPending();
+
+        EXPECT_EQ(laterScreens.empty() ? std::nullopt : std::optional(laterScreens.back()), c.laterScreen);
+        const auto shown = alerts();
+        if (c.alertText) {
+            // One alert per refused request, however the answer reached the screen.
+            ASSERT_EQ(shown.size(), 1u);
+            EXPECT_NE(std::ranges::find(shown[0], *c.alertText), shown[0].end()) << ::testing::PrintToString(shown[0]);
+        } else {
+            EXPECT_TRUE(shown.empty()) << ::testing::PrintToString(shown);
+        }
+        clock().advance(1s);
+        runPending();
+        // Every one of these answers leaves the rider looking, the display gone.
+        EXPECT_EQ(screen->dispatchOverlayView(), nullptr);
+        EXPECT_EQ(screen->tripRequestInfo()->paymentInfo()->applePayPaymentData(), nullptr);
+
+        // A clean screen for the next case.
+        for (const auto& alert : std::vector(rider::RQAlertController::activeAlertControllers().begin(),
+                 rider::RQAlertController::activeAlertControllers().end()))
+            alert->dismiss();
+        if (screen->presentedViewController())
+            screen->dismissViewControllerAnimated(platform::Animated::No);
+        ping(recorded("looking.json"));
+        screen->layoutForState(false);
+        clock().advance(1s);
+        runPending();
+    }
+}
+
+TEST_F(RideRequestTest, ATransportFailureLaysOutLookingWithoutAnAlert)
+{
+    // A message the rider had before the request is no answer to it.
+    auto before = recorded("looking.json");
+    before["client"]["lastRequestMsg"] = "An earlier refusal";
+    ping(before);
+    http.script("POST", "/", Answer::json(404, "{}"));
+    tapCallout().tapConfirm();
+    ASSERT_TRUE(answered());
+    runPending();
+    clock().advance(1s);
+    runPending();
+    EXPECT_EQ(screen->status(), RQRequestViewController::kStatusLooking);
+    EXPECT_EQ(screen->dispatchOverlayView(), nullptr);
+    EXPECT_TRUE(alerts().empty());
+    EXPECT_EQ(sent("Pickup").size(), 1u);
+}
+
+TEST_F(RideRequestTest, ManyTapsOnConfirmSendOneRequest)
+{
+    http.setDefault(Answer::json(200, recorded("dispatching.json").dump()).after(200ms));
+    auto& confirm = tapCallout();
+    for (int i = 0; i < 5; ++i)
+        confirm.tapConfirm();
+    screen->pickupCalloutAction(*screen->pickupCalloutView());
+    ASSERT_TRUE(answered());
+    runPending();
+    EXPECT_EQ(sent("Pickup").size(), 1u);
+    EXPECT_EQ(confirms.size(), 1u);
+}
+
+TEST_F(RideRequestTest, ARequiredDestinationStopsTheConfirmationAndTheThirdRefusalSaysWhy)
+{
+    ping(recorded("looking.json"));
+    auto answer = recorded("looking.json");
+    answer["city"]["vehicleViews"]["8"]["destinationEntry"] = "requiredNotEditable";
+    ping(answer);
+    auto& confirm = tapCallout();
+    for (unsigned tap = 1; tap <= 3; ++tap) {
+        SCOPED_TRACE(tap);
+        confirm.tapConfirm();
+        EXPECT_EQ(screen->requestWithoutDropoffLocationWhenRequiredCounter(), tap);
+        EXPECT_EQ(alerts().size(), tap < 3 ? 0u : 1u);
+    }
+    EXPECT_TRUE(screen->isConfirmingRequest());
+    EXPECT_EQ(screen->dispatchOverlayView(), nullptr);
+
+    screen->tripRequestInfo()->setDestinationLocation(rider::RQLocation::create({ 52.51, 13.39 }, std::string("manual")));
+    confirm.tapConfirm();
+    EXPECT_EQ(screen->requestWithoutDropoffLocationWhenRequiredCounter(), 0u);
+    ASSERT_TRUE(answered());
+    EXPECT_EQ(sent("Pickup").size(), 1u);
+}
+
+TEST_F(RideRequestTest, AWalletPaymentWithoutASheetTellsTheRider)
+{
+    auto& confirm = tapCallout();
+    screen->tripRequestInfo()->paymentInfo()->setPaymentProfile(std::make_shared<rider::RQApplePayPaymentProfile>());
+    confirm.tapConfirm();
+    runPending();
+    EXPECT_TRUE(screen->isConfirmingRequest());
+    ASSERT_EQ(alerts().size(), 1u);
+    EXPECT_TRUE(sent("Pickup").empty());
+    EXPECT_NE(rider::RQLogs::logs().find("ApplePay framework error: nil paymentController but device canMakePayments."),
+        std::string::npos);
+}
+
+TEST_F(RideRequestTest, ASignedInGuestRequestsAgainWithTheAcceptedSurgeFare)
+{
+    rider::RQSharedRider()->setRegistrationStatus(rider::kRQRegistrationStatusRideNow);
+    answerNext("looking.json", [](Json& a) {
+        a["client"]["isRideNowRider"] = true;
+        a["existingUserLoginRequired"] = true;
+    });
+    screen->surgeViewControllerDidPressContinue(777);
+    confirms.back()->tapConfirm();
+    ASSERT_TRUE(answered());
+    runPending();
+    ASSERT_EQ(laterScreens, (std::vector<std::string> { "RQSignInRequiredViewController" }));
+
+    screen->signInRequiredViewControllerDidSignIn();
+    ASSERT_TRUE(answered());
+    const auto bodies = sent("PickupRideNow");
+    ASSERT_EQ(bodies.size(), 2u);
+    EXPECT_EQ(bodies[1].value("fareId", Json()), 777);
+}
+
+TEST_F(RideRequestTest, ARequestReplacedByAnotherMessageEndsTheSending)
+{
+    http.setDefault(Answer::json(200, recorded("dispatching.json").dump()).after(5s));
+    tapCallout().tapConfirm();
+    ASSERT_TRUE(http.waitForRequestCount("/", 1));
+    EXPECT_TRUE(screen->isSendingPickupRequest());
+    // The destination changes while the request waits: the newer reliable message replaces it.
+    rider::RQServiceRider::sharedInstance()->setDestinationWithCurrentLocation(std::nullopt, 8, std::nullopt,
+        screen->tripRequestInfo()->pickupLocation()->pingFormattedLocation(), std::nullopt, std::nullopt, {}, {}, {});
+    ASSERT_TRUE(runUntil([this] { return !screen->isSendingPickupRequest(); }));
+    http.releaseDelayedAnswers();
+}
+
+// The rider holds the overlay's cancel until it reports the cancel.
+class DispatchCancelTest : public RideRequestTest {
+protected:
+    void dispatch()
+    {
+        tapCallout().tapConfirm();
+        ASSERT_TRUE(answered());
+        runPending();
+        ASSERT_TRUE(screen->dispatchOverlayView());
+    }
+};
+
+TEST_F(DispatchCancelTest, TheCancelsAnswers)
+{
+    struct Case {
+        const char* name;
+        Answer answer;
+        int stateAfterAnswer;
+        std::optional<std::string> alertText;
+        bool displayEnds;
+    };
+    auto looking = recorded("looking.json");
+    auto refused = recorded("dispatching.json");
+    refused["messageType"] = "Error";
+    refused["description"] = "Your driver is already on the way";
+    const Case cases[] = {
+        { "accepted", Answer::json(200, looking.dump()), RQDispatchOverlayView::kStateCanceled, std::nullopt, true },
+        { "refused with a description", Answer::json(200, refused.dump()), RQDispatchOverlayView::kStateRequesting,
+            "YOUR DRIVER IS ALREADY ON THE WAY", false },
+        { "transport failure", Answer::json(404, "{}"), RQDispatchOverlayView::kStateRequesting,
+            platform::Locale::current().uppercaseString(localized("network_error")), false },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        dispatch();
+        auto overlay = screen->dispatchOverlayView();
+        skipSentSoFar();
+        http.script("POST", "/", c.answer);
+        screen->dispatchOverlayViewDidCancel(*overlay);
+        EXPECT_EQ(overlay->state(), RQDispatchOverlayView::kStateCanceling);
+        EXPECT_FALSE(screen->isSendingPickupRequest());
+        // A screen reader reports the release again: nothing more is sent.
+        screen->dispatchOverlayViewDidCancel(*overlay);
+        ASSERT_TRUE(runUntil([&] { return overlay->state() != RQDispatchOverlayView::kStateCanceling; }));
+        EXPECT_EQ(overlay->state(), c.stateAfterAnswer);
+        const auto shown = alerts();
+        if (c.alertText) {
+            ASSERT_EQ(shown.size(), 1u);
+            EXPECT_NE(std::ranges::find(shown[0], *c.alertText), shown[0].end()) << ::testing::PrintToString(shown[0]);
+        } else {
+            EXPECT_TRUE(shown.empty());
+        }
+        EXPECT_EQ(sent("PickupCanceledClient").size(), 1u);
+        // The canceled state shows for a second of canceling in all, then the display fades.
+        clock().advance(1s);
+        runPending();
+        clock().advance(600ms);
+        runPending();
+        EXPECT_EQ(screen->dispatchOverlayView() == nullptr, c.displayEnds);
+        EXPECT_EQ(screen->status(), c.displayEnds ? RQRequestViewController::kStatusLooking : RQRequestViewController::kStatusDispatching);
+
+        for (const auto& alert : std::vector(rider::RQAlertController::activeAlertControllers().begin(),
+                 rider::RQAlertController::activeAlertControllers().end()))
+            alert->dismiss();
+        ping(recorded("looking.json"));
+        screen->layoutForState(false);
+        clock().advance(1s);
+        runPending();
+        skipSentSoFar();
+    }
+}
+
+} // namespace
+} // namespace tavo::test
