@@ -15,6 +15,10 @@ elseif(_tavo_cores LESS 1)
 endif()
 set(TAVO_TEST_SHARDS ${_tavo_cores} CACHE STRING "How many CTest entries each test executable is split into")
 set(_tavo_register_tests_script ${CMAKE_CURRENT_LIST_DIR}/TavoRegisterTests.cmake)
+# An entry's time limit: 300 s for an eighth of an executable's tests, and as much more as an
+# entry holds more of them (a 2-core machine's entries hold a half each, and run on a slower
+# machine): the application's tests drive whole rides, some for a minute under the sanitizers.
+math(EXPR _tavo_test_timeout "300 * 8 / ${TAVO_TEST_SHARDS}")
 
 # Registers `target`'s tests with CTest as TAVO_TEST_SHARDS entries, "<target>.shard-<i>-of-<n>".
 # The tests are counted from the built executable after each link.
@@ -26,7 +30,7 @@ function(tavo_add_test_shards target)
             -D TEST_TARGET=${target}
             -D TEST_EXECUTABLE=$<TARGET_FILE:${target}>
             -D TEST_WORKING_DIR=${CMAKE_CURRENT_BINARY_DIR}
-            -D TEST_TIMEOUT=300
+            -D TEST_TIMEOUT=${_tavo_test_timeout}
             -D SHARDS=${TAVO_TEST_SHARDS}
             -D CTEST_FILE=${_ctest_file}
             -P ${_tavo_register_tests_script}

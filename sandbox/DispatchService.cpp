@@ -776,6 +776,8 @@ Resource DispatchService::resource(const std::string& path) const
     }
     if (auto picture = vehiclePicture(path))
         return { 200, "image/png", std::move(*picture) };
+    if (auto picture = personPicture(path))
+        return { 200, "image/png", std::move(*picture) };
     if (path.starts_with("/images/") && path.ends_with(".png"))
         return { 200, "image/png", std::string(std::begin(kPicturePng), std::end(kPicturePng)) };
     if (path.starts_with("/share/"))

@@ -15,13 +15,14 @@ using platform::Rect;
 
 constexpr std::string_view kFolder = "/images/vehicles/";
 
-// A car from the side: body, cabin with two windows cut out, two wheels.
-std::string sideView(bool large)
+constexpr std::string_view kPeopleFolder = "/images/people/";
+
+// A car from the side: body, cabin with two windows cut out, two wheels; `ink` the body's colour.
+std::string sideView(bool large, Color ink = Color::fromHex(0x111111))
 {
     const double length = large ? 108 : 100;
     const double left = (112 - length) / 2;
     auto image = platform::Image::draw({ 112, 56 }, 1, [&](platform::Context& context) {
-        const Color ink = Color::fromHex(0x111111);
         context.fill(Path::roundedRect({ left, 24, length, 18 }, 6), ink);
         context.fill(Path::roundedRect({ left + length * 0.22, 10, length * (large ? 0.62 : 0.52), 20 }, 7), ink);
         context.setBlendMode(platform::BlendMode::Clear);
@@ -70,7 +71,24 @@ std::optional<std::string> vehiclePicture(std::string_view path)
         return sideView(large);
     if (kind == "map@2x.png")
         return topView(large);
+    // A vehicle's own photo ("toyota-prius@2x.png"): the car in silver.
+    if (kind.ends_with("@2x.png"))
+        return sideView(large, Color::fromHex(0xA7ADB4));
     return std::nullopt;
+}
+
+std::optional<std::string> personPicture(std::string_view path)
+{
+    if (!path.starts_with(kPeopleFolder) || !path.ends_with(".png") || path.size() == kPeopleFolder.size() + 4)
+        return std::nullopt;
+    // Head and shoulders in grey on a light ground, as a photo of nobody in particular.
+    auto image = platform::Image::draw({ 120, 120 }, 1, [](platform::Context& context) {
+        context.fill(Path::rect({ 0, 0, 120, 120 }), Color::fromHex(0xDCE1E6));
+        const Color figure = Color::fromHex(0x8A939C);
+        context.fill(Path::circle({ 60, 48 }, 22), figure);
+        context.fill(Path::roundedRect({ 22, 80, 76, 60 }, 30), figure);
+    });
+    return image->pngData();
 }
 
 } // namespace tavo::sandbox

@@ -1,5 +1,7 @@
 #include "HeadlessHost.h"
 
+#include "ScreenWatch.h"
+
 #include "platform/foundation/RunLoop.h"
 #include "platform/graphics/Image.h"
 #include "platform/map/MapView.h"
@@ -22,17 +24,19 @@ namespace {
 // The finger the host taps with.
 constexpr int kTouchIdentifier = 0;
 
-// Whether a touch at `point` reaches `target`: the view hit is the target, a part of it, or (for a
-// target that takes no touches itself, such as a label) the view that holds it. A view still
-// sliding in takes no touch either: the one behind it would get it.
-bool tapReaches(Window& window, Point point, const View& target)
+// What a touch at `point` would reach instead of `target`; none when it reaches the target: the
+// view hit is the target, a part of it, or (for a target that takes no touches itself, such as a
+// label) the view that holds it. A view still sliding in takes no touch either.
+std::optional<std::string> tapMisses(Window& window, Point point, const View& target)
 {
     const auto hit = window.hitTest(point, nullptr);
     if (!hit)
-        return false;
-    if (hit.get() == &target || hit->isDescendantOf(target))
-        return true;
-    return !target.isUserInteractionEnabled() && target.isDescendantOf(*hit);
+        return std::string("nothing");
+    if (hit.get() == &target || hit->isDescendantOf(target)
+        || (!target.isUserInteractionEnabled() && target.isDescendantOf(*hit)))
+        return std::nullopt;
+    const auto& identifier = hit->accessibilityIdentifier();
+    return identifier.empty() ? className(typeid(*hit)) : "\"" + identifier + "\"";
 }
 
 ManualClock& manualClock()
@@ -195,8 +199,9 @@ std::optional<std::string> HeadlessHost::perform(
                               Point inWindow = view->convertPoint(view->bounds().center(), nullptr);
                               // A finger lands on whatever is on top: a view covered by another one
                               // cannot be tapped, and the script says so rather than tap the other.
-                              if (!tapReaches(*window, inWindow, *view))
-                                  return "\"" + t.identifierOrLabel + "\" does not take the tap (covered, or still moving in)";
+                              if (auto other = tapMisses(*window, inWindow, *view))
+                                  return "\"" + t.identifierOrLabel + "\" does not take the tap (covered, or still moving in): "
+                                      + *other + " would";
                               return tapOnScreen(window->layer()->transformToSuperlayer().apply(inWindow));
                           },
                           [&](const HeadlessScript::TapPoint& t) { return tapOnScreen(t.point); },

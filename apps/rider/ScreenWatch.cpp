@@ -13,8 +13,6 @@
 
 namespace tavo::app {
 
-namespace {
-
 std::string className(const std::type_info& type)
 {
     int status = 0;
@@ -24,8 +22,6 @@ std::string className(const std::type_info& type)
     auto colons = name.rfind("::");
     return colons == std::string::npos ? name : name.substr(colons + 2);
 }
-
-} // namespace
 
 ScreenWatch::ScreenWatch(Write write)
     : m_write(std::move(write))

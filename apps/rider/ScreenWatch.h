@@ -14,6 +14,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <typeinfo>
 #include <vector>
 
 namespace platform {
@@ -21,6 +22,9 @@ class ViewController;
 }
 
 namespace tavo::app {
+
+// The unqualified name of a class ("RQRequestViewController"), as the lines of the host name them.
+std::string className(const std::type_info&);
 
 class ScreenWatch final {
 public:

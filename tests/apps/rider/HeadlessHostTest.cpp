@@ -90,6 +90,20 @@ TEST_F(HeadlessHostTest, StepsThatCannotBeDoneFailWithAClearMessageAtTheirLimit)
     }
 }
 
+// A finger lands on whatever is on top: a button still sliding in is not tapped, and the script
+// says what would have taken the tap rather than tap it; once in place, it takes the tap.
+TEST_F(HeadlessHostTest, ATapOnAViewThatCannotTakeItIsReported)
+{
+    launch();
+    ASSERT_EQ(run("wait-status Looking 30s\nwait \"set pickup location button\" 30s\nadvance 1s"), std::nullopt);
+    const auto refused = run("tap \"set pickup location button\"\ntap \"confirm.request\"");
+    ASSERT_TRUE(refused);
+    EXPECT_TRUE(refused->starts_with("line 2: \"confirm.request\" does not take the tap (covered, or still moving in): "))
+        << *refused;
+    EXPECT_TRUE(refused->ends_with(" would")) << *refused;
+    EXPECT_EQ(run("advance 1s\ntap \"confirm.request\"\nwait-status Dispatching 30s"), std::nullopt);
+}
+
 TEST_F(HeadlessHostTest, NeedsTheManualClockAndWhereToReadTheStatus)
 {
     auto parsed = app::HeadlessScript::parse("wait-status Looking 1s");
