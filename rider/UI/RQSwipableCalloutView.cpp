@@ -367,6 +367,9 @@ void RQSwipableCalloutView::dismissViewAfterDelay(float delay, std::function<voi
 void RQSwipableCalloutView::didDismiss(bool viaPan)
 {
     setHidden(true);
+    // The card goes back to its resting place, out of sight: what the owner lays out now (rows
+    // closing) is measured from there, not from off the edge, and the next showing starts from it.
+    setYTranslation(*m_view, 0);
     m_calloutView->setTransform(AffineTransform::identity());
     m_calloutViewHorizontal->setTransform(AffineTransform::identity());
     if (auto d = delegate())

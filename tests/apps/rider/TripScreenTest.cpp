@@ -3,8 +3,9 @@
 // driver hands a "tel:" link to the desktop, the status sound marks the acceptance and the
 // arrival, and the pool status shows the partner. Review snapshots of each state.
 //
-// FIXME: disabled until a run writes their snapshots (TAVO_UPDATE_SNAPSHOTS=1) and someone has
-// looked at each PNG; then drop the prefix.
+// FIXME: the arrival and pool tests stay disabled until the arrival sound plays once the driver
+// arrives (only the acceptance is heard today) and the pool status view shows in the running
+// program; then write their snapshots (TAVO_UPDATE_SNAPSHOTS=1), look at each PNG and drop the prefix.
 
 #include "HeadlessApplicationFixture.h"
 
@@ -67,7 +68,7 @@ protected:
     static void snapshot(const std::string& name) { expectLooksLike(*platform::Renderer::renderScreen(), snapshots(), name); }
 };
 
-TEST_F(TripScreenTest, DISABLED_TheDriverCardComesWithTheDriverAndItsButtonOpensTheTripActions)
+TEST_F(TripScreenTest, TheDriverCardComesWithTheDriverAndItsButtonOpensTheTripActions)
 {
     rideTo(RideState::Dispatching, "Dispatching");
     rideTo(RideState::Accepted, "WaitingForPickup");
@@ -95,11 +96,13 @@ TEST_F(TripScreenTest, DISABLED_TheDriverCardComesWithTheDriverAndItsButtonOpens
     // Changing the payment opens the stand-in of the trip payment screen, which closes again.
     expectUnsetSeam("RQTripActionsScreensSeam.makeTripPaymentViewController");
     ASSERT_EQ(run("tap \"driverCard.tripActions\"\nwait \"tripActions.changePayment\" 5s\nadvance 1s\n"
-                  "tap \"tripActions.changePayment\"\nwait \"placeholder.close\" 5s"),
+                  "tap \"tripActions.changePayment\"\nwait \"placeholder.close\" 5s\nadvance 1s"),
         std::nullopt);
     auto close = find(rider::RQModalPlaceholderViewController::kCloseIdentifier);
     ASSERT_TRUE(close);
-    auto standIn = std::dynamic_pointer_cast<rider::RQModalPlaceholderViewController>(close->superview()->owningViewController());
+    std::shared_ptr<rider::RQModalPlaceholderViewController> standIn;
+    for (auto view = close; view && !standIn; view = view->superview())
+        standIn = std::dynamic_pointer_cast<rider::RQModalPlaceholderViewController>(view->owningViewController());
     ASSERT_TRUE(standIn);
     EXPECT_EQ(standIn->placeholderName(), "RQTripPaymentViewController");
     ASSERT_EQ(run("tap \"placeholder.close\"\nadvance 2s"), std::nullopt);

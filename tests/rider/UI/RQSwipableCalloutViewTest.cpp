@@ -332,11 +332,12 @@ TEST_F(RQSwipableCalloutViewTest, TimedDismissalWaitsThenTellsAndCompletes)
     EXPECT_EQ(recorder->calls, std::vector<std::string> { "willDismiss 0.3" });
     settle(1);
     EXPECT_FALSE(callout->isHidden());
+    EXPECT_EQ(cardTranslation(), -300) << "leaving through the top";
     settle(0.3);
     EXPECT_EQ(recorder->calls, (std::vector<std::string> { "willDismiss 0.3", "didDismiss timed" }));
     EXPECT_EQ(finished, true);
     EXPECT_TRUE(callout->isHidden());
-    EXPECT_EQ(cardTranslation(), -300) << "left through the top";
+    EXPECT_EQ(cardTranslation(), 0) << "gone, the card rests where the owner lays it out";
     EXPECT_EQ(callout->middleSwipeViewContainer()->frame().height(), 0);
     auto posted = platform::Accessibility::postedNotifications();
     ASSERT_EQ(posted.size(), 1U);
