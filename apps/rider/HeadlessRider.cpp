@@ -384,6 +384,11 @@ void HeadlessRider::requestRide()
     const bool confirmStepExists = rider::RQRequestScreenSeam::shared().makeConfirmViewController.isSet();
     if (auto callout = visibleView("set pickup location button"); screen && callout && confirmStepExists) {
         tap(*callout);
+        if (!screen->isConfirmingRequest()) {
+            // The screen was still changing (a ride's overlay on its way out): the rider taps again.
+            write("the ride was not requested (the pickup callout did not take the tap)");
+            return;
+        }
         // The confirm step slides in with the tap and takes no touch until it is in place: the
         // rider's second tap comes once it has arrived.
         m_confirmTap = platform::Timer::scheduled(kConfirmStepArrival, platform::Timer::Repeats::No,

@@ -37,7 +37,9 @@ void RQRequestViewController::updateETAsAnimated(bool animated)
         picker->setEtaDictionary(etas.texts.value_or(RQEtaDictionary {}));
     if (const auto& panel = m_views.productViewConfigurer)
         panel->setEtaDictionary(etas.numbers);
-    const auto& callout = m_views.pickupCalloutView;
+    // The callout asks for a ride: once one is under way, nearby vehicles coming and going must
+    // not bring it back over the pickup.
+    const auto callout = RQSharedRider()->status() == kRQRiderStatusLooking ? m_views.pickupCalloutView : nullptr;
     if (callout)
         callout->setHidden(!etas.anyProduct, animated);
 

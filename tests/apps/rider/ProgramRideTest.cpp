@@ -238,6 +238,9 @@ TEST_F(ProgramRideTest, EveryFaultKindLeavesTheProgramRunningAndInStep)
         if (state != "LOOKING") {
             ASSERT_TRUE(client->writeLine("cancel"));
             ASSERT_TRUE(expectLine(*client, "answered PickupCanceledClient"));
+            // The dispatching overlay leaves the screen before the next request, as a rider sees it go.
+            const std::size_t pingsAfterCancel = m_control->countOf("PingClient");
+            ASSERT_TRUE(waitForMore("PingClient", pingsAfterCancel, 2));
         }
         // A refusal leaves its alert up, as the rider would close it.
         ASSERT_TRUE(client->writeLine("dismiss"));
