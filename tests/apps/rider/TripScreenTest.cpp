@@ -3,8 +3,8 @@
 // driver hands a "tel:" link to the desktop, the status sound marks the acceptance and the
 // arrival, and the pool status shows the partner. Review snapshots of each state.
 //
-// FIXME: the arrival test stays disabled until the arrival sound is heard every time (on a loaded
-// 2-core run it was heard once of twice: the acceptance only), and the pool test until the pool
+// FIXME: the arrival test stays disabled until the arrival sound is heard every time (in two of
+// seven runs, one a fresh clone's, only the acceptance was heard), and the pool test until the pool
 // status view shows in the running program; then drop the prefixes, and for the pool write its
 // snapshot (TAVO_UPDATE_SNAPSHOTS=1) and look at it.
 
