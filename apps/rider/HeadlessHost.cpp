@@ -6,6 +6,7 @@
 #include "platform/graphics/Image.h"
 #include "platform/map/MapView.h"
 #include "platform/map/TileLoader.h"
+#include "platform/net/HttpRequestOperation.h"
 #include "platform/net/ImageLoader.h"
 #include "platform/ui/Accessibility.h"
 #include "platform/ui/Renderer.h"
@@ -71,6 +72,12 @@ bool picturesUnderWay()
     return std::ranges::any_of(Window::visibleWindows(), [](const auto& window) { return tilesUnderWay(*window); });
 }
 
+// Requests of any kind not yet answered, pictures and tiles among them.
+bool answersUnderWay()
+{
+    return HttpRequestOperation::unansweredCount() > 0 || picturesUnderWay();
+}
+
 template <class... F> struct Overloaded : F... {
     using F::operator()...;
 };
@@ -114,10 +121,13 @@ std::optional<std::string> HeadlessHost::waitUntil(
         settle();
         if (reached())
             return std::nullopt;
-        // Answers come back from the network in real time, whatever the clock says.
-        if (RunLoop::main().runUntil(reached, kNetworkSlice)) {
+        // Answers come back from the network in real time, whatever the clock says; with none
+        // under way, only the clock can bring what is waited for.
+        if (answersUnderWay()) {
+            RunLoop::main().runUntil([&] { return reached() || !answersUnderWay(); }, kNetworkSlice);
             settle();
-            return std::nullopt;
+            if (reached())
+                return std::nullopt;
         }
         if (waited >= limit)
             return failure();

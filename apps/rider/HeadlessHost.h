@@ -50,6 +50,11 @@ public:
     std::optional<std::string> runStep(
         const HeadlessScript::Step&, const std::filesystem::path& baseDirectory);
 
+    // Lets the clock run in ticks, giving answers under way real time at each, until `reached`
+    // holds; fails with `failure()` at `limit`. For what no script step can name.
+    std::optional<std::string> waitUntil(const std::function<bool()>& reached, platform::Duration limit,
+        const std::function<std::string()>& failure);
+
 private:
     std::optional<std::string> perform(
         const HeadlessScript::Action&, const std::filesystem::path& baseDirectory);
@@ -61,9 +66,6 @@ private:
     // Lets the clock run in ticks; pictures and map tiles under way get a moment of real time to
     // arrive at each tick.
     void advance(platform::Duration);
-    // Lets the clock run in ticks until `reached` holds, or fails with `failure` at `limit`.
-    std::optional<std::string> waitUntil(const std::function<bool()>& reached, platform::Duration limit,
-        const std::function<std::string()>& failure);
 
     platform::ManualClock& m_clock;
     StatusSource m_statusSource;

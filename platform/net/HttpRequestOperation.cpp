@@ -7,6 +7,15 @@
 
 namespace platform {
 
+namespace {
+std::atomic<std::size_t> g_unanswered { 0 };
+} // namespace
+
+std::size_t HttpRequestOperation::unansweredCount()
+{
+    return g_unanswered.load();
+}
+
 std::shared_ptr<HttpRequestOperation> HttpRequestOperation::create(HttpRequest request)
 {
     return std::make_shared<HttpRequestOperation>(std::move(request));
@@ -15,10 +24,20 @@ std::shared_ptr<HttpRequestOperation> HttpRequestOperation::create(HttpRequest r
 HttpRequestOperation::HttpRequestOperation(HttpRequest request)
     : m_request(std::move(request))
 {
+    ++g_unanswered;
 }
 
 // An operation destroyed before it ran owes no outcome: whoever held it let it go.
-HttpRequestOperation::~HttpRequestOperation() = default;
+HttpRequestOperation::~HttpRequestOperation()
+{
+    markAnswered();
+}
+
+void HttpRequestOperation::markAnswered()
+{
+    if (!m_answered.exchange(true))
+        --g_unanswered;
+}
 
 void HttpRequestOperation::setCompletion(Completion completion)
 {
@@ -78,7 +97,9 @@ void HttpRequestOperation::deliver(HttpResponse response)
             cancelled.bodySentAtMs = response.bodySentAtMs;
             response = std::move(cancelled);
         }
-        if (auto completion = std::exchange(self->m_completion, nullptr))
+        auto completion = std::exchange(self->m_completion, nullptr);
+        self->markAnswered();
+        if (completion)
             completion(response);
     });
 }

@@ -46,6 +46,11 @@ public:
     // Set before the operation is queued.
     void setRedirectHook(RedirectHook);
 
+    // Requests made and not yet answered on the main thread (answered includes cancelled; a
+    // request let go of unqueued counts no more). A host without a display uses it to know
+    // whether waiting in real time can bring anything. Thread-safe.
+    static std::size_t unansweredCount();
+
     // Whether cancel() was called. It is set before the transfer is told to stop, so an outcome
     // that arrives afterwards can be recognised as the owner's cancellation, not a failure.
     bool hasBeenCancelled() const { return m_hasBeenCancelled.load(); }
@@ -69,12 +74,14 @@ protected:
 private:
     // Hands the outcome to the main queue; only the first call does anything.
     void deliver(HttpResponse);
+    void markAnswered();
 
     HttpRequest m_request;
     Completion m_completion; // Main thread only.
     RedirectHook m_redirectHook; // Read by the worker; written before the operation is queued.
     std::atomic<bool> m_hasBeenCancelled { false };
     std::atomic<bool> m_delivered { false };
+    std::atomic<bool> m_answered { false }; // Counted out of unansweredCount().
     std::mutex m_interruptMutex; // Guards m_interrupt.
     std::function<void()> m_interrupt; // Ends the running transfer's wait; empty when none runs.
 };

@@ -73,6 +73,15 @@ std::optional<std::string> HeadlessApplicationFixture::run(const std::string& sc
     return error;
 }
 
+std::optional<std::string> HeadlessApplicationFixture::waitFor(
+    const std::string& what, const std::function<bool()>& reached, platform::Duration limit)
+{
+    app::HeadlessHost host(app::riderStatusText);
+    auto error = host.waitUntil(reached, limit, [&] { return what + " did not happen within the limit"; });
+    headless->lookAtScreens();
+    return error;
+}
+
 std::vector<std::string> HeadlessApplicationFixture::lines()
 {
     std::fflush(m_output);

@@ -18,6 +18,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -42,6 +43,10 @@ protected:
     // Runs the script text with the headless host, its read steps writing among the headless
     // rider's lines; its error, if any.
     std::optional<std::string> run(const std::string& scriptText);
+    // Lets the clock run, answers arriving as they would, until `reached` holds; an error naming
+    // `what` at `limit`. For what a script step cannot name (a sound heard, a model's state).
+    std::optional<std::string> waitFor(const std::string& what, const std::function<bool()>& reached,
+        platform::Duration limit = std::chrono::seconds(30));
     // What the headless rider wrote so far, one entry per line.
     std::vector<std::string> lines();
     bool wrote(const std::string& line) { return std::ranges::count(lines(), line) > 0; }

@@ -2,6 +2,8 @@
 // killed without warning in the middle of it and started again on the same data directory must
 // take the ride up where the server has it, as the same rider, without asking for a second ride.
 
+#include "FaultKinds.h"
+
 #include "support/ChildProcess.h"
 #include "support/PlatformTest.h"
 
@@ -185,9 +187,12 @@ TEST_F(ProgramRideTest, AClientKilledMidRideResumesAsTheSameRiderWithoutASecondR
 // Every fault the sandbox can play, once at the ping and once at the ride request, against the
 // program as its own process: it never dies of one (a reset socket, a truncated or trickled body,
 // a redirection), and within two pings after the fault it is in step with the service again,
-// with one ride only.
-TEST_F(ProgramRideTest, EveryFaultKindLeavesTheProgramRunningAndInStep)
+// with one ride only. One fault kind a case, so that the kinds spread over the test processes.
+class ProgramFaultTest : public ProgramRideTest, public ::testing::WithParamInterface<const char*> { };
+
+TEST_P(ProgramFaultTest, LeavesTheProgramRunningAndInStep)
 {
+    const std::string kind = GetParam();
     m_control->post("/sandbox/ping-interval?ms=1000");
     auto client = startClient(true);
     ASSERT_TRUE(expectLine(*client, "status Looking"));
@@ -201,10 +206,9 @@ TEST_F(ProgramRideTest, EveryFaultKindLeavesTheProgramRunningAndInStep)
         }
         return true;
     };
-    const std::vector<std::string> kinds { "refuse", "stall", "reset", "truncate", "503", "5xx", "malformed",
-        "error", "drip", "redirect", "hold" };
-    for (const auto& kind : kinds) {
-        SCOPED_TRACE(kind);
+
+    {
+        SCOPED_TRACE("at the ping");
         std::size_t pings = m_control->countOf("PingClient");
         m_control->post("/sandbox/fault?type=PingClient&kind=" + kind);
         ASSERT_TRUE(waitForMore("PingClient", pings, 1));
@@ -213,15 +217,18 @@ TEST_F(ProgramRideTest, EveryFaultKindLeavesTheProgramRunningAndInStep)
         EXPECT_FALSE(client->wait(0ms)) << "still running";
     }
 
-    for (const auto& kind : kinds) {
-        SCOPED_TRACE(kind);
+    // A fault at the request, then a request without one: each ends in step with the service.
+    for (const bool faulty : { true, false }) {
+        SCOPED_TRACE(faulty ? "at the request" : "at the next request");
         std::size_t requests = m_control->countOf("Pickup");
         int rides = m_control->rider().value("ridesCreated", -1);
-        m_control->post("/sandbox/fault?type=Pickup&kind=" + kind);
+        if (faulty)
+            m_control->post("/sandbox/fault?type=Pickup&kind=" + kind);
         ASSERT_TRUE(client->writeLine("request"));
         ASSERT_TRUE(waitForMore("Pickup", requests, 1)) << ::testing::PrintToString(std::vector<std::string>(
             client->lines().end() - std::min<std::ptrdiff_t>(12, client->lines().size()), client->lines().end()));
-        m_control->release(kind);
+        if (faulty)
+            m_control->release(kind);
         auto outcome = client->waitForLine(
             [](const std::string& line) { return startsWith(line, "answered Pickup") || startsWith(line, "failed Pickup"); },
             20s);
@@ -235,6 +242,9 @@ TEST_F(ProgramRideTest, EveryFaultKindLeavesTheProgramRunningAndInStep)
         auto state = m_control->rider().value("state", "");
         EXPECT_EQ(*status, state == "LOOKING" ? "status Looking" : "status Dispatching") << *outcome;
         EXPECT_LE(m_control->rider().value("ridesCreated", -1), rides + 1) << "one ride for one request";
+        if (!faulty) {
+            EXPECT_EQ(state, "DISPATCHING") << "the request after the fault reaches the service";
+        }
         if (state != "LOOKING") {
             ASSERT_TRUE(client->writeLine("cancel"));
             ASSERT_TRUE(expectLine(*client, "answered PickupCanceledClient"));
@@ -250,6 +260,8 @@ TEST_F(ProgramRideTest, EveryFaultKindLeavesTheProgramRunningAndInStep)
     client->kill(SIGTERM);
     EXPECT_EQ(client->wait(), 0);
 }
+
+INSTANTIATE_TEST_SUITE_P(Faults, ProgramFaultTest, ::testing::ValuesIn(kFaultKinds), faultCaseName);
 
 // A script drives the program's request screen against the sandbox as a process of its own: the
 // output shows the screens as a person sees them, then what the script read on the screen: the

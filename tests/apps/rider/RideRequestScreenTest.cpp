@@ -5,6 +5,7 @@
 // fault the sandbox plays at the request or at the cancel, the screen shows the answer and is in
 // step with the service within two pings.
 
+#include "FaultKinds.h"
 #include "HeadlessApplicationFixture.h"
 
 #include "platform/ui/Accessibility.h"
@@ -134,6 +135,13 @@ protected:
         return { all.end() - static_cast<std::ptrdiff_t>(std::min(count, all.size())), all.end() };
     }
 
+    // After a fault, back to looking, a new request reaches dispatching as the first would have.
+    void expectTheNextRequestGoesThrough()
+    {
+        backToLooking();
+        headless->perform("request");
+        ASSERT_EQ(run("wait-status Dispatching 30s"), std::nullopt) << ::testing::PrintToString(lastLines(8));
+    }
     // Back to looking, whatever the last case left.
     void backToLooking()
     {
@@ -222,45 +230,43 @@ TEST_F(RideRequestScreenTest, AWholeRideFromTheCalloutThroughConfirmACancelAndAS
     EXPECT_EQ(pickups, 2u);
 }
 
-const char* const kFaultKinds[] = { "refuse", "stall", "reset", "truncate", "503", "5xx", "malformed", "error", "drip",
-    "redirect", "hold" };
+// One fault kind a case, so that the kinds spread over the test processes.
+class RideRequestFaultTest : public RideRequestScreenTest, public ::testing::WithParamInterface<const char*> { };
 
-TEST_F(RideRequestScreenTest, EveryFaultAtTheRequestLeavesTheScreenInStepWithinTwoPings)
+TEST_P(RideRequestFaultTest, AtTheRequestLeavesTheScreenInStepWithinTwoPings)
 {
-    for (const char* name : kFaultKinds) {
-        SCOPED_TRACE(name);
-        const auto outcome
-            = commandThroughFault("request", "Pickup", { .kind = *sandbox::faultKindNamed(name), .text = "No cars for you" });
-        ASSERT_TRUE(outcome) << ::testing::PrintToString(lines());
-        ASSERT_EQ(run("advance 8s"), std::nullopt);
-        expectInStep();
-        if (std::string(name) == "error")
-            expectOneAlertSaying("No cars for you"); // The service's refusal, said once.
-        else
-            EXPECT_TRUE(alerts().empty()) << *outcome << " " << ::testing::PrintToString(alerts());
-        backToLooking();
-    }
+    const std::string name = GetParam();
+    const auto outcome
+        = commandThroughFault("request", "Pickup", { .kind = *sandbox::faultKindNamed(name), .text = "No cars for you" });
+    ASSERT_TRUE(outcome) << ::testing::PrintToString(lines());
+    ASSERT_EQ(run("advance 8s"), std::nullopt);
+    expectInStep();
+    if (name == "error")
+        expectOneAlertSaying("No cars for you"); // The service's refusal, said once.
+    else
+        EXPECT_TRUE(alerts().empty()) << *outcome << " " << ::testing::PrintToString(alerts());
+    expectTheNextRequestGoesThrough();
 }
 
-TEST_F(RideRequestScreenTest, EveryFaultAtTheCancelLeavesTheScreenInStepWithinTwoPings)
+TEST_P(RideRequestFaultTest, AtTheCancelLeavesTheScreenInStepWithinTwoPings)
 {
-    for (const char* name : kFaultKinds) {
-        SCOPED_TRACE(name);
-        headless->perform("request");
-        ASSERT_EQ(run("wait-status Dispatching 30s\nadvance 1s"), std::nullopt);
-        const auto outcome = commandThroughFault(
-            "cancel", "PickupCanceledClient", { .kind = *sandbox::faultKindNamed(name), .text = "Your driver is on the way" });
-        ASSERT_TRUE(outcome) << ::testing::PrintToString(lines());
-        ASSERT_EQ(run("advance 8s"), std::nullopt);
-        expectInStep();
-        if (std::string(name) == "error") {
-            // Refused: the rider is told why and may hold the cancel again.
-            expectOneAlertSaying("YOUR DRIVER IS ON THE WAY");
-            EXPECT_EQ(sandbox.rideState(kToken), sandbox::RideState::Dispatching);
-        }
-        backToLooking();
+    const std::string name = GetParam();
+    headless->perform("request");
+    ASSERT_EQ(run("wait-status Dispatching 30s\nadvance 1s"), std::nullopt);
+    const auto outcome = commandThroughFault(
+        "cancel", "PickupCanceledClient", { .kind = *sandbox::faultKindNamed(name), .text = "Your driver is on the way" });
+    ASSERT_TRUE(outcome) << ::testing::PrintToString(lines());
+    ASSERT_EQ(run("advance 8s"), std::nullopt);
+    expectInStep();
+    if (name == "error") {
+        // Refused: the rider is told why and may hold the cancel again.
+        expectOneAlertSaying("YOUR DRIVER IS ON THE WAY");
+        EXPECT_EQ(sandbox.rideState(kToken), sandbox::RideState::Dispatching);
     }
+    expectTheNextRequestGoesThrough();
 }
+
+INSTANTIATE_TEST_SUITE_P(Faults, RideRequestFaultTest, ::testing::ValuesIn(kFaultKinds), faultCaseName);
 
 } // namespace
 } // namespace tavo::test
