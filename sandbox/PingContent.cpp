@@ -21,7 +21,7 @@ constexpr int kTripSeconds = 600;
 
 // Everything the client would otherwise decide from the configuration stays fixed: no legs, no
 // on-device routing, the ping geocoder, the classic address overlay.
-// The products' taglines show, so that the looking screen has every part to show.
+// The products' taglines and a pooled ride's status strip show, so that every banner can be seen.
 Json appConfig(const ContentContext& context)
 {
     Json rider = Json::object();
@@ -33,7 +33,7 @@ Json appConfig(const ContentContext& context)
         { "useTripLegs", false },
         { "useNewAddressEntry", false },
         { "vehicleViewTaglineEnabled", true },
-        { "tripStatusViewEnabled", false },
+        { "tripStatusViewEnabled", true },
         { "fareQuoteMessageViewEnabled", false },
         { "rider", rider },
     };
@@ -115,7 +115,7 @@ Json vehicleView(const Product& product, const ContentContext& context)
         { "capacity", product.capacity },
         { "mapImages", Json::array({ image(context, slug + "-map@2x.png", 64, 64) }) },
         { "monoImages", Json::array({ image(context, slug + "-mono@2x.png", 112, 56) }) },
-        { "destinationEntry", "optional" },
+        { "destinationEntry", product.destinationEntry },
         { "setPickupLocationString", "SET PICKUP LOCATION" },
         { "requestPickupButtonString", "REQUEST " + product.name },
         { "requestingString", "REQUESTING " + product.name + "..." },
@@ -460,6 +460,7 @@ std::map<int, Product> defaultProducts()
     products[8].safeRidesFee = "$1.00";
     products[11].taglineTitle = "Share the ride";
     products[11].taglineDetail = "Up to 2 seats, with others going your way";
+    products[11].destinationEntry = "requiredNotEditable"; // Riders are matched by where they go.
     products[3].fareType = "timeordistance";
     products[3].speedThresholdMps = 5;
     products[3].taglineTitle = "Arrive in style";

@@ -54,6 +54,8 @@ struct Product {
     // The line shown under the picker while the product is chosen (empty title: none).
     std::string taglineTitle;
     std::string taglineDetail;
+    // "optional", "requiredNotEditable" (no ride without one) or "hidden".
+    std::string destinationEntry { "optional" };
 };
 
 // A ride from its request to its rating; "trip" and "tripPendingRating" are both built from it.

@@ -622,7 +622,8 @@ void RQRequestViewController::updateBannerView(bool animated)
     }
 
     const auto trip = sharedTrip();
-    if (riderStatus == kStatusOnTrip && trip && trip->ridePoolMatchState() != 0 && config->tripStatusViewEnabled()) {
+    // From the driver's acceptance on, not only once riding: matching goes on while the car comes.
+    if (rider && rider->isOnTrip() && trip && trip->ridePoolMatchState() != 0 && config->tripStatusViewEnabled()) {
         if (m_banner.tripStatusView)
             return;
         auto present = [self, animated, trip] {

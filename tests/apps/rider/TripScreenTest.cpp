@@ -2,11 +2,6 @@
 // driver card comes with the accepted ride, its button opens the trip actions panel, calling the
 // driver hands a "tel:" link to the desktop, the status sound marks the acceptance and the
 // arrival, and the pool status shows the partner. Review snapshots of each state.
-//
-// FIXME: the arrival test stays disabled until the arrival sound is heard every time (in two of
-// seven runs, one a fresh clone's, only the acceptance was heard), and the pool test until the pool
-// status view shows in the running program; then drop the prefixes, and for the pool write its
-// snapshot (TAVO_UPDATE_SNAPSHOTS=1) and look at it.
 
 #include "HeadlessApplicationFixture.h"
 
@@ -110,13 +105,16 @@ TEST_F(TripScreenTest, TheDriverCardComesWithTheDriverAndItsButtonOpensTheTripAc
     EXPECT_FALSE(find(rider::RQModalPlaceholderViewController::kCloseIdentifier));
 }
 
-TEST_F(TripScreenTest, DISABLED_ArrivalSoundsOnceAndTheCardFollowsTheRideOntoTheTrip)
+TEST_F(TripScreenTest, ArrivalSoundsOnceAndTheCardFollowsTheRideOntoTheTrip)
 {
     rideTo(RideState::Dispatching, "Dispatching");
     rideTo(RideState::Accepted, "WaitingForPickup");
     ASSERT_TRUE(sandbox.advanceTo(kToken, RideState::Arrived));
+    // The rider's status stays the same; the driver's arrival comes with a later ping's answer.
+    const auto sounds = [] { return platform::SystemSounds::shared().playedForTesting().size(); };
+    ASSERT_EQ(waitFor("the arrival sound", [&] { return sounds() >= 2; }), std::nullopt);
     ASSERT_EQ(run("advance 10s"), std::nullopt);
-    EXPECT_EQ(platform::SystemSounds::shared().playedForTesting().size(), 2U);
+    EXPECT_EQ(sounds(), 2U) << "the arrival is heard once, not at every ping that repeats it";
 
     rideTo(RideState::OnTrip, "OnTrip");
     EXPECT_EQ(platform::SystemSounds::shared().playedForTesting().size(), 2U);
@@ -125,7 +123,7 @@ TEST_F(TripScreenTest, DISABLED_ArrivalSoundsOnceAndTheCardFollowsTheRideOntoThe
     snapshot("trip_screen_on_trip_375x667.png");
 }
 
-TEST_F(TripScreenTest, DISABLED_APoolRideShowsItsPartnerAndDiscount)
+TEST_F(TripScreenTest, APoolRideShowsItsPartnerAndDiscount)
 {
     rideTo(RideState::Dispatching, "Dispatching");
     ASSERT_TRUE(sandbox.setPoolPartner(kToken, "Mia", "20% off"));
