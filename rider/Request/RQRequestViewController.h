@@ -65,6 +65,7 @@ class RQAddressLocalizationService;
 class RQBannerViewController;
 class RQCancelableBlock;
 class RQCoachMarkCutoutView;
+class RQDestinationTutorialView;
 class RQGoogleGeocodeService;
 class RQLocation;
 class RQLocationSearch;
@@ -360,6 +361,12 @@ private:
     void buildViews();
     void chooseFirstCamera();
     void showNoLocationCoachMark();
+    // The destination coach mark: offered on entering confirmation (context 1) and over the
+    // dispatching overlay (contexts 0 and 2); its hole is the destination field.
+    void showConfirmationDestinationTutorial();
+    std::shared_ptr<RQDestinationTutorialView> makeDispatchingDestinationTutorial() const;
+    void alignDestinationTutorialCutout(RQDestinationTutorialView&) const;
+    void dismissDestinationTutorials();
     void observeLoadedViewNotifications();
     // A notification handler that runs `method` while the screen lives.
     platform::NotificationCenter::Handler notificationHandler(void (RQRequestViewController::*method)(const platform::Notification*));
@@ -595,6 +602,7 @@ private:
         std::shared_ptr<RQAddressEntryViewController> addressEntryViewController;
         std::shared_ptr<RQAddressOverlayView> addressOverlayView;
         std::weak_ptr<RQCoachMarkCutoutView> noLocationCoachmarkView;
+        std::weak_ptr<RQDestinationTutorialView> destinationTutorialView;
         std::shared_ptr<RQVehicleSelectionView> vehicleSelectionView;
         std::shared_ptr<RQMapGrayoutView> mapGrayoutView;
         std::shared_ptr<RQRequestScreenDriverCard> driverView;
@@ -621,6 +629,7 @@ private:
         std::shared_ptr<RQGoogleGeocodeService> googleGeocodeService;
         std::shared_ptr<RQAddressLocalizationService> addressLocalizationService;
         std::shared_ptr<RQCancelableBlock> recentlyChangedDestinationBlock;
+        std::shared_ptr<RQCancelableBlock> destinationTutorialBlock;
         std::shared_ptr<RQMapKitRouting> routingProvider;
         std::shared_ptr<platform::Timer> tripDetailsResetTimer;
     };

@@ -157,6 +157,8 @@ void RQRequestViewController::didTapDropoffLocation()
         }
         if (const auto& overlay = self->m_views.addressOverlayView)
             overlay->resetDropoffLocationLabelToDefault();
+        // The rider found the field the coach marks point at.
+        self->dismissDestinationTutorials();
     });
     if (tripState) {
         RQSharedAnalyticsRider()->logDestinationLocationSearchDisplayWithReason(kOpenedByTap, tripState);

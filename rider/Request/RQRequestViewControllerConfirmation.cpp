@@ -354,6 +354,11 @@ void RQRequestViewController::transitionToConfirmStateAnimated(
                 panel->setProductViewState(kProductPanelCollapsed, animated);
             else
                 updateMapPaddingAnimated(false);
+        },
+        [weak = weakAs<RQRequestViewController>(), destinationRequired = entry == kRQDestinationEntryRequiredNotEditable](bool) {
+            auto self = weak.lock();
+            if (self && self->m_state.isConfirmingRequest && destinationRequired)
+                self->showConfirmationDestinationTutorial();
         });
 
     logImpression();

@@ -4,6 +4,7 @@
 
 #include "rider/Request/RQRequestViewController.h"
 
+#include "rider/Request/RQDestinationTutorialView.h"
 #include "rider/Request/RQRequestScreenSeam.h"
 
 #include "rider/Analytics/RQAnalyticsDataEvent.h"
@@ -74,7 +75,12 @@ void RQRequestViewController::setDispatchProgressViewVisible(bool visible, std::
         overlay->setHidden(false);
         overlay->setAlpha(0);
         m_views.dispatchOverlayView = overlay;
-        // FIXME: the destination tutorial joins the overlay once the tutorial view exists.
+        if (!m_tripRequestInfo->destinationLocation()) {
+            if (auto tutorial = makeDispatchingDestinationTutorial()) {
+                overlay->showTutorialView(tutorial, [tutorial] { tutorial->animate(); });
+                alignDestinationTutorialCutout(*tutorial);
+            }
+        }
         overlay->startAnimating();
 
         if (const auto& pickup = m_tripRequestInfo->pickupLocation()) {

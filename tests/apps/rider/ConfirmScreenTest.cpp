@@ -6,17 +6,22 @@
 
 #include "platform/ui/Accessibility.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/Renderer.h"
 #include "platform/ui/Screen.h"
 
 #include "rider/App/RQPanelNavigationViewController.h"
 #include "rider/App/RQRootContainerViewControllerRider.h"
 #include "rider/Request/RQRequestViewController.h"
 #include "rider/UI/RQButton.h"
+#include "support/Snapshots.h"
+#include "support/SourceDir.h"
 
 namespace tavo::test {
 namespace {
 
 using ConfirmScreenTest = HeadlessApplicationFixture;
+
+std::filesystem::path snapshots() { return std::filesystem::path(TAVO_SOURCE_DIR) / "tests/rider/Request/snapshots"; }
 
 // A tap on the callout brings the confirm step up as the rider sees it: the product's request
 // button, the pickup wait and the payment choice; the payment picker (a later screen) opens as
@@ -51,6 +56,54 @@ TEST_F(ConfirmScreenTest, TheConfirmStepShowsThePaymentChoiceOpensThePickerAndRe
 
     ASSERT_EQ(run("tap \"confirm.request\"\nwait-status Dispatching 30s"), std::nullopt);
     EXPECT_TRUE(screen->dispatchOverlayView());
+}
+
+// A product that needs a destination points the rider at the destination field on the way into
+// the confirm step, until the rider has dismissed it once.
+TEST_F(ConfirmScreenTest, AProductThatNeedsADestinationPointsAtTheFieldUntilDismissedOnce)
+{
+    platform::Screen::main().setSize(platform::Screen::kSize375x667);
+    launch();
+    ASSERT_EQ(run("wait-status Looking 30s\nwait \"set pickup location button\" 30s\nadvance 2s\n"
+                  "tap \"vehicle button for car type with id 11\"\nadvance 2s"),
+        std::nullopt);
+    ASSERT_EQ(run("tap \"set pickup location button\"\nwait \"confirm.request\" 5s\nwait \"WHERE ARE YOU GOING?\" 5s\n"
+                  "advance 2s"),
+        std::nullopt)
+        << "the shared ride's tutorial";
+    expectLooksLike(*platform::Renderer::renderScreen(), snapshots(), "confirm_destination_tutorial_375x667.png");
+
+    // A tap beside the field dismisses it; the step stays.
+    ASSERT_EQ(run("tap-at 187 600\nadvance 2s"), std::nullopt);
+    EXPECT_FALSE(platform::Accessibility::findOnScreen("WHERE ARE YOU GOING?"));
+    EXPECT_TRUE(platform::Accessibility::findOnScreen("confirm.request"));
+
+    // Back out and in again: seen once, it is not offered again.
+    ASSERT_EQ(run("tap \"title bar cancel button\"\nadvance 2s\nwait \"set pickup location button\" 5s\n"
+                  "tap \"set pickup location button\"\nwait \"confirm.request\" 5s\nadvance 2s"),
+        std::nullopt);
+    EXPECT_FALSE(platform::Accessibility::findOnScreen("WHERE ARE YOU GOING?"));
+}
+
+// Dispatching without a destination, the overlay points at the destination field; dismissed
+// once, it stays away from the next request.
+TEST_F(ConfirmScreenTest, DispatchingWithoutADestinationPointsAtTheFieldUntilDismissedOnce)
+{
+    platform::Screen::main().setSize(platform::Screen::kSize375x667);
+    launch();
+    ASSERT_EQ(run("wait-status Looking 30s\nwait \"set pickup location button\" 30s\nadvance 2s"), std::nullopt);
+    headless->perform("request");
+    ASSERT_EQ(run("wait-status Dispatching 30s\nwait \"ADD A DESTINATION\" 5s\nadvance 2s"), std::nullopt);
+    expectLooksLike(*platform::Renderer::renderScreen(), snapshots(), "dispatching_destination_tutorial_375x667.png");
+
+    ASSERT_EQ(run("tap \"ADD A DESTINATION\"\nadvance 2s"), std::nullopt);
+    EXPECT_FALSE(platform::Accessibility::findOnScreen("ADD A DESTINATION"));
+
+    headless->perform("cancel");
+    ASSERT_EQ(run("wait-status Looking 30s\nadvance 3s"), std::nullopt);
+    headless->perform("request");
+    ASSERT_EQ(run("wait-status Dispatching 30s\nadvance 2s"), std::nullopt);
+    EXPECT_FALSE(platform::Accessibility::findOnScreen("ADD A DESTINATION"));
 }
 
 } // namespace
