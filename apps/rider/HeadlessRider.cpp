@@ -11,6 +11,8 @@
 #include "rider/App/RQRootContainerViewControllerRider.h"
 #include "rider/Request/RQDispatchOverlayView.h"
 #include "rider/Request/RQRequestScreenSeam.h"
+#include "rider/Trip/RQDriverView.h"
+#include "rider/Trip/RQTripActionsView.h"
 #include "rider/Request/RQRequestViewController.h"
 #include "rider/UI/RQAlertController.h"
 #include "rider/Networking/RQAnalyticsSeam.h"
@@ -29,6 +31,7 @@
 #include <algorithm>
 #include <iterator>
 #include <sstream>
+#include <vector>
 #include <utility>
 
 namespace tavo::app {
@@ -150,6 +153,11 @@ std::string stringEntry(const platform::Json& object, const char* key, std::stri
 constexpr platform::Duration kCancelHold = std::chrono::milliseconds(1200);
 // Longer than the confirm step's slide in.
 constexpr platform::Duration kConfirmStepArrival = std::chrono::milliseconds(800);
+// How long a request looks for a pickup callout that takes its tap before it gives up: 10 s.
+constexpr platform::Duration kCalloutLook = std::chrono::milliseconds(250);
+constexpr int kCalloutLooks = 40;
+// Longer than a panel's or a detail's slide open.
+constexpr platform::Duration kPanelArrival = std::chrono::milliseconds(1000);
 constexpr int kTouchIdentifier = 0;
 
 // The view of that accessibility identifier or label when it is visible on screen.
@@ -302,8 +310,13 @@ void HeadlessRider::perform(const std::string& commandLine)
     auto command = firstWord(commandLine, &rest);
     if (command.empty())
         return;
+    // A new command ends the taps the last one still had to make.
+    for (const auto& pending : { m_confirmTap, m_tapInTurn }) {
+        if (pending && (command == "request" || command == "cancel"))
+            pending->invalidate();
+    }
     if (command == "request")
-        requestRide();
+        requestRide(kCalloutLooks);
     else if (command == "cancel")
         cancelRide();
     else if (command == "rate")
@@ -371,7 +384,7 @@ void HeadlessRider::commandOutcome(
     write("answered " + *messageType + ": " + answer);
 }
 
-void HeadlessRider::requestRide()
+void HeadlessRider::requestRide(int calloutLooks)
 {
     // An alert takes every touch until it is closed, as it would take a finger's; one on its way
     // off is closed already.
@@ -380,27 +393,39 @@ void HeadlessRider::requestRide()
         write("the ride was not requested (an alert is in the way: dismiss it first)");
         return;
     }
-    auto screen = requestScreen();
-    const bool confirmStepExists = rider::RQRequestScreenSeam::shared().makeConfirmViewController.isSet();
-    if (auto callout = visibleView("set pickup location button"); screen && callout && confirmStepExists) {
-        tap(*callout);
-        if (!screen->isConfirmingRequest()) {
-            // The screen was still changing (a ride's overlay on its way out): the rider taps again.
-            write("the ride was not requested (the pickup callout did not take the tap)");
-            return;
-        }
-        // The confirm step slides in with the tap and takes no touch until it is in place: the
-        // rider's second tap comes once it has arrived.
-        m_confirmTap = platform::Timer::scheduled(kConfirmStepArrival, platform::Timer::Repeats::No,
-            [weak = weakAs<HeadlessRider>()](platform::Timer&) {
+    // A rider waits a moment for a screen still coming up and taps again, then gives up (a ride
+    // under way, no cars).
+    auto lookAgain = [&] {
+        if (calloutLooks <= 0)
+            return false;
+        m_confirmTap = platform::Timer::scheduled(kCalloutLook, platform::Timer::Repeats::No,
+            [weak = weakAs<HeadlessRider>(), calloutLooks](platform::Timer&) {
                 if (auto self = weak.lock())
-                    self->tapConfirm();
+                    self->requestRide(calloutLooks - 1);
             });
+        return true;
+    };
+    auto screen = requestScreen();
+    auto callout = visibleView("set pickup location button");
+    if (!screen || !callout) {
+        if (!lookAgain())
+            write("the ride was not requested (no pickup callout on the screen)");
         return;
     }
-    // FIXME: until the confirm step exists, the ride is asked for straight from the service, as
-    // its confirm button would ask for it.
-    requestRideDirectly();
+    tap(*callout);
+    if (!screen->isConfirmingRequest()) {
+        // Still changing (moving in, a ride's overlay on its way out).
+        if (!lookAgain())
+            write("the ride was not requested (the pickup callout did not take the tap)");
+        return;
+    }
+    // The confirm step slides in with the tap and takes no touch until it is in place: the
+    // rider's second tap comes once it has arrived.
+    m_confirmTap = platform::Timer::scheduled(kConfirmStepArrival, platform::Timer::Repeats::No,
+        [weak = weakAs<HeadlessRider>()](platform::Timer&) {
+            if (auto self = weak.lock())
+                self->tapConfirm();
+        });
 }
 
 void HeadlessRider::tapConfirm()
@@ -420,25 +445,6 @@ void HeadlessRider::tapConfirm()
     const auto guest = rider::RQSharedRider()->registrationStatus() == rider::kRQRegistrationStatusRideNow;
     m_awaitedOutcome = guest ? "PickupRideNow" : "Pickup";
     write("sent " + *m_awaitedOutcome);
-}
-
-void HeadlessRider::requestRideDirectly()
-{
-    auto signedIn = rider::RQSharedRider();
-    auto here = rider::RQUserLocation::sharedInstance()->location();
-    if (!here) {
-        write("no location yet");
-        return;
-    }
-    auto request = std::make_shared<rider::RQTripRequestInfo>();
-    request->setPickupLocation(rider::RQLocation::create(here->coordinate(), std::string("manual")));
-    request->setVehicleViewID(rider::RQSharedCityRider()->defaultVehicleViewID());
-    auto payment = std::make_shared<rider::RQPaymentInfo>();
-    payment->setPaymentProfile(signedIn->selectedPaymentProfile());
-    request->setPaymentInfo(payment);
-    write("sent Pickup");
-    rider::RQServiceRider::sharedInstance()->requestTavoWithTripRequestInfo(*request, true, here, signedIn->token(),
-        {}, answered("Pickup"), failed("Pickup"));
 }
 
 void HeadlessRider::cancelSent()
@@ -471,12 +477,45 @@ void HeadlessRider::cancelRide()
         });
         return;
     }
-    // On a trip: straight to the service until the trip's own cancel exists.
-    auto signedIn = rider::RQSharedRider();
-    write("sent PickupCanceledClient");
-    rider::RQServiceRider::sharedInstance()->cancelTavoRequestWithLocation(
-        rider::RQUserLocation::sharedInstance()->location(), std::nullopt, signedIn->token(), {},
-        answered("PickupCanceledClient"), failed("PickupCanceledClient"));
+    // Waiting for the driver or riding: the driver card's button opens the trip actions, whose
+    // cancel asks for a confirmation.
+    if (!visibleView(rider::RQDriverView::kTripActionsIdentifier)) {
+        write("nothing to cancel (no ride under way on the screen)");
+        return;
+    }
+    tapInTurn({ rider::RQDriverView::kTripActionsIdentifier, rider::RQTripActionsView::kCancelTripIdentifier,
+                  rider::RQTripActionsView::kCancelConfirmIdentifier },
+        [weak = weakAs<HeadlessRider>()] {
+            if (auto self = weak.lock())
+                self->cancelSent();
+        });
+}
+
+void HeadlessRider::tapInTurn(std::vector<std::string> identifiers, std::function<void()> done)
+{
+    if (identifiers.empty()) {
+        m_tapInTurn.reset();
+        if (done)
+            done();
+        return;
+    }
+    const auto view = visibleView(identifiers.front());
+    if (!view) {
+        m_tapInTurn.reset();
+        write("not done (no \"" + identifiers.front() + "\" on the screen)");
+        return;
+    }
+    tap(*view);
+    identifiers.erase(identifiers.begin());
+    if (identifiers.empty()) {
+        tapInTurn({}, std::move(done));
+        return;
+    }
+    m_tapInTurn = platform::Timer::scheduled(kPanelArrival, platform::Timer::Repeats::No,
+        [weak = weakAs<HeadlessRider>(), identifiers = std::move(identifiers), done = std::move(done)](platform::Timer&) {
+            if (auto self = weak.lock())
+                self->tapInTurn(identifiers, done);
+        });
 }
 
 void HeadlessRider::rateTrip(const std::string& stars)

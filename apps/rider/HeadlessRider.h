@@ -38,6 +38,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace platform {
 class Timer;
@@ -73,11 +74,15 @@ public:
 private:
     HeadlessRider(std::FILE* output, std::function<void()> onQuit);
     void write(const std::string& line);
-    void requestRide();
-    void requestRideDirectly();
+    // Taps the pickup callout, then the confirm button; looks again for the callout up to
+    // `calloutLooks` times while it is not on the screen.
+    void requestRide(int calloutLooks);
     void tapConfirm();
     void dismissAlerts();
     void cancelRide();
+    // Taps the views of `identifiers` one after the other, each once the last one's panel has
+    // slid open, then runs `done`; says which was not on the screen, and stops there.
+    void tapInTurn(std::vector<std::string> identifiers, std::function<void()> done);
     void rateTrip(const std::string& stars);
     // The blocks of a command: its answer or failure, one line each.
     rider::RQDispatchBlock answered(std::string messageType);
@@ -106,6 +111,7 @@ private:
     std::shared_ptr<CancelHoldWatch> m_cancelHold;
     std::shared_ptr<platform::Timer> m_cancelRelease;
     std::shared_ptr<platform::Timer> m_confirmTap;
+    std::shared_ptr<platform::Timer> m_tapInTurn;
     bool m_serviceUnreachable { false };
 };
 

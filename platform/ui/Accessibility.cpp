@@ -116,7 +116,12 @@ bool Accessibility::isVisibleOnScreen(const View& view)
     if (!window)
         return false;
     auto visible = Window::visibleWindows();
-    return std::find(visible.begin(), visible.end(), window) != visible.end();
+    if (std::find(visible.begin(), visible.end(), window) == visible.end())
+        return false;
+    // A view parked beyond the window's edges (a card below the bottom, waiting to slide in) is
+    // not on the screen, whatever its flags say.
+    const Rect inWindow = view.convertRect(view.bounds(), nullptr);
+    return inWindow.isEmpty() ? window->bounds().contains(inWindow.origin) : inWindow.intersects(window->bounds());
 }
 
 std::vector<std::shared_ptr<View>> Accessibility::elements(View& root)

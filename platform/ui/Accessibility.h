@@ -62,7 +62,8 @@ public:
     static std::shared_ptr<View> findByLabel(View& root, std::string_view label);
     // Searches every visible window, front to back: the identifier first, then the label.
     static std::shared_ptr<View> findOnScreen(std::string_view identifierOrLabel);
-    // Whether the view and its superviews are shown, in a visible window.
+    // Whether the view and its superviews are shown, in a visible window, and the view lies at
+    // least partly within that window's bounds.
     static bool isVisibleOnScreen(const View&);
     // The accessibility elements under `root` in reading order (top to bottom, then left to right).
     static std::vector<std::shared_ptr<View>> elements(View& root);

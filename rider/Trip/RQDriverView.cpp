@@ -252,7 +252,7 @@ void RQDriverView::build()
     m_tripActionsButton->setImage(platform::Image::named("trip_actions.png"), platform::ControlState::Normal);
     m_tripActionsButton->setImage(platform::Image::named("trip_actions_down.png"), platform::ControlState::Highlighted);
     m_tripActionsButton->setAccessibilityLabel(localized("trip_actions"));
-    m_tripActionsButton->setAccessibilityIdentifier("driverCard.tripActions");
+    m_tripActionsButton->setAccessibilityIdentifier(kTripActionsIdentifier);
     m_tripActionsButton->addTarget(
         this, &RQDriverView::_callDriverButtonTouchUpInside, platform::ControlEvent::TouchUpInside);
     addSubview(m_tripActionsButton);

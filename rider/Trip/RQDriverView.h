@@ -56,6 +56,9 @@ struct RQDriverViewPictureLoaders {
 
 class RQDriverView : public platform::View {
 public:
+    // The button that opens the trip actions, as scripts and screen readers find it.
+    static constexpr const char* kTripActionsIdentifier = "driverCard.tripActions";
+
     static constexpr double kHeight = 76;
     static constexpr double kPictureSide = 76;
     static constexpr double kStripContentWidth = 172;

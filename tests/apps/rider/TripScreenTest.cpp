@@ -105,6 +105,22 @@ TEST_F(TripScreenTest, TheDriverCardComesWithTheDriverAndItsButtonOpensTheTripAc
     EXPECT_FALSE(find(rider::RQModalPlaceholderViewController::kCloseIdentifier));
 }
 
+// The headless "cancel" is the rider's taps: the driver card's button, the trip actions' cancel and
+// its confirmation. With no ride under way there is nothing to tap.
+TEST_F(TripScreenTest, TheCancelCommandTapsThroughTheTripActions)
+{
+    headless->perform("cancel");
+    EXPECT_TRUE(wrote("nothing to cancel (no ride under way on the screen)")) << ::testing::PrintToString(lines());
+
+    rideTo(RideState::Dispatching, "Dispatching");
+    rideTo(RideState::Accepted, "WaitingForPickup");
+    headless->perform("cancel");
+    ASSERT_EQ(run("advance 3s\nwait-status Looking 30s"), std::nullopt) << ::testing::PrintToString(lines());
+    EXPECT_TRUE(wrote("sent PickupCanceledClient"));
+    EXPECT_TRUE(wrote("answered PickupCanceledClient: OK")) << ::testing::PrintToString(lines());
+    EXPECT_EQ(sandbox.rideState(kToken), RideState::Looking);
+}
+
 TEST_F(TripScreenTest, ArrivalSoundsOnceAndTheCardFollowsTheRideOntoTheTrip)
 {
     rideTo(RideState::Dispatching, "Dispatching");

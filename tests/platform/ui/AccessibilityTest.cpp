@@ -34,6 +34,24 @@ TEST_F(AccessibilityTest, FindsVisibleViewsByIdentifierOrLabel)
     EXPECT_FALSE(Accessibility::isVisibleOnScreen(*button));
 }
 
+// A card parked below the bottom edge, waiting to slide in, is not on the screen until part of it
+// is; a view of no size counts where it stands.
+TEST_F(AccessibilityTest, AViewBeyondTheWindowsEdgesIsNotOnTheScreen)
+{
+    const double height = window().bounds().height();
+    auto card = addView({ 0, height, 375, 100 });
+    auto button = Button::create({ 10, 10, 100, 44 });
+    card->addSubview(button);
+    EXPECT_FALSE(Accessibility::isVisibleOnScreen(*button));
+    card->setFrame({ 0, height - 20, 375, 100 });
+    EXPECT_TRUE(Accessibility::isVisibleOnScreen(*button)) << "its top has come in";
+
+    auto point = addView({ 20, 20, 0, 0 });
+    EXPECT_TRUE(Accessibility::isVisibleOnScreen(*point));
+    point->setFrame({ -20, 20, 0, 0 });
+    EXPECT_FALSE(Accessibility::isVisibleOnScreen(*point));
+}
+
 TEST_F(AccessibilityTest, ElementsReadTopToBottomThenLeftToRight)
 {
     auto right = Label::create({ 200, 10, 50, 20 });
