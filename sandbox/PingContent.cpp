@@ -287,6 +287,7 @@ Json vehicle(const Ride& ride, RideState state, const ContentContext& context)
         { "vehicleViewId", ride.productId },
         { "make", "Toyota" },
         { "model", "Prius" },
+        { "vehicleType", { { "make", "Toyota" }, { "model", "Prius" } } },
         { "licensePlate", "SBX 4821" },
         { "exteriorColor", "Silver" },
         { "vehiclePath", path },

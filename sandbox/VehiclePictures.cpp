@@ -5,6 +5,8 @@
 #include "platform/graphics/Image.h"
 #include "platform/graphics/Path.h"
 
+#include <algorithm>
+
 namespace tavo::sandbox {
 
 namespace {
@@ -18,10 +20,12 @@ constexpr std::string_view kFolder = "/images/vehicles/";
 constexpr std::string_view kPeopleFolder = "/images/people/";
 
 // A car from the side: body, cabin with two windows cut out, two wheels; `ink` the body's colour.
-std::string sideView(bool large, Color ink = Color::fromHex(0x111111))
+// `clearLeft` leaves that much clear before the car: a photo's frame stands partly beyond its strip.
+std::string sideView(bool large, Color ink = Color::fromHex(0x111111), double clearLeft = 0)
 {
-    const double length = large ? 108 : 100;
-    const double left = (112 - length) / 2;
+    const double room = 112 - clearLeft;
+    const double length = std::min(large ? 108.0 : 100.0, room - 4);
+    const double left = clearLeft + (room - length) / 2;
     auto image = platform::Image::draw({ 112, 56 }, 1, [&](platform::Context& context) {
         context.fill(Path::roundedRect({ left, 24, length, 18 }, 6), ink);
         context.fill(Path::roundedRect({ left + length * 0.22, 10, length * (large ? 0.62 : 0.52), 20 }, 7), ink);
@@ -71,9 +75,10 @@ std::optional<std::string> vehiclePicture(std::string_view path)
         return sideView(large);
     if (kind == "map@2x.png")
         return topView(large);
-    // A vehicle's own photo ("toyota-prius@2x.png"): the car in silver.
+    // A vehicle's own photo ("toyota-prius@2x.png"): the car in silver, shorter and clear of the
+    // left sixth, which the driver card's strip cuts off.
     if (kind.ends_with("@2x.png"))
-        return sideView(large, Color::fromHex(0xA7ADB4));
+        return sideView(large, Color::fromHex(0xA7ADB4), 18);
     return std::nullopt;
 }
 
