@@ -75,6 +75,10 @@ TEST_F(TripScreenTest, TheDriverCardComesWithTheDriverAndItsButtonOpensTheTripAc
     EXPECT_EQ(shown->licenseLabel()->text(), "SBX 4821");
     // The acceptance was heard once.
     EXPECT_EQ(platform::SystemSounds::shared().playedForTesting().size(), 1U);
+    // The pictures come over the network: the strip turns to the car a second after the photo.
+    ASSERT_EQ(waitFor("the card's turn to the vehicle picture",
+                  [&] { return shown->isPhotoAnimationComplete() && shown->isCurrentlyShowingVehiclePictureView(); }),
+        std::nullopt);
     snapshot("trip_screen_accepted_375x667.png");
 
     ASSERT_EQ(run("tap \"driverCard.tripActions\"\nwait \"tripActions.cancelTrip\" 5s\nadvance 1s"), std::nullopt);
