@@ -1,5 +1,7 @@
 #include "sandbox/MapContent.h"
 
+#include "platform/location/Location.h"
+
 #include "platform/foundation/Json.h"
 #include "platform/graphics/Color.h"
 #include "platform/graphics/Context.h"
@@ -89,17 +91,6 @@ std::string drawTile(int z, long long x, long long y)
         }
     });
     return image ? image->pngData() : std::string();
-}
-
-double metresBetween(double lat1, double lon1, double lat2, double lon2)
-{
-    constexpr double kEarthRadius = 6371000.0;
-    const double toRadians = std::numbers::pi / 180.0;
-    const double dLat = (lat2 - lat1) * toRadians;
-    const double dLon = (lon2 - lon1) * toRadians;
-    const double a = std::sin(dLat / 2) * std::sin(dLat / 2)
-        + std::cos(lat1 * toRadians) * std::cos(lat2 * toRadians) * std::sin(dLon / 2) * std::sin(dLon / 2);
-    return 2 * kEarthRadius * std::asin(std::min(1.0, std::sqrt(a)));
 }
 
 Resource jsonResource(int status, const Json& value)
@@ -198,7 +189,7 @@ Resource routeAnswer(const std::string& path, bool routesAvailable)
     const auto [fromLat, fromLon] = places[0];
     const auto [toLat, toLon] = places[1];
     const std::vector<std::pair<double, double>> path3 { { fromLat, fromLon }, { fromLat, toLon }, { toLat, toLon } };
-    const double distance = metresBetween(fromLat, fromLon, fromLat, toLon) + metresBetween(fromLat, toLon, toLat, toLon);
+    const double distance = platform::greatCircleDistance({ fromLat, fromLon }, { fromLat, toLon }) + platform::greatCircleDistance({ fromLat, toLon }, { toLat, toLon });
     const double duration = distance / kTownSpeedMetresPerSecond;
     auto rounded = [](double value) { return std::round(value * 10) / 10; };
     Json waypoints = Json::array();

@@ -1,5 +1,7 @@
 #include "sandbox/PlaceService.h"
 
+#include "platform/location/Location.h"
+
 #include <algorithm>
 #include <functional>
 #include <cctype>
@@ -94,16 +96,6 @@ std::string lower(std::string_view text)
 bool containsIgnoringCase(std::string_view haystack, std::string_view needle)
 {
     return lower(haystack).find(lower(needle)) != std::string::npos;
-}
-
-double metresBetween(double lat1, double lng1, double lat2, double lng2)
-{
-    constexpr double kRadians = M_PI / 180.0;
-    const double dLat = (lat2 - lat1) * kRadians;
-    const double dLng = (lng2 - lng1) * kRadians;
-    const double a = std::sin(dLat / 2) * std::sin(dLat / 2)
-        + std::cos(lat1 * kRadians) * std::cos(lat2 * kRadians) * std::sin(dLng / 2) * std::sin(dLng / 2);
-    return 2 * 6371009.0 * std::asin(std::sqrt(std::min(1.0, a)));
 }
 
 std::optional<std::string> parameter(const std::map<std::string, std::string>& parameters, const char* name)
@@ -226,7 +218,7 @@ PlaceAnswer geocode(const std::map<std::string, std::string>& parameters, bool s
         }
     } else if (auto point = latLng(parameter(parameters, "latlng").value_or(""))) {
         for (const auto& entry : geocodeEntries()) {
-            if (metresBetween(point->first, point->second, entry.latitude, entry.longitude) <= kReverseRadiusMetres)
+            if (platform::greatCircleDistance({ point->first, point->second }, { entry.latitude, entry.longitude }) <= kReverseRadiusMetres)
                 results.push_back(geocodeResultJson(entry));
         }
         if (results.empty() && streetsEverywhere)

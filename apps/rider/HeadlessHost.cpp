@@ -1,7 +1,6 @@
 #include "HeadlessHost.h"
 
-#include "ScreenWatch.h"
-
+#include "platform/foundation/ClassName.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/graphics/Image.h"
 #include "platform/map/MapView.h"
@@ -37,7 +36,7 @@ std::optional<std::string> tapMisses(Window& window, Point point, const View& ta
         || (!target.isUserInteractionEnabled() && target.isDescendantOf(*hit)))
         return std::nullopt;
     const auto& identifier = hit->accessibilityIdentifier();
-    return identifier.empty() ? className(typeid(*hit)) : "\"" + identifier + "\"";
+    return identifier.empty() ? platform::className(typeid(*hit)) : "\"" + identifier + "\"";
 }
 
 ManualClock& manualClock()

@@ -1,5 +1,6 @@
 #include "ScreenWatch.h"
 
+#include "platform/foundation/ClassName.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/ViewController.h"
 #include "rider/App/RQRootContainerViewControllerRider.h"
@@ -7,21 +8,9 @@
 #include "rider/UI/RQAlertController.h"
 
 #include <algorithm>
-#include <cxxabi.h>
-#include <cstdlib>
 #include <typeinfo>
 
 namespace tavo::app {
-
-std::string className(const std::type_info& type)
-{
-    int status = 0;
-    char* demangled = abi::__cxa_demangle(type.name(), nullptr, nullptr, &status);
-    std::string name = status == 0 && demangled ? demangled : type.name();
-    std::free(demangled);
-    auto colons = name.rfind("::");
-    return colons == std::string::npos ? name : name.substr(colons + 2);
-}
 
 ScreenWatch::ScreenWatch(Write write)
     : m_write(std::move(write))
@@ -39,7 +28,7 @@ std::string ScreenWatch::screenName(const platform::ViewController& screen)
         if (auto top = navigation->topViewController())
             return screenName(*top);
     }
-    return className(typeid(screen));
+    return platform::className(typeid(screen));
 }
 
 std::vector<ScreenWatch::Shown> ScreenWatch::shownNow()
@@ -69,13 +58,13 @@ std::vector<ScreenWatch::Shown> ScreenWatch::shownNow()
         return std::ranges::find(subviews, aView) < std::ranges::find(subviews, bView);
     });
     for (const auto& alert : alerts) {
-        std::string name = className(typeid(*alert));
+        std::string name = platform::className(typeid(*alert));
         if (!alert->title().empty())
             name += " \"" + alert->title() + "\"";
         shown.push_back({ alert, name });
     }
     if (const auto& errorView = container->pingController()->networkConnectionErrorView())
-        shown.push_back({ errorView, className(typeid(*errorView)) });
+        shown.push_back({ errorView, platform::className(typeid(*errorView)) });
     return shown;
 }
 

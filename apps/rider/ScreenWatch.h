@@ -14,7 +14,6 @@
 #include <functional>
 #include <memory>
 #include <string>
-#include <typeinfo>
 #include <vector>
 
 namespace platform {
@@ -22,9 +21,6 @@ class ViewController;
 }
 
 namespace tavo::app {
-
-// The unqualified name of a class ("RQRequestViewController"), as the lines of the host name them.
-std::string className(const std::type_info&);
 
 class ScreenWatch final {
 public:

@@ -7,16 +7,16 @@ namespace platform {
 
 namespace {
 
-struct Registry {
+struct InstanceRegistry {
     std::recursive_mutex mutex; // Guards everything below; recursive so a factory may use get().
     std::unordered_map<std::type_index, std::shared_ptr<void>> instances;
     std::vector<std::type_index> order; // Creation order, so resetAll() drops the newest first.
     std::vector<std::function<void()>> resetHooks;
 };
 
-Registry& registry()
+InstanceRegistry& instanceRegistry()
 {
-    static Registry* r = new Registry; // Never destroyed: instances may be used during exit.
+    static InstanceRegistry* r = new InstanceRegistry; // Never destroyed: instances may be used during exit.
     return *r;
 }
 
@@ -24,7 +24,7 @@ Registry& registry()
 
 std::shared_ptr<void> SharedInstances::getOrCreate(std::type_index type, const std::function<std::shared_ptr<void>()>& make)
 {
-    auto& r = registry();
+    auto& r = instanceRegistry();
     std::lock_guard lock(r.mutex);
     if (auto it = r.instances.find(type); it != r.instances.end() && it->second)
         return it->second;
@@ -37,7 +37,7 @@ std::shared_ptr<void> SharedInstances::getOrCreate(std::type_index type, const s
 
 std::shared_ptr<void> SharedInstances::find(std::type_index type)
 {
-    auto& r = registry();
+    auto& r = instanceRegistry();
     std::lock_guard lock(r.mutex);
     auto it = r.instances.find(type);
     return it == r.instances.end() ? nullptr : it->second;
@@ -45,7 +45,7 @@ std::shared_ptr<void> SharedInstances::find(std::type_index type)
 
 void SharedInstances::store(std::type_index type, std::shared_ptr<void> instance)
 {
-    auto& r = registry();
+    auto& r = instanceRegistry();
     std::shared_ptr<void> old;
     {
         std::lock_guard lock(r.mutex);
@@ -62,7 +62,7 @@ void SharedInstances::store(std::type_index type, std::shared_ptr<void> instance
 
 void SharedInstances::resetAll()
 {
-    auto& r = registry();
+    auto& r = instanceRegistry();
     std::vector<std::shared_ptr<void>> dropped;
     std::vector<std::function<void()>> hooks;
     {
@@ -82,7 +82,7 @@ void SharedInstances::resetAll()
 
 void SharedInstances::addResetHook(std::function<void()> hook)
 {
-    auto& r = registry();
+    auto& r = instanceRegistry();
     std::lock_guard lock(r.mutex);
     r.resetHooks.push_back(std::move(hook));
 }

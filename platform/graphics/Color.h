@@ -57,7 +57,7 @@ struct Color {
 
     bool operator==(const Color& o) const
     {
-        return r == o.r && g == o.g && b == o.b && a == o.a && pattern == o.pattern;
+        return r == o.r && g == o.g && b == o.b && a == o.a && pattern.get() == o.pattern.get();
     }
 };
 

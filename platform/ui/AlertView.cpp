@@ -17,7 +17,7 @@ namespace {
 constexpr double kPadding = 16;
 constexpr double kFieldHeight = 30;
 constexpr double kFieldSpacing = 8;
-constexpr double kButtonHeight = 44;
+constexpr double kAlertButtonHeight = 44;
 
 Color buttonTint()
 {
@@ -299,12 +299,12 @@ void AlertView::layoutSubviews()
     if (order.size() == 2) {
         for (std::size_t i = 0; i < 2; ++i)
             m_buttons.button(order[i])->setFrame(
-                { static_cast<double>(i) * kBoxWidth / 2, y, kBoxWidth / 2, kButtonHeight });
-        y += kButtonHeight;
+                { static_cast<double>(i) * kBoxWidth / 2, y, kBoxWidth / 2, kAlertButtonHeight });
+        y += kAlertButtonHeight;
     } else {
         for (int index : order) {
-            m_buttons.button(index)->setFrame({ 0, y, kBoxWidth, kButtonHeight });
-            y += kButtonHeight;
+            m_buttons.button(index)->setFrame({ 0, y, kBoxWidth, kAlertButtonHeight });
+            y += kAlertButtonHeight;
         }
     }
     Rect b = bounds();

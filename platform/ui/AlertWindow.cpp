@@ -19,7 +19,7 @@ struct AlertWindowState {
     std::weak_ptr<Window> previousKey;
 };
 
-AlertWindowState& state()
+AlertWindowState& alertWindowState()
 {
     return *SharedInstances::get<AlertWindowState>();
 }
@@ -29,7 +29,7 @@ AlertWindowState& state()
 void AlertWindow::present(const std::shared_ptr<View>& panel)
 {
     assertMainThread();
-    auto& s = state();
+    auto& s = alertWindowState();
     if (std::find(s.panels.begin(), s.panels.end(), panel) != s.panels.end())
         return;
     if (!s.window) {
@@ -53,7 +53,7 @@ void AlertWindow::present(const std::shared_ptr<View>& panel)
 void AlertWindow::dismiss(const View& panel)
 {
     assertMainThread();
-    auto& s = state();
+    auto& s = alertWindowState();
     auto it = std::find_if(s.panels.begin(), s.panels.end(), [&](auto& p) { return p.get() == &panel; });
     if (it == s.panels.end())
         return;
@@ -74,18 +74,18 @@ void AlertWindow::dismiss(const View& panel)
 
 std::shared_ptr<View> AlertWindow::topPanel()
 {
-    auto& s = state();
+    auto& s = alertWindowState();
     return s.panels.empty() ? nullptr : s.panels.back();
 }
 
 std::vector<std::shared_ptr<View>> AlertWindow::panels()
 {
-    return state().panels;
+    return alertWindowState().panels;
 }
 
 std::shared_ptr<Window> AlertWindow::window()
 {
-    return state().window;
+    return alertWindowState().window;
 }
 
 } // namespace platform

@@ -30,11 +30,6 @@ namespace rider {
 
 namespace {
 
-RQAnalyticsParameters responseParameters(const std::string& requestGuid, double latency, long statusCode)
-{
-    return { { "latency", latency }, { "statusCode", statusCode }, { "requestGuid", requestGuid } };
-}
-
 void stampSession(platform::Json& packet, const RQAnalyticsSession& session)
 {
     packet["session_id"] = session.sessionId();
@@ -321,7 +316,7 @@ std::string RQAnalytics::logSignInRequest()
 
 void RQAnalytics::logSignInResponseWithGuid(const std::string& requestGuid, double latency, long statusCode)
 {
-    sendEvent("SignInResponse", responseParameters(requestGuid, latency, statusCode));
+    sendEvent("SignInResponse", RQAnalyticsResponseParameters(requestGuid, latency, statusCode));
 }
 
 void RQAnalytics::logSignInPageView()
@@ -343,7 +338,7 @@ std::string RQAnalytics::logCancelTripRequest()
 
 void RQAnalytics::logCancelTripResponseWithRequestGuid(const std::string& requestGuid, double latency, long statusCode)
 {
-    sendEvent("CancelTripResponse", responseParameters(requestGuid, latency, statusCode));
+    sendEvent("CancelTripResponse", RQAnalyticsResponseParameters(requestGuid, latency, statusCode));
 }
 
 void RQAnalytics::logMapPageView()
@@ -370,7 +365,12 @@ void RQAnalytics::logGoogleGeocodeResponseWithRequestGuid(const std::string& req
 
 void RQAnalytics::logNearestCabResponseWithRequestGuid(const std::string& requestGuid, double latency, long statusCode)
 {
-    sendEvent("NearestCabResponse", responseParameters(requestGuid, latency, statusCode));
+    sendEvent("NearestCabResponse", RQAnalyticsResponseParameters(requestGuid, latency, statusCode));
+}
+
+RQAnalyticsParameters RQAnalyticsResponseParameters(const std::string& requestGuid, double latency, long statusCode)
+{
+    return { { "latency", latency }, { "statusCode", statusCode }, { "requestGuid", requestGuid } };
 }
 
 } // namespace rider

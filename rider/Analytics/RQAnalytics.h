@@ -49,6 +49,8 @@ class RQDataEventQueueDelegate;
 
 // The parameters and bodies of named events keep their keys in the order they were filled.
 using RQAnalyticsParameters = nlohmann::ordered_json;
+// The parameters of an event that reports a service answer.
+RQAnalyticsParameters RQAnalyticsResponseParameters(const std::string& requestGuid, double latency, long statusCode);
 
 // The user default holding the counter value that the next event packet receives.
 inline constexpr const char* kRQAnalyticsCounterKey = "analytics-counter";

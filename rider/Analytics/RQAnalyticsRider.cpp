@@ -47,11 +47,6 @@ std::string productField(const platform::Json& id)
     return key + ":" + numberText(multiplier) + ":" + numberText(eta);
 }
 
-RQAnalyticsParameters responseParameters(const std::string& requestGuid, double latency, long statusCode)
-{
-    return { { "latency", latency }, { "statusCode", statusCode }, { "requestGuid", requestGuid } };
-}
-
 RQAnalyticsParameters ordered(const platform::Json& value)
 {
     return RQAnalyticsParameters::parse(value.dump());
@@ -155,7 +150,7 @@ std::string RQAnalyticsRider::logSignUpRequestWithCardioAttempts(double cardIoSc
 
 void RQAnalyticsRider::logSignUpResponseWithRequestGuid(const std::string& requestGuid, double latency, long statusCode)
 {
-    sendEvent("SignUpResponse", responseParameters(requestGuid, latency, statusCode));
+    sendEvent("SignUpResponse", RQAnalyticsResponseParameters(requestGuid, latency, statusCode));
 }
 
 void RQAnalyticsRider::logSignUpCancel(bool firstName, bool lastName, bool email, bool password, bool mobile,
@@ -404,7 +399,7 @@ std::string RQAnalyticsRider::logRequestVehicleRequest(const std::optional<platf
 
 void RQAnalyticsRider::logRequestVehicleResponseWithRequestGuid(const std::string& requestGuid, double latency, long statusCode)
 {
-    sendEvent("RequestVehicleResponse", responseParameters(requestGuid, latency, statusCode));
+    sendEvent("RequestVehicleResponse", RQAnalyticsResponseParameters(requestGuid, latency, statusCode));
 }
 
 // Surge decisions.
@@ -482,7 +477,7 @@ std::string RQAnalyticsRider::logSetUseCreditsRequest(const platform::Json& useC
 
 void RQAnalyticsRider::logSetUseCreditsResponseWithRequestGuid(const std::string& requestGuid, double latency, long statusCode)
 {
-    sendEvent("SetUseCreditsResponse", responseParameters(requestGuid, latency, statusCode));
+    sendEvent("SetUseCreditsResponse", RQAnalyticsResponseParameters(requestGuid, latency, statusCode));
 }
 
 // In-app messages.

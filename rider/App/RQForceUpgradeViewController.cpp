@@ -20,15 +20,6 @@
 
 namespace rider {
 
-namespace {
-
-std::string localizedUpperCase(const std::string& key)
-{
-    return platform::Locale::current().uppercaseString(RQSharedLocalizationRider()->localizationForStringKey(key));
-}
-
-} // namespace
-
 void RQForceUpgradeViewController::viewDidLoad()
 {
     RQModalViewController::viewDidLoad();
@@ -98,11 +89,11 @@ void RQForceUpgradeViewController::viewDidLoad()
 
 void RQForceUpgradeViewController::updateStrings()
 {
-    m_upgradeLabel->setText(localizedUpperCase("upgrade"));
-    m_forceUpgradeTitleLabel->setText(localizedUpperCase("force_upgrade_title"));
+    m_upgradeLabel->setText(localizedCapitals("upgrade"));
+    m_forceUpgradeTitleLabel->setText(localizedCapitals("force_upgrade_title"));
     m_forceUpgradeDescriptionLabel->setText(
         RQSharedLocalizationRider()->localizationForStringKey("force_upgrade_description"));
-    m_updateButton->setTitle(localizedUpperCase("force_upgrade_buttonTitle"), platform::ControlState::Normal);
+    m_updateButton->setTitle(localizedCapitals("force_upgrade_buttonTitle"), platform::ControlState::Normal);
 
     auto& description = *m_forceUpgradeDescriptionLabel;
     setHeight(description, height(*m_centerContentView));

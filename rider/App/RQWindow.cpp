@@ -38,11 +38,6 @@ platform::AnimationOptions bannerSlideOptions()
     return options;
 }
 
-std::string localized(const std::string& key)
-{
-    return RQSharedLocalizationRider()->localizationForStringKey(key);
-}
-
 // The signed-in rider, or none before the rider's hooks are installed.
 std::shared_ptr<RQRider> signedInRider()
 {

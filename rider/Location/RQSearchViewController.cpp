@@ -41,11 +41,6 @@ namespace {
 constexpr platform::Duration kLayoutAnimation = 300ms;
 constexpr double kHeaderHeight = 20;
 
-std::string localized(const std::string& key)
-{
-    return RQSharedLocalizationRider()->localizationForStringKey(key);
-}
-
 std::string upper(const std::string& text)
 {
     return platform::Locale::current().uppercaseString(text);

@@ -45,11 +45,6 @@ constexpr double kNoticeHeight = 154;
 constexpr platform::Duration kDefaultAnimation = 200ms;
 constexpr platform::Duration kSpinnerAnimation = 100ms;
 
-std::string localized(const std::string& key)
-{
-    return RQSharedLocalizationRider()->localizationForStringKey(key);
-}
-
 std::string upper(const std::string& text)
 {
     return platform::Locale::current().uppercaseString(text);

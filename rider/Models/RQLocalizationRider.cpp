@@ -2,6 +2,7 @@
 
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/Json.h"
+#include "platform/foundation/Locale.h"
 #include "platform/foundation/SharedInstances.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/model/ModelClassBuilder.h"
@@ -88,6 +89,26 @@ void RQLocalizationRider::destroySharedInstance()
 std::shared_ptr<RQLocalizationRider> RQSharedLocalizationRider()
 {
     return RQLocalizationRider::sharedInstance();
+}
+
+std::string localized(const std::string& key)
+{
+    return RQSharedLocalizationRider()->localizationForStringKey(key);
+}
+
+std::string localized(const std::string& key, const std::vector<std::string>& arguments)
+{
+    return RQSharedLocalizationRider()->localizationForStringKey(key, arguments);
+}
+
+std::string capitals(std::string_view text)
+{
+    return platform::Locale::current().uppercaseString(text);
+}
+
+std::string localizedCapitals(const std::string& key)
+{
+    return capitals(localized(key));
 }
 
 std::string RQLocalizationRider::extraLong(std::string text) const

@@ -15,6 +15,7 @@
 
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace rider {
@@ -53,5 +54,13 @@ private:
 
 // The application's table, RQLocalizationRider::sharedInstance(): where every screen gets its texts.
 std::shared_ptr<RQLocalizationRider> RQSharedLocalizationRider();
+
+// What the screens write: the key's text in the application's table, filled with `arguments`.
+std::string localized(const std::string& key);
+std::string localized(const std::string& key, const std::vector<std::string>& arguments);
+// `text` in the current locale's capitals, as buttons and headings write their texts.
+std::string capitals(std::string_view text);
+// The key's text in capitals.
+std::string localizedCapitals(const std::string& key);
 
 } // namespace rider

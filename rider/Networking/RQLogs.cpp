@@ -35,7 +35,7 @@ namespace {
 
 constexpr const char* kTimePattern = "yyyy-MM-dd HH:mm:ss ZZZZ";
 // How an absent value prints, as it always has in these logs.
-constexpr std::string_view kNone = "(null)";
+constexpr std::string_view kNull = "(null)";
 
 // The rings and their time formatter: one per run (a shared instance, so each test starts
 // empty). Worker threads append as well as the main thread.
@@ -157,7 +157,7 @@ std::string pointerText(const void* pointer)
 
 std::string optionalText(const std::optional<std::string>& text)
 {
-    return text ? *text : std::string(kNone);
+    return text ? *text : std::string(kNull);
 }
 
 // A JSON value as a line shows it: a text as itself, numbers plainly, flags as 1 and 0.
@@ -178,7 +178,7 @@ std::string valueText(const Json& value)
 std::string headersText(const RQLoggedRequest& request)
 {
     if (!request.headers)
-        return std::string(kNone);
+        return std::string(kNull);
     Json object = Json::object();
     for (const auto& [name, value] : *request.headers)
         object[name] = value;
@@ -195,13 +195,13 @@ std::optional<std::string> bodyText(const RQLoggedRequest& request)
 
 std::string statusText(const RQLoggedRequest& request)
 {
-    return request.statusCode ? std::to_string(*request.statusCode) : std::string(kNone);
+    return request.statusCode ? std::to_string(*request.statusCode) : std::string(kNull);
 }
 
 std::string errorText(const std::optional<platform::Error>& error)
 {
     if (!error)
-        return std::string(kNone);
+        return std::string(kNull);
     return "Error Domain=" + error->domain + " Code=" + std::to_string(error->code) + " \""
         + error->localizedDescription + "\"";
 }
@@ -245,7 +245,7 @@ void RQLogs::logRequest(const RQLoggedRequest& request)
     // The body is redacted on its own first: a form body's first parameter starts its text.
     std::string full = "\n --- REQUEST (" + operation + ") ---\n   URL: " + optionalText(request.url)
         + "\n   Method: " + optionalText(request.method) + "\n   Headers: " + headersText(request)
-        + "\n   Body: " + (body ? RQRedactSecrets(*body) : std::string(kNone)) + "\n";
+        + "\n   Body: " + (body ? RQRedactSecrets(*body) : std::string(kNull)) + "\n";
     std::string shortLine = "REQUEST (" + operation + "): URL: " + optionalText(request.url)
         + ", MessageType: " + optionalText(messageType);
     addLogString(full, shortLine);
@@ -269,7 +269,7 @@ void RQLogs::logResponse(const RQLoggedRequest& request, std::shared_ptr<const s
     std::weak_ptr<LogsState> weakState = currentState();
     platform::OperationQueue::global(platform::OperationQueue::Priority::Low)
         ->addOperation([weakState, operation, answerText = std::move(answerText)] {
-            const std::string_view text = answerText ? std::string_view(*answerText) : kNone;
+            const std::string_view text = answerText ? std::string_view(*answerText) : kNull;
             std::string entry;
             entry.reserve(text.size() + 64);
             entry += "\n --- RESPONSE (";

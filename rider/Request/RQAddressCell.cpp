@@ -36,11 +36,6 @@ constexpr auto kTextFade = std::chrono::milliseconds(200);
 constexpr auto kTextFadeInDelay = std::chrono::milliseconds(100);
 constexpr auto kConnectorFade = std::chrono::seconds(1);
 
-std::string localized(const std::string& key)
-{
-    return RQSharedLocalizationRider()->localizationForStringKey(key);
-}
-
 bool showsSearchIcon(int mode) { return mode == 1 || mode == 4; }
 bool showsDot(int mode) { return mode == 2 || mode == 3; }
 

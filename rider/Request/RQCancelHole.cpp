@@ -198,11 +198,6 @@ std::shared_ptr<platform::DelayedBlock> RQCancelHole::scheduleCanceledNotice(
     return nullptr;
 }
 
-std::string localizedCapitals(const std::string& key)
-{
-    return platform::Locale::current().uppercaseString(RQSharedLocalizationRider()->localizationForStringKey(key));
-}
-
 std::shared_ptr<platform::Label> makeHoldToCancelTextLabel(const platform::Rect& frame, const platform::Color& color)
 {
     auto label = platform::Label::create(frame);

@@ -107,8 +107,9 @@ private:
     std::weak_ptr<platform::View> m_maskedView;
 };
 
-// The localized text of `key` in capitals, as the hold-to-cancel screens write their texts.
-std::string localizedCapitals(const std::string& key);
+// The style of the hold-to-cancel screens' cancel button (RQButton).
+inline constexpr unsigned kHoldToCancelButtonStyle = 14;
+
 // A centred, wrapping text of the hold-to-cancel screens, in their small narrow font, that takes
 // no touches and that screen readers skip (the button speaks for itself).
 std::shared_ptr<platform::Label> makeHoldToCancelTextLabel(const platform::Rect& frame, const platform::Color& color);

@@ -33,16 +33,6 @@ constexpr double kRewardsLogoTop = 13;
 constexpr double kPointsGap = 5;
 constexpr double kPointsHeight = 13;
 
-std::string localized(const std::string& key)
-{
-    return RQSharedLocalizationRider()->localizationForStringKey(key);
-}
-
-std::string capitals(const std::string& text)
-{
-    return platform::Locale::current().uppercaseString(text);
-}
-
 platform::Size imageSize(const platform::ImageView& view)
 {
     return view.image() ? view.image()->size() : platform::Size {};

@@ -23,11 +23,6 @@ namespace {
 
 constexpr double kNewConfirmationAdditionalHeight = 4;
 
-std::string capitals(const std::string& text)
-{
-    return platform::Locale::current().uppercaseString(text);
-}
-
 } // namespace
 
 std::shared_ptr<RQConfirmPickupView> RQConfirmPickupView::create(const platform::Rect& frame, bool newConfirmationEnabled)

@@ -41,16 +41,6 @@ constexpr double kBottomControlsMargin = 5;
 constexpr double kSurgeImageInset = 10;
 constexpr auto kEtaFade = std::chrono::milliseconds(200);
 
-std::string localized(const std::string& key)
-{
-    return RQSharedLocalizationRider()->localizationForStringKey(key);
-}
-
-std::string capitals(const std::string& text)
-{
-    return platform::Locale::current().uppercaseString(text);
-}
-
 } // namespace
 
 std::shared_ptr<RQConfirmViewController> RQConfirmViewController::create(bool newConfirmationEnabled)

@@ -27,7 +27,6 @@ namespace {
 
 using namespace std::chrono_literals;
 
-constexpr unsigned kCancelButtonStyle = 14;
 constexpr double kTitleDrop = 10;
 constexpr double kProgressBarWidth = 5;
 constexpr double kLabelInset = 40;
@@ -138,7 +137,7 @@ void RQDispatchOverlayView::buildParts()
     m_cancelGridImageView->addSubview(m_cancelingLabel);
     addSubview(m_cancelGridImageView);
 
-    m_cancelButton = RQButton::buttonWithStyle(kCancelButtonStyle);
+    m_cancelButton = RQButton::buttonWithStyle(kHoldToCancelButtonStyle);
     m_cancelButton->setImage(platform::Image::named("cancel_request_button"), platform::ControlState::Normal);
     m_cancelButton->setFrame({ (w - kCancelButtonSize) / 2, h - kCancelButtonBottomMargin - kCancelButtonSize,
         kCancelButtonSize, kCancelButtonSize });

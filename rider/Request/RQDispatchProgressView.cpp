@@ -33,16 +33,15 @@ namespace {
 
 using namespace std::chrono_literals;
 
-constexpr unsigned kCancelButtonStyle = 14;
 constexpr double kBlackBandHeight = 100;
 constexpr double kProgressBarInset = 49;
 constexpr double kProgressBarYTallScreen = 244;
 constexpr double kProgressBarY = 216;
 constexpr double kTallScreenHeight = 568;
-constexpr double kLabelHeight = 36;
+constexpr double kTextHeight = 36;
 constexpr double kCancelButtonBottomOffset = 78;
 constexpr double kShockwaveScale = 80;
-constexpr platform::Duration kFadeDuration = 300ms;
+constexpr platform::Duration kShortFade = 300ms;
 constexpr platform::Duration kExplanationFade = 500ms;
 constexpr platform::Duration kExplanationLinger = 1400ms;
 constexpr platform::Duration kSnapDelay = 400ms;
@@ -135,7 +134,7 @@ void RQDispatchProgressView::buildParts()
     m_progressBar->startAnimating();
     m_containerView->addSubview(m_progressBar);
 
-    m_dispatchingLabel = platform::Label::create({ 20, barY - 38, w - 40, kLabelHeight });
+    m_dispatchingLabel = platform::Label::create({ 20, barY - 38, w - 40, kTextHeight });
     m_dispatchingLabel->setFont(RQFont::narrowNews12());
     m_dispatchingLabel->setTextColor(platform::Color::white());
     m_dispatchingLabel->setBackgroundColor(platform::Color::clear());
@@ -143,7 +142,7 @@ void RQDispatchProgressView::buildParts()
     m_containerView->addSubview(m_dispatchingLabel);
 
     const platform::Rect buttonFrame { (w - kCancelButtonSize) / 2, h - kCancelButtonBottomOffset, kCancelButtonSize, kCancelButtonSize };
-    m_cancelButton = RQButton::buttonWithStyle(kCancelButtonStyle);
+    m_cancelButton = RQButton::buttonWithStyle(kHoldToCancelButtonStyle);
     m_cancelButton->setFrame(buttonFrame);
     m_cancelButton->setAutoresizingMask(platform::AutoresizingMask::FlexibleTopMargin
         | platform::AutoresizingMask::FlexibleLeftMargin | platform::AutoresizingMask::FlexibleRightMargin);
@@ -157,7 +156,7 @@ void RQDispatchProgressView::buildParts()
         platform::ControlEvent::TouchUpInside | platform::ControlEvent::TouchUpOutside | platform::ControlEvent::TouchCancel);
     m_containerView->addSubview(m_cancelButton);
 
-    const platform::Rect holdFrame { 40, buttonFrame.minY() - kLabelHeight, w - 80, kLabelHeight };
+    const platform::Rect holdFrame { 40, buttonFrame.minY() - kTextHeight, w - 80, kTextHeight };
     m_holdToCancelLabel = makeHoldToCancelTextLabel(holdFrame, platform::Color::white());
     m_holdToCancelLabel->setAlpha(0);
     m_containerView->addSubview(m_holdToCancelLabel);
@@ -291,7 +290,7 @@ std::shared_ptr<platform::ImageView> RQDispatchProgressView::createPointSource(
     };
     if (fadeIn) {
         dot->setAlpha(0);
-        platform::Animation::animate(kFadeDuration, 0s, {}, [&] { dot->setAlpha(1); },
+        platform::Animation::animate(kShortFade, 0s, {}, [&] { dot->setAlpha(1); },
             [afterAppearing](bool) { afterAppearing(); });
     } else {
         afterAppearing();
@@ -302,7 +301,7 @@ std::shared_ptr<platform::ImageView> RQDispatchProgressView::createPointSource(
 void RQDispatchProgressView::fadeOutAndRemoveView(
     const std::shared_ptr<platform::View>& view, platform::Duration delay, std::function<void()> completion)
 {
-    platform::Animation::animate(kFadeDuration, delay, interactive(), [&] { view->setAlpha(0); },
+    platform::Animation::animate(kShortFade, delay, interactive(), [&] { view->setAlpha(0); },
         [weakView = std::weak_ptr<platform::View>(view), completion = std::move(completion)](bool) {
             if (auto view = weakView.lock())
                 view->removeFromSuperview();
@@ -314,7 +313,7 @@ void RQDispatchProgressView::fadeOutAndRemoveView(
 void RQDispatchProgressView::snapPointSourceView(
     const std::shared_ptr<platform::View>& view, platform::Point gridLocation, std::function<void()> completion)
 {
-    platform::Animation::animate(kFadeDuration, kSnapDelay, interactive(), [&] { view->setCenter(gridLocation); },
+    platform::Animation::animate(kShortFade, kSnapDelay, interactive(), [&] { view->setCenter(gridLocation); },
         [completion = std::move(completion)](bool) {
             if (completion)
                 completion();
@@ -667,7 +666,7 @@ void RQDispatchProgressView::cancelButtonTouchEnd()
 
 void RQDispatchProgressView::fadeDarkCancelIndicator(double alpha)
 {
-    platform::Animation::animate(kFadeDuration, 0s, interactive(true), [&] { m_darkCancelIndicator->setAlpha(alpha); });
+    platform::Animation::animate(kShortFade, 0s, interactive(true), [&] { m_darkCancelIndicator->setAlpha(alpha); });
 }
 
 void RQDispatchProgressView::holeAnimationDidStop(RQCancelHole::Kind kind, bool finished)

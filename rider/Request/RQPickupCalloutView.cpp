@@ -20,7 +20,7 @@ namespace rider {
 namespace {
 
 constexpr double kLabelY = 12.75;
-constexpr double kLabelHeight = 18;
+constexpr double kCalloutLabelHeight = 18;
 constexpr platform::Point kEtaSpinnerOrigin { 8, 7 };
 constexpr double kArrowY = 7;
 constexpr double kArrowSize = 30;
@@ -85,7 +85,7 @@ void RQPickupCalloutView::buildParts()
     m_rightCalloutImage = bubbleHalf("set_pickup_location_bubble_right", 16);
     addSubview(m_rightCalloutImage);
 
-    m_textLabel = platform::Label::create({ 0, kLabelY, 0, kLabelHeight });
+    m_textLabel = platform::Label::create({ 0, kLabelY, 0, kCalloutLabelHeight });
     m_textLabel->setFont(RQFont::book16());
     m_textLabel->setBackgroundColor(platform::Color::clear());
     m_textLabel->setShadowColor(platform::Color::black());

@@ -145,6 +145,11 @@ public:
 // The product panel, shown instead of the product picker under an experiment.
 class RQRequestScreenProductPanel {
 public:
+    // Its states: no module, the modules down to the selection, all modules.
+    static constexpr int kStateNoModule = 0;
+    static constexpr int kStateSelection = 1;
+    static constexpr int kStateAllModules = 2;
+
     virtual ~RQRequestScreenProductPanel() = default;
     virtual void setProductViewState(int state, bool animated) = 0;
     virtual std::optional<std::int64_t> selectedVehicleViewID() const = 0;

@@ -33,11 +33,6 @@ constexpr long kOpenedByTap = 0;
 constexpr std::uint32_t kAlertActionCancel = 2;
 constexpr std::uint32_t kAlertActionDefault = 1;
 
-std::string localized(const std::string& key)
-{
-    return RQSharedLocalizationRider()->localizationForStringKey(key);
-}
-
 bool closerThanSamePlace(const RQLocation& a, const RQLocation& b)
 {
     return a.location().distanceFrom(b.location()) < kSamePlaceDistance;

@@ -44,20 +44,8 @@ namespace {
 
 constexpr RQMapZoomLevel kConfirmationZoom = 17;
 constexpr platform::Duration kConfirmationCameraMove = std::chrono::milliseconds(500);
-constexpr int kProductPanelCollapsed = 0;
-constexpr int kProductPanelShown = 1;
 // Surge multipliers this close count as the same.
 constexpr double kSurgeTolerance = 0.001;
-
-std::string localized(const char* key)
-{
-    return RQSharedLocalizationRider()->localizationForStringKey(key);
-}
-
-std::string localized(const char* key, const std::vector<std::string>& arguments)
-{
-    return RQSharedLocalizationRider()->localizationForStringKey(key, arguments);
-}
 
 std::vector<std::string> permittedMethodsOf(const RQVehicleViewRider* product)
 {
@@ -85,13 +73,13 @@ void RQRequestViewController::setCurrentPickupWithCachedSurge(const std::optiona
     // A second tap while the step is on its way in, or while a request is out, starts nothing.
     if (m_state.isConfirmingRequest || m_state.isSendingPickupRequest || m_state.status != kStatusLooking) {
         if (const auto& panel = m_views.productViewConfigurer)
-            panel->setProductViewState(kProductPanelCollapsed, true);
+            panel->setProductViewState(RQRequestScreenProductPanel::kStateNoModule, true);
         return;
     }
     const auto product = selectedVehicleView();
     if (!checkPermittedPaymentMethod()) {
         if (const auto& panel = m_views.productViewConfigurer)
-            panel->setProductViewState(kProductPanelCollapsed, true);
+            panel->setProductViewState(RQRequestScreenProductPanel::kStateNoModule, true);
         return;
     }
 
@@ -114,7 +102,7 @@ void RQRequestViewController::setCurrentPickupWithCachedSurge(const std::optiona
     if (!showSurgeIfRequired(surgeCheck) && !showVehicleViewConfirmMessageIfRequired() && !m_state.isFullScreen)
         transitionToConfirmStateAnimated(true, std::nullopt, std::nullopt);
     if (const auto& panel = m_views.productViewConfigurer)
-        panel->setProductViewState(kProductPanelCollapsed, true);
+        panel->setProductViewState(RQRequestScreenProductPanel::kStateNoModule, true);
 }
 
 void RQRequestViewController::goToConfirmScreenWithVehicleViewWithUUID(
@@ -351,7 +339,7 @@ void RQRequestViewController::transitionToConfirmStateAnimated(
             setAddressOverlayMode(overlayMode, false);
             setVehicleSelectionViewAlpha(0);
             if (const auto& panel = m_views.productViewConfigurer)
-                panel->setProductViewState(kProductPanelCollapsed, animated);
+                panel->setProductViewState(RQRequestScreenProductPanel::kStateNoModule, animated);
             else
                 updateMapPaddingAnimated(false);
         },
@@ -440,7 +428,7 @@ void RQRequestViewController::cancelPickupConfirmation()
         platform::dispatchAsyncMain([self] { self->setupForLooking(self->m_tripRequestInfo->pickupLocation()); });
     });
     if (const auto& panel = m_views.productViewConfigurer)
-        panel->setProductViewState(kProductPanelShown, true);
+        panel->setProductViewState(RQRequestScreenProductPanel::kStateSelection, true);
 }
 
 void RQRequestViewController::cancelTitleBarButtonTouchUpInside()

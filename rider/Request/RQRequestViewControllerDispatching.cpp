@@ -35,11 +35,6 @@ constexpr platform::Duration kPinFadeDuration = std::chrono::milliseconds(100);
 constexpr platform::Duration kPinFadeDelay = std::chrono::milliseconds(50);
 constexpr platform::Duration kOverlayFadeOutDuration = std::chrono::milliseconds(500);
 
-std::string localized(const char* key)
-{
-    return RQSharedLocalizationRider()->localizationForStringKey(key);
-}
-
 platform::AnimationOptions allowingTouches()
 {
     platform::AnimationOptions options;

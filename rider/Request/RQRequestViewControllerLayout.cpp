@@ -63,16 +63,6 @@ bool isFareSplitParticipantNotInitiator()
     return split && split->fareSplitIsOccurring() && !split->selfIsFareSplitInitiator();
 }
 
-std::string capitals(const std::string& text)
-{
-    return platform::Locale::current().uppercaseString(text);
-}
-
-std::string localized(const char* key)
-{
-    return RQSharedLocalizationRider()->localizationForStringKey(key);
-}
-
 } // namespace
 
 void RQRequestViewController::layoutForState(bool animated)
@@ -328,7 +318,7 @@ void RQRequestViewController::resetLayout()
         controller->setTrackingOptions(nullptr);
     }
     if (m_views.productViewConfigurer)
-        m_views.productViewConfigurer->setProductViewState(1, false);
+        m_views.productViewConfigurer->setProductViewState(RQRequestScreenProductPanel::kStateSelection, false);
     if (const auto& controller = map.mapController())
         controller->clearRouteLine();
     m_map.lastEndLocation = platform::kInvalidCoordinate;
@@ -374,7 +364,7 @@ void RQRequestViewController::setupForLooking(const std::shared_ptr<RQLocation>&
     setVehicleSelectionViewAlpha(1);
 
     if (m_views.productViewConfigurer)
-        m_views.productViewConfigurer->setProductViewState(1, false);
+        m_views.productViewConfigurer->setProductViewState(RQRequestScreenProductPanel::kStateSelection, false);
     m_views.requestMapView->clearPins();
 
     if (pickup) {
@@ -417,7 +407,7 @@ void RQRequestViewController::setFullScreen(bool fullScreen, bool animated)
             }
         });
         if (m_views.productViewConfigurer)
-            m_views.productViewConfigurer->setProductViewState(0, animated);
+            m_views.productViewConfigurer->setProductViewState(RQRequestScreenProductPanel::kStateNoModule, animated);
         return;
     }
 
@@ -435,7 +425,7 @@ void RQRequestViewController::setFullScreen(bool fullScreen, bool animated)
             setVehicleSelectionViewAlpha(1);
         }
         if (m_views.productViewConfigurer)
-            m_views.productViewConfigurer->setProductViewState(1, animated);
+            m_views.productViewConfigurer->setProductViewState(RQRequestScreenProductPanel::kStateSelection, animated);
     });
 }
 

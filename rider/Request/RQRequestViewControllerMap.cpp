@@ -34,8 +34,6 @@ constexpr double kFarOutZoomLevel = 10;
 constexpr RQMapZoomLevel kDeviceZoomLevel = 15;
 // How long a double tap shows the map full screen.
 constexpr platform::Duration kDoubleTapFullScreenTime = std::chrono::milliseconds(800);
-// The product panel's state that shows only the selection.
-constexpr int kProductPanelCollapsed = 1;
 
 std::shared_ptr<RQMapTrackingOptions> trackingOptions(unsigned mode, std::shared_ptr<RQAnnotation> annotation,
     std::shared_ptr<RQAnnotation> second = nullptr)
@@ -45,11 +43,6 @@ std::shared_ptr<RQMapTrackingOptions> trackingOptions(unsigned mode, std::shared
     options->setAnnotation(std::move(annotation));
     options->setSecondAnnotation(std::move(second));
     return options;
-}
-
-std::string localized(const std::string& key)
-{
-    return RQSharedLocalizationRider()->localizationForStringKey(key);
 }
 
 } // namespace
@@ -268,7 +261,7 @@ bool RQRequestViewController::mapGestureGoesFullScreen() const
 void RQRequestViewController::collapseProductPanel()
 {
     if (const auto& panel = m_views.productViewConfigurer)
-        panel->setProductViewState(kProductPanelCollapsed, true);
+        panel->setProductViewState(RQRequestScreenProductPanel::kStateSelection, true);
 }
 
 void RQRequestViewController::clearTrackingOptions()

@@ -38,8 +38,6 @@ constexpr double kSameCenterTolerance = 1.192093e-7;
 // The geocoders: the web service's the screen asks itself, and the device's.
 constexpr const char* kWebGeocoder = "google";
 constexpr double kWebGeocoderRateLimitSeconds = 1.0;
-// The product panel's state that shows nothing but the selection.
-constexpr int kProductPanelHidden = 0;
 // The map centre that shows the surprise alert, and how near it must be.
 constexpr platform::Coordinate2D kEasterEggCenter { 37.761368, -122.411916 };
 constexpr double kEasterEggTolerance = 2.5e-4;
@@ -262,7 +260,7 @@ void RQRequestViewController::mapDidBeginChange(RQRequestMapView& map, bool regi
     if (rider->isOnTrip()) {
         map.setShowsCenterOnTripButton(false, true);
         if (const auto& panel = m_views.productViewConfigurer)
-            panel->setProductViewState(kProductPanelHidden, true);
+            panel->setProductViewState(RQRequestScreenProductPanel::kStateNoModule, true);
         return;
     }
     if (!looking)

@@ -18,8 +18,6 @@ namespace rider {
 
 namespace {
 
-// The product panel's state that shows the selection with its first module.
-constexpr int kProductPanelCollapsed = 1;
 // The title bar and the address fields follow the dragged panel a little slower than the finger.
 constexpr double kTranslationFollowFactor = 0.9;
 constexpr platform::Duration kTranslationSpringDuration = std::chrono::seconds(1);
@@ -86,7 +84,7 @@ void RQRequestViewController::productViewConfigurerDidChangeBottomPanelToHeight(
 
 void RQRequestViewController::productViewConfigurerNumberOfModulesShowingDidChange(RQRequestScreenProductPanel& panel, unsigned)
 {
-    if (panel.productViewState() == kProductPanelCollapsed)
+    if (panel.productViewState() == RQRequestScreenProductPanel::kStateSelection)
         if (const auto& map = m_views.requestMapView)
             animate(true, defaultAnimationSpeed(), [map] { map->setShowsCenterOnTripButton(true); });
     updateMapPaddingAnimated(true);

@@ -46,11 +46,6 @@ constexpr unsigned kDropoffRefusalsBeforeAlert = 2;
 constexpr platform::Duration kExpenseResumeDelay = std::chrono::milliseconds(300);
 constexpr int kDropoffDisplayStateRequired = 2;
 
-std::string localized(const char* key)
-{
-    return RQSharedLocalizationRider()->localizationForStringKey(key);
-}
-
 void showAlert(const std::string& message)
 {
     RQAlertController::alertControllerWithTitle("", message, 0)->show();

@@ -23,16 +23,6 @@ namespace {
 
 constexpr platform::Duration kLogoAfterTitleFade = std::chrono::milliseconds(300);
 
-std::string localized(const char* key)
-{
-    return RQSharedLocalizationRider()->localizationForStringKey(key);
-}
-
-std::string capitals(const std::string& text)
-{
-    return platform::Locale::current().uppercaseString(text);
-}
-
 std::uint32_t registrationStatus()
 {
     const auto rider = RQSharedRider();

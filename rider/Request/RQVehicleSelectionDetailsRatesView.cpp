@@ -29,7 +29,7 @@ namespace rider {
 namespace {
 
 constexpr double kCornerRadius = 4;
-constexpr double kLabelHeight = 12;
+constexpr double kRateLabelHeight = 12;
 constexpr double kThresholdHeight = 16;
 constexpr double kAndOrHeight = 8;
 constexpr double kSurgeLabelHeight = 20;
@@ -41,11 +41,6 @@ constexpr const char* kNewSurgeCopyHighlight = "YOUR RIDE WILL STILL BE";
 double pixel()
 {
     return 1.0 / platform::Screen::main().scale();
-}
-
-std::string localized(const std::string& key)
-{
-    return RQSharedLocalizationRider()->localizationForStringKey(key);
 }
 
 std::string upper(std::string_view text)
@@ -200,11 +195,11 @@ void RQVehicleSelectionDetailsRatesView::build()
     const char* captions[] = { "eta_abbr", "min_fare_abbr", "max_capacity_abbr" };
     std::shared_ptr<platform::Label>* values[] = { &p.etaLabel, &p.minimumFareLabel, &p.maximumSizeLabel };
     for (int k = 0; k < 3; ++k) {
-        auto caption = makeLabel({ k * a + 5, 15, a - 10, kLabelHeight }, RQFont::narrowNewsWithFontSize(11),
+        auto caption = makeLabel({ k * a + 5, 15, a - 10, kRateLabelHeight }, RQFont::narrowNewsWithFontSize(11),
             RQColor::tavoBlack60(), true);
         caption->setText(upper(localized(captions[k])));
         p.ratesTopHalfView->addSubview(caption);
-        *values[k] = makeLabel({ k * a + 5, kTopHalfHeight - 15 - kLabelHeight, a - 10, kLabelHeight },
+        *values[k] = makeLabel({ k * a + 5, kTopHalfHeight - 15 - kRateLabelHeight, a - 10, kRateLabelHeight },
             RQFont::narrowMediumWithFontSize(13), RQColor::tavoBlack80(), true);
         p.ratesTopHalfView->addSubview(*values[k]);
     }
@@ -228,7 +223,7 @@ void RQVehicleSelectionDetailsRatesView::build()
         slot = makeLabel(frame, font, color);
         p.ratesDataView->addSubview(slot);
     };
-    const platform::Rect row { 0, 0, 0, kLabelHeight };
+    const platform::Rect row { 0, 0, 0, kRateLabelHeight };
     addLabel(p.ratePerMinuteLabel, row, valueFont, RQColor::tavoBlack80());
     addLabel(p.ratePerMinuteUnitLabel, row, captionFont, RQColor::tavoBlack40());
     p.ratePerMinuteUnitLabel->setText(" / " + upper(localized("min")));
@@ -242,7 +237,7 @@ void RQVehicleSelectionDetailsRatesView::build()
     addLabel(p.belowThresholdSpeedLabel, { 0, 0, 0, kThresholdHeight }, RQFont::narrowNewsWithFontSize(8), RQColor::tavoBlack40());
     addLabel(p.aboveThresholdSpeedLabel, { 0, 0, 0, kThresholdHeight }, RQFont::narrowNewsWithFontSize(8), RQColor::tavoBlack40());
     addLabel(p.andOrLabel, { 0, 0, 0, kAndOrHeight }, RQFont::narrowMediumWithFontSize(9), RQColor::tavoBlack40());
-    addLabel(p.safeRidesFeeLabel, { 10, 0, 0, kLabelHeight }, valueFont, RQColor::tavoBlack80());
+    addLabel(p.safeRidesFeeLabel, { 10, 0, 0, kRateLabelHeight }, valueFont, RQColor::tavoBlack80());
     addLabel(p.safeRidesFeeUnitLabel, row, captionFont, RQColor::tavoBlack40());
     p.safeRidesFeeUnitLabel->setText(" " + upper(localized("safe_rides_fee")));
     sizeWidthToFit(*p.safeRidesFeeUnitLabel);

@@ -41,16 +41,6 @@ constexpr auto kSlideDuration = 200ms;
 constexpr auto kTurnDuration = 500ms;
 constexpr auto kTurnDelay = 1s;
 
-std::string capitals(std::string_view text)
-{
-    return platform::Locale::current().uppercaseString(text);
-}
-
-std::string localized(const char* key)
-{
-    return RQSharedLocalizationRider()->localizationForStringKey(key);
-}
-
 // A rating as a float, the way the service's numbers and texts both answer it: a number as it
 // is, a text by its leading number (0 when it has none).
 float ratingValue(const platform::Json& rating)

@@ -52,16 +52,6 @@ constexpr auto kCancelFade = 300ms;
 // The service's public page of the cities it serves, which explains the cancellation fee.
 constexpr const char* kCitiesPageURL = "https://www.tavo.com/cities";
 
-std::string capitals(std::string_view text)
-{
-    return platform::Locale::current().uppercaseString(text);
-}
-
-std::string localized(const char* key)
-{
-    return RQSharedLocalizationRider()->localizationForStringKey(key);
-}
-
 void registerTap(const std::string& name)
 {
     RQSharedAnalyticsRider()->registerEvent(RQAnalyticsEventComponents::tapEventWithName(name));

@@ -19,16 +19,6 @@ namespace rider {
 
 namespace {
 
-std::string capitals(std::string_view text)
-{
-    return platform::Locale::current().uppercaseString(text);
-}
-
-std::string localizedCapitals(const std::string& key)
-{
-    return capitals(RQSharedLocalizationRider()->localizationForStringKey(key));
-}
-
 // The leading whole number of a text, as the service writes a percentage ("20", " 15%"): 0 when
 // there is none or it is negative, the largest value when it is too long.
 std::uint32_t leadingInteger(const std::optional<std::string>& text)

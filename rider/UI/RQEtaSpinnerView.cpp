@@ -15,11 +15,6 @@ namespace rider {
 
 namespace {
 
-std::string localized(const std::string& key)
-{
-    return RQSharedLocalizationRider()->localizationForStringKey(key);
-}
-
 std::shared_ptr<platform::Label> etaLabel(const platform::Font& font)
 {
     auto label = platform::Label::create();

@@ -5,15 +5,6 @@
 
 namespace rider {
 
-namespace {
-
-std::string localized(const std::string& key)
-{
-    return RQSharedLocalizationRider()->localizationForStringKey(key);
-}
-
-} // namespace
-
 RQInput::RQInput()
     : m_labelFont(RQFont::narrowMedium15())
 {

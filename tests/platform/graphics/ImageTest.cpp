@@ -38,7 +38,7 @@ protected:
     }
 };
 
-void expectColor(const Color& actual, const Color& expected, double tolerance = 0.02)
+void expectPixelColor(const Color& actual, const Color& expected, double tolerance = 0.02)
 {
     EXPECT_NEAR(actual.r, expected.r, tolerance) << actual << " vs " << expected;
     EXPECT_NEAR(actual.g, expected.g, tolerance) << actual << " vs " << expected;
@@ -52,11 +52,11 @@ TEST_F(ImageTest, SizeIsInPointsAndPixelsFollowTheScale)
     EXPECT_EQ(image->size(), Size(20, 10));
     EXPECT_EQ(image->pixelWidth(), 40);
     EXPECT_EQ(image->pixelHeight(), 20);
-    expectColor(image->pixelColor(5, 10), Color::red());
-    expectColor(image->pixelColor(35, 10), Color::clear());
-    expectColor(image->pixelColor(35, 1), Color::blue());
-    expectColor(image->pixelColor(-1, 0), Color::clear());
-    expectColor(image->pixelColor(40, 0), Color::clear());
+    expectPixelColor(image->pixelColor(5, 10), Color::red());
+    expectPixelColor(image->pixelColor(35, 10), Color::clear());
+    expectPixelColor(image->pixelColor(35, 1), Color::blue());
+    expectPixelColor(image->pixelColor(-1, 0), Color::clear());
+    expectPixelColor(image->pixelColor(40, 0), Color::clear());
     EXPECT_EQ(image->withScale(1)->size(), Size(40, 20));
 }
 
@@ -71,11 +71,11 @@ TEST_F(ImageTest, PngRoundTripKeepsPixelsAndScaleComesFromTheName)
     EXPECT_EQ(loaded->size(), image->size());
     for (auto [x, y] : { std::pair { 5, 10 }, { 35, 10 }, { 35, 1 }, { 0, 19 } }) {
         SCOPED_TRACE(x * 100 + y);
-        expectColor(loaded->pixelColor(x, y), image->pixelColor(x, y), 0.005);
+        expectPixelColor(loaded->pixelColor(x, y), image->pixelColor(x, y), 0.005);
     }
     EXPECT_EQ(Image::fromFile(path, 1)->size(), Size(40, 20));
     auto translucent = Image::withColor(Color::rgb(0.2, 0.4, 0.6, 0.5));
-    expectColor(Image::fromPngData(translucent->pngData())->pixelColor(0, 0), Color::rgb(0.2, 0.4, 0.6, 0.5));
+    expectPixelColor(Image::fromPngData(translucent->pngData())->pixelColor(0, 0), Color::rgb(0.2, 0.4, 0.6, 0.5));
 }
 
 // A 12x8-unit drawing with a red left half, for pictures received as bytes.
@@ -118,7 +118,7 @@ TEST_F(ImageTest, FromDataTellsPngFromSvgByTheirBytes)
     auto png = Image::fromData(Image::withColor(Color::red(), { 3, 2 }, 1)->pngData(), 1);
     ASSERT_TRUE(png);
     EXPECT_EQ(png->size(), Size(3, 2));
-    expectColor(png->pixelColor(1, 1), Color::red());
+    expectPixelColor(png->pixelColor(1, 1), Color::red());
 
     const std::string withDeclaration = "\xEF\xBB\xBF<?xml version=\"1.0\"?>\n" + std::string(kSvgForData);
     const std::string afterSpace = "\n  " + std::string(kSvgForData);
@@ -127,7 +127,7 @@ TEST_F(ImageTest, FromDataTellsPngFromSvgByTheirBytes)
         ASSERT_TRUE(drawn);
         EXPECT_EQ(drawn->size(), Size(12, 8));
         EXPECT_EQ(drawn->pixelWidth(), static_cast<int>(12 * scale));
-        expectColor(
+        expectPixelColor(
             drawn->pixelColor(static_cast<int>(3 * scale), static_cast<int>(5 * scale)), Color::red());
     }
 
@@ -171,13 +171,13 @@ TEST_F(ImageTest, NamedPrefersThePreferredScaleAndCaches)
     ASSERT_TRUE(pin);
     EXPECT_EQ(pin->scale(), 2);
     EXPECT_EQ(pin->size(), Size(4, 4));
-    expectColor(pin->pixelColor(0, 0), Color::green());
+    expectPixelColor(pin->pixelColor(0, 0), Color::green());
     EXPECT_EQ(Image::named("pin.png"), pin); // Same cached image.
     EXPECT_EQ(Image::named("only1x")->scale(), 1);
     EXPECT_EQ(Image::named("pin@3x")->scale(), 3);
 
     Image::setPreferredScale(3);
-    expectColor(Image::named("pin")->pixelColor(0, 0), Color::blue());
+    expectPixelColor(Image::named("pin")->pixelColor(0, 0), Color::blue());
 }
 
 // A 12x8-unit drawing: red on the left half, blue on the right, with a green 2-unit bar on top.
@@ -208,14 +208,14 @@ TEST_F(ImageTest, NamedRendersAnSvgAtThePreferredScale)
             auto at = [&](double x, double y) {
                 return badge->pixelColor(static_cast<int>(x * scale), static_cast<int>(y * scale));
             };
-            expectColor(at(3, 5), Color::red());
-            expectColor(at(9, 5), Color::blue());
-            expectColor(at(6.5, 1), Color::green());
+            expectPixelColor(at(3, 5), Color::red());
+            expectPixelColor(at(9, 5), Color::blue());
+            expectPixelColor(at(6.5, 1), Color::green());
         }
         auto boxed = Image::named("boxed");
         ASSERT_TRUE(boxed);
         EXPECT_EQ(boxed->size(), Size(5, 3));
-        expectColor(boxed->pixelColor(boxed->pixelWidth() / 2, boxed->pixelHeight() / 2), Color::blue());
+        expectPixelColor(boxed->pixelColor(boxed->pixelWidth() / 2, boxed->pixelHeight() / 2), Color::blue());
     }
     EXPECT_EQ(Image::named("badge"), Image::named("badge.svg")); // Cached like PNGs.
 }
@@ -230,7 +230,7 @@ TEST_F(ImageTest, NamedPrefersAPngOverAnSvgOfTheSameName)
     ASSERT_TRUE(pin);
     EXPECT_EQ(pin->scale(), 1);
     EXPECT_EQ(pin->size(), Size(4, 4));
-    expectColor(pin->pixelColor(2, 2), Color::green());
+    expectPixelColor(pin->pixelColor(2, 2), Color::green());
 }
 
 TEST_F(ImageTest, BrokenSvgGivesNoImageAndSaysWhy)
@@ -281,11 +281,11 @@ TEST_F(ImageTest, CroppingIsInPointsAndClippedToTheImage)
     auto left = image->cropped({ 0, 0, 10, 10 });
     ASSERT_TRUE(left);
     EXPECT_EQ(left->size(), Size(10, 10));
-    expectColor(left->pixelColor(19, 10), Color::red());
+    expectPixelColor(left->pixelColor(19, 10), Color::red());
     auto corner = image->cropped({ 15, 5, 100, 100 });
     ASSERT_TRUE(corner);
     EXPECT_EQ(corner->size(), Size(5, 5));
-    expectColor(corner->pixelColor(0, 9), Color::blue());
+    expectPixelColor(corner->pixelColor(0, 9), Color::blue());
     EXPECT_FALSE(image->cropped({ 30, 0, 5, 5 }));
 }
 
@@ -295,20 +295,20 @@ TEST_F(ImageTest, ScalingRedrawsAtTheNewSize)
     auto big = image->scaled({ 40, 20 });
     EXPECT_EQ(big->size(), Size(40, 20));
     EXPECT_EQ(big->pixelWidth(), 80);
-    expectColor(big->pixelColor(20, 20), Color::red());
-    expectColor(big->pixelColor(70, 20), Color::clear());
-    expectColor(big->pixelColor(70, 2), Color::blue());
+    expectPixelColor(big->pixelColor(20, 20), Color::red());
+    expectPixelColor(big->pixelColor(70, 20), Color::clear());
+    expectPixelColor(big->pixelColor(70, 2), Color::blue());
     EXPECT_FALSE(image->scaled({ 0, 10 }));
 }
 
 TEST_F(ImageTest, TintFillsTheShapeAndKeepsItsAlpha)
 {
     auto tinted = sample()->withTint(Color::green());
-    expectColor(tinted->pixelColor(5, 10), Color::green());
-    expectColor(tinted->pixelColor(35, 1), Color::green());
-    expectColor(tinted->pixelColor(35, 10), Color::clear());
+    expectPixelColor(tinted->pixelColor(5, 10), Color::green());
+    expectPixelColor(tinted->pixelColor(35, 1), Color::green());
+    expectPixelColor(tinted->pixelColor(35, 10), Color::clear());
     auto soft = Image::withColor(Color::black().withAlpha(0.5))->withTint(Color::white());
-    expectColor(soft->pixelColor(0, 0), Color::white().withAlpha(0.5));
+    expectPixelColor(soft->pixelColor(0, 0), Color::white().withAlpha(0.5));
 }
 
 TEST_F(ImageTest, ResizableImagesKeepTheirCaps)
@@ -318,18 +318,18 @@ TEST_F(ImageTest, ResizableImagesKeepTheirCaps)
     auto stretchy = sample()->resizableImage({ 2, 10, 2, 2 });
     EXPECT_TRUE(stretchy->isResizable());
     auto drawn = Image::draw({ 100, 40 }, 1, [&](Context& c) { c.drawImage(*stretchy, { 0, 0, 100, 40 }); });
-    expectColor(drawn->pixelColor(50, 0), Color::blue());
-    expectColor(drawn->pixelColor(50, 1), Color::blue());
-    expectColor(drawn->pixelColor(50, 3), Color::clear());
-    expectColor(drawn->pixelColor(50, 38), Color::blue());
-    expectColor(drawn->pixelColor(5, 20), Color::red());
-    expectColor(drawn->pixelColor(9, 20), Color::red());
-    expectColor(drawn->pixelColor(12, 20), Color::clear());
+    expectPixelColor(drawn->pixelColor(50, 0), Color::blue());
+    expectPixelColor(drawn->pixelColor(50, 1), Color::blue());
+    expectPixelColor(drawn->pixelColor(50, 3), Color::clear());
+    expectPixelColor(drawn->pixelColor(50, 38), Color::blue());
+    expectPixelColor(drawn->pixelColor(5, 20), Color::red());
+    expectPixelColor(drawn->pixelColor(9, 20), Color::red());
+    expectPixelColor(drawn->pixelColor(12, 20), Color::clear());
 
     // Plain drawing scales everything, caps included.
     auto plain = Image::draw({ 100, 40 }, 1, [&](Context& c) { c.drawImage(*sample(), { 0, 0, 100, 40 }); });
-    expectColor(plain->pixelColor(50, 5), Color::blue());
-    expectColor(plain->pixelColor(40, 20), Color::red());
+    expectPixelColor(plain->pixelColor(50, 5), Color::blue());
+    expectPixelColor(plain->pixelColor(40, 20), Color::red());
 }
 
 TEST_F(ImageTest, PixelsRoundTripThroughRawBuffers)

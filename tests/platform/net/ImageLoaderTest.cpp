@@ -23,7 +23,7 @@ using platform::ImageLoader;
 using platform::ImageLoadResult;
 using platform::URLCache;
 using Answer = tavo::test::LocalHttpServer::Answer;
-using Outcome = ImageLoadResult::Outcome;
+using LoadOutcome = ImageLoadResult::Outcome;
 
 namespace {
 
@@ -111,7 +111,7 @@ TEST_F(ImageLoaderTest, FetchesDecodesAndKeepsAPicture)
     EXPECT_EQ(caller->events, std::vector<std::string> { "pre-download" }); // Before load() returns.
     finish({ caller });
 
-    ASSERT_EQ(caller->result->outcome, Outcome::Loaded);
+    ASSERT_EQ(caller->result->outcome, LoadOutcome::Loaded);
     ASSERT_TRUE(caller->result->image);
     EXPECT_EQ(caller->result->image->scale(), 1);
     EXPECT_EQ(caller->result->image->size(), platform::Size(6, 4));
@@ -145,7 +145,7 @@ TEST_F(ImageLoaderTest, CallersAskingWhileTheFetchRunsShareOneRequest)
     EXPECT_EQ(m_server.requestCount("/other.png"), 1u);
     for (const auto& caller : { first, second, third }) {
         EXPECT_EQ(caller->events, (std::vector<std::string> { "pre-download", "done" }));
-        ASSERT_EQ(caller->result->outcome, Outcome::Loaded);
+        ASSERT_EQ(caller->result->outcome, LoadOutcome::Loaded);
         EXPECT_EQ(caller->result->image, first->result->image);
         EXPECT_EQ(caller->result->image->size(), platform::Size(5, 3));
     }
@@ -157,7 +157,7 @@ TEST_F(ImageLoaderTest, CallersAskingWhileTheFetchRunsShareOneRequest)
 TEST_F(ImageLoaderTest, ACachedResponseIsUsedWithoutTheNetworkInTheNextRun)
 {
     m_server.script("GET", "/car.png", picture(pngOf(Color::green(), { 4, 4 })));
-    ASSERT_EQ(loadNow(url("/car.png")).outcome, Outcome::Loaded);
+    ASSERT_EQ(loadNow(url("/car.png")).outcome, LoadOutcome::Loaded);
     auto stored = URLCache::shared()->cachedResponseForRequest(get(url("/car.png")));
     ASSERT_TRUE(stored);
     EXPECT_EQ(stored->mimeType, "image/png");
@@ -169,7 +169,7 @@ TEST_F(ImageLoaderTest, ACachedResponseIsUsedWithoutTheNetworkInTheNextRun)
     finish({ caller });
 
     EXPECT_EQ(caller->events, std::vector<std::string> { "done" });
-    ASSERT_EQ(caller->result->outcome, Outcome::Loaded);
+    ASSERT_EQ(caller->result->outcome, LoadOutcome::Loaded);
     EXPECT_EQ(caller->result->image->pixelColor(2, 2), Color::green());
     EXPECT_EQ(m_server.requestCount("/car.png"), 1u);
 }
@@ -195,7 +195,7 @@ TEST_F(ImageLoaderTest, TheSharedUrlCacheDecidesWhatIsCached)
     finish({ caller });
 
     EXPECT_EQ(caller->events, std::vector<std::string> { "done" });
-    ASSERT_EQ(caller->result->outcome, Outcome::Loaded);
+    ASSERT_EQ(caller->result->outcome, LoadOutcome::Loaded);
     EXPECT_EQ(caller->result->image->size(), platform::Size(3, 3));
 }
 
@@ -211,7 +211,7 @@ TEST_F(ImageLoaderTest, CachedBytesThatAreNoPictureAreFetchedAgain)
     finish({ caller });
 
     EXPECT_EQ(caller->events, (std::vector<std::string> { "pre-download", "done" }));
-    ASSERT_EQ(caller->result->outcome, Outcome::Loaded);
+    ASSERT_EQ(caller->result->outcome, LoadOutcome::Loaded);
     EXPECT_EQ(m_server.requestCount("/car.png"), 1u);
     EXPECT_NE(URLCache::shared()->cachedResponseForRequest(get(url("/car.png")))->data, "garbage");
 }
@@ -221,24 +221,24 @@ TEST_F(ImageLoaderTest, AnswersThatHoldNoPictureFailOrAreEmptyAndAreNotCached)
     struct Case {
         const char* name;
         Answer answer;
-        Outcome outcome;
+        LoadOutcome outcome;
         long errorCode; // When it fails.
     };
     const Case cases[] = {
-        { "not found", Answer::text(404, "no such picture"), Outcome::Failed,
+        { "not found", Answer::text(404, "no such picture"), LoadOutcome::Failed,
             platform::kURLErrorBadServerResponse },
         { "server error with a picture",
-            Answer::text(500, pngOf(Color::red(), { 2, 2 })).withContentType("image/png"), Outcome::Failed,
+            Answer::text(500, pngOf(Color::red(), { 2, 2 })).withContentType("image/png"), LoadOutcome::Failed,
             platform::kURLErrorBadServerResponse },
         { "a web page",
             Answer::text(200, "<html><body>Sign in to the Wi-Fi</body></html>").withContentType("text/html"),
-            Outcome::Failed, platform::kURLErrorCannotDecodeContentData },
-        { "a cut picture", picture(pngOf(Color::red(), { 8, 8 }).substr(0, 40)), Outcome::Failed,
+            LoadOutcome::Failed, platform::kURLErrorCannotDecodeContentData },
+        { "a cut picture", picture(pngOf(Color::red(), { 8, 8 }).substr(0, 40)), LoadOutcome::Failed,
             platform::kURLErrorCannotDecodeContentData },
-        { "no bytes", picture(""), Outcome::Empty, 0 },
+        { "no bytes", picture(""), LoadOutcome::Empty, 0 },
         { "zero width",
             picture(R"(<svg xmlns="http://www.w3.org/2000/svg" width="0" height="3"/>)", "image/svg+xml"),
-            Outcome::Empty, 0 },
+            LoadOutcome::Empty, 0 },
     };
     int index = 0;
     for (const auto& c : cases) {
@@ -250,8 +250,8 @@ TEST_F(ImageLoaderTest, AnswersThatHoldNoPictureFailOrAreEmptyAndAreNotCached)
         auto result = loadNow(url(path));
 
         EXPECT_EQ(result.outcome, c.outcome);
-        EXPECT_EQ(static_cast<bool>(result.image), c.outcome == Outcome::Loaded);
-        ASSERT_EQ(static_cast<bool>(result.error), c.outcome == Outcome::Failed);
+        EXPECT_EQ(static_cast<bool>(result.image), c.outcome == LoadOutcome::Loaded);
+        ASSERT_EQ(static_cast<bool>(result.error), c.outcome == LoadOutcome::Failed);
         if (result.error) {
             EXPECT_EQ(result.error->domain, platform::kURLErrorDomain);
             EXPECT_EQ(result.error->code, c.errorCode);
@@ -272,7 +272,7 @@ TEST_F(ImageLoaderTest, ATransferErrorIsTheRequestsError)
 
     auto result = loadNow(url("/car.png"));
 
-    ASSERT_EQ(result.outcome, Outcome::Failed);
+    ASSERT_EQ(result.outcome, LoadOutcome::Failed);
     EXPECT_EQ(result.error->domain, platform::kURLErrorDomain);
     EXPECT_EQ(result.error->code, platform::kURLErrorNetworkConnectionLost);
 }

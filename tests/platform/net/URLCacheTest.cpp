@@ -18,7 +18,7 @@ using platform::URLCache;
 
 namespace {
 
-HttpRequest get(const std::string& url)
+HttpRequest getRequest(const std::string& url)
 {
     HttpRequest request;
     request.url = url;
@@ -57,9 +57,9 @@ TEST_F(URLCacheTest, KeepsResponsesInMemoryAndOnDiskForTheNextRun)
         CachedURLResponse { url + "&final", "image/png", "utf-8", 7, std::string("\x89PNG\0\x01\xFF", 7) });
     {
         auto cache = makeCache();
-        EXPECT_FALSE(cache->cachedResponseForRequest(get(url)));
-        cache->storeCachedResponse(stored, get(url));
-        EXPECT_EQ(cache->cachedResponseForRequest(get(url)), stored); // The very same object.
+        EXPECT_FALSE(cache->cachedResponseForRequest(getRequest(url)));
+        cache->storeCachedResponse(stored, getRequest(url));
+        EXPECT_EQ(cache->cachedResponseForRequest(getRequest(url)), stored); // The very same object.
         EXPECT_GT(cache->currentMemoryUsage(), 0u);
         EXPECT_TRUE(std::filesystem::is_regular_file(cache->pathForURL(url)));
         EXPECT_EQ(std::filesystem::status(cache->pathForURL(url)).permissions()
@@ -67,21 +67,21 @@ TEST_F(URLCacheTest, KeepsResponsesInMemoryAndOnDiskForTheNextRun)
             std::filesystem::perms::none);
     }
     auto nextRun = makeCache();
-    auto read = nextRun->cachedResponseForRequest(get(url));
+    auto read = nextRun->cachedResponseForRequest(getRequest(url));
     ASSERT_TRUE(read);
     EXPECT_EQ(*read, *stored);
-    EXPECT_FALSE(nextRun->cachedResponseForRequest(get("https://pictures.example/car.png")));
+    EXPECT_FALSE(nextRun->cachedResponseForRequest(getRequest("https://pictures.example/car.png")));
 }
 
 TEST_F(URLCacheTest, OnlyGetRequestsAreCached)
 {
     auto cache = makeCache();
-    HttpRequest post = get("https://api.example/upload");
+    HttpRequest post = getRequest("https://api.example/upload");
     post.method = "POST";
     cache->storeCachedResponse(response(post.url, "answer"), post);
     EXPECT_FALSE(cache->cachedResponseForRequest(post));
-    EXPECT_FALSE(cache->cachedResponseForRequest(get(post.url)));
-    cache->storeCachedResponse(response(post.url, "answer"), get(post.url));
+    EXPECT_FALSE(cache->cachedResponseForRequest(getRequest(post.url)));
+    cache->storeCachedResponse(response(post.url, "answer"), getRequest(post.url));
     EXPECT_FALSE(cache->cachedResponseForRequest(post));
 }
 
@@ -89,18 +89,18 @@ TEST_F(URLCacheTest, RemovesOneResponseOrAll)
 {
     auto cache = makeCache();
     for (const char* url : { "https://a.example/1", "https://a.example/2", "https://a.example/3" })
-        cache->storeCachedResponse(response(url, url), get(url));
+        cache->storeCachedResponse(response(url, url), getRequest(url));
 
-    cache->removeCachedResponseForRequest(get("https://a.example/2"));
-    EXPECT_FALSE(cache->cachedResponseForRequest(get("https://a.example/2")));
+    cache->removeCachedResponseForRequest(getRequest("https://a.example/2"));
+    EXPECT_FALSE(cache->cachedResponseForRequest(getRequest("https://a.example/2")));
     EXPECT_FALSE(std::filesystem::exists(cache->pathForURL("https://a.example/2")));
-    EXPECT_TRUE(cache->cachedResponseForRequest(get("https://a.example/1")));
+    EXPECT_TRUE(cache->cachedResponseForRequest(getRequest("https://a.example/1")));
 
     cache->removeAllCachedResponses();
     EXPECT_EQ(cache->currentMemoryUsage(), 0u);
     EXPECT_EQ(cache->currentDiskUsage(), 0u);
     EXPECT_TRUE(std::filesystem::is_empty(folder()));
-    EXPECT_FALSE(makeCache()->cachedResponseForRequest(get("https://a.example/1")));
+    EXPECT_FALSE(makeCache()->cachedResponseForRequest(getRequest("https://a.example/1")));
 }
 
 TEST_F(URLCacheTest, DamagedOrCutFilesAreMissesAndAreRemoved)
@@ -132,15 +132,15 @@ TEST_F(URLCacheTest, DamagedOrCutFilesAreMissesAndAreRemoved)
         std::ofstream(path, std::ios::binary) << c.contents;
         auto before = loggedLines().size();
 
-        EXPECT_FALSE(cache->cachedResponseForRequest(get(url)));
+        EXPECT_FALSE(cache->cachedResponseForRequest(getRequest(url)));
 
         EXPECT_FALSE(std::filesystem::exists(path));
         EXPECT_EQ(cache->currentDiskUsage(), 0u);
         ASSERT_EQ(loggedLines().size(), before + 1);
         EXPECT_NE(loggedLines().back().find("damaged entry"), std::string::npos) << loggedLines().back();
         // The same URL can be cached again.
-        cache->storeCachedResponse(response(url, "fresh"), get(url));
-        EXPECT_EQ(makeCache()->cachedResponseForRequest(get(url))->data, "fresh");
+        cache->storeCachedResponse(response(url, "fresh"), getRequest(url));
+        EXPECT_EQ(makeCache()->cachedResponseForRequest(getRequest(url))->data, "fresh");
         cache->removeAllCachedResponses();
     }
 }
@@ -152,29 +152,29 @@ TEST_F(URLCacheTest, DiskGivesUpTheLeastRecentlyUsedAcrossRuns)
     {
         auto cache = makeCache(0, 3 * entry); // Nothing in memory: every read goes to the disk.
         for (const char* url : { "https://a.example/1", "https://a.example/2", "https://a.example/3" }) {
-            cache->storeCachedResponse(response(url, data), get(url));
+            cache->storeCachedResponse(response(url, data), getRequest(url));
             clock().advance(1s);
         }
-        ASSERT_TRUE(cache->cachedResponseForRequest(get("https://a.example/1"))); // Now the most recent.
+        ASSERT_TRUE(cache->cachedResponseForRequest(getRequest("https://a.example/1"))); // Now the most recent.
         clock().advance(1s);
         EXPECT_EQ(cache->currentDiskUsage(), 3 * entry);
     }
     // The next run knows the order of use from the files, and holds less.
     auto cache = makeCache(0, 2 * entry);
     EXPECT_EQ(cache->currentDiskUsage(), 2 * entry);
-    EXPECT_FALSE(cache->cachedResponseForRequest(get("https://a.example/2")));
+    EXPECT_FALSE(cache->cachedResponseForRequest(getRequest("https://a.example/2")));
     EXPECT_FALSE(std::filesystem::exists(cache->pathForURL("https://a.example/2")));
-    EXPECT_TRUE(cache->cachedResponseForRequest(get("https://a.example/1")));
+    EXPECT_TRUE(cache->cachedResponseForRequest(getRequest("https://a.example/1")));
 
-    cache->storeCachedResponse(response("https://a.example/4", data), get("https://a.example/4"));
-    EXPECT_FALSE(cache->cachedResponseForRequest(get("https://a.example/3")));
-    EXPECT_TRUE(cache->cachedResponseForRequest(get("https://a.example/1")));
-    EXPECT_TRUE(cache->cachedResponseForRequest(get("https://a.example/4")));
+    cache->storeCachedResponse(response("https://a.example/4", data), getRequest("https://a.example/4"));
+    EXPECT_FALSE(cache->cachedResponseForRequest(getRequest("https://a.example/3")));
+    EXPECT_TRUE(cache->cachedResponseForRequest(getRequest("https://a.example/1")));
+    EXPECT_TRUE(cache->cachedResponseForRequest(getRequest("https://a.example/4")));
     EXPECT_EQ(cache->currentDiskUsage(), 2 * entry);
 
     // A response larger than the whole disk capacity is kept in memory only, if at all.
     cache->storeCachedResponse(
-        response("https://a.example/big", std::string(3 * entry, 'b')), get("https://a.example/big"));
+        response("https://a.example/big", std::string(3 * entry, 'b')), getRequest("https://a.example/big"));
     EXPECT_FALSE(std::filesystem::exists(cache->pathForURL("https://a.example/big")));
     EXPECT_EQ(cache->currentDiskUsage(), 2 * entry);
 }
@@ -186,18 +186,18 @@ TEST_F(URLCacheTest, MemoryGivesUpTheLeastRecentlyUsed)
     const std::string data(1000, 'm');
     const std::size_t cost = url1.size() + std::string("image/png").size() + data.size();
     auto cache = makeCache(2 * cost, 0); // Nothing on disk: every hit is a memory hit.
-    cache->storeCachedResponse(response(url1, data), get(url1));
-    cache->storeCachedResponse(response(url2, data), get(url2));
-    ASSERT_TRUE(cache->cachedResponseForRequest(get(url1)));
-    cache->storeCachedResponse(response("https://a.example/3", data), get("https://a.example/3"));
+    cache->storeCachedResponse(response(url1, data), getRequest(url1));
+    cache->storeCachedResponse(response(url2, data), getRequest(url2));
+    ASSERT_TRUE(cache->cachedResponseForRequest(getRequest(url1)));
+    cache->storeCachedResponse(response("https://a.example/3", data), getRequest("https://a.example/3"));
 
-    EXPECT_TRUE(cache->cachedResponseForRequest(get(url1)));
-    EXPECT_FALSE(cache->cachedResponseForRequest(get(url2)));
+    EXPECT_TRUE(cache->cachedResponseForRequest(getRequest(url1)));
+    EXPECT_FALSE(cache->cachedResponseForRequest(getRequest(url2)));
     EXPECT_EQ(cache->currentMemoryUsage(), 2 * cost);
     EXPECT_EQ(cache->currentDiskUsage(), 0u);
     // Too large for memory: not kept, and it drops what was kept for its URL.
-    cache->storeCachedResponse(response(url1, std::string(3 * cost, 'x')), get(url1));
-    EXPECT_FALSE(cache->cachedResponseForRequest(get(url1)));
+    cache->storeCachedResponse(response(url1, std::string(3 * cost, 'x')), getRequest(url1));
+    EXPECT_FALSE(cache->cachedResponseForRequest(getRequest(url1)));
 }
 
 TEST_F(URLCacheTest, StaleTemporariesOfAKilledWriteAreRemovedOnFirstUse)
@@ -232,9 +232,9 @@ TEST_F(URLCacheTest, SharedCacheLivesInTheCacheDirectoryAndCanBeReplaced)
     EXPECT_EQ(shared->directory().parent_path(), cacheDir());
 
     URLCache::setShared(std::make_shared<ServingCache>(1024, 1024, folder()));
-    EXPECT_EQ(URLCache::shared()->cachedResponseForRequest(get("https://any.example/x/served.png"))->data,
+    EXPECT_EQ(URLCache::shared()->cachedResponseForRequest(getRequest("https://any.example/x/served.png"))->data,
         "from the application");
-    EXPECT_FALSE(URLCache::shared()->cachedResponseForRequest(get("https://any.example/other.png")));
+    EXPECT_FALSE(URLCache::shared()->cachedResponseForRequest(getRequest("https://any.example/other.png")));
 
     platform::SharedInstances::resetAll();
     EXPECT_EQ(dynamic_cast<ServingCache*>(URLCache::shared().get()), nullptr)
@@ -251,12 +251,12 @@ TEST_F(URLCacheTest, WorkersStoreWhileOthersReadAndRemove)
         workers.emplace_back([&, t] {
             for (int i = 0; i < 50; ++i) {
                 const std::string url = "https://a.example/" + std::to_string(t) + std::to_string(i % 10);
-                cache->storeCachedResponse(response(url, data), get(url));
-                if (auto read = cache->cachedResponseForRequest(get(url))) {
+                cache->storeCachedResponse(response(url, data), getRequest(url));
+                if (auto read = cache->cachedResponseForRequest(getRequest(url))) {
                     EXPECT_EQ(read->data, data);
                 }
                 if (i % 17 == 0)
-                    cache->removeCachedResponseForRequest(get(url));
+                    cache->removeCachedResponseForRequest(getRequest(url));
             }
         });
     }

@@ -13,7 +13,7 @@ namespace tavo::test {
 
 namespace {
 
-class Recorder final : public AlertViewDelegate {
+class AlertRecorder final : public AlertViewDelegate {
 public:
     std::vector<std::string> calls;
     bool enableFirstOther { true };
@@ -57,7 +57,7 @@ protected:
         view->window()->tap(view->convertPoint(view->bounds().center(), nullptr));
     }
 
-    std::shared_ptr<Recorder> m_delegate = std::make_shared<Recorder>();
+    std::shared_ptr<AlertRecorder> m_delegate = std::make_shared<AlertRecorder>();
 };
 
 TEST_F(AlertViewTest, CreationNumbersTheButtonsCancelFirst)

@@ -45,7 +45,7 @@ public:
     }
 };
 
-class Recorder : public CollectionViewDelegate {
+class CollectionRecorder : public CollectionViewDelegate {
 public:
     std::vector<std::string> events;
     bool highlight { true };
@@ -150,7 +150,7 @@ protected:
     CollectionView& view() { return *m_view; }
     BackgroundLayout& layout() { return *m_layout; }
     Items& items() { return *m_items; }
-    Recorder& recorder() { return *m_recorder; }
+    CollectionRecorder& recorder() { return *m_recorder; }
     void tapContent(Point p)
     {
         Point inWindow = view().convertPoint(p, nullptr);
@@ -162,7 +162,7 @@ private:
     std::shared_ptr<BackgroundLayout> m_layout;
     std::shared_ptr<CollectionView> m_view;
     std::shared_ptr<Items> m_items { std::make_shared<Items>() };
-    std::shared_ptr<Recorder> m_recorder { std::make_shared<Recorder>() };
+    std::shared_ptr<CollectionRecorder> m_recorder { std::make_shared<CollectionRecorder>() };
 };
 
 TEST_F(CollectionViewTest, OnlyVisibleItemsHaveCellsAndScrollingReusesThem)

@@ -5,6 +5,7 @@
 #include "platform/foundation/SharedInstances.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/LayoutEngine.h"
+#include "LayoutRelationNames.h"
 
 #include <gtest/gtest.h>
 
@@ -26,9 +27,6 @@ using platform::LayoutRelation;
 using platform::Rect;
 using platform::View;
 
-constexpr auto EQ = LayoutRelation::Equal;
-constexpr auto LE = LayoutRelation::LessThanOrEqual;
-constexpr auto GE = LayoutRelation::GreaterThanOrEqual;
 using A = LayoutAttribute;
 
 class LayoutConstraintTest : public tavo::test::UITest {

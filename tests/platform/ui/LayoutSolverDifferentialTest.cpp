@@ -12,6 +12,7 @@
 #include "platform/foundation/Json.h"
 #include "support/PlatformTest.h"
 #include "support/RunCommand.h"
+#include "LayoutRelationNames.h"
 
 #include <gtest/gtest.h>
 
@@ -36,9 +37,6 @@ using platform::LayoutRelation;
 using platform::LayoutSolver;
 
 constexpr LayoutPriority kRequired = platform::kLayoutPriorityRequired;
-constexpr LayoutRelation EQ = LayoutRelation::Equal;
-constexpr LayoutRelation LE = LayoutRelation::LessThanOrEqual;
-constexpr LayoutRelation GE = LayoutRelation::GreaterThanOrEqual;
 
 struct Op {
     enum class Kind { Add, Remove, SetConstant };

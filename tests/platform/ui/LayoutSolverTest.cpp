@@ -1,6 +1,7 @@
 #include "platform/ui/LayoutSolver.h"
 
 #include "support/PlatformTest.h"
+#include "LayoutRelationNames.h"
 
 #include <gtest/gtest.h>
 
@@ -13,9 +14,6 @@ using platform::LayoutRelation;
 using platform::LayoutSolver;
 using Expression = LayoutSolver::Expression;
 
-constexpr LayoutRelation EQ = LayoutRelation::Equal;
-constexpr LayoutRelation LE = LayoutRelation::LessThanOrEqual;
-constexpr LayoutRelation GE = LayoutRelation::GreaterThanOrEqual;
 
 // `variable (relation) value`.
 Expression is(LayoutSolver::Variable v, double value)

@@ -13,7 +13,7 @@ using platform::Rect;
 using platform::TextRange;
 using platform::TextView;
 
-class RecordingDelegate : public platform::TextViewDelegate {
+class TextRecordingDelegate : public platform::TextViewDelegate {
 public:
     std::vector<std::string> calls;
     bool beginAnswer { true };
@@ -51,7 +51,7 @@ protected:
     {
         UITest::SetUp();
         m_view = addView<TextView>({ 20, 100, 300, 80 });
-        m_delegate = std::make_shared<RecordingDelegate>();
+        m_delegate = std::make_shared<TextRecordingDelegate>();
         m_view->setDelegate(m_delegate);
         m_changes = platform::NotificationCenter::defaultCenter().addObserver(
             platform::kTextViewTextDidChangeNotification, m_view,
@@ -60,13 +60,13 @@ protected:
     }
 
     TextView& view() { return *m_view; }
-    RecordingDelegate& delegate() { return *m_delegate; }
+    TextRecordingDelegate& delegate() { return *m_delegate; }
 
     int changeNotifications { 0 };
 
 private:
     std::shared_ptr<TextView> m_view;
-    std::shared_ptr<RecordingDelegate> m_delegate;
+    std::shared_ptr<TextRecordingDelegate> m_delegate;
     platform::ObserverToken m_changes;
 };
 

@@ -14,7 +14,7 @@
 namespace tavo::test {
 namespace {
 
-constexpr const char* kToken = "geocoding-rider";
+constexpr const char* kGeocoderToken = "geocoding-rider";
 
 class RQPingGeocoderTest : public LocationSandboxFixture {
 protected:
@@ -25,8 +25,8 @@ protected:
         server = rider::RQDispatchServer::create();
         server->setDelaySuspendForPingSource([] { return false; });
         rider::RQServiceRider::sharedInstance()->setDispatchServer(server);
-        sandbox.seedRider(kToken);
-        rider::RQSharedRider()->setToken(kToken);
+        sandbox.seedRider(kGeocoderToken);
+        rider::RQSharedRider()->setToken(kGeocoderToken);
     }
 
     struct Outcome {

@@ -33,7 +33,7 @@ namespace {
 using platform::Json;
 using rider::RQSearchViewController;
 
-constexpr const char* kToken = "search-screen-rider";
+constexpr const char* kSearchToken = "search-screen-rider";
 
 struct Pick {
     std::shared_ptr<rider::RQLocation> location;
@@ -64,8 +64,8 @@ protected:
         server = rider::RQDispatchServer::create();
         server->setDelaySuspendForPingSource([] { return false; });
         rider::RQServiceRider::sharedInstance()->setDispatchServer(server);
-        sandbox.seedRider(kToken);
-        rider::RQSharedRider()->setToken(kToken);
+        sandbox.seedRider(kSearchToken);
+        rider::RQSharedRider()->setToken(kSearchToken);
     }
     void TearDown() override
     {

@@ -60,7 +60,7 @@ public:
     std::vector<std::string> events;
 };
 
-std::shared_ptr<RQVehiclePathPoint> pointAt(std::int64_t epoch, Coordinate2D coordinate)
+std::shared_ptr<RQVehiclePathPoint> pathPointAt(std::int64_t epoch, Coordinate2D coordinate)
 {
     auto point = std::make_shared<RQVehiclePathPoint>();
     point->setEpoch(epoch);
@@ -159,7 +159,7 @@ TEST_F(RQRequestMapViewTest, SwapsTheEngineLiveCarryingTheMapContentOver)
     auto& first = controller();
     const auto pickup = pin(kRQPickupLocationAnnotationTypePickupEta, { 37.77, -122.42 });
     view->showPickupAnnotation(pickup);
-    view->applyVehiclePaths({ { "v1", { pointAt(platform::Clock::current().millisecondsSince1970(), { 37.78, -122.41 }) } } }, 8);
+    view->applyVehiclePaths({ { "v1", { pathPointAt(platform::Clock::current().millisecondsSince1970(), { 37.78, -122.41 }) } } }, 8);
     auto vehicleView = std::dynamic_pointer_cast<RQRealTimeAnnotationView>(first.viewForAnnotation(view->driverAnnotation()));
     ASSERT_TRUE(vehicleView && vehicleView->isAnimating());
     first.setShowsUserLocation(false);
@@ -223,7 +223,7 @@ TEST_F(RQRequestMapViewTest, ReconcilesVehiclesWithFades)
 {
     auto view = makeMapView();
     const auto now = platform::Clock::current().millisecondsSince1970();
-    view->applyVehiclePaths({ { "a", { pointAt(now, { 1, 1 }) } }, { "b", { pointAt(now, { 2, 2 }) } } }, 8);
+    view->applyVehiclePaths({ { "a", { pathPointAt(now, { 1, 1 }) } }, { "b", { pathPointAt(now, { 2, 2 }) } } }, 8);
     ASSERT_EQ(controller().annotations().size(), 2u);
     EXPECT_EQ(controller().addedAnimated, (std::vector<bool> { false, false }));
     // Each appears from transparent, at once, then fades in.
@@ -236,7 +236,7 @@ TEST_F(RQRequestMapViewTest, ReconcilesVehiclesWithFades)
     controller().fades.clear();
 
     const auto a = view->vehicleAnnotations().front();
-    view->applyVehiclePaths({ { "a", { pointAt(now + 1000, { 1.5, 1.5 }) } } }, 8);
+    view->applyVehiclePaths({ { "a", { pathPointAt(now + 1000, { 1.5, 1.5 }) } } }, 8);
     EXPECT_EQ(view->driverAnnotation(), a); // the same object, with the new point
     EXPECT_EQ(a->pathPoints().back()->epoch(), now + 1000);
     // b fades out over 0.2 s and only then leaves the map.
@@ -248,7 +248,7 @@ TEST_F(RQRequestMapViewTest, ReconcilesVehiclesWithFades)
     EXPECT_EQ(controller().annotations(), (RQAnnotationList { a }));
 
     // Another product: every vehicle of the old one goes, the new ones come.
-    view->applyVehiclePaths({ { "c", { pointAt(now, { 3, 3 }) } } }, 9);
+    view->applyVehiclePaths({ { "c", { pathPointAt(now, { 3, 3 }) } } }, 9);
     controller().finishFades();
     ASSERT_EQ(controller().annotations().size(), 1u);
     EXPECT_EQ(view->driverAnnotation()->vehicleUuid(), "c");
@@ -273,7 +273,7 @@ TEST_F(RQRequestMapViewTest, ShowsTheAssignedDriverAlone)
 {
     auto view = makeMapView();
     const auto now = platform::Clock::current().millisecondsSince1970();
-    view->applyVehiclePaths({ { "a", { pointAt(now, { 1, 1 }) } }, { "b", { pointAt(now, { 2, 2 }) } } }, 8);
+    view->applyVehiclePaths({ { "a", { pathPointAt(now, { 1, 1 }) } }, { "b", { pathPointAt(now, { 2, 2 }) } } }, 8);
     auto driver = std::make_shared<RQDriver>();
     driver->setLocation(RQLocation::create({ 37.5, -122.5 }, std::nullopt));
     view->updateWithDriver(driver, std::nullopt, std::nullopt, 8);
@@ -510,7 +510,7 @@ TEST_F(RQRequestMapViewTest, LooksLikeAMapWithPinsVehiclesAndARoute)
     controller->displayRouteLine({ { 37.7760, -122.4215 }, { 37.7745, -122.4215 }, { 37.7745, -122.4160 }, { 37.7725, -122.4160 } },
         RQRoutePathStyle::Solid);
     const auto now = platform::Clock::current().millisecondsSince1970();
-    view->applyVehiclePaths({ { "a", { pointAt(now, { 37.7770, -122.4180 }) } }, { "b", { pointAt(now, { 37.7735, -122.4230 }) } } }, 8);
+    view->applyVehiclePaths({ { "a", { pathPointAt(now, { 37.7770, -122.4180 }) } }, { "b", { pathPointAt(now, { 37.7735, -122.4230 }) } } }, 8);
     const auto vehicleImage = platform::Image::fromData(kVehicleSvg, 2);
     for (const auto& vehicle : view->vehicleAnnotations())
         controller->viewForAnnotation(vehicle)->setImage(vehicleImage);
@@ -552,8 +552,8 @@ TEST_F(RQRequestMapViewTest, LooksLikeAMapOnTheSandboxsTiles)
 
     // Each vehicle is shown two seconds behind the newest point: a second on, half-way along.
     const auto now = platform::Clock::current().millisecondsSince1970();
-    view->applyVehiclePaths({ { "a", { pointAt(now - 3000, { 37.7780, -122.4200 }), pointAt(now - 1000, { 37.7780, -122.4160 }) } },
-                                { "b", { pointAt(now - 3000, { 37.7735, -122.4230 }), pointAt(now - 1000, { 37.7705, -122.4230 }) } } },
+    view->applyVehiclePaths({ { "a", { pathPointAt(now - 3000, { 37.7780, -122.4200 }), pathPointAt(now - 1000, { 37.7780, -122.4160 }) } },
+                                { "b", { pathPointAt(now - 3000, { 37.7735, -122.4230 }), pathPointAt(now - 1000, { 37.7705, -122.4230 }) } } },
         8);
     const auto vehicleImage = platform::Image::fromData(kVehicleSvg, 2);
     for (const auto& vehicle : view->vehicleAnnotations())

@@ -29,10 +29,10 @@ namespace {
 
 using platform::Json;
 
-const char* const kConfig = rider::kAppConfigRiderPropChangedNotification;
-const char* const kCity = rider::kCityPropChangedNotification;
-const char* const kNearby = rider::kNearbyVehicleViewNotification;
-const char* const kTagline = rider::kVehicleViewTaglinePropChangedNotification;
+const char* const kConfigChanged = rider::kAppConfigRiderPropChangedNotification;
+const char* const kCityChanged = rider::kCityPropChangedNotification;
+const char* const kNearbyChanged = rider::kNearbyVehicleViewNotification;
+const char* const kTaglineChanged = rider::kVehicleViewTaglinePropChangedNotification;
 
 class PingAnswerModelsTest : public PlatformTest {
 protected:
@@ -40,7 +40,7 @@ protected:
     {
         PlatformTest::SetUp();
         installRiderPingModels();
-        log.emplace(std::vector<std::string> { kConfig, kCity, kNearby, kTagline });
+        log.emplace(std::vector<std::string> { kConfigChanged, kCityChanged, kNearbyChanged, kTaglineChanged });
         answer = platform::parseJson(readFixture(TAVO_FIXTURES_DIR, "pings/looking-berlin.json")).value();
     }
 
@@ -110,8 +110,8 @@ TEST_F(PingAnswerModelsTest, AnnouncesTheFirstAnswerOnlyWhenTheBulkUpdateCloses)
     // parses, and announces its two texts from itself when the bulk update closes: after the
     // city, before the nearby table, in the order the products were parsed (by key text).
     ASSERT_EQ(log->names(),
-        (std::vector<std::string> { kConfig, kCity, kTagline, kTagline, kTagline, kTagline, kTagline, kTagline,
-            kNearby }));
+        (std::vector<std::string> { kConfigChanged, kCityChanged, kTaglineChanged, kTaglineChanged, kTaglineChanged, kTaglineChanged, kTaglineChanged, kTaglineChanged,
+            kNearbyChanged }));
     const std::vector<std::string> productsByKey { "12", "27", "3", "31", "44", "8" };
     for (std::size_t i = 0; i < productsByKey.size(); ++i) {
         SCOPED_TRACE(productsByKey[i]);
@@ -240,7 +240,7 @@ TEST_F(PingAnswerModelsTest, ALaterAnswerAnnouncesExactlyWhatChanged)
 
     // The five products' new taglines announce themselves, as on every parse.
     ASSERT_EQ(log->names(),
-        (std::vector<std::string> { kConfig, kCity, kTagline, kTagline, kTagline, kTagline, kTagline, kNearby }));
+        (std::vector<std::string> { kConfigChanged, kCityChanged, kTaglineChanged, kTaglineChanged, kTaglineChanged, kTaglineChanged, kTaglineChanged, kNearbyChanged }));
     EXPECT_EQ(changedKeys(log->entries()[0], rider::kAppConfigRiderPropChangedKey),
         (std::vector<std::string> { "vehicleViewTaglineEnabled" }));
     EXPECT_EQ(changedKeys(log->entries()[1], rider::kCityPropChangedKey),
@@ -270,7 +270,7 @@ TEST_F(PingAnswerModelsTest, ALaterAnswerAnnouncesExactlyWhatChanged)
     // announce every parse do (the products' new taglines and the nearby table).
     ping(next);
     EXPECT_EQ(log->names(),
-        (std::vector<std::string> { kTagline, kTagline, kTagline, kTagline, kTagline, kNearby }));
+        (std::vector<std::string> { kTaglineChanged, kTaglineChanged, kTaglineChanged, kTaglineChanged, kTaglineChanged, kNearbyChanged }));
     EXPECT_EQ(pages->htmlForConfirmWebViewId("confirm-black-v3"), blackConfirmation);
     EXPECT_EQ(orderedIDs(), (std::vector<Json> { 8, 3, 12, 31, 44 }));
 }

@@ -27,7 +27,7 @@ using Answer = tavo::test::LocalHttpServer::Answer;
 
 namespace {
 
-const std::int64_t kStartMs = static_cast<std::int64_t>(platform::ManualClock::kStartSecondsSince1970 * 1000);
+const std::int64_t kServerStartMs = static_cast<std::int64_t>(platform::ManualClock::kStartSecondsSince1970 * 1000);
 const char* kOK = R"({"messageType":"OK","client":{"status":1}})";
 
 // The blocks one send received.
@@ -260,7 +260,7 @@ TEST_F(RQDispatchServerTest, PostsOneJsonMessageWithTheCommonEntriesTokenAndHead
     EXPECT_EQ(body.at("messageType"), "Pickup");
     EXPECT_EQ(body.at("vehicleViewId"), 7);
     EXPECT_EQ(body.at("token"), "t0k");
-    EXPECT_EQ(body.at("epoch"), kStartMs);
+    EXPECT_EQ(body.at("epoch"), kServerStartMs);
     EXPECT_EQ(body.at("latitude"), 38.7139);
     EXPECT_EQ(body.at("horizontalAccuracy"), 5.0);
     EXPECT_FALSE(body.contains("speed"));
@@ -381,7 +381,7 @@ TEST_F(RQDispatchServerTest, RetriesAServerErrorThreeTimesAtOnceWithTheSameMessa
     ASSERT_EQ(sent.size(), 4u);
     for (const auto& body : sent)
         EXPECT_EQ(body, sent.at(0));
-    EXPECT_EQ(sent.at(0).at("epoch"), kStartMs);
+    EXPECT_EQ(sent.at(0).at("epoch"), kServerStartMs);
     auto retries = shortLogLines("but retrying");
     ASSERT_EQ(retries.size(), 3u);
     EXPECT_TRUE(

@@ -14,7 +14,7 @@ using Answer = tavo::test::LocalHttpServer::Answer;
 namespace {
 
 // What the operation reported, in order.
-struct Outcome {
+struct RequestOutcome {
     int successes { 0 };
     int failures { 0 };
     bool onMainThread { true };
@@ -69,7 +69,7 @@ protected:
 
     LocalHttpServer m_server;
     std::shared_ptr<platform::OperationQueue> m_queue { platform::OperationQueue::create("json-test") };
-    std::shared_ptr<Outcome> m_outcome { std::make_shared<Outcome>() };
+    std::shared_ptr<RequestOutcome> m_outcome { std::make_shared<RequestOutcome>() };
 };
 
 TEST_F(RQJSONRequestOperationTest, PostsTheBodyAsJsonWithTheApplicationsUserAgent)
@@ -168,7 +168,7 @@ TEST_F(RQJSONRequestOperationTest, AcceptsOnlyTwoHundredsWithAJsonContentType)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        m_outcome = std::make_shared<Outcome>();
+        m_outcome = std::make_shared<RequestOutcome>();
         m_server.script("POST", "/answer", c.answer);
 
         run(makeOperation("/answer"));
@@ -211,7 +211,7 @@ TEST_F(RQJSONRequestOperationTest, AnOwnersCancelIsToldApartFromAFailure)
     EXPECT_TRUE(m_outcome->cancelledWhenReported);
     EXPECT_EQ(m_outcome->error->code, platform::kURLErrorCancelled);
 
-    m_outcome = std::make_shared<Outcome>();
+    m_outcome = std::make_shared<RequestOutcome>();
     m_server.script("POST", "/missing", Answer::json(404, "{}"));
     run(makeOperation("/missing"));
     EXPECT_FALSE(m_outcome->cancelledWhenReported);

@@ -47,9 +47,9 @@ const char* const kCommonEntries[] = { "device", "deviceId", "deviceOS", "device
     "verticalAccuracy", "horizontalAccuracy", "speed", "course", "token" };
 const char* const kCommonApiEntries[] = { "_LOCALE_", "epoch" };
 
-class RecordingDelegate final : public platform::Object, public rider::RQPingResponseDelegate {
+class PingRecordingDelegate final : public platform::Object, public rider::RQPingResponseDelegate {
 public:
-    explicit RecordingDelegate(std::function<void()> heard)
+    explicit PingRecordingDelegate(std::function<void()> heard)
         : m_heard(std::move(heard))
     {
     }
@@ -83,7 +83,7 @@ protected:
         rider::RQBaseURL::sharedInstance()->setBaseURL(http.baseUrl());
         server = rider::RQDispatchServer::create();
         server->setDelaySuspendForPingSource([] { return false; });
-        delegate = std::make_shared<RecordingDelegate>([this] { events.push_back("pingResult"); });
+        delegate = std::make_shared<PingRecordingDelegate>([this] { events.push_back("pingResult"); });
         server->setDelegate(delegate);
         service = RQServiceRider::sharedInstance();
         service->setDispatchServer(server);
@@ -131,18 +131,18 @@ protected:
 
     LocalHttpServer http;
     std::shared_ptr<rider::RQDispatchServer> server;
-    std::shared_ptr<RecordingDelegate> delegate;
+    std::shared_ptr<PingRecordingDelegate> delegate;
     std::shared_ptr<RQServiceRider> service;
     std::vector<std::string> events;
     std::vector<RQDispatchResponse> responses;
 };
 
-constexpr Coordinate2D kHere { 37.7749, -122.4194 };
+constexpr Coordinate2D kRiderHere { 37.7749, -122.4194 };
 constexpr Coordinate2D kPickup { 37.7801, -122.4101 };
-const platform::Location kHereLocation { kHere };
+const platform::Location kHereLocation { kRiderHere };
 const platform::Location kPickupLocation { kPickup };
 constexpr Coordinate2D kNowhere { 0, 0 };
-const char* kToken = "t0k3n";
+const char* kRiderToken = "t0k3n";
 
 TEST_F(RQServiceRiderTest, EveryOperationSendsItsMessageWithItsLocationTokenPingResultAndMode)
 {
@@ -189,199 +189,199 @@ TEST_F(RQServiceRiderTest, EveryOperationSendsItsMessageWithItsLocationTokenPing
             },
             { { "messageType", "Login" }, { "email", "ada@example.com" },
                 { "password", rider::RQLoginPasswordDigest("a") } },
-            std::nullopt, kHere, true, RQDispatchMode::Reliable },
+            std::nullopt, kRiderHere, true, RQDispatchMode::Reliable },
         { "SignUpClient for a scanned card, the values' own type overridden",
             [](auto& s, auto& b) {
                 s.signUpWithValues({ { "messageType", "Mine" }, { "email", "ada@example.com" } },
-                    kHereLocation, false, true, kToken, b.cleanup, b.success, b.failure);
+                    kHereLocation, false, true, kRiderToken, b.cleanup, b.success, b.failure);
             },
             { { "messageType", "SignUpClient" }, { "email", "ada@example.com" }, { "cardio", 1 } },
-            std::nullopt, kHere, true, RQDispatchMode::Reliable },
+            std::nullopt, kRiderHere, true, RQDispatchMode::Reliable },
         { "SignUpClient by an administrator",
             [](auto& s, auto& b) {
-                s.signUpWithValues({ { "email", "x@y.z" } }, std::nullopt, true, false, kToken, b.cleanup,
+                s.signUpWithValues({ { "email", "x@y.z" } }, std::nullopt, true, false, kRiderToken, b.cleanup,
                     b.success, b.failure);
             },
-            { { "messageType", "SignUpClient" }, { "email", "x@y.z" } }, kToken, kNowhere, true,
+            { { "messageType", "SignUpClient" }, { "email", "x@y.z" } }, kRiderToken, kNowhere, true,
             RQDispatchMode::Reliable },
         { "PingClient",
             [](auto& s, auto& b) {
-                s.pingWithLocation(kHereLocation, kToken, b.cleanup, b.success, b.failure);
+                s.pingWithLocation(kHereLocation, kRiderToken, b.cleanup, b.success, b.failure);
             },
-            { { "messageType", "PingClient" }, { "cachedMessages", { { "version", "2.0" } } } }, kToken,
-            kHere, true, RQDispatchMode::Ping },
+            { { "messageType", "PingClient" }, { "cachedMessages", { { "version", "2.0" } } } }, kRiderToken,
+            kRiderHere, true, RQDispatchMode::Ping },
         { "Pickup from the pickup, not the rider's location",
             [&](auto& s, auto& b) {
                 s.requestTavoWithTripRequestInfo(
-                    *tripRequest, true, kHereLocation, kToken, b.cleanup, b.success, b.failure);
+                    *tripRequest, true, kHereLocation, kRiderToken, b.cleanup, b.success, b.failure);
             },
-            formWithType(tripRequest->JSONDictionary(), "Pickup"), kToken, kPickup, true,
+            formWithType(tripRequest->JSONDictionary(), "Pickup"), kRiderToken, kPickup, true,
             RQDispatchMode::Reliable },
         { "PickupRideNow",
             [&](auto& s, auto& b) {
                 s.requestTavoWithTripRequestInfo(
-                    *tripRequest, false, std::nullopt, kToken, b.cleanup, b.success, b.failure);
+                    *tripRequest, false, std::nullopt, kRiderToken, b.cleanup, b.success, b.failure);
             },
-            formWithType(tripRequest->JSONDictionary(), "PickupRideNow"), kToken, kPickup, true,
+            formWithType(tripRequest->JSONDictionary(), "PickupRideNow"), kRiderToken, kPickup, true,
             RQDispatchMode::Reliable },
         { "PickupCanceledClient with feedback",
             [](auto& s, auto& b) {
-                s.cancelTavoRequestWithLocation(kHereLocation, 3, kToken, b.cleanup, b.success, b.failure);
+                s.cancelTavoRequestWithLocation(kHereLocation, 3, kRiderToken, b.cleanup, b.success, b.failure);
             },
-            { { "messageType", "PickupCanceledClient" }, { "feedbackType", 3 } }, kToken, kHere, true,
+            { { "messageType", "PickupCanceledClient" }, { "feedbackType", 3 } }, kRiderToken, kRiderHere, true,
             RQDispatchMode::Reliable },
         { "PickupCanceledClient without feedback",
             [](auto& s, auto& b) {
                 s.cancelTavoRequestWithLocation(
-                    kHereLocation, std::nullopt, kToken, b.cleanup, b.success, b.failure);
+                    kHereLocation, std::nullopt, kRiderToken, b.cleanup, b.success, b.failure);
             },
-            { { "messageType", "PickupCanceledClient" } }, kToken, kHere, true, RQDispatchMode::Reliable },
+            { { "messageType", "PickupCanceledClient" } }, kRiderToken, kRiderHere, true, RQDispatchMode::Reliable },
         { "SetDestination",
             [&](auto& s, auto& b) {
                 s.setDestinationWithCurrentLocation(
-                    kHereLocation, 8, 42, pickup, destination, kToken, b.cleanup, b.success, b.failure);
+                    kHereLocation, 8, 42, pickup, destination, kRiderToken, b.cleanup, b.success, b.failure);
             },
             { { "messageType", "SetDestination" }, { "vehicleViewId", 8 }, { "performFareEstimate", true },
                 { "pickupLocation", pickup }, { "destination", destination }, { "fareId", 42 },
                 { "cachedMessages", { { "version", "2.0" } } } },
-            kToken, kHere, true, RQDispatchMode::Reliable },
+            kRiderToken, kRiderHere, true, RQDispatchMode::Reliable },
         { "SetDestination without a destination",
             [&](auto& s, auto& b) {
                 s.setDestinationWithCurrentLocation(kHereLocation, 8, std::nullopt, pickup, std::nullopt,
-                    kToken, b.cleanup, b.success, b.failure);
+                    kRiderToken, b.cleanup, b.success, b.failure);
             },
             { { "messageType", "SetDestination" }, { "vehicleViewId", 8 }, { "performFareEstimate", true },
                 { "pickupLocation", pickup }, { "destination", nullptr },
                 { "cachedMessages", { { "version", "2.0" } } } },
-            kToken, kHere, true, RQDispatchMode::Reliable },
+            kRiderToken, kRiderHere, true, RQDispatchMode::Reliable },
         { "RatingDriver",
             [&](auto& s, auto& b) {
-                s.submitTripFeedback(kHereLocation, "trip-9", pickup, 5, true, 11, "Smooth", kToken,
+                s.submitTripFeedback(kHereLocation, "trip-9", pickup, 5, true, 11, "Smooth", kRiderToken,
                     b.cleanup, b.success, b.failure);
             },
             { { "messageType", "RatingDriver" }, { "tripId", "trip-9" }, { "rating", 5 },
                 { "favorite", true }, { "feedbackId", 11 }, { "feedback", "Smooth" },
                 { "pickupLocation", pickup } },
-            kToken, kHere, true, RQDispatchMode::Reliable },
+            kRiderToken, kRiderHere, true, RQDispatchMode::Reliable },
         { "RatingDriver with an empty feedback text",
             [](auto& s, auto& b) {
                 s.submitTripFeedback(kHereLocation, "trip-9", std::nullopt, 4, false, std::nullopt, "",
-                    kToken, b.cleanup, b.success, b.failure);
+                    kRiderToken, b.cleanup, b.success, b.failure);
             },
             { { "messageType", "RatingDriver" }, { "tripId", "trip-9" }, { "rating", 4 },
                 { "favorite", false } },
-            kToken, kHere, true, RQDispatchMode::Reliable },
+            kRiderToken, kRiderHere, true, RQDispatchMode::Reliable },
         { "LocationSearch",
             [](auto& s, auto& b) {
                 s.locationSearchWithQuery("Ferry Building", Json::array({ "places", "addresses" }),
-                    kHereLocation, kToken, b.cleanup, b.success, b.failure);
+                    kHereLocation, kRiderToken, b.cleanup, b.success, b.failure);
             },
             { { "messageType", "LocationSearch" }, { "searchTypes", Json::array({ "places", "addresses" }) },
                 { "query", "Ferry Building" } },
-            kToken, kHere, false, RQDispatchMode::FireAndForget },
+            kRiderToken, kRiderHere, false, RQDispatchMode::FireAndForget },
         { "SelectPaymentProfile",
             [&](auto& s, auto& b) {
-                s.selectPaymentInfo(*paymentInfo, kHereLocation, kToken, b.cleanup, b.success, b.failure);
+                s.selectPaymentInfo(*paymentInfo, kHereLocation, kRiderToken, b.cleanup, b.success, b.failure);
             },
-            formWithType(paymentInfo->JSONDictionary(), "SelectPaymentProfile"), kToken, kHere, true,
+            formWithType(paymentInfo->JSONDictionary(), "SelectPaymentProfile"), kRiderToken, kRiderHere, true,
             RQDispatchMode::Reliable },
         { "PaymentRewardUpdate of use",
             [&](auto& s, auto& b) {
-                s.updateRewardsStatus(*card, 1, true, kHereLocation, kToken, b.cleanup, b.success, b.failure);
+                s.updateRewardsStatus(*card, 1, true, kHereLocation, kRiderToken, b.cleanup, b.success, b.failure);
             },
             { { "messageType", "PaymentRewardUpdate" }, { "paymentProfileId", "card-1" },
                 { "rewardData", { { "type", "amex_reward" }, { "enable", true } } } },
-            kToken, kHere, true, RQDispatchMode::Reliable },
+            kRiderToken, kRiderHere, true, RQDispatchMode::Reliable },
         { "PaymentRewardUpdate of enrolment",
             [&](auto& s, auto& b) {
                 s.updateRewardsStatus(
-                    *card, 0, false, kHereLocation, kToken, b.cleanup, b.success, b.failure);
+                    *card, 0, false, kHereLocation, kRiderToken, b.cleanup, b.success, b.failure);
             },
             { { "messageType", "PaymentRewardUpdate" }, { "paymentProfileId", "card-1" },
                 { "rewardData", { { "type", "amex_reward" }, { "enroll", false } } } },
-            kToken, kHere, true, RQDispatchMode::Reliable },
+            kRiderToken, kRiderHere, true, RQDispatchMode::Reliable },
         { "PaymentRewardUpdate of another type",
             [&](auto& s, auto& b) {
-                s.updateRewardsStatus(*card, 7, true, kHereLocation, kToken, b.cleanup, b.success, b.failure);
+                s.updateRewardsStatus(*card, 7, true, kHereLocation, kRiderToken, b.cleanup, b.success, b.failure);
             },
             { { "messageType", "PaymentRewardUpdate" }, { "paymentProfileId", "card-1" },
                 { "rewardData", { { "type", "amex_reward" } } } },
-            kToken, kHere, true, RQDispatchMode::Reliable },
+            kRiderToken, kRiderHere, true, RQDispatchMode::Reliable },
         { "SetUseCredits",
             [](auto& s, auto& b) {
-                s.updateUseCredits(false, kHereLocation, kToken, b.cleanup, b.success, b.failure);
+                s.updateUseCredits(false, kHereLocation, kRiderToken, b.cleanup, b.success, b.failure);
             },
-            { { "messageType", "SetUseCredits" }, { "useCredits", false } }, kToken, kHere, true,
+            { { "messageType", "SetUseCredits" }, { "useCredits", false } }, kRiderToken, kRiderHere, true,
             RQDispatchMode::Reliable },
         { "FareSplitInvite",
             [](auto& s, auto& b) {
-                s.fareSplitInviteWithMobileNumbers({ "+14155550100", "+14155550101" }, kToken, kHereLocation,
+                s.fareSplitInviteWithMobileNumbers({ "+14155550100", "+14155550101" }, kRiderToken, kHereLocation,
                     b.cleanup, b.success, b.failure);
             },
             { { "messageType", "FareSplitInvite" },
                 { "invitees", Json::array({ "+14155550100", "+14155550101" }) } },
-            kToken, kHere, true, RQDispatchMode::Reliable },
+            kRiderToken, kRiderHere, true, RQDispatchMode::Reliable },
         { "FareSplitUninvite",
             [](auto& s, auto& b) {
                 s.fareSplitUninviteWithMobileNumber(
-                    "+14155550100", kToken, kHereLocation, b.cleanup, b.success, b.failure);
+                    "+14155550100", kRiderToken, kHereLocation, b.cleanup, b.success, b.failure);
             },
-            { { "messageType", "FareSplitUninvite" }, { "invitee", "+14155550100" } }, kToken, kHere, true,
+            { { "messageType", "FareSplitUninvite" }, { "invitee", "+14155550100" } }, kRiderToken, kRiderHere, true,
             RQDispatchMode::Reliable },
         { "FareSplitAccept",
             [&](auto& s, auto& b) {
                 s.fareSplitAcceptInvitationWithPaymentInfo(
-                    *paymentInfo, kToken, kHereLocation, b.cleanup, b.success, b.failure);
+                    *paymentInfo, kRiderToken, kHereLocation, b.cleanup, b.success, b.failure);
             },
-            formWithType(paymentInfo->JSONDictionary(), "FareSplitAccept"), kToken, kHere, true,
+            formWithType(paymentInfo->JSONDictionary(), "FareSplitAccept"), kRiderToken, kRiderHere, true,
             RQDispatchMode::Reliable },
         { "FareSplitDecline",
             [](auto& s, auto& b) {
-                s.fareSplitDeclineInvitationWithToken(kToken, kHereLocation, b.cleanup, b.success, b.failure);
+                s.fareSplitDeclineInvitationWithToken(kRiderToken, kHereLocation, b.cleanup, b.success, b.failure);
             },
-            { { "messageType", "FareSplitDecline" } }, kToken, kHere, true, RQDispatchMode::Reliable },
+            { { "messageType", "FareSplitDecline" } }, kRiderToken, kRiderHere, true, RQDispatchMode::Reliable },
         { "ShareYoRide",
             [](auto& s, auto& b) {
-                s.shareYourRideWithToken(kToken, kHereLocation, b.cleanup, b.success, b.failure);
+                s.shareYourRideWithToken(kRiderToken, kHereLocation, b.cleanup, b.success, b.failure);
             },
-            { { "messageType", "ShareYoRide" } }, kToken, kHere, true, RQDispatchMode::Reliable },
+            { { "messageType", "ShareYoRide" } }, kRiderToken, kRiderHere, true, RQDispatchMode::Reliable },
         { "SignUpRedirect",
             [](auto& s, auto& b) { s.signUpRedirectWithCleanup(b.cleanup, b.success, b.failure); },
             { { "messageType", "SignUpRedirect" } }, std::nullopt, kNowhere, false,
             RQDispatchMode::FireAndForget },
         { "AddExpenseInfo",
             [&](auto& s, auto& b) {
-                s.addExpenseInfo(expense, kToken, kHereLocation, b.cleanup, b.success, b.failure);
+                s.addExpenseInfo(expense, kRiderToken, kHereLocation, b.cleanup, b.success, b.failure);
             },
             { { "messageType", "AddExpenseInfo" }, { "code", "ACME-7" }, { "memo", "client dinner" },
                 { "expenseTrip", true } },
-            kToken, kHere, true, RQDispatchMode::Reliable },
+            kRiderToken, kRiderHere, true, RQDispatchMode::Reliable },
         { "RegisterPushToken",
-            [](auto& s, auto& b) { s.registerPushToken("a1b2c3", kToken, b.cleanup, b.success, b.failure); },
+            [](auto& s, auto& b) { s.registerPushToken("a1b2c3", kRiderToken, b.cleanup, b.success, b.failure); },
             { { "messageType", "RegisterPushToken" }, { "app", "client" }, { "deviceTokenType", "apns" },
                 { "certificate", "production" }, { "deviceToken", "a1b2c3" } },
-            kToken, kNowhere, false, RQDispatchMode::FireAndForget },
+            kRiderToken, kNowhere, false, RQDispatchMode::FireAndForget },
         { "UnregisterPushToken without a device token",
             [](auto& s, auto& b) {
-                s.unregisterPushToken(std::nullopt, kToken, b.cleanup, b.success, b.failure);
+                s.unregisterPushToken(std::nullopt, kRiderToken, b.cleanup, b.success, b.failure);
             },
             { { "messageType", "UnregisterPushToken" }, { "app", "client" }, { "deviceTokenType", "apns" },
                 { "certificate", "production" } },
-            kToken, kNowhere, false, RQDispatchMode::FireAndForget },
+            kRiderToken, kNowhere, false, RQDispatchMode::FireAndForget },
         { "OptInNotification",
             [&](auto& s, auto& b) {
                 s.scheduleSurgeDropNotificationWithFareId(
-                    42, kPickupLocation, pickup, 8, kToken, b.cleanup, b.success, b.failure);
+                    42, kPickupLocation, pickup, 8, kRiderToken, b.cleanup, b.success, b.failure);
             },
             { { "messageType", "OptInNotification" }, { "notificationName", "SurgeDrop" }, { "fareId", 42 },
                 { "vehicleViewId", 8 }, { "pickupLocation", pickup } },
-            kToken, kPickup, false, RQDispatchMode::Reliable },
+            kRiderToken, kPickup, false, RQDispatchMode::Reliable },
         { "OptInNotification with nothing given",
             [](auto& s, auto& b) {
                 s.scheduleSurgeDropNotificationWithFareId(std::nullopt, kPickupLocation, std::nullopt,
-                    std::nullopt, kToken, b.cleanup, b.success, b.failure);
+                    std::nullopt, kRiderToken, b.cleanup, b.success, b.failure);
             },
-            { { "messageType", "OptInNotification" }, { "notificationName", "SurgeDrop" } }, kToken, kPickup,
+            { { "messageType", "OptInNotification" }, { "notificationName", "SurgeDrop" } }, kRiderToken, kPickup,
             false, RQDispatchMode::Reliable },
         { "AuthenticateThirdParty",
             [](auto& s, auto& b) {
@@ -390,7 +390,7 @@ TEST_F(RQServiceRiderTest, EveryOperationSendsItsMessageWithItsLocationTokenPing
             },
             { { "messageType", "AuthenticateThirdParty" },
                 { "credentials", { { "type", "facebook" }, { "accessToken", "fb-access" } } } },
-            std::nullopt, kHere, true, RQDispatchMode::Reliable },
+            std::nullopt, kRiderHere, true, RQDispatchMode::Reliable },
         // REST commands, tunnelled.
         { "validate an account",
             [&](auto& s, auto& b) {
@@ -401,7 +401,7 @@ TEST_F(RQServiceRiderTest, EveryOperationSendsItsMessageWithItsLocationTokenPing
                 { { "email", "ada@example.com" }, { "password", "pw" }, { "mobile", "4155550100" },
                     { "mobile_country_iso2", "US" }, { "device", "iphone" }, { "advertiser_id", advertiser },
                     { "advertiser_tracking_enabled", false } }),
-            std::nullopt, kHere, false, RQDispatchMode::Reliable },
+            std::nullopt, kRiderHere, false, RQDispatchMode::Reliable },
         { "validate an account: a mobile number without its country",
             [&](auto& s, auto& b) {
                 s.validateAccountWithEmail(std::nullopt, "4155550100", std::nullopt, std::nullopt,
@@ -410,14 +410,14 @@ TEST_F(RQServiceRiderTest, EveryOperationSendsItsMessageWithItsLocationTokenPing
             apiCommand("GET", "/clients/validate",
                 { { "device", "iphone" }, { "advertiser_id", advertiser },
                     { "advertiser_tracking_enabled", false } }),
-            std::nullopt, kHere, false, RQDispatchMode::Reliable },
+            std::nullopt, kRiderHere, false, RQDispatchMode::Reliable },
         { "apply a promotion",
             [](auto& s, auto& b) {
-                s.applyPromo("RIDE5", kHereLocation, true, kToken, b.cleanup, b.success, b.failure);
+                s.applyPromo("RIDE5", kHereLocation, true, kRiderToken, b.cleanup, b.success, b.failure);
             },
             apiCommand("POST", "/clients_promotions",
-                { { "token", kToken }, { "code", "RIDE5" }, { "confirmed", true } }),
-            kToken, kHere, true, RQDispatchMode::Reliable },
+                { { "token", kRiderToken }, { "code", "RIDE5" }, { "confirmed", true } }),
+            kRiderToken, kRiderHere, true, RQDispatchMode::Reliable },
         { "apply a promotion with nothing given",
             [](auto& s, auto& b) {
                 s.applyPromo(
@@ -430,9 +430,9 @@ TEST_F(RQServiceRiderTest, EveryOperationSendsItsMessageWithItsLocationTokenPing
                 s.validatePromo("RIDE5", kHereLocation, false, b.cleanup, b.success, b.failure);
             },
             apiCommand("GET", "/validate/promotion",
-                { { "promotion_code", "RIDE5" }, { "confirmed", false }, { "latitude", kHere.latitude },
-                    { "longitude", kHere.longitude } }),
-            std::nullopt, kHere, false, RQDispatchMode::Reliable },
+                { { "promotion_code", "RIDE5" }, { "confirmed", false }, { "latitude", kRiderHere.latitude },
+                    { "longitude", kRiderHere.longitude } }),
+            std::nullopt, kRiderHere, false, RQDispatchMode::Reliable },
         { "validate a promotion without a location",
             [](auto& s, auto& b) {
                 s.validatePromo("RIDE5", std::nullopt, std::nullopt, b.cleanup, b.success, b.failure);
@@ -441,103 +441,103 @@ TEST_F(RQServiceRiderTest, EveryOperationSendsItsMessageWithItsLocationTokenPing
             kNowhere, false, RQDispatchMode::Reliable },
         { "update the client",
             [](auto& s, auto& b) {
-                s.updateClientInfo("client-1", { { "first_name", "Ada" } }, kHereLocation, kToken, b.cleanup,
+                s.updateClientInfo("client-1", { { "first_name", "Ada" } }, kHereLocation, kRiderToken, b.cleanup,
                     b.success, b.failure);
             },
-            apiCommand("PUT", "/clients/client-1", { { "first_name", "Ada" }, { "token", kToken } }), kToken,
-            kHere, true, RQDispatchMode::Reliable },
+            apiCommand("PUT", "/clients/client-1", { { "first_name", "Ada" }, { "token", kRiderToken } }), kRiderToken,
+            kRiderHere, true, RQDispatchMode::Reliable },
         { "create a scanned card",
             [](auto& s, auto& b) {
-                s.createCard({ { "card_number", "4242" } }, true, kHereLocation, kToken, b.cleanup, b.success,
+                s.createCard({ { "card_number", "4242" } }, true, kHereLocation, kRiderToken, b.cleanup, b.success,
                     b.failure);
             },
             apiCommand("POST", "/payment_profiles",
-                { { "card_number", "4242" }, { "token", kToken }, { "cardscan", true } }),
-            kToken, kHere, true, RQDispatchMode::Reliable },
+                { { "card_number", "4242" }, { "token", kRiderToken }, { "cardscan", true } }),
+            kRiderToken, kRiderHere, true, RQDispatchMode::Reliable },
         { "create a typed card",
             [](auto& s, auto& b) {
-                s.createCard({ { "card_number", "4242" } }, false, kHereLocation, kToken, b.cleanup,
+                s.createCard({ { "card_number", "4242" } }, false, kHereLocation, kRiderToken, b.cleanup,
                     b.success, b.failure);
             },
-            apiCommand("POST", "/payment_profiles", { { "card_number", "4242" }, { "token", kToken } }),
-            kToken, kHere, true, RQDispatchMode::Reliable },
+            apiCommand("POST", "/payment_profiles", { { "card_number", "4242" }, { "token", kRiderToken } }),
+            kRiderToken, kRiderHere, true, RQDispatchMode::Reliable },
         { "update a card",
             [](auto& s, auto& b) {
-                s.updateCardForUUID("card-1", { { "use_case", "business" } }, kHereLocation, kToken,
+                s.updateCardForUUID("card-1", { { "use_case", "business" } }, kHereLocation, kRiderToken,
                     b.cleanup, b.success, b.failure);
             },
             apiCommand(
-                "PUT", "/payment_profiles/card-1", { { "use_case", "business" }, { "token", kToken } }),
-            kToken, kHere, true, RQDispatchMode::Reliable },
+                "PUT", "/payment_profiles/card-1", { { "use_case", "business" }, { "token", kRiderToken } }),
+            kRiderToken, kRiderHere, true, RQDispatchMode::Reliable },
         { "delete a card",
             [](auto& s, auto& b) {
-                s.deleteCardForUUID("card-1", kHereLocation, kToken, b.cleanup, b.success, b.failure);
+                s.deleteCardForUUID("card-1", kHereLocation, kRiderToken, b.cleanup, b.success, b.failure);
             },
-            apiCommand("DELETE", "/payment_profiles/card-1", { { "token", kToken } }), kToken, kHere, true,
+            apiCommand("DELETE", "/payment_profiles/card-1", { { "token", kRiderToken } }), kRiderToken, kRiderHere, true,
             RQDispatchMode::Reliable },
         { "pay a bill",
             [](auto& s, auto& b) {
-                s.payBill("bill-3", kHereLocation, "card-1", kToken, b.cleanup, b.success, b.failure);
+                s.payBill("bill-3", kHereLocation, "card-1", kRiderToken, b.cleanup, b.success, b.failure);
             },
             apiCommand(
-                "PUT", "/client_bills/bill-3", { { "token", kToken }, { "payment_profile_id", "card-1" } }),
-            kToken, kHere, true, RQDispatchMode::Reliable },
+                "PUT", "/client_bills/bill-3", { { "token", kRiderToken }, { "payment_profile_id", "card-1" } }),
+            kRiderToken, kRiderHere, true, RQDispatchMode::Reliable },
         { "request a mobile confirmation",
             [](auto& s, auto& b) {
                 s.requestMobileConfirmation(
-                    "client-1", kHereLocation, kToken, b.cleanup, b.success, b.failure);
+                    "client-1", kHereLocation, kRiderToken, b.cleanup, b.success, b.failure);
             },
-            apiCommand("PUT", "/clients/client-1/request_mobile_confirmation", { { "token", kToken } }),
-            kToken, kHere, true, RQDispatchMode::Reliable },
+            apiCommand("PUT", "/clients/client-1/request_mobile_confirmation", { { "token", kRiderToken } }),
+            kRiderToken, kRiderHere, true, RQDispatchMode::Reliable },
         { "confirm the mobile",
             [](auto& s, auto& b) {
-                s.confirmMobile("client-1", "1234", kHereLocation, kToken, b.cleanup, b.success, b.failure);
+                s.confirmMobile("client-1", "1234", kHereLocation, kRiderToken, b.cleanup, b.success, b.failure);
             },
             apiCommand("PUT", "/clients/client-1/confirm_mobile",
-                { { "token", kToken }, { "mobile_token", "1234" } }),
-            kToken, kHere, true, RQDispatchMode::Reliable },
+                { { "token", kRiderToken }, { "mobile_token", "1234" } }),
+            kRiderToken, kRiderHere, true, RQDispatchMode::Reliable },
         { "invite contacts, sent by the server",
             [](auto& s, auto& b) {
-                s.sendAccountInvitationWithContactsArray(Json::array({ "a@b.c" }), "inv-1", true, kToken,
+                s.sendAccountInvitationWithContactsArray(Json::array({ "a@b.c" }), "inv-1", true, kRiderToken,
                     kHereLocation, b.cleanup, b.success, b.failure);
             },
             apiCommand("POST", "/account_invitations",
-                { { "token", kToken }, { "invite_contacts", Json::array({ "a@b.c" }) },
+                { { "token", kRiderToken }, { "invite_contacts", Json::array({ "a@b.c" }) },
                     { "invite_id", "inv-1" }, { "server_should_send_invite", true } }),
-            kToken, kHere, true, RQDispatchMode::Reliable },
+            kRiderToken, kRiderHere, true, RQDispatchMode::Reliable },
         { "invite contacts without the server sending",
             [](auto& s, auto& b) {
-                s.sendAccountInvitationWithContactsArray(std::nullopt, std::nullopt, false, kToken,
+                s.sendAccountInvitationWithContactsArray(std::nullopt, std::nullopt, false, kRiderToken,
                     kHereLocation, b.cleanup, b.success, b.failure);
             },
-            apiCommand("POST", "/account_invitations", { { "token", kToken } }), kToken, kHere, true,
+            apiCommand("POST", "/account_invitations", { { "token", kRiderToken } }), kRiderToken, kRiderHere, true,
             RQDispatchMode::Reliable },
         { "look up an upgrade",
-            [](auto& s, auto& b) { s.checkCurrentVersionWithToken(kToken, b.cleanup, b.success, b.failure); },
+            [](auto& s, auto& b) { s.checkCurrentVersionWithToken(kRiderToken, b.cleanup, b.success, b.failure); },
             apiCommand("GET", "/upgrades/lookup_upgrade",
-                { { "appName", "rider" }, { "device", "iphone" }, { "token", kToken } }),
-            kToken, kNowhere, false, RQDispatchMode::FireAndForget },
+                { { "appName", "rider" }, { "device", "iphone" }, { "token", kRiderToken } }),
+            kRiderToken, kNowhere, false, RQDispatchMode::FireAndForget },
         { "link a third-party identity",
             [](auto& s, auto& b) {
-                s.linkThirdPartyIdentityWithType("facebook", "fb_token", "fb-access", kToken, kHereLocation,
+                s.linkThirdPartyIdentityWithType("facebook", "fb_token", "fb-access", kRiderToken, kHereLocation,
                     b.cleanup, b.success, b.failure);
             },
             apiCommand("POST", "/third_party_identities",
                 { { "identity_type", "facebook" }, { "fb_token", "fb-access" } }),
-            kToken, kHere, true, RQDispatchMode::Reliable },
+            kRiderToken, kRiderHere, true, RQDispatchMode::Reliable },
         { "unlink a third-party identity",
             [](auto& s, auto& b) {
                 s.unlinkThirdPartyIdentityWithType(
-                    "facebook", kToken, kHereLocation, b.cleanup, b.success, b.failure);
+                    "facebook", kRiderToken, kHereLocation, b.cleanup, b.success, b.failure);
             },
-            apiCommand("DELETE", "/third_party_identities/facebook", { { "token", kToken } }), kToken, kHere,
+            apiCommand("DELETE", "/third_party_identities/facebook", { { "token", kRiderToken } }), kRiderToken, kRiderHere,
             true, RQDispatchMode::Reliable },
         { "an identifier stays one path segment",
             [](auto& s, auto& b) {
-                s.deleteCardForUUID("../clients/x", kHereLocation, kToken, b.cleanup, b.success, b.failure);
+                s.deleteCardForUUID("../clients/x", kHereLocation, kRiderToken, b.cleanup, b.success, b.failure);
             },
-            apiCommand("DELETE", "/payment_profiles/..%2Fclients%2Fx", { { "token", kToken } }), kToken,
-            kHere, true, RQDispatchMode::Reliable },
+            apiCommand("DELETE", "/payment_profiles/..%2Fclients%2Fx", { { "token", kRiderToken } }), kRiderToken,
+            kRiderHere, true, RQDispatchMode::Reliable },
     };
 
     for (const auto& c : cases) {
@@ -570,7 +570,7 @@ TEST_F(RQServiceRiderTest, EveryOperationSendsItsMessageWithItsLocationTokenPing
         };
         const auto sentBefore = http.requests().size() + 1; // With the held request.
         service->requestTavoWithTripRequestInfo(
-            *tripRequest, true, std::nullopt, kToken, note("cleanup"), note("success"), note("failure"));
+            *tripRequest, true, std::nullopt, kRiderToken, note("cleanup"), note("success"), note("failure"));
         ASSERT_TRUE(http.waitForRequestCount("/", sentBefore));
 
         c.call(*service, recorders());
@@ -616,7 +616,7 @@ TEST_F(RQServiceRiderTest, ARideRequestFromMainlandChinaSendsItsPickupInTheWorld
         events.clear();
         auto b = recorders();
         service->requestTavoWithTripRequestInfo(
-            request, registered, kHereLocation, kToken, b.cleanup, b.success, b.failure);
+            request, registered, kHereLocation, kRiderToken, b.cleanup, b.success, b.failure);
         ASSERT_TRUE(waitForCleanups(1));
         const Json body = Json::parse(http.requests().back().body);
         EXPECT_EQ(body["messageType"], registered ? "Pickup" : "PickupRideNow");
@@ -665,21 +665,21 @@ TEST_F(RQServiceRiderTest, APingCarriesWhatTheRiderAndTheCachesHold)
         events.clear();
         c.prepare();
         auto b = recorders();
-        service->pingWithLocation(kHereLocation, kToken, b.cleanup, b.success, b.failure);
+        service->pingWithLocation(kHereLocation, kRiderToken, b.cleanup, b.success, b.failure);
         ASSERT_TRUE(waitForCleanups(1));
         auto sent = lastSent(c.expected);
         EXPECT_EQ(sent.body, c.expected) << sent.body.dump();
-        EXPECT_EQ(sent.bodyToken, kToken);
-        EXPECT_DOUBLE_EQ(sent.coordinate.latitude, kHere.latitude);
+        EXPECT_EQ(sent.bodyToken, kRiderToken);
+        EXPECT_DOUBLE_EQ(sent.coordinate.latitude, kRiderHere.latitude);
         EXPECT_EQ(count("pingResult"), 1u);
     }
 }
 
 TEST_F(RQServiceRiderTest, PingingSavesTheLocationAndTokenUntilSignOut)
 {
-    service->pingWithLocation(kHereLocation, kToken, nullptr, nullptr, nullptr);
+    service->pingWithLocation(kHereLocation, kRiderToken, nullptr, nullptr, nullptr);
     EXPECT_TRUE(server->isPingActive());
-    EXPECT_EQ(service->savedPingToken(), kToken);
+    EXPECT_EQ(service->savedPingToken(), kRiderToken);
     ASSERT_TRUE(http.waitForRequestCount("/", 1));
 
     service->signOut();
@@ -725,23 +725,23 @@ TEST_F(RQServiceRiderTest, AFireAndForgetMessageGoesBesideAHeldRideRequestWhileA
         return [&pickup, name](const RQDispatchResponse&) { pickup.push_back(name); };
     };
     service->requestTavoWithTripRequestInfo(
-        *tripRequest, true, std::nullopt, kToken, note("cleanup"), note("success"), note("failure"));
+        *tripRequest, true, std::nullopt, kRiderToken, note("cleanup"), note("success"), note("failure"));
     ASSERT_TRUE(http.waitForRequestCount("/", 1));
 
     auto b = recorders();
     service->locationSearchWithQuery(
-        "Ferry", Json::array({ "places" }), kHereLocation, kToken, b.cleanup, b.success, b.failure);
+        "Ferry", Json::array({ "places" }), kHereLocation, kRiderToken, b.cleanup, b.success, b.failure);
     ASSERT_TRUE(waitForCleanups(1));
     EXPECT_EQ(count("success"), 1u);
     b = recorders();
-    service->registerPushToken("a1b2", kToken, b.cleanup, b.success, b.failure);
+    service->registerPushToken("a1b2", kRiderToken, b.cleanup, b.success, b.failure);
     ASSERT_TRUE(waitForCleanups(2));
     EXPECT_EQ(count("success"), 2u);
     EXPECT_TRUE(pickup.empty()) << "the held ride request was touched";
 
     // The ping waits its turn rather than replacing the ride request.
     b = recorders();
-    service->pingWithLocation(kHereLocation, kToken, b.cleanup, b.success, b.failure);
+    service->pingWithLocation(kHereLocation, kRiderToken, b.cleanup, b.success, b.failure);
     ASSERT_TRUE(waitForCleanups(3));
     EXPECT_EQ(count("success"), 2u);
     EXPECT_TRUE(pickup.empty());
@@ -791,14 +791,14 @@ TEST_F(RQServiceRiderTest, AMissingRequiredValueIsTheCallersMistakeAndSendsNothi
         },
         [&] {
             service->updateRewardsStatus(
-                *profileWithoutUUID, 1, true, kHereLocation, kToken, nullptr, nullptr, nullptr);
+                *profileWithoutUUID, 1, true, kHereLocation, kRiderToken, nullptr, nullptr, nullptr);
         },
     };
     for (const auto& call : calls)
         EXPECT_THROW(call(), std::invalid_argument);
     service->setDispatchServer(nullptr);
     EXPECT_THROW(
-        service->updateUseCredits(true, kHereLocation, kToken, nullptr, nullptr, nullptr), std::logic_error);
+        service->updateUseCredits(true, kHereLocation, kRiderToken, nullptr, nullptr, nullptr), std::logic_error);
     runPending();
     EXPECT_TRUE(http.requests().empty());
 }

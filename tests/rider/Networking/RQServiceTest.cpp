@@ -32,7 +32,7 @@ using rider::RQNetworkMonitoring;
 using rider::RQService;
 using Answer = LocalHttpServer::Answer;
 
-const char* kOK = R"({"messageType":"OK"})";
+const char* kOKAnswer = R"({"messageType":"OK"})";
 
 // The application's service: it has its own ping and nothing else.
 class SampleService final : public RQService {
@@ -55,9 +55,9 @@ public:
     RQNetworkEventValues values;
 };
 
-class RecordingEventQueue final : public RQNetworkMonitoring::EventQueue {
+class ServiceEventQueue final : public RQNetworkMonitoring::EventQueue {
 public:
-    explicit RecordingEventQueue(std::function<void(const RQNetworkEventValues&)> record)
+    explicit ServiceEventQueue(std::function<void(const RQNetworkEventValues&)> record)
         : m_record(std::move(record))
     {
     }
@@ -75,7 +75,7 @@ protected:
     void SetUp() override
     {
         PlatformTest::SetUp();
-        http.setDefault(Answer::json(200, kOK));
+        http.setDefault(Answer::json(200, kOKAnswer));
         rider::RQBaseURL::sharedInstance()->setBaseURL(http.baseUrl());
 
         config = std::make_shared<ServiceAppConfig>();
@@ -85,7 +85,7 @@ protected:
         hooks.networkDataEventClass
             = [](const RQNetworkEventValues& values) { return std::make_shared<MonitoringEvent>(values); };
         hooks.makeEventQueue = [this](const std::string&, RQNetworkMonitoring::LogMessageHandler) {
-            return std::make_shared<RecordingEventQueue>([this](const RQNetworkEventValues& values) {
+            return std::make_shared<ServiceEventQueue>([this](const RQNetworkEventValues& values) {
                 monitored.push_back(values);
                 events.push_back("monitored");
             });
@@ -193,7 +193,7 @@ TEST_F(RQServiceTest, EveryMessageCarriesTheLocaleFileMD5)
 
 TEST_F(RQServiceTest, RecordsEachDispatchRequestBeforeTheCallersCleanup)
 {
-    http.script("POST", "/", Answer::json(200, kOK).after(200ms));
+    http.script("POST", "/", Answer::json(200, kOKAnswer).after(200ms));
     auto operation = sendRecorded({ { "messageType", "PingClient" }, { "latitude", 1.0 } });
     ASSERT_TRUE(http.waitForRequestCount("/", 1));
     clock().advance(250ms); // The answer arrives a quarter of a second after the message went out.
@@ -209,7 +209,7 @@ TEST_F(RQServiceTest, RecordsEachDispatchRequestBeforeTheCallersCleanup)
             2, http.baseUrl(), "/", "PingClient", std::nullopt, 200, 1, finished - sent }));
     // The caller's blocks are the caller's own.
     ASSERT_TRUE(responses[0].json);
-    EXPECT_EQ(*responses[0].json, Json::parse(kOK));
+    EXPECT_EQ(*responses[0].json, Json::parse(kOKAnswer));
 }
 
 TEST_F(RQServiceTest, RecordsHowFarAFailedRequestGot)
@@ -249,7 +249,7 @@ TEST_F(RQServiceTest, RecordsHowFarAFailedRequestGot)
 
 TEST_F(RQServiceTest, RecordsARefusedPingAsNeverSent)
 {
-    http.script("POST", "/", Answer::json(200, kOK).after(300ms));
+    http.script("POST", "/", Answer::json(200, kOKAnswer).after(300ms));
     sendRecorded({ { "messageType", "Pickup" } });
     auto refused = sendRecorded({ { "messageType", "PingClient" } }, rider::RQDispatchMode::Ping);
     EXPECT_FALSE(refused);
@@ -265,7 +265,7 @@ TEST_F(RQServiceTest, RecordsARefusedPingAsNeverSent)
 
 TEST_F(RQServiceTest, ReplacedRequestIsRecordedAndItsCleanupRunsOnce)
 {
-    http.script("POST", "/", Answer::json(200, kOK).after(5s));
+    http.script("POST", "/", Answer::json(200, kOKAnswer).after(5s));
     sendRecorded({ { "messageType", "Pickup" } });
     ASSERT_TRUE(http.waitForRequestCount("/", 1));
     sendRecorded({ { "messageType", "SetDestination" } });

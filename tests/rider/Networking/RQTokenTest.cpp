@@ -15,7 +15,7 @@ namespace {
 
 using rider::RQToken;
 
-class RecordingDelegate final : public rider::RQTokenDelegate {
+class TokenRecordingDelegate final : public rider::RQTokenDelegate {
 public:
     void tokenDidExpire(bool fromUserInteraction) override { expiries.push_back(fromUserInteraction); }
     std::vector<bool> expiries;
@@ -31,7 +31,7 @@ protected:
     }
 
     std::shared_ptr<RQToken> tokens;
-    std::shared_ptr<RecordingDelegate> delegate { std::make_shared<RecordingDelegate>() };
+    std::shared_ptr<TokenRecordingDelegate> delegate { std::make_shared<TokenRecordingDelegate>() };
 };
 
 TEST_F(RQTokenTest, StoresTheSetAndReadsItBack)

@@ -23,14 +23,14 @@ namespace {
 using rider::RQAddressCell;
 using rider::RQAddressOverlayView;
 
-std::shared_ptr<rider::RQLocation> place(const std::string& nickname, double latitude = 37.78)
+std::shared_ptr<rider::RQLocation> placeNamed(const std::string& nickname, double latitude = 37.78)
 {
     auto location = rider::RQLocation::create(platform::Coordinate2D { latitude, -122.41 }, std::string("manual"));
     location->setNickname(nickname);
     return location;
 }
 
-class Taps : public rider::RQAddressOverlayViewDelegate {
+class OverlayTaps : public rider::RQAddressOverlayViewDelegate {
 public:
     std::vector<std::string> events;
     void addressOverlayViewDidTapPickupLocation(RQAddressOverlayView&) override { events.push_back("pickup"); }
@@ -46,7 +46,7 @@ protected:
         overlay = RQAddressOverlayView::create({ 0, 64, 375, RQAddressOverlayView::kHeight });
         window().addSubview(overlay);
         overlay->setDelegate(taps);
-        overlay->setPickupLocation(place("1455 Market St"), false);
+        overlay->setPickupLocation(placeNamed("1455 Market St"), false);
     }
 
     RQAddressCell& pickup() { return *overlay->pickupAddressCell(); }
@@ -66,7 +66,7 @@ protected:
     }
 
     std::shared_ptr<RQAddressOverlayView> overlay;
-    std::shared_ptr<Taps> taps = std::make_shared<Taps>();
+    std::shared_ptr<OverlayTaps> taps = std::make_shared<OverlayTaps>();
 };
 
 TEST_F(RQAddressOverlayViewTest, StartsLookingWithThePickupRowAlone)
@@ -121,7 +121,7 @@ TEST_F(RQAddressOverlayViewTest, EachModeShowsAndEnablesItsRows)
         // Every mode is reached from looking, as the screen reaches them.
         overlay->setDropoffLocation(nullptr, false);
         overlay->setMode(RQAddressOverlayView::kModeLooking, false);
-        overlay->setDropoffLocation(c.destination ? place("SFO", 37.62) : nullptr, false);
+        overlay->setDropoffLocation(c.destination ? placeNamed("SFO", 37.62) : nullptr, false);
         overlay->setMode(c.mode, false);
         EXPECT_EQ(shows(pickup()), c.pickupShows);
         EXPECT_EQ(shows(dropoff()), c.dropoffShows);
@@ -192,7 +192,7 @@ TEST_F(RQAddressOverlayViewTest, ADestinationComesAndGoesWithoutTellingTheDelega
 {
     overlay->setMode(RQAddressOverlayView::kModeConfirmingOptionalDestination, false);
     EXPECT_FALSE(shows(dropoff()));
-    overlay->setDropoffLocation(place("SFO", 37.62), true);
+    overlay->setDropoffLocation(placeNamed("SFO", 37.62), true);
     EXPECT_TRUE(shows(dropoff()));
     EXPECT_EQ(dropoff().accessibilityValue(), "SFO");
     EXPECT_EQ(overlay->centerDivider()->alpha(), 1);
@@ -228,7 +228,7 @@ TEST_F(RQAddressOverlayViewTest, RowsReadAsTheirPlaces)
 
 TEST_F(RQAddressOverlayViewTest, TapsReachTheDelegateFromEnabledRows)
 {
-    overlay->setDropoffLocation(place("SFO", 37.62), false);
+    overlay->setDropoffLocation(placeNamed("SFO", 37.62), false);
     overlay->setMode(RQAddressOverlayView::kModeConfirmingOptionalDestination, false);
     pickup().sendActionsForControlEvents(platform::ControlEvent::TouchUpInside);
     pickup().accessoryButton()->sendActionsForControlEvents(platform::ControlEvent::TouchUpInside);
@@ -264,7 +264,7 @@ TEST_F(RQAddressOverlayViewTest, LooksLikeItsReviewPicturesWhileLooking)
         ground->setBackgroundColor(platform::Color::rgb(0.91, 0.90, 0.87));
         auto shown = RQAddressOverlayView::create(ground->bounds());
         ground->addSubview(shown);
-        shown->setPickupLocation(place("1455 Market St, San Francisco"), false);
+        shown->setPickupLocation(placeNamed("1455 Market St, San Francisco"), false);
         shown->layoutIfNeeded();
         clock().advance(1s); // the new name has faded in
         runPending();

@@ -20,7 +20,7 @@ namespace {
 
 using rider::RQConfirmPickupView;
 
-class Taps : public rider::RQConfirmPickupViewDelegate {
+class PickupTaps : public rider::RQConfirmPickupViewDelegate {
 public:
     std::vector<std::string> taps;
     void confirmPickupViewSelectCreditCard(RQConfirmPickupView&) override { taps.push_back("card"); }
@@ -59,7 +59,7 @@ protected:
     }
 
     std::shared_ptr<rider::RQPaymentInfo> choice = std::make_shared<rider::RQPaymentInfo>();
-    std::shared_ptr<Taps> taps = std::make_shared<Taps>();
+    std::shared_ptr<PickupTaps> taps = std::make_shared<PickupTaps>();
 };
 
 // Credits start on where the product allows them, unless the profile prefers them off; a rider

@@ -28,7 +28,7 @@ using rider::RQDispatchOverlayView;
 
 // Plays the request screen: a completed hold moves the overlay to canceling, as the screen does
 // before it sends the cancel.
-class Owner : public rider::RQDispatchOverlayViewDelegate {
+class OverlayOwner : public rider::RQDispatchOverlayViewDelegate {
 public:
     int cancels = 0;
     int notices = 0;
@@ -91,7 +91,7 @@ protected:
 
     std::shared_ptr<platform::View> map;
     std::shared_ptr<RQDispatchOverlayView> overlay;
-    std::shared_ptr<Owner> owner = std::make_shared<Owner>();
+    std::shared_ptr<OverlayOwner> owner = std::make_shared<OverlayOwner>();
 };
 
 TEST_F(RQDispatchOverlayViewTest, ReportsTheCancelOnlyOnceTheGridHasCoveredTheScreen)

@@ -25,7 +25,6 @@ namespace {
 using platform::Rect;
 namespace RQColor = rider::RQColor;
 
-std::filesystem::path snapshots() { return tavo::test::kitSnapshots(); }
 
 template <class Cell> void layOut(Cell& cell)
 {
@@ -161,7 +160,7 @@ TEST_F(RQCollectionViewCellFamilyTest, FamilyLooks)
         layOut(*cell);
     }
     board->layoutIfNeeded();
-    tavo::test::expectLooksLike(*platform::Renderer::renderView(*board), snapshots(), "collection_cell_family.png");
+    tavo::test::expectLooksLike(*platform::Renderer::renderView(*board), tavo::test::kitSnapshots(), "collection_cell_family.png");
 }
 
 } // namespace

@@ -30,7 +30,6 @@ using rider::RQCollectionView;
 using rider::RQCollectionViewCell;
 namespace RQColor = rider::RQColor;
 
-std::filesystem::path snapshots() { return tavo::test::kitSnapshots(); }
 
 // A list whose cells a function sets up, sized by the cell style.
 class CellList : public rider::RQCollectionViewDataSource, public rider::RQCollectionViewDelegate {
@@ -299,7 +298,7 @@ TEST_F(RQCollectionViewCellTest, GroupedCellsLook)
                      ->accessoryView()
                      ->isHidden());
     list->layoutIfNeeded();
-    tavo::test::expectLooksLike(*platform::Renderer::renderView(*list), snapshots(), "collection_cells_grouped.png");
+    tavo::test::expectLooksLike(*platform::Renderer::renderView(*list), tavo::test::kitSnapshots(), "collection_cells_grouped.png");
 }
 
 TEST_F(RQCollectionViewCellTest, PlainCellsLook)
@@ -318,7 +317,7 @@ TEST_F(RQCollectionViewCellTest, PlainCellsLook)
     };
     auto list = makeList(0, source, { 375, 140 });
     list->layoutIfNeeded();
-    tavo::test::expectLooksLike(*platform::Renderer::renderView(*list), snapshots(), "collection_cells_plain.png");
+    tavo::test::expectLooksLike(*platform::Renderer::renderView(*list), tavo::test::kitSnapshots(), "collection_cells_plain.png");
 }
 
 } // namespace

@@ -31,7 +31,6 @@ using rider::RQCollectionHeaderView;
 using rider::RQCollectionView;
 using rider::RQCollectionViewLayout;
 
-std::filesystem::path snapshots() { return tavo::test::kitSnapshots(); }
 constexpr const char* kHeaderKind = platform::kCollectionElementKindSectionHeader;
 
 // Only the required operation: everything else takes the list's defaults.
@@ -414,7 +413,7 @@ TEST_F(RQCollectionViewTest, HeaderStylesLook)
         header->setStyle(style);
         header->textLabel()->setText(style == 3 ? "OR" : "Payment methods");
         backdrop->layoutIfNeeded();
-        tavo::test::expectLooksLike(*platform::Renderer::renderView(*backdrop), snapshots(),
+        tavo::test::expectLooksLike(*platform::Renderer::renderView(*backdrop), tavo::test::kitSnapshots(),
             "collection_header_style" + std::to_string(style) + ".png");
     }
 }
@@ -428,7 +427,7 @@ TEST_F(RQCollectionViewTest, GroupedListLooks)
     auto list = makeList(1, screen, { 375, 260 });
     list->setBackgroundColor(rider::RQColor::tavoGrey20());
     list->layoutIfNeeded();
-    tavo::test::expectLooksLike(*platform::Renderer::renderView(*list), snapshots(), "collection_grouped_list.png");
+    tavo::test::expectLooksLike(*platform::Renderer::renderView(*list), tavo::test::kitSnapshots(), "collection_grouped_list.png");
 }
 
 } // namespace
