@@ -14,7 +14,7 @@ struct Registry {
     std::mutex mutex; // Guards everything below.
     std::vector<void (*)()> holders;
     std::vector<SeamBase*> seams;
-    std::set<std::string> logged;
+    std::set<std::string, std::less<>> logged; // Looked up by name without making a string.
     std::function<void(const std::string&)> reachedUnsetHandler;
 };
 
@@ -76,7 +76,10 @@ void SeamRegistry::reachedUnset(const char* name)
     std::function<void(const std::string&)> handler;
     {
         std::lock_guard lock(r.mutex);
-        first = r.logged.insert(name).second;
+        // An unset seam is usually reached again and again: only its first time makes an entry.
+        first = r.logged.find(std::string_view(name)) == r.logged.end();
+        if (first)
+            r.logged.emplace(name);
         handler = r.reachedUnsetHandler;
     }
     if (first)
