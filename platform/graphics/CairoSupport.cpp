@@ -154,6 +154,12 @@ void paintSlice(cairo_t* cr, cairo_surface_t* source, double sx, double sy, doub
 {
     if (sw <= 0 || sh <= 0 || dest.width() <= 0 || dest.height() <= 0)
         return;
+    // A redraw of part of the screen clips most slices of a stretched picture away: setting up
+    // their sampling would cost as much as painting a small one.
+    double x0, y0, x1, y1;
+    cairo_clip_extents(cr, &x0, &y0, &x1, &y1);
+    if (dest.maxX() <= x0 || dest.minX() >= x1 || dest.maxY() <= y0 || dest.minY() >= y1)
+        return;
     // A sub-surface with padded edges keeps each slice from bleeding its neighbour's pixels into
     // its stretched edges.
     SurfacePtr slice(cairo_surface_create_for_rectangle(source, sx, sy, sw, sh));

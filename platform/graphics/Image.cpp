@@ -25,7 +25,7 @@ namespace {
 
 std::mutex s_namedMutex; // Guards s_directories and s_named.
 std::optional<std::vector<std::filesystem::path>> s_directories; // Set explicitly; else the bundle's.
-std::map<std::string, std::shared_ptr<Image>, std::less<>> s_named;
+std::map<std::string, std::shared_ptr<Image>, std::less<>> s_named; // nullptr: found nowhere.
 std::atomic<double> s_preferredScale { 2.0 };
 
 // Cached pictures and chosen folders go with the shared instances (the bundle, the screen), so
@@ -319,10 +319,11 @@ std::shared_ptr<Image> Image::named(std::string_view name)
         if (found)
             break;
     }
-    if (found) {
-        std::lock_guard lock(s_namedMutex);
-        s_named.emplace(key, found);
-    }
+    // A name found nowhere is remembered too: the folders do not change while the program runs,
+    // and some names are asked for again and again (a vehicle's picture on every ping) where
+    // probing every folder at every scale costs a file system lookup each.
+    std::lock_guard lock(s_namedMutex);
+    s_named.emplace(key, found);
     return found;
 }
 

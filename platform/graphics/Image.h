@@ -42,7 +42,8 @@ public:
     // folder the PNG for the preferred scale ("name@2x.png") first, then the other PNGs, best
     // first, then "name.svg" rendered at the preferred scale (its width and height, in its own
     // units, are the image's size in points). nullptr when none is found or the SVG cannot be
-    // read (logged). Results are cached by name (the images are immutable).
+    // read (logged). Results, misses included, are cached by name (the folders and images do not
+    // change while the program runs).
     static std::shared_ptr<Image> named(std::string_view name);
     // A `size` image filled with `color` (1x1 point by default), for backgrounds of stretchable
     // buttons and the like.

@@ -126,6 +126,11 @@ void GradientLayer::drawInContext(Context& context) const
     context.restore();
 }
 
+Layer::OwnDrawing GradientLayer::ownDrawing() const
+{
+    return ownDrawingOf<GradientLayer>(m_gradient.colors.empty() ? OwnDrawing::Nothing : OwnDrawing::OnePaint);
+}
+
 std::shared_ptr<Layer> GradientLayer::makeEmptyCopy() const
 {
     return std::make_shared<GradientLayer>();

@@ -38,6 +38,7 @@ public:
     void setValueForKey(std::string_view key, const AnimationValue&) override;
     bool isAnimatableKey(std::string_view key) const override;
     void drawInContext(Context&) const override;
+    OwnDrawing ownDrawing() const override;
 
 protected:
     // The colours at their locations: the given ones when there is one per colour, else spread

@@ -764,6 +764,11 @@ void Layer::drawInContext(Context&) const
 {
 }
 
+Layer::OwnDrawing Layer::ownDrawing() const
+{
+    return ownDrawingOf<Layer>(OwnDrawing::Nothing);
+}
+
 Rect Layer::renderExtent() const
 {
     Rect extent = m_props.bounds;

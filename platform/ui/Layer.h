@@ -41,6 +41,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <typeinfo>
 #include <vector>
 
 namespace platform {
@@ -196,6 +197,12 @@ public:
     // Drawing. What the layer's class draws (a shape, a gradient, text) in its bounds' space,
     // after its contents image and the delegate's drawing; nothing for a plain layer.
     virtual void drawInContext(Context&) const;
+    // How many paints drawInContext() makes. A translucent layer whose whole drawing is one paint
+    // is drawn with its opacity as that paint's alpha, the pixels a transparency group would give,
+    // without the bitmap the group takes; overlapping paints need the group. Each class answers
+    // for its own drawInContext(): a subclass that draws without answering is taken as Several.
+    enum class OwnDrawing { Nothing, OnePaint, Several };
+    virtual OwnDrawing ownDrawing() const;
     // Asks for a redraw of the layer's content: all of it, or the parts the delegate names (see
     // LayerDelegate::layerContentDamage). Its sublayers and its place are left as they are.
     void setNeedsDisplay();
@@ -211,6 +218,13 @@ public:
     static std::vector<std::shared_ptr<Layer>> layersWithRunningAnimations();
 
 protected:
+    // ownDrawing()'s answer for `Class` itself: `drawing` for a layer of exactly that class, and
+    // Several for a subclass, which may draw anything.
+    template <class Class>
+    OwnDrawing ownDrawingOf(OwnDrawing drawing) const
+    {
+        return typeid(*this) == typeid(Class) ? drawing : OwnDrawing::Several;
+    }
     // A new layer of the same class; presentationLayer() fills it through copyPropertiesTo().
     virtual std::shared_ptr<Layer> makeEmptyCopy() const;
     virtual void copyPropertiesTo(Layer&) const;

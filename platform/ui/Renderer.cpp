@@ -109,6 +109,47 @@ void mergeClosest(std::vector<Rect>& rects, std::size_t limit)
     }
 }
 
+// Whether `rect`, in the context's user space, covers whole device pixels: its edges then take no
+// antialiasing, which a group and a paint with an alpha would round differently.
+bool onPixelGrid(const Context& context, const Rect& rect)
+{
+    AffineTransform t = context.transform();
+    if (t.b != 0 || t.c != 0)
+        return false;
+    Rect device = t.apply(rect);
+    device = { device.x() * context.scale(), device.y() * context.scale(), device.width() * context.scale(),
+        device.height() * context.scale() };
+    return device == device.integral();
+}
+
+// Whether all that `layer` draws (`sublayers` being its model's) is one paint of a gradient or a
+// picture over whole pixels, whose alpha can then be the layer's opacity: the pixels of a
+// transparency group, without the bitmap the group would allocate, clear and composite again on
+// every frame. A solid fill takes an alpha into its colour, and an antialiased edge takes it
+// with its coverage, both rounding otherwise than a group does, so those keep the group; so does
+// a delegate, which may draw anything.
+bool drawsInOnePaint(const Context& context, const Layer& layer, const std::vector<std::shared_ptr<Layer>>& sublayers)
+{
+    if (!sublayers.empty() || layer.delegate() || !layer.backgroundColor().isClear()
+        || (layer.borderWidth() > 0 && !layer.borderColor().isClear()))
+        return false;
+    const Rect& bounds = layer.bounds();
+    const auto& contents = layer.contents();
+    switch (layer.ownDrawing()) {
+    case Layer::OwnDrawing::Nothing:
+        if (!contents)
+            return true;
+        // A stretched picture is drawn in slices.
+        return !contents->isResizable() && onPixelGrid(context, bounds)
+            && onPixelGrid(context, Layer::contentsRect(layer.contentsGravity(), bounds, contents->size()));
+    case Layer::OwnDrawing::OnePaint:
+        return !contents && onPixelGrid(context, bounds);
+    case Layer::OwnDrawing::Several:
+        break;
+    }
+    return false;
+}
+
 bool intersectsAny(const Rect& r, const std::vector<Rect>& rects)
 {
     return std::any_of(rects.begin(), rects.end(), [&](const Rect& d) { return d.intersects(r); });
@@ -177,6 +218,10 @@ void Renderer::drawTree(
             context.setShadow(layerShadow(*layer, 1));
     }
     bool group = opacity < 1 || mask || contentShadow;
+    if (group && !mask && !contentShadow && drawsInOnePaint(context, *layer, model.sublayers())) {
+        group = false;
+        context.setAlpha(opacity);
+    }
     if (group) {
         // A kept frame knows where the layer and its sublayers reach on screen: the group's
         // bitmap needs no more than that, however much of the screen the frame redraws.

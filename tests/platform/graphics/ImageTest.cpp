@@ -261,6 +261,17 @@ TEST_F(ImageTest, BrokenSvgGivesNoImageAndSaysWhy)
     EXPECT_EQ(loggedLines().size(), before);
 }
 
+TEST_F(ImageTest, NamedRemembersANameFoundNowhereUntilTheFoldersChange)
+{
+    auto images = imagesFolder();
+    EXPECT_FALSE(Image::named("late"));
+    writePicture(images / "late.png", Color::green(), 1);
+    EXPECT_FALSE(Image::named("late")) << "the folders are not looked through again";
+    Image::setResourceDirectories({ images });
+    ASSERT_TRUE(Image::named("late"));
+    expectColor(Image::named("late")->pixelColor(0, 0), Color::green());
+}
+
 TEST_F(ImageTest, NamedLooksInTheBundleAndForgetsItWithTheSharedInstances)
 {
     std::filesystem::create_directories(dataDir() / "images");

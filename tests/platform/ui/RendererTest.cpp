@@ -247,6 +247,116 @@ TEST_F(RendererTest, ShadowsNeverShowThroughTheirView)
     }
 }
 
+// A translucent layer over a coloured view: drawn whole at its opacity, as a transparency group
+// composites it, whether the renderer folds the opacity into the layer's only paint or groups
+// the overlapping paints it has.
+struct TranslucentCase {
+    const char* name;
+    std::function<std::shared_ptr<Layer>()> make; // Opaque; the case sets the opacity.
+    double opacity;
+};
+
+std::shared_ptr<Layer> filled(const Rect& frame, double cornerRadius = 0)
+{
+    auto layer = Layer::create();
+    layer->setFrame(frame);
+    layer->setBackgroundColor(Color::rgb(0.9, 0.3, 0.1));
+    layer->setCornerRadius(cornerRadius);
+    return layer;
+}
+
+std::shared_ptr<Layer> shaded(const Rect& frame)
+{
+    auto gradient = GradientLayer::create();
+    gradient->setFrame(frame);
+    gradient->setColors({ Color::white(), Color::rgb(0.5, 0.5, 0.5) });
+    return gradient;
+}
+
+std::shared_ptr<Layer> pictured(const Rect& frame)
+{
+    // Translucent in part, to show that the picture's alpha and the layer's opacity both apply.
+    auto picture = Layer::create();
+    picture->setFrame(frame);
+    picture->setContents(Image::draw({ 6, 4 }, 2, [](Context& context) {
+        context.fillRect({ 0, 0, 6, 4 }, Color::rgb(0.1, 0.2, 0.9, 0.8));
+        context.fillRect({ 1, 1, 2, 2 }, Color::rgb(0.9, 0.9, 0.1));
+    }));
+    return picture;
+}
+
+std::shared_ptr<ShapeLayer> disc(const Color& stroke)
+{
+    auto shape = ShapeLayer::create();
+    shape->setFrame({ 8, 8, 44, 44 });
+    shape->setPath(Path::circle({ 22, 22 }, 17.3));
+    shape->setFillColor(Color::rgb(0.2, 0.7, 0.3));
+    shape->setStrokeColor(stroke);
+    shape->setLineWidth(5);
+    return shape;
+}
+
+const TranslucentCase kTranslucentCases[] = {
+    { "a fill", [] { return filled({ 10, 10, 40, 40 }); }, 0.5 },
+    { "a rounded fill off the pixel grid", [] { return filled({ 10.25, 10.5, 35.3, 30.6 }, 9); }, 0.35 },
+    { "a gradient", [] { return shaded({ 0, 20, 60, 30 }); }, 0.5 },
+    { "a gradient off the pixel grid", [] { return shaded({ 3.3, 10.75, 41.2, 30.1 }); }, 0.3 },
+    { "a picture", [] { return pictured({ 5, 5, 30, 20 }); }, 0.6 },
+    { "a picture off the pixel grid", [] { return pictured({ 5.4, 7.25, 33.3, 40.6 }); }, 0.7 },
+    { "a shape's fill", [] { return std::static_pointer_cast<Layer>(disc(Color::clear())); }, 0.45 },
+    { "a shape filled and stroked", [] { return std::static_pointer_cast<Layer>(disc(Color::black())); }, 0.45 },
+    { "a fill inside its border",
+        [] {
+            auto layer = filled({ 10, 10, 40, 40 }, 6);
+            layer->setBorderWidth(4);
+            layer->setBorderColor(Color::black());
+            return layer;
+        },
+        0.5 },
+    { "a fill under a sublayer",
+        [] {
+            auto layer = filled({ 10, 10, 40, 40 });
+            auto inner = Layer::create();
+            inner->setFrame({ 10, 10, 30, 20 });
+            inner->setBackgroundColor(Color::rgb(0.1, 0.2, 0.9));
+            layer->addSublayer(inner);
+            return layer;
+        },
+        0.5 },
+};
+
+TEST_F(RendererTest, TranslucentLayersDrawAsTheirTransparencyGroup)
+{
+    const Rect bounds { 0, 0, 60, 60 };
+    const Color backdrop = Color::rgb(0.2, 0.6, 0.8);
+    for (const auto& c : kTranslucentCases) {
+        SCOPED_TRACE(c.name);
+        auto root = View::create(bounds);
+        root->setBackgroundColor(backdrop);
+        auto layer = c.make();
+        layer->setOpacity(c.opacity);
+        root->layer()->addSublayer(layer);
+        auto drawn = Renderer::renderView(*root);
+
+        auto grouped = Image::draw(bounds.size, 2, [&](Context& context) {
+            context.fillRect(bounds, backdrop);
+            context.setAlpha(c.opacity);
+            context.beginTransparencyLayer();
+            Renderer::drawLayer(context, *c.make(), clock().now());
+            context.endTransparencyLayer();
+        });
+        ASSERT_EQ(drawn->pixelWidth(), grouped->pixelWidth());
+        int differing = 0;
+        for (int y = 0; y < drawn->pixelHeight(); ++y) {
+            for (int x = 0; x < drawn->pixelWidth(); ++x)
+                differing += drawn->pixelColor(x, y) != grouped->pixelColor(x, y);
+        }
+        EXPECT_EQ(differing, 0);
+        // The layer shows, blended with what is beneath it.
+        EXPECT_NE(at(*drawn, layer->frame().midX(), layer->frame().midY()), backdrop);
+    }
+}
+
 TEST_F(RendererTest, DrawsContentsShapesGradientsAndMasks)
 {
     auto root = View::create({ 0, 0, 100, 100 });
