@@ -20,9 +20,9 @@ option(TAVO_PRECOMPILED_HEADERS "Precompile the outside headers that nearly ever
 # Unity build: each library compiles its files in batches of eight, one translation unit a batch.
 # Most of a file's compile time is code generation for the templates it instantiates (shared
 # pointers, functions, the model class builder, the JSON library), done again in every file that
-# uses them; a batch generates each once. The whole build takes a third of the time. The price: a
-# file's internal names (anonymous namespace, static functions) share a batch with its neighbours',
-# so two files of a library may not give one internal name to two different things.
+# uses them; a batch generates each once, and the build takes about a third less CPU time. The
+# price: a file's internal names (anonymous namespace, static functions) share a batch with its
+# neighbours', so two files of a library may not give one internal name to two different things.
 option(TAVO_UNITY_BUILD "Compile each library's files in batches (unity build)" ON)
 if(TAVO_UNITY_BUILD)
     set(CMAKE_UNITY_BUILD ON)

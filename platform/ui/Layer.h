@@ -198,8 +198,9 @@ public:
     // after its contents image and the delegate's drawing; nothing for a plain layer.
     virtual void drawInContext(Context&) const;
     // How many paints drawInContext() makes. A translucent layer whose whole drawing is one paint
-    // is drawn with its opacity as that paint's alpha, the pixels a transparency group would give,
-    // without the bitmap the group takes; overlapping paints need the group. Each class answers
+    // of a gradient or a picture over whole pixels, with no sublayers, background or border, is
+    // drawn with its opacity as that paint's alpha: the pixels a transparency group would give,
+    // without the bitmap the group takes. Overlapping paints need the group. Each class answers
     // for its own drawInContext(): a subclass that draws without answering is taken as Several.
     enum class OwnDrawing { Nothing, OnePaint, Several };
     virtual OwnDrawing ownDrawing() const;
