@@ -12,6 +12,7 @@
 #include "rider/Networking/RQDispatchServer.h"
 #include "rider/Request/RQRequestViewController.h"
 
+#include "platform/net/HttpRequestOperation.h"
 #include "platform/ui/Accessibility.h"
 
 #include <gtest/gtest.h>
@@ -77,7 +78,11 @@ TEST_F(RootContainerIntegrationTest, SignedInRiderGoesFromTheSplashToThePanelOnT
 
     const auto panel = container->panelNavigationViewController();
     const auto& server = container->pingController()->dispatchServer();
-    ASSERT_TRUE(runUntil([&] { return server->pendingPingFireDateForTesting().has_value(); }));
+    // The next ping is timed from the answer to the pin's: until that answer is in, the timer
+    // waiting is the one it will replace, and moving the clock past it would send nothing.
+    ASSERT_TRUE(runUntil([&] {
+        return platform::HttpRequestOperation::unansweredCount() == 0 && server->pendingPingFireDateForTesting().has_value();
+    }));
     clock().advance(server->pingUpdateInterval());
     ASSERT_TRUE(runUntil([&] { return receivedCount("PingClient") == 3u; }));
     ASSERT_TRUE(runUntil([&] { return server->pendingPingFireDateForTesting().has_value(); }));
