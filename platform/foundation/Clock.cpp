@@ -19,9 +19,20 @@ public:
     }
 };
 
-RealClock s_realClock;
-ManualClock s_manualClock;
-std::atomic<Clock*> s_current { &s_realClock };
+// Never destroyed: a worker thread may still read the clock (an HTTP transfer stamping its
+// answer) while the process exits and runs the static destructors.
+template <class T> union Immortal {
+    constexpr Immortal()
+        : value()
+    {
+    }
+    ~Immortal() { }
+    T value;
+};
+
+constinit Immortal<RealClock> s_realClock;
+constinit Immortal<ManualClock> s_manualClock;
+std::atomic<Clock*> s_current { &s_realClock.value };
 
 // Static initialisation runs on the thread that starts the process.
 const std::thread::id s_mainThreadId = std::this_thread::get_id();
@@ -45,14 +56,14 @@ ManualClock& Clock::useManualForTesting()
         return true;
     }();
     (void)hooked;
-    s_manualClock.resetToStart();
-    s_current.store(&s_manualClock, std::memory_order_release);
-    return s_manualClock;
+    s_manualClock.value.resetToStart();
+    s_current.store(&s_manualClock.value, std::memory_order_release);
+    return s_manualClock.value;
 }
 
 void Clock::useRealClock()
 {
-    s_current.store(&s_realClock, std::memory_order_release);
+    s_current.store(&s_realClock.value, std::memory_order_release);
 }
 
 TimePoint ManualClock::now() const
