@@ -24,6 +24,14 @@ namespace {
 
 class RootContainerIntegrationTest : public RiderIntegrationFixture {
 protected:
+    // The container makes the program's one ping controller. The fixture's own would answer the
+    // same timer with a second ping through the shared service, as no program ever does.
+    void SetUp() override
+    {
+        RiderIntegrationFixture::SetUp();
+        controller->dispatchServer()->stopPing();
+        controller.reset();
+    }
     void TearDown() override
     {
         if (container)
