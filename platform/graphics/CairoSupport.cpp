@@ -149,6 +149,23 @@ void strokeCurrentPath(cairo_t* cr, const Color& color, double alpha)
 
 namespace {
 
+// Whether the device pixels map onto the source's whole pixels, unscaled and unturned: then every
+// filter samples the same values, and the nearest one lets the compositor copy rows.
+bool mapsPixelsOneToOne(cairo_t* cr, const cairo_matrix_t& userToSource)
+{
+    cairo_matrix_t deviceToUser;
+    cairo_get_matrix(cr, &deviceToUser);
+    if (cairo_matrix_invert(&deviceToUser) != CAIRO_STATUS_SUCCESS)
+        return false;
+    cairo_matrix_t deviceToSource;
+    cairo_matrix_multiply(&deviceToSource, &deviceToUser, &userToSource);
+    constexpr double kEpsilon = 1e-9;
+    auto near = [](double a, double b) { return std::abs(a - b) < kEpsilon; };
+    auto whole = [&](double v) { return near(v, std::round(v)); };
+    return near(deviceToSource.xx, 1) && near(deviceToSource.yy, 1) && near(deviceToSource.xy, 0)
+        && near(deviceToSource.yx, 0) && whole(deviceToSource.x0) && whole(deviceToSource.y0);
+}
+
 void paintSlice(cairo_t* cr, cairo_surface_t* source, double sx, double sy, double sw, double sh,
     const Rect& dest, double alpha)
 {
@@ -165,11 +182,11 @@ void paintSlice(cairo_t* cr, cairo_surface_t* source, double sx, double sy, doub
     SurfacePtr slice(cairo_surface_create_for_rectangle(source, sx, sy, sw, sh));
     PatternPtr pattern(cairo_pattern_create_for_surface(slice.get()));
     cairo_pattern_set_extend(pattern.get(), CAIRO_EXTEND_PAD);
-    cairo_pattern_set_filter(pattern.get(), CAIRO_FILTER_GOOD);
     cairo_matrix_t m;
     cairo_matrix_init_scale(&m, sw / dest.width(), sh / dest.height());
     cairo_matrix_translate(&m, -dest.x(), -dest.y());
     cairo_pattern_set_matrix(pattern.get(), &m);
+    cairo_pattern_set_filter(pattern.get(), mapsPixelsOneToOne(cr, m) ? CAIRO_FILTER_NEAREST : CAIRO_FILTER_GOOD);
     cairo_save(cr);
     cairo_new_path(cr);
     cairo_rectangle(cr, dest.x(), dest.y(), dest.width(), dest.height());

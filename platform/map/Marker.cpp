@@ -55,21 +55,42 @@ AnimationCompletion Marker::apply(Animated<T>& value, T target)
     return value.set(std::move(target));
 }
 
-void Marker::setPosition(Coordinate2D position) { changed(apply(m_position, position)); }
+// A marker resting where it is told to be has nothing to move and nothing to redraw: a vehicle
+// that stands still is told its place again at every step of its animation.
+template <class T>
+bool Marker::restsAt(const Animated<T>& value, const T& target) const
+{
+    return !value.isAnimating(Clock::current().now()) && value.model() == target;
+}
+
+void Marker::setPosition(Coordinate2D position)
+{
+    if (!restsAt(m_position, position))
+        changed(apply(m_position, position));
+}
 
 void Marker::animatePosition(Coordinate2D position, Duration duration, TimingFunction timing, AnimationCompletion done)
 {
     changed(m_position.animate(position, Clock::current().now(), duration, timing, joinOpenTransactions(std::move(done))));
 }
 
-void Marker::setRotation(double degrees) { changed(apply(m_rotation, degrees)); }
+void Marker::setRotation(double degrees)
+{
+    if (!restsAt(m_rotation, degrees))
+        changed(apply(m_rotation, degrees));
+}
 
 void Marker::animateRotation(double degrees, Duration duration, TimingFunction timing, AnimationCompletion done)
 {
     changed(m_rotation.animate(degrees, Clock::current().now(), duration, timing, joinOpenTransactions(std::move(done))));
 }
 
-void Marker::setOpacity(double opacity) { changed(apply(m_opacity, std::clamp(opacity, 0.0, 1.0))); }
+void Marker::setOpacity(double opacity)
+{
+    opacity = std::clamp(opacity, 0.0, 1.0);
+    if (!restsAt(m_opacity, opacity))
+        changed(apply(m_opacity, opacity));
+}
 
 void Marker::animateOpacity(double opacity, Duration duration, TimingFunction timing, AnimationCompletion done)
 {

@@ -90,6 +90,8 @@ private:
     void changed(AnimationCompletion cut = {});
     template <class T>
     AnimationCompletion apply(Animated<T>& value, T target);
+    template <class T>
+    bool restsAt(const Animated<T>& value, const T& target) const;
     // Scale of the pop-in, 1 when done.
     double appearScale(TimePoint now) const;
     bool isAnimating(TimePoint now) const;

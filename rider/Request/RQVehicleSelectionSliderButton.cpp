@@ -149,7 +149,9 @@ void RQVehicleSelectionSliderButton::updateImage()
         tint = platform::Color::white(1);
     else if (m_isAvailable)
         tint = m_schema == kSchemaSingle ? RQColor::tavoAccentBlue100() : RQColor::tavoBlack100();
-    m_iconView->layer()->setContents(imageWithTintColor(*m_iconImage, tint));
+    if (m_tintedIcon.from != m_iconImage || !(m_tintedIcon.tint == tint) || !m_tintedIcon.image)
+        m_tintedIcon = { m_iconImage, tint, imageWithTintColor(*m_iconImage, tint) };
+    m_iconView->layer()->setContents(m_tintedIcon.image);
 }
 
 void RQVehicleSelectionSliderButton::handleTap()

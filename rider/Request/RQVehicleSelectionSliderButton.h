@@ -92,6 +92,13 @@ private:
 
     int m_schema { 0 };
     std::shared_ptr<const platform::Image> m_iconImage;
+    // The icon as last tinted: every answer sets the icon again, mostly unchanged, and a new
+    // tinted copy each time would be resampled and redrawn for nothing.
+    struct TintedIcon {
+        std::shared_ptr<const platform::Image> from;
+        platform::Color tint;
+        std::shared_ptr<const platform::Image> image;
+    } m_tintedIcon;
     std::shared_ptr<platform::View> m_iconView;
     bool m_isAvailable { false };
     std::shared_ptr<RQSpinnerView> m_spinnerView;

@@ -343,6 +343,42 @@ TEST_F(MapTouchTest, DraggingPansTheMapUnderTheFinger)
     EXPECT_EQ(map->camera().position(), before);
 }
 
+// A vehicle standing still is told its place, heading and opacity again at every step of its
+// animation: a marker already resting there neither moves nor redraws, so an idle map draws no
+// frame; a new place still glides there.
+TEST_F(MapTouchTest, AMarkerToldWhereItRestsDrawsNoFrame)
+{
+    auto car = addMarker(at({ 100, 100 }), "car");
+    car->setRotation(90);
+    platform::Renderer renderer;
+    renderer.renderFrame();
+    clock().advance(100ms);
+    renderer.renderFrame();
+    ASSERT_FALSE(renderer.renderFrame().drawn);
+
+    auto tellInOneSecond = [&](Coordinate2D place, double degrees) {
+        platform::Transaction::begin();
+        platform::Transaction::setAnimationDuration(1s);
+        car->setPosition(place);
+        car->setRotation(degrees);
+        car->setOpacity(1);
+        platform::Transaction::commit();
+    };
+    for (int step = 0; step < 3; ++step) {
+        tellInOneSecond(car->position(), 90);
+        clock().advance(500ms);
+        EXPECT_FALSE(renderer.renderFrame().drawn) << "step " << step;
+    }
+
+    const Coordinate2D next = at({ 140, 100 });
+    tellInOneSecond(next, 90);
+    clock().advance(500ms);
+    EXPECT_TRUE(renderer.renderFrame().drawn);
+    EXPECT_NE(car->presentationPosition(), next);
+    clock().advance(600ms);
+    EXPECT_EQ(car->presentationPosition(), next);
+}
+
 // The screen's renderer redraws what the map redrew, not the whole map, and its kept frame shows
 // the same as a fresh drawing of the screen.
 TEST_F(MapTouchTest, TheScreensFrameRedrawsOnlyWhatMovedOnTheMap)

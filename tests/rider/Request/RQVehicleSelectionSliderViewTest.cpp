@@ -330,6 +330,13 @@ TEST_F(RQVehicleSelectionSliderViewTest, TheKnobSpinsUntilItsPictureArrivesAndNe
         if (c.shown) {
             EXPECT_GT(dark, 0.1) << "the car";
             EXPECT_LT(dark, 0.6) << "its shape, not a block";
+            // Every answer sets the picture again: the same picture in the same tint is the same
+            // contents, so nothing is redrawn; another tint is another picture.
+            const auto tinted = knob->iconView()->layer()->contents();
+            knob->setIcon(knob->iconImage(), true);
+            EXPECT_EQ(knob->iconView()->layer()->contents(), tinted);
+            knob->setHighlighted(true);
+            EXPECT_NE(knob->iconView()->layer()->contents(), tinted);
         } else {
             EXPECT_LT(dark, 0.02);
         }
