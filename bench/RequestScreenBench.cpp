@@ -17,7 +17,8 @@
 // a drawn frame redrew on average.
 //
 // The answers come from the sandbox's dispatch service without the network, and the clock is the
-// manual one, so the vehicles move as the benchmark says.
+// manual one, so the vehicles move as the benchmark says. Their pictures come from a sandbox on
+// loopback, fetched once before the timing starts, as a running program keeps them.
 
 #include "BenchSupport.h"
 
@@ -28,6 +29,8 @@
 #include "platform/foundation/RunLoop.h"
 #include "platform/location/Location.h"
 #include "platform/location/LocationSource.h"
+#include "platform/net/HttpRequestOperation.h"
+#include "platform/net/ImageLoader.h"
 #include "platform/ui/Renderer.h"
 #include "platform/ui/Screen.h"
 #include "rider/App/RQPanelNavigationViewController.h"
@@ -40,10 +43,12 @@
 #include "rider/UI/RQEtaSpinnerView.h"
 #include "rider/UI/RQSpinnerView.h"
 #include "sandbox/DispatchService.h"
+#include "sandbox/Sandbox.h"
 
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -57,8 +62,9 @@ constexpr auto kPingInterval = std::chrono::seconds(4);
 
 class LookingScreen {
 public:
+    enum class Pictures { Served, Unreachable };
     // `vehicles` cars of the default product near the rider; `answers` consecutive pings.
-    LookingScreen(int vehicles, int answers)
+    LookingScreen(int vehicles, int answers, Pictures pictures = Pictures::Unreachable)
         : m_clock(platform::Clock::useManualForTesting())
     {
         platform::Screen::main().setSize(platform::Screen::kSize375x667);
@@ -73,6 +79,12 @@ public:
         platform::RunLoop::main().runPending();
         if (!rider::RQUserLocation::sharedInstance()->location())
             throw std::runtime_error("the device's position did not arrive");
+        // The answers' pictures come from a sandbox on loopback, as in the program, so that they are
+        // fetched once and kept, not asked for again after every answer.
+        if (pictures == Pictures::Served) {
+            m_pictures.start();
+            m_service.setBaseUrl(m_pictures.baseUrl());
+        }
         m_service.seedRider(kToken);
         m_service.setNearby(8, vehicles, 3);
         rider::RQSharedRider()->setToken(kToken);
@@ -86,6 +98,10 @@ public:
         m_container->setMainAppWindow(m_window);
         // The first answer brings the panel with the request screen; what it sets going ends.
         apply(0);
+        waitForPictures();
+        settle();
+        // Pictures asked for on the way arrive, and what they set going ends too.
+        waitForPictures();
         settle();
         if (!m_container->panelNavigationViewController())
             throw std::runtime_error("the first answer did not bring the request screen");
@@ -143,6 +159,19 @@ public:
     }
 
 private:
+    // Until every picture asked for has arrived; the transfers run on the network's own threads.
+    void waitForPictures()
+    {
+        for (int i = 0; i < 500; ++i) {
+            platform::RunLoop::main().runPending();
+            if (platform::HttpRequestOperation::unansweredCount() == 0
+                && platform::ImageLoader::shared()->loadsInFlight() == 0)
+                break;
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        platform::RunLoop::main().runPending();
+    }
+
     // The service's answer to a ping `ahead` of the clock's now.
     std::string answerAt(std::chrono::milliseconds ahead)
     {
@@ -154,6 +183,7 @@ private:
 
     tavo::bench::TemporaryDataDirectory m_dataDirectory;
     platform::ManualClock& m_clock;
+    tavo::sandbox::Sandbox m_pictures;
     tavo::sandbox::DispatchService m_service;
     std::vector<std::string> m_answers;
     std::shared_ptr<rider::RQRootContainerViewControllerRider> m_container;
@@ -190,7 +220,7 @@ struct FrameCount {
 
 void BM_PingToPixels(benchmark::State& state)
 {
-    LookingScreen screen(3, 2);
+    LookingScreen screen(3, 2, LookingScreen::Pictures::Served);
     std::size_t round = 0;
     FrameCount count;
     auto ours = [&] {
@@ -208,7 +238,6 @@ void BM_PingToPixels(benchmark::State& state)
     count.report(state);
     tavo::bench::reportRatio(state, ours, anchor, 50, tavo::bench::Target::ratioAtMost(3));
 }
-BENCHMARK(BM_PingToPixels)->Unit(benchmark::kMicrosecond);
 
 void BM_LookingScreenAnimatedFrame(benchmark::State& state)
 {
@@ -274,5 +303,9 @@ void BM_LookingScreenSpinnerFrame(benchmark::State& state)
     state.SetLabel("target: the spinner's square alone");
 }
 BENCHMARK(BM_LookingScreenSpinnerFrame)->Unit(benchmark::kMicrosecond);
+
+// Last: its screen loads the answers' pictures, which stay in the shared state of the process,
+// where the screens composed after it would meet them; the screens above are measured without.
+BENCHMARK(BM_PingToPixels)->Unit(benchmark::kMicrosecond);
 
 } // namespace
