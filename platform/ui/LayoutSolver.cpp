@@ -106,14 +106,14 @@ public:
             } else if (a == m_cells.end() || b->first.id < a->first.id) {
                 double value = b->second * coefficient;
                 if (!nearZero(value)) {
-                    merged.emplace_back(b->first, value);
+                    merged.push_back({ b->first, value });
                     gained(b->first);
                 }
                 ++b;
             } else {
                 double value = a->second + b->second * coefficient;
                 if (!nearZero(value))
-                    merged.emplace_back(a->first, value);
+                    merged.push_back({ a->first, value });
                 else
                     lost(a->first);
                 ++a;
