@@ -14,6 +14,9 @@
 
 #include <memory>
 #include <ostream>
+#include <stdexcept>
+#include <string>
+#include <string_view>
 #include <variant>
 #include <vector>
 
@@ -45,5 +48,16 @@ struct TransformParts {
 };
 
 std::ostream& operator<<(std::ostream&, const AnimationValue&);
+
+// The value as the kind a layer's key holds; std::invalid_argument naming the layer's class and
+// the key when it is another kind.
+template <class T>
+const T& animationValueAs(const AnimationValue& value, std::string_view layerClass, std::string_view key)
+{
+    if (auto p = std::get_if<T>(&value))
+        return *p;
+    throw std::invalid_argument(
+        std::string(layerClass) + ": wrong kind of value for key \"" + std::string(key) + "\"");
+}
 
 } // namespace platform

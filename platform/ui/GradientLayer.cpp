@@ -7,17 +7,6 @@
 
 namespace platform {
 
-namespace {
-
-template <class T> const T& valueAs(const AnimationValue& value, std::string_view key)
-{
-    if (auto p = std::get_if<T>(&value))
-        return *p;
-    throw std::invalid_argument("GradientLayer: wrong kind of value for key \"" + std::string(key) + "\"");
-}
-
-} // namespace
-
 std::shared_ptr<GradientLayer> GradientLayer::create()
 {
     return std::make_shared<GradientLayer>();
@@ -66,13 +55,13 @@ std::optional<AnimationValue> GradientLayer::valueForKey(std::string_view key) c
 void GradientLayer::setValueForKey(std::string_view key, const AnimationValue& value)
 {
     if (key == "colors")
-        setColors(valueAs<std::vector<Color>>(value, key));
+        setColors(animationValueAs<std::vector<Color>>(value, "GradientLayer", key));
     else if (key == "locations")
-        setLocations(valueAs<std::vector<double>>(value, key));
+        setLocations(animationValueAs<std::vector<double>>(value, "GradientLayer", key));
     else if (key == "startPoint")
-        setStartPoint(valueAs<Point>(value, key));
+        setStartPoint(animationValueAs<Point>(value, "GradientLayer", key));
     else if (key == "endPoint")
-        setEndPoint(valueAs<Point>(value, key));
+        setEndPoint(animationValueAs<Point>(value, "GradientLayer", key));
     else
         Layer::setValueForKey(key, value);
 }

@@ -16,13 +16,6 @@ namespace platform {
 
 namespace {
 
-template <class T> const T& valueAs(const AnimationValue& value, std::string_view key)
-{
-    if (auto p = std::get_if<T>(&value))
-        return *p;
-    throw std::invalid_argument("Layer: wrong kind of value for key \"" + std::string(key) + "\"");
-}
-
 // Layers with running animations, so a host knows to keep drawing frames. Main thread only.
 std::vector<std::weak_ptr<Layer>>& runningLayers()
 {
@@ -360,27 +353,27 @@ void Layer::setValueForKey(std::string_view key, const AnimationValue& value)
 {
     auto transformPart = [&](auto change) {
         auto parts = TransformParts::of(m_props.transform);
-        change(parts, valueAs<double>(value, key));
+        change(parts, animationValueAs<double>(value, "Layer", key));
         setTransform(parts.transform());
     };
     if (key == "bounds")
-        setBounds(valueAs<Rect>(value, key));
+        setBounds(animationValueAs<Rect>(value, "Layer", key));
     else if (key == "bounds.size")
-        setSize(valueAs<Size>(value, key));
+        setSize(animationValueAs<Size>(value, "Layer", key));
     else if (key == "bounds.origin")
-        setBounds({ valueAs<Point>(value, key), m_props.bounds.size });
+        setBounds({ animationValueAs<Point>(value, "Layer", key), m_props.bounds.size });
     else if (key == "position")
-        setPosition(valueAs<Point>(value, key));
+        setPosition(animationValueAs<Point>(value, "Layer", key));
     else if (key == "position.x")
-        setPosition({ valueAs<double>(value, key), m_props.position.y });
+        setPosition({ animationValueAs<double>(value, "Layer", key), m_props.position.y });
     else if (key == "position.y")
-        setPosition({ m_props.position.x, valueAs<double>(value, key) });
+        setPosition({ m_props.position.x, animationValueAs<double>(value, "Layer", key) });
     else if (key == "anchorPoint")
-        setAnchorPoint(valueAs<Point>(value, key));
+        setAnchorPoint(animationValueAs<Point>(value, "Layer", key));
     else if (key == "zPosition")
-        setZPosition(valueAs<double>(value, key));
+        setZPosition(animationValueAs<double>(value, "Layer", key));
     else if (key == "transform")
-        setTransform(valueAs<AffineTransform>(value, key));
+        setTransform(animationValueAs<AffineTransform>(value, "Layer", key));
     else if (key == "transform.scale")
         transformPart([](TransformParts& t, double v) { t.scaleX = t.scaleY = v; });
     else if (key == "transform.scale.x")
@@ -394,28 +387,28 @@ void Layer::setValueForKey(std::string_view key, const AnimationValue& value)
     else if (key == "transform.translation.y")
         transformPart([](TransformParts& t, double v) { t.translationY = v; });
     else if (key == "opacity")
-        setOpacity(valueAs<double>(value, key));
+        setOpacity(animationValueAs<double>(value, "Layer", key));
     else if (key == "backgroundColor")
-        setBackgroundColor(valueAs<Color>(value, key));
+        setBackgroundColor(animationValueAs<Color>(value, "Layer", key));
     else if (key == "cornerRadius")
-        setCornerRadius(valueAs<double>(value, key));
+        setCornerRadius(animationValueAs<double>(value, "Layer", key));
     else if (key == "borderWidth")
-        setBorderWidth(valueAs<double>(value, key));
+        setBorderWidth(animationValueAs<double>(value, "Layer", key));
     else if (key == "borderColor")
-        setBorderColor(valueAs<Color>(value, key));
+        setBorderColor(animationValueAs<Color>(value, "Layer", key));
     else if (key == "shadowColor")
-        setShadowColor(valueAs<Color>(value, key));
+        setShadowColor(animationValueAs<Color>(value, "Layer", key));
     else if (key == "shadowOpacity")
-        setShadowOpacity(valueAs<double>(value, key));
+        setShadowOpacity(animationValueAs<double>(value, "Layer", key));
     else if (key == "shadowRadius")
-        setShadowRadius(valueAs<double>(value, key));
+        setShadowRadius(animationValueAs<double>(value, "Layer", key));
     else if (key == "shadowOffset")
-        setShadowOffset(valueAs<Size>(value, key));
+        setShadowOffset(animationValueAs<Size>(value, "Layer", key));
     else if (key == "shadowPath") {
-        const auto& path = valueAs<Path>(value, key);
+        const auto& path = animationValueAs<Path>(value, "Layer", key);
         setShadowPath(path.isEmpty() ? std::nullopt : std::optional<Path>(path));
     } else if (key == "contents")
-        setContents(valueAs<std::shared_ptr<const Image>>(value, key));
+        setContents(animationValueAs<std::shared_ptr<const Image>>(value, "Layer", key));
     else {
         auto it = m_props.custom.find(key);
         if (it != m_props.custom.end() && it->second == value)

@@ -8,13 +8,6 @@ namespace platform {
 
 namespace {
 
-template <class T> const T& valueAs(const AnimationValue& value, std::string_view key)
-{
-    if (auto p = std::get_if<T>(&value))
-        return *p;
-    throw std::invalid_argument("ShapeLayer: wrong kind of value for key \"" + std::string(key) + "\"");
-}
-
 Point cubicPoint(Point p0, Point p1, Point p2, Point p3, double t)
 {
     double u = 1 - t;
@@ -197,21 +190,21 @@ std::optional<AnimationValue> ShapeLayer::valueForKey(std::string_view key) cons
 void ShapeLayer::setValueForKey(std::string_view key, const AnimationValue& value)
 {
     if (key == "path")
-        setPath(valueAs<Path>(value, key));
+        setPath(animationValueAs<Path>(value, "ShapeLayer", key));
     else if (key == "fillColor")
-        setFillColor(valueAs<Color>(value, key));
+        setFillColor(animationValueAs<Color>(value, "ShapeLayer", key));
     else if (key == "strokeColor")
-        setStrokeColor(valueAs<Color>(value, key));
+        setStrokeColor(animationValueAs<Color>(value, "ShapeLayer", key));
     else if (key == "lineWidth")
-        setLineWidth(valueAs<double>(value, key));
+        setLineWidth(animationValueAs<double>(value, "ShapeLayer", key));
     else if (key == "strokeStart")
-        setStrokeStart(valueAs<double>(value, key));
+        setStrokeStart(animationValueAs<double>(value, "ShapeLayer", key));
     else if (key == "strokeEnd")
-        setStrokeEnd(valueAs<double>(value, key));
+        setStrokeEnd(animationValueAs<double>(value, "ShapeLayer", key));
     else if (key == "lineDashPhase")
-        setLineDashPhase(valueAs<double>(value, key));
+        setLineDashPhase(animationValueAs<double>(value, "ShapeLayer", key));
     else if (key == "miterLimit")
-        setMiterLimit(valueAs<double>(value, key));
+        setMiterLimit(animationValueAs<double>(value, "ShapeLayer", key));
     else
         Layer::setValueForKey(key, value);
 }
