@@ -137,6 +137,33 @@ namespace {
 // Objects of at most this many entries are searched from the first entry on.
 constexpr std::size_t kSmallObjectEntries = 16;
 
+// A key looked up in an object's map. Most keys of one object differ in their first byte, so the
+// search compares that byte in place before it compares whole texts (a call for each entry it
+// passes); the order is the map's own, bytes compared as unsigned.
+struct JsonKeyProbe {
+    std::string_view text;
+
+    static int compare(std::string_view name, std::string_view key)
+    {
+        if (!name.empty() && !key.empty() && name.front() != key.front())
+            return static_cast<unsigned char>(name.front()) < static_cast<unsigned char>(key.front()) ? -1 : 1;
+        return name.compare(key);
+    }
+    friend bool operator<(const std::string& name, const JsonKeyProbe& probe) { return compare(name, probe.text) < 0; }
+    friend bool operator<(const JsonKeyProbe& probe, const std::string& name) { return compare(name, probe.text) > 0; }
+};
+
+// Whether an entry's name is `key`: the length and the two end bytes rule out most names of an
+// object before their bytes are compared.
+bool isJsonKey(const std::string& name, std::string_view key)
+{
+    if (name.size() != key.size())
+        return false;
+    if (key.empty())
+        return true;
+    return name.front() == key.front() && name.back() == key.back() && std::string_view(name) == key;
+}
+
 } // namespace
 
 const Json* jsonFind(const Json& object, std::string_view key)
@@ -149,12 +176,12 @@ const Json* jsonFind(const Json& object, std::string_view key)
     // entries and comparing lengths first costs less than the tree's text comparisons.
     if (entries.size() <= kSmallObjectEntries) {
         for (const auto& [name, value] : entries) {
-            if (name.size() == key.size() && std::string_view(name) == key)
+            if (isJsonKey(name, key))
                 return &value;
         }
         return nullptr;
     }
-    auto it = entries.find(key);
+    auto it = entries.find(JsonKeyProbe { key });
     return it == entries.end() ? nullptr : &it->second;
 }
 
