@@ -144,8 +144,14 @@ std::optional<Json> validatedId(const Json* dictionary, std::string_view callerC
 std::optional<std::string> validatedString(const Json* dictionary, std::string_view key,
     std::string_view callerClass, std::optional<std::string> errorValue)
 {
-    return typedLookUp<std::string>(dictionary, JsonType::String, key, callerClass, std::move(errorValue),
-        [](const Json& v) { return std::optional<std::string>(v.get_ref<const std::string&>()); });
+    // Read for most keys of an answer: the text is copied once, straight into the result.
+    bool absent = false;
+    const Json* value = lookUp(dictionary, { JsonType::String }, key, callerClass, absent);
+    if (absent)
+        return std::nullopt;
+    if (!value)
+        return errorValue;
+    return std::optional<std::string>(std::in_place, value->get_ref<const std::string&>());
 }
 
 std::optional<std::int64_t> validatedInt64(const Json* dictionary, std::string_view key,
