@@ -48,7 +48,8 @@ TEST_F(JsonTest, FindsKeysWhateverTheirBytes)
     // Keys that begin or end alike, bytes above 127 (which sort after every ASCII byte), an empty
     // key and one holding a NUL: found in a walked and in a searched object alike.
     const std::vector<std::string> keys { "", "a", "A", "ab", "aB", "\xC3\xA9t\xC3\xA9", "\xFF",
-        std::string("x\0y", 3), "zz", "zaz" };
+        std::string("x\0y", 3), "zz", "zaz", "abcde", "abcdefgh", "abcdefghijkz", "abcdefghijklmnoz",
+        "abcdefghijklmnopz" };
     for (int fillers : { 0, 30 }) {
         SCOPED_TRACE(fillers);
         Json object = Json::object();
@@ -61,8 +62,12 @@ TEST_F(JsonTest, FindsKeysWhateverTheirBytes)
             ASSERT_NE(found, nullptr) << i;
             EXPECT_EQ(*found, i);
         }
-        for (const std::string& absent : { std::string("b"), std::string("x\0z", 3), std::string("\xFE"),
-                 std::string("zbz"), std::string("\xC3\xA9") })
+        // Names of a present key's length and ends that differ inside, in every part of a long one.
+        for (const std::string& absent :
+            { std::string("b"), std::string("x\0z", 3), std::string("\xFE"), std::string("zbz"),
+                std::string("\xC3\xA9"), std::string("abXde"), std::string("abcXefgh"),
+                std::string("abcdefghiXkz"), std::string("abcdefgXijklmnoz"), std::string("abcdefghijkXmnoz"),
+                std::string("abcdefghiXklmnopz"), std::string("abcdefghijklmnoXz") })
             EXPECT_EQ(platform::jsonFind(object, absent), nullptr);
     }
 }
