@@ -23,12 +23,14 @@
 
 #include "platform/foundation/Json.h"
 #include "platform/foundation/NotificationCenter.h"
+#include "rider/Developer/RQDeveloper.h"
 #include "rider/Models/FareSplit/RQFareSplit.h"
 #include "rider/Models/Messages/RQMessages.h"
 #include "rider/Models/RQAppConfigRider.h"
 #include "rider/Models/RQCity.h"
 #include "rider/Models/RQDisplayEntity.h"
 #include "rider/Models/RQNearbyVehicleViews.h"
+#include "rider/Models/RQRider.h"
 #include "rider/Models/RQTripRider.h"
 #include "rider/Models/Request/RQVehicleViewTagline.h"
 #include "rider/Models/Trip/RQLeg.h"
@@ -113,6 +115,9 @@ void measurePingAnswer(benchmark::State& state, const std::string& fixture)
 {
     tavo::bench::TemporaryDataDirectory dataDirectory; // The configuration persists a few switches.
     tavo::test::installRiderPingModels();
+    // As the program composes it: an empty seam is the tests' "nobody is an admin", and logging
+    // it on every reach is a cost the program never pays.
+    rider::RQDeveloper::hooks().signedInRiderIsAdmin = [] { return rider::RQSharedRider()->isAdmin(); };
     const std::string recorded = tavo::test::readFixture(TAVO_FIXTURES_DIR, "pings/" + fixture);
     const std::array<std::string, 2> texts { recorded, makeVariant(recorded) };
 

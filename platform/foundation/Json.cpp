@@ -1,6 +1,8 @@
 #include "platform/foundation/Json.h"
 
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <utility>
 #include <vector>
 
@@ -137,6 +139,78 @@ namespace {
 // Objects of at most this many entries are searched from the first entry on.
 constexpr std::size_t kSmallObjectEntries = 16;
 
+// A key looked up in an object's map. Most keys of one object differ in their first byte, so the
+// search compares that byte in place before it compares whole texts (a call for each entry it
+// passes); the order is the map's own, bytes compared as unsigned.
+struct JsonKeyProbe {
+    std::string_view text;
+
+    static int compare(std::string_view name, std::string_view key)
+    {
+        if (!name.empty() && !key.empty() && name.front() != key.front()) {
+            const auto nameByte = static_cast<unsigned char>(name.front());
+            const auto keyByte = static_cast<unsigned char>(key.front());
+            return nameByte < keyByte ? -1 : 1;
+        }
+        return name.compare(key);
+    }
+    friend bool operator<(const std::string& name, const JsonKeyProbe& probe)
+    {
+        return compare(name, probe.text) < 0;
+    }
+    friend bool operator<(const JsonKeyProbe& probe, const std::string& name)
+    {
+        return compare(name, probe.text) > 0;
+    }
+};
+
+// Eight (or four) bytes from `p`, as they lie.
+std::uint64_t jsonKeyLoad8(const char* p)
+{
+    std::uint64_t word;
+    std::memcpy(&word, p, sizeof word);
+    return word;
+}
+std::uint32_t jsonKeyLoad4(const char* p)
+{
+    std::uint32_t word;
+    std::memcpy(&word, p, sizeof word);
+    return word;
+}
+
+// Whether `size` bytes at `a` and at `b` are the same, compared a word at a time in place: the
+// found key is compared whole on every lookup, and a call to the library's comparison cost more
+// than the comparison of a key's few words.
+bool sameJsonKeyBytes(const char* a, const char* b, std::size_t size)
+{
+    if (size >= 8) {
+        for (std::size_t i = 0; i + 8 <= size; i += 8) {
+            if (jsonKeyLoad8(a + i) != jsonKeyLoad8(b + i))
+                return false;
+        }
+        return jsonKeyLoad8(a + size - 8) == jsonKeyLoad8(b + size - 8); // The tail, overlapping.
+    }
+    if (size >= 4)
+        return jsonKeyLoad4(a) == jsonKeyLoad4(b) && jsonKeyLoad4(a + size - 4) == jsonKeyLoad4(b + size - 4);
+    for (std::size_t i = 0; i < size; ++i) {
+        if (a[i] != b[i])
+            return false;
+    }
+    return true;
+}
+
+// Whether an entry's name is `key`: the length and the two end bytes rule out most names of an
+// object before their bytes are compared.
+bool isJsonKey(const std::string& name, std::string_view key)
+{
+    if (name.size() != key.size())
+        return false;
+    if (key.empty())
+        return true;
+    return name.front() == key.front() && name.back() == key.back()
+        && sameJsonKeyBytes(name.data(), key.data(), key.size());
+}
+
 } // namespace
 
 const Json* jsonFind(const Json& object, std::string_view key)
@@ -149,12 +223,12 @@ const Json* jsonFind(const Json& object, std::string_view key)
     // entries and comparing lengths first costs less than the tree's text comparisons.
     if (entries.size() <= kSmallObjectEntries) {
         for (const auto& [name, value] : entries) {
-            if (name.size() == key.size() && std::string_view(name) == key)
+            if (isJsonKey(name, key))
                 return &value;
         }
         return nullptr;
     }
-    auto it = entries.find(key);
+    auto it = entries.find(JsonKeyProbe { key });
     return it == entries.end() ? nullptr : &it->second;
 }
 

@@ -17,6 +17,11 @@ bool isAbsent(const Json* dictionary)
     return !dictionary || !dictionary->is_object();
 }
 
+bool hasAnyType(const Json& value, JsonType type)
+{
+    return jsonValueHasType(value, type);
+}
+
 bool hasAnyType(const Json& value, std::initializer_list<JsonType> types)
 {
     for (auto type : types) {
@@ -26,8 +31,10 @@ bool hasAnyType(const Json& value, std::initializer_list<JsonType> types)
     return false;
 }
 
-void reportMismatch(std::string_view callerClass, const Json& found, std::initializer_list<JsonType> types,
-    std::string_view key)
+// Out of the lookups' way: a mistyped value is rare, and the report's text would otherwise make
+// every lookup save and restore the registers it needs.
+[[gnu::noinline, gnu::cold]] void reportMismatch(std::string_view callerClass, const Json& found,
+    std::initializer_list<JsonType> types, std::string_view key)
 {
     std::string expected;
     for (auto type : types) {
@@ -38,8 +45,15 @@ void reportMismatch(std::string_view callerClass, const Json& found, std::initia
     RQReportTypeValidationError(callerClass, platform::jsonClassName(found), expected, key);
 }
 
-// The single lookup behind every form. `absent` tells the caller to give none.
-const Json* lookUp(const Json* dictionary, std::initializer_list<JsonType> types, std::string_view key,
+void reportMismatch(std::string_view callerClass, const Json& found, JsonType type, std::string_view key)
+{
+    reportMismatch(callerClass, found, { type }, key);
+}
+
+// The single lookup behind every form, for one kind (JsonType) or several (a list of them): most
+// forms accept one, and checking it needs no loop. `absent` tells the caller to give none.
+template <class Types>
+const Json* lookUp(const Json* dictionary, const Types& types, std::string_view key,
     std::string_view callerClass, bool& absent)
 {
     absent = isAbsent(dictionary);
@@ -54,20 +68,17 @@ const Json* lookUp(const Json* dictionary, std::initializer_list<JsonType> types
     return nullptr;
 }
 
-template <class T, class Convert>
-std::optional<T> typedLookUp(const Json* dictionary, JsonType type, std::string_view key,
-    std::string_view callerClass, std::optional<T> errorValue, Convert convert)
+// The value a typed form converts. Where there is none, `fallback` is left holding what the form
+// gives instead: none for an absent dictionary, else the error value it holds.
+template <class T>
+const Json* valueToConvert(const Json* dictionary, JsonType type, std::string_view key,
+    std::string_view callerClass, std::optional<T>& fallback)
 {
     bool absent = false;
-    const Json* value = lookUp(dictionary, { type }, key, callerClass, absent);
+    const Json* value = lookUp(dictionary, type, key, callerClass, absent);
     if (absent)
-        return std::nullopt;
-    if (!value)
-        return errorValue;
-    if (auto converted = convert(*value))
-        return converted;
-    // A number out of the target's range: as unusable as a mistyped one.
-    return errorValue;
+        fallback.reset();
+    return value;
 }
 
 } // namespace
@@ -144,38 +155,66 @@ std::optional<Json> validatedId(const Json* dictionary, std::string_view callerC
 std::optional<std::string> validatedString(const Json* dictionary, std::string_view key,
     std::string_view callerClass, std::optional<std::string> errorValue)
 {
-    return typedLookUp<std::string>(dictionary, JsonType::String, key, callerClass, std::move(errorValue),
-        [](const Json& v) { return std::optional<std::string>(v.get_ref<const std::string&>()); });
+    // Read for most keys of an answer: the text is copied once, straight into the result.
+    const Json* value = valueToConvert(dictionary, JsonType::String, key, callerClass, errorValue);
+    if (!value)
+        return errorValue;
+    return std::optional<std::string>(std::in_place, value->get_ref<const std::string&>());
 }
 
 std::optional<std::int64_t> validatedInt64(const Json* dictionary, std::string_view key,
     std::string_view callerClass, std::optional<std::int64_t> errorValue)
 {
-    return typedLookUp<std::int64_t>(
-        dictionary, JsonType::Number, key, callerClass, errorValue, platform::jsonInt64);
+    const Json* value = valueToConvert(dictionary, JsonType::Number, key, callerClass, errorValue);
+    if (!value)
+        return errorValue;
+    // Times and counts come as whole numbers (a path's points each bring one): read in place, the
+    // other kinds of number as the platform reads them.
+    if (value->is_number_unsigned())
+        return static_cast<std::int64_t>(value->get<std::uint64_t>());
+    if (value->is_number_integer())
+        return value->get<std::int64_t>();
+    if (auto converted = platform::jsonInt64(*value))
+        return converted;
+    return errorValue; // A number out of the integers' range: as unusable as a mistyped one.
 }
 
 std::optional<double> validatedDouble(const Json* dictionary, std::string_view key,
     std::string_view callerClass, std::optional<double> errorValue)
 {
-    return typedLookUp<double>(
-        dictionary, JsonType::Number, key, callerClass, errorValue, platform::jsonDouble);
+    const Json* value = valueToConvert(dictionary, JsonType::Number, key, callerClass, errorValue);
+    if (!value)
+        return errorValue;
+    // Coordinates, courses and amounts come as fractions, a path's points by the hundred: read in
+    // place, the other kinds of number as the platform reads them.
+    if (value->is_number_float())
+        return value->get<double>();
+    if (auto converted = platform::jsonDouble(*value))
+        return converted;
+    return errorValue;
 }
 
 std::optional<bool> validatedBool(const Json* dictionary, std::string_view key, std::string_view callerClass,
     std::optional<bool> errorValue)
 {
-    return typedLookUp<bool>(dictionary, JsonType::Number, key, callerClass, errorValue, platform::jsonBool);
+    const Json* value = valueToConvert(dictionary, JsonType::Number, key, callerClass, errorValue);
+    if (!value)
+        return errorValue;
+    if (auto converted = platform::jsonBool(*value))
+        return converted;
+    return errorValue;
 }
 
 const Json* validatedArray(const Json* dictionary, std::string_view key, std::string_view callerClass)
 {
-    return validatedValue(dictionary, { JsonType::Array }, key, callerClass);
+    bool absent = false;
+    return lookUp(dictionary, JsonType::Array, key, callerClass, absent);
 }
 
 const Json* validatedDictionary(const Json* dictionary, std::string_view key, std::string_view callerClass)
 {
-    return validatedValue(dictionary, { JsonType::Dictionary }, key, callerClass);
+    bool absent = false;
+    return lookUp(dictionary, JsonType::Dictionary, key, callerClass, absent);
 }
 
 } // namespace rider

@@ -9,7 +9,7 @@
 #include "rider/Models/Payment/RQRewardsProfile.h"
 #include "rider/Models/Payment/RQWalletPaymentProfiles.h"
 
-#include <sstream>
+#include <string_view>
 #include <vector>
 
 namespace rider {
@@ -45,12 +45,22 @@ std::optional<std::string> keyPathOf(const std::string& property)
     return it == paths.end() ? std::optional<std::string>(property) : it->second;
 }
 
-std::vector<std::string> componentsOf(const std::string& keyPath)
+// The names a key path joins with dots, as views into it: "a.b" is "a" and "b", an empty name
+// between two dots stays, and a dot at the end adds none. Read on every parse of a trip's payment,
+// so it sets up no stream.
+std::vector<std::string_view> componentsOf(std::string_view keyPath)
 {
-    std::vector<std::string> components;
-    std::stringstream stream(keyPath);
-    for (std::string component; std::getline(stream, component, '.');)
-        components.push_back(component);
+    std::vector<std::string_view> components;
+    std::size_t start = 0;
+    while (start < keyPath.size()) {
+        const std::size_t dot = keyPath.find('.', start);
+        if (dot == std::string_view::npos) {
+            components.push_back(keyPath.substr(start));
+            break;
+        }
+        components.push_back(keyPath.substr(start, dot - start));
+        start = dot + 1;
+    }
     return components;
 }
 
@@ -59,13 +69,13 @@ void store(platform::Json& root, const std::string& keyPath, platform::Json valu
     platform::Json* node = &root;
     const auto components = componentsOf(keyPath);
     for (std::size_t i = 0; i + 1 < components.size(); ++i) {
-        platform::Json& next = (*node)[components[i]];
+        platform::Json& next = (*node)[std::string(components[i])];
         if (!next.is_object())
             next = platform::Json::object();
         node = &next;
     }
     if (!components.empty())
-        (*node)[components.back()] = std::move(value);
+        (*node)[std::string(components.back())] = std::move(value);
 }
 
 // The value at the property's key path; nullptr when it is missing (or the path passes through
@@ -79,10 +89,9 @@ const platform::Json* valueAt(const platform::Json& root, const std::string& pro
     for (const auto& component : componentsOf(*keyPath)) {
         if (!node->is_object())
             return nullptr;
-        auto it = node->find(component);
-        if (it == node->end())
+        node = platform::jsonFind(*node, component);
+        if (!node)
             return nullptr;
-        node = &*it;
     }
     return node;
 }

@@ -2,6 +2,9 @@
 
 #include "platform/foundation/Json.h"
 
+#include <string>
+#include <vector>
+
 using namespace tavo::test;
 using platform::Json;
 
@@ -37,6 +40,35 @@ TEST_F(JsonTest, FindsEveryKeyOfSmallAndLargeObjectsAndNoOther)
         EXPECT_EQ(platform::jsonFind(object, "k")->get<std::string>(), "short");
         for (const char* absent : { "", "ke", "key", "kez0", "key" "99", "key0 " })
             EXPECT_EQ(platform::jsonFind(object, absent), nullptr) << absent;
+    }
+}
+
+TEST_F(JsonTest, FindsKeysWhateverTheirBytes)
+{
+    // Keys that begin or end alike, bytes above 127 (which sort after every ASCII byte), an empty
+    // key and one holding a NUL: found in a walked and in a searched object alike.
+    const std::vector<std::string> keys { "", "a", "A", "ab", "aB", "\xC3\xA9t\xC3\xA9", "\xFF",
+        std::string("x\0y", 3), "zz", "zaz", "abcde", "abcdefgh", "abcdefghijkz", "abcdefghijklmnoz",
+        "abcdefghijklmnopz" };
+    for (int fillers : { 0, 30 }) {
+        SCOPED_TRACE(fillers);
+        Json object = Json::object();
+        for (int i = 0; i < fillers; ++i)
+            object["f" + std::to_string(i)] = -1;
+        for (std::size_t i = 0; i < keys.size(); ++i)
+            object[keys[i]] = i;
+        for (std::size_t i = 0; i < keys.size(); ++i) {
+            const Json* found = platform::jsonFind(object, keys[i]);
+            ASSERT_NE(found, nullptr) << i;
+            EXPECT_EQ(*found, i);
+        }
+        // Names of a present key's length and ends that differ inside, in every part of a long one.
+        for (const std::string& absent :
+            { std::string("b"), std::string("x\0z", 3), std::string("\xFE"), std::string("zbz"),
+                std::string("\xC3\xA9"), std::string("abXde"), std::string("abcXefgh"),
+                std::string("abcdefghiXkz"), std::string("abcdefgXijklmnoz"), std::string("abcdefghijkXmnoz"),
+                std::string("abcdefghiXklmnopz"), std::string("abcdefghijklmnoXz") })
+            EXPECT_EQ(platform::jsonFind(object, absent), nullptr);
     }
 }
 

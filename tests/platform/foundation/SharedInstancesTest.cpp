@@ -62,6 +62,22 @@ TEST_F(SharedInstancesTest, DestroyedInstanceIsMadeAnewOnNextUse)
     EXPECT_NE(SharedInstances::get<First>(), a);
 }
 
+TEST_F(SharedInstancesTest, InstanceSetOverOneInUseIsTheOneGivenNext)
+{
+    // Also when the factory of one type sets another: the set instance wins over what was given.
+    auto first = SharedInstances::get<First>();
+    auto replacement = std::make_shared<First>();
+    SharedInstances::set<First>(replacement);
+    EXPECT_EQ(SharedInstances::get<First>(), replacement);
+    auto madeBesides = std::make_shared<First>();
+    SharedInstances::get<Second>([&] {
+        SharedInstances::set<First>(madeBesides);
+        return std::make_shared<Second>();
+    });
+    EXPECT_EQ(SharedInstances::get<First>(), madeBesides);
+    EXPECT_NE(SharedInstances::get<First>(), first);
+}
+
 TEST_F(SharedInstancesTest, ResetAllDropsNewestFirstAndRunsHooks)
 {
     // Hooks stay registered for the whole run, so this one only counts.

@@ -188,13 +188,19 @@ TEST_F(DictionaryAdditionsTest, ValidatedIdAcceptsTextOrNumberElseZero)
 TEST_F(DictionaryAdditionsTest, TypedFormsConvertOnlyNumbersAndFlags)
 {
     Json d = json(
-        R"({"s": "x", "i": 3.9, "neg": -3.9, "big": 1596240000000, "t": true, "two": 2, "zero": 0, "d": 2.5, "text": "1"})");
+        R"({"s": "x", "i": 3.9, "neg": -3.9, "big": 1596240000000, "t": true, "two": 2, "zero": 0, "d": 2.5, "text": "1",
+            "negint": -7, "huge": 1e300})");
     EXPECT_EQ(validatedString(&d, "s", kCaller, ""), "x");
     EXPECT_EQ(validatedInt64(&d, "i", kCaller, 0), 3);
     EXPECT_EQ(validatedInt64(&d, "neg", kCaller, 0), -3);
     EXPECT_EQ(validatedInt64(&d, "big", kCaller, 0), 1596240000000);
     EXPECT_EQ(validatedInt64(&d, "t", kCaller, 0), 1);
+    EXPECT_EQ(validatedInt64(&d, "negint", kCaller, 0), -7);
     EXPECT_EQ(validatedDouble(&d, "d", kCaller, 0.0), 2.5);
+    EXPECT_EQ(validatedDouble(&d, "two", kCaller, 0.0), 2.0);
+    EXPECT_EQ(validatedDouble(&d, "negint", kCaller, 0.0), -7.0);
+    EXPECT_EQ(validatedDouble(&d, "big", kCaller, 0.0), 1596240000000.0);
+    EXPECT_EQ(validatedDouble(&d, "t", kCaller, 0.0), 1.0);
     EXPECT_EQ(validatedBool(&d, "t", kCaller, false), true);
     EXPECT_EQ(validatedBool(&d, "two", kCaller, false), true);
     EXPECT_EQ(validatedBool(&d, "zero", kCaller, true), false);
@@ -203,6 +209,8 @@ TEST_F(DictionaryAdditionsTest, TypedFormsConvertOnlyNumbersAndFlags)
     // Missing: the error value, which may be none.
     EXPECT_EQ(validatedString(&d, "missing", kCaller, std::nullopt), std::nullopt);
     EXPECT_EQ(validatedInt64(&d, "missing", kCaller, 9), 9);
+    // A number beyond the integers' range: the error value, unreported (its kind is right).
+    EXPECT_EQ(validatedInt64(&d, "huge", kCaller, 5), 5);
     // A number sent as text stays an error.
     EXPECT_EQ(validatedInt64(&d, "text", kCaller, 0), 0);
     EXPECT_EQ(validatedBool(&d, "s", kCaller, false), false);
