@@ -80,7 +80,7 @@ struct PastTrip {
     std::string id;
     std::string date;
     std::optional<Json> status { Json("completed") };
-    Json isSurgeTrip { false };
+    Json isSurgeTrip = Json(false);
     std::string fare;
     std::string subtotal;
     std::string amountCharged;
@@ -95,7 +95,7 @@ struct PastTrip {
     std::string distance { "3.9" };
     std::string pickup { "Ferry Building, San Francisco" };
     std::string dropoff { "Dolores Park, San Francisco" };
-    Json rating { 5 };
+    Json rating = Json(5);
 };
 
 Json charge(const char* name, const char* amount)

@@ -18,6 +18,7 @@
 #include "rider/Networking/RQHttpClient.h"
 
 #include <chrono>
+#include <cmath>
 #include <mutex>
 #include <utility>
 
@@ -194,8 +195,13 @@ void RQSupportServer::requestTripDetailsWithTripReceipt(
         platform::dispatchAsyncMain([completion] { completion(nullptr, supportError()); });
         return;
     }
+    // Whole points go as whole numbers: "320", not "320.0".
+    auto points = [](double value) {
+        return std::trunc(value) == value && std::abs(value) < 1e9 ? platform::Json(static_cast<std::int64_t>(value))
+                                                                    : platform::Json(value);
+    };
     platform::Json parameters { { "token", *m_user->token() }, { "locale", supportLocaleIdentifier() },
-        { "width", mapSize.width }, { "height", mapSize.height } };
+        { "width", points(mapSize.width) }, { "height", points(mapSize.height) } };
     send("GET", supportBaseURL() + "/trips/" + supportPathSegment(*receipt->tripId()) + "/receipts", parameters,
         [receipt, completion](const platform::Json* answer) {
             auto details = answer ? receiptFromAnswer(*answer) : nullptr;
