@@ -76,7 +76,7 @@ double supportMapSide(const Json& parameters, const char* key, double fallback)
 }
 
 // One trip as the service keeps it; `status` none leaves the key out.
-struct PastTrip {
+struct SupportPastTrip {
     std::string id;
     std::string date;
     std::optional<Json> status { Json("completed") };
@@ -98,37 +98,39 @@ struct PastTrip {
     Json rating = Json(5);
 };
 
-Json charge(const char* name, const char* amount)
+Json supportCharge(const char* name, const char* amount)
 {
     return { { "name", name }, { "amount", amount } };
 }
 
-Json rated(const char* name, const char* amount, const char* rate, const char* unit, const char* units)
+Json supportRatedCharge(
+    const char* name, const char* amount, const char* rate, const char* unit, const char* units)
 {
     return { { "name", name }, { "amount", amount }, { "variable_rate", rate }, { "input_type", unit },
         { "input_amount", units } };
 }
 
-Json fixedCharge(const char* name, const char* amount)
+Json supportFixedCharge(const char* name, const char* amount)
 {
     return { { "name", name }, { "amount", amount }, { "variable_rate", nullptr }, { "input_type", nullptr },
         { "input_amount", nullptr } };
 }
 
 // The trips every rider took before the sandbox started, newest first.
-const std::vector<PastTrip>& earlierTrips()
+const std::vector<SupportPastTrip>& supportEarlierTrips()
 {
-    static const std::vector<PastTrip> trips = [] {
-        std::vector<PastTrip> list;
-        PastTrip surge;
+    static const std::vector<SupportPastTrip> trips = [] {
+        std::vector<SupportPastTrip> list;
+        SupportPastTrip surge;
         surge.id = "past-surge";
         surge.date = "2026-12-10T18:42:00-08:00";
         surge.isSurgeTrip = true;
-        surge.primaryCharges = Json::array({ fixedCharge("Base fare", "$2.20"),
-            rated("Distance", "$5.33", "1.30", "mi", "4.1"), rated("Time", "$4.81", "0.26", "min", "18.5") });
-        surge.surge = charge("Surge x1.8", "$9.87");
+        surge.primaryCharges = Json::array({ supportFixedCharge("Base fare", "$2.20"),
+            supportRatedCharge("Distance", "$5.33", "1.30", "mi", "4.1"),
+            supportRatedCharge("Time", "$4.81", "0.26", "min", "18.5") });
+        surge.surge = supportCharge("Surge x1.8", "$9.87");
         surge.subtotal = "$22.21";
-        surge.chargeModifiers = Json::array({ charge("Booking fee", "$1.65") });
+        surge.chargeModifiers = Json::array({ supportCharge("Booking fee", "$1.65") });
         surge.fare = "$23.86";
         surge.amountCharged = "$23.86";
         surge.duration = "0:18:30";
@@ -136,16 +138,17 @@ const std::vector<PastTrip>& earlierTrips()
         surge.dropoff = "Mission Dolores, San Francisco";
         list.push_back(surge);
 
-        PastTrip split;
+        SupportPastTrip split;
         split.id = "past-split";
         split.date = "2026-12-06T22:15:00-08:00";
         split.status = Json("fare_split");
-        split.primaryCharges = Json::array({ fixedCharge("Base fare", "$2.20"),
-            rated("Distance", "$9.10", "1.30", "mi", "7.0"), rated("Time", "$5.64", "0.26", "min", "21.7") });
+        split.primaryCharges = Json::array({ supportFixedCharge("Base fare", "$2.20"),
+            supportRatedCharge("Distance", "$9.10", "1.30", "mi", "7.0"),
+            supportRatedCharge("Time", "$5.64", "0.26", "min", "21.7") });
         split.subtotal = "$16.94";
-        split.chargeModifiers = Json::array({ charge("Booking fee", "$1.65") });
+        split.chargeModifiers = Json::array({ supportCharge("Booking fee", "$1.65") });
         split.fare = "$18.59";
-        split.splitDeductions = Json::array({ charge("Split with Bea", "-$9.29") });
+        split.splitDeductions = Json::array({ supportCharge("Split with Bea", "-$9.29") });
         split.amountCharged = "$9.30";
         split.cardIcon = "mastercard";
         split.cardName = "&bull;&bull;&bull;&bull; 5100";
@@ -154,14 +157,15 @@ const std::vector<PastTrip>& earlierTrips()
         split.rating = 4;
         list.push_back(split);
 
-        PastTrip rewards;
+        SupportPastTrip rewards;
         rewards.id = "past-rewards";
         rewards.date = "2026-12-02T08:05:00-08:00";
         rewards.product = "BLACK";
-        rewards.primaryCharges = Json::array({ fixedCharge("Base fare", "$8.00"),
-            rated("Distance", "$12.60", "3.75", "mi", "3.36"), rated("Time", "$6.45", "0.65", "min", "9.9") });
+        rewards.primaryCharges = Json::array({ supportFixedCharge("Base fare", "$8.00"),
+            supportRatedCharge("Distance", "$12.60", "3.75", "mi", "3.36"),
+            supportRatedCharge("Time", "$6.45", "0.65", "min", "9.9") });
         rewards.subtotal = "$27.05";
-        rewards.chargeModifiers = Json::array({ charge("Card rewards points", "-$5.00") });
+        rewards.chargeModifiers = Json::array({ supportCharge("Card rewards points", "-$5.00") });
         rewards.fare = "$22.05";
         rewards.amountCharged = "$22.05";
         rewards.cardIcon = "amex";
@@ -170,12 +174,13 @@ const std::vector<PastTrip>& earlierTrips()
         rewards.dropoff = "Ferry Building, San Francisco";
         list.push_back(rewards);
 
-        PastTrip nullSurge;
+        SupportPastTrip nullSurge;
         nullSurge.id = "past-null-surge";
         nullSurge.date = "2026-11-28T13:30:00-08:00";
         nullSurge.isSurgeTrip = nullptr;
-        nullSurge.primaryCharges = Json::array({ fixedCharge("Base fare", "$2.20"),
-            rated("Distance", "$3.90", "1.30", "mi", "3.0"), rated("Time", "$2.60", "0.26", "min", "10.0") });
+        nullSurge.primaryCharges = Json::array({ supportFixedCharge("Base fare", "$2.20"),
+            supportRatedCharge("Distance", "$3.90", "1.30", "mi", "3.0"),
+            supportRatedCharge("Time", "$2.60", "0.26", "min", "10.0") });
         nullSurge.subtotal = "$8.70";
         nullSurge.fare = "$8.70";
         nullSurge.amountCharged = "$8.70";
@@ -184,11 +189,11 @@ const std::vector<PastTrip>& earlierTrips()
         nullSurge.rating = nullptr;
         list.push_back(nullSurge);
 
-        PastTrip canceled;
+        SupportPastTrip canceled;
         canceled.id = "past-canceled";
         canceled.date = "2026-11-20T19:10:00-08:00";
         canceled.status = Json("canceled");
-        canceled.primaryCharges = Json::array({ fixedCharge("Cancellation fee", "$5.00") });
+        canceled.primaryCharges = Json::array({ supportFixedCharge("Cancellation fee", "$5.00") });
         canceled.subtotal = "$5.00";
         canceled.fare = "$5.00";
         canceled.amountCharged = "$5.00";
@@ -197,7 +202,7 @@ const std::vector<PastTrip>& earlierTrips()
         canceled.rating = nullptr;
         list.push_back(canceled);
 
-        PastTrip driverCanceled;
+        SupportPastTrip driverCanceled;
         driverCanceled.id = "past-driver-canceled";
         driverCanceled.date = "2026-11-12T07:45:00-08:00";
         driverCanceled.status = Json("driver_canceled");
@@ -209,24 +214,25 @@ const std::vector<PastTrip>& earlierTrips()
         driverCanceled.rating = nullptr;
         list.push_back(driverCanceled);
 
-        PastTrip older;
+        SupportPastTrip older;
         older.id = "past-older";
         older.date = "2026-10-30T17:20:00-07:00";
         older.status = std::nullopt; // A trip without a status is a completed one.
         older.product = "tavoXL";
-        older.primaryCharges = Json::array({ fixedCharge("Base fare", "$3.85"),
-            rated("Distance", "$6.80", "2.00", "mi", "3.4"), rated("Time", "$4.50", "0.45", "min", "10.0") });
+        older.primaryCharges = Json::array({ supportFixedCharge("Base fare", "$3.85"),
+            supportRatedCharge("Distance", "$6.80", "2.00", "mi", "3.4"),
+            supportRatedCharge("Time", "$4.50", "0.45", "min", "10.0") });
         older.subtotal = "$15.15";
         older.fare = "$15.15";
         older.amountCharged = "$15.15";
         older.rating = 3;
         list.push_back(older);
 
-        PastTrip unknownStatus;
+        SupportPastTrip unknownStatus;
         unknownStatus.id = "past-refunded";
         unknownStatus.date = "2026-10-15T11:00:00-07:00";
         unknownStatus.status = Json("refunded");
-        unknownStatus.primaryCharges = Json::array({ fixedCharge("Base fare", "$2.20") });
+        unknownStatus.primaryCharges = Json::array({ supportFixedCharge("Base fare", "$2.20") });
         unknownStatus.subtotal = "$2.20";
         unknownStatus.fare = "$0.00";
         unknownStatus.amountCharged = "$0.00";
@@ -237,29 +243,33 @@ const std::vector<PastTrip>& earlierTrips()
 }
 
 // A ride driven in the sandbox, priced as the fixed fare of a short city ride.
-PastTrip completedRideTrip(const RiderRecord::CompletedRide& completed)
+SupportPastTrip supportRideTrip(const RiderRecord::CompletedRide& completed)
 {
-    static const platform::DateFormatter dates("yyyy-MM-dd'T'HH:mm:ssZZZZZ", "en_US_POSIX", "America/Los_Angeles");
+    static const platform::DateFormatter dates(
+        "yyyy-MM-dd'T'HH:mm:ssZZZZZ", "en_US_POSIX", "America/Los_Angeles");
     const Ride& ride = completed.ride;
-    PastTrip trip;
+    SupportPastTrip trip;
     trip.id = ride.id;
-    const std::int64_t epochMs = ride.dropoffEpoch > 0 ? ride.dropoffEpoch
-                                                        : std::chrono::duration_cast<std::chrono::milliseconds>(
-                                                            std::chrono::system_clock::now().time_since_epoch())
-                                                              .count();
+    const std::int64_t epochMs = ride.dropoffEpoch > 0
+        ? ride.dropoffEpoch
+        : std::chrono::duration_cast<std::chrono::milliseconds>(
+            std::chrono::system_clock::now().time_since_epoch())
+              .count();
     trip.date = dates.stringFromDate(static_cast<double>(epochMs) / 1000);
     trip.product = completed.productName.empty() ? "tavoX" : completed.productName;
-    trip.primaryCharges = Json::array({ fixedCharge("Base fare", "$2.20"),
-        rated("Distance", "$3.25", "1.30", "mi", "2.5"), rated("Time", "$2.60", "0.26", "min", "10.0") });
+    trip.primaryCharges = Json::array({ supportFixedCharge("Base fare", "$2.20"),
+        supportRatedCharge("Distance", "$3.25", "1.30", "mi", "2.5"),
+        supportRatedCharge("Time", "$2.60", "0.26", "min", "10.0") });
     trip.subtotal = "$8.05";
-    trip.chargeModifiers = Json::array({ charge("Booking fee", "$1.65") });
+    trip.chargeModifiers = Json::array({ supportCharge("Booking fee", "$1.65") });
     trip.fare = "$9.70";
     trip.amountCharged = "$9.70";
     trip.duration = "0:10:00";
     trip.distance = "2.5";
     auto place = [](const Json& location, const char* fallback) {
         for (const char* key : { "address", "formattedAddress", "title" }) {
-            if (const Json* text = platform::jsonFind(location, key); text && text->is_string() && !text->get<std::string>().empty())
+            if (const Json* text = platform::jsonFind(location, key);
+                text && text->is_string() && !text->get<std::string>().empty())
                 return text->get<std::string>();
         }
         return std::string(fallback);
@@ -271,7 +281,8 @@ PastTrip completedRideTrip(const RiderRecord::CompletedRide& completed)
 }
 
 // The trip's whole receipt; the trips page carries the short part of it.
-Json fullReceipt(const PastTrip& trip, const std::string& baseUrl, double mapWidth, double mapHeight)
+Json supportFullReceipt(
+    const SupportPastTrip& trip, const std::string& baseUrl, double mapWidth, double mapHeight)
 {
     char mapQuery[64];
     std::snprintf(mapQuery, sizeof mapQuery, "?width=%g&height=%g", mapWidth, mapHeight);
@@ -309,7 +320,7 @@ Json fullReceipt(const PastTrip& trip, const std::string& baseUrl, double mapWid
     return receipt;
 }
 
-Json shortReceipt(const Json& full)
+Json supportShortReceipt(const Json& full)
 {
     Json receipt = Json::object();
     for (const char* key : { "id", "date", "status", "client_name", "driver_name", "driver_picture_url",
@@ -326,24 +337,28 @@ Json supportTrees()
     return {
         { "trees",
             Json::array({
-                { { "id", "cat-trips" }, { "labels", { { "en", "Trips and fares" } } }, { "type", "category" },
+                { { "id", "cat-trips" }, { "labels", { { "en", "Trips and fares" } } },
+                    { "type", "category" },
                     { "children",
                         Json::array({
-                            { { "id", "prob-fare-review" }, { "labels", { { "en", "I was charged the wrong fare" } } },
+                            { { "id", "prob-fare-review" },
+                                { "labels", { { "en", "I was charged the wrong fare" } } },
                                 { "type", "form" } },
                             { { "id", "prob-lost-item" }, { "labels", { { "en", "I lost an item" } } },
                                 { "type", "issue" } },
                         }) } },
-                { { "id", "cat-account" }, { "labels", { { "en", "Account and payment" } } }, { "type", "category" },
+                { { "id", "cat-account" }, { "labels", { { "en", "Account and payment" } } },
+                    { "type", "category" },
                     { "children",
-                        Json::array({ { { "id", "prob-update-card" }, { "labels", { { "en", "Updating a card" } } },
-                            { "type", "faq" } } }) } },
-                { { "id", "cat-guide" }, { "labels", { { "en", "A guide to riding" } } }, { "type", "self_service" } },
+                        Json::array({ { { "id", "prob-update-card" },
+                            { "labels", { { "en", "Updating a card" } } }, { "type", "faq" } } }) } },
+                { { "id", "cat-guide" }, { "labels", { { "en", "A guide to riding" } } },
+                    { "type", "self_service" } },
             }) },
     };
 }
 
-Json tripTree()
+Json supportTripTree()
 {
     return {
         { "id", "trip-root" },
@@ -351,65 +366,77 @@ Json tripTree()
         { "type", "category" },
         { "children",
             Json::array({
-                { { "id", "prob-fare-review" }, { "labels", { { "en", "I was charged the wrong fare" } } }, { "type", "form" } },
-                { { "id", "prob-lost-item" }, { "labels", { { "en", "I lost an item" } } }, { "type", "issue" } },
-                { { "id", "prob-driver" }, { "labels", { { "en", "My driver was unprofessional" } } }, { "type", "form" } },
+                { { "id", "prob-fare-review" }, { "labels", { { "en", "I was charged the wrong fare" } } },
+                    { "type", "form" } },
+                { { "id", "prob-lost-item" }, { "labels", { { "en", "I lost an item" } } },
+                    { "type", "issue" } },
+                { { "id", "prob-driver" }, { "labels", { { "en", "My driver was unprofessional" } } },
+                    { "type", "form" } },
             }) },
     };
 }
 
-Json component(const char* id, const char* type, Json labelSet, bool required = false, bool halfWidth = false)
+Json supportComponent(
+    const char* id, const char* type, Json labelSet, bool required = false, bool halfWidth = false)
 {
-    return { { "id", id }, { "name", id }, { "type", type }, { "is_required", required }, { "is_hidden", false },
-        { "is_half_width", halfWidth }, { "form_key_id", std::string("fk-") + id }, { "form_key", id },
-        { "localized_content", { { "en", std::move(labelSet) } } } };
+    return { { "id", id }, { "name", id }, { "type", type }, { "is_required", required },
+        { "is_hidden", false }, { "is_half_width", halfWidth }, { "form_key_id", std::string("fk-") + id },
+        { "form_key", id }, { "localized_content", { { "en", std::move(labelSet) } } } };
 }
 
 std::optional<Json> supportProblem(const std::string& id)
 {
     const auto problem = [](const char* problemId, const char* name, const char* type, Json components) {
-        return Json { { "id", problemId }, { "description", name }, { "labels", { { "en", name } } }, { "type", type },
-            { "components", std::move(components) } };
+        return Json { { "id", problemId }, { "description", name }, { "labels", { { "en", name } } },
+            { "type", type }, { "components", std::move(components) } };
     };
     if (id == "prob-fare-review" || id == "prob-driver") {
         const bool fare = id == "prob-fare-review";
-        return problem(id.c_str(), fare ? "I was charged the wrong fare" : "My driver was unprofessional", "form",
+        return problem(id.c_str(), fare ? "I was charged the wrong fare" : "My driver was unprofessional",
+            "form",
             Json::array({
-                component("header", "header", { { "text", fare ? "Tell us about the fare" : "Tell us what happened" } }),
-                component("details", "textarea",
-                    { { "label", "What happened?" }, { "placeholder", "A few words" }, { "enable_photo_upload", true } },
+                supportComponent("header", "header",
+                    { { "text", fare ? "Tell us about the fare" : "Tell us what happened" } }),
+                supportComponent("details", "textarea",
+                    { { "label", "What happened?" }, { "placeholder", "A few words" },
+                        { "enable_photo_upload", true } },
                     true),
-                component("when", "date", { { "label", "When" } }, false, true),
-                component("amount", "currency", { { "label", "Amount you expected" } }, false, true),
-                component("contact", "toggle", { { "label", "Call me back" }, { "default_value", false } }),
-                component("receipt", "photo", { { "label", "A photo of the receipt" } }),
+                supportComponent("when", "date", { { "label", "When" } }, false, true),
+                supportComponent("amount", "currency", { { "label", "Amount you expected" } }, false, true),
+                supportComponent(
+                    "contact", "toggle", { { "label", "Call me back" }, { "default_value", false } }),
+                supportComponent("receipt", "photo", { { "label", "A photo of the receipt" } }),
             }));
     }
     if (id == "prob-lost-item") {
         return problem("prob-lost-item", "I lost an item", "issue",
             Json::array({
-                component("about", "body", { { "text", "We will put you in touch with your driver." } }),
-                component("item", "textinput", { { "label", "What did you lose?" } }, true),
-                component("phone", "phone", { { "label", "Your phone number" } }, true),
+                supportComponent(
+                    "about", "body", { { "text", "We will put you in touch with your driver." } }),
+                supportComponent("item", "textinput", { { "label", "What did you lose?" } }, true),
+                supportComponent("phone", "phone", { { "label", "Your phone number" } }, true),
             }));
     }
     if (id == "prob-update-card") {
         return problem("prob-update-card", "Updating a card", "faq",
             Json::array({
-                component("how", "body", { { "text", "Open Payment in the menu and choose the card." } }),
-                component("more", "link", { { "label", "More about payment" }, { "url", "https://help.sandbox.example/payment" } }),
+                supportComponent(
+                    "how", "body", { { "text", "Open Payment in the menu and choose the card." } }),
+                supportComponent("more", "link",
+                    { { "label", "More about payment" }, { "url", "https://help.sandbox.example/payment" } }),
             }));
     }
     return std::nullopt;
 }
 
 // A street map with the trip's route from a green start to a red end, the same for the same trip.
-std::string routeMapPng(const std::string& tripId, double width, double height)
+std::string supportRouteMapPng(const std::string& tripId, double width, double height)
 {
     const std::size_t seed = std::hash<std::string> {}(tripId);
     auto image = platform::Image::draw({ width, height }, 2, [&](platform::Context& context) {
         context.fillRect({ 0, 0, width, height }, platform::Color::fromHex(0xE9E5DC));
-        context.fillRect({ width * 0.55, height * 0.1, width * 0.3, height * 0.25 }, platform::Color::fromHex(0xC8DFC0));
+        context.fillRect(
+            { width * 0.55, height * 0.1, width * 0.3, height * 0.25 }, platform::Color::fromHex(0xC8DFC0));
         for (double x = 12; x < width; x += 24)
             context.fillRect({ x, 0, 3, height }, platform::Color::white());
         for (double y = 10; y < height; y += 20)
@@ -463,7 +490,8 @@ SupportAnswer SupportService::answer(std::string_view method, const std::string&
     std::vector<std::string_view> parts;
     for (std::size_t start = 0;;) {
         const auto slash = rest.find('/', start);
-        parts.push_back(rest.substr(start, slash == std::string_view::npos ? std::string_view::npos : slash - start));
+        parts.push_back(
+            rest.substr(start, slash == std::string_view::npos ? std::string_view::npos : slash - start));
         if (slash == std::string_view::npos)
             break;
         start = slash + 1;
@@ -487,12 +515,13 @@ SupportAnswer SupportService::answer(std::string_view method, const std::string&
         if (supportParameter(parameters, "root_type") != "trip")
             return supportError(400, "root_type must be trip");
         const bool known = parts[1] == kSupportTerritory;
-        return supportJson(200, { { "trees", known ? Json::array({ tripTree() }) : Json::array() } });
+        return supportJson(200, { { "trees", known ? Json::array({ supportTripTree() }) : Json::array() } });
     }
     if (get && parts.size() == 2 && parts[0] == "maps" && parts[1].ends_with(".png")) {
         const std::string tripId(parts[1].substr(0, parts[1].size() - 4));
         return { 200, "image/png",
-            routeMapPng(tripId, supportMapSide(parameters, "width", 80), supportMapSide(parameters, "height", 80)) };
+            supportRouteMapPng(
+                tripId, supportMapSide(parameters, "width", 80), supportMapSide(parameters, "height", 80)) };
     }
     if (post && parts.size() == 1 && parts[0] == "uploads")
         return upload(parameters);
@@ -513,9 +542,9 @@ std::vector<Json> SupportService::receiptsOf(const std::string& token) const
         baseUrl = m_baseUrl;
     }
     for (auto it = record->completedRides.rbegin(); it != record->completedRides.rend(); ++it)
-        receipts.push_back(fullReceipt(completedRideTrip(*it), baseUrl, 320, 160));
-    for (const PastTrip& trip : earlierTrips())
-        receipts.push_back(fullReceipt(trip, baseUrl, 320, 160));
+        receipts.push_back(supportFullReceipt(supportRideTrip(*it), baseUrl, 320, 160));
+    for (const SupportPastTrip& trip : supportEarlierTrips())
+        receipts.push_back(supportFullReceipt(trip, baseUrl, 320, 160));
     return receipts;
 }
 
@@ -523,16 +552,18 @@ SupportAnswer SupportService::trips(const std::string& uuid, const Json& paramet
 {
     auto token = supportParameter(parameters, "token");
     auto record = token ? m_dispatch.riderRecord(*token) : std::nullopt;
-    if (!record || record->uuid != uuid || supportParameter(parameters, "userId") != std::to_string(record->numericId))
+    if (!record || record->uuid != uuid
+        || supportParameter(parameters, "userId") != std::to_string(record->numericId))
         return supportError(401, "the token is not this rider's");
     if (supportParameter(parameters, "user_type") != "client")
         return supportError(400, "user_type must be client");
-    const std::size_t limit = std::min(supportCount(parameters, "limit").value_or(kDefaultTripsLimit), kMaxTripsLimit);
+    const std::size_t limit
+        = std::min(supportCount(parameters, "limit").value_or(kDefaultTripsLimit), kMaxTripsLimit);
     const std::size_t offset = supportCount(parameters, "offset").value_or(0);
     const auto receipts = receiptsOf(*token);
     Json page = Json::array();
     for (std::size_t i = offset; i < receipts.size() && i < offset + limit; ++i)
-        page.push_back(shortReceipt(receipts[i]));
+        page.push_back(supportShortReceipt(receipts[i]));
     return supportJson(200, { { "trips", page } });
 }
 

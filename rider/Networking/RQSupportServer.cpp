@@ -57,7 +57,8 @@ bool hasSupportText(const std::optional<std::string>& text)
 }
 
 // The elements of the list under `key` that read as models of M, in order; none without the list.
-template <class M> std::vector<std::shared_ptr<M>> supportModelsUnder(const platform::Json& answer, const char* key)
+template <class M>
+std::vector<std::shared_ptr<M>> supportModelsUnder(const platform::Json& answer, const char* key)
 {
     std::vector<std::shared_ptr<M>> models;
     const platform::Json* list = platform::jsonFind(answer, key);
@@ -124,7 +125,8 @@ void RQSupportServer::setHttpClient(std::shared_ptr<RQHttpClient> client)
     m_httpClient = std::move(client);
 }
 
-void RQSupportServer::send(const char* method, const std::string& url, const platform::Json& parameters, JsonHandler handle)
+void RQSupportServer::send(
+    const char* method, const std::string& url, const platform::Json& parameters, JsonHandler handle)
 {
     auto self = sharedAs<RQSupportServer>();
     auto deliver = [self, handle](std::shared_ptr<const platform::Json> json) {
@@ -141,7 +143,8 @@ void RQSupportServer::send(const char* method, const std::string& url, const pla
 
 void RQSupportServer::addLocation(platform::Json& parameters) const
 {
-    const platform::Coordinate2D coordinate = m_location ? m_location->coordinate() : platform::Coordinate2D {};
+    const platform::Coordinate2D coordinate
+        = m_location ? m_location->coordinate() : platform::Coordinate2D {};
     parameters["latitude"] = coordinate.latitude;
     parameters["longitude"] = coordinate.longitude;
 }
@@ -158,7 +161,8 @@ void RQSupportServer::requestProblemTreesWithCompletionHandler(CategoriesComplet
     });
 }
 
-void RQSupportServer::requestProblemDetailsWithProblemId(const std::string& problemId, ProblemCompletion completion)
+void RQSupportServer::requestProblemDetailsWithProblemId(
+    const std::string& problemId, ProblemCompletion completion)
 {
     platform::Json parameters { { "locale", supportLocaleIdentifier() } };
     send("GET", supportBaseURL() + "/nodes/" + supportPathSegment(problemId), parameters,
@@ -170,7 +174,8 @@ void RQSupportServer::requestProblemDetailsWithProblemId(const std::string& prob
         });
 }
 
-void RQSupportServer::requestTripsHistoryWithLimit(std::uint64_t limit, std::uint64_t offset, ReceiptsCompletion completion)
+void RQSupportServer::requestTripsHistoryWithLimit(
+    std::uint64_t limit, std::uint64_t offset, ReceiptsCompletion completion)
 {
     if (!m_user || !hasSupportText(m_user->uuid()) || !hasSupportText(m_user->token())
         || !hasSupportText(m_user->legacyIdentifier())) {
@@ -197,13 +202,14 @@ void RQSupportServer::requestTripDetailsWithTripReceipt(
     }
     // Whole points go as whole numbers: "320", not "320.0".
     auto points = [](double value) {
-        return std::trunc(value) == value && std::abs(value) < 1e9 ? platform::Json(static_cast<std::int64_t>(value))
-                                                                    : platform::Json(value);
+        return std::trunc(value) == value && std::abs(value) < 1e9
+            ? platform::Json(static_cast<std::int64_t>(value))
+            : platform::Json(value);
     };
     platform::Json parameters { { "token", *m_user->token() }, { "locale", supportLocaleIdentifier() },
         { "width", points(mapSize.width) }, { "height", points(mapSize.height) } };
-    send("GET", supportBaseURL() + "/trips/" + supportPathSegment(*receipt->tripId()) + "/receipts", parameters,
-        [receipt, completion](const platform::Json* answer) {
+    send("GET", supportBaseURL() + "/trips/" + supportPathSegment(*receipt->tripId()) + "/receipts",
+        parameters, [receipt, completion](const platform::Json* answer) {
             auto details = answer ? receiptFromAnswer(*answer) : nullptr;
             if (!details)
                 return completion(nullptr, supportError());
@@ -213,7 +219,8 @@ void RQSupportServer::requestTripDetailsWithTripReceipt(
         });
 }
 
-void RQSupportServer::requestTripProblemTreeWithTerritoryId(const std::string& territoryId, CategoryCompletion completion)
+void RQSupportServer::requestTripProblemTreeWithTerritoryId(
+    const std::string& territoryId, CategoryCompletion completion)
 {
     platform::Json parameters { { "user_type", userType() }, { "locale", supportLocaleIdentifier() },
         { "device_type", "ios" }, { "root_type", "trip" } };
@@ -311,21 +318,24 @@ void RQSupportServer::trySendTicket(const std::shared_ptr<Ticket>& ticket)
     // A ticket whose photos did not all arrive is not filed as if they had: the rider is told and
     // can send it again.
     if (ticket->uploadFailed) {
-        platform::dispatchAsyncMain([completion = ticket->completion] { completion(std::nullopt, supportError()); });
+        platform::dispatchAsyncMain(
+            [completion = ticket->completion] { completion(std::nullopt, supportError()); });
         return;
     }
-    uploadTicketWithProblemId(ticket->problemId, ticket->tripId, ticket->components, ticket->imageTokens,
-        ticket->completion);
+    uploadTicketWithProblemId(
+        ticket->problemId, ticket->tripId, ticket->components, ticket->imageTokens, ticket->completion);
 }
 
-void RQSupportServer::uploadTicketWithProblemId(const std::string& problemId, const std::optional<std::string>& tripId,
-    const platform::Json& components, const platform::Json& imageTokens, TextCompletion completion)
+void RQSupportServer::uploadTicketWithProblemId(const std::string& problemId,
+    const std::optional<std::string>& tripId, const platform::Json& components,
+    const platform::Json& imageTokens, TextCompletion completion)
 {
     if (problemId.empty() || !m_user || !hasSupportText(m_user->token())) {
         platform::dispatchAsyncMain([completion] { completion(std::nullopt, supportError()); });
         return;
     }
-    platform::Json parameters { { "problem_id", problemId }, { "token", *m_user->token() }, { "user_type", userType() } };
+    platform::Json parameters { { "problem_id", problemId }, { "token", *m_user->token() },
+        { "user_type", userType() } };
     addLocation(parameters);
     if (hasSupportText(tripId))
         parameters["trip_id"] = *tripId;
@@ -340,7 +350,8 @@ void RQSupportServer::uploadTicketWithProblemId(const std::string& problemId, co
     });
 }
 
-std::vector<std::shared_ptr<RQSupportCategory>> RQSupportServer::categoriesFromTreesAnswer(const platform::Json& answer)
+std::vector<std::shared_ptr<RQSupportCategory>> RQSupportServer::categoriesFromTreesAnswer(
+    const platform::Json& answer)
 {
     return supportModelsUnder<RQSupportCategory>(answer, "trees");
 }
@@ -360,7 +371,8 @@ std::shared_ptr<RQSupportProblem> RQSupportServer::problemFromAnswer(const platf
     return problem ? *problem : nullptr;
 }
 
-std::vector<std::shared_ptr<RQTripReceipt>> RQSupportServer::receiptsFromTripsAnswer(const platform::Json& answer)
+std::vector<std::shared_ptr<RQTripReceipt>> RQSupportServer::receiptsFromTripsAnswer(
+    const platform::Json& answer)
 {
     return supportModelsUnder<RQTripReceipt>(answer, "trips");
 }

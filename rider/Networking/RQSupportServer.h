@@ -8,8 +8,8 @@
 // request) and ends in one completion, always on a later turn of the main queue, never inside the
 // call. Main thread only.
 //
-//   auto server = std::make_shared<RQSupportServerRider>(RQPersonWithCredentials::sharedInstance(), location);
-//   server->requestTripsHistoryWithLimit(10, 0, [](auto receipts, auto error) {
+//   auto server = std::make_shared<RQSupportServerRider>(RQPersonWithCredentials::sharedInstance(),
+//   location); server->requestTripsHistoryWithLimit(10, 0, [](auto receipts, auto error) {
 //       if (error)
 //           return showRetry();
 //       append(receipts);
@@ -50,8 +50,7 @@ inline constexpr const char* kRQSupportServerDefaultBaseURL = "https://support.t
 class RQSupportServer : public platform::Object {
 public:
     using Error = std::optional<platform::Error>;
-    using CategoriesCompletion
-        = std::function<void(std::vector<std::shared_ptr<RQSupportCategory>>, Error)>;
+    using CategoriesCompletion = std::function<void(std::vector<std::shared_ptr<RQSupportCategory>>, Error)>;
     using CategoryCompletion = std::function<void(std::shared_ptr<RQSupportCategory>, Error)>;
     using ProblemCompletion = std::function<void(std::shared_ptr<RQSupportProblem>, Error)>;
     using ReceiptsCompletion = std::function<void(std::vector<std::shared_ptr<RQTripReceipt>>, Error)>;
@@ -69,7 +68,8 @@ public:
 
     // `location` is the rider's at creation and is never refreshed; without one, requests carry 0
     // for both coordinates. Each instance has an HTTP client of its own.
-    RQSupportServer(std::shared_ptr<RQPersonWithCredentials> user, std::optional<platform::Location> location);
+    RQSupportServer(
+        std::shared_ptr<RQPersonWithCredentials> user, std::optional<platform::Location> location);
     ~RQSupportServer() override;
 
     // The kind of user the requests speak for; the base has none and throws RQException.
@@ -94,7 +94,8 @@ public:
     // GET "<base>/territories/<id>/trees": the first tree of "trees"; none there is the error.
     void requestTripProblemTreeWithTerritoryId(const std::string& territoryId, CategoryCompletion);
     // POST "<base>/uploads": the image as base64 PNG, labelled "image.png" (`name` is not sent).
-    void uploadTicketImage(const std::shared_ptr<platform::Image>& image, const std::string& name, TextCompletion);
+    void uploadTicketImage(
+        const std::shared_ptr<platform::Image>& image, const std::string& name, TextCompletion);
     // Uploads the problem's pictures, then files one ticket with the values of its components
     // once every upload has ended. An upload that failed leaves the ticket unfiled: the completion
     // receives the support error and the rider can send again.
@@ -121,7 +122,8 @@ private:
     using JsonHandler = std::function<void(const platform::Json*)>;
     // Sends one request; `handle` receives the answer's JSON on success, nullptr on failure, on a
     // later turn of the main queue.
-    void send(const char* method, const std::string& url, const platform::Json& parameters, JsonHandler handle);
+    void send(
+        const char* method, const std::string& url, const platform::Json& parameters, JsonHandler handle);
     void addLocation(platform::Json& parameters) const;
     void trySendTicket(const std::shared_ptr<Ticket>&);
 

@@ -28,8 +28,9 @@ protected:
     Json tripsQuery(const std::string& token, std::size_t limit, std::size_t offset) const
     {
         auto record = m_dispatch.riderRecord(token);
-        return { { "token", token }, { "userId", std::to_string(record->numericId) }, { "user_type", "client" },
-            { "locale", "en_US" }, { "limit", std::to_string(limit) }, { "offset", std::to_string(offset) } };
+        return { { "token", token }, { "userId", std::to_string(record->numericId) },
+            { "user_type", "client" }, { "locale", "en_US" }, { "limit", std::to_string(limit) },
+            { "offset", std::to_string(offset) } };
     }
     std::string tripsPath(const std::string& token) const
     {
@@ -84,18 +85,23 @@ TEST_F(SandboxSupportTest, ARideEndsUpFirstInTheRidersTripsOnly)
 {
     ASSERT_TRUE(m_dispatch.advanceTo("ann", RideState::Rating));
     const auto rideId = m_dispatch.riderRecord("ann")->completedRides.at(0).ride.id;
-    EXPECT_EQ(body(m_support.answer("GET", tripsPath("ann"), tripsQuery("ann", 1, 0)))["trips"][0]["id"], rideId);
-    EXPECT_EQ(body(m_support.answer("GET", tripsPath("bob"), tripsQuery("bob", 1, 0)))["trips"][0]["id"], "past-surge");
-    auto receipt = body(m_support.answer("GET", "/support/trips/" + rideId + "/receipts", { { "token", "ann" } }));
+    EXPECT_EQ(
+        body(m_support.answer("GET", tripsPath("ann"), tripsQuery("ann", 1, 0)))["trips"][0]["id"], rideId);
+    EXPECT_EQ(body(m_support.answer("GET", tripsPath("bob"), tripsQuery("bob", 1, 0)))["trips"][0]["id"],
+        "past-surge");
+    auto receipt
+        = body(m_support.answer("GET", "/support/trips/" + rideId + "/receipts", { { "token", "ann" } }));
     EXPECT_EQ(receipt["stats"]["vehicle_type"], "tavoX");
-    EXPECT_EQ(m_support.answer("GET", "/support/trips/" + rideId + "/receipts", { { "token", "bob" } }).status, 404);
+    EXPECT_EQ(
+        m_support.answer("GET", "/support/trips/" + rideId + "/receipts", { { "token", "bob" } }).status,
+        404);
 }
 
 TEST_F(SandboxSupportTest, UploadsAndTicketsAreChecked)
 {
     auto png = platform::Image::draw({ 2, 2 }, 1, [](platform::Context&) {})->pngData();
-    const auto uploaded
-        = m_support.answer("POST", "/support/uploads", { { "file", platform::base64Encode(png) }, { "label", "image.png" } });
+    const auto uploaded = m_support.answer(
+        "POST", "/support/uploads", { { "file", platform::base64Encode(png) }, { "label", "image.png" } });
     ASSERT_EQ(uploaded.status, 200);
     const auto token = body(uploaded)["token"].get<std::string>();
 
@@ -116,7 +122,8 @@ TEST_F(SandboxSupportTest, UploadsAndTicketsAreChecked)
     const Case cases[] = {
         { "a picture that is no PNG", "/support/uploads",
             { { "file", platform::base64Encode("GIF89a") }, { "label", "image.png" } }, 400 },
-        { "another label", "/support/uploads", { { "file", platform::base64Encode(png) }, { "label", "a.jpeg" } }, 400 },
+        { "another label", "/support/uploads",
+            { { "file", platform::base64Encode(png) }, { "label", "a.jpeg" } }, 400 },
         { "a ticket", "/support/tickets", ticket, 200 },
         { "a ticket with its upload", "/support/tickets", withUpload, 200 },
         { "a ticket with an upload never made", "/support/tickets", withUnknownUpload, 400 },
@@ -131,7 +138,8 @@ TEST_F(SandboxSupportTest, UploadsAndTicketsAreChecked)
 
 TEST_F(SandboxSupportTest, RouteMapsHaveTheSizeAskedForAtTwiceThePixels)
 {
-    const auto map = m_support.answer("GET", "/support/maps/past-surge.png", { { "width", "160" }, { "height", "90" } });
+    const auto map
+        = m_support.answer("GET", "/support/maps/past-surge.png", { { "width", "160" }, { "height", "90" } });
     ASSERT_EQ(map.status, 200);
     EXPECT_EQ(map.contentType, "image/png");
     auto image = platform::Image::fromPngData(map.body);

@@ -58,13 +58,14 @@ std::shared_ptr<platform::ValueTransformer> RQSupportCategory::childrenJSONTrans
 {
     // Reads each child through this class's own table, which is complete by the time a child is
     // read.
-    static const auto transformer = platform::ValueTransformer::withForwardBlock([](const platform::PropertyValue& value) {
-        const platform::Json* json = value.json();
-        if (!json || !json->is_array())
-            return platform::PropertyValue(platform::ModelList {});
-        static const auto elements = platform::ValueTransformer::arrayToModels(staticModelClass());
-        return elements->transformedValue(value);
-    });
+    static const auto transformer
+        = platform::ValueTransformer::withForwardBlock([](const platform::PropertyValue& value) {
+              const platform::Json* json = value.json();
+              if (!json || !json->is_array())
+                  return platform::PropertyValue(platform::ModelList {});
+              static const auto elements = platform::ValueTransformer::arrayToModels(staticModelClass());
+              return elements->transformedValue(value);
+          });
     return transformer;
 }
 

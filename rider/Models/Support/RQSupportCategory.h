@@ -27,10 +27,10 @@ class ValueTransformer;
 namespace rider {
 
 enum class RQSupportCategoryType : std::int64_t {
-    Category = 0,    // "category", and null: its children are categories
-    FAQ = 1,         // "faq"
+    Category = 0, // "category", and null: its children are categories
+    FAQ = 1, // "faq"
     SelfService = 2, // "self_service"
-    Issue = 3,       // "issue" and "form": a form to fill in
+    Issue = 3, // "issue" and "form": a form to fill in
 };
 
 class RQSupportCategory final : public platform::ModelBase<RQSupportCategory, RQModel> {

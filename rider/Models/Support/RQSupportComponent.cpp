@@ -46,7 +46,8 @@ const platform::ModelClass& RQSupportComponent::staticModelClass()
         // Derived from the label set only.
         for (const char* derived : { "title", "placeholderTitle", "faqURLString", "hasOptionalPhoto" })
             builder.JSONKeyPath(derived, std::nullopt);
-        builder.JSONTransformer("type", typeJSONTransformer()).JSONTransformer("labels", labelsJSONTransformer());
+        builder.JSONTransformer("type", typeJSONTransformer())
+            .JSONTransformer("labels", labelsJSONTransformer());
         return builder.build();
     }();
     return *cls;
@@ -90,15 +91,17 @@ std::shared_ptr<platform::ValueTransformer> RQSupportComponent::typeJSONTransfor
 
 std::shared_ptr<platform::ValueTransformer> RQSupportComponent::labelsJSONTransformer()
 {
-    static const auto transformer = platform::ValueTransformer::withForwardBlock([](const platform::PropertyValue& value) {
-        const platform::Json* content = value.json();
-        if (!content || !content->is_object() || content->size() != 1 || !content->begin()->is_object())
-            return platform::PropertyValue();
-        const platform::Json& labelSet = *content->begin();
-        if (const platform::Json* photo = platform::jsonFind(labelSet, "enable_photo_upload"); photo && photo->is_null())
-            return RQSupportRejectedValue();
-        return platform::PropertyValue(labelSet);
-    });
+    static const auto transformer
+        = platform::ValueTransformer::withForwardBlock([](const platform::PropertyValue& value) {
+              const platform::Json* content = value.json();
+              if (!content || !content->is_object() || content->size() != 1 || !content->begin()->is_object())
+                  return platform::PropertyValue();
+              const platform::Json& labelSet = *content->begin();
+              if (const platform::Json* photo = platform::jsonFind(labelSet, "enable_photo_upload");
+                  photo && photo->is_null())
+                  return RQSupportRejectedValue();
+              return platform::PropertyValue(labelSet);
+          });
     return transformer;
 }
 
@@ -112,7 +115,8 @@ void RQSupportComponent::setLabels(std::optional<platform::Json> labelSet)
     setProperty(m_title, std::move(title));
     setProperty(m_placeholderTitle, supportLabelText(*labelSet, "placeholder"));
     setProperty(m_faqURLString, supportLabelText(*labelSet, "url"));
-    if (const platform::Json* value = platform::jsonFind(*labelSet, "default_value"); value && !value->is_null())
+    if (const platform::Json* value = platform::jsonFind(*labelSet, "default_value");
+        value && !value->is_null())
         m_inputObject = RQSupportInputObject(*value);
     const platform::Json* photo = platform::jsonFind(*labelSet, "enable_photo_upload");
     setProperty(m_hasOptionalPhoto, photo && platform::jsonBool(*photo).value_or(false));

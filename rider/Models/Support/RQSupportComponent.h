@@ -29,18 +29,18 @@ class ValueTransformer;
 namespace rider {
 
 enum class RQSupportComponentType : std::int64_t {
-    Header = 0,         // "header": heading text
-    Body = 1,           // "body": paragraph text
-    TextInput = 2,      // "textinput", and null: one-line text field
-    TextArea = 3,       // "textarea": longer text, with optional photos
+    Header = 0, // "header": heading text
+    Body = 1, // "body": paragraph text
+    TextInput = 2, // "textinput", and null: one-line text field
+    TextArea = 3, // "textarea": longer text, with optional photos
     MultipleChoice = 4, // "multipleChoice": ticked and unticked by tapping
-    Dropdown = 5,       // "dropdown"
-    Toggle = 6,         // "toggle": a switch
-    Date = 7,           // "date"
-    Currency = 8,       // "currency": an amount
-    Phone = 13,         // "phone"
-    Photo = 14,         // "photo": a photo button
-    Link = 15,          // "link": opens an address
+    Dropdown = 5, // "dropdown"
+    Toggle = 6, // "toggle": a switch
+    Date = 7, // "date"
+    Currency = 8, // "currency": an amount
+    Phone = 13, // "phone"
+    Photo = 14, // "photo": a photo button
+    Link = 15, // "link": opens an address
 };
 
 // A component's value: a JSON text, number or flag (the service's default value, or what the rider

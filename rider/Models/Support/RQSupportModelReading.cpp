@@ -10,12 +10,13 @@ namespace rider {
 
 std::shared_ptr<platform::ValueTransformer> RQSupportNameTransformer()
 {
-    static const auto transformer = platform::ValueTransformer::withForwardBlock([](const platform::PropertyValue& value) {
-        const platform::Json* labels = value.json();
-        if (!labels || !labels->is_object() || labels->size() != 1 || !labels->begin()->is_string())
-            return platform::PropertyValue(std::string());
-        return platform::PropertyValue(labels->begin()->get<std::string>());
-    });
+    static const auto transformer
+        = platform::ValueTransformer::withForwardBlock([](const platform::PropertyValue& value) {
+              const platform::Json* labels = value.json();
+              if (!labels || !labels->is_object() || labels->size() != 1 || !labels->begin()->is_string())
+                  return platform::PropertyValue(std::string());
+              return platform::PropertyValue(labels->begin()->get<std::string>());
+          });
     return transformer;
 }
 

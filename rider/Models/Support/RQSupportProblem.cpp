@@ -63,21 +63,23 @@ std::shared_ptr<platform::ValueTransformer> RQSupportProblem::typeJSONTransforme
 
 std::shared_ptr<platform::ValueTransformer> RQSupportProblem::componentSectionsJSONTransformer()
 {
-    static const auto transformer = platform::ValueTransformer::withForwardBlock([](const platform::PropertyValue& value) {
-        const platform::Json* json = value.json();
-        if (!json || !json->is_array() || json->empty())
-            return platform::PropertyValue(platform::ModelList {});
-        static const auto elements = platform::ValueTransformer::arrayToModels(RQSupportComponent::staticModelClass());
-        RQSupportComponentSection::Components components;
-        const platform::PropertyValue read = elements->transformedValue(value);
-        if (const platform::ModelList* models = read.modelList()) {
-            for (const auto& model : *models)
-                components.push_back(std::static_pointer_cast<RQSupportComponent>(model));
-        }
-        auto section = std::make_shared<RQSupportComponentSection>();
-        section->setComponents(std::move(components));
-        return platform::PropertyValue(platform::ModelList { section });
-    });
+    static const auto transformer
+        = platform::ValueTransformer::withForwardBlock([](const platform::PropertyValue& value) {
+              const platform::Json* json = value.json();
+              if (!json || !json->is_array() || json->empty())
+                  return platform::PropertyValue(platform::ModelList {});
+              static const auto elements
+                  = platform::ValueTransformer::arrayToModels(RQSupportComponent::staticModelClass());
+              RQSupportComponentSection::Components components;
+              const platform::PropertyValue read = elements->transformedValue(value);
+              if (const platform::ModelList* models = read.modelList()) {
+                  for (const auto& model : *models)
+                      components.push_back(std::static_pointer_cast<RQSupportComponent>(model));
+              }
+              auto section = std::make_shared<RQSupportComponentSection>();
+              section->setComponents(std::move(components));
+              return platform::PropertyValue(platform::ModelList { section });
+          });
     return transformer;
 }
 

@@ -28,8 +28,8 @@ namespace rider {
 class RQSupportComponentSection;
 
 enum class RQSupportProblemType : std::int64_t {
-    Issue = 0,       // "issue" and "form"
-    FAQ = 1,         // "faq", and null
+    Issue = 0, // "issue" and "form"
+    FAQ = 1, // "faq", and null
     SelfService = 2, // "self_service"
 };
 

@@ -34,8 +34,9 @@ std::optional<std::string> chargeLineText(const platform::Json& line, const char
 
 RQTripReceiptChargeLine chargeLineFromJson(const platform::Json& line)
 {
-    return { chargeLineText(line, "name"), chargeLineText(line, "amount"), chargeLineText(line, "variable_rate"),
-        chargeLineText(line, "input_type"), chargeLineText(line, "input_amount") };
+    return { chargeLineText(line, "name"), chargeLineText(line, "amount"),
+        chargeLineText(line, "variable_rate"), chargeLineText(line, "input_type"),
+        chargeLineText(line, "input_amount") };
 }
 
 std::vector<RQTripReceiptChargeLine> chargeLinesFromJson(const std::optional<platform::Json>& lines)
@@ -69,7 +70,7 @@ long long receiptLeadingInteger(std::string_view text)
 }
 
 // First letter of each word upper case, the rest lower case (ASCII: the tokens are).
-std::string capitalizedWords(std::string_view text)
+std::string receiptCapitalizedWords(std::string_view text)
 {
     std::string result(text);
     bool startOfWord = true;
@@ -85,12 +86,12 @@ std::string capitalizedWords(std::string_view text)
     return result;
 }
 
-bool isMoneyNumberChar(char c)
+bool isReceiptMoneyChar(char c)
 {
     return std::isdigit(static_cast<unsigned char>(c)) || c == '.' || c == ',';
 }
 
-std::string trimmedMoneyAffix(std::string_view text)
+std::string receiptMoneyAffix(std::string_view text)
 {
     const auto first = text.find_first_not_of(" \t");
     if (first == std::string_view::npos)
@@ -197,80 +198,84 @@ const std::map<std::string, std::string>& RQTripReceipt::JSONKeyPathsByPropertyK
 std::shared_ptr<platform::ValueTransformer> RQTripReceipt::statusJSONTransformer()
 {
     // A status the client does not know is kept as no status rather than losing the trip.
-    static const auto transformer = platform::ValueTransformer::withForwardBlock([](const platform::PropertyValue& value) {
-        static const std::array<std::pair<const char*, RQTripReceiptStatus>, 4> table { {
-            { "completed", RQTripReceiptStatus::Completed },
-            { "canceled", RQTripReceiptStatus::Canceled },
-            { "fare_split", RQTripReceiptStatus::FareSplit },
-            { "driver_canceled", RQTripReceiptStatus::DriverCanceled },
-        } };
-        if (const std::string* text = receiptText(value)) {
-            for (const auto& [name, status] : table) {
-                if (*text == name)
-                    return platform::PropertyValue(static_cast<std::int64_t>(status));
-            }
-        }
-        return platform::PropertyValue(static_cast<std::int64_t>(RQTripReceiptStatus::None));
-    });
+    static const auto transformer
+        = platform::ValueTransformer::withForwardBlock([](const platform::PropertyValue& value) {
+              static const std::array<std::pair<const char*, RQTripReceiptStatus>, 4> table { {
+                  { "completed", RQTripReceiptStatus::Completed },
+                  { "canceled", RQTripReceiptStatus::Canceled },
+                  { "fare_split", RQTripReceiptStatus::FareSplit },
+                  { "driver_canceled", RQTripReceiptStatus::DriverCanceled },
+              } };
+              if (const std::string* text = receiptText(value)) {
+                  for (const auto& [name, status] : table) {
+                      if (*text == name)
+                          return platform::PropertyValue(static_cast<std::int64_t>(status));
+                  }
+              }
+              return platform::PropertyValue(static_cast<std::int64_t>(RQTripReceiptStatus::None));
+          });
     return transformer;
 }
 
 std::shared_ptr<platform::ValueTransformer> RQTripReceipt::dateJSONTransformer()
 {
-    static const auto transformer = platform::ValueTransformer::withForwardBlock([](const platform::PropertyValue& value) {
-        // Made once for the process; the formatter serialises its calls.
-        static const platform::DateFormatter formatter("yyyy-MM-dd'T'HH:mm:ssZZZZZ", "en_US_POSIX");
-        const std::string* text = receiptText(value);
-        if (!text)
-            return platform::PropertyValue();
-        auto seconds = formatter.dateFromString(*text);
-        return seconds ? platform::PropertyValue(*seconds) : platform::PropertyValue();
-    });
+    static const auto transformer
+        = platform::ValueTransformer::withForwardBlock([](const platform::PropertyValue& value) {
+              // Made once for the process; the formatter serialises its calls.
+              static const platform::DateFormatter formatter("yyyy-MM-dd'T'HH:mm:ssZZZZZ", "en_US_POSIX");
+              const std::string* text = receiptText(value);
+              if (!text)
+                  return platform::PropertyValue();
+              auto seconds = formatter.dateFromString(*text);
+              return seconds ? platform::PropertyValue(*seconds) : platform::PropertyValue();
+          });
     return transformer;
 }
 
 std::shared_ptr<platform::ValueTransformer> RQTripReceipt::tripDurationJSONTransformer()
 {
-    static const auto transformer = platform::ValueTransformer::withForwardBlock([](const platform::PropertyValue& value) {
-        const std::string* text = receiptText(value);
-        if (!text)
-            return platform::PropertyValue();
-        std::vector<std::string_view> parts;
-        std::string_view rest(*text);
-        while (true) {
-            const auto colon = rest.find(':');
-            parts.push_back(rest.substr(0, colon));
-            if (colon == std::string_view::npos)
-                break;
-            rest.remove_prefix(colon + 1);
-        }
-        if (parts.size() != 3)
-            return platform::PropertyValue();
-        const double seconds = static_cast<double>(receiptLeadingInteger(parts[0])) * 3600
-            + static_cast<double>(receiptLeadingInteger(parts[1])) * 60
-            + static_cast<double>(receiptLeadingInteger(parts[2]));
-        return platform::PropertyValue(seconds);
-    });
+    static const auto transformer
+        = platform::ValueTransformer::withForwardBlock([](const platform::PropertyValue& value) {
+              const std::string* text = receiptText(value);
+              if (!text)
+                  return platform::PropertyValue();
+              std::vector<std::string_view> parts;
+              std::string_view rest(*text);
+              while (true) {
+                  const auto colon = rest.find(':');
+                  parts.push_back(rest.substr(0, colon));
+                  if (colon == std::string_view::npos)
+                      break;
+                  rest.remove_prefix(colon + 1);
+              }
+              if (parts.size() != 3)
+                  return platform::PropertyValue();
+              const double seconds = static_cast<double>(receiptLeadingInteger(parts[0])) * 3600
+                  + static_cast<double>(receiptLeadingInteger(parts[1])) * 60
+                  + static_cast<double>(receiptLeadingInteger(parts[2]));
+              return platform::PropertyValue(seconds);
+          });
     return transformer;
 }
 
 std::shared_ptr<platform::ValueTransformer> RQTripReceipt::creditCardNameJSONTransformer()
 {
-    static const auto transformer = platform::ValueTransformer::withForwardBlock([](const platform::PropertyValue& value) {
-        const std::string* text = receiptText(value);
-        if (!text)
-            return platform::PropertyValue();
-        static constexpr std::string_view entity = "&bull;";
-        std::string name;
-        std::string_view rest(*text);
-        for (auto at = rest.find(entity); at != std::string_view::npos; at = rest.find(entity)) {
-            name.append(rest.substr(0, at));
-            name.append("\u2022");
-            rest.remove_prefix(at + entity.size());
-        }
-        name.append(rest);
-        return platform::PropertyValue(std::move(name));
-    });
+    static const auto transformer
+        = platform::ValueTransformer::withForwardBlock([](const platform::PropertyValue& value) {
+              const std::string* text = receiptText(value);
+              if (!text)
+                  return platform::PropertyValue();
+              static constexpr std::string_view entity = "&bull;";
+              std::string name;
+              std::string_view rest(*text);
+              for (auto at = rest.find(entity); at != std::string_view::npos; at = rest.find(entity)) {
+                  name.append(rest.substr(0, at));
+                  name.append("\u2022");
+                  rest.remove_prefix(at + entity.size());
+              }
+              name.append(rest);
+              return platform::PropertyValue(std::move(name));
+          });
     return transformer;
 }
 
@@ -278,31 +283,32 @@ std::shared_ptr<platform::ValueTransformer> RQTripReceipt::creditCardTypeJSONTra
 {
     // The brands the card pictures are found by, named exactly; capitalising the token alone gave
     // "Diners" and "Mastercard", which find no picture.
-    static const auto transformer = platform::ValueTransformer::withForwardBlock([](const platform::PropertyValue& value) {
-        static const std::array<std::pair<std::string_view, std::string_view>, 7> brands { {
-            { "visa", kCardBrandVisa },
-            { "mastercard", kCardBrandMasterCard },
-            { "amex", kCardBrandAmericanExpress },
-            { "american_express", kCardBrandAmericanExpress },
-            { "discover", kCardBrandDiscover },
-            { "jcb", kCardBrandJCB },
-            { "diners_club", kCardBrandDinersClub },
-        } };
-        const std::string* text = receiptText(value);
-        if (!text)
-            return platform::PropertyValue();
-        std::string token = *text;
-        std::transform(token.begin(), token.end(), token.begin(),
-            [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-        for (const auto& [icon, brand] : brands) {
-            if (token == icon)
-                return platform::PropertyValue(std::string(brand));
-        }
-        std::string brand = capitalizedWords(std::string_view(*text).substr(0, text->find('_')));
-        if (brand == "Amex")
-            brand = kCardBrandAmericanExpress;
-        return platform::PropertyValue(std::move(brand));
-    });
+    static const auto transformer
+        = platform::ValueTransformer::withForwardBlock([](const platform::PropertyValue& value) {
+              static const std::array<std::pair<std::string_view, std::string_view>, 7> brands { {
+                  { "visa", kCardBrandVisa },
+                  { "mastercard", kCardBrandMasterCard },
+                  { "amex", kCardBrandAmericanExpress },
+                  { "american_express", kCardBrandAmericanExpress },
+                  { "discover", kCardBrandDiscover },
+                  { "jcb", kCardBrandJCB },
+                  { "diners_club", kCardBrandDinersClub },
+              } };
+              const std::string* text = receiptText(value);
+              if (!text)
+                  return platform::PropertyValue();
+              std::string token = *text;
+              std::transform(token.begin(), token.end(), token.begin(),
+                  [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+              for (const auto& [icon, brand] : brands) {
+                  if (token == icon)
+                      return platform::PropertyValue(std::string(brand));
+              }
+              std::string brand = receiptCapitalizedWords(std::string_view(*text).substr(0, text->find('_')));
+              if (brand == "Amex")
+                  brand = kCardBrandAmericanExpress;
+              return platform::PropertyValue(std::move(brand));
+          });
     return transformer;
 }
 
@@ -310,12 +316,13 @@ std::shared_ptr<platform::ValueTransformer> RQTripReceipt::isSurgeTripJSONTransf
 {
     // A flag cannot be empty, and a receipt whose flag came as null must not vanish from the
     // history: null, and anything that is no flag or number, reads as no surge.
-    static const auto transformer = platform::ValueTransformer::withForwardBlock([](const platform::PropertyValue& value) {
-        const platform::Json* json = value.json();
-        if (!json)
-            return platform::PropertyValue(false);
-        return platform::PropertyValue(platform::jsonBool(*json).value_or(false));
-    });
+    static const auto transformer
+        = platform::ValueTransformer::withForwardBlock([](const platform::PropertyValue& value) {
+              const platform::Json* json = value.json();
+              if (!json)
+                  return platform::PropertyValue(false);
+              return platform::PropertyValue(platform::jsonBool(*json).value_or(false));
+          });
     return transformer;
 }
 
@@ -384,8 +391,8 @@ std::optional<std::string> RQTripReceipt::normalFareText() const
             return std::nullopt;
         if (!first) {
             first = money;
-        } else if (trimmedMoneyAffix(money->prefix) != trimmedMoneyAffix(first->prefix)
-            || trimmedMoneyAffix(money->suffix) != trimmedMoneyAffix(first->suffix)) {
+        } else if (receiptMoneyAffix(money->prefix) != receiptMoneyAffix(first->prefix)
+            || receiptMoneyAffix(money->suffix) != receiptMoneyAffix(first->suffix)) {
             return std::nullopt; // Amounts of different currencies have no sum.
         }
         if (first->fractionDigits < money->fractionDigits)
@@ -397,12 +404,13 @@ std::optional<std::string> RQTripReceipt::normalFareText() const
 
 std::optional<RQMoneyText> RQParseMoneyText(std::string_view text)
 {
-    const auto digit = std::find_if(text.begin(), text.end(), [](char c) { return std::isdigit(static_cast<unsigned char>(c)); });
+    const auto digit = std::find_if(
+        text.begin(), text.end(), [](char c) { return std::isdigit(static_cast<unsigned char>(c)); });
     if (digit == text.end())
         return std::nullopt;
     std::size_t start = static_cast<std::size_t>(digit - text.begin());
     std::size_t end = start;
-    while (end < text.size() && isMoneyNumberChar(text[end]))
+    while (end < text.size() && isReceiptMoneyChar(text[end]))
         ++end;
     // A separator that ends the run belongs to the text after it ("12.").
     while (end > start && !std::isdigit(static_cast<unsigned char>(text[end - 1])))

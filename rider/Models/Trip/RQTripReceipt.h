@@ -33,16 +33,16 @@ class ValueTransformer;
 namespace rider {
 
 enum class RQTripReceiptStatus : std::int64_t {
-    None = -1,          // null, or a text the client does not know
-    Completed = 0,      // "completed"; also when the key is missing
-    Canceled = 1,       // "canceled", by the rider
-    FareSplit = 2,      // "fare_split": completed, its fare split
+    None = -1, // null, or a text the client does not know
+    Completed = 0, // "completed"; also when the key is missing
+    Canceled = 1, // "canceled", by the rider
+    FareSplit = 2, // "fare_split": completed, its fare split
     DriverCanceled = 3, // "driver_canceled"
 };
 
 // One line of the charge breakdown, each text none when the line lacks it.
 struct RQTripReceiptChargeLine {
-    std::optional<std::string> name;   // The label of the line.
+    std::optional<std::string> name; // The label of the line.
     std::optional<std::string> amount; // The formatted amount.
     // Primary charges only: the rate per unit (none or "0" for a fixed charge), its unit, and how
     // many units were charged as a decimal text.
@@ -171,8 +171,8 @@ private:
 // Reads a formatted amount of money ("$12.50", "12,50 €", "¥1,200", "-$3.00"): the number with the
 // text before and after it. None when the text holds no number. Exposed for the breakdown rows.
 struct RQMoneyText {
-    std::string prefix;  // Currency sign and spaces before the number (a minus is in `value`).
-    std::string suffix;  // After it.
+    std::string prefix; // Currency sign and spaces before the number (a minus is in `value`).
+    std::string suffix; // After it.
     double value { 0 };
     int fractionDigits { 0 };
     char decimalSeparator { '.' };

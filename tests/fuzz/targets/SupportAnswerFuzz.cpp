@@ -27,7 +27,8 @@ bool isSupportCategoryType(rider::RQSupportCategoryType type)
 void checkSupportCategory(const rider::RQSupportCategory& category, int depth)
 {
     FUZZ_CHECK(depth < 1000, "a tree deeper than its JSON");
-    FUZZ_CHECK(isSupportCategoryType(category.type()), "category type " + std::to_string(static_cast<std::int64_t>(category.type())));
+    FUZZ_CHECK(isSupportCategoryType(category.type()),
+        "category type " + std::to_string(static_cast<std::int64_t>(category.type())));
     for (const auto& child : category.children()) {
         FUZZ_CHECK(child != nullptr, "an empty child");
         checkSupportCategory(*child, depth + 1);
@@ -38,7 +39,8 @@ void checkSupportReceipt(const rider::RQTripReceipt& receipt)
 {
     const auto status = static_cast<std::int64_t>(receipt.status());
     FUZZ_CHECK(status >= -1 && status <= 3, "status " + std::to_string(status));
-    FUZZ_CHECK(receipt.ratingStars() >= 0 && receipt.ratingStars() <= 5, "stars " + std::to_string(receipt.ratingStars()));
+    FUZZ_CHECK(receipt.ratingStars() >= 0 && receipt.ratingStars() <= 5,
+        "stars " + std::to_string(receipt.ratingStars()));
     if (receipt.tripDuration())
         FUZZ_CHECK(std::isfinite(*receipt.tripDuration()), "a duration that is no number");
     const auto lines = receipt.primaryChargeLines();
@@ -49,8 +51,10 @@ void checkSupportReceipt(const rider::RQTripReceipt& receipt)
         FUZZ_CHECK(!lines.empty() && lines[0].amount, "a normal fare without charges");
         auto first = rider::RQParseMoneyText(*lines[0].amount);
         FUZZ_CHECK(first.has_value(), "a normal fare from an amount that is no money");
-        const std::string_view text = normalFare->starts_with('-') ? std::string_view(*normalFare).substr(1) : *normalFare;
-        FUZZ_CHECK(text.starts_with(first->prefix), "the normal fare " + *normalFare + " lost its currency sign");
+        const std::string_view text
+            = normalFare->starts_with('-') ? std::string_view(*normalFare).substr(1) : *normalFare;
+        FUZZ_CHECK(
+            text.starts_with(first->prefix), "the normal fare " + *normalFare + " lost its currency sign");
     }
 }
 
@@ -80,7 +84,8 @@ int fuzzSupportAnswer(const std::uint8_t* data, std::size_t size)
         for (const auto& section : problem->componentSections()) {
             for (const auto& component : section->components()) {
                 const auto kind = static_cast<std::int64_t>(component->type());
-                FUZZ_CHECK((kind >= 0 && kind <= 8) || (kind >= 13 && kind <= 15), "component type " + std::to_string(kind));
+                FUZZ_CHECK((kind >= 0 && kind <= 8) || (kind >= 13 && kind <= 15),
+                    "component type " + std::to_string(kind));
                 FUZZ_CHECK(component->optionalInputObjects().empty(), "photos nobody added");
             }
         }
@@ -97,7 +102,8 @@ int fuzzSupportAnswer(const std::uint8_t* data, std::size_t size)
         checkSupportReceipt(*details);
         auto listed = std::make_shared<rider::RQTripReceipt>();
         listed->mergeNonNilValuesForKeysFromModel(*details);
-        FUZZ_CHECK(listed->status() == rider::RQTripReceiptStatus::Completed, "the merge replaced the listed status");
+        FUZZ_CHECK(listed->status() == rider::RQTripReceiptStatus::Completed,
+            "the merge replaced the listed status");
         FUZZ_CHECK(!listed->fullReceiptDataAdded(), "the merge marked the record complete");
         FUZZ_CHECK(listed->tripId() == details->tripId(), "the merge lost the trip id");
         checkSupportReceipt(*listed);
@@ -106,7 +112,8 @@ int fuzzSupportAnswer(const std::uint8_t* data, std::size_t size)
     for (const char* key : { "token", "email" }) {
         auto text = RQSupportServer::textFromAnswer(*answer, key);
         const platform::Json* value = platform::jsonFind(*answer, key);
-        FUZZ_CHECK(text.has_value() == (value && value->is_string()), std::string("the ") + key + " taken from no text");
+        FUZZ_CHECK(text.has_value() == (value && value->is_string()),
+            std::string("the ") + key + " taken from no text");
     }
     return 0;
 }

@@ -22,9 +22,9 @@
 #include <chrono>
 #include <functional>
 #include <map>
-#include <stdexcept>
 #include <memory>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -79,7 +79,8 @@ protected:
     }
 
     // One page of trips, waited for.
-    std::vector<std::shared_ptr<RQTripReceipt>> page(RQSupportServer& support, std::uint64_t limit, std::uint64_t offset)
+    std::vector<std::shared_ptr<RQTripReceipt>> page(
+        RQSupportServer& support, std::uint64_t limit, std::uint64_t offset)
     {
         std::optional<std::vector<std::shared_ptr<RQTripReceipt>>> receipts;
         support.requestTripsHistoryWithLimit(limit, offset, [&](auto result, auto error) {
@@ -92,8 +93,9 @@ protected:
 
     static std::shared_ptr<platform::Image> photo()
     {
-        return platform::Image::draw({ 4, 4 }, 1,
-            [](platform::Context& context) { context.fillRect({ 0, 0, 4, 4 }, platform::Color::fromHex(0x3366CC)); });
+        return platform::Image::draw({ 4, 4 }, 1, [](platform::Context& context) {
+            context.fillRect({ 0, 0, 4, 4 }, platform::Color::fromHex(0x3366CC));
+        });
     }
 
     sandbox::Sandbox m_sandbox;
@@ -155,7 +157,8 @@ TEST_F(RQSupportServerTest, ARideDrivenInTheSandboxIsTheNewestTrip)
     ASSERT_TRUE(m_sandbox.advanceTo(kSupportToken, sandbox::RideState::Rating));
     auto receipts = page(*server(), 2, 0);
     ASSERT_EQ(receipts.size(), 2u);
-    EXPECT_EQ(receipts[0]->tripId(), m_sandbox.service().riderRecord(kSupportToken)->completedRides.at(0).ride.id);
+    EXPECT_EQ(
+        receipts[0]->tripId(), m_sandbox.service().riderRecord(kSupportToken)->completedRides.at(0).ride.id);
     EXPECT_EQ(receipts[0]->status(), rider::RQTripReceiptStatus::Completed);
     EXPECT_EQ(receipts[0]->vehicleMake(), "Toyota");
     EXPECT_EQ(receipts[1]->tripId(), "past-surge");
@@ -218,7 +221,8 @@ TEST_F(RQSupportServerTest, EveryFailureIsTheSupportErrorOnALaterTurn)
     struct Case {
         const char* what;
         std::optional<sandbox::FaultKind> fault; // On the request's path; none: the service refuses it.
-        std::function<void(RQSupportServer&, std::function<void(bool, std::optional<platform::Error>)>)> request;
+        std::function<void(RQSupportServer&, std::function<void(bool, std::optional<platform::Error>)>)>
+            request;
     };
     const Case cases[] = {
         { "a server error", sandbox::FaultKind::ServerError,
@@ -231,11 +235,13 @@ TEST_F(RQSupportServerTest, EveryFailureIsTheSupportErrorOnALaterTurn)
             } },
         { "the service unavailable", sandbox::FaultKind::Unavailable,
             [](RQSupportServer& s, auto done) {
-                s.requestProblemDetailsWithProblemId("prob-lost-item", [done](auto r, auto e) { done(!r, e); });
+                s.requestProblemDetailsWithProblemId(
+                    "prob-lost-item", [done](auto r, auto e) { done(!r, e); });
             } },
         { "an unknown problem", std::nullopt,
             [](RQSupportServer& s, auto done) {
-                s.requestProblemDetailsWithProblemId("no/such?problem", [done](auto r, auto e) { done(!r, e); });
+                s.requestProblemDetailsWithProblemId(
+                    "no/such?problem", [done](auto r, auto e) { done(!r, e); });
             } },
         { "a territory without trees", std::nullopt,
             [](RQSupportServer& s, auto done) {
@@ -275,10 +281,12 @@ TEST_F(RQSupportServerTest, ATicketGoesOutOnceAfterItsUploads)
 {
     auto support = server(platform::Location({ 37.5, -122.5 }));
     std::shared_ptr<rider::RQSupportProblem> problem;
-    support->requestProblemDetailsWithProblemId("prob-fare-review", [&](auto result, auto) { problem = result; });
+    support->requestProblemDetailsWithProblemId(
+        "prob-fare-review", [&](auto result, auto) { problem = result; });
     ASSERT_TRUE(runUntil([&] { return problem != nullptr; }));
     const auto& components = problem->componentSections()[0]->components();
-    // header, details (textarea with photos), when (date), amount (currency), contact (toggle), receipt (photo)
+    // header, details (textarea with photos), when (date), amount (currency), contact (toggle), receipt
+    // (photo)
     components[1]->setInputObject(rider::RQSupportInputObject(Json("Went the long way")));
     components[1]->optionalInputObjects() = { photo(), photo() };
     components[2]->setInputObject(
@@ -300,8 +308,9 @@ TEST_F(RQSupportServerTest, ATicketGoesOutOnceAfterItsUploads)
     std::vector<std::string> paths;
     for (std::size_t i = requestsBefore; i < requests.size(); ++i)
         paths.push_back(requests[i].path);
-    EXPECT_EQ(paths, (std::vector<std::string> { "/support/uploads", "/support/uploads", "/support/uploads",
-                         "/support/tickets" }));
+    EXPECT_EQ(paths,
+        (std::vector<std::string> {
+            "/support/uploads", "/support/uploads", "/support/uploads", "/support/tickets" }));
     for (std::size_t i = requestsBefore; i + 1 < requests.size(); ++i)
         EXPECT_EQ(requests[i].parameters.value("label", ""), "image.png");
 
@@ -327,9 +336,11 @@ TEST_F(RQSupportServerTest, ATicketCarriesOnlyWhatItHas)
 {
     auto support = server();
     std::shared_ptr<rider::RQSupportProblem> problem;
-    support->requestProblemDetailsWithProblemId("prob-lost-item", [&](auto result, auto) { problem = result; });
+    support->requestProblemDetailsWithProblemId(
+        "prob-lost-item", [&](auto result, auto) { problem = result; });
     ASSERT_TRUE(runUntil([&] { return problem != nullptr; }));
-    problem->componentSections()[0]->components()[1]->setInputObject(rider::RQSupportInputObject(Json("Umbrella")));
+    problem->componentSections()[0]->components()[1]->setInputObject(
+        rider::RQSupportInputObject(Json("Umbrella")));
     bool done = false;
     support->createTicketWithSupportProblem(problem, std::string(), [&](auto result, auto error) {
         EXPECT_FALSE(error);
@@ -350,7 +361,8 @@ TEST_F(RQSupportServerTest, ATicketWhosePhotoDidNotUploadIsNotFiled)
 {
     auto support = server();
     std::shared_ptr<rider::RQSupportProblem> problem;
-    support->requestProblemDetailsWithProblemId("prob-fare-review", [&](auto result, auto) { problem = result; });
+    support->requestProblemDetailsWithProblemId(
+        "prob-fare-review", [&](auto result, auto) { problem = result; });
     ASSERT_TRUE(runUntil([&] { return problem != nullptr; }));
     auto details = problem->componentSections()[0]->components()[1];
     details->setInputObject(rider::RQSupportInputObject(Json("Scratched bag")));

@@ -84,18 +84,22 @@ TEST_F(RQSupportModelsTest, TypeTablesOfEachClass)
         auto category = readSupport<RQSupportCategory>(json);
         auto problem = readSupport<RQSupportProblem>(json);
         auto component = readSupport<RQSupportComponent>(json);
-        EXPECT_EQ(category ? std::optional(static_cast<std::int64_t>(category->type())) : std::nullopt, c.category)
+        EXPECT_EQ(
+            category ? std::optional(static_cast<std::int64_t>(category->type())) : std::nullopt, c.category)
             << json.dump();
-        EXPECT_EQ(problem ? std::optional(static_cast<std::int64_t>(problem->type())) : std::nullopt, c.problem)
+        EXPECT_EQ(
+            problem ? std::optional(static_cast<std::int64_t>(problem->type())) : std::nullopt, c.problem)
             << json.dump();
-        EXPECT_EQ(component ? std::optional(static_cast<std::int64_t>(component->type())) : std::nullopt, c.component)
+        EXPECT_EQ(component ? std::optional(static_cast<std::int64_t>(component->type())) : std::nullopt,
+            c.component)
             << json.dump();
     }
 }
 
 TEST_F(RQSupportModelsTest, ChildrenThatDoNotReadAreDropped)
 {
-    auto category = readSupport<RQSupportCategory>(Json::parse(R"({"id": "root", "type": "category", "children": [
+    auto category
+        = readSupport<RQSupportCategory>(Json::parse(R"({"id": "root", "type": "category", "children": [
         {"id": "a", "type": "form", "labels": {"en": "A"}},
         {"id": "bad", "type": "wizard"},
         "not a category",
@@ -113,7 +117,8 @@ TEST_F(RQSupportModelsTest, ChildrenThatDoNotReadAreDropped)
 
 TEST_F(RQSupportModelsTest, ProblemComponentsFormOneSectionWhenThereAreAny)
 {
-    auto problem = readSupport<RQSupportProblem>(Json::parse(R"({"id": "p1", "description": "Fare", "type": "form",
+    auto problem
+        = readSupport<RQSupportProblem>(Json::parse(R"({"id": "p1", "description": "Fare", "type": "form",
         "labels": {"en": "Wrong fare"}, "components": [
             {"id": "c1", "type": "textinput", "form_key_id": "fk1"},
             {"id": "c2", "type": "hologram"},
@@ -137,7 +142,8 @@ TEST_F(RQSupportModelsTest, ProblemComponentsFormOneSectionWhenThereAreAny)
     auto empty = readSupport<RQSupportProblem>(Json::parse(R"({"id": "p2", "components": []})"));
     ASSERT_TRUE(empty);
     EXPECT_TRUE(empty->componentSections().empty());
-    auto allBad = readSupport<RQSupportProblem>(Json::parse(R"({"id": "p3", "components": [{"type": "x"}]})"));
+    auto allBad
+        = readSupport<RQSupportProblem>(Json::parse(R"({"id": "p3", "components": [{"type": "x"}]})"));
     ASSERT_TRUE(allBad);
     ASSERT_EQ(allBad->componentSections().size(), 1u);
     EXPECT_TRUE(allBad->componentSections()[0]->components().empty());
@@ -155,13 +161,14 @@ TEST_F(RQSupportModelsTest, LabelSetFillsTheTextsDefaultValueAndPhotoFlag)
         { Json::parse(R"({"en": {"text": "Title", "label": "Label", "placeholder": "Type here",
             "url": "https://help", "default_value": "preset", "enable_photo_upload": true}})"),
             "Title", "Type here", "https://help", Json("preset"), true },
-        { Json::parse(R"({"any": {"text": "", "label": "Label"}})"), "Label", std::nullopt, std::nullopt, std::nullopt,
+        { Json::parse(R"({"any": {"text": "", "label": "Label"}})"), "Label", std::nullopt, std::nullopt,
+            std::nullopt, false },
+        { Json::parse(R"({"en": {"text": null, "label": "Label", "default_value": false}})"), "Label",
+            std::nullopt, std::nullopt, Json(false), false },
+        { Json::parse(R"({"en": {"text": ""}})"), std::nullopt, std::nullopt, std::nullopt, std::nullopt,
             false },
-        { Json::parse(R"({"en": {"text": null, "label": "Label", "default_value": false}})"), "Label", std::nullopt,
-            std::nullopt, Json(false), false },
-        { Json::parse(R"({"en": {"text": ""}})"), std::nullopt, std::nullopt, std::nullopt, std::nullopt, false },
-        { Json::parse(R"({"en": {"default_value": null}})"), std::nullopt, std::nullopt, std::nullopt, std::nullopt,
-            false },
+        { Json::parse(R"({"en": {"default_value": null}})"), std::nullopt, std::nullopt, std::nullopt,
+            std::nullopt, false },
         // Two entries: nothing of either is taken.
         { Json::parse(R"({"en": {"text": "A", "default_value": 1}, "fr": {"text": "B"}})"), std::nullopt,
             std::nullopt, std::nullopt, std::nullopt, false },

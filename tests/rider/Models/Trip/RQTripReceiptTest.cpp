@@ -180,7 +180,8 @@ TEST_F(RQTripReceiptTest, CardTypesNameTheBrandsThePicturesAreFoundBy)
 
 TEST_F(RQTripReceiptTest, CardNameBulletsAndDates)
 {
-    Json json { { "id", "trip-1" }, { "payment", { { "card_display_name", "&bull;&bull;&bull;&bull;1005 &bull" } } },
+    Json json { { "id", "trip-1" },
+        { "payment", { { "card_display_name", "&bull;&bull;&bull;&bull;1005 &bull" } } },
         { "date", "2026-12-10 18:42" } };
     auto receipt = read(json);
     ASSERT_TRUE(receipt);
@@ -216,7 +217,8 @@ TEST_F(RQTripReceiptTest, MergeKeepsTheStatusAndTheValuesTheDetailsLack)
 
 TEST_F(RQTripReceiptTest, RatingStarsStayWithinZeroToFive)
 {
-    const std::pair<Json, int> cases[] = { { nullptr, 0 }, { 0, 0 }, { 3, 3 }, { 4.6, 5 }, { 7, 5 }, { -2, 0 } };
+    const std::pair<Json, int> cases[]
+        = { { nullptr, 0 }, { 0, 0 }, { 3, 3 }, { 4.6, 5 }, { 7, 5 }, { -2, 0 } };
     for (const auto& [rating, stars] : cases)
         EXPECT_EQ(readWith("driver_rating", rating)->ratingStars(), stars) << rating.dump();
 }
