@@ -76,6 +76,8 @@ struct Ride {
     // off"). An empty partner: the ride is not pooled.
     std::string poolPartner;
     std::string poolPromo;
+    // The stars the rider gave the driver, once rated (the receipts of past trips show them).
+    std::optional<double> rating;
 };
 
 struct Rider {

@@ -276,7 +276,7 @@ SupportPastTrip supportRideTrip(const RiderRecord::CompletedRide& completed)
     };
     trip.pickup = place(ride.pickupLocation, "Pickup in San Francisco");
     trip.dropoff = place(ride.destination, "Dropoff in San Francisco");
-    trip.rating = nullptr;
+    trip.rating = ride.rating ? Json(*ride.rating) : Json(nullptr);
     return trip;
 }
 

@@ -43,9 +43,12 @@ std::string supportLocaleIdentifier()
     return platform::Locale::current().identifier();
 }
 
-// An id as one segment of a path: "/", "?" and "#" in it cannot reach another endpoint.
+// An id as one segment of a path: "/", "?", "#" and a segment of dots cannot reach another
+// endpoint.
 std::string supportPathSegment(std::string_view id)
 {
+    if (id == "." || id == "..")
+        return id.size() == 1 ? "%2E" : "%2E%2E";
     static const platform::UrlCharacterSet allowed = platform::UrlCharacterSet::pathAllowed().removing("/?#");
     return platform::percentEncode(id, allowed);
 }

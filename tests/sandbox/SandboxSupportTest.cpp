@@ -92,6 +92,7 @@ TEST_F(SandboxSupportTest, ARideEndsUpFirstInTheRidersTripsOnly)
     auto receipt
         = body(m_support.answer("GET", "/support/trips/" + rideId + "/receipts", { { "token", "ann" } }));
     EXPECT_EQ(receipt["stats"]["vehicle_type"], "tavoX");
+    EXPECT_EQ(receipt["driver_rating"], nullptr); // Not rated yet.
     EXPECT_EQ(
         m_support.answer("GET", "/support/trips/" + rideId + "/receipts", { { "token", "bob" } }).status,
         404);

@@ -243,6 +243,10 @@ TEST_F(RQSupportServerTest, EveryFailureIsTheSupportErrorOnALaterTurn)
                 s.requestProblemDetailsWithProblemId(
                     "no/such?problem", [done](auto r, auto e) { done(!r, e); });
             } },
+        { "a problem named by dots", std::nullopt,
+            [](RQSupportServer& s, auto done) {
+                s.requestProblemDetailsWithProblemId("..", [done](auto r, auto e) { done(!r, e); });
+            } },
         { "a territory without trees", std::nullopt,
             [](RQSupportServer& s, auto done) {
                 s.requestTripProblemTreeWithTerritoryId("elsewhere", [done](auto r, auto e) { done(!r, e); });
@@ -273,6 +277,9 @@ TEST_F(RQSupportServerTest, EveryFailureIsTheSupportErrorOnALaterTurn)
         EXPECT_FALSE(done) << c.what << ": the completion ran inside the call";
         EXPECT_TRUE(runUntil([&] { return done; })) << c.what;
     }
+    // Ids travel as one segment each, whatever they hold.
+    lastRequest("/support/nodes/no/such?problem");
+    lastRequest("/support/nodes/..");
     EXPECT_EQ(RQSupportServer::supportError().domain, "com.tavo.supportServer");
     EXPECT_EQ(RQSupportServer::supportError().code, 0);
 }
