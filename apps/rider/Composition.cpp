@@ -41,6 +41,7 @@
 #include "rider/Networking/RQAnonymousRequestClient.h"
 #include "rider/Networking/RQApiResponseError.h"
 #include "rider/Networking/RQBaseURL.h"
+#include "rider/Networking/RQSupportServer.h"
 #include "rider/Networking/RQPingControllerRider.h"
 #include "rider/Networking/RQRealTimeAnnotationSeam.h"
 #include "rider/Networking/RQServiceRider.h"
@@ -94,6 +95,13 @@ void composeGeocoding(const CompositionOptions& options)
     rider::RQGoogleGeocodeService::setServiceHost(url->port() ? url->host() + ":" + std::to_string(*url->port()) : url->host());
 }
 
+// The support service that the trip history and the support screens read from.
+void composeSupport(const CompositionOptions& options)
+{
+    rider::RQSupportServer::setSupportBaseURL(
+        options.supportBaseURL.empty() ? std::string(rider::kRQSupportServerDefaultBaseURL) : options.supportBaseURL);
+}
+
 // The payment models' reach into the device and the network.
 void composePayments()
 {
@@ -110,6 +118,7 @@ void composeRiderApplication(const CompositionOptions& options)
         rider::RQBaseURL::setBuildBaseURL(*options.dispatchBaseURL);
     composeMap(options);
     composeGeocoding(options);
+    composeSupport(options);
     composePayments();
 
     // Before anything parses an answer: the shared models make the rider's products and surges.

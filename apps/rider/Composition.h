@@ -33,6 +33,9 @@ struct CompositionOptions {
     // The web geocoding service's scheme and host, as "http://127.0.0.1:8123" (empty: the
     // production service).
     std::string geocodingURL {};
+    // The support service's base URL, which its paths extend, as "http://127.0.0.1:8123/support"
+    // (empty: the production service).
+    std::string supportBaseURL {};
 };
 
 // A seam that no class of the application can fill yet, with the class that will.

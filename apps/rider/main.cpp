@@ -256,10 +256,11 @@ public:
     }
 
     const std::string& url() const { return m_url; }
-    // The own sandbox's map and geocoding services; none against a server given.
+    // The own sandbox's map, geocoding and support services; none against a server given.
     std::string tilesURLTemplate() const { return m_sandbox ? m_url + "/tiles/{z}/{x}/{y}.png" : std::string(); }
     std::string routingURL() const { return m_sandbox ? m_url : std::string(); }
     std::string geocodingURL() const { return m_sandbox ? m_url : std::string(); }
+    std::string supportBaseURL() const { return m_sandbox ? m_url + "/support" : std::string(); }
 
     // The token the rider starts with: the one given, else the stored one; against the program's
     // own sandbox a rider of the sandbox when there is neither, so that the run signs in at once.
@@ -294,6 +295,7 @@ void composeApplication(const Arguments& arguments, const DispatchEndpoint& endp
         .fallbackTilesAttribution = endpoint.tilesURLTemplate().empty() ? std::string() : "Sandbox streets",
         .fallbackRoutingURL = endpoint.routingURL(),
         .geocodingURL = endpoint.geocodingURL(),
+        .supportBaseURL = endpoint.supportBaseURL(),
     });
     if (auto token = endpoint.startingToken(arguments))
         rider::RQSharedRider()->setToken(*token);

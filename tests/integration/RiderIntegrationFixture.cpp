@@ -51,7 +51,8 @@ void RiderIntegrationFixture::SetUp()
     source.setLocationServicesEnabled(true);
     source.setAuthorizationStatus(platform::AuthorizationStatus::AuthorizedWhenInUse);
 
-    app::composeRiderApplication({ .dispatchBaseURL = sandbox.baseUrl() });
+    app::composeRiderApplication(
+        { .dispatchBaseURL = sandbox.baseUrl(), .supportBaseURL = sandbox.baseUrl() + "/support" });
     // The composed application may reach the seams that wait for a later class.
     for (const auto& waiting : app::seamsWaitingForLaterClasses())
         expectUnsetSeam(waiting.seam);

@@ -15,11 +15,13 @@
 #include "rider/Models/Payment/RQWalletPaymentProfiles.h"
 #include "rider/Models/RQAddress.h"
 #include "rider/Models/RQLocation.h"
+#include "rider/Models/RQPersonWithCredentials.h"
 #include "rider/Models/RQReverseGeocode.h"
 #include "rider/Models/RQRider.h"
 #include "rider/Networking/RQDispatchServer.h"
 #include "rider/Networking/RQPingControllerRider.h"
 #include "rider/Networking/RQRealTimeAnnotationSeam.h"
+#include "rider/Networking/RQSupportServer.h"
 
 #include "sandbox/Sandbox.h"
 
@@ -42,6 +44,7 @@ protected:
             .fallbackTilesAttribution = "Sandbox streets",
             .fallbackRoutingURL = baseURL,
             .geocodingURL = baseURL,
+            .supportBaseURL = baseURL + "/support",
         });
     }
 };
@@ -119,6 +122,26 @@ TEST_F(CompositionTest, AsksTheSandboxForWebGeocoding)
     ASSERT_TRUE(runUntil([&] { return completed; }));
     ASSERT_TRUE(service->locations());
     EXPECT_FALSE(service->locations()->empty());
+}
+
+TEST_F(CompositionTest, AsksTheSandboxForSupportUnlessNoneIsGiven)
+{
+    tavo::sandbox::Sandbox sandbox;
+    sandbox.start();
+    compose(sandbox.baseUrl());
+
+    auto support = std::make_shared<rider::RQSupportServerRider>(
+        std::make_shared<rider::RQPersonWithCredentials>(), std::nullopt);
+    std::optional<std::size_t> trees;
+    support->requestProblemTreesWithCompletionHandler([&](auto categories, auto error) {
+        EXPECT_FALSE(error);
+        trees = categories.size();
+    });
+    ASSERT_TRUE(runUntil([&] { return trees.has_value(); }));
+    EXPECT_GT(*trees, 0u);
+
+    tavo::app::composeRiderApplication({});
+    EXPECT_EQ(rider::RQSupportServer::supportBaseURL(), rider::kRQSupportServerDefaultBaseURL);
 }
 
 TEST_F(CompositionTest, KnowsAGuestByTheCloudAccount)

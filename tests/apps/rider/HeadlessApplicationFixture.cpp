@@ -26,6 +26,7 @@ void HeadlessApplicationFixture::SetUp()
         .fallbackTilesAttribution = "Sandbox streets",
         .fallbackRoutingURL = url,
         .geocodingURL = url,
+        .supportBaseURL = url + "/support",
     });
     // The seams no class fills yet are called by the screens as they would be in the program.
     for (const auto& waiting : app::seamsWaitingForLaterClasses())

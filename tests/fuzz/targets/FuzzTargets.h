@@ -78,6 +78,10 @@ int fuzzPushPayload(const std::uint8_t* data, std::size_t size);
 int fuzzMapTile(const std::uint8_t* data, std::size_t size);
 // A script of the headless host, as a person writes it.
 int fuzzHeadlessScript(const std::uint8_t* data, std::size_t size);
+// An answer of the support service: read as each of its requests reads it (the help trees, the
+// trip tree, a problem, a page of trips, a receipt merged into a listed one, an upload's token and
+// a ticket's e-mail address), with the receipts' charge lines and normal fare.
+int fuzzSupportAnswer(const std::uint8_t* data, std::size_t size);
 
 struct FuzzTarget {
     std::string_view name; // Also the folder of its corpus and crash inputs.
