@@ -341,6 +341,36 @@ TEST_F(RQReceiptTripViewTest, AnEnrolledRewardsCardWithAPositiveUSFareShowsTheRe
     }
 }
 
+TEST_F(RQReceiptTripViewTest, ReadsAFareOnlyInUSCurrencyForm)
+{
+    struct Case {
+        const char* text;
+        std::optional<double> amount;
+    };
+    const Case cases[] = {
+        { "$12", 12 },
+        { "$1,234.56", 1234.56 },
+        { "-$3.50", -3.5 },
+        { "$1.999", 1.99 },
+        { "$0.5", 0.5 },
+        { "$123456789012", 123456789012.0 },
+        { "$1234567890123", std::nullopt },
+        { "$1,23", std::nullopt },
+        { "$,123", std::nullopt },
+        { "$1234,567", std::nullopt },
+        { "$1,234,56", std::nullopt },
+        { "$", std::nullopt },
+        { "$12.", std::nullopt },
+        { "$12.5x", std::nullopt },
+        { "$ 12", std::nullopt },
+        { "12 $", std::nullopt },
+        { "US$12", std::nullopt },
+        { "", std::nullopt },
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(rider::RQReceiptFareAmountFromUSCurrencyText(c.text), c.amount) << c.text;
+}
+
 TEST_F(RQReceiptTripViewTest, ARewardsTripWithAPromotionSplitsIntoTwoColumns)
 {
     show({ .promoTagline = "You saved $3", .enrolledRewardsCard = true, .rewardsPreference = 2 });
