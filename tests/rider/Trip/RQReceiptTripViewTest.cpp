@@ -11,6 +11,8 @@
 #include "rider/Models/RQVehicleView.h"
 #include "rider/Models/Trip/RQFeedbackType.h"
 #include "rider/Trip/RQReceiptStarsView.h"
+#include "rider/Models/RQLocalizationRider.h"
+#include "rider/UI/RQAlertController.h"
 #include "rider/UI/RQButton.h"
 #include "rider/UI/RQLineBoundedLabel.h"
 #include "rider/UI/RQSpinnerView.h"
@@ -633,7 +635,8 @@ TEST_F(RQReceiptTripViewTest, WithNoTripItShowsTheRatingAlone)
 // Review pictures of the receipt as a rider sees it.
 class RQReceiptTripViewSnapshotTest : public RQReceiptTripViewTest {
 protected:
-    void snapshot(const std::string& name)
+    void snapshot(const std::string& name) { snapshot(name, *receipt); }
+    void snapshot(const std::string& name, platform::View& shown)
     {
         pictures.vehicle.front()(drawnCar());
         pictures.byURL.front()(drawnFace());
@@ -642,7 +645,7 @@ protected:
                 map->setTileSource(std::make_shared<SandboxTiles>());
         clock().advance(1s);
         window->layoutIfNeeded();
-        expectLooksLike(*platform::Renderer::renderView(*receipt), snapshotsBeside(__FILE__), name);
+        expectLooksLike(*platform::Renderer::renderView(shown), snapshotsBeside(__FILE__), name);
     }
 };
 
@@ -665,6 +668,20 @@ TEST_F(RQReceiptTripViewSnapshotTest, FiveStarsWithTheRewardsNote)
     show({ .enrolledRewardsCard = true, .rewardsPreference = 2 });
     chooseStars(5);
     snapshot("receipt_five_stars_375.png");
+}
+
+// The favourite question the receipt screen asks over five stars, in the rider's language.
+TEST_F(RQReceiptTripViewSnapshotTest, FiveStarsWithTheFavouriteQuestion)
+{
+    show();
+    chooseStars(5);
+    auto question = rider::RQAlertController::alertControllerWithTitle(
+        rider::localized("favorite_driver_title"), rider::localized("favorite_driver_message"), 0);
+    question->addAction(rider::RQAlertAction::actionWithTitle(rider::localized("no"), 3, nullptr));
+    question->addAction(rider::RQAlertAction::actionWithTitle(rider::localized("yes"), 2, nullptr));
+    question->show();
+    snapshot("receipt_five_stars_favourite_375.png", *window);
+    EXPECT_TRUE(platform::Accessibility::findByLabel(*window, "Would you ride with this driver again?"));
 }
 
 } // namespace
