@@ -22,6 +22,7 @@
 #include "support/Snapshots.h"
 
 #include "platform/foundation/Json.h"
+#include "platform/foundation/TimeZone.h"
 #include "platform/graphics/Image.h"
 #include "platform/map/MapView.h"
 #include "platform/map/TileSource.h"
@@ -131,7 +132,7 @@ std::shared_ptr<rider::RQTripRider> makeTrip(const TripFields& fields)
 {
     auto trip = std::make_shared<rider::RQTripRider>();
     trip->setTripId("trip-1");
-    // Noon in UTC: 10 June in every time zone within eleven hours of it.
+    // Noon in UTC.
     trip->setDate(std::chrono::system_clock::time_point(std::chrono::seconds(1781092800)));
     trip->setFareBilledToCardString(fields.fare);
     trip->setFareSummaryPromoTagline(fields.promoTagline);
@@ -172,6 +173,7 @@ protected:
     {
         PlatformTest::SetUp();
         rider::RQInstallRiderApplicationHooks();
+        platform::TimeZone::setCurrentForTesting("UTC");
         // Card rewards are offered in the United States.
         rider::RQSharedCityRider()->setCountryISO2("US");
         window = platform::Window::create();
@@ -220,8 +222,7 @@ TEST_F(RQReceiptTripViewTest, ShowsTheReceiptsTexts)
 {
     show({ .promoTagline = "You saved $3" });
     EXPECT_EQ(receipt->fareLabel()->text(), "$14.52");
-    EXPECT_TRUE(receipt->dateLabel()->textLabel()->text().starts_with("JUNE 10, 2026 AT "))
-        << receipt->dateLabel()->textLabel()->text();
+    EXPECT_EQ(receipt->dateLabel()->textLabel()->text(), "JUNE 10, 2026 AT 12:00\u202FPM");
     EXPECT_EQ(receipt->tripSummaryLabel()->textLabel()->text(), "TRIP SUMMARY");
     EXPECT_EQ(receipt->rateYourRideLabel()->textLabel()->text(), "RATE YOUR RIDE");
     EXPECT_EQ(receipt->whatDidntWorkLabel()->textLabel()->text(), "WHAT DIDN’T WORK?");
@@ -234,6 +235,11 @@ TEST_F(RQReceiptTripViewTest, ShowsTheReceiptsTexts)
     EXPECT_EQ(receipt->fareLabel()->frame().origin.y, 29);
     EXPECT_EQ(receipt->commentsTextView()->text(), "Optional comments");
     EXPECT_FALSE(receipt->amexRewardsLogo());
+
+    // In the rider's own zone.
+    platform::TimeZone::setCurrentForTesting("America/New_York");
+    show();
+    EXPECT_EQ(receipt->dateLabel()->textLabel()->text(), "JUNE 10, 2026 AT 8:00\u202FAM");
 }
 
 TEST_F(RQReceiptTripViewTest, SummaryCirclesRunVehicleDriverDropoffEachWhenPresent)
