@@ -129,18 +129,53 @@ std::string DateFormatter::string(double secondsSince1970, std::string pattern, 
         .stringFromDate(secondsSince1970);
 }
 
-std::string DateFormatter::shortTimePattern(const std::string& localeIdentifier)
+namespace {
+
+// The pattern of an ICU date format, or `fallback` when ICU made none of the simple kind.
+std::string dateFormatterPatternOf(const std::unique_ptr<icu::DateFormat>& format, const char* fallback)
 {
-    std::unique_ptr<icu::DateFormat> format(
-        icu::DateFormat::createTimeInstance(icu::DateFormat::kShort, icu::Locale(localeIdentifier.c_str())));
     auto* simple = dynamic_cast<icu::SimpleDateFormat*>(format.get());
     if (!simple)
-        return "HH:mm";
+        return fallback;
     icu::UnicodeString pattern;
     simple->toPattern(pattern);
     std::string result;
     pattern.toUTF8String(result);
     return result;
+}
+
+icu::DateFormat::EStyle icuDateFormatStyle(DateFormatter::Style style)
+{
+    switch (style) {
+    case DateFormatter::Style::None:
+        return icu::DateFormat::kNone;
+    case DateFormatter::Style::Short:
+        return icu::DateFormat::kShort;
+    case DateFormatter::Style::Medium:
+        return icu::DateFormat::kMedium;
+    case DateFormatter::Style::Long:
+        return icu::DateFormat::kLong;
+    case DateFormatter::Style::Full:
+        return icu::DateFormat::kFull;
+    }
+    return icu::DateFormat::kNone;
+}
+
+} // namespace
+
+std::string DateFormatter::shortTimePattern(const std::string& localeIdentifier)
+{
+    return dateFormatterPatternOf(std::unique_ptr<icu::DateFormat>(icu::DateFormat::createTimeInstance(
+                                      icu::DateFormat::kShort, icu::Locale(localeIdentifier.c_str()))),
+        "HH:mm");
+}
+
+std::string DateFormatter::patternForStyles(Style dateStyle, Style timeStyle, const std::string& localeIdentifier)
+{
+    return dateFormatterPatternOf(
+        std::unique_ptr<icu::DateFormat>(icu::DateFormat::createDateTimeInstance(icuDateFormatStyle(dateStyle),
+            icuDateFormatStyle(timeStyle), icu::Locale(localeIdentifier.c_str()))),
+        "yyyy-MM-dd HH:mm");
 }
 
 } // namespace platform

@@ -47,6 +47,10 @@ public:
 
     // The locale's ICU pattern for a time without a date in the short style ("h:mm a" in en_US).
     static std::string shortTimePattern(const std::string& localeIdentifier);
+    // The locale's ICU pattern for a date and a time in the given styles, either of them None to
+    // leave it out ("MMMM d, y 'at' h:mm a" for long and short in en_US).
+    enum class Style { None, Short, Medium, Long, Full };
+    static std::string patternForStyles(Style dateStyle, Style timeStyle, const std::string& localeIdentifier);
 
 private:
     struct Impl; // Owns the ICU formatter and the mutex that serialises its use.

@@ -35,6 +35,7 @@ std::span<const FuzzTarget> fuzzTargets()
         FuzzTarget { "map_tile", fuzzMapTile },
         FuzzTarget { "headless_script", fuzzHeadlessScript },
         FuzzTarget { "support_answer", fuzzSupportAnswer },
+        FuzzTarget { "receipt_trip", fuzzReceiptTrip },
     };
     return kTargets;
 }

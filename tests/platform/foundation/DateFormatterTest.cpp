@@ -169,3 +169,25 @@ TEST_F(DateFormatterTest, IsSafeToShareBetweenThreads)
         thread.join();
     EXPECT_EQ(faults, std::vector<int>(4, 0));
 }
+
+TEST_F(DateFormatterTest, GivesTheLocalesPatternForADateAndATimeInStyles)
+{
+    struct Case {
+        DateFormatter::Style date;
+        DateFormatter::Style time;
+        const char* locale;
+        const char* text; // of kNewYear2026 in UTC
+    };
+    using Style = DateFormatter::Style;
+    const Case cases[] = {
+        { Style::Long, Style::Short, "en", "January 1, 2026 at 12:00\u202FAM" },
+        { Style::Long, Style::None, "en", "January 1, 2026" },
+        { Style::None, Style::Short, "en", "12:00\u202FAM" },
+        { Style::Long, Style::Short, "de", "1. Januar 2026 um 00:00" },
+        { Style::Medium, Style::None, "fr", "1 janv. 2026" },
+    };
+    for (const auto& c : cases) {
+        const std::string pattern = DateFormatter::patternForStyles(c.date, c.time, c.locale);
+        EXPECT_EQ(DateFormatter(pattern, c.locale, "UTC").stringFromDate(kNewYear2026), c.text) << pattern;
+    }
+}
