@@ -73,6 +73,7 @@ void RQTripReceiptPopupViewController::viewDidLoad()
     m_titleLabel->setTextColor(RQColor::blackColor());
     m_titleLabel->setTextAlignment(platform::TextAlignment::Center);
     m_titleLabel->setFont(RQFont::h1());
+    m_titleLabel->setBackgroundColor(RQColor::clearColor());
     m_titleLabel->setTranslatesAutoresizingMaskIntoConstraints(false);
     m_containerView->addSubview(m_titleLabel);
 
@@ -128,6 +129,13 @@ void RQTripReceiptPopupViewController::close()
 void RQTripReceiptPopupViewController::viewDidLayoutSubviews()
 {
     RQViewController::viewDidLayoutSubviews();
+    placeHairline();
+}
+
+void RQTripReceiptPopupViewController::placeHairline()
+{
+    // The container lives in the alert's box, which lays out on its own: the hairline follows
+    // both this view's layout passes and the alert's.
     if (!m_containerView)
         return;
     const double hairline = platform::Screen::main().hairlineWidth();
@@ -180,6 +188,7 @@ void RQTripReceiptPopupViewController::fitList(bool animated)
     auto apply = [this, height, alertRoot] {
         m_listHeight->setConstant(height);
         alertRoot->layoutIfNeeded();
+        placeHairline();
     };
     if (!animated) {
         apply();

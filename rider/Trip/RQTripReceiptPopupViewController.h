@@ -78,6 +78,7 @@ public:
 private:
     void requestTripDetails();
     void fitList(bool animated);
+    void placeHairline();
     void close();
 
     std::shared_ptr<RQTripReceipt> m_tripReceipt;

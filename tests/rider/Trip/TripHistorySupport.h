@@ -73,7 +73,7 @@ inline platform::Json receiptDetailsJson(bool surge = false)
         { "strings", { { "subtotal", "Subtotal" }, { "total", "Total" } } },
         { "amount_charged", "$8.22" },
         { "payment", { { "card_display_name", "&bull;&bull;&bull;&bull; 4242" }, { "card_icon", "visa" } } },
-        { "stats", { { "vehicle_type", "uberX" }, { "duration", "0:13:02" } } },
+        { "stats", { { "vehicle_type", "Standard" }, { "duration", "0:13:02" } } },
         { "map_url", "" },
         { "is_surge_trip", surge },
     };
