@@ -184,6 +184,7 @@ struct SandboxWorld {
             break;
         case RideState::OnTrip:
             rider.ride->dropoffEpoch = rider.lastEpochMs;
+            rider.completedRides.push_back(*rider.ride);
             break;
         case RideState::Rating:
             endRide(rider);
@@ -783,6 +784,20 @@ Resource DispatchService::resource(const std::string& path) const
     if (path.starts_with("/share/"))
         return { 200, "text/html", "<html><body><p>A ride in the sandbox.</p></body></html>" };
     return {};
+}
+
+std::optional<RiderRecord> DispatchService::riderRecord(const std::string& token) const
+{
+    std::lock_guard lock(m_mutex);
+    const Rider* rider = m_world->rider(token);
+    if (!rider)
+        return std::nullopt;
+    RiderRecord record { rider->uuid, riderNumericId(*rider), {} };
+    for (const Ride& ride : rider->completedRides) {
+        auto product = m_world->products.find(ride.productId);
+        record.completedRides.push_back({ ride, product == m_world->products.end() ? std::string() : product->second.name });
+    }
+    return record;
 }
 
 bool DispatchService::seedRider(const std::string& token)

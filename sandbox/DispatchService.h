@@ -18,6 +18,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace tavo::sandbox {
 
@@ -28,6 +29,18 @@ struct Resource {
     int status { 404 };
     std::string contentType { "text/plain" };
     std::string body;
+};
+
+// What the support service knows of a rider: the uuid, the numeric id the ping gives as "id", and
+// the rides that reached their dropoff, oldest first, each with its product's name.
+struct RiderRecord {
+    struct CompletedRide {
+        Ride ride;
+        std::string productName;
+    };
+    std::string uuid;
+    std::int64_t numericId { 0 };
+    std::vector<CompletedRide> completedRides;
 };
 
 class DispatchService {
@@ -64,6 +77,9 @@ public:
     // The rider as the control interface shows it: "token", "uuid", "email", "state",
     // "ridesCreated" and, during a ride, "tripId". Null for an unknown token.
     platform::Json riderSummary(const std::string& token) const;
+
+    // The rider's record for the support service; none for an unknown token.
+    std::optional<RiderRecord> riderRecord(const std::string& token) const;
 
     // A multiplier of 1 or less ends the product's surge. False for an unknown product.
     bool setSurge(int productId, double multiplier, std::int64_t fareId);

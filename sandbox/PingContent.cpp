@@ -207,7 +207,7 @@ Json nearbyVehicles(const Rider& rider, const ContentContext& context)
 Json clientObject(const Rider& rider)
 {
     Json client {
-        { "id", 48000000 + (std::hash<std::string> {}(rider.uuid) % 1000000) },
+        { "id", riderNumericId(rider) },
         { "uuid", rider.uuid },
         { "token", rider.token },
         { "status", clientStatusFor(rider.state) },
@@ -413,6 +413,11 @@ const char* sliderStyleName(int style)
     default:
         return nullptr;
     }
+}
+
+std::int64_t riderNumericId(const Rider& rider)
+{
+    return 48000000 + static_cast<std::int64_t>(std::hash<std::string> {}(rider.uuid) % 1000000);
 }
 
 std::map<int, Product> defaultProducts()

@@ -32,6 +32,9 @@ const char* sliderStyleName(int style);
 // "city", "nearbyVehicles", "session" and, while a ride is under way, "trip".
 platform::Json pingAnswer(const Rider&, const ContentContext&);
 
+// The rider's numeric id, the "id" of the ping's "client".
+std::int64_t riderNumericId(const Rider&);
+
 // The products of a new sandbox, in the city's order: 8 "tavoX" (the default), 11 "POOL" and 9
 // "tavoXL" (both under tavoX, in its group "everyday"), 3 "BLACK", 12 "SUV" (under BLACK, in the
 // group "premium", surging at 1.8 with fare id 1201) and 14 "ASSIST" (no group, no cars). POOL

@@ -4,6 +4,7 @@
 #include "sandbox/ConnectionSockets.h"
 #include "sandbox/DispatchService.h"
 #include "sandbox/PlaceService.h"
+#include "sandbox/SupportService.h"
 #include "sandbox/MapContent.h"
 
 #include <httplib.h>
@@ -122,6 +123,7 @@ std::optional<FaultKind> faultKindNamed(std::string_view name)
 struct Sandbox::Impl {
     Options options;
     DispatchService service;
+    SupportService support { service };
     httplib::Server server;
     std::thread thread;
     int port { 0 };
@@ -143,6 +145,7 @@ struct Sandbox::Impl {
     PlaceService places;
     std::vector<PlaceRequest> placeRequests;
     std::vector<std::string> mapRequests; // Paths of tiles and routes asked for, with their queries.
+    std::vector<SupportRequest> supportRequests;
     bool routesAvailable { true };
 
     // Caller holds `mutex`.
@@ -184,6 +187,7 @@ struct Sandbox::Impl {
     void resetAll()
     {
         service.reset();
+        support.reset();
         {
             std::lock_guard lock(mutex);
             faults.clear();
@@ -192,6 +196,7 @@ struct Sandbox::Impl {
             eventBatches.clear();
             placeRequests.clear();
             mapRequests.clear();
+            supportRequests.clear();
             routesAvailable = true;
         }
         releaseWaiting({});
@@ -398,6 +403,34 @@ struct Sandbox::Impl {
             [&] {
                 PlaceAnswer answer = places.answer(request.path, request.parameters, request.header("x-tavo-token"));
                 return Reply::json(answer.body, answer.status);
+            },
+            [](const std::string& description) { return Reply::json({ { "error", description } }, 400); });
+    }
+
+    // The support service: every request is kept for the tests, with its query or JSON body as
+    // its parameters. A fault of the path (without the query) changes the answer.
+    void answerSupport(const httplib::Request& req, httplib::Response& res)
+    {
+        SupportRequest request { req.method, req.path, platform::Json::object(), {} };
+        if (req.method == "GET") {
+            for (const auto& [name, value] : req.params)
+                request.parameters[name] = value;
+        } else {
+            auto body = platform::parseJson(req.body);
+            request.parameters = body ? *body : platform::Json();
+        }
+        for (const auto& [name, value] : req.headers)
+            request.headers.emplace_back(name, value);
+        {
+            std::lock_guard lock(mutex);
+            supportRequests.push_back(request);
+        }
+        changed.notify_all();
+        respond(
+            req, res, req.path,
+            [&] {
+                SupportAnswer answer = support.answer(request.method, request.path, request.parameters);
+                return Reply { answer.status, answer.contentType, answer.body };
             },
             [](const std::string& description) { return Reply::json({ { "error", description } }, 400); });
     }
@@ -645,6 +678,9 @@ void Sandbox::start()
     auto collect = [&impl](const httplib::Request& req, httplib::Response& res) { impl.collectEvents(req, res); };
     server.Post("/event/user/", collect);
     server.Post("/event/monitoring/", collect);
+    auto support = [&impl](const httplib::Request& req, httplib::Response& res) { impl.answerSupport(req, res); };
+    server.Post("^/support/.*", support);
+    server.Get("^/support/.*", support);
     server.Post("^(?!/sandbox/).*", dispatch);
     auto map = [&impl](const httplib::Request& req, httplib::Response& res) { impl.serveMap(req, res); };
     server.Get("^/tiles/.*", map);
@@ -667,6 +703,7 @@ void Sandbox::start()
         throw std::runtime_error("cannot listen on 127.0.0.1 port " + std::to_string(impl.options.port) + ": " + why);
     }
     impl.service.setBaseUrl(baseUrl());
+    impl.support.setBaseUrl(baseUrl());
     {
         std::lock_guard lock(impl.mutex);
         impl.stopping = false;
@@ -867,6 +904,23 @@ void Sandbox::setRoutesAvailable(bool available)
 {
     std::lock_guard lock(m_impl->mutex);
     m_impl->routesAvailable = available;
+}
+
+std::vector<SupportRequest> Sandbox::supportRequests() const
+{
+    std::lock_guard lock(m_impl->mutex);
+    return m_impl->supportRequests;
+}
+
+bool Sandbox::waitForSupportRequests(std::size_t count, std::chrono::milliseconds timeout) const
+{
+    std::unique_lock lock(m_impl->mutex);
+    return m_impl->changed.wait_for(lock, timeout, [&] { return m_impl->supportRequests.size() >= count; });
+}
+
+SupportService& Sandbox::support()
+{
+    return m_impl->support;
 }
 
 void Sandbox::reset()

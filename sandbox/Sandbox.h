@@ -88,6 +88,16 @@ struct PlaceRequest {
     std::optional<std::string> header(std::string_view name) const;
 };
 
+// One request of the support service as it arrived.
+struct SupportRequest {
+    std::string method;
+    std::string path;        // Decoded, without the query.
+    platform::Json parameters; // A GET's query (texts), a POST's JSON body (null when it is none).
+    std::vector<std::pair<std::string, std::string>> headers;
+};
+
+class SupportService;
+
 class Sandbox {
 public:
     struct Options {
@@ -164,6 +174,12 @@ public:
     std::size_t tileRequestCount(const std::string& path = {}) const;
     // false: every route asked for answers "NoRoute", until reset.
     void setRoutesAvailable(bool);
+
+    // The support service's requests below "/support/" (SupportService.h), in order; its tickets
+    // and uploads are support()'s. A fault of a path ("/support/uploads") changes its answer.
+    std::vector<SupportRequest> supportRequests() const;
+    bool waitForSupportRequests(std::size_t count, std::chrono::milliseconds timeout = std::chrono::seconds(10)) const;
+    SupportService& support();
 
     // Forgets riders, settings, faults and the log; releases what waits.
     void reset();

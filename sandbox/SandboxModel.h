@@ -10,6 +10,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace tavo::sandbox {
 
@@ -96,6 +97,7 @@ struct Rider {
     RideState state { RideState::Looking };
     std::optional<Ride> ride;
     int ridesCreated { 0 };    // Rides that a "Pickup" started: never two for one request.
+    std::vector<Ride> completedRides; // Rides that reached their dropoff, oldest first.
     int pingsSinceAdvance { 0 };
     std::int64_t tick { 0 };   // Ping answers given: the nearby vehicles move one step each.
     std::int64_t lastEpochMs { 0 }; // The client's time of its last message.

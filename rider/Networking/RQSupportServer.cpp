@@ -18,6 +18,7 @@
 #include "rider/Networking/RQHttpClient.h"
 
 #include <chrono>
+#include <cmath>
 #include <mutex>
 #include <utility>
 
@@ -53,6 +54,20 @@ std::string supportPathSegment(std::string_view id)
 bool hasSupportText(const std::optional<std::string>& text)
 {
     return text && !text->empty();
+}
+
+// The elements of the list under `key` that read as models of M, in order; none without the list.
+template <class M> std::vector<std::shared_ptr<M>> supportModelsUnder(const platform::Json& answer, const char* key)
+{
+    std::vector<std::shared_ptr<M>> models;
+    const platform::Json* list = platform::jsonFind(answer, key);
+    if (!list || !list->is_array())
+        return models;
+    for (const auto& element : *list) {
+        if (auto model = platform::JSONAdapter::modelOfClass<M>(element))
+            models.push_back(*model);
+    }
+    return models;
 }
 
 } // namespace
@@ -139,28 +154,20 @@ void RQSupportServer::requestProblemTreesWithCompletionHandler(CategoriesComplet
     send("GET", supportBaseURL() + "/support-home", parameters, [completion](const platform::Json* answer) {
         if (!answer)
             return completion({}, supportError());
-        std::vector<std::shared_ptr<RQSupportCategory>> categories;
-        const platform::Json* trees = platform::jsonFind(*answer, "trees");
-        if (trees && trees->is_array()) {
-            for (const auto& tree : *trees) {
-                if (auto category = platform::JSONAdapter::modelOfClass<RQSupportCategory>(tree))
-                    categories.push_back(*category);
-            }
-        }
-        completion(std::move(categories), std::nullopt);
+        completion(categoriesFromTreesAnswer(*answer), std::nullopt);
     });
 }
 
 void RQSupportServer::requestProblemDetailsWithProblemId(const std::string& problemId, ProblemCompletion completion)
 {
     platform::Json parameters { { "locale", supportLocaleIdentifier() } };
-    send("GET", supportBaseURL() + "/nodes/" + supportPathSegment(problemId), parameters, [completion](const platform::Json* answer) {
-        auto problem = answer ? platform::JSONAdapter::modelOfClass<RQSupportProblem>(*answer)
-                              : platform::Result<std::shared_ptr<RQSupportProblem>>(supportError());
-        if (!problem)
-            return completion(nullptr, supportError());
-        completion(*problem, std::nullopt);
-    });
+    send("GET", supportBaseURL() + "/nodes/" + supportPathSegment(problemId), parameters,
+        [completion](const platform::Json* answer) {
+            auto problem = answer ? problemFromAnswer(*answer) : nullptr;
+            if (!problem)
+                return completion(nullptr, supportError());
+            completion(std::move(problem), std::nullopt);
+        });
 }
 
 void RQSupportServer::requestTripsHistoryWithLimit(std::uint64_t limit, std::uint64_t offset, ReceiptsCompletion completion)
@@ -177,15 +184,7 @@ void RQSupportServer::requestTripsHistoryWithLimit(std::uint64_t limit, std::uin
         [completion](const platform::Json* answer) {
             if (!answer)
                 return completion({}, supportError());
-            std::vector<std::shared_ptr<RQTripReceipt>> receipts;
-            const platform::Json* trips = platform::jsonFind(*answer, "trips");
-            if (trips && trips->is_array()) {
-                for (const auto& trip : *trips) {
-                    if (auto receipt = platform::JSONAdapter::modelOfClass<RQTripReceipt>(trip))
-                        receipts.push_back(*receipt);
-                }
-            }
-            completion(std::move(receipts), std::nullopt);
+            completion(receiptsFromTripsAnswer(*answer), std::nullopt);
         });
 }
 
@@ -196,15 +195,19 @@ void RQSupportServer::requestTripDetailsWithTripReceipt(
         platform::dispatchAsyncMain([completion] { completion(nullptr, supportError()); });
         return;
     }
+    // Whole points go as whole numbers: "320", not "320.0".
+    auto points = [](double value) {
+        return std::trunc(value) == value && std::abs(value) < 1e9 ? platform::Json(static_cast<std::int64_t>(value))
+                                                                    : platform::Json(value);
+    };
     platform::Json parameters { { "token", *m_user->token() }, { "locale", supportLocaleIdentifier() },
-        { "width", mapSize.width }, { "height", mapSize.height } };
+        { "width", points(mapSize.width) }, { "height", points(mapSize.height) } };
     send("GET", supportBaseURL() + "/trips/" + supportPathSegment(*receipt->tripId()) + "/receipts", parameters,
         [receipt, completion](const platform::Json* answer) {
-            auto details = answer ? platform::JSONAdapter::modelOfClass<RQTripReceipt>(*answer)
-                                  : platform::Result<std::shared_ptr<RQTripReceipt>>(supportError());
+            auto details = answer ? receiptFromAnswer(*answer) : nullptr;
             if (!details)
                 return completion(nullptr, supportError());
-            receipt->mergeNonNilValuesForKeysFromModel(**details);
+            receipt->mergeNonNilValuesForKeysFromModel(*details);
             receipt->setFullReceiptDataAdded(true);
             completion(receipt, std::nullopt);
         });
@@ -216,13 +219,10 @@ void RQSupportServer::requestTripProblemTreeWithTerritoryId(const std::string& t
         { "device_type", "ios" }, { "root_type", "trip" } };
     send("GET", supportBaseURL() + "/territories/" + supportPathSegment(territoryId) + "/trees", parameters,
         [completion](const platform::Json* answer) {
-            const platform::Json* trees = answer ? platform::jsonFind(*answer, "trees") : nullptr;
-            if (!trees || !trees->is_array() || trees->empty())
-                return completion(nullptr, supportError());
-            auto category = platform::JSONAdapter::modelOfClass<RQSupportCategory>(trees->front());
+            auto category = answer ? firstCategoryFromTreesAnswer(*answer) : nullptr;
             if (!category)
                 return completion(nullptr, supportError());
-            completion(*category, std::nullopt);
+            completion(std::move(category), std::nullopt);
         });
 }
 
@@ -239,8 +239,7 @@ void RQSupportServer::uploadTicketImage(
     send("POST", supportBaseURL() + "/uploads", parameters, [completion](const platform::Json* answer) {
         if (!answer)
             return completion(std::nullopt, supportError());
-        const platform::Json* token = platform::jsonFind(*answer, "token");
-        completion(token && token->is_string() ? std::optional(token->get<std::string>()) : std::nullopt, std::nullopt);
+        completion(textFromAnswer(*answer, "token"), std::nullopt);
     });
 }
 
@@ -337,9 +336,47 @@ void RQSupportServer::uploadTicketWithProblemId(const std::string& problemId, co
     send("POST", supportBaseURL() + "/tickets", parameters, [completion](const platform::Json* answer) {
         if (!answer)
             return completion(std::nullopt, supportError());
-        const platform::Json* email = platform::jsonFind(*answer, "email");
-        completion(email && email->is_string() ? std::optional(email->get<std::string>()) : std::nullopt, std::nullopt);
+        completion(textFromAnswer(*answer, "email"), std::nullopt);
     });
+}
+
+std::vector<std::shared_ptr<RQSupportCategory>> RQSupportServer::categoriesFromTreesAnswer(const platform::Json& answer)
+{
+    return supportModelsUnder<RQSupportCategory>(answer, "trees");
+}
+
+std::shared_ptr<RQSupportCategory> RQSupportServer::firstCategoryFromTreesAnswer(const platform::Json& answer)
+{
+    const platform::Json* trees = answer.is_object() ? platform::jsonFind(answer, "trees") : nullptr;
+    if (!trees || !trees->is_array() || trees->empty())
+        return nullptr;
+    auto category = platform::JSONAdapter::modelOfClass<RQSupportCategory>(trees->front());
+    return category ? *category : nullptr;
+}
+
+std::shared_ptr<RQSupportProblem> RQSupportServer::problemFromAnswer(const platform::Json& answer)
+{
+    auto problem = platform::JSONAdapter::modelOfClass<RQSupportProblem>(answer);
+    return problem ? *problem : nullptr;
+}
+
+std::vector<std::shared_ptr<RQTripReceipt>> RQSupportServer::receiptsFromTripsAnswer(const platform::Json& answer)
+{
+    return supportModelsUnder<RQTripReceipt>(answer, "trips");
+}
+
+std::shared_ptr<RQTripReceipt> RQSupportServer::receiptFromAnswer(const platform::Json& answer)
+{
+    auto receipt = platform::JSONAdapter::modelOfClass<RQTripReceipt>(answer);
+    return receipt ? *receipt : nullptr;
+}
+
+std::optional<std::string> RQSupportServer::textFromAnswer(const platform::Json& answer, const char* key)
+{
+    const platform::Json* text = answer.is_object() ? platform::jsonFind(answer, key) : nullptr;
+    if (!text || !text->is_string())
+        return std::nullopt;
+    return text->get<std::string>();
 }
 
 std::string RQSupportServerRider::userType() const

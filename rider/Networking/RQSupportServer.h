@@ -20,6 +20,7 @@
 // rider's token, ids or the problem's id is not sent and reports it too.
 
 #include "platform/foundation/Error.h"
+#include "platform/foundation/Forward.h"
 #include "platform/foundation/Object.h"
 #include "platform/graphics/Geometry.h"
 #include "platform/location/Location.h"
@@ -102,6 +103,17 @@ public:
     // POST "<base>/tickets" with what createTicket gathered.
     void uploadTicketWithProblemId(const std::string& problemId, const std::optional<std::string>& tripId,
         const platform::Json& components, const platform::Json& imageTokens, TextCompletion);
+
+    // How each answer is read, for the operations above and the fuzz target. "trees" and "trips":
+    // the elements that read, in order (none without the key). The trip tree: the first element
+    // of "trees", none when it has none or it does not read. A problem or a receipt: the whole
+    // answer, none when it does not read. An upload's "token" and a ticket's "email": the text.
+    static std::vector<std::shared_ptr<RQSupportCategory>> categoriesFromTreesAnswer(const platform::Json&);
+    static std::shared_ptr<RQSupportCategory> firstCategoryFromTreesAnswer(const platform::Json&);
+    static std::shared_ptr<RQSupportProblem> problemFromAnswer(const platform::Json&);
+    static std::vector<std::shared_ptr<RQTripReceipt>> receiptsFromTripsAnswer(const platform::Json&);
+    static std::shared_ptr<RQTripReceipt> receiptFromAnswer(const platform::Json&);
+    static std::optional<std::string> textFromAnswer(const platform::Json&, const char* key);
 
 private:
     struct Ticket;

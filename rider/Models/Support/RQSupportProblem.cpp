@@ -69,8 +69,9 @@ std::shared_ptr<platform::ValueTransformer> RQSupportProblem::componentSectionsJ
             return platform::PropertyValue(platform::ModelList {});
         static const auto elements = platform::ValueTransformer::arrayToModels(RQSupportComponent::staticModelClass());
         RQSupportComponentSection::Components components;
-        if (const platform::ModelList* read = elements->transformedValue(value).modelList()) {
-            for (const auto& model : *read)
+        const platform::PropertyValue read = elements->transformedValue(value);
+        if (const platform::ModelList* models = read.modelList()) {
+            for (const auto& model : *models)
                 components.push_back(std::static_pointer_cast<RQSupportComponent>(model));
         }
         auto section = std::make_shared<RQSupportComponentSection>();
