@@ -60,8 +60,8 @@ TEST_F(RQTripDetailsViewControllerTest, CompletesAShortRecordOnceAndListsItsBrea
     const auto request = http.requests().back();
     // The map is asked for at the size it shows: the screen less the card, its overlap and the
     // addresses.
-    EXPECT_EQ(queryValue(request.query, "width"), "375.0");
-    EXPECT_EQ(queryValue(request.query, "height"), std::to_string(667 - (160 + 30 + 25)) + ".0");
+    EXPECT_EQ(queryValue(request.query, "width"), "375");
+    EXPECT_EQ(queryValue(request.query, "height"), std::to_string(667 - (160 + 30 + 25)));
     EXPECT_TRUE(receipt->fullReceiptDataAdded());
     EXPECT_EQ(details->tripReceipt(), receipt);
 

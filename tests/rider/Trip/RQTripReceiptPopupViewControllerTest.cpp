@@ -122,7 +122,7 @@ TEST_F(RQTripReceiptPopupViewControllerTest, AShortRecordIsCompletedBehindASpinn
     EXPECT_FALSE(popup->collectionView()->isHidden());
     EXPECT_EQ(rows(0), 3);
     const auto request = http.requests().back();
-    EXPECT_EQ(queryValue(request.query, "width"), "0.0");
+    EXPECT_EQ(queryValue(request.query, "width"), "0");
 }
 
 TEST_F(RQTripReceiptPopupViewControllerTest, AFailedRequestLeavesTheTitleAndTheCloseButton)
