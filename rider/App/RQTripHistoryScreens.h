@@ -2,7 +2,8 @@
 
 // The trip history as the application composes it: the details screen it opens is the
 // application's class, the support screens it reaches stand in by name until they exist (with a
-// back button, since they are pushed), and the account menu opens the history for the signed-in
+// back button, since they are pushed, and the trip's receipt in its popup, as the support screen of
+// a trip shows it), and the account menu opens the history for the signed-in
 // rider where the rider is. Main thread only.
 //
 //   rider::RQInstallTripHistoryScreens();   // at composition

@@ -8,7 +8,7 @@ std::shared_ptr<platform::ViewController> RQMakeSupportTripDetailViewController(
     auto& seams = RQTripHistoryScreensSeam::shared();
     if (seams.makeSupportTripDetailViewController)
         return seams.makeSupportTripDetailViewController.function()(receipt, server, completionViewController);
-    return seams.makePlaceholderViewController("RQSupportTripDetailViewController");
+    return seams.makePlaceholderViewController("RQSupportTripDetailViewController", receipt, server);
 }
 
 } // namespace rider

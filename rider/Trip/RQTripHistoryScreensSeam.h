@@ -33,8 +33,10 @@ struct RQTripHistoryScreensSeam : platform::SeamHolder<RQTripHistoryScreensSeam>
     platform::Seam<std::shared_ptr<platform::ViewController>(const std::shared_ptr<RQTripReceipt>&,
         const std::shared_ptr<RQSupportServer>&, const std::shared_ptr<platform::ViewController>& completionViewController)>
         makeSupportTripDetailViewController { "RQTripHistoryScreensSeam.makeSupportTripDetailViewController" };
-    // A labelled stand-in for a screen of the class named, shown where its seam still waits.
-    platform::Seam<std::shared_ptr<platform::ViewController>(const std::string& className)>
+    // A labelled stand-in for a screen of the class named, shown where its seam still waits; a
+    // stand-in of a support screen of one trip shows that trip's receipt as the support screens do.
+    platform::Seam<std::shared_ptr<platform::ViewController>(const std::string& className,
+        const std::shared_ptr<RQTripReceipt>&, const std::shared_ptr<RQSupportServer>&)>
         makePlaceholderViewController { "RQTripHistoryScreensSeam.makePlaceholderViewController" };
 };
 

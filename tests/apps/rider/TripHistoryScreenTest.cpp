@@ -11,11 +11,13 @@
 #include "platform/ui/Label.h"
 #include "platform/ui/Window.h"
 
+#include "rider/App/RQPlaceholderViewController.h"
 #include "rider/Models/Trip/RQTripReceipt.h"
 #include "rider/Networking/RQSupportServer.h"
 #include "rider/Trip/RQTripDetailsCollectionViewCell.h"
 #include "rider/Trip/RQTripDetailsViewController.h"
 #include "rider/Trip/RQTripHistoryViewController.h"
+#include "rider/Trip/RQTripReceiptPopupViewController.h"
 #include "rider/UI/RQCollectionView.h"
 #include "rider/UI/RQCollectionViewCell.h"
 #include "rider/UI/RQTitleBar.h"
@@ -97,6 +99,27 @@ TEST_F(TripHistoryScreenTest, TheAccountMenuOpensPastTripsPageByPageAndATripOpen
     EXPECT_EQ(card->ratingTitleLabel()->text(), "YOUR RATING");
     // The route map arrives from the service's picture at the size asked for.
     ASSERT_EQ(waitFor("the route map", [&] { return details->tripRouteImageView()->image() != nullptr; }), std::nullopt);
+
+    // Reporting an issue reaches the support screen's stand-in, which shows the trip's receipt in
+    // its popup until the rider closes it.
+    expectUnsetSeam("RQTripHistoryScreensSeam.makeSupportTripDetailViewController");
+    ASSERT_EQ(run("tap \"tripDetails.reportIssue\"\nwait \"placeholder.tripReceipt\" 10s\nadvance 1s\n"
+                  "tap \"placeholder.tripReceipt\"\nwait \"tripReceipt.list\" 10s\nadvance 1s"),
+        std::nullopt)
+        << ::testing::PrintToString(lines());
+    auto standIn = screenShowing<rider::RQPlaceholderViewController>("placeholder.tripReceipt");
+    ASSERT_TRUE(standIn);
+    EXPECT_EQ(standIn->placeholderName(), "RQSupportTripDetailViewController");
+    ASSERT_EQ(standIn->childViewControllers().size(), 1u);
+    auto popup = std::dynamic_pointer_cast<rider::RQTripReceiptPopupViewController>(standIn->childViewControllers().front());
+    ASSERT_TRUE(popup);
+    EXPECT_EQ(popup->tripReceipt(), details->tripReceipt());
+    EXPECT_FALSE(popup->spinnerView());
+    EXPECT_EQ(popup->collectionView()->numberOfItemsInSection(0), 3);
+    ASSERT_EQ(run("tap \"CLOSE\"\nadvance 1s\ntap \"placeholder.back\"\nwait \"tripDetails.back\" 10s\nadvance 1s"),
+        std::nullopt)
+        << ::testing::PrintToString(lines());
+    EXPECT_FALSE(popup->parentViewController());
 
     // Back in the history, the trip keeps its details and the back button returns to the menu.
     ASSERT_EQ(run("tap \"tripDetails.back\"\nwait \"tripHistory.trip.1\" 10s\nadvance 1s\n"
