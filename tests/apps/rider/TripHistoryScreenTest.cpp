@@ -21,6 +21,7 @@
 #include "rider/UI/RQCollectionView.h"
 #include "rider/UI/RQCollectionViewCell.h"
 #include "rider/UI/RQTitleBar.h"
+#include "sandbox/SandboxModel.h"
 
 namespace tavo::test {
 namespace {
@@ -127,6 +128,40 @@ TEST_F(TripHistoryScreenTest, TheAccountMenuOpensPastTripsPageByPageAndATripOpen
         std::nullopt)
         << ::testing::PrintToString(lines());
     EXPECT_TRUE(history->tripsArray().front()->fullReceiptDataAdded());
+}
+
+// A ride driven to its end in the sandbox is the newest trip of the history, and opens with its
+// receipt. (Where the receipt screen rises after the ride, the rider rates it first.)
+TEST_F(TripHistoryScreenTest, TheRideJustDrivenOpensFirstInTheHistory)
+{
+    using sandbox::RideState;
+    for (const auto& [state, status] : { std::pair { RideState::Dispatching, "Dispatching" },
+             std::pair { RideState::Accepted, "WaitingForPickup" }, std::pair { RideState::OnTrip, "OnTrip" } }) {
+        ASSERT_TRUE(sandbox.advanceTo(kToken, state));
+        ASSERT_EQ(run(std::string("wait-status ") + status + " 30s\nadvance 5s"), std::nullopt);
+    }
+    ASSERT_TRUE(sandbox.advanceTo(kToken, RideState::Looking));
+    ASSERT_EQ(run("wait-status Looking 30s\nadvance 5s"), std::nullopt);
+
+    ASSERT_EQ(run("tap \"title bar account button\"\nwait \"accountMenu.tripHistory\" 10s\nadvance 1s\n"
+                  "tap \"accountMenu.tripHistory\"\nwait \"tripHistory.trip.0\" 30s\nadvance 1s"),
+        std::nullopt)
+        << ::testing::PrintToString(lines());
+    auto history = screenShowing<rider::RQTripHistoryViewControllerRider>("tripHistory.list");
+    ASSERT_TRUE(history);
+    ASSERT_EQ(history->tripsArray().size(), 9u);
+    const auto ride = history->tripsArray().front();
+    EXPECT_FALSE(ride->tripId().value_or("").starts_with("past-")) << ride->tripId().value_or("");
+    EXPECT_EQ(ride->status(), rider::RQTripReceiptStatus::Completed);
+    EXPECT_EQ(ride->fareTotal(), "$9.70");
+
+    ASSERT_EQ(run("tap \"tripHistory.trip.0\"\nwait \"tripDetails.reportIssue\" 30s\nadvance 2s"), std::nullopt)
+        << ::testing::PrintToString(lines());
+    auto details = screenShowing<rider::RQTripDetailsViewControllerRider>("tripDetails.list");
+    ASSERT_TRUE(details);
+    ASSERT_EQ(waitFor("the ride's receipt", [&] { return ride->fullReceiptDataAdded(); }), std::nullopt);
+    EXPECT_EQ(details->collectionView()->numberOfItemsInSection(rider::RQTripDetailsViewController::kPrimaryChargesSection), 3);
+    EXPECT_EQ(details->collectionView()->numberOfItemsInSection(rider::RQTripDetailsViewController::kSurgeSection), 0);
 }
 
 } // namespace
