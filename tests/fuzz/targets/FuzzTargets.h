@@ -78,6 +78,9 @@ int fuzzPushPayload(const std::uint8_t* data, std::size_t size);
 int fuzzMapTile(const std::uint8_t* data, std::size_t size);
 // A script of the headless host, as a person writes it.
 int fuzzHeadlessScript(const std::uint8_t* data, std::size_t size);
+// A past trip's receipt as the support service sends it, read into the fare breakdown's rows and
+// the trip details card.
+int fuzzTripReceiptBreakdown(const std::uint8_t* data, std::size_t size);
 
 struct FuzzTarget {
     std::string_view name; // Also the folder of its corpus and crash inputs.
