@@ -15,6 +15,7 @@
 #include "rider/App/RQNotificationServices.h"
 #include "rider/App/RQRequestScreenTripViews.h"
 #include "rider/App/RQRootContainerViewControllerRider.h"
+#include "rider/App/RQTripHistoryScreens.h"
 #include "rider/App/RQUserDefaultsRider.h"
 #include "rider/App/RQWindow.h"
 #include "rider/Developer/RQDeveloper.h"
@@ -201,6 +202,8 @@ void composeRiderApplication(const CompositionOptions& options)
     rider::RQRequestScreenSeam::shared().makePaymentSheet = [] { return std::shared_ptr<platform::ViewController>(); };
     // The driver card, the trip actions panel, the pool trip status and the status sounds.
     rider::RQInstallRequestScreenTripViews();
+    // The trip history of the account menu opens the application's details screen.
+    rider::RQInstallTripHistoryScreens();
 }
 
 const std::vector<WaitingSeam>& seamsWaitingForLaterClasses()
@@ -227,6 +230,8 @@ const std::vector<WaitingSeam>& seamsWaitingForLaterClasses()
         { "RQTripActionsScreensSeam.makeTripPaymentViewController", "RQTripPaymentViewController" },
         { "RQTripActionsScreensSeam.makeFareSplitAddModalViewController", "RQFareSplitAddModalViewController" },
         { "RQTripActionsScreensSeam.makeShareYourRideViewController", "RQShareYourRideDestinationFlowViewController" },
+        // Until then the trip history and details push a labelled stand-in of it.
+        { "RQTripHistoryScreensSeam.makeSupportTripDetailViewController", "RQSupportTripDetailViewController" },
     };
     return waiting;
 }

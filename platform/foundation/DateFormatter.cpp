@@ -2,7 +2,11 @@
 
 #include "platform/foundation/TimePoint.h"
 
+#include <unicode/calendar.h>
+#include <unicode/datefmt.h>
+#include <unicode/dtptngen.h>
 #include <unicode/locid.h>
+#include <unicode/reldatefmt.h>
 #include <unicode/smpdtfmt.h>
 #include <unicode/timezone.h>
 #include <unicode/uchar.h>
@@ -176,6 +180,87 @@ std::string DateFormatter::patternForStyles(Style dateStyle, Style timeStyle, co
         std::unique_ptr<icu::DateFormat>(icu::DateFormat::createDateTimeInstance(icuDateFormatStyle(dateStyle),
             icuDateFormatStyle(timeStyle), icu::Locale(localeIdentifier.c_str()))),
         "yyyy-MM-dd HH:mm");
+}
+
+struct RelativeDateFormatter::Impl {
+    std::unique_ptr<icu::DateFormat> dateAndTime;
+    std::unique_ptr<icu::DateFormat> time;
+    std::unique_ptr<icu::RelativeDateTimeFormatter> dayNames;
+    std::unique_ptr<icu::Calendar> calendar;
+    // How the locale joins a date and a time: "{1}, {0}" in English.
+    icu::UnicodeString glue;
+};
+
+RelativeDateFormatter::RelativeDateFormatter(std::string localeIdentifier, std::optional<std::string> timeZoneIdentifier)
+    : m_impl(std::make_unique<Impl>())
+{
+    const icu::Locale locale(localeIdentifier.c_str());
+    std::unique_ptr<icu::TimeZone> zone;
+    if (timeZoneIdentifier) {
+        zone.reset(icu::TimeZone::createTimeZone(icu::UnicodeString::fromUTF8(*timeZoneIdentifier)));
+        if (!zone || *zone == icu::TimeZone::getUnknown())
+            throw std::invalid_argument("RelativeDateFormatter: unknown time zone \"" + *timeZoneIdentifier + "\"");
+    } else {
+        zone.reset(icu::TimeZone::createDefault());
+    }
+
+    UErrorCode status = U_ZERO_ERROR;
+    m_impl->dateAndTime.reset(icu::DateFormat::createDateTimeInstance(icu::DateFormat::kMedium, icu::DateFormat::kShort, locale));
+    m_impl->time.reset(icu::DateFormat::createTimeInstance(icu::DateFormat::kShort, locale));
+    m_impl->calendar.reset(icu::Calendar::createInstance(zone->clone(), locale, status));
+    if (!m_impl->dateAndTime || !m_impl->time || U_FAILURE(status))
+        throw std::runtime_error("RelativeDateFormatter: no date formats for \"" + localeIdentifier + "\"");
+    m_impl->dateAndTime->setTimeZone(*zone);
+    m_impl->time->setTimeZone(*zone);
+
+    status = U_ZERO_ERROR;
+    auto dayNames = std::make_unique<icu::RelativeDateTimeFormatter>(
+        locale, nullptr, UDAT_STYLE_LONG, UDISPCTX_CAPITALIZATION_FOR_BEGINNING_OF_SENTENCE, status);
+    if (U_SUCCESS(status))
+        m_impl->dayNames = std::move(dayNames);
+
+    status = U_ZERO_ERROR;
+    std::unique_ptr<icu::DateTimePatternGenerator> generator(icu::DateTimePatternGenerator::createInstance(locale, status));
+    m_impl->glue = U_SUCCESS(status) && generator ? generator->getDateTimeFormat() : icu::UnicodeString(u"{1}, {0}");
+}
+
+RelativeDateFormatter::~RelativeDateFormatter() = default;
+RelativeDateFormatter::RelativeDateFormatter(RelativeDateFormatter&&) noexcept = default;
+RelativeDateFormatter& RelativeDateFormatter::operator=(RelativeDateFormatter&&) noexcept = default;
+
+std::string RelativeDateFormatter::stringFromDate(double secondsSince1970, double nowSecondsSince1970) const
+{
+    if (!std::isfinite(secondsSince1970) || secondsSince1970 < kEarliestSecondsSince1970
+        || secondsSince1970 > kLatestSecondsSince1970)
+        return {};
+    auto julianDay = [this](double seconds) {
+        UErrorCode status = U_ZERO_ERROR;
+        m_impl->calendar->setTime(seconds * 1000.0, status);
+        const auto day = m_impl->calendar->get(UCAL_JULIAN_DAY, status);
+        return U_SUCCESS(status) ? std::optional<int>(day) : std::nullopt;
+    };
+    const auto day = julianDay(secondsSince1970);
+    const auto today = std::isfinite(nowSecondsSince1970) ? julianDay(nowSecondsSince1970) : std::nullopt;
+
+    icu::UnicodeString text;
+    if (day && today && std::abs(*day - *today) <= 1 && m_impl->dayNames) {
+        const auto direction = *day < *today ? UDAT_DIRECTION_LAST : *day > *today ? UDAT_DIRECTION_NEXT : UDAT_DIRECTION_THIS;
+        icu::UnicodeString dayName;
+        icu::UnicodeString time;
+        UErrorCode status = U_ZERO_ERROR;
+        m_impl->dayNames->format(direction, UDAT_ABSOLUTE_DAY, dayName, status);
+        m_impl->time->format(secondsSince1970 * 1000.0, time);
+        if (U_SUCCESS(status)) {
+            text = m_impl->glue;
+            text.findAndReplace(u"{1}", dayName);
+            text.findAndReplace(u"{0}", time);
+        }
+    }
+    if (text.isEmpty())
+        m_impl->dateAndTime->format(secondsSince1970 * 1000.0, text);
+    std::string out;
+    text.toUTF8String(out);
+    return out;
 }
 
 } // namespace platform

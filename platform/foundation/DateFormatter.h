@@ -57,4 +57,29 @@ private:
     std::unique_ptr<Impl> m_impl;
 };
 
+// A date as a person reads it in a list of past events: the medium date and the short time of a
+// locale ("Dec 3, 2026, 4:05 PM"), with the day named instead when it is yesterday, today or
+// tomorrow ("Yesterday, 4:05 PM"). Which day is today comes from the clock given, so tests decide
+// it. Main thread only.
+//
+//   platform::RelativeDateFormatter dates(platform::Locale::current().identifier());
+//   title = dates.stringFromDate(trip.date, platform::Clock::current().secondsSince1970());
+class RelativeDateFormatter {
+public:
+    // The time zone is the local one when nullopt, else an Olson identifier; an unknown one throws
+    // std::invalid_argument.
+    explicit RelativeDateFormatter(
+        std::string localeIdentifier, std::optional<std::string> timeZoneIdentifier = std::nullopt);
+    ~RelativeDateFormatter();
+    RelativeDateFormatter(RelativeDateFormatter&&) noexcept;
+    RelativeDateFormatter& operator=(RelativeDateFormatter&&) noexcept;
+
+    // Empty for a date that is not a finite number or lies outside the years 1-9999.
+    std::string stringFromDate(double secondsSince1970, double nowSecondsSince1970) const;
+
+private:
+    struct Impl; // Owns the ICU formatters.
+    std::unique_ptr<Impl> m_impl;
+};
+
 } // namespace platform

@@ -9,6 +9,7 @@
 
 namespace rider {
 
+class RQButton;
 class RQNoAccountViewControllerDelegate;
 
 // The guest's account screen: a rider without a full account (a ride-now guest or one who signed
@@ -28,10 +29,19 @@ private:
     std::weak_ptr<RQNoAccountViewControllerDelegate> m_delegate;
 };
 
-// The account menu of a registered rider.
+// The account menu of a registered rider. Its one working row so far opens the trip history.
 class RQNewAccountMenuViewController final : public RQPlaceholderViewController {
 public:
     RQNewAccountMenuViewController();
+    // The "trip_history" row.
+    const std::shared_ptr<RQButton>& tripHistoryButton() const { return m_tripHistoryButton; }
+
+    void viewDidLoad() override;
+    void viewWillAppear(bool animated) override;
+    void viewWillLayoutSubviews() override;
+
+private:
+    std::shared_ptr<RQButton> m_tripHistoryButton;
 };
 
 // The messages drawer, linked to the request screen it acts on.

@@ -36,6 +36,7 @@ std::span<const FuzzTarget> fuzzTargets()
         FuzzTarget { "headless_script", fuzzHeadlessScript },
         FuzzTarget { "support_answer", fuzzSupportAnswer },
         FuzzTarget { "receipt_trip", fuzzReceiptTrip },
+        FuzzTarget { "trip_receipt_breakdown", fuzzTripReceiptBreakdown },
     };
     return kTargets;
 }

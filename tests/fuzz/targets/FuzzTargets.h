@@ -83,6 +83,10 @@ int fuzzHeadlessScript(const std::uint8_t* data, std::size_t size);
 // a ticket's e-mail address), with the receipts' charge lines and normal fare.
 int fuzzSupportAnswer(const std::uint8_t* data, std::size_t size);
 
+// A past trip's receipt as the support service sends it, read into the fare breakdown's rows and
+// the trip details card.
+int fuzzTripReceiptBreakdown(const std::uint8_t* data, std::size_t size);
+
 struct FuzzTarget {
     std::string_view name; // Also the folder of its corpus and crash inputs.
     int (*entry)(const std::uint8_t*, std::size_t);

@@ -191,3 +191,37 @@ TEST_F(DateFormatterTest, GivesTheLocalesPatternForADateAndATimeInStyles)
         EXPECT_EQ(DateFormatter(pattern, c.locale, "UTC").stringFromDate(kNewYear2026), c.text) << pattern;
     }
 }
+
+TEST(RelativeDateFormatterTest, NamesYesterdayTodayAndTomorrowAndDatesTheRest)
+{
+    constexpr double kNow = 1767225600; // 2026-01-01 00:00 UTC
+    platform::RelativeDateFormatter dates("en_US", "UTC");
+    const auto time = [](double seconds) {
+        return DateFormatter::string(seconds, DateFormatter::shortTimePattern("en_US"), "en_US", "UTC");
+    };
+    struct Case {
+        double date;
+        std::string expected;
+    };
+    const Case cases[] = {
+        { kNow + 15.5 * 3600, "Today, " + time(kNow + 15.5 * 3600) },
+        { kNow + 23.99 * 3600, "Today, " + time(kNow + 23.99 * 3600) },
+        { kNow - 5.5 * 3600, "Yesterday, " + time(kNow - 5.5 * 3600) },
+        { kNow + 30 * 3600, "Tomorrow, " + time(kNow + 30 * 3600) },
+        { kNow - 66 * 3600, "Dec 29, 2025, " + time(kNow - 66 * 3600) },
+        { std::nan(""), "" },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.expected);
+        EXPECT_EQ(dates.stringFromDate(c.date, kNow), c.expected);
+    }
+}
+
+TEST(RelativeDateFormatterTest, TakesTheDayInItsOwnTimeZone)
+{
+    constexpr double kNow = 1767225600; // 2026-01-01 00:00 UTC, still Dec 31 in New York
+    platform::RelativeDateFormatter dates("en_US", "America/New_York");
+    EXPECT_EQ(dates.stringFromDate(kNow - 3600, kNow).rfind("Today, ", 0), 0u);
+    EXPECT_EQ(dates.stringFromDate(kNow + 6 * 3600, kNow).rfind("Tomorrow, ", 0), 0u);
+    EXPECT_THROW(platform::RelativeDateFormatter("en_US", "Mars/Olympus"), std::invalid_argument);
+}

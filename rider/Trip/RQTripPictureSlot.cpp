@@ -1,0 +1,29 @@
+#include "rider/Trip/RQTripPictureSlot.h"
+
+#include "platform/net/ImageLoader.h"
+#include "platform/ui/ImageView.h"
+
+namespace rider {
+
+RQTripPictureSlot::RQTripPictureSlot(const std::shared_ptr<platform::ImageView>& view)
+    : m_view(view)
+{
+}
+
+void RQTripPictureSlot::load(const std::optional<std::string>& url)
+{
+    *m_url = url.value_or(std::string());
+    if (auto view = m_view.lock())
+        view->setImage(nullptr);
+    if (m_url->empty())
+        return;
+    platform::ImageLoader::shared()->load(*m_url, {},
+        [view = m_view, current = m_url, asked = *m_url](const platform::ImageLoadResult& result) {
+            if (*current != asked || result.outcome != platform::ImageLoadResult::Outcome::Loaded)
+                return;
+            if (auto strong = view.lock())
+                strong->setImage(result.image);
+        });
+}
+
+} // namespace rider

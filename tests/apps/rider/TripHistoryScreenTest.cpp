@@ -1,0 +1,168 @@
+// The trip history in the application the program runs, against the in-process sandbox as the
+// support service: the account menu's row opens the rider's past trips, the list asks for the next
+// page as its last cards come into view, and a trip opens its details with the map, the driver's
+// card and the fare breakdown, as a rider taps through them.
+
+#include "HeadlessApplicationFixture.h"
+
+#include "platform/ui/Accessibility.h"
+#include "platform/ui/CollectionView.h"
+#include "platform/ui/ImageView.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/Window.h"
+
+#include "rider/App/RQPlaceholderViewController.h"
+#include "rider/Models/Trip/RQTripReceipt.h"
+#include "rider/Networking/RQSupportServer.h"
+#include "rider/Trip/RQTripDetailsCollectionViewCell.h"
+#include "rider/Trip/RQTripDetailsViewController.h"
+#include "rider/Trip/RQTripHistoryViewController.h"
+#include "rider/Trip/RQTripReceiptPopupViewController.h"
+#include "rider/UI/RQCollectionView.h"
+#include "rider/UI/RQCollectionViewCell.h"
+#include "rider/UI/RQTitleBar.h"
+#include "sandbox/SandboxModel.h"
+
+namespace tavo::test {
+namespace {
+
+class TripHistoryScreenTest : public HeadlessApplicationFixture {
+protected:
+    void SetUp() override
+    {
+        HeadlessApplicationFixture::SetUp();
+        launch();
+        rider::RQSupportServer::setSupportBaseURL(sandbox.baseUrl() + "/support");
+        ASSERT_EQ(run("wait-status Looking 30s"), std::nullopt);
+    }
+
+    template <class Screen> static std::shared_ptr<Screen> screenShowing(const std::string& identifier)
+    {
+        auto window = platform::Window::keyWindow();
+        auto view = window ? platform::Accessibility::findByIdentifier(*window, identifier) : nullptr;
+        for (; view; view = view->superview()) {
+            if (auto screen = std::dynamic_pointer_cast<Screen>(view->owningViewController()))
+                return screen;
+        }
+        return nullptr;
+    }
+    // The offsets of the trips pages the sandbox was asked for, in order.
+    std::vector<std::string> historyPageOffsets() const
+    {
+        std::vector<std::string> offsets;
+        for (const auto& request : sandbox.supportRequests()) {
+            if (request.path.ends_with("/trips"))
+                offsets.push_back(request.parameters.value("offset", ""));
+        }
+        return offsets;
+    }
+};
+
+TEST_F(TripHistoryScreenTest, TheAccountMenuOpensPastTripsPageByPageAndATripOpensItsDetails)
+{
+    ASSERT_EQ(run("tap \"title bar account button\"\nwait \"accountMenu.tripHistory\" 10s\nadvance 1s\n"
+                  "tap \"accountMenu.tripHistory\"\nwait \"tripHistory.trip.0\" 30s\nadvance 1s"),
+        std::nullopt)
+        << ::testing::PrintToString(lines());
+    auto history = screenShowing<rider::RQTripHistoryViewControllerRider>("tripHistory.list");
+    ASSERT_TRUE(history);
+    EXPECT_EQ(history->titleBar()->title(), "TRIP HISTORY");
+    // The sandbox's earlier trips, newest first, every kind of receipt among them.
+    ASSERT_EQ(history->tripsArray().size(), 8u);
+    EXPECT_EQ(history->tripsArray().front()->tripId(), "past-surge");
+    EXPECT_EQ(history->tripsArray().back()->tripId(), "past-refunded");
+    EXPECT_EQ(history->tripsArray().back()->status(), rider::RQTripReceiptStatus::None);
+    EXPECT_EQ(historyPageOffsets(), (std::vector<std::string> { "0" }));
+
+    // Scrolled to its end, the list asks for what follows its eight trips.
+    auto list = history->collectionView();
+    list->setContentOffset({ 0, std::max(0.0, list->contentSize().height - list->bounds().height()) });
+    ASSERT_EQ(waitFor("the next page", [&] { return historyPageOffsets().size() >= 2; }), std::nullopt);
+    EXPECT_EQ(historyPageOffsets().back(), "8");
+    ASSERT_EQ(run("advance 1s"), std::nullopt);
+    EXPECT_EQ(history->listEnd(), rider::RQTripHistoryViewController::ListEnd::None);
+    list->setContentOffset({ 0, 0 });
+
+    // The newest trip opens with its receipt completed from the service.
+    ASSERT_EQ(run("advance 1s\ntap \"tripHistory.trip.0\"\nwait \"tripDetails.reportIssue\" 30s\nadvance 2s"), std::nullopt)
+        << ::testing::PrintToString(lines());
+    auto details = screenShowing<rider::RQTripDetailsViewControllerRider>("tripDetails.list");
+    ASSERT_TRUE(details);
+    ASSERT_EQ(waitFor("the receipt's details", [&] { return details->tripReceipt()->fullReceiptDataAdded(); }), std::nullopt);
+    EXPECT_EQ(details->tripReceipt(), history->tripsArray().front());
+    auto& breakdown = *details->collectionView();
+    EXPECT_EQ(breakdown.numberOfItemsInSection(rider::RQTripDetailsViewController::kPrimaryChargesSection), 3);
+    EXPECT_EQ(breakdown.numberOfItemsInSection(rider::RQTripDetailsViewController::kSurgeSection), 2);
+    auto card = std::dynamic_pointer_cast<rider::RQTripDetailsCollectionViewCell>(
+        breakdown.cellForItemAtIndexPath({ rider::RQTripDetailsViewController::kCardSection, 0 }));
+    ASSERT_TRUE(card);
+    EXPECT_EQ(card->infoTextLabel()->text(), "$23.86");
+    EXPECT_EQ(card->ratingTitleLabel()->text(), "YOUR RATING");
+    // The route map arrives from the service's picture at the size asked for.
+    ASSERT_EQ(waitFor("the route map", [&] { return details->tripRouteImageView()->image() != nullptr; }), std::nullopt);
+
+    // Reporting an issue reaches the support screen's stand-in, which shows the trip's receipt in
+    // its popup until the rider closes it.
+    expectUnsetSeam("RQTripHistoryScreensSeam.makeSupportTripDetailViewController");
+    ASSERT_EQ(run("tap \"tripDetails.reportIssue\"\nwait \"placeholder.tripReceipt\" 10s\nadvance 1s\n"
+                  "tap \"placeholder.tripReceipt\"\nwait \"tripReceipt.list\" 10s\nadvance 1s"),
+        std::nullopt)
+        << ::testing::PrintToString(lines());
+    auto standIn = screenShowing<rider::RQPlaceholderViewController>("placeholder.tripReceipt");
+    ASSERT_TRUE(standIn);
+    EXPECT_EQ(standIn->placeholderName(), "RQSupportTripDetailViewController");
+    ASSERT_EQ(standIn->childViewControllers().size(), 1u);
+    auto popup = std::dynamic_pointer_cast<rider::RQTripReceiptPopupViewController>(standIn->childViewControllers().front());
+    ASSERT_TRUE(popup);
+    EXPECT_EQ(popup->tripReceipt(), details->tripReceipt());
+    EXPECT_FALSE(popup->spinnerView());
+    EXPECT_EQ(popup->collectionView()->numberOfItemsInSection(0), 3);
+    ASSERT_EQ(run("tap \"CLOSE\"\nadvance 1s\ntap \"placeholder.back\"\nwait \"tripDetails.back\" 10s\nadvance 1s"),
+        std::nullopt)
+        << ::testing::PrintToString(lines());
+    EXPECT_FALSE(popup->parentViewController());
+
+    // Back in the history, the trip keeps its details and the back button returns to the menu.
+    ASSERT_EQ(run("tap \"tripDetails.back\"\nwait \"tripHistory.trip.1\" 10s\nadvance 1s\n"
+                  "tap \"tripHistory.back\"\nwait \"accountMenu.tripHistory\" 10s"),
+        std::nullopt)
+        << ::testing::PrintToString(lines());
+    EXPECT_TRUE(history->tripsArray().front()->fullReceiptDataAdded());
+}
+
+// A ride driven to its end in the sandbox is the newest trip of the history, and opens with its
+// receipt. (Where the receipt screen rises after the ride, the rider rates it first.)
+TEST_F(TripHistoryScreenTest, TheRideJustDrivenOpensFirstInTheHistory)
+{
+    using sandbox::RideState;
+    for (const auto& [state, status] : { std::pair { RideState::Dispatching, "Dispatching" },
+             std::pair { RideState::Accepted, "WaitingForPickup" }, std::pair { RideState::OnTrip, "OnTrip" } }) {
+        ASSERT_TRUE(sandbox.advanceTo(kToken, state));
+        ASSERT_EQ(run(std::string("wait-status ") + status + " 30s\nadvance 5s"), std::nullopt);
+    }
+    ASSERT_TRUE(sandbox.advanceTo(kToken, RideState::Looking));
+    ASSERT_EQ(run("wait-status Looking 30s\nadvance 5s"), std::nullopt);
+
+    ASSERT_EQ(run("tap \"title bar account button\"\nwait \"accountMenu.tripHistory\" 10s\nadvance 1s\n"
+                  "tap \"accountMenu.tripHistory\"\nwait \"tripHistory.trip.0\" 30s\nadvance 1s"),
+        std::nullopt)
+        << ::testing::PrintToString(lines());
+    auto history = screenShowing<rider::RQTripHistoryViewControllerRider>("tripHistory.list");
+    ASSERT_TRUE(history);
+    ASSERT_EQ(history->tripsArray().size(), 9u);
+    const auto ride = history->tripsArray().front();
+    EXPECT_FALSE(ride->tripId().value_or("").starts_with("past-")) << ride->tripId().value_or("");
+    EXPECT_EQ(ride->status(), rider::RQTripReceiptStatus::Completed);
+    EXPECT_EQ(ride->fareTotal(), "$9.70");
+
+    ASSERT_EQ(run("tap \"tripHistory.trip.0\"\nwait \"tripDetails.reportIssue\" 30s\nadvance 2s"), std::nullopt)
+        << ::testing::PrintToString(lines());
+    auto details = screenShowing<rider::RQTripDetailsViewControllerRider>("tripDetails.list");
+    ASSERT_TRUE(details);
+    ASSERT_EQ(waitFor("the ride's receipt", [&] { return ride->fullReceiptDataAdded(); }), std::nullopt);
+    EXPECT_EQ(details->collectionView()->numberOfItemsInSection(rider::RQTripDetailsViewController::kPrimaryChargesSection), 3);
+    EXPECT_EQ(details->collectionView()->numberOfItemsInSection(rider::RQTripDetailsViewController::kSurgeSection), 0);
+}
+
+} // namespace
+} // namespace tavo::test
