@@ -277,6 +277,34 @@ TEST_F(RQReceiptTripViewControllerTest, TheEditorOpensOverTheGreyOutWithTheCommi
     EXPECT_EQ(editor->frame(), (platform::Rect { 20, top, bounds.width() - 40, bounds.height() - 236 - top }));
 }
 
+// The editor grows out of the receipt's comment box where that shows (one to three stars), else it
+// rises from below the screen (no stars yet, or four or five without a comment).
+TEST_F(RQReceiptTripViewControllerTest, TheEditorRisesFromTheCommentBoxOrFromBelowTheScreen)
+{
+    for (unsigned stars : { 0u, 2u, 5u }) {
+        SCOPED_TRACE(stars);
+        show();
+        auto& receipt = *screen->receiptView();
+        receipt.showFeedbackOptionsForStarCount(stars);
+        const auto& box = receipt.commentsTextView();
+        const double top = rider::RQTitleBar::height();
+        const auto bounds = screen->view()->bounds();
+        const platform::Rect expected = box->alpha() == 1
+            ? platform::Rect { box->frame().x(), box->frame().y() + top, box->frame().width(), box->frame().height() }
+            : platform::Rect { 20, bounds.height(), bounds.width() - 40, bounds.height() - top - 220 };
+        EXPECT_EQ(box->alpha() == 1, stars == 2);
+        EXPECT_EQ(screen->_optionalCommentsInputTextViewAnimationStartFrame(), expected);
+        // Closing the editor takes it back there, and the box shows again.
+        openEditor();
+        EXPECT_TRUE(box->isHidden());
+        screen->_tapGrayoutAction();
+        clock().advance(1s);
+        runPending();
+        EXPECT_EQ(screen->optionalCommentsInputTextView()->frame(), expected);
+        EXPECT_FALSE(box->isHidden());
+    }
+}
+
 TEST_F(RQReceiptTripViewControllerTest, TheEditorCommitsOnlyOnDoneOrReturn)
 {
     enum class Close { Done, Return, Cancel, Grayout };
