@@ -59,6 +59,10 @@ void RQRequestViewController::showPendingModal()
 {
     // Ratings the service has not taken yet go out again with the pings.
     RQTripRatingSender::sharedInstance()->resendKept();
+    // A receipt taken off the screen by someone else (a sign-out) is no longer displayed.
+    if (std::dynamic_pointer_cast<RQReceiptViewController>(m_modal.displayedModal)
+        && presentedViewController() != m_modal.displayedModal)
+        m_modal.displayedModal.reset();
     if (m_modal.pendingReceiptBlock || isModalDisplayed() || !tripAwaitingReceipt())
         return;
     m_modal.pendingReceiptBlock = RQCancelableBlock::dispatchAfter(kPendingReceiptDelay,

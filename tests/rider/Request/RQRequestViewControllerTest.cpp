@@ -931,6 +931,15 @@ TEST_F(RequestScreenTest, ATripPendingRatingBringsTheReceiptAMomentLater)
     runPending();
     EXPECT_EQ(screen->presentedViewController(), receipt);
 
+    // Taken off the screen by another hand, it comes back at the next ping.
+    screen->dismissViewControllerAnimated(platform::Animated::No);
+    ping("looking-rating");
+    screen->showPendingModal();
+    clock().advance(1s);
+    runPending();
+    receipt = std::dynamic_pointer_cast<rider::RQReceiptViewController>(screen->presentedViewController());
+    ASSERT_TRUE(receipt);
+
     // Closing it dismisses it; a rating of that trip under way brings no second one.
     LocalHttpServer service;
     service.setDefault(LocalHttpServer::Answer::json(200, R"({"messageType":"Error","description":"Not now"})"));
