@@ -1,6 +1,6 @@
 #include "rider/Trip/RQReceiptStarsView.h"
 
-#include "rider/Models/RQLocalizationRider.h"
+#include "rider/Trip/RQStarAccessibilityElements.h"
 #include "rider/UI/RQColor.h"
 #include "rider/UI/RQFont.h"
 
@@ -162,16 +162,7 @@ const std::vector<std::shared_ptr<platform::View>>& RQReceiptStarsView::accessib
 {
     if (!m_accessibleElements.empty())
         return m_accessibleElements;
-    for (std::size_t i = 0; i < m_starRatingLayers.size(); ++i) {
-        const std::size_t number = i + 1;
-        auto element = platform::View::create(m_starRatingLayers[i]->frame());
-        element->setUserInteractionEnabled(false);
-        element->setIsAccessibilityElement(true);
-        element->setAccessibilityLabel(std::to_string(number) + " " + localized(number == 1 ? "star" : "stars"));
-        element->setAccessibilityIdentifier(kStarIdentifierPrefix + std::to_string(number));
-        addSubview(element);
-        m_accessibleElements.push_back(std::move(element));
-    }
+    m_accessibleElements = RQMakeStarAccessibilityElements(*this, kStarIdentifierPrefix);
     updateAccessibilityTraits();
     _updateAccessibilityFrames();
     return m_accessibleElements;
@@ -179,12 +170,7 @@ const std::vector<std::shared_ptr<platform::View>>& RQReceiptStarsView::accessib
 
 void RQReceiptStarsView::updateAccessibilityTraits()
 {
-    for (std::size_t i = 0; i < m_accessibleElements.size(); ++i) {
-        platform::AccessibilityTraits traits = platform::AccessibilityTrait::Button;
-        if (i + 1 == m_currentStarCount)
-            traits |= platform::AccessibilityTrait::Selected;
-        m_accessibleElements[i]->setAccessibilityTraits(traits);
-    }
+    RQMarkChosenStar(m_accessibleElements, m_currentStarCount);
 }
 
 void RQReceiptStarsView::_updateAccessibilityFrames()
@@ -210,16 +196,12 @@ std::size_t RQReceiptStarsView::accessibilityElementCount()
 
 std::shared_ptr<platform::View> RQReceiptStarsView::accessibilityElementAtIndex(std::size_t index)
 {
-    const auto& elements = accessibleElements();
-    return index < elements.size() ? elements[index] : nullptr;
+    return RQStarAccessibilityElementAt(accessibleElements(), index);
 }
 
 std::ptrdiff_t RQReceiptStarsView::indexOfAccessibilityElement(const platform::View& element)
 {
-    const auto& elements = accessibleElements();
-    const auto found = std::find_if(
-        elements.begin(), elements.end(), [&](const std::shared_ptr<platform::View>& e) { return e.get() == &element; });
-    return found == elements.end() ? -1 : found - elements.begin();
+    return RQIndexOfStarAccessibilityElement(accessibleElements(), element);
 }
 
 } // namespace rider

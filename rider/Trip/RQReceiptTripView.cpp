@@ -43,6 +43,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstdlib>
 #include <string>
 
 namespace rider {
@@ -125,51 +126,6 @@ std::string receiptBoundedComment(const std::string& text)
     return text;
 }
 
-// An amount in en-US currency form: "$12", "$1,234.56", "-$3.50". Anything else is none.
-std::optional<double> receiptUSCurrencyAmount(const std::string& text)
-{
-    std::size_t i = 0;
-    bool negative = false;
-    if (i < text.size() && text[i] == '-') {
-        negative = true;
-        ++i;
-    }
-    if (i >= text.size() || text[i] != '$')
-        return std::nullopt;
-    ++i;
-    std::string digits;
-    std::size_t groupLength = 0;
-    bool grouped = false;
-    const std::size_t integerStart = i;
-    for (; i < text.size() && (std::isdigit(static_cast<unsigned char>(text[i])) || text[i] == ','); ++i) {
-        if (text[i] == ',') {
-            if (i == integerStart || (grouped && groupLength != 3) || (!grouped && groupLength > 3))
-                return std::nullopt;
-            grouped = true;
-            groupLength = 0;
-            continue;
-        }
-        digits += text[i];
-        ++groupLength;
-    }
-    if (digits.empty() || (grouped && groupLength != 3))
-        return std::nullopt;
-    if (i < text.size() && text[i] == '.') {
-        digits += '.';
-        ++i;
-        const std::size_t fractionStart = i;
-        for (; i < text.size() && std::isdigit(static_cast<unsigned char>(text[i])); ++i)
-            digits += text[i];
-        if (i == fractionStart)
-            return std::nullopt;
-    }
-    if (i != text.size())
-        return std::nullopt;
-    // Rounded toward negative infinity to the cent.
-    const double amount = std::floor(std::stod(digits) * (negative ? -100 : 100)) / 100;
-    return amount;
-}
-
 const platform::DateFormatter& receiptDateFormatter()
 {
     static const platform::DateFormatter formatter(
@@ -226,6 +182,50 @@ void receiptRemoveSpinner(const std::weak_ptr<RQSpinnerView>& weakSpinner)
 }
 
 } // namespace
+
+std::optional<double> RQReceiptFareAmountFromUSCurrencyText(std::string_view text)
+{
+    constexpr std::size_t kMaxWholeDigits = 12;
+    std::size_t i = 0;
+    const bool negative = i < text.size() && text[i] == '-';
+    if (negative)
+        ++i;
+    if (i >= text.size() || text[i] != '$')
+        return std::nullopt;
+    ++i;
+    const auto isDigit = [](char c) { return c >= '0' && c <= '9'; };
+    // Whole digits, grouped by threes with commas or not grouped at all.
+    std::string number;
+    std::size_t groupLength = 0;
+    bool grouped = false;
+    for (; i < text.size() && (isDigit(text[i]) || text[i] == ','); ++i) {
+        if (text[i] == ',') {
+            if (number.empty() || (grouped ? groupLength != 3 : groupLength > 3))
+                return std::nullopt;
+            grouped = true;
+            groupLength = 0;
+            continue;
+        }
+        number += text[i];
+        ++groupLength;
+    }
+    if (number.empty() || number.size() > kMaxWholeDigits || (grouped && groupLength != 3))
+        return std::nullopt;
+    if (i < text.size() && text[i] == '.') {
+        ++i;
+        std::string fraction;
+        for (; i < text.size() && isDigit(text[i]); ++i)
+            fraction += text[i];
+        if (fraction.empty())
+            return std::nullopt;
+        // Cents only: what lies beyond them is rounded down.
+        number += '.' + fraction.substr(0, 2);
+    }
+    if (i != text.size())
+        return std::nullopt;
+    const double cents = std::floor(std::strtod(number.c_str(), nullptr) * 100 * (negative ? -1 : 1) + 1e-6);
+    return cents / 100;
+}
 
 std::shared_ptr<RQReceiptTripView> RQReceiptTripView::create(
     const platform::Rect& frame, std::shared_ptr<RQTripRider> trip, std::optional<RQReceiptTripViewPictureLoaders> loaders)
@@ -630,7 +630,7 @@ std::optional<double> RQReceiptTripView::_fareBilledToCard() const
 {
     if (!m_trip || !m_trip->fareBilledToCardString())
         return std::nullopt;
-    return receiptUSCurrencyAmount(*m_trip->fareBilledToCardString());
+    return RQReceiptFareAmountFromUSCurrencyText(*m_trip->fareBilledToCardString());
 }
 
 void RQReceiptTripView::setOptionalCommentsText(const std::optional<std::string>& text)
@@ -754,7 +754,15 @@ void RQReceiptTripView::showFeedbackOptionsForStarCount(unsigned count)
             gridShown();
             animate(true, kReceiptOptionsDuration, 0ms, easeOut, gridAndComment);
         } else {
-            animate(true, kReceiptOptionsDuration, 0ms, easeOut, gridAndComment, [gridShown](bool) { gridShown(); });
+            // The view may be gone when the animation ends.
+            auto weakSelf = std::weak_ptr<RQReceiptTripView>(std::static_pointer_cast<RQReceiptTripView>(shared_from_this()));
+            animate(true, kReceiptOptionsDuration, 0ms, easeOut, gridAndComment, [weakSelf, low](bool) {
+                if (auto self = weakSelf.lock()) {
+                    self->m_whatDidntWorkLabel->setHidden(!low);
+                    for (const auto& button : self->m_whatWentWrongButtons)
+                        button->setHidden(!low);
+                }
+            });
         }
         platform::AnimationOptions fade;
         fade.curve = low ? platform::AnimationCurve::EaseOut : platform::AnimationCurve::EaseIn;

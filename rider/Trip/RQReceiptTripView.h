@@ -20,6 +20,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace platform {
@@ -71,6 +72,10 @@ struct RQReceiptTripViewPictureLoaders {
     std::function<void(const RQVehicleView&, Delivery)> loadProductMonoImage;
     std::function<void(const std::string& url, Delivery)> loadURL; // the driver's photo, feedback icons
 };
+
+// The amount of a fare written in en-US currency form ("$12", "$1,234.56", "-$3.50"), cut to
+// the cent; none for any other text, and for amounts of more than twelve whole digits.
+std::optional<double> RQReceiptFareAmountFromUSCurrencyText(std::string_view text);
 
 class RQReceiptTripView : public platform::View {
 public:

@@ -34,6 +34,7 @@ std::span<const FuzzTarget> fuzzTargets()
         FuzzTarget { "route_answer", fuzzRouteAnswer },
         FuzzTarget { "map_tile", fuzzMapTile },
         FuzzTarget { "headless_script", fuzzHeadlessScript },
+        FuzzTarget { "receipt_trip", fuzzReceiptTrip },
     };
     return kTargets;
 }

@@ -90,6 +90,9 @@ int fuzzAnalyticsQueueFile(const std::uint8_t* data, std::size_t size);
 int fuzzEncodedPolyline(const std::uint8_t* data, std::size_t size);
 // An answer of the routing service (OSRM route format), read for a route line and a travel time.
 int fuzzRouteAnswer(const std::uint8_t* data, std::size_t size);
+// A trip of a ping answer shown as its receipt: the fare read for card rewards, the summary
+// circles, the what-went-wrong grid, every star count, a choice and a comment of its own texts.
+int fuzzReceiptTrip(const std::uint8_t* data, std::size_t size);
 
 // Every target, by name.
 std::span<const FuzzTarget> fuzzTargets();

@@ -27,6 +27,7 @@
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/Renderer.h"
+#include "platform/ui/Screen.h"
 #include "platform/ui/TextView.h"
 #include "platform/ui/Window.h"
 
@@ -341,6 +342,36 @@ TEST_F(RQReceiptTripViewTest, AnEnrolledRewardsCardWithAPositiveUSFareShowsTheRe
     }
 }
 
+TEST_F(RQReceiptTripViewTest, ReadsAFareOnlyInUSCurrencyForm)
+{
+    struct Case {
+        const char* text;
+        std::optional<double> amount;
+    };
+    const Case cases[] = {
+        { "$12", 12 },
+        { "$1,234.56", 1234.56 },
+        { "-$3.50", -3.5 },
+        { "$1.999", 1.99 },
+        { "$0.5", 0.5 },
+        { "$123456789012", 123456789012.0 },
+        { "$1234567890123", std::nullopt },
+        { "$1,23", std::nullopt },
+        { "$,123", std::nullopt },
+        { "$1234,567", std::nullopt },
+        { "$1,234,56", std::nullopt },
+        { "$", std::nullopt },
+        { "$12.", std::nullopt },
+        { "$12.5x", std::nullopt },
+        { "$ 12", std::nullopt },
+        { "12 $", std::nullopt },
+        { "US$12", std::nullopt },
+        { "", std::nullopt },
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(rider::RQReceiptFareAmountFromUSCurrencyText(c.text), c.amount) << c.text;
+}
+
 TEST_F(RQReceiptTripViewTest, ARewardsTripWithAPromotionSplitsIntoTwoColumns)
 {
     show({ .promoTagline = "You saved $3", .enrolledRewardsCard = true, .rewardsPreference = 2 });
@@ -351,6 +382,30 @@ TEST_F(RQReceiptTripViewTest, ARewardsTripWithAPromotionSplitsIntoTwoColumns)
     EXPECT_DOUBLE_EQ(receipt->promoTagline()->center().x, 375 / 4.0);
     show({ .enrolledRewardsCard = true, .rewardsPreference = 2 });
     EXPECT_DOUBLE_EQ(receipt->amexRewardsLogo()->center().x, 375 / 2.0);
+}
+
+TEST_F(RQReceiptTripViewTest, OnThe568PointScreenTheSheetIsShorterAndItsContentLower)
+{
+    struct Case {
+        platform::Size screen;
+        double sheetHeight;
+        double summaryTop;
+        double whatDidntWorkTop;
+    };
+    const Case cases[] = {
+        { platform::Screen::kSize375x667, 603 - 160, 19 + 147, 10 },
+        { platform::Screen::kSize320x480, 603 - 160, 19 + 147, 10 },
+        { platform::Screen::kSize320x568, 603 - 172, 29 + 167, 20 },
+    };
+    for (const auto& c : cases) {
+        platform::Screen::main().setSize(c.screen);
+        show();
+        EXPECT_EQ(receipt->receiptDetailsView()->frame().size.height, c.sheetHeight) << c.screen.height;
+        const auto& first = receipt->summaryContainers().front();
+        EXPECT_EQ(first->convertPoint({ 0, 0 }, receipt.get()).y, c.summaryTop) << c.screen.height;
+        EXPECT_EQ(receipt->whatDidntWorkLabel()->frame().origin.y, c.whatDidntWorkTop) << c.screen.height;
+    }
+    platform::Screen::main().setSize(platform::Screen::kSize375x667);
 }
 
 // What the rating half shows, in the words of its state table.
