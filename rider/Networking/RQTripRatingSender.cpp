@@ -125,11 +125,15 @@ bool RQTripRatingSender::isKept(const std::string& tripId) const
     return std::ranges::any_of(ratings, [&](const RQTripRating& rating) { return rating.tripId == tripId; });
 }
 
-std::vector<RQTripRating> RQTripRatingSender::keptRatings() const
+std::vector<RQTripRating> RQTripRatingSender::keptRatings() const { return keptRatingsFromJson(storedRatings()); }
+
+std::vector<RQTripRating> RQTripRatingSender::keptRatingsFromJson(const platform::Json& kept)
 {
     std::vector<RQTripRating> ratings;
-    for (const platform::Json& kept : storedRatings()) {
-        if (auto rating = keptRatingFromJson(kept))
+    if (!kept.is_array())
+        return ratings;
+    for (const platform::Json& entry : kept) {
+        if (auto rating = keptRatingFromJson(entry))
             ratings.push_back(std::move(*rating));
     }
     return ratings;

@@ -63,6 +63,9 @@ public:
     // Whether a rating of the trip waits to be taken (kept, or under way).
     bool isKept(const std::string& tripId) const;
     std::vector<RQTripRating> keptRatings() const;
+    // The ratings a kept array holds, as read back from the settings: entries without a trip id
+    // or a whole rating, and anything but an array, are passed over.
+    static std::vector<RQTripRating> keptRatingsFromJson(const platform::Json& kept);
 
 private:
     void send(const RQTripRating&, RQDispatchBlock cleanup);

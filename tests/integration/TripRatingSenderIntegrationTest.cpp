@@ -138,5 +138,29 @@ TEST_F(TripRatingSenderTest, AKeptRatingWaitsForTheRiderWhoGaveIt)
     EXPECT_TRUE(RQTripRatingSender::sharedInstance()->isKept(rating.tripId));
 }
 
+// What the settings file holds is read back entry by entry: one that names no trip or no whole
+// rating is passed over, the others keep what they carried.
+TEST(TripRatingSenderKeptRatings, AreReadBackEntryByEntry)
+{
+    const auto kept = platform::Json::parse(R"([
+        {"tripId": "trip-1", "rating": 2, "favorite": true, "feedbackId": 1, "feedback": "Late",
+         "pickupLocation": {"latitude": 37.5}, "riderUuid": "rider-1"},
+        {"tripId": 7, "rating": 5}, {"rating": 4}, "trip-3", {"tripId": "trip-4", "rating": 4.5},
+        {"tripId": "trip-5", "rating": 5, "favorite": "yes", "feedbackId": "1", "feedback": 3}
+    ])");
+    RQTripRating first;
+    first.tripId = "trip-1";
+    first.rating = 2;
+    first.favorite = true;
+    first.feedbackId = 1;
+    first.feedback = "Late";
+    first.pickupLocation = platform::Json { { "latitude", 37.5 } };
+    RQTripRating plain;
+    plain.tripId = "trip-5";
+    plain.rating = 5;
+    EXPECT_EQ(RQTripRatingSender::keptRatingsFromJson(kept), (std::vector<RQTripRating> { first, plain }));
+    EXPECT_TRUE(RQTripRatingSender::keptRatingsFromJson(platform::Json::object()).empty());
+}
+
 } // namespace
 } // namespace tavo::test
