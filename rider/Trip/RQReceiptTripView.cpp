@@ -25,6 +25,7 @@
 #include "rider/UI/ViewAdditions.h"
 
 #include "platform/foundation/DateFormatter.h"
+#include "platform/foundation/TimeZone.h"
 #include "platform/graphics/Image.h"
 #include "platform/graphics/Path.h"
 #include "platform/location/Location.h"
@@ -126,13 +127,26 @@ std::string receiptBoundedComment(const std::string& text)
     return text;
 }
 
+// One formatter for every receipt, in the rider's language and time zone; made again only when
+// either has changed.
 const platform::DateFormatter& receiptDateFormatter()
 {
-    static const platform::DateFormatter formatter(
-        platform::DateFormatter::patternForStyles(
-            platform::DateFormatter::Style::Long, platform::DateFormatter::Style::Short, RQPreferredLanguageCode()),
-        RQPreferredLanguageCode());
-    return formatter;
+    struct Made {
+        std::string language;
+        std::string zone;
+        platform::DateFormatter formatter;
+    };
+    static std::optional<Made> made;
+    const std::string language = RQPreferredLanguageCode();
+    const std::string zone = platform::TimeZone::current().identifier();
+    if (!made || made->language != language || made->zone != zone) {
+        made.reset();
+        made.emplace(Made { language, zone,
+            platform::DateFormatter(platform::DateFormatter::patternForStyles(platform::DateFormatter::Style::Long,
+                                        platform::DateFormatter::Style::Short, language),
+                language, zone) });
+    }
+    return made->formatter;
 }
 
 RQReceiptTripViewPictureLoaders receiptDefaultLoaders()

@@ -11,6 +11,8 @@
 #include "rider/Models/RQVehicleView.h"
 #include "rider/Models/Trip/RQFeedbackType.h"
 #include "rider/Trip/RQReceiptStarsView.h"
+#include "rider/Models/RQLocalizationRider.h"
+#include "rider/UI/RQAlertController.h"
 #include "rider/UI/RQButton.h"
 #include "rider/UI/RQLineBoundedLabel.h"
 #include "rider/UI/RQSpinnerView.h"
@@ -20,6 +22,7 @@
 #include "support/Snapshots.h"
 
 #include "platform/foundation/Json.h"
+#include "platform/foundation/TimeZone.h"
 #include "platform/graphics/Image.h"
 #include "platform/map/MapView.h"
 #include "platform/map/TileSource.h"
@@ -129,7 +132,7 @@ std::shared_ptr<rider::RQTripRider> makeTrip(const TripFields& fields)
 {
     auto trip = std::make_shared<rider::RQTripRider>();
     trip->setTripId("trip-1");
-    // Noon in UTC: 10 June in every time zone within eleven hours of it.
+    // Noon in UTC.
     trip->setDate(std::chrono::system_clock::time_point(std::chrono::seconds(1781092800)));
     trip->setFareBilledToCardString(fields.fare);
     trip->setFareSummaryPromoTagline(fields.promoTagline);
@@ -170,6 +173,7 @@ protected:
     {
         PlatformTest::SetUp();
         rider::RQInstallRiderApplicationHooks();
+        platform::TimeZone::setCurrentForTesting("UTC");
         // Card rewards are offered in the United States.
         rider::RQSharedCityRider()->setCountryISO2("US");
         window = platform::Window::create();
@@ -218,8 +222,7 @@ TEST_F(RQReceiptTripViewTest, ShowsTheReceiptsTexts)
 {
     show({ .promoTagline = "You saved $3" });
     EXPECT_EQ(receipt->fareLabel()->text(), "$14.52");
-    EXPECT_TRUE(receipt->dateLabel()->textLabel()->text().starts_with("JUNE 10, 2026 AT "))
-        << receipt->dateLabel()->textLabel()->text();
+    EXPECT_EQ(receipt->dateLabel()->textLabel()->text(), "JUNE 10, 2026 AT 12:00\u202FPM");
     EXPECT_EQ(receipt->tripSummaryLabel()->textLabel()->text(), "TRIP SUMMARY");
     EXPECT_EQ(receipt->rateYourRideLabel()->textLabel()->text(), "RATE YOUR RIDE");
     EXPECT_EQ(receipt->whatDidntWorkLabel()->textLabel()->text(), "WHAT DIDN’T WORK?");
@@ -232,6 +235,11 @@ TEST_F(RQReceiptTripViewTest, ShowsTheReceiptsTexts)
     EXPECT_EQ(receipt->fareLabel()->frame().origin.y, 29);
     EXPECT_EQ(receipt->commentsTextView()->text(), "Optional comments");
     EXPECT_FALSE(receipt->amexRewardsLogo());
+
+    // In the rider's own zone.
+    platform::TimeZone::setCurrentForTesting("America/New_York");
+    show();
+    EXPECT_EQ(receipt->dateLabel()->textLabel()->text(), "JUNE 10, 2026 AT 8:00\u202FAM");
 }
 
 TEST_F(RQReceiptTripViewTest, SummaryCirclesRunVehicleDriverDropoffEachWhenPresent)
@@ -633,7 +641,8 @@ TEST_F(RQReceiptTripViewTest, WithNoTripItShowsTheRatingAlone)
 // Review pictures of the receipt as a rider sees it.
 class RQReceiptTripViewSnapshotTest : public RQReceiptTripViewTest {
 protected:
-    void snapshot(const std::string& name)
+    void snapshot(const std::string& name) { snapshot(name, *receipt); }
+    void snapshot(const std::string& name, platform::View& shown)
     {
         pictures.vehicle.front()(drawnCar());
         pictures.byURL.front()(drawnFace());
@@ -642,7 +651,7 @@ protected:
                 map->setTileSource(std::make_shared<SandboxTiles>());
         clock().advance(1s);
         window->layoutIfNeeded();
-        expectLooksLike(*platform::Renderer::renderView(*receipt), snapshotsBeside(__FILE__), name);
+        expectLooksLike(*platform::Renderer::renderView(shown), snapshotsBeside(__FILE__), name);
     }
 };
 
@@ -665,6 +674,20 @@ TEST_F(RQReceiptTripViewSnapshotTest, FiveStarsWithTheRewardsNote)
     show({ .enrolledRewardsCard = true, .rewardsPreference = 2 });
     chooseStars(5);
     snapshot("receipt_five_stars_375.png");
+}
+
+// The favourite question the receipt screen asks over five stars, in the rider's language.
+TEST_F(RQReceiptTripViewSnapshotTest, FiveStarsWithTheFavouriteQuestion)
+{
+    show();
+    chooseStars(5);
+    auto question = rider::RQAlertController::alertControllerWithTitle(
+        rider::localized("favorite_driver_title"), rider::localized("favorite_driver_message"), 0);
+    question->addAction(rider::RQAlertAction::actionWithTitle(rider::localized("no"), 3, nullptr));
+    question->addAction(rider::RQAlertAction::actionWithTitle(rider::localized("yes"), 2, nullptr));
+    question->show();
+    snapshot("receipt_five_stars_favourite_375.png", *window);
+    EXPECT_TRUE(platform::Accessibility::findByLabel(*window, "Would you ride with this driver again?"));
 }
 
 } // namespace
