@@ -8,6 +8,7 @@
 #include "support/SourceDir.h"
 
 #include "platform/foundation/Json.h"
+#include "platform/foundation/TimeZone.h"
 #include "platform/ui/Accessibility.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
@@ -30,6 +31,8 @@ protected:
     void SetUp() override
     {
         HeadlessApplicationFixture::SetUp();
+        // The receipt's date, in the picture, the same on any machine.
+        platform::TimeZone::setCurrentForTesting("UTC");
         platform::Screen::main().setSize(platform::Screen::kSize375x667);
         launch();
         ASSERT_EQ(run("wait-status Looking 30s\nwait \"set pickup location button\" 30s"), std::nullopt);
