@@ -121,6 +121,10 @@ struct SandboxWorld {
     bool streetsEverywhere { false };
     int ridesStarted { 0 };
     int profilesAdded { 0 };
+    // Every "RatingDriver" in order of arrival, as ratings() gives it, and how many of the next
+    // ones the service refuses.
+    Json ratings = Json::array();
+    int ratingRefusals { 0 };
 
     Rider* rider(const std::string& token)
     {
@@ -364,11 +368,25 @@ Outcome setDestination(Call& call)
 Outcome rate(Call& call)
 {
     Rider& rider = *call.rider;
+    const Json& message = call.message;
+    Json record { { "token", rider.token }, { "taken", false } };
+    for (const char* key : { "tripId", "rating", "favorite", "feedbackId", "feedback", "pickupLocation" }) {
+        const Json* value = platform::jsonFind(message, key);
+        record[key] = value ? *value : Json(nullptr);
+    }
+    Json& recorded = call.world.ratings.emplace_back(std::move(record));
+    if (call.world.ratingRefusals > 0) {
+        --call.world.ratingRefusals;
+        return Outcome::refused("Your rating could not be saved. Please try again.");
+    }
     // A rating sent again after its answer was lost finds the trip rated already: fine.
-    if (rider.state != RideState::Rating)
+    if (rider.state != RideState::Rating) {
+        recorded["taken"] = true;
         return Outcome::ok();
-    if (text(call.message, "tripId") != rider.ride->id)
+    }
+    if (text(message, "tripId") != rider.ride->id)
         return Outcome::refused("That trip cannot be rated.");
+    recorded["taken"] = true;
     World::endRide(rider);
     return Outcome::ok();
 }
@@ -897,6 +915,23 @@ bool DispatchService::setPoolPartner(const std::string& token, const std::string
     rider->ride->poolPartner = partner;
     rider->ride->poolPromo = promo;
     return true;
+}
+
+Json DispatchService::ratings(const std::string& token) const
+{
+    std::lock_guard lock(m_mutex);
+    Json ratings = Json::array();
+    for (const Json& rating : m_world->ratings) {
+        if (token.empty() || rating.value("token", "") == token)
+            ratings.push_back(rating);
+    }
+    return ratings;
+}
+
+void DispatchService::refuseNextRatings(int count)
+{
+    std::lock_guard lock(m_mutex);
+    m_world->ratingRefusals = std::max(0, count);
 }
 
 void DispatchService::setAutoAdvance(int pings)

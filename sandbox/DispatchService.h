@@ -88,6 +88,13 @@ public:
     // Pools the rider's current ride with `partner` at the discount `promo` ("20% off"); an empty
     // partner ends the pooling. False without such a rider or ride.
     bool setPoolPartner(const std::string& token, const std::string& partner, const std::string& promo);
+    // Every "RatingDriver" received from the rider (every rider for ""), in order: a JSON array
+    // of {"token", "tripId", "rating", "favorite", "feedbackId", "feedback", "pickupLocation",
+    // "taken"}, null where the message had no such entry; "taken" is false for a refused one.
+    platform::Json ratings(const std::string& token = {}) const;
+    // The next `count` ratings are refused ("Error", the trip still waiting for its rating), as a
+    // service that cannot save them would.
+    void refuseNextRatings(int count);
     // Every `pings` "PingClient" of a rider on a ride move the ride one step (0: never).
     // The rating is left to the rider.
     void setAutoAdvance(int pings);

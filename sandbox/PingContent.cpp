@@ -377,6 +377,10 @@ Json pendingRating(const Rider& rider, const ContentContext& context)
         { "title", "Dropoff" } };
     trip["dropoffEpoch"] = ride.dropoffEpoch;
     trip["fareString"] = "$14.20";
+    // The receipt: what the card was billed and which card.
+    trip["fareBilledToCardString"] = "$14.20";
+    if (!rider.selectedPaymentProfile.empty())
+        trip["paymentProfile"] = rider.selectedPaymentProfile;
     trip["feedbackTypes"] = Json::array({ { { "id", 1 }, { "description", "Route" } },
         { { "id", 2 }, { "description", "Driving" } } });
     return trip;

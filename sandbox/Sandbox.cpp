@@ -538,6 +538,13 @@ void Sandbox::Impl::installControl()
             return answerJson(res, { { "ok", true } });
         summary(res, token);
     });
+    server.Get("/sandbox/ratings", [this](const httplib::Request& req, httplib::Response& res) {
+        answerJson(res, service.ratings(param(req, "token")));
+    });
+    server.Post("/sandbox/refuse-ratings", [this](const httplib::Request& req, httplib::Response& res) {
+        service.refuseNextRatings(static_cast<int>(integerParam(req, "count").value_or(1)));
+        answerJson(res, { { "ok", true } });
+    });
     server.Post("/sandbox/surge", [this](const httplib::Request& req, httplib::Response& res) {
         double multiplier = 1.0;
         try {

@@ -11,6 +11,8 @@
 #include "platform/ui/Renderer.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/Window.h"
+#include "rider/Trip/RQReceiptStarsView.h"
+#include "rider/Trip/RQReceiptTripView.h"
 
 #include <algorithm>
 #include <stdexcept>
@@ -23,6 +25,8 @@ namespace {
 
 // The finger the host taps with.
 constexpr int kTouchIdentifier = 0;
+// From a star's tap until SUBMIT has risen and the stars are filled.
+constexpr platform::Duration kRatingSettle = std::chrono::milliseconds(500);
 
 // What a touch at `point` would reach instead of `target`; none when it reaches the target: the
 // view hit is the target, a part of it, or (for a target that takes no touches itself, such as a
@@ -162,6 +166,20 @@ void HeadlessHost::settle()
     m_renderer.renderFrame();
 }
 
+std::optional<std::string> HeadlessHost::tapView(const std::string& identifierOrLabel)
+{
+    auto view = Accessibility::findOnScreen(identifierOrLabel);
+    if (!view || !Accessibility::isVisibleOnScreen(*view))
+        return "no visible view \"" + identifierOrLabel + "\"";
+    auto window = view->window();
+    Point inWindow = view->convertPoint(view->bounds().center(), nullptr);
+    // A finger lands on whatever is on top: a view covered by another one cannot be tapped, and
+    // the script says so rather than tap the other.
+    if (auto other = tapMisses(*window, inWindow, *view))
+        return "\"" + identifierOrLabel + "\" does not take the tap (covered, or still moving in): " + *other + " would";
+    return tapOnScreen(window->layer()->transformToSuperlayer().apply(inWindow));
+}
+
 std::optional<std::string> HeadlessHost::tapOnScreen(Point point)
 {
     if (!Window::windowAtScreenPoint(point))
@@ -200,19 +218,7 @@ std::optional<std::string> HeadlessHost::perform(
                                   window->setFrame(Screen::main().bounds());
                               return std::nullopt;
                           },
-                          [&](const HeadlessScript::TapView& t) -> std::optional<std::string> {
-                              auto view = Accessibility::findOnScreen(t.identifierOrLabel);
-                              if (!view || !Accessibility::isVisibleOnScreen(*view))
-                                  return "no visible view \"" + t.identifierOrLabel + "\"";
-                              auto window = view->window();
-                              Point inWindow = view->convertPoint(view->bounds().center(), nullptr);
-                              // A finger lands on whatever is on top: a view covered by another one
-                              // cannot be tapped, and the script says so rather than tap the other.
-                              if (auto other = tapMisses(*window, inWindow, *view))
-                                  return "\"" + t.identifierOrLabel + "\" does not take the tap (covered, or still moving in): "
-                                      + *other + " would";
-                              return tapOnScreen(window->layer()->transformToSuperlayer().apply(inWindow));
-                          },
+                          [&](const HeadlessScript::TapView& t) { return tapView(t.identifierOrLabel); },
                           [&](const HeadlessScript::TapPoint& t) { return tapOnScreen(t.point); },
                           [&](const HeadlessScript::Drag& d) { return dragOnScreen(d.from, d.to); },
                           [&](const HeadlessScript::Type& t) -> std::optional<std::string> {
@@ -262,6 +268,12 @@ std::optional<std::string> HeadlessHost::perform(
                               if (m_lineSink)
                                   m_lineSink(readLine(r.identifierOrLabel, *view));
                               return std::nullopt;
+                          },
+                          [&](const HeadlessScript::Rate& r) -> std::optional<std::string> {
+                              if (auto error = tapView(rider::RQReceiptStarsView::kStarIdentifierPrefix + std::to_string(r.stars)))
+                                  return error;
+                              advance(kRatingSettle);
+                              return tapView(rider::RQReceiptTripView::kSubmitIdentifier);
                           },
                           [&](const HeadlessScript::Snapshot& s) -> std::optional<std::string> {
                               auto path = s.path.is_absolute() ? s.path : base / s.path;

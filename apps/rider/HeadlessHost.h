@@ -58,6 +58,8 @@ public:
 private:
     std::optional<std::string> perform(
         const HeadlessScript::Action&, const std::filesystem::path& baseDirectory);
+    // Taps the visible view of that identifier or label, unless another covers it.
+    std::optional<std::string> tapView(const std::string& identifierOrLabel);
     std::optional<std::string> tapOnScreen(platform::Point);
     std::optional<std::string> dragOnScreen(platform::Point from, platform::Point to);
     // Runs what is queued now, then lays out and draws a frame, into memory, as a host with a

@@ -12,6 +12,8 @@
 #include "rider/Request/RQDispatchOverlayView.h"
 #include "rider/Request/RQRequestScreenSeam.h"
 #include "rider/Trip/RQDriverView.h"
+#include "rider/Trip/RQReceiptStarsView.h"
+#include "rider/Trip/RQReceiptTripView.h"
 #include "rider/Trip/RQTripActionsView.h"
 #include "rider/Request/RQRequestViewController.h"
 #include "rider/UI/RQAlertController.h"
@@ -320,7 +322,7 @@ void HeadlessRider::perform(const std::string& commandLine)
     else if (command == "cancel")
         cancelRide();
     else if (command == "rate")
-        rateTrip(rest);
+        rateTrip(rest, kCalloutLooks);
     else if (command == "dismiss")
         dismissAlerts();
     else if (command == "status")
@@ -518,22 +520,41 @@ void HeadlessRider::tapInTurn(std::vector<std::string> identifiers, std::functio
         });
 }
 
-void HeadlessRider::rateTrip(const std::string& stars)
+void HeadlessRider::rateTrip(const std::string& stars, int receiptLooks)
 {
-    auto signedIn = rider::RQSharedRider();
-    const auto& trip = signedIn->tripPendingRating();
-    int rating = std::atoi(stars.c_str());
-    if (!trip || !trip->tripId() || rating < 1 || rating > 5) {
-        write(trip ? "rate takes 1 to 5 stars" : "no trip to rate");
+    if (stars.size() != 1 || stars[0] < '1' || stars[0] > '5') {
+        write("rate takes 1 to 5 stars");
         return;
     }
-    std::optional<platform::Json> pickup;
-    if (const auto& location = trip->pickupLocation())
-        pickup = location->pingFormattedLocation();
-    write("sent RatingDriver");
-    rider::RQServiceRider::sharedInstance()->submitTripFeedback(rider::RQUserLocation::sharedInstance()->location(),
-        *trip->tripId(), pickup, rating, false, std::nullopt, std::nullopt, signedIn->token(), {},
-        answered("RatingDriver"), failed("RatingDriver"));
+    const std::string star = rider::RQReceiptStarsView::kStarIdentifierPrefix + stars;
+    if (!visibleView(star)) {
+        // The receipt rises a moment after the trip has ended: while a trip waits for its
+        // rating, look again.
+        if (receiptLooks > 0 && rider::RQSharedRider()->tripPendingRating()) {
+            m_tapInTurn = platform::Timer::scheduled(kCalloutLook, platform::Timer::Repeats::No,
+                [weak = weakAs<HeadlessRider>(), stars, receiptLooks](platform::Timer&) {
+                    if (auto self = weak.lock())
+                        self->rateTrip(stars, receiptLooks - 1);
+                });
+            return;
+        }
+        write("nothing to rate (no receipt on the screen)");
+        return;
+    }
+    // Once the receipt has slid in, the star, then SUBMIT once it has risen; the receipt closes
+    // and sends the rating.
+    m_tapInTurn = platform::Timer::scheduled(kPanelArrival, platform::Timer::Repeats::No,
+        [weak = weakAs<HeadlessRider>(), star](platform::Timer&) {
+            auto self = weak.lock();
+            if (!self)
+                return;
+            self->tapInTurn({ star, rider::RQReceiptTripView::kSubmitIdentifier }, [weak] {
+                if (auto self = weak.lock()) {
+                    self->m_awaitedOutcome = "RatingDriver";
+                    self->write("sent RatingDriver");
+                }
+            });
+        });
 }
 
 } // namespace tavo::app

@@ -8,12 +8,11 @@
 //   request        taps the pickup callout, then the confirm step's confirm button
 //   cancel         holds the dispatching overlay's cancel button until it cancels; on a trip,
 //                  cancels the trip
-//   rate N         rates the last trip N stars (1 to 5) and leaves it
+//   rate N         on the receipt, taps the Nth star (1 to 5), then SUBMIT
 //   status         writes the rider's status
 //   quit           ends the run, as SIGTERM does
 //
-// The ride commands act as a rider's taps on the request screen; cancelling a trip reaches the
-// server API directly until the trip's own cancel exists.
+// The ride commands act as a rider's taps on the request screen and the receipt.
 //
 // What it writes, one line each: "status Looking" for the first answer, then "state change from
 // Looking to Dispatching" for each change, "sent Pickup" when a command goes out, "answered
@@ -83,7 +82,7 @@ private:
     // Taps the views of `identifiers` one after the other, each once the last one's panel has
     // slid open, then runs `done`; says which was not on the screen, and stops there.
     void tapInTurn(std::vector<std::string> identifiers, std::function<void()> done);
-    void rateTrip(const std::string& stars);
+    void rateTrip(const std::string& stars, int receiptLooks);
     // The blocks of a command: its answer or failure, one line each.
     rider::RQDispatchBlock answered(std::string messageType);
     rider::RQDispatchBlock failed(std::string messageType);

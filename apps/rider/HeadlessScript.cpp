@@ -136,8 +136,13 @@ std::variant<HeadlessScript::Action, std::string> parseStep(const std::vector<st
         return HeadlessScript::Snapshot { w[1] };
     if (verb == "read" && expect(1))
         return HeadlessScript::Read { w[1] };
+    if (verb == "rate" && expect(1)) {
+        if (w[1].size() == 1 && w[1][0] >= '1' && w[1][0] <= '5')
+            return HeadlessScript::Rate { w[1][0] - '0' };
+        return std::string("rate takes 1 to 5 stars");
+    }
     static const char* const kVerbs[] = { "screen", "tap", "tap-at", "drag", "type", "key", "advance", "wait",
-        "wait-status", "snapshot", "read" };
+        "wait-status", "snapshot", "read", "rate" };
     for (auto* known : kVerbs) {
         if (verb == known)
             return "wrong number of arguments for " + verb;

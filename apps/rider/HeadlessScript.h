@@ -19,6 +19,7 @@
 //   snapshot "screen.png"     writes the screen as a PNG (relative to the script's folder)
 //   read "pickup"             writes what a screen reader says of the visible view (identifier
 //                             or label): `read "pickup": LABEL`, then `, VALUE` when it has one
+//   rate 5                    on the receipt, taps that star (1 to 5), lets SUBMIT rise and taps it
 //
 // The network answers in real time: while a wait lets the clock run, it also gives each answer
 // under way a moment of real time to arrive, and while time advances, the pictures and map tiles
@@ -72,8 +73,11 @@ struct HeadlessScript {
     struct Read {
         std::string identifierOrLabel;
     };
+    struct Rate {
+        int stars { 0 };
+    };
     using Action = std::variant<SetScreen, TapView, TapPoint, Drag, Type, Key, Advance, Wait, WaitStatus,
-        Snapshot, Read>;
+        Snapshot, Read, Rate>;
 
     struct Step {
         int line { 0 };

@@ -437,6 +437,12 @@ private:
     void replaceLocationSearch(std::shared_ptr<RQLocationSearch>);
     void pinStoppedAtMapCenter();
 
+    // --- The pending receipt: presented a moment after the trip ends, closed by its modal
+    // delegate.
+    class PendingReceiptAnswers;
+    static constexpr platform::Duration kPendingReceiptDelay = std::chrono::milliseconds(300);
+    void presentPendingReceipt();
+
     // --- The address fields and the search screens.
     class LocationSearchAnswers;
     void didTapPickupLocation();
@@ -582,6 +588,9 @@ private:
     struct ModalState {
         std::shared_ptr<platform::Object> displayedModal;
         unsigned displayedModalType { 0 };
+        // Cancelled with the screen.
+        std::shared_ptr<RQCancelableBlock> pendingReceiptBlock;
+        std::shared_ptr<PendingReceiptAnswers> pendingReceiptAnswers;
     };
 
     // What the layout last told the address fields, and the address entry's top.

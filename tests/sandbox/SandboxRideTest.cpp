@@ -221,6 +221,39 @@ TEST_F(SandboxRideTest, RatingAnotherTripIsRefused)
     EXPECT_EQ(m_sandbox.rideState(kToken), RideState::Rating);
 }
 
+// The receipt of the finished ride names the fare billed and the card; the control endpoints
+// refuse the next rating and list every one received, taken or not.
+TEST_F(SandboxRideTest, RatingsAreRecordedAndCanBeRefused)
+{
+    m_sandbox.advanceTo(kToken, RideState::Rating);
+    const Json pending = send(message("PingClient"))["client"]["tripPendingRating"];
+    EXPECT_EQ(pending["fareBilledToCardString"], "$14.20");
+    EXPECT_TRUE(pending["paymentProfile"].is_string());
+    const Json tripId = pending["id"];
+
+    ASSERT_EQ(post("/sandbox/refuse-ratings?count=1", "")->status, 200);
+    const Json rating { { "tripId", tripId }, { "rating", 2 }, { "favorite", true }, { "feedbackId", 1 },
+        { "feedback", "Late" } };
+    Json refused = send(message("RatingDriver", rating));
+    EXPECT_EQ(refused["messageType"], "Error");
+    EXPECT_TRUE(refused["client"].contains("tripPendingRating"));
+    EXPECT_EQ(m_sandbox.rideState(kToken), RideState::Rating);
+    EXPECT_EQ(send(message("RatingDriver", rating))["messageType"], "OK");
+    EXPECT_EQ(m_sandbox.rideState(kToken), RideState::Looking);
+
+    auto listed = m_client->Get("/sandbox/ratings?token=" + std::string(kToken));
+    ASSERT_TRUE(listed);
+    const Json ratings = Json::parse(listed->body);
+    ASSERT_EQ(ratings.size(), 2u);
+    for (std::size_t i = 0; i < 2; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(ratings[i]["taken"], i == 1);
+        for (const char* key : { "tripId", "rating", "favorite", "feedbackId", "feedback" })
+            EXPECT_EQ(ratings[i][key], rating[key]) << key;
+    }
+    EXPECT_TRUE(Json::parse(m_client->Get("/sandbox/ratings?token=nobody")->body).empty());
+}
+
 TEST_F(SandboxRideTest, CancellingAtEachStageReturnsToLooking)
 {
     for (RideState stage : { RideState::Dispatching, RideState::Accepted, RideState::Arrived, RideState::OnTrip }) {

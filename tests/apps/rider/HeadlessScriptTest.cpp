@@ -23,11 +23,12 @@ wait "Done" 1.5s
 wait-status WaitingForPickup 20s
 snapshot "out/screen.png"
 read "set pickup location button"
+rate 4
 )",
         "/scripts");
     ASSERT_TRUE(std::holds_alternative<HeadlessScript>(parsed)) << std::get<std::string>(parsed);
     const auto& script = std::get<HeadlessScript>(parsed);
-    ASSERT_EQ(script.steps.size(), 11u);
+    ASSERT_EQ(script.steps.size(), 12u);
     EXPECT_EQ(script.steps[0].line, 3);
     EXPECT_EQ(std::get<HeadlessScript::SetScreen>(script.steps[0].action).size, platform::Size(320, 568));
     EXPECT_EQ(std::get<HeadlessScript::TapView>(script.steps[1].action).identifierOrLabel,
@@ -47,6 +48,7 @@ read "set pickup location button"
     EXPECT_EQ(std::get<HeadlessScript::Snapshot>(script.steps[9].action).path, "out/screen.png");
     EXPECT_EQ(std::get<HeadlessScript::Read>(script.steps[10].action).identifierOrLabel,
         "set pickup location button");
+    EXPECT_EQ(std::get<HeadlessScript::Rate>(script.steps[11].action).stars, 4);
     EXPECT_EQ(script.baseDirectory, "/scripts");
 }
 
@@ -70,6 +72,10 @@ TEST_F(HeadlessScriptTest, ErrorsNameTheLine)
         { "key escape", "line 1: key takes backspace or return" },
         { "wait-status Looking", "line 1: wrong number of arguments for wait-status" },
         { "read", "line 1: wrong number of arguments for read" },
+        { "rate", "line 1: wrong number of arguments for rate" },
+        { "rate 0", "line 1: rate takes 1 to 5 stars" },
+        { "rate 6", "line 1: rate takes 1 to 5 stars" },
+        { "rate 4.5", "line 1: rate takes 1 to 5 stars" },
         { "wait-status Looking soon",
             "line 1: wait-status takes a rider status and a time limit, as wait-status Looking 20s" },
     };

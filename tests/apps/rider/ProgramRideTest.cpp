@@ -169,7 +169,7 @@ TEST_F(ProgramRideTest, AClientKilledMidRideResumesAsTheSameRiderWithoutASecondR
     m_control->advance(); // The trip ends: a receipt to rate.
     ASSERT_TRUE(expectLine(*client, "state change from OnTrip to Looking"));
     ASSERT_TRUE(client->writeLine("rate 5"));
-    ASSERT_TRUE(expectLine(*client, "answered RatingDriver: OK"));
+    ASSERT_TRUE(expectLine(*client, "answered RatingDriver: OK")) << ::testing::PrintToString(client->lines());
 
     auto rider = m_control->rider();
     EXPECT_EQ(rider.value("state", ""), "LOOKING");

@@ -36,6 +36,8 @@ int fuzzHeadlessScript(const std::uint8_t* data, std::size_t size)
                 } else if constexpr (std::is_same_v<Action, app::HeadlessScript::Wait>
                     || std::is_same_v<Action, app::HeadlessScript::WaitStatus>) {
                     FUZZ_CHECK(action.limit.count() >= 0, "a wait with a limit in the past");
+                } else if constexpr (std::is_same_v<Action, app::HeadlessScript::Rate>) {
+                    FUZZ_CHECK(action.stars >= 1 && action.stars <= 5, "a rating beyond the five stars");
                 }
             },
             step.action);

@@ -4,6 +4,7 @@
 #include "platform/foundation/Json.h"
 #include "platform/foundation/Paths.h"
 #include "platform/foundation/UserDefaults.h"
+#include "rider/Networking/RQTripRatingSender.h"
 
 #include <memory>
 #include <string>
@@ -51,6 +52,12 @@ int fuzzSettingsFile(const std::uint8_t* data, std::size_t size)
         (void)defaults->arrayForKey(key);
         (void)defaults->dictionaryForKey(key);
         (void)defaults->dataForKey(key);
+    }
+
+    // The ratings kept to send again, as the rating sender reads them back.
+    if (const platform::Json* kept = platform::jsonFind(loaded, rider::RQTripRatingSender::kKeptRatingsDefaultsKey)) {
+        const auto ratings = rider::RQTripRatingSender::keptRatingsFromJson(*kept);
+        FUZZ_CHECK(ratings.size() <= (kept->is_array() ? kept->size() : 0), "more kept ratings than entries");
     }
 
     // A change is saved with everything that was loaded, and read back as it was.

@@ -9,6 +9,12 @@
 #include "rider/Models/RQRider.h"
 #include "rider/Models/RQTripRider.h"
 #include "rider/Models/Request/RQTripRequestInfo.h"
+#include "rider/Networking/RQBaseURL.h"
+#include "rider/Networking/RQDispatchServer.h"
+#include "rider/Networking/RQLogs.h"
+#include "rider/Networking/RQServiceRider.h"
+#include "rider/Networking/RQTripRatingSender.h"
+#include "rider/Trip/RQReceiptViewController.h"
 #include "rider/Networking/RQPushNotificationsSeam.h"
 #include "rider/Request/RQAddressControl.h"
 #include "rider/Request/RQAddressEntryView.h"
@@ -16,6 +22,7 @@
 #include "rider/UI/RQButton.h"
 #include "rider/UI/RQNavigationController.h"
 #include "rider/UI/RQTitleBar.h"
+#include "support/LocalHttpServer.h"
 #include "support/PingAnswerModels.h"
 #include "support/PlatformTest.h"
 
@@ -883,6 +890,98 @@ TEST_F(RequestScreenTest, AddingACardOffersPushNotificationsUnlessAlreadyAsked)
         screen->dismissViewControllerAnimated(platform::Animated::No);
         runPending();
     }
+}
+
+
+// The screen alone on a window, where it can present the receipt: the window lives as long as the
+// returned handle.
+std::shared_ptr<platform::Window> showOnItsOwnWindowForReceipt(const std::shared_ptr<RQRequestViewController>& screen)
+{
+    auto window = platform::Window::create(platform::Rect(0, 0, 375, 667));
+    window->setRootViewController(screen);
+    window->makeKeyAndVisible();
+    return window;
+}
+
+// After the trip the rider looks again with a trip waiting for its rating: the receipt rises over
+// the screen 0.3 s after the ping, once; not while another screen is up, nor for a trip whose
+// rating is already on its way.
+TEST_F(RequestScreenTest, ATripPendingRatingBringsTheReceiptAMomentLater)
+{
+    loadedScreen();
+    auto window = showOnItsOwnWindowForReceipt(screen);
+    runPending();
+
+    ping("looking-rating");
+    screen->showPendingModal();
+    clock().advance(299ms);
+    runPending();
+    EXPECT_FALSE(screen->presentedViewController()) << "not before 0.3 s";
+    clock().advance(1ms);
+    runPending();
+    auto receipt = std::dynamic_pointer_cast<rider::RQReceiptViewController>(screen->presentedViewController());
+    ASSERT_TRUE(receipt);
+    EXPECT_EQ(receipt->trip(), rider::RQSharedRider()->tripPendingRating());
+    EXPECT_EQ(receipt->pickupLocation(), screen->pickupLocation());
+
+    // The next pings leave the one receipt up.
+    ping("looking-rating");
+    screen->showPendingModal();
+    clock().advance(1s);
+    runPending();
+    EXPECT_EQ(screen->presentedViewController(), receipt);
+
+    // Taken off the screen by another hand, it comes back at the next ping.
+    screen->dismissViewControllerAnimated(platform::Animated::No);
+    ping("looking-rating");
+    screen->showPendingModal();
+    clock().advance(1s);
+    runPending();
+    receipt = std::dynamic_pointer_cast<rider::RQReceiptViewController>(screen->presentedViewController());
+    ASSERT_TRUE(receipt);
+
+    // Closing it dismisses it; a rating of that trip under way brings no second one.
+    LocalHttpServer service;
+    service.setDefault(LocalHttpServer::Answer::json(200, R"({"messageType":"Error","description":"Not now"})"));
+    rider::RQBaseURL::sharedInstance()->setBaseURL(service.baseUrl());
+    auto server = rider::RQDispatchServer::create();
+    server->setDelaySuspendForPingSource([] { return false; });
+    rider::RQServiceRider::sharedInstance()->setDispatchServer(server);
+    rider::RQTripRating rating;
+    rating.tripId = *receipt->trip()->tripId();
+    rating.rating = 5;
+    rider::RQTripRatingSender::sharedInstance()->submit(rating);
+    receipt->closeModalViewController();
+    clock().advance(1s);
+    runPending();
+    EXPECT_FALSE(screen->presentedViewController());
+    ping("looking-rating");
+    screen->showPendingModal();
+    clock().advance(1s);
+    runPending();
+    EXPECT_FALSE(screen->presentedViewController());
+    // Nor once the service has refused it: it is kept to go again.
+    ASSERT_TRUE(runUntil([] { return rider::RQLogs::shortLogs().find("not taken (Not now)") != std::string::npos; }));
+    ping("looking-rating");
+    screen->showPendingModal();
+    clock().advance(1s);
+    runPending();
+    EXPECT_FALSE(screen->presentedViewController());
+    server->stopPing();
+}
+
+// The rider has moved on by the time the 0.3 s are up: no receipt.
+TEST_F(RequestScreenTest, NoReceiptForARiderNoLongerLooking)
+{
+    loadedScreen();
+    auto window = showOnItsOwnWindowForReceipt(screen);
+    runPending();
+    ping("looking-rating");
+    screen->showPendingModal();
+    ping("dispatching");
+    clock().advance(1s);
+    runPending();
+    EXPECT_FALSE(screen->presentedViewController());
 }
 
 } // namespace

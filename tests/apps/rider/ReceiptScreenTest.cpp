@@ -1,0 +1,135 @@
+// The end of a ride in the application the program runs, against the in-process sandbox: the
+// receipt rises over the request screen with the fare, the driver and the dropoff, the rider rates
+// from it with the stars, and the sandbox records the rating. Review snapshot of the risen receipt.
+
+#include "HeadlessApplicationFixture.h"
+
+#include "support/Snapshots.h"
+#include "support/SourceDir.h"
+
+#include "platform/foundation/Json.h"
+#include "platform/foundation/TimeZone.h"
+#include "platform/ui/Accessibility.h"
+#include "platform/ui/ImageView.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/Renderer.h"
+#include "platform/ui/Screen.h"
+#include "platform/ui/Window.h"
+
+#include "rider/Trip/RQReceiptStarsView.h"
+#include "rider/Trip/RQReceiptTripView.h"
+#include "sandbox/DispatchService.h"
+#include "sandbox/SandboxModel.h"
+
+namespace tavo::test {
+namespace {
+
+using sandbox::RideState;
+
+class ReceiptScreenTest : public HeadlessApplicationFixture {
+protected:
+    void SetUp() override
+    {
+        HeadlessApplicationFixture::SetUp();
+        // The receipt's date, in the picture, the same on any machine.
+        platform::TimeZone::setCurrentForTesting("UTC");
+        platform::Screen::main().setSize(platform::Screen::kSize375x667);
+        launch();
+        ASSERT_EQ(run("wait-status Looking 30s\nwait \"set pickup location button\" 30s"), std::nullopt);
+    }
+
+    // A ride from its request to its end, the sandbox moving it on; the receipt has risen.
+    void rideToTheReceipt()
+    {
+        headless->perform("request");
+        ASSERT_EQ(run("wait-status Dispatching 30s"), std::nullopt) << ::testing::PrintToString(lines());
+        for (auto [state, status] : { std::pair { RideState::Accepted, "WaitingForPickup" },
+                 std::pair { RideState::OnTrip, "OnTrip" }, std::pair { RideState::Rating, "Looking" } }) {
+            ASSERT_TRUE(sandbox.advanceTo(kToken, state));
+            ASSERT_EQ(run(std::string("wait-status ") + status + " 30s"), std::nullopt);
+        }
+        ASSERT_EQ(run("wait \"receipt.star.5\" 10s\nadvance 1s"), std::nullopt);
+        tripId = sandbox.service().riderSummary(kToken).value("tripId", "");
+        ASSERT_FALSE(tripId.empty());
+    }
+
+    static std::shared_ptr<rider::RQReceiptTripView> receipt()
+    {
+        auto star = platform::Accessibility::findOnScreen("receipt.star.5");
+        for (auto view = star; view; view = view->superview()) {
+            if (auto found = std::dynamic_pointer_cast<rider::RQReceiptTripView>(view))
+                return found;
+        }
+        return nullptr;
+    }
+
+    platform::Json ratings() { return sandbox.service().ratings(kToken); }
+    std::optional<std::string> waitForRatings(std::size_t count)
+    {
+        return waitFor("the sandbox's ratings", [&] { return ratings().size() >= count; });
+    }
+
+    static std::filesystem::path snapshots() { return std::filesystem::path(TAVO_SOURCE_DIR) / "tests/rider/Trip/snapshots"; }
+
+    std::string tripId;
+};
+
+TEST_F(ReceiptScreenTest, AtTheEndOfTheRideTheReceiptRisesAndFiveStarsSendTheRatingAndClose)
+{
+    rideToTheReceipt();
+    auto shown = receipt();
+    ASSERT_TRUE(shown);
+    EXPECT_EQ(shown->fareLabel()->text(), "$14.20");
+    EXPECT_EQ(shown->summaryContainers().size(), 3u) << "the vehicle, the driver and the dropoff";
+    ASSERT_EQ(waitFor("the driver's photo", [&] { return shown->driverSummaryView()->image() != nullptr; }), std::nullopt);
+    ASSERT_EQ(run("advance 2s"), std::nullopt);
+    expectLooksLike(*platform::Renderer::renderScreen(), snapshots(), "receipt_risen_375x667.png");
+
+    ASSERT_EQ(run("rate 5"), std::nullopt);
+    ASSERT_EQ(waitForRatings(1), std::nullopt);
+    const auto all = ratings();
+    EXPECT_EQ(all[0]["tripId"], tripId);
+    EXPECT_EQ(all[0]["rating"], 5);
+    EXPECT_EQ(all[0]["favorite"], false);
+    EXPECT_TRUE(all[0]["feedbackId"].is_null());
+    EXPECT_TRUE(all[0]["feedback"].is_null());
+    EXPECT_TRUE(all[0]["pickupLocation"].is_object());
+    ASSERT_EQ(waitFor("the rating taken", [&] { return sandbox.rideState(kToken) == RideState::Looking; }), std::nullopt);
+    ASSERT_EQ(run("advance 5s"), std::nullopt);
+    EXPECT_FALSE(platform::Accessibility::findOnScreen("receipt.star.5")) << "the receipt has closed";
+    EXPECT_EQ(ratings().size(), 1u) << "one rating, and the receipt does not come back";
+}
+
+TEST_F(ReceiptScreenTest, TwoStarsOfferWhatWentWrongAndAComment)
+{
+    rideToTheReceipt();
+    ASSERT_EQ(run("tap \"receipt.star.2\"\nadvance 1s\ntap \"receipt.feedback.2\"\nadvance 1s\n"
+                  "tap \"receipt.comments\"\nadvance 1s\ntype \"  Too fast on the bridge \"\nkey return\nadvance 1s"),
+        std::nullopt)
+        << ::testing::PrintToString(lines());
+    auto shown = receipt();
+    ASSERT_TRUE(shown);
+    EXPECT_EQ(shown->optionalComments(), "Too fast on the bridge");
+    ASSERT_EQ(run("tap \"receipt.submit\""), std::nullopt);
+    ASSERT_EQ(waitForRatings(1), std::nullopt);
+    const auto all = ratings();
+    EXPECT_EQ(all[0]["rating"], 2);
+    EXPECT_EQ(all[0]["feedbackId"], 2);
+    EXPECT_EQ(all[0]["feedback"], "Too fast on the bridge");
+}
+
+// The ride command: the star, then SUBMIT, and the service's answer.
+TEST_F(ReceiptScreenTest, TheRateCommandTapsTheStarAndSubmits)
+{
+    headless->perform("rate 3");
+    EXPECT_TRUE(wrote("nothing to rate (no receipt on the screen)")) << ::testing::PrintToString(lines());
+    rideToTheReceipt();
+    headless->perform("rate 3");
+    ASSERT_EQ(waitFor("the answer", [&] { return wrote("answered RatingDriver: OK"); }), std::nullopt)
+        << ::testing::PrintToString(lines());
+    EXPECT_TRUE(wrote("sent RatingDriver"));
+    EXPECT_EQ(ratings()[0]["rating"], 3);
+}
+
+} // namespace
+} // namespace tavo::test
