@@ -387,6 +387,12 @@ Outcome rate(Call& call)
     if (text(message, "tripId") != rider.ride->id)
         return Outcome::refused("That trip cannot be rated.");
     recorded["taken"] = true;
+    // The trip's receipt at the support service shows the stars it was given.
+    if (const Json* stars = platform::jsonFind(message, "rating"); stars && stars->is_number()) {
+        for (Ride& done : rider.completedRides)
+            if (done.id == rider.ride->id)
+                done.rating = stars->get<double>();
+    }
     World::endRide(rider);
     return Outcome::ok();
 }

@@ -13,7 +13,6 @@
 
 #include "rider/App/RQPlaceholderViewController.h"
 #include "rider/Models/Trip/RQTripReceipt.h"
-#include "rider/Networking/RQSupportServer.h"
 #include "rider/Trip/RQTripDetailsCollectionViewCell.h"
 #include "rider/Trip/RQTripDetailsViewController.h"
 #include "rider/Trip/RQTripHistoryViewController.h"
@@ -32,7 +31,6 @@ protected:
     {
         HeadlessApplicationFixture::SetUp();
         launch();
-        rider::RQSupportServer::setSupportBaseURL(sandbox.baseUrl() + "/support");
         ASSERT_EQ(run("wait-status Looking 30s"), std::nullopt);
     }
 
@@ -132,7 +130,9 @@ TEST_F(TripHistoryScreenTest, TheAccountMenuOpensPastTripsPageByPageAndATripOpen
 
 // A ride driven to its end in the sandbox is the newest trip of the history, and opens with its
 // receipt. (Where the receipt screen rises after the ride, the rider rates it first.)
-TEST_F(TripHistoryScreenTest, TheRideJustDrivenOpensFirstInTheHistory)
+// A whole ride through the real screens: at its end the receipt rises, the rider gives four stars,
+// and the history then lists that ride first, with the stars it was given and its charges.
+TEST_F(TripHistoryScreenTest, TheRideJustRatedOpensFirstInTheHistoryWithItsStars)
 {
     using sandbox::RideState;
     for (const auto& [state, status] : { std::pair { RideState::Dispatching, "Dispatching" },
@@ -140,8 +140,11 @@ TEST_F(TripHistoryScreenTest, TheRideJustDrivenOpensFirstInTheHistory)
         ASSERT_TRUE(sandbox.advanceTo(kToken, state));
         ASSERT_EQ(run(std::string("wait-status ") + status + " 30s\nadvance 5s"), std::nullopt);
     }
-    ASSERT_TRUE(sandbox.advanceTo(kToken, RideState::Looking));
-    ASSERT_EQ(run("wait-status Looking 30s\nadvance 5s"), std::nullopt);
+    ASSERT_TRUE(sandbox.advanceTo(kToken, RideState::Rating));
+    ASSERT_EQ(run("wait-status Looking 30s\nwait \"receipt.star.4\" 30s\nadvance 1s\nrate 4"), std::nullopt)
+        << ::testing::PrintToString(lines());
+    ASSERT_EQ(waitFor("the rating taken", [&] { return sandbox.rideState(kToken) == RideState::Looking; }), std::nullopt);
+    ASSERT_EQ(run("advance 5s"), std::nullopt);
 
     ASSERT_EQ(run("tap \"title bar account button\"\nwait \"accountMenu.tripHistory\" 10s\nadvance 1s\n"
                   "tap \"accountMenu.tripHistory\"\nwait \"tripHistory.trip.0\" 30s\nadvance 1s"),
@@ -154,6 +157,7 @@ TEST_F(TripHistoryScreenTest, TheRideJustDrivenOpensFirstInTheHistory)
     EXPECT_FALSE(ride->tripId().value_or("").starts_with("past-")) << ride->tripId().value_or("");
     EXPECT_EQ(ride->status(), rider::RQTripReceiptStatus::Completed);
     EXPECT_EQ(ride->fareTotal(), "$9.70");
+    EXPECT_EQ(ride->ratingStars(), 4);
 
     ASSERT_EQ(run("tap \"tripHistory.trip.0\"\nwait \"tripDetails.reportIssue\" 30s\nadvance 2s"), std::nullopt)
         << ::testing::PrintToString(lines());
