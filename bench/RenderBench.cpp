@@ -5,6 +5,7 @@
 // with shadows and gradients, a grid of kit-styled cells, and a swipable callout over the blurred
 // snapshot of it all.
 
+#include "BareCairo.h"
 #include "BenchSupport.h"
 
 #include "rider/UI/RQButton.h"
@@ -108,12 +109,7 @@ Scene makeScene()
 
 void roundedRect(cairo_t* cr, double x, double y, double w, double h, double r)
 {
-    cairo_new_sub_path(cr);
-    cairo_arc(cr, x + w - r, y + r, r, -M_PI / 2, 0);
-    cairo_arc(cr, x + w - r, y + h - r, r, 0, M_PI / 2);
-    cairo_arc(cr, x + r, y + h - r, r, M_PI / 2, M_PI);
-    cairo_arc(cr, x + r, y + r, r, M_PI, 3 * M_PI / 2);
-    cairo_close_path(cr);
+    tavo::bench::bareRoundedRect(cr, x, y, w, h, r);
 }
 
 PangoContext* makePangoContext()

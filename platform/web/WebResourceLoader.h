@@ -13,6 +13,7 @@
 #include "platform/net/HttpRequest.h"
 #include "platform/net/HttpResponse.h"
 
+#include <cstddef>
 #include <functional>
 #include <memory>
 

@@ -13,6 +13,7 @@
 #include "platform/web/WebResourceLoader.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstdint>
 
