@@ -2,6 +2,7 @@
 
 #include "platform/foundation/OperationQueue.h"
 #include "platform/foundation/RunLoop.h"
+#include "platform/foundation/SharedInstances.h"
 #include "platform/net/CachedURLResponse.h"
 #include "platform/net/HttpRequestOperation.h"
 #include "platform/net/URLCache.h"
@@ -32,6 +33,16 @@ bool webLoaderIsFetchable(std::string_view url)
 std::shared_ptr<WebResourceLoader> WebResourceLoader::standard()
 {
     return std::shared_ptr<WebResourceLoader>(new WebResourceLoader());
+}
+
+std::shared_ptr<WebResourceLoader> WebResourceLoader::shared()
+{
+    return SharedInstances::get<WebResourceLoader>([] { return standard(); });
+}
+
+void WebResourceLoader::setShared(std::shared_ptr<WebResourceLoader> loader)
+{
+    SharedInstances::set<WebResourceLoader>(loader ? std::move(loader) : standard());
 }
 
 WebResourceLoader::WebResourceLoader()

@@ -330,7 +330,7 @@ std::shared_ptr<WebView> WebView::create(const Rect& frame)
 
 WebView::WebView(const Rect& frame)
     : View(frame)
-    , m_loader(WebResourceLoader::standard())
+    , m_loader(WebResourceLoader::shared())
     , m_page(std::make_unique<Page>(*this))
 {
 }
@@ -355,7 +355,7 @@ WebView::~WebView()
 
 void WebView::setResourceLoader(std::shared_ptr<WebResourceLoader> loader)
 {
-    m_loader = loader ? std::move(loader) : WebResourceLoader::standard();
+    m_loader = loader ? std::move(loader) : WebResourceLoader::shared();
 }
 
 void WebView::setOpaque(bool opaque)

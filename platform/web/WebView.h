@@ -72,8 +72,9 @@ public:
     void setDelegate(std::weak_ptr<WebViewDelegate> delegate) { m_delegate = std::move(delegate); }
     std::shared_ptr<WebViewDelegate> delegate() const { return m_delegate.lock(); }
 
-    // Where pages, style sheets and pictures come from; the standard loader (the shared URL
-    // cache, then HTTP) unless set. Never null.
+    // Where pages, style sheets and pictures come from: the shared loader (WebResourceLoader::
+    // shared(), the URL cache then HTTP unless the application installed another) unless set.
+    // Never null.
     std::shared_ptr<WebResourceLoader> resourceLoader() const { return m_loader; }
     void setResourceLoader(std::shared_ptr<WebResourceLoader>);
 

@@ -327,6 +327,36 @@ TEST_F(WebViewTest, BundledAssetsComeFromTheSharedCacheWithoutTheNetwork)
     EXPECT_EQ(web->contentHeight(), 120);
 }
 
+// Answers every request with one page, at once, and counts what it was asked.
+struct OnePageLoader : WebResourceLoader {
+    std::vector<std::string> urls;
+    void load(const HttpRequest& request, Completion completion) override
+    {
+        urls.push_back(request.url);
+        HttpResponse response;
+        response.statusCode = 200;
+        response.url = request.url;
+        response.body = "<title>From the application's loader</title>";
+        completion(response);
+    }
+};
+
+TEST_F(WebViewTest, TheApplicationsLoaderServesEveryWebViewMadeAfterItIsInstalled)
+{
+    auto loader = std::make_shared<OnePageLoader>();
+    WebResourceLoader::setShared(loader);
+    auto later = WebView::create({ 0, 0, 320, 480 });
+    EXPECT_EQ(later->resourceLoader(), loader);
+    HttpRequest request;
+    request.url = "https://pages.example/terms";
+    later->loadRequest(request);
+    ASSERT_TRUE(runUntil([&] { return !later->isLoading(); }));
+    EXPECT_EQ(later->title(), "From the application's loader");
+    EXPECT_EQ(loader->urls, std::vector<std::string> { "https://pages.example/terms" });
+    later->setResourceLoader(nullptr);
+    EXPECT_EQ(later->resourceLoader(), loader) << "unset, a view goes back to the shared loader";
+}
+
 TEST_F(WebViewTest, ALongPageScrollsAndItsLinksMoveWithIt)
 {
     delegate->decide = [](const HttpRequest&, WebNavigationType type) { return type != WebNavigationType::LinkClicked; };
