@@ -1,7 +1,10 @@
 // Recorded ping answers (tests/fixtures/pings), about 40 KB each: their bytes parsed and every part
 // applied to the rider's models in one bulk update, as the ping controller applies them, with one
 // observer per change notification as the screens have them, against a bare nlohmann parse of the
-// same bytes, both in the same run. One benchmark for the answer recorded before the ride
+// same bytes, both in the same run. The program reads the bytes with its own JSON reader, which
+// builds the same values as the library in less time than the library's parse; the anchor stays
+// the library, so the ratio shows what the whole road costs against the plain parse a client would
+// otherwise make. One benchmark for the answer recorded before the ride
 // (looking-berlin.json, configuration, city and nearby vehicles only), then one for the answer of
 // each rider status along the ride (looking, dispatching, waiting for pickup with the driver on
 // the way and arrived, on trip, looking with a trip to rate, looking with a fare split invitation).

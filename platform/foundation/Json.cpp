@@ -1,6 +1,9 @@
 #include "platform/foundation/Json.h"
 
+#include <clocale>
 #include <cmath>
+#include <cstdlib>
+#include <locale.h>
 #include <cstdint>
 #include <cstring>
 #include <utility>
@@ -10,61 +13,173 @@ namespace platform {
 
 namespace {
 
-// The library's own tree builder, stopped at the first array or object that would go deeper than
-// kMaxJsonDepth. The parser itself keeps its nesting on the heap; only the tree it builds is
-// dangerous, so the bound is applied while building, before anything deep exists.
-class BoundedTreeBuilder : public nlohmann::detail::json_sax_dom_parser<Json> {
+// A strict reader of JSON text as the library reads it (an optional UTF-8 byte order mark, no
+// comments, well-formed UTF-8 only, the later of two equal names kept), building the library's
+// values directly. Every answer of the service passes here, and the library's lexer, which takes
+// the text a character at a time through an adapter, cost more than building the tree; this one
+// scans the bytes in place. The values are the library's to the bit: integers without a sign are
+// unsigned, negative ones signed, fractions, exponents and integers too large for 64 bits are
+// doubles read by strtod in the C locale, and a double that overflows is refused.
+class JsonTextReader {
 public:
-    using Base = nlohmann::detail::json_sax_dom_parser<Json>;
-
-    explicit BoundedTreeBuilder(Json& result)
-        : Base(result, /*allow_exceptions=*/false)
+    explicit JsonTextReader(std::string_view text)
+        : m_begin(text.data())
+        , m_p(text.data())
+        , m_end(text.data() + text.size())
     {
     }
 
-    bool start_object(std::size_t elements) { return enter() && Base::start_object(elements); }
-    bool start_array(std::size_t elements) { return enter() && Base::start_array(elements); }
-    bool end_object()
-    {
-        --m_depth;
-        return Base::end_object();
-    }
-    bool end_array()
-    {
-        --m_depth;
-        return Base::end_array();
-    }
-    template <class Exception>
-    bool parse_error(std::size_t position, const std::string& token, const Exception& error)
-    {
-        m_error = describe(error.what());
-        return Base::parse_error(position, token, error);
-    }
-
+    // The value of the whole text, or false with error() saying why. Arrays and objects nest
+    // through a stack of open containers, not recursion, and never deeper than kMaxJsonDepth.
+    bool read(Json& result);
     const std::string& error() const { return m_error; }
 
 private:
-    bool enter()
-    {
-        if (++m_depth <= kMaxJsonDepth)
-            return true;
-        m_error = "arrays and objects nested deeper than " + std::to_string(kMaxJsonDepth) + " levels";
-        return false;
-    }
+    struct Open {
+        Json* container;
+        bool isObject;
+    };
 
-    // The library's message without its "[json.exception.parse_error.101] " tag.
-    static std::string describe(std::string_view message)
+    bool fail(std::string_view why);
+    void skipWhitespace()
     {
-        if (message.starts_with('[')) {
-            if (auto end = message.find("] "); end != std::string_view::npos)
-                message.remove_prefix(end + 2);
-        }
-        return std::string(message);
+        while (m_p != m_end && (*m_p == ' ' || *m_p == '\n' || *m_p == '\r' || *m_p == '\t'))
+            ++m_p;
     }
+    // Makes the slot of an array's next element or of an object's next member (reading its name).
+    bool nextSlot(const Open& open, Json*& slot);
+    bool readString(std::string& out);
+    bool readEscape(std::string& out);
+    bool readHex4(std::uint32_t& unit);
+    bool readNumber(Json& slot);
+    bool readLiteral(std::string_view literal);
 
-    std::size_t m_depth { 0 };
+    const char* m_begin;
+    const char* m_p;
+    const char* m_end;
+    std::vector<Open> m_open;
+    std::string m_name;
     std::string m_error;
 };
+
+bool JsonTextReader::fail(std::string_view why)
+{
+    if (m_error.empty())
+        m_error = "syntax error at byte " + std::to_string(m_p - m_begin) + ": " + std::string(why);
+    return false;
+}
+
+bool JsonTextReader::read(Json& result)
+{
+    if (m_p != m_end && static_cast<unsigned char>(*m_p) == 0xEF) {
+        if (m_end - m_p < 3 || static_cast<unsigned char>(m_p[1]) != 0xBB || static_cast<unsigned char>(m_p[2]) != 0xBF)
+            return fail("invalid byte order mark");
+        m_p += 3;
+    }
+    Json* slot = &result;
+    for (;;) {
+        skipWhitespace();
+        if (m_p == m_end)
+            return fail("a value was expected, the text ended");
+        const char c = *m_p;
+        if (c == '{' || c == '[') {
+            if (m_open.size() >= kMaxJsonDepth) {
+                m_error = "arrays and objects nested deeper than " + std::to_string(kMaxJsonDepth) + " levels";
+                return false;
+            }
+            const bool isObject = c == '{';
+            *slot = isObject ? Json(Json::value_t::object) : Json(Json::value_t::array);
+            m_open.push_back({ slot, isObject });
+            ++m_p;
+            skipWhitespace();
+            if (m_p == m_end || *m_p != (isObject ? '}' : ']')) {
+                if (!nextSlot(m_open.back(), slot))
+                    return false;
+                continue;
+            }
+            ++m_p; // Empty: closed at once, a complete value of its parent.
+            m_open.pop_back();
+        } else if (c == '"') {
+            *slot = Json(Json::value_t::string);
+            if (!readString(slot->get_ref<std::string&>()))
+                return false;
+        } else if (c == 't') {
+            *slot = true;
+            if (!readLiteral("true"))
+                return false;
+        } else if (c == 'f') {
+            *slot = false;
+            if (!readLiteral("false"))
+                return false;
+        } else if (c == 'n') {
+            *slot = nullptr;
+            if (!readLiteral("null"))
+                return false;
+        } else if (!readNumber(*slot)) {
+            return false;
+        }
+        // A complete value: the next element or member of the innermost open container, or its
+        // close (which completes that container in turn).
+        for (;;) {
+            if (m_open.empty()) {
+                skipWhitespace();
+                // A NUL byte ends the text, as the library has it for texts kept as C strings.
+                if (m_p != m_end && *m_p != '\0')
+                    return fail("more text after the value");
+                return true;
+            }
+            const Open& open = m_open.back();
+            skipWhitespace();
+            if (m_p == m_end)
+                return fail(open.isObject ? "an object was not closed" : "an array was not closed");
+            if (*m_p == ',') {
+                ++m_p;
+                if (!nextSlot(open, slot))
+                    return false;
+                break;
+            }
+            if (*m_p != (open.isObject ? '}' : ']'))
+                return fail(open.isObject ? "',' or '}' was expected" : "',' or ']' was expected");
+            ++m_p;
+            m_open.pop_back();
+        }
+    }
+}
+
+bool JsonTextReader::nextSlot(const Open& open, Json*& slot)
+{
+    if (!open.isObject) {
+        auto& elements = open.container->get_ref<Json::array_t&>();
+        slot = &elements.emplace_back();
+        return true;
+    }
+    skipWhitespace();
+    if (m_p == m_end || *m_p != '"')
+        return fail("a member's name was expected");
+    m_name.clear();
+    if (!readString(m_name))
+        return false;
+    skipWhitespace();
+    if (m_p == m_end || *m_p != ':')
+        return fail("':' was expected after a member's name");
+    ++m_p;
+    auto& members = open.container->get_ref<Json::object_t&>();
+    // Answers mostly list their members in order, so the new one usually goes at the end, in
+    // constant time. A repeated name keeps its entry and takes the later value.
+    if (members.empty() || members.rbegin()->first < m_name)
+        slot = &members.emplace_hint(members.end(), m_name, Json())->second;
+    else
+        slot = &members[m_name];
+    return true;
+}
+
+bool JsonTextReader::readLiteral(std::string_view literal)
+{
+    if (static_cast<std::size_t>(m_end - m_p) < literal.size() || std::memcmp(m_p, literal.data(), literal.size()) != 0)
+        return fail("invalid literal");
+    m_p += literal.size();
+    return true;
+}
 
 Error malformed(std::string why)
 {
@@ -97,17 +212,272 @@ std::string dump(const Json& v, int indent)
     return v.dump(indent, ' ', false, Json::error_handler_t::replace);
 }
 
+// Whether any of the eight bytes of `word` is zero.
+constexpr std::uint64_t jsonTextHasZeroByte(std::uint64_t word)
+{
+    return (word - 0x0101010101010101ull) & ~word & 0x8080808080808080ull;
+}
+
+// Whether the eight bytes of `word` are all plain text of a string: printable ASCII other than
+// the quote and the backslash.
+constexpr bool jsonTextIsPlainWord(std::uint64_t word)
+{
+    constexpr std::uint64_t ones = 0x0101010101010101ull;
+    constexpr std::uint64_t high = 0x8080808080808080ull;
+    // With each byte's top bit set, taking 0x20 from every byte borrows across none, and leaves
+    // the top bit set exactly where the byte was at least 0x20.
+    const std::uint64_t lessSpace = (word | high) - 0x20 * ones;
+    return (word & high) == 0 && (lessSpace & high) == high && !jsonTextHasZeroByte(word ^ ('"' * ones))
+        && !jsonTextHasZeroByte(word ^ ('\\' * ones));
+}
+
+// How many bytes of well-formed UTF-8 start at `p` (lead byte `lead` >= 0x80), or 0.
+std::size_t jsonTextUtf8Length(const unsigned char* p, const unsigned char* end, unsigned char lead)
+{
+    auto continuation = [](unsigned char byte, unsigned char low, unsigned char high) {
+        return byte >= low && byte <= high;
+    };
+    const std::size_t left = static_cast<std::size_t>(end - p);
+    if (lead >= 0xC2 && lead <= 0xDF)
+        return left >= 2 && continuation(p[1], 0x80, 0xBF) ? 2 : 0;
+    if (lead >= 0xE0 && lead <= 0xEF) {
+        // No overlong forms (E0) and no encoded surrogates (ED).
+        const unsigned char low = lead == 0xE0 ? 0xA0 : 0x80;
+        const unsigned char high = lead == 0xED ? 0x9F : 0xBF;
+        return left >= 3 && continuation(p[1], low, high) && continuation(p[2], 0x80, 0xBF) ? 3 : 0;
+    }
+    if (lead >= 0xF0 && lead <= 0xF4) {
+        // Nothing overlong (F0) and nothing past U+10FFFF (F4).
+        const unsigned char low = lead == 0xF0 ? 0x90 : 0x80;
+        const unsigned char high = lead == 0xF4 ? 0x8F : 0xBF;
+        return left >= 4 && continuation(p[1], low, high) && continuation(p[2], 0x80, 0xBF)
+                && continuation(p[3], 0x80, 0xBF)
+            ? 4
+            : 0;
+    }
+    return 0;
+}
+
+void jsonTextAppendUtf8(std::string& out, std::uint32_t codePoint)
+{
+    if (codePoint < 0x80) {
+        out.push_back(static_cast<char>(codePoint));
+    } else if (codePoint < 0x800) {
+        out.push_back(static_cast<char>(0xC0 | (codePoint >> 6)));
+        out.push_back(static_cast<char>(0x80 | (codePoint & 0x3F)));
+    } else if (codePoint < 0x10000) {
+        out.push_back(static_cast<char>(0xE0 | (codePoint >> 12)));
+        out.push_back(static_cast<char>(0x80 | ((codePoint >> 6) & 0x3F)));
+        out.push_back(static_cast<char>(0x80 | (codePoint & 0x3F)));
+    } else {
+        out.push_back(static_cast<char>(0xF0 | (codePoint >> 18)));
+        out.push_back(static_cast<char>(0x80 | ((codePoint >> 12) & 0x3F)));
+        out.push_back(static_cast<char>(0x80 | ((codePoint >> 6) & 0x3F)));
+        out.push_back(static_cast<char>(0x80 | (codePoint & 0x3F)));
+    }
+}
+
+// The C locale, whatever the process's: a number's decimal point is always '.'.
+locale_t jsonTextCLocale()
+{
+    static const locale_t locale = newlocale(LC_NUMERIC_MASK, "C", locale_t {});
+    return locale;
+}
+
+bool JsonTextReader::readString(std::string& out)
+{
+    ++m_p; // The opening quote.
+    const char* run = m_p;
+    for (;;) {
+        while (m_end - m_p >= 8) {
+            std::uint64_t word;
+            std::memcpy(&word, m_p, sizeof word);
+            if (!jsonTextIsPlainWord(word))
+                break;
+            m_p += 8;
+        }
+        if (m_p == m_end)
+            return fail("a text was not closed");
+        const auto byte = static_cast<unsigned char>(*m_p);
+        if (byte == '"') {
+            out.append(run, m_p);
+            ++m_p;
+            return true;
+        }
+        if (byte == '\\') {
+            out.append(run, m_p);
+            if (!readEscape(out))
+                return false;
+            run = m_p;
+        } else if (byte < 0x20) {
+            return fail("a control character in a text must be escaped");
+        } else if (byte < 0x80) {
+            ++m_p;
+        } else {
+            const auto length = jsonTextUtf8Length(
+                reinterpret_cast<const unsigned char*>(m_p), reinterpret_cast<const unsigned char*>(m_end), byte);
+            if (length == 0)
+                return fail("invalid UTF-8 in a text");
+            m_p += length;
+        }
+    }
+}
+
+bool JsonTextReader::readHex4(std::uint32_t& unit)
+{
+    if (m_end - m_p < 4)
+        return fail("'\\u' must be followed by four hexadecimal digits");
+    unit = 0;
+    for (int i = 0; i < 4; ++i) {
+        const char c = *m_p++;
+        unit <<= 4;
+        if (c >= '0' && c <= '9')
+            unit |= static_cast<std::uint32_t>(c - '0');
+        else if (c >= 'a' && c <= 'f')
+            unit |= static_cast<std::uint32_t>(c - 'a' + 10);
+        else if (c >= 'A' && c <= 'F')
+            unit |= static_cast<std::uint32_t>(c - 'A' + 10);
+        else
+            return fail("'\\u' must be followed by four hexadecimal digits");
+    }
+    return true;
+}
+
+bool JsonTextReader::readEscape(std::string& out)
+{
+    ++m_p; // The backslash.
+    if (m_p == m_end)
+        return fail("a text was not closed");
+    const char c = *m_p++;
+    switch (c) {
+    case '"':
+    case '\\':
+    case '/':
+        out.push_back(c);
+        return true;
+    case 'b':
+        out.push_back('\b');
+        return true;
+    case 'f':
+        out.push_back('\f');
+        return true;
+    case 'n':
+        out.push_back('\n');
+        return true;
+    case 'r':
+        out.push_back('\r');
+        return true;
+    case 't':
+        out.push_back('\t');
+        return true;
+    case 'u':
+        break;
+    default:
+        return fail("invalid escape in a text");
+    }
+    std::uint32_t unit = 0;
+    if (!readHex4(unit))
+        return false;
+    if (unit >= 0xDC00 && unit <= 0xDFFF)
+        return fail("a low surrogate must follow a high one");
+    if (unit >= 0xD800 && unit <= 0xDBFF) {
+        std::uint32_t low = 0;
+        if (m_end - m_p < 2 || m_p[0] != '\\' || m_p[1] != 'u')
+            return fail("a high surrogate must be followed by a low one");
+        m_p += 2;
+        if (!readHex4(low))
+            return false;
+        if (low < 0xDC00 || low > 0xDFFF)
+            return fail("a high surrogate must be followed by a low one");
+        unit = 0x10000 + ((unit - 0xD800) << 10) + (low - 0xDC00);
+    }
+    jsonTextAppendUtf8(out, unit);
+    return true;
+}
+
+bool JsonTextReader::readNumber(Json& slot)
+{
+    const char* start = m_p;
+    const bool negative = *m_p == '-';
+    if (negative)
+        ++m_p;
+    auto isDigit = [this] { return m_p != m_end && *m_p >= '0' && *m_p <= '9'; };
+    if (!isDigit())
+        return fail(negative ? "a digit was expected after '-'" : "a value was expected");
+    // The integer part, accumulated while it fits in 64 bits.
+    std::uint64_t magnitude = 0;
+    bool fits = true;
+    if (*m_p == '0') {
+        ++m_p;
+    } else {
+        while (isDigit()) {
+            const auto digit = static_cast<std::uint64_t>(*m_p - '0');
+            if (magnitude > (UINT64_MAX - digit) / 10)
+                fits = false;
+            else
+                magnitude = magnitude * 10 + digit;
+            ++m_p;
+        }
+    }
+    bool integral = true;
+    if (m_p != m_end && *m_p == '.') {
+        ++m_p;
+        if (!isDigit())
+            return fail("a digit was expected after '.'");
+        while (isDigit())
+            ++m_p;
+        integral = false;
+    }
+    if (m_p != m_end && (*m_p == 'e' || *m_p == 'E')) {
+        ++m_p;
+        if (m_p != m_end && (*m_p == '+' || *m_p == '-'))
+            ++m_p;
+        if (!isDigit())
+            return fail("a digit was expected in the exponent");
+        while (isDigit())
+            ++m_p;
+        integral = false;
+    }
+    if (integral && fits) {
+        if (!negative) {
+            slot = static_cast<Json::number_unsigned_t>(magnitude);
+            return true;
+        }
+        constexpr auto kLargestMagnitude = static_cast<std::uint64_t>(INT64_MAX) + 1;
+        if (magnitude <= kLargestMagnitude) {
+            slot = magnitude == kLargestMagnitude ? INT64_MIN : -static_cast<std::int64_t>(magnitude);
+            return true;
+        }
+    }
+    // strtod wants a terminated text; numbers are short, so a small buffer almost always serves.
+    const auto length = static_cast<std::size_t>(m_p - start);
+    char small[64];
+    std::string large;
+    const char* text = small;
+    if (length < sizeof small) {
+        std::memcpy(small, start, length);
+        small[length] = '\0';
+    } else {
+        large.assign(start, length);
+        text = large.c_str();
+    }
+    const double value = strtod_l(text, nullptr, jsonTextCLocale());
+    if (!std::isfinite(value)) {
+        m_p = start;
+        return fail("number overflow");
+    }
+    slot = value;
+    return true;
+}
+
 } // namespace
 
 Result<Json> parseJson(std::string_view text, bool requireContainer)
 {
     Json value;
-    BoundedTreeBuilder builder(value);
-    if (!Json::sax_parse(text.begin(), text.end(), &builder, nlohmann::detail::input_format_t::json, /*strict=*/true)
-        || builder.is_errored()) {
-        // Whatever was built before the stop is shallow, so it is freed without harm.
-        return malformed(builder.error().empty() ? std::string("unreadable text") : builder.error());
-    }
+    JsonTextReader reader(text);
+    if (!reader.read(value)) // Whatever was built before the stop is shallow, so it is freed without harm.
+        return malformed(reader.error());
     if (requireContainer && !value.is_object() && !value.is_array())
         return malformed("the JSON text holds no object or array at its top level");
     return value;

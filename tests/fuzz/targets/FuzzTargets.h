@@ -31,6 +31,8 @@ int fuzzKeychainFile(const std::uint8_t* data, std::size_t size);
 // The kernel's route table (/proc/net/route), as the reachability notifier reads it.
 int fuzzRouteTable(const std::uint8_t* data, std::size_t size);
 // "<base URL>\n<reference>": parsing, resolution, components and percent-encoding.
+// Any text, as JSON: the program's reader accepts and reads exactly what the library does.
+int fuzzJsonText(const std::uint8_t* data, std::size_t size);
 int fuzzUrl(const std::uint8_t* data, std::size_t size);
 // "<Location>\n<current base URL>": whether a redirection may move the dispatch base URL.
 int fuzzRedirect(const std::uint8_t* data, std::size_t size);

@@ -1,7 +1,12 @@
+#include "support/IdenticalJson.h"
 #include "support/PlatformTest.h"
+#include "support/SourceDir.h"
 
 #include "platform/foundation/Json.h"
 
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -236,6 +241,63 @@ TEST_F(JsonTest, ParsingSaysWhyTextIsMalformed)
     auto bare = platform::parseJson("7");
     ASSERT_FALSE(bare);
     EXPECT_NE(bare.error().localizedDescription.find("no object or array"), std::string::npos);
+}
+
+// The program reads JSON with a reader of its own; the library is the reference it must agree
+// with, value for value and kind for kind, on what it accepts and refuses.
+TEST_F(JsonTest, ParsingAgreesWithTheLibraryOnEveryKindOfText)
+{
+    const std::string cases[] = {
+        // Numbers: unsigned, signed, double, the 64-bit edges and past them.
+        "0", "-0", "7", "-7", "1.5", "-0.0", "1e2", "1E+2", "-1e-2", "0.1", "123456789.123456789e-5",
+        "18446744073709551615", "18446744073709551616", "9223372036854775807", "-9223372036854775808",
+        "-9223372036854775809", "1596240000000", "1e308", "1e309", "-1e400", "1e-400", "4.9e-324",
+        "01", "1.", ".5", "-", "+1", "0x10", "1e", "1e+", "--1", "1.5.2", "NaN", "Infinity",
+        "100000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000",
+        // Texts: escapes, surrogates, raw UTF-8 and what is not UTF-8.
+        R"("")", R"("plain")", R"("\"\\\/\b\f\n\r\t")", R"("\u00e9\u00E9")", R"("\ud83d\ude97")",
+        R"("\u0000")", R"("\ud83d")", R"("\ude97")", R"("\ud83d\u0041")", R"("\ud83dx")", R"("\u12")",
+        R"("\u12g4")", R"("\x")", "\"caf\xC3\xA9 \xF0\x9F\x9A\x97\"", "\"\xC0\x80\"", "\"\xED\xA0\x80\"",
+        "\"\xF4\x90\x80\x80\"", "\"\xC3\"", "\"\xE2\x82\"", "\"\x80\"", "\"\xFF\"", "\"a\tb\"",
+        std::string("\"a\0b\"", 5), std::string("[1]\0junk", 8), std::string("[1,\0]", 5), std::string("\0[]", 3), "\"\x7F\"", R"("unterminated)", "\"eight by eight bytes of plain text\"",
+        // Literals, byte order marks, whitespace and what follows a value.
+        "true", "false", "null", "tru", "nul", "truex", "True", "\xEF\xBB\xBF[1]", "\xEF\xBB[1]", "\xEF",
+        " \t\r\n[ 1 , 2 ]\n", "[] x", "[]]", "", "   ", "\f[]", "[1] // comment", "/* c */ []",
+        // Containers: empty, nested, repeated and unordered names, stray commas and colons.
+        "[]", "{}", "[[],{}]", R"({"b":1,"a":2,"c":{"z":[1,{"y":null}]}})", R"({"a":1,"a":2})",
+        R"({"b":1,"a":2,"b":3})", "[1,]", "[,1]", "{,}", R"({"a":1,})", R"({"a" 1})", R"({"a":})", "{1:2}",
+        R"({'a':1})", "[1 2]", R"({"a":1 "b":2})", "[", "{", R"({"a")", R"(["a",)",
+    };
+    for (const auto& text : cases) {
+        SCOPED_TRACE(text);
+        const Json reference = Json::parse(text, nullptr, /*allow_exceptions=*/false);
+        auto ours = platform::parseJson(text, /*requireContainer=*/false);
+        ASSERT_EQ(static_cast<bool>(ours), !reference.is_discarded())
+            << (ours ? std::string("accepted") : ours.error().localizedDescription);
+        if (ours) {
+            EXPECT_TRUE(identicalJson(*ours, reference)) << ours->dump() << " against " << reference.dump();
+        } else {
+            EXPECT_EQ(ours.error().code, platform::kPlatformErrorMalformed);
+        }
+    }
+}
+
+TEST_F(JsonTest, EveryRecordedPingReadsAsTheLibraryReadsIt)
+{
+    const auto folder = std::filesystem::path(TAVO_FIXTURES_DIR) / "pings";
+    int read = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+        if (entry.path().extension() != ".json")
+            continue;
+        SCOPED_TRACE(entry.path().filename().string());
+        std::ifstream file(entry.path(), std::ios::binary);
+        const std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+        auto ours = platform::parseJson(text);
+        ASSERT_TRUE(ours);
+        EXPECT_TRUE(identicalJson(*ours, Json::parse(text)));
+        ++read;
+    }
+    EXPECT_GT(read, 0);
 }
 
 TEST_F(JsonTest, DepthIsCountedWithoutGoingPastTheLimit)
