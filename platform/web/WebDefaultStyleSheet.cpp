@@ -42,6 +42,7 @@ center { text-align: center; }
 a:link, a { color: #0645ad; text-decoration: underline; cursor: pointer; }
 hr { border-style: inset; border-width: 1px; color: #c0c0c0; margin-top: 0.5em; margin-bottom: 0.5em; }
 img { display: inline-block; }
+br { display: block; }
 button { display: inline-block; padding: 4px 10px; border: 1px solid #a0a0a0; background-color: #efefef; }
 table { display: table; border-collapse: separate; border-spacing: 2px; }
 thead { display: table-header-group; vertical-align: middle; }

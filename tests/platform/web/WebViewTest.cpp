@@ -145,6 +145,14 @@ TEST_F(WebViewTest, TitleAndBodyHeightComeFromTheLaidOutPageAndNothingElseIsEval
     EXPECT_TRUE(std::ranges::any_of(lines, [](const std::string& line) { return line.find("no scripts run") != std::string::npos; }));
 }
 
+TEST_F(WebViewTest, ALineBreakStartsANewLine)
+{
+    loadAndFinish(R"(<body style="margin:0;line-height:20px">first second</body>)");
+    EXPECT_EQ(web->contentHeight(), 20);
+    loadAndFinish(R"(<body style="margin:0;line-height:20px">first<br>second</body>)");
+    EXPECT_EQ(web->contentHeight(), 40);
+}
+
 TEST_F(WebViewTest, APageWithScriptsRunsNone)
 {
     loadAndFinish(R"(<html><head><title>Kept</title>
