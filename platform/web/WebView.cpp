@@ -7,6 +7,7 @@
 #include "platform/graphics/Context.h"
 #include "platform/graphics/Image.h"
 #include "platform/ui/Accessibility.h"
+#include "platform/ui/Screen.h"
 #include "platform/ui/ScrollView.h"
 #include "platform/ui/Touch.h"
 #include "platform/web/WebPageContainer.h"
@@ -79,6 +80,15 @@ std::string webViewFormEncoded(std::string_view text)
             encoded += percentEncode(std::string_view(&c, 1), allowed);
     }
     return encoded;
+}
+
+// A picture of the page. Drawings (SVG) are made at the screen's scale so they stay sharp at the
+// same size in points; bitmaps keep one pixel per point, as pages expect.
+std::shared_ptr<Image> webViewPicture(std::string_view bytes)
+{
+    const auto start = bytes.find_first_not_of(" \t\r\n");
+    const bool drawing = start != std::string_view::npos && bytes[start] == '<';
+    return Image::fromData(bytes, drawing ? std::max(1.0, Screen::main().scale()) : 1.0);
 }
 
 // A link's words on one line, as a label reads them.
@@ -595,7 +605,7 @@ void WebView::fetch(const std::vector<std::string>& urls, bool styleSheets)
                 page.container->styleSheets()[url] = arrived ? response.body : std::string();
             } else {
                 // A picture that is missing or no picture leaves its place empty; the page goes on.
-                page.container->images()[url] = arrived ? Image::fromData(response.body) : nullptr;
+                page.container->images()[url] = arrived ? webViewPicture(response.body) : nullptr;
             }
             if (--page.pending > 0)
                 return;

@@ -288,7 +288,7 @@ TEST_F(WebViewTest, APageLoadsOverHttpWithItsStyleSheetsAndPicturesBeforeItFinis
     ASSERT_TRUE(runUntil([&] { return finished(); }));
     EXPECT_EQ(web->title(), "Remote");
     EXPECT_EQ(server.requestCount("/style/more.css"), 1u) << "a style sheet's import is fetched too";
-    EXPECT_GE(web->contentHeight(), 330) << "both sheets and the picture's height shape the page";
+    EXPECT_GE(web->contentHeight(), 330) << "both sheets and the picture's height in points shape the page";
     EXPECT_LT(web->contentHeight(), 340);
 }
 
