@@ -379,6 +379,18 @@ TEST_F(WebViewTest, ALongPageScrollsAndItsLinksMoveWithIt)
     EXPECT_EQ(delegate->navigations.back().url, "native://show_fare_estimate");
 }
 
+TEST_F(WebViewTest, APageLoadedBeforeTheViewIsSizedIsLaidOutAgainAtItsWidth)
+{
+    web->setFrame({ 0, 0, 100, 480 });
+    loadAndFinish(R"(<body style="margin:0;line-height:20px">Your driver is arriving in a few minutes</body>)");
+    const double narrow = web->contentHeight();
+    web->setFrame({ 0, 0, 320, 480 });
+    web->layoutIfNeeded();
+    EXPECT_EQ(web->contentHeight(), 20);
+    EXPECT_GT(narrow, 20);
+    EXPECT_EQ(web->scrollView()->frame().size.width, 320);
+}
+
 TEST_F(WebViewTest, ATransparentViewDrawsOnlyThePagesOwnBackgrounds)
 {
     loadAndFinish(R"(<body style="margin:0"><div style="height:20px;background:#ff0000"></div></body>)");
