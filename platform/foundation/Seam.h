@@ -84,9 +84,11 @@ public:
     {
     }
 
-    // Fills the seam (nullptr empties it).
+    // Fills the seam (nullptr empties it). A seam itself is never taken as a function: asking
+    // whether it could be would instantiate the signature's types where they may still be only
+    // declared.
     template <class F>
-        requires std::is_constructible_v<Function, F>
+        requires(!std::is_same_v<std::remove_cvref_t<F>, Seam>) && std::is_constructible_v<Function, F>
     Seam& operator=(F&& function)
     {
         m_function = Function(std::forward<F>(function));
