@@ -890,7 +890,7 @@ Json DispatchService::riderSummary(const std::string& token) const
     return summary;
 }
 
-bool DispatchService::setSurge(int productId, double multiplier, std::int64_t fareId)
+bool DispatchService::setSurge(int productId, double multiplier, std::int64_t fareId, const SurgeDetails& details)
 {
     std::lock_guard lock(m_mutex);
     auto product = m_world->products.find(productId);
@@ -898,6 +898,7 @@ bool DispatchService::setSurge(int productId, double multiplier, std::int64_t fa
         return false;
     product->second.surgeMultiplier = multiplier > 1.0 ? multiplier : 1.0;
     product->second.surgeFareId = fareId;
+    product->second.surge = details;
     return true;
 }
 

@@ -30,6 +30,7 @@
 #include "rider/Request/RQConfirmScreenSeam.h"
 #include "rider/Request/RQConfirmViewController.h"
 #include "rider/Request/RQRequestScreenSeam.h"
+#include "rider/Request/RQSurgeScreenSeam.h"
 #include "rider/Models/Location/RQUserLocation.h"
 #include "rider/Map/RQMapKitRouting.h"
 #include "rider/Map/RQMapTiles.h"
@@ -109,6 +110,26 @@ void composePayments()
     rider::RQInstallWalletBalanceRequest();
     // The desktop has no payment sheet: Apple Pay is never offered.
     rider::RQApplePayPaymentProfile::paymentSheetAvailability() = [](const std::vector<std::string>&) { return false; };
+}
+
+// The surge screens flash on, and wait for, the main window's loading panel.
+void composeSurgeScreens()
+{
+    auto& surge = rider::RQSurgeScreenSeam::shared();
+    surge.mainWindowShowsLoading = [] {
+        const auto window = rider::RQWindow::mainAppWindow();
+        return window && window->loadingView();
+    };
+    surge.flashMessage = [](const std::string& text, int style, float offsetY,
+                             std::optional<platform::Duration> duration, bool tapToDismiss) {
+        const auto window = rider::RQWindow::mainAppWindow();
+        if (!window)
+            return;
+        if (duration)
+            window->flashMessage(text, style, offsetY, *duration, tapToDismiss, nullptr);
+        else
+            window->flashMessage(text, style);
+    };
 }
 
 } // namespace
@@ -204,6 +225,7 @@ void composeRiderApplication(const CompositionOptions& options)
     rider::RQInstallRequestScreenTripViews();
     // The trip history of the account menu opens the application's details screen.
     rider::RQInstallTripHistoryScreens();
+    composeSurgeScreens();
 }
 
 const std::vector<WaitingSeam>& seamsWaitingForLaterClasses()
@@ -226,6 +248,9 @@ const std::vector<WaitingSeam>& seamsWaitingForLaterClasses()
         { "RQRequestScreenSeam.makeShareController", "RQShareController" },
         { "RQRequestScreenSeam.makeRewardsOptInViewController", "RQAmexMROptInViewController" },
         { "RQRequestScreenSeam.makePushNotificationSignUpViewController", "RQPushNotificationSignUpViewController" },
+        // Until then the surge screen offers no walkthrough and no fare estimate.
+        { "RQSurgeScreenSeam.makePushNotificationAlertReenableView", "RQPushNotificationAlertReenableView" },
+        { "RQSurgeScreenSeam.makeFareEstimateView", "RQFareEstimateView" },
         // Until then the trip actions panel opens a labelled stand-in of each.
         { "RQTripActionsScreensSeam.makeTripPaymentViewController", "RQTripPaymentViewController" },
         { "RQTripActionsScreensSeam.makeFareSplitAddModalViewController", "RQFareSplitAddModalViewController" },
