@@ -60,6 +60,7 @@ body { margin: 0; padding: 24px 20px 28px; font-family: "DejaVu Sans", sans-seri
   text-align: center; }
 .multiplier { margin: 6px 0 4px; font-size: 56px; font-weight: bold; color: #1f2329; text-align: center; }
 .lead { margin: 0 0 8px; line-height: 21px; text-align: center; color: #3d4550; }
+.note { margin-bottom: 20px; }
 .expiry { margin: 0 0 20px; font-size: 13px; text-align: center; color: #6b7380; }
 .product { margin: 4px 0 4px; font-size: 28px; font-weight: bold; text-align: center; }
 a.button { display: block; margin: 0 0 10px; padding: 13px 12px; border-radius: 8px; text-align: center;
@@ -97,7 +98,7 @@ std::string confirmationPageHtml(const ConfirmationPageValues& values)
     std::string body = "<div class=\"card\">\n<p class=\"eyebrow\">Before you ride</p>\n";
     body += "<h1 class=\"product\">" + surgePagesEscaped(values.productName) + "</h1>\n";
     if (!values.note.empty())
-        body += "<p class=\"lead\">" + surgePagesEscaped(values.note) + "</p>\n";
+        body += "<p class=\"lead note\">" + surgePagesEscaped(values.note) + "</p>\n";
     body += std::string("<a class=\"button primary\" href=\"") + kConfirmActionLink + "\">Confirm</a>\n";
     body += std::string("<a class=\"cancel\" href=\"") + kSurgeCancelLink + "\">Not now</a>\n</div>\n";
     return surgePagesDocument("Confirm your ride", body);

@@ -1,49 +1,707 @@
 #include "platform/web/WebView.h"
 
+#include "platform/foundation/Application.h"
 #include "platform/foundation/Log.h"
+#include "platform/foundation/RunLoop.h"
+#include "platform/foundation/Url.h"
+#include "platform/graphics/Context.h"
+#include "platform/graphics/Image.h"
+#include "platform/ui/Accessibility.h"
 #include "platform/ui/ScrollView.h"
+#include "platform/ui/Touch.h"
+#include "platform/web/WebPageContainer.h"
 #include "platform/web/WebResourceLoader.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
 
 namespace platform {
 
-struct WebView::Page {
-    std::shared_ptr<ScrollView> scroller;
+namespace {
+
+// A page that names style sheets which import others is fetched in rounds; this many at most.
+constexpr int kWebViewStyleSheetRounds = 4;
+// The largest HTML text shown, in bytes.
+constexpr std::size_t kWebViewMaxHtmlBytes = WebResourceLoader::kMaxResourceBytes;
+constexpr const char* kWebViewBlankURL = "about:blank";
+
+std::string webViewLowered(std::string_view text)
+{
+    std::string lower(text);
+    std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return char(std::tolower(c)); });
+    return lower;
+}
+
+// The scheme of `url`, lower-cased; empty when it has none.
+std::string webViewScheme(std::string_view url)
+{
+    const auto colon = url.find(':');
+    if (colon == std::string_view::npos || colon == 0)
+        return {};
+    for (std::size_t i = 0; i < colon; ++i) {
+        const char c = url[i];
+        const bool letter = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+        const bool other = (c >= '0' && c <= '9') || c == '+' || c == '-' || c == '.';
+        if (!letter && (i == 0 || !other))
+            return {};
+    }
+    return webViewLowered(url.substr(0, colon));
+}
+
+bool webViewIsFetchable(std::string_view url)
+{
+    const auto scheme = webViewScheme(url);
+    return (scheme == "http" || scheme == "https") && Url::parse(url);
+}
+
+std::string webViewTag(const litehtml::element::ptr& element)
+{
+    const auto* tag = element ? element->get_tagName() : nullptr;
+    return tag ? webViewLowered(tag) : std::string();
+}
+
+std::string webViewAttribute(const litehtml::element::ptr& element, const char* name)
+{
+    const auto* value = element->get_attr(name);
+    return value ? value : "";
+}
+
+std::string webViewFormEncoded(std::string_view text)
+{
+    static const UrlCharacterSet allowed("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789-_.*");
+    std::string encoded;
+    for (char c : text) {
+        if (c == ' ')
+            encoded += '+';
+        else
+            encoded += percentEncode(std::string_view(&c, 1), allowed);
+    }
+    return encoded;
+}
+
+// A link's words on one line, as a label reads them.
+std::string webViewLinkText(std::string_view text)
+{
+    std::string words;
+    bool space = false;
+    for (char c : text) {
+        if (c == ' ' || c == '\t' || c == '\n' || c == '\r') {
+            space = !words.empty();
+            continue;
+        }
+        if (space)
+            words += ' ';
+        space = false;
+        words += c;
+    }
+    return words;
+}
+
+// The page's box of an element, in document coordinates.
+Rect webViewPlacement(const litehtml::element::ptr& element)
+{
+    const auto placement = element->get_placement();
+    Rect box { double(placement.x), double(placement.y), double(placement.width), double(placement.height) };
+    if (box.width() > 0 && box.height() > 0)
+        return box;
+    // An inline element's box is the union of its lines' boxes, which are placed in its parent.
+    litehtml::position::vector lines;
+    element->get_inline_boxes(lines);
+    if (lines.empty())
+        return box;
+    Point offset {};
+    if (auto parent = element->parent()) {
+        const auto parentPlacement = parent->get_placement();
+        offset = { double(parentPlacement.x), double(parentPlacement.y) };
+    }
+    double minX = 1e9, minY = 1e9, maxX = -1e9, maxY = -1e9;
+    for (const auto& line : lines) {
+        minX = std::min(minX, double(line.x));
+        minY = std::min(minY, double(line.y));
+        maxX = std::max(maxX, double(line.x + line.width));
+        maxY = std::max(maxY, double(line.y + line.height));
+    }
+    return { offset.x + minX, offset.y + minY, maxX - minX, maxY - minY };
+}
+
+// The request a form's submission makes; none when the submitter is in no form or the form's
+// action names nothing.
+std::optional<HttpRequest> webViewFormSubmission(WebPageContainer& container, const litehtml::element::ptr& submitter)
+{
+    auto form = submitter->parent();
+    while (form && webViewTag(form) != "form")
+        form = form->parent();
+    if (!form)
+        return std::nullopt;
+    std::string fields;
+    const auto add = [&fields](const std::string& name, const std::string& value) {
+        if (!fields.empty())
+            fields += '&';
+        fields += webViewFormEncoded(name) + "=" + webViewFormEncoded(value);
+    };
+    auto controls = form->select_all("input");
+    for (const auto& area : form->select_all("textarea"))
+        controls.push_back(area);
+    for (const auto& control : controls) {
+        const auto name = webViewAttribute(control, "name");
+        if (name.empty() || control->get_attr("disabled"))
+            continue;
+        if (webViewTag(control) == "textarea") {
+            std::string text;
+            control->get_text(text);
+            add(name, text);
+            continue;
+        }
+        const auto type = webViewLowered(webViewAttribute(control, "type"));
+        if (type == "submit" || type == "image" || type == "button" || type == "reset" || type == "file") {
+            if (control == submitter)
+                add(name, webViewAttribute(control, "value"));
+            continue;
+        }
+        if ((type == "checkbox" || type == "radio") && !control->get_attr("checked"))
+            continue;
+        const auto* value = control->get_attr("value");
+        add(name, value ? value : (type == "checkbox" || type == "radio" ? "on" : ""));
+    }
+    if (webViewTag(submitter) == "button" && !webViewAttribute(submitter, "name").empty())
+        add(webViewAttribute(submitter, "name"), webViewAttribute(submitter, "value"));
+
+    auto action = container.resolve(webViewAttribute(form, "action"));
+    if (action.empty())
+        return std::nullopt;
+    HttpRequest request;
+    if (webViewLowered(webViewAttribute(form, "method")) == "post") {
+        request.url = std::move(action);
+        request.method = "POST";
+        request.body = std::move(fields);
+        request.setHeader("Content-Type", "application/x-www-form-urlencoded");
+    } else {
+        const auto query = action.find_first_of("?#");
+        request.url = action.substr(0, query) + "?" + fields;
+    }
+    return request;
+}
+
+} // namespace
+
+// Draws the part of the page the scroll view shows. It covers the visible area and moves with the
+// content offset, so a long page never needs a bitmap of its whole height.
+class WebDocumentView final : public View {
+public:
+    explicit WebDocumentView(WebView::Page& page)
+        : View(Rect {})
+        , m_page(&page)
+    {
+    }
+    void detach() { m_page = nullptr; }
+    void draw(Context& context, const Rect& rect) override;
+    void touchesBegan(const TouchSet& touches, const Event&) override
+    {
+        if (!touches.empty())
+            m_touchStart = touches.front()->locationInView(this);
+    }
+    void touchesEnded(const TouchSet& touches, const Event&) override;
+    void touchesCancelled(const TouchSet&, const Event&) override { m_touchStart.reset(); }
+
+private:
+    WebView::Page* m_page; // Null once the web view is gone.
+    std::optional<Point> m_touchStart;
 };
+
+// A link of the page, over its text: what assistive technology (and the headless host) finds by
+// the link's words. A touch on it clicks the page there.
+class WebLinkView final : public View {
+public:
+    WebLinkView(WebView::Page& page, const Rect& frame, std::string text)
+        : View(frame)
+        , m_page(&page)
+    {
+        setAccessibilityLabel(std::move(text));
+        setAccessibilityTraits(AccessibilityTrait::Link);
+        setIsAccessibilityElement(true);
+    }
+    void touchesEnded(const TouchSet& touches, const Event&) override;
+    void detach() { m_page = nullptr; }
+
+private:
+    WebView::Page* m_page; // Null once the web view is gone.
+};
+
+struct WebView::Page final {
+    class ScrollFollower final : public ScrollViewDelegate {
+    public:
+        explicit ScrollFollower(Page& page)
+            : m_page(page)
+        {
+        }
+        void scrollViewDidScroll(ScrollView&) override { m_page.followScroll(); }
+
+    private:
+        Page& m_page;
+    };
+
+    explicit Page(WebView& view)
+        : owner(view)
+    {
+    }
+    ~Page()
+    {
+        // The scroll view and its subviews may be held elsewhere a while longer.
+        documentView->detach();
+        for (auto& link : linkViews)
+            link->detach();
+    }
+
+    void followScroll()
+    {
+        documentView->setFrame({ scroller->contentOffset(), scroller->bounds().size });
+        documentView->setNeedsDisplay();
+    }
+
+    WebView& owner;
+    std::shared_ptr<ScrollView> scroller;
+    std::shared_ptr<WebDocumentView> documentView;
+    std::shared_ptr<ScrollFollower> follower;
+    std::vector<std::shared_ptr<WebLinkView>> linkViews;
+
+    std::unique_ptr<WebPageContainer> container;
+    litehtml::document::ptr document;
+    // The text and base of the page shown or being built.
+    std::string html;
+    std::string baseURL;
+    // Whether the page came from loadHTMLString (a reload shows the same text again).
+    bool fromString { false };
+    // Counts loads; an answer for an older one is dropped.
+    std::uint64_t generation { 0 };
+    bool loading { false };
+    int pending { 0 };
+    int styleSheetRound { 0 };
+    int laidOutWidth { -1 };
+};
+
+void WebDocumentView::draw(Context& context, const Rect&)
+{
+    const Rect bounds = this->bounds();
+    if (!m_page)
+        return;
+    if (m_page->owner.isOpaque())
+        context.fillRect(bounds, Color::white());
+    if (!m_page->document || !m_page->container)
+        return;
+    const Point origin = frame().origin;
+    context.save();
+    context.translate(-origin.x, -origin.y);
+    const litehtml::position clip(int(std::floor(origin.x)), int(std::floor(origin.y)),
+        int(std::ceil(bounds.width())) + 1, int(std::ceil(bounds.height())) + 1);
+    m_page->container->beginDrawing(context);
+    m_page->document->draw(reinterpret_cast<litehtml::uint_ptr>(&context), 0, 0, &clip);
+    m_page->container->endDrawing();
+    context.restore();
+}
+
+void WebDocumentView::touchesEnded(const TouchSet& touches, const Event&)
+{
+    if (touches.empty() || !m_touchStart || !m_page)
+        return;
+    const Point end = touches.front()->locationInView(this);
+    m_touchStart.reset();
+    auto owner = std::static_pointer_cast<WebView>(m_page->owner.shared_from_this());
+    owner->clickAt(convertPoint(end, owner.get()));
+}
+
+void WebLinkView::touchesEnded(const TouchSet& touches, const Event&)
+{
+    if (touches.empty() || !m_page)
+        return;
+    auto owner = std::static_pointer_cast<WebView>(m_page->owner.shared_from_this());
+    const Point at = touches.front()->locationInView(this);
+    // The middle of the link when the finger ended off it: the link was what it touched.
+    owner->clickAt(convertPoint(bounds().contains(at) ? at : bounds().center(), owner.get()));
+}
 
 std::shared_ptr<WebView> WebView::create(const Rect& frame)
 {
-    return std::make_shared<WebView>(frame);
+    auto view = std::make_shared<WebView>(frame);
+    view->addPageViews();
+    return view;
 }
 
 WebView::WebView(const Rect& frame)
     : View(frame)
     , m_loader(WebResourceLoader::standard())
-    , m_page(std::make_unique<Page>())
+    , m_page(std::make_unique<Page>(*this))
+{
+}
+
+void WebView::addPageViews()
 {
     m_page->scroller = ScrollView::create(bounds());
+    m_page->scroller->setAutoresizingMask(AutoresizingMask::FlexibleWidth | AutoresizingMask::FlexibleHeight);
+    m_page->follower = std::make_shared<Page::ScrollFollower>(*m_page);
+    m_page->scroller->setDelegate(m_page->follower);
+    m_page->documentView = std::make_shared<WebDocumentView>(*m_page);
+    m_page->documentView->setFrame(bounds());
+    m_page->scroller->addSubview(m_page->documentView);
     addSubview(m_page->scroller);
 }
 
-WebView::~WebView() = default;
+WebView::~WebView()
+{
+    // Answers still on their way find a newer generation and nothing to call.
+    ++m_page->generation;
+}
 
 void WebView::setResourceLoader(std::shared_ptr<WebResourceLoader> loader)
 {
     m_loader = loader ? std::move(loader) : WebResourceLoader::standard();
 }
 
-void WebView::loadHTMLString(std::string, std::optional<std::string>) { }
-void WebView::loadRequest(HttpRequest) { }
-void WebView::reload() { }
-void WebView::stopLoading() { }
-bool WebView::isLoading() const { return false; }
-std::string WebView::title() const { return {}; }
-double WebView::contentHeight() const { return 0; }
-std::optional<std::string> WebView::evaluate(std::string_view) { return std::nullopt; }
-void WebView::setOpaque(bool opaque) { m_opaque = opaque; }
-bool WebView::openExternally(const std::string&) { return false; }
-bool WebView::isExternallyOpenable(std::string_view) { return false; }
-std::shared_ptr<ScrollView> WebView::scrollView() const { return m_page->scroller; }
-void WebView::clickAt(Point) { }
-void WebView::layoutSubviews() { View::layoutSubviews(); }
+void WebView::setOpaque(bool opaque)
+{
+    if (m_opaque == opaque)
+        return;
+    m_opaque = opaque;
+    m_page->documentView->setNeedsDisplay();
+}
+
+std::shared_ptr<ScrollView> WebView::scrollView() const
+{
+    return m_page->scroller;
+}
+
+bool WebView::isLoading() const
+{
+    return m_page->loading;
+}
+
+std::string WebView::title() const
+{
+    return m_page->container ? m_page->container->title() : std::string();
+}
+
+double WebView::contentHeight() const
+{
+    if (!m_page->document)
+        return 0;
+    if (auto root = m_page->document->root()) {
+        if (auto body = root->select_one("body"))
+            return std::max(body->height() - body->margin_top() - body->margin_bottom(), 0);
+    }
+    return std::max(m_page->document->height(), 0);
+}
+
+std::optional<std::string> WebView::evaluate(std::string_view expression)
+{
+    std::string_view trimmed = expression;
+    const auto isSpace = [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; };
+    while (!trimmed.empty() && isSpace(trimmed.front()))
+        trimmed.remove_prefix(1);
+    while (!trimmed.empty() && (isSpace(trimmed.back()) || trimmed.back() == ';'))
+        trimmed.remove_suffix(1);
+    if (trimmed == "document.title")
+        return title();
+    if (trimmed == "document.body.offsetHeight")
+        return std::to_string(int(std::lround(contentHeight())));
+    log("web view: no scripts run; only document.title and document.body.offsetHeight are answered, not \""
+        + std::string(expression.substr(0, 80)) + "\"");
+    return std::nullopt;
+}
+
+bool WebView::isExternallyOpenable(std::string_view url)
+{
+    const auto scheme = webViewScheme(url);
+    if (scheme == "http" || scheme == "https")
+        return Url::parse(url).has_value();
+    if (scheme == "mailto")
+        return url.size() > std::string_view("mailto:").size();
+    return false;
+}
+
+bool WebView::openExternally(const std::string& url)
+{
+    if (!isExternallyOpenable(url)) {
+        const auto scheme = webViewScheme(url);
+        log("web view: refused to open a link outside the application (scheme \""
+            + (scheme.empty() ? std::string("none") : scheme) + "\"): only http, https and mailto open");
+        return false;
+    }
+    return Application::shared().openURL(url);
+}
+
+void WebView::loadHTMLString(std::string html, std::optional<std::string> baseURL)
+{
+    assertMainThread();
+    HttpRequest request;
+    request.url = baseURL && !baseURL->empty() ? *baseURL : kWebViewBlankURL;
+    auto protector = shared_from_this(); // The delegate may let the view go.
+    if (auto delegate = m_delegate.lock()) {
+        if (!delegate->webViewShouldStartLoad(*this, request, WebNavigationType::Other))
+            return;
+    }
+    showString(std::move(html), baseURL.value_or(std::string()), std::move(request));
+}
+
+void WebView::showString(std::string html, std::string baseURL, HttpRequest request)
+{
+    stopLoading();
+    auto protector = shared_from_this();
+    m_request = std::move(request);
+    m_page->fromString = true;
+    m_page->loading = true;
+    const auto generation = m_page->generation;
+    if (auto delegate = m_delegate.lock())
+        delegate->webViewDidStartLoad(*this);
+    if (generation != m_page->generation)
+        return; // The delegate started something else.
+    if (html.size() > kWebViewMaxHtmlBytes) {
+        fail(urlError(kURLErrorDataLengthExceedsMaximum, m_request->url));
+        return;
+    }
+    showPage(std::move(html), std::move(baseURL));
+}
+
+void WebView::loadRequest(HttpRequest request)
+{
+    navigate(std::move(request), WebNavigationType::Other);
+}
+
+void WebView::reload()
+{
+    if (!m_request)
+        return;
+    if (m_page->fromString) {
+        auto protector = shared_from_this();
+        if (auto delegate = m_delegate.lock()) {
+            if (!delegate->webViewShouldStartLoad(*this, *m_request, WebNavigationType::Reload))
+                return;
+        }
+        std::string html = m_page->html;
+        std::string base = m_request->url == kWebViewBlankURL ? std::string() : m_request->url;
+        showString(std::move(html), std::move(base), *m_request);
+        return;
+    }
+    navigate(*m_request, WebNavigationType::Reload);
+}
+
+void WebView::stopLoading()
+{
+    ++m_page->generation;
+    m_page->pending = 0;
+    m_page->loading = false;
+}
+
+void WebView::navigate(HttpRequest request, WebNavigationType type)
+{
+    assertMainThread();
+    auto protector = shared_from_this();
+    if (auto delegate = m_delegate.lock()) {
+        if (!delegate->webViewShouldStartLoad(*this, request, type))
+            return;
+    }
+    if (!webViewIsFetchable(request.url)) {
+        // Nothing but web pages loads in place: a script, file or custom link allowed through
+        // ends here, unrun and unopened.
+        const auto scheme = webViewScheme(request.url);
+        log("web view: nothing loads in place from a link of scheme \""
+            + (scheme.empty() ? std::string("none") : scheme) + "\"");
+        if (auto delegate = m_delegate.lock())
+            delegate->webViewDidFailLoad(*this, urlError(kURLErrorUnsupportedURL, request.url));
+        return;
+    }
+    stopLoading();
+    m_request = request;
+    m_page->fromString = false;
+    m_page->loading = true;
+    const auto generation = m_page->generation;
+    if (auto delegate = m_delegate.lock())
+        delegate->webViewDidStartLoad(*this);
+    if (generation != m_page->generation)
+        return;
+    std::weak_ptr<WebView> weak = std::static_pointer_cast<WebView>(shared_from_this());
+    m_loader->load(request, [weak, generation](const HttpResponse& response) {
+        auto self = weak.lock();
+        if (!self || self->m_page->generation != generation)
+            return;
+        if (response.error) {
+            self->fail(*response.error);
+            return;
+        }
+        self->showPage(response.body, response.url.empty() ? self->m_request->url : response.url);
+    });
+}
+
+void WebView::fail(const Error& error)
+{
+    auto protector = shared_from_this();
+    m_page->loading = false;
+    ++m_page->generation;
+    if (auto delegate = m_delegate.lock())
+        delegate->webViewDidFailLoad(*this, error);
+}
+
+void WebView::showPage(std::string html, std::string baseURL)
+{
+    m_page->html = std::move(html);
+    m_page->baseURL = std::move(baseURL);
+    m_page->styleSheetRound = 0;
+    // The document gives its fonts back to its container as it goes, so it goes first.
+    m_page->document.reset();
+    m_page->container = std::make_unique<WebPageContainer>();
+    buildDocument();
+}
+
+void WebView::buildDocument()
+{
+    auto& page = *m_page;
+    page.container->setBaseURL(page.baseURL);
+    page.container->setViewportSize(bounds().size);
+    page.document.reset();
+    page.document = litehtml::document::createFromUTF8(
+        page.html.c_str(), page.container.get(), &WebPageContainer::engineContext());
+    page.laidOutWidth = -1;
+    auto missing = page.container->takeMissingStyleSheets();
+    if (!missing.empty() && page.styleSheetRound < kWebViewStyleSheetRounds) {
+        ++page.styleSheetRound;
+        fetch(missing, /*styleSheets*/ true);
+        return;
+    }
+    layOutPage();
+    auto images = page.container->takeMissingImages();
+    if (!images.empty()) {
+        fetch(images, /*styleSheets*/ false);
+        return;
+    }
+    finishSoon();
+}
+
+void WebView::fetch(const std::vector<std::string>& urls, bool styleSheets)
+{
+    auto& page = *m_page;
+    page.pending = int(urls.size());
+    const auto generation = page.generation;
+    std::weak_ptr<WebView> weak = std::static_pointer_cast<WebView>(shared_from_this());
+    for (const auto& url : urls) {
+        HttpRequest request;
+        request.url = url;
+        m_loader->load(request, [weak, generation, url, styleSheets](const HttpResponse& response) {
+            auto self = weak.lock();
+            if (!self || self->m_page->generation != generation || !self->m_page->container)
+                return;
+            auto& page = *self->m_page;
+            const bool arrived = !response.error && response.statusCode / 100 == 2;
+            if (styleSheets) {
+                page.container->styleSheets()[url] = arrived ? response.body : std::string();
+            } else {
+                // A picture that is missing or no picture leaves its place empty; the page goes on.
+                page.container->images()[url] = arrived ? Image::fromData(response.body) : nullptr;
+            }
+            if (--page.pending > 0)
+                return;
+            if (styleSheets) {
+                self->buildDocument();
+                return;
+            }
+            page.laidOutWidth = -1;
+            self->layOutPage();
+            self->finishSoon();
+        });
+        if (generation != page.generation)
+            return; // An answer given at once ended this load.
+    }
+}
+
+void WebView::finishSoon()
+{
+    const auto generation = m_page->generation;
+    std::weak_ptr<WebView> weak = std::static_pointer_cast<WebView>(shared_from_this());
+    // Delegates hear of the finish from the run loop, never from inside a load call of theirs.
+    dispatchAsyncMain([weak, generation] {
+        auto self = weak.lock();
+        if (!self || self->m_page->generation != generation || !self->m_page->loading)
+            return;
+        self->m_page->loading = false;
+        if (auto delegate = self->m_delegate.lock())
+            delegate->webViewDidFinishLoad(*self);
+    });
+}
+
+void WebView::layOutPage()
+{
+    auto& page = *m_page;
+    if (!page.document)
+        return;
+    const int width = std::max(1, int(std::floor(bounds().width())));
+    if (page.laidOutWidth != width) {
+        page.container->setViewportSize(bounds().size);
+        page.document->render(width);
+        page.laidOutWidth = width;
+    }
+    const double height = std::max(0, page.document->height());
+    page.scroller->setContentSize({ bounds().width(), height });
+    page.followScroll();
+    for (auto& view : page.linkViews)
+        view->removeFromSuperview();
+    page.linkViews.clear();
+    if (auto root = page.document->root()) {
+        for (const auto& anchor : root->select_all("a")) {
+            if (!anchor->get_attr("href"))
+                continue;
+            const Rect box = webViewPlacement(anchor);
+            if (box.isEmpty())
+                continue;
+            std::string text;
+            anchor->get_text(text);
+            auto link = std::make_shared<WebLinkView>(page, box, webViewLinkText(text));
+            page.scroller->addSubview(link);
+            page.linkViews.push_back(std::move(link));
+        }
+    }
+}
+
+void WebView::layoutSubviews()
+{
+    View::layoutSubviews();
+    if (m_page->document && m_page->laidOutWidth != std::max(1, int(std::floor(bounds().width()))))
+        layOutPage();
+    else
+        m_page->followScroll();
+}
+
+void WebView::clickAt(Point point)
+{
+    assertMainThread();
+    auto& page = *m_page;
+    if (!page.document)
+        return;
+    const Point inContent = convertPoint(point, page.scroller.get());
+    const int x = int(std::floor(inContent.x));
+    const int y = int(std::floor(inContent.y));
+    const int clientX = int(std::floor(point.x));
+    const int clientY = int(std::floor(point.y));
+    auto root = page.document->root();
+    auto hit = root ? root->get_element_by_point(x, y, clientX, clientY) : nullptr;
+    for (auto element = hit; element; element = element->parent()) {
+        const auto tag = webViewTag(element);
+        if (tag == "a" && element->get_attr("href")) {
+            auto url = page.container->resolve(webViewAttribute(element, "href"));
+            if (url.empty())
+                return; // A relative link on a page without a base names nothing.
+            HttpRequest request;
+            request.url = std::move(url);
+            navigate(std::move(request), WebNavigationType::LinkClicked);
+            return;
+        }
+        if (tag == "button" || tag == "input") {
+            const auto type = webViewLowered(webViewAttribute(element, "type"));
+            const bool submits = tag == "button" ? (type.empty() || type == "submit") : (type == "submit" || type == "image");
+            if (!submits)
+                return;
+            if (auto submission = webViewFormSubmission(*page.container, element))
+                navigate(std::move(*submission), WebNavigationType::FormSubmitted);
+            return;
+        }
+    }
+}
 
 } // namespace platform

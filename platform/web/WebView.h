@@ -34,6 +34,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace platform {
 
@@ -64,6 +65,7 @@ public:
 class WebView : public View {
 public:
     static std::shared_ptr<WebView> create(const Rect& frame = {});
+    // Use create(): the view's parts are added once it is held.
     explicit WebView(const Rect& frame);
     ~WebView() override;
 
@@ -122,6 +124,18 @@ public:
 
 private:
     friend struct Page;
+    void addPageViews();
+    void showString(std::string html, std::string baseURL, HttpRequest request);
+    void navigate(HttpRequest, WebNavigationType);
+    void fail(const Error&);
+    void showPage(std::string html, std::string baseURL);
+    // Parses the page with the style sheets fetched so far; fetches the missing ones (then
+    // parses again) or the pictures, or finishes.
+    void buildDocument();
+    void fetch(const std::vector<std::string>& urls, bool styleSheets);
+    void finishSoon();
+    void layOutPage();
+
     std::weak_ptr<WebViewDelegate> m_delegate;
     std::shared_ptr<WebResourceLoader> m_loader;
     std::optional<HttpRequest> m_request;

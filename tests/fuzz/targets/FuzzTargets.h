@@ -105,4 +105,8 @@ int fuzzReceiptTrip(const std::uint8_t* data, std::size_t size);
 // Every target, by name.
 std::span<const FuzzTarget> fuzzTargets();
 
+// "<HTML>\0<bytes>": a page of the service shown in the web view, every style sheet and picture
+// it names answered with the bytes; laid out, drawn, scrolled and touched.
+int fuzzWebPage(const std::uint8_t* data, std::size_t size);
+
 } // namespace tavo::fuzz

@@ -1,0 +1,105 @@
+#include "FuzzSupport.h"
+#include "FuzzTargets.h"
+
+#include "platform/foundation/Application.h"
+#include "platform/foundation/RunLoop.h"
+#include "platform/graphics/Image.h"
+#include "platform/ui/Renderer.h"
+#include "platform/ui/ScrollView.h"
+#include "platform/web/WebResourceLoader.h"
+#include "platform/web/WebView.h"
+
+#include <cmath>
+
+namespace tavo::fuzz {
+
+namespace {
+
+constexpr const char* kWebPageFuzzBase = "http://pages.invalid/surge/";
+
+// Serves the input's second part for every style sheet and picture the page names, at once.
+class WebPageFuzzLoader final : public platform::WebResourceLoader {
+public:
+    explicit WebPageFuzzLoader(std::string resource)
+        : m_resource(std::move(resource))
+    {
+    }
+    void load(const platform::HttpRequest& request, Completion completion) override
+    {
+        ++requests;
+        platform::HttpResponse response;
+        response.url = request.url;
+        response.statusCode = 200;
+        response.body = m_resource;
+        completion(response);
+    }
+    int requests { 0 };
+
+private:
+    std::string m_resource;
+};
+
+// Refuses every navigation after the first load, so the page stays, and checks what it is asked.
+struct WebPageFuzzDelegate final : platform::WebViewDelegate {
+    int asked { 0 };
+    bool webViewShouldStartLoad(platform::WebView&, const platform::HttpRequest& request, platform::WebNavigationType type) override
+    {
+        ++asked;
+        if (type == platform::WebNavigationType::Other)
+            return true;
+        FUZZ_CHECK(type == platform::WebNavigationType::LinkClicked || type == platform::WebNavigationType::FormSubmitted,
+            "a touch navigates only by a link or a form");
+        FUZZ_CHECK(!request.url.empty(), "a navigation names where it goes");
+        // The external policy holds for whatever a page links to.
+        const bool opened = platform::WebView::openExternally(request.url);
+        const auto scheme = request.url.substr(0, request.url.find(':'));
+        std::string lower;
+        for (char c : scheme)
+            lower += char(std::tolower(static_cast<unsigned char>(c)));
+        FUZZ_CHECK(!opened || lower == "http" || lower == "https" || lower == "mailto",
+            "only web and mail links open outside: " + request.url.substr(0, 80));
+        return false;
+    }
+};
+
+} // namespace
+
+int fuzzWebPage(const std::uint8_t* data, std::size_t size)
+{
+    startInput();
+    platform::Application::shared().setURLOpener([](const std::string&) { return true; });
+    const auto input = asText(data, size);
+    const auto split = input.find('\0');
+    const std::string html(input.substr(0, split));
+    const std::string resource(split == std::string_view::npos ? std::string_view() : input.substr(split + 1));
+
+    auto web = platform::WebView::create({ 0, 0, 320, 480 });
+    auto loader = std::make_shared<WebPageFuzzLoader>(resource);
+    auto delegate = std::make_shared<WebPageFuzzDelegate>();
+    web->setResourceLoader(loader);
+    web->setDelegate(delegate);
+    web->loadHTMLString(html, std::string(kWebPageFuzzBase));
+    platform::RunLoop::main().runPending();
+    FUZZ_CHECK(!web->isLoading(), "a page whose every resource answered at once has finished");
+
+    const double height = web->contentHeight();
+    FUZZ_CHECK(std::isfinite(height) && height >= 0, "the body's height is a length");
+    FUZZ_CHECK(web->evaluate("document.title") == web->title(), "the title reads the same both ways");
+    FUZZ_CHECK(!web->evaluate("document.cookie"), "no other expression is answered");
+
+    auto picture = platform::Renderer::renderView(*web, 1);
+    FUZZ_CHECK(picture && picture->pixelWidth() == 320, "the page draws");
+    // A touch at a few places, then the same further down the page.
+    for (double y : { 10.0, 120.0, 300.0 }) {
+        for (double x : { 10.0, 160.0 })
+            web->clickAt({ x, y });
+    }
+    const auto content = web->scrollView()->contentSize();
+    web->scrollView()->setContentOffset({ 0, std::max(0.0, std::min(content.height - 480, 2000.0)) });
+    platform::Renderer::renderView(*web, 1);
+    web->clickAt({ 40, 240 });
+    platform::RunLoop::main().runPending();
+    return 0;
+}
+
+} // namespace tavo::fuzz
