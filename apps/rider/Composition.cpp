@@ -260,9 +260,8 @@ const std::vector<WaitingSeam>& seamsWaitingForLaterClasses()
         { "RQRequestScreenSeam.makeShareController", "RQShareController" },
         { "RQRequestScreenSeam.makeRewardsOptInViewController", "RQAmexMROptInViewController" },
         { "RQRequestScreenSeam.makePushNotificationSignUpViewController", "RQPushNotificationSignUpViewController" },
-        // Until then the surge screen offers no walkthrough and no fare estimate.
+        // Until then the surge screen offers no walkthrough.
         { "RQSurgeScreenSeam.makePushNotificationAlertReenableView", "RQPushNotificationAlertReenableView" },
-        { "RQSurgeScreenSeam.makeFareEstimateView", "RQFareEstimateView" },
         // Until then the trip actions panel opens a labelled stand-in of each.
         { "RQTripActionsScreensSeam.makeTripPaymentViewController", "RQTripPaymentViewController" },
         { "RQTripActionsScreensSeam.makeFareSplitAddModalViewController", "RQFareSplitAddModalViewController" },

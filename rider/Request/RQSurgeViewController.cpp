@@ -128,15 +128,12 @@ void RQSurgeViewController::viewDidLoad()
     titleBar()->setFrame(bar);
     view()->addSubview(titleBar());
 
-    m_fareEstimateView = RQSurgeScreenSeam::shared().makeFareEstimateView(panelFrame(screenWidth()));
-    if (m_fareEstimateView) {
-        m_fareEstimateView->setDelegate(std::static_pointer_cast<RQSurgeFareEstimateDelegate>(
-            std::static_pointer_cast<RQSurgeViewController>(shared_from_this())));
-        m_fareEstimatePanel = m_fareEstimateView->view();
-        m_fareEstimatePanel->setAutoresizingMask(
-            platform::AutoresizingMask::FlexibleWidth | platform::AutoresizingMask::FlexibleHeight);
-        view()->addSubview(m_fareEstimatePanel);
-    }
+    m_fareEstimateView = RQFareEstimateView::create(panelFrame(screenWidth()), true, nullptr);
+    m_fareEstimateView->setDelegate(std::static_pointer_cast<RQFareEstimateViewDelegate>(
+        std::static_pointer_cast<RQSurgeViewController>(shared_from_this())));
+    m_fareEstimateView->setAutoresizingMask(
+        platform::AutoresizingMask::FlexibleWidth | platform::AutoresizingMask::FlexibleHeight);
+    view()->addSubview(m_fareEstimateView);
 
     stopRateExpirationTimer();
     // A surge that names no expiry holds until the rider leaves: a timer of no time would close
@@ -179,7 +176,7 @@ RQSurgeViewController::Panel RQSurgeViewController::visiblePanel() const
         return Panel::Root;
     if (m_visibleView == searchView())
         return Panel::Search;
-    if (m_fareEstimatePanel && m_visibleView == m_fareEstimatePanel)
+    if (m_visibleView == m_fareEstimateView)
         return Panel::FareEstimate;
     if (m_visibleView == m_sobrietyTestView)
         return Panel::SobrietyTest;
@@ -318,25 +315,23 @@ void RQSurgeViewController::searchViewControllerDidSelectLocation(
 
 void RQSurgeViewController::showFareEstimate(bool animated, const std::shared_ptr<RQLocation>& dropoffLocation)
 {
-    if (!m_fareEstimateView)
-        return;
-    setVisibleView(m_fareEstimatePanel);
+    setVisibleView(m_fareEstimateView);
     if (searchBar())
         searchBar()->resignFirstResponder();
     m_fareEstimateView->setVehicleView(m_vehicleViewId.value_or(0), m_fareId, location(), dropoffLocation);
-    m_fareEstimatePanel->setAccessibilityElementsHidden(false);
+    m_fareEstimateView->setAccessibilityElementsHidden(false);
     if (searchBar())
         searchBar()->setAccessibilityElementsHidden(true);
     if (tableView())
         tableView()->setAccessibilityElementsHidden(true);
     platform::Accessibility::post(platform::AccessibilityNotification::ScreenChanged, m_fareEstimateView->fareLabel());
-    if (!m_fareEstimatePanel->superview())
-        view()->addSubview(m_fareEstimatePanel);
-    auto estimate = m_fareEstimatePanel;
+    if (!m_fareEstimateView->superview())
+        view()->addSubview(m_fareEstimateView);
+    auto estimate = m_fareEstimateView;
     animate(animated, kSlideDuration, [estimate] { setX(*estimate, 0); });
 }
 
-void RQSurgeViewController::enterNewDestination(RQSurgeFareEstimate& estimate)
+void RQSurgeViewController::enterNewDestination(RQFareEstimateView& estimate)
 {
     estimate.cancelFareEstimateRequest();
     if (!hasPerfomedNoQuerySearch())
@@ -352,15 +347,13 @@ void RQSurgeViewController::hideFareEstimate(bool animated)
     if (tableView())
         tableView()->setAccessibilityElementsHidden(false);
     platform::Accessibility::post(platform::AccessibilityNotification::ScreenChanged, searchBar());
-    auto estimate = m_fareEstimatePanel;
-    if (!estimate)
-        return;
+    auto estimate = m_fareEstimateView;
     const float w = static_cast<float>(screenWidth());
     animate(animated, kSlideDuration, [estimate, w] { setX(*estimate, w); },
         [estimate](bool) { estimate->removeFromSuperview(); });
 }
 
-void RQSurgeViewController::acceptSurgeFare(RQSurgeFareEstimate&)
+void RQSurgeViewController::acceptSurgeFare(RQFareEstimateView&)
 {
     acceptSurge();
 }

@@ -16,6 +16,7 @@
 //   presentViewController(surge, platform::Animated::Yes);
 
 #include "rider/Location/RQSearchViewController.h"
+#include "rider/Request/RQFareEstimateView.h"
 #include "rider/Request/RQSurgePricingView.h"
 #include "rider/Request/RQSurgeScreenSeam.h"
 #include "rider/Request/RQSurgeSobrietyTestView.h"
@@ -41,7 +42,7 @@ public:
 
 class RQSurgeViewController : public RQSearchViewController,
                               public RQSearchViewControllerDelegate,
-                              public RQSurgeFareEstimateDelegate,
+                              public RQFareEstimateViewDelegate,
                               public RQSurgeSobrietyTestViewDelegate,
                               public RQSurgePricingViewDelegate {
 public:
@@ -78,9 +79,9 @@ public:
     // RQSearchViewControllerDelegate
     void searchViewControllerDidSelectLocation(
         RQSearchViewController&, const std::shared_ptr<RQLocation>&, const std::string& resultType) override;
-    // RQSurgeFareEstimateDelegate
-    void enterNewDestination(RQSurgeFareEstimate&) override;
-    void acceptSurgeFare(RQSurgeFareEstimate&) override;
+    // RQFareEstimateViewDelegate
+    void enterNewDestination(RQFareEstimateView&) override;
+    void acceptSurgeFare(RQFareEstimateView&) override;
     // RQSurgeSobrietyTestViewDelegate
     void surgeSobrietyTestViewDidPassTest(RQSurgeSobrietyTestView&) override;
     // RQSurgePricingViewDelegate, for the native offer: the surge, not the fare id given, decides
@@ -91,7 +92,7 @@ public:
     Panel visiblePanel() const;
     const std::shared_ptr<platform::View>& visibleView() const { return m_visibleView; }
     const std::shared_ptr<platform::View>& rootView() const { return m_rootView; }
-    const std::shared_ptr<RQSurgeFareEstimate>& fareEstimateView() const { return m_fareEstimateView; }
+    const std::shared_ptr<RQFareEstimateView>& fareEstimateView() const { return m_fareEstimateView; }
     const std::shared_ptr<RQSurgeSobrietyTestView>& sobrietyTestView() const { return m_sobrietyTestView; }
     const std::shared_ptr<platform::View>& pushNotificationReenableView() const { return m_pushNotificationReenableView; }
     const std::shared_ptr<RQVehicleViewRider>& vehicleView() const { return m_vehicleView; }
@@ -131,8 +132,7 @@ private:
 
     std::shared_ptr<platform::View> m_visibleView;
     std::shared_ptr<platform::View> m_rootView;
-    std::shared_ptr<RQSurgeFareEstimate> m_fareEstimateView;
-    std::shared_ptr<platform::View> m_fareEstimatePanel;
+    std::shared_ptr<RQFareEstimateView> m_fareEstimateView;
     std::shared_ptr<RQSurgeSobrietyTestView> m_sobrietyTestView;
     std::shared_ptr<platform::View> m_pushNotificationReenableView;
     std::shared_ptr<RQVehicleViewRider> m_vehicleView;

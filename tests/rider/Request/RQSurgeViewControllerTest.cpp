@@ -80,7 +80,6 @@ protected:
             view->setAccessibilityIdentifier("walkthrough");
             return view;
         };
-        expectUnsetSeam("RQSurgeScreenSeam.makeFareEstimateView");
 
         window = platform::Window::create();
         presenter = std::make_shared<platform::ViewController>();
@@ -287,6 +286,36 @@ TEST_F(SurgeScreenTest, TheTitleBarFollowsThePanel)
     EXPECT_TRUE(native->titleBar()->rightButtonVisible());
     EXPECT_FALSE(native->titleBar()->leftButtonVisible());
     EXPECT_EQ(native->rootView()->frame().origin.x, 0);
+}
+
+TEST_F(SurgeScreenTest, AForcedFareEstimateAcceptsFromTheEstimateForTheDestinationChosenLast)
+{
+    auto native = openNative(R"({"multiplier": 2.1, "fareId": 1201, "expirationTime": 120, "forceFareEstimate": true})");
+    pressContinue(*native);
+    ASSERT_EQ(native->visiblePanel(), SurgePanel::Search);
+    const auto ferry = rider::RQLocation::create(platform::Coordinate2D { 37.7955, -122.3937 }, std::string("Ferry Building"));
+    native->searchViewControllerDidSelectLocation(*native, ferry, "recentResults");
+    settle();
+    EXPECT_EQ(native->visiblePanel(), SurgePanel::FareEstimate);
+    EXPECT_EQ(native->titleBar()->title(), "FARE ESTIMATE");
+    EXPECT_EQ(native->fareEstimateView()->frame().origin.x, 0);
+
+    // Back to the search, and another place.
+    native->enterNewDestination(*native->fareEstimateView());
+    settle();
+    EXPECT_EQ(native->visiblePanel(), SurgePanel::Search);
+    EXPECT_EQ(native->fareEstimateView()->superview(), nullptr);
+    const auto park = rider::RQLocation::create(platform::Coordinate2D { 37.7596, -122.4269 }, std::string("Dolores Park"));
+    native->searchViewControllerDidSelectLocation(*native, park, "recentResults");
+    settle();
+    EXPECT_EQ(native->visiblePanel(), SurgePanel::FareEstimate);
+    ASSERT_TRUE(runUntil([&] { return sent("SetDestination").size() >= 2; }));
+    const auto estimates = sent("SetDestination");
+    EXPECT_EQ(estimates.back().value("destination", Json()).value("latitude", 0.0), 37.7596);
+    EXPECT_TRUE(recorder->calls.empty());
+
+    native->acceptSurgeFare(*native->fareEstimateView());
+    EXPECT_EQ(recorder->calls, (std::vector<std::string> { "accept 1201" }));
 }
 
 TEST_F(SurgeScreenTest, TheSobrietyTestAcceptsTheSurgeOnceTheDigitsMatch)
@@ -506,7 +535,7 @@ TEST_F(SurgeScreenTest, WithoutAnyPageTheWebScreenOffersTheSurgeNatively)
 
 TEST_F(SurgeScreenTest, SnapshotsOfTheNativeAndWebSurgeScreens)
 {
-    auto native = openNative(R"({"multiplier": 1.8, "fareId": 1201, "expirationTime": 120, "minimum": "$45.00", "perMinute": "$1.62", "perDistanceUnit": "$9.00", "dropNotification": {"enabled": true}})");
+    auto native = openNative(R"({"multiplier": 1.8, "fareId": 1201, "expirationTime": 120, "minimum": "$45.00", "perMinute": "$1.62", "perDistanceUnit": "$9.00", "distanceUnit": "mile", "dropNotification": {"enabled": true}})");
     expectLooksLike(*platform::Renderer::renderView(*window), snapshotsBeside(__FILE__), "surge_native_screen_375.png");
     presenter->dismissViewControllerAnimated(platform::Animated::No);
     runPending();

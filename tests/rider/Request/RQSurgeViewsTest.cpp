@@ -373,7 +373,7 @@ TEST_F(SurgeViewsTest, BothButtonsGoToTheDelegateWithTheFareId)
 TEST_F(SurgeViewsTest, SnapshotsOfTheSurgeOfferAndTheSobrietyTest)
 {
     auto view = makePricing(surging(
-        R"({"multiplier": 1.8, "fareId": 1201, "expirationTime": 120, "minimum": "$45.00", "perMinute": "$1.62", "perDistanceUnit": "$9.00", "dropNotification": {"enabled": true}})"));
+        R"({"multiplier": 1.8, "fareId": 1201, "expirationTime": 120, "minimum": "$45.00", "perMinute": "$1.62", "perDistanceUnit": "$9.00", "distanceUnit": "mile", "dropNotification": {"enabled": true}})"));
     expectLooksLike(*platform::Renderer::renderView(*view), snapshotsBeside(__FILE__), "surge_pricing_375.png");
     view->removeFromSuperview();
 
