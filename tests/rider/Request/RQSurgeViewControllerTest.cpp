@@ -309,9 +309,13 @@ TEST_F(SurgeScreenTest, AForcedFareEstimateAcceptsFromTheEstimateForTheDestinati
     native->searchViewControllerDidSelectLocation(*native, park, "recentResults");
     settle();
     EXPECT_EQ(native->visiblePanel(), SurgePanel::FareEstimate);
-    ASSERT_TRUE(runUntil([&] { return sent("SetDestination").size() >= 2; }));
-    const auto estimates = sent("SetDestination");
-    EXPECT_EQ(estimates.back().value("destination", Json()).value("latitude", 0.0), 37.7596);
+    // The estimate asked for is that of the place chosen last (the first may have been dropped
+    // unsent when the rider went back).
+    ASSERT_TRUE(runUntil([&] {
+        const auto estimates = sent("SetDestination");
+        return !estimates.empty() && estimates.back().value("destination", Json()).value("latitude", 0.0) == 37.7596;
+    })) << ::testing::PrintToString(sent("SetDestination").size());
+    EXPECT_EQ(sent("SetDestination").back().value("fareId", Json()), 1201) << "at the surge's fare";
     EXPECT_TRUE(recorder->calls.empty());
 
     native->acceptSurgeFare(*native->fareEstimateView());
