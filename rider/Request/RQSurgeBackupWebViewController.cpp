@@ -80,30 +80,57 @@ void RQSurgeBackupWebViewController::viewDidLoad()
     m_pageLoadAllowed = false;
 }
 
+RQSurgeBackupWebViewController::LinkAction RQSurgeBackupWebViewController::linkActionForNavigation(
+    const std::string& url, platform::WebNavigationType type, bool pageLoad)
+{
+    const auto parsed = platform::Url::parse(url);
+    const std::string scheme = parsed ? surgeWebLower(parsed->scheme()) : std::string();
+    if (scheme == "native") {
+        const std::string host = surgeWebLower(parsed->host());
+        if (host == "cancel_button_tap")
+            return LinkAction::Cancel;
+        if (host == "accept_surge")
+            return LinkAction::Accept;
+        if (host == "show_fare_estimate")
+            return LinkAction::ShowFareEstimate;
+        if (host == "show_sobriety_test")
+            return LinkAction::ShowSobrietyTest;
+        return LinkAction::Ignore;
+    }
+    if (type == platform::WebNavigationType::LinkClicked)
+        return platform::WebView::isExternallyOpenable(url) ? LinkAction::OpenOutside : LinkAction::Refuse;
+    // The page this screen loaded, and nothing the page itself asks for.
+    return pageLoad && type == platform::WebNavigationType::Other ? LinkAction::LoadInPlace : LinkAction::Refuse;
+}
+
 bool RQSurgeBackupWebViewController::webViewShouldStartLoad(
     platform::WebView&, const platform::HttpRequest& request, platform::WebNavigationType type)
 {
-    const auto url = platform::Url::parse(request.url);
-    const std::string scheme = url ? surgeWebLower(url->scheme()) : std::string();
-    if (scheme == "native") {
-        const std::string host = surgeWebLower(url->host());
-        if (host == "cancel_button_tap")
-            closeWithoutCancelEvent();
-        else if (host == "accept_surge")
-            acceptSurge();
-        else if (host == "show_fare_estimate")
-            showFareEstimate();
-        else if (host == "show_sobriety_test")
-            showSobrietyTest();
+    switch (linkActionForNavigation(request.url, type, m_pageLoadAllowed)) {
+    case LinkAction::Accept:
+        acceptSurge();
         return false;
-    }
-    if (type == platform::WebNavigationType::LinkClicked) {
-        // Web and mail links only, through the application; any other scheme goes nowhere.
+    case LinkAction::Cancel:
+        closeWithoutCancelEvent();
+        return false;
+    case LinkAction::ShowFareEstimate:
+        showFareEstimate();
+        return false;
+    case LinkAction::ShowSobrietyTest:
+        showSobrietyTest();
+        return false;
+    case LinkAction::OpenOutside:
         platform::WebView::openExternally(request.url);
         return false;
+    case LinkAction::LoadInPlace:
+        return true;
+    case LinkAction::Ignore:
+    case LinkAction::Refuse:
+        break;
     }
-    // The page this screen loaded, and nothing the page itself asks for.
-    return m_pageLoadAllowed && type == platform::WebNavigationType::Other;
+    if (type == platform::WebNavigationType::LinkClicked)
+        platform::log("RQSurgeBackupWebViewController: a link of the surge page goes nowhere: " + request.url);
+    return false;
 }
 
 } // namespace rider

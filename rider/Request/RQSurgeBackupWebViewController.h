@@ -25,6 +25,12 @@ public:
         std::optional<std::int64_t> vehicleViewId, std::optional<std::int64_t> fareId, const RQLocation& pickupLocation);
     ~RQSurgeBackupWebViewController() override;
 
+    // What a navigation of the page does. Native links are the screen's actions and never load;
+    // a touched link of another scheme opens outside (web and mail only); only the page the
+    // screen loads itself (`pageLoad`, of type Other) loads in place.
+    enum class LinkAction { Accept, Cancel, ShowFareEstimate, ShowSobrietyTest, Ignore, OpenOutside, LoadInPlace, Refuse };
+    static LinkAction linkActionForNavigation(const std::string& url, platform::WebNavigationType, bool pageLoad);
+
     // The surge's page: the HTML it carries, else the cached HTML of its page id; none when
     // neither is there.
     static std::optional<std::string> pageHTMLForSurge(const RQSurgeRider&);

@@ -38,6 +38,7 @@ std::span<const FuzzTarget> fuzzTargets()
         FuzzTarget { "receipt_trip", fuzzReceiptTrip },
         FuzzTarget { "trip_receipt_breakdown", fuzzTripReceiptBreakdown },
         FuzzTarget { "web_page", fuzzWebPage },
+        FuzzTarget { "surge_link", fuzzSurgeLink },
     };
     return kTargets;
 }
