@@ -1,6 +1,6 @@
 #include "rider/Request/RQSurgeBackupWebViewController.h"
 
-#include "platform/foundation/Locale.h"
+#include "platform/foundation/AsciiCase.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/Url.h"
 #include "rider/Models/RQWebView.h"
@@ -9,19 +9,6 @@
 #include "rider/UI/RQTitleBar.h"
 
 namespace rider {
-
-namespace {
-
-std::string surgeWebLower(std::string text)
-{
-    for (auto& c : text) {
-        if (c >= 'A' && c <= 'Z')
-            c = static_cast<char>(c - 'A' + 'a');
-    }
-    return text;
-}
-
-} // namespace
 
 std::shared_ptr<RQSurgeBackupWebViewController> RQSurgeBackupWebViewController::create(
     std::optional<std::int64_t> vehicleViewId, std::optional<std::int64_t> fareId, const RQLocation& pickupLocation)
@@ -84,9 +71,9 @@ RQSurgeBackupWebViewController::LinkAction RQSurgeBackupWebViewController::linkA
     const std::string& url, platform::WebNavigationType type, bool pageLoad)
 {
     const auto parsed = platform::Url::parse(url);
-    const std::string scheme = parsed ? surgeWebLower(parsed->scheme()) : std::string();
+    const std::string scheme = parsed ? platform::asciiLowercase(parsed->scheme()) : std::string();
     if (scheme == "native") {
-        const std::string host = surgeWebLower(parsed->host());
+        const std::string host = platform::asciiLowercase(parsed->host());
         if (host == "cancel_button_tap")
             return LinkAction::Cancel;
         if (host == "accept_surge")

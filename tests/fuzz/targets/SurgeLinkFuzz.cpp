@@ -1,6 +1,7 @@
 #include "FuzzSupport.h"
 #include "FuzzTargets.h"
 
+#include "platform/foundation/AsciiCase.h"
 #include "platform/foundation/Url.h"
 #include "platform/web/WebView.h"
 #include "rider/Request/RQSurgeBackupWebViewController.h"
@@ -9,20 +10,7 @@
 
 namespace tavo::fuzz {
 
-namespace {
-
 using SurgeLinkAction = rider::RQSurgeBackupWebViewController::LinkAction;
-
-std::string surgeLinkLower(std::string text)
-{
-    for (auto& c : text) {
-        if (c >= 'A' && c <= 'Z')
-            c = static_cast<char>(c - 'A' + 'a');
-    }
-    return text;
-}
-
-} // namespace
 
 int fuzzSurgeLink(const std::uint8_t* data, std::size_t size)
 {
@@ -35,7 +23,7 @@ int fuzzSurgeLink(const std::uint8_t* data, std::size_t size)
 
     const auto action = rider::RQSurgeBackupWebViewController::linkActionForNavigation(url, type, pageLoad);
     const auto parsed = platform::Url::parse(url);
-    const bool native = parsed && surgeLinkLower(parsed->scheme()) == "native";
+    const bool native = parsed && platform::asciiLowercase(parsed->scheme()) == "native";
     const bool screenAction = action == SurgeLinkAction::Accept || action == SurgeLinkAction::Cancel
         || action == SurgeLinkAction::ShowFareEstimate || action == SurgeLinkAction::ShowSobrietyTest
         || action == SurgeLinkAction::Ignore;
