@@ -199,6 +199,13 @@ TEST_F(SurgeScreenTest, TheScreenShowsTheOfferUnderTheSurgeTitleAndLogsItsDispla
     EXPECT_EQ(display["parameters"]["fareId"], 1201);
     EXPECT_EQ(display["parameters"]["vehicleViewId"], 12);
     EXPECT_EQ(display["parameters"]["multiplier"], 1.8);
+
+    // Each time it comes into view again, not only the first time.
+    native->presentViewController(std::make_shared<platform::ViewController>(), platform::Animated::No);
+    runPending();
+    native->dismissViewControllerAnimated(platform::Animated::No);
+    runPending();
+    EXPECT_EQ(eventsUntilNow(2), (std::vector<std::string> { "SurgeDisplay", "SurgeDisplay" }));
 }
 
 TEST_F(SurgeScreenTest, TheCloseButtonStopsTheTimerLogsTheCancelAndClosesThroughTheModalDelegate)
