@@ -1,4 +1,6 @@
 #include "sandbox/DispatchService.h"
+
+#include "sandbox/FareService.h"
 #include "sandbox/PlaceService.h"
 #include "sandbox/VehiclePictures.h"
 
@@ -349,6 +351,18 @@ Outcome cancel(Call& call)
     return Outcome::ok();
 }
 
+// The fare of the product the message names, from its pickup (else the rider's last place) to
+// `destination`; an unknown product gets an estimate without a fare.
+Json estimateFor(Call& call, const Json& destination)
+{
+    auto product = call.world.products.find(static_cast<int>(integer(call.message, "vehicleViewId").value_or(-1)));
+    if (product == call.world.products.end())
+        return Json { { "fareEstimateString", nullptr } };
+    const Json* pickupLocation = platform::jsonFind(call.message, "pickupLocation");
+    const Coordinate pickup = (pickupLocation ? coordinateOf(*pickupLocation) : std::nullopt).value_or(call.rider->anchor);
+    return fareEstimateFor(product->second, pickup, coordinateOf(destination).value_or(pickup));
+}
+
 Outcome setDestination(Call& call)
 {
     Rider& rider = *call.rider;
@@ -359,9 +373,7 @@ Outcome setDestination(Call& call)
     if (rider.ride && rider.state != RideState::Rating)
         World::setDestination(*rider.ride, hasDestination ? *destination : Json(nullptr));
     else
-        rider.lastEstimatedTrip = hasDestination
-            ? Json { { "fareEstimateString", "$12-15" }, { "fareEstimateTagline", "Estimated fare" } }
-            : Json(nullptr);
+        rider.lastEstimatedTrip = hasDestination ? estimateFor(call, *destination) : Json(nullptr);
     return Outcome::ok();
 }
 
@@ -890,7 +902,7 @@ Json DispatchService::riderSummary(const std::string& token) const
     return summary;
 }
 
-bool DispatchService::setSurge(int productId, double multiplier, std::int64_t fareId)
+bool DispatchService::setSurge(int productId, double multiplier, std::int64_t fareId, const SurgeDetails& details)
 {
     std::lock_guard lock(m_mutex);
     auto product = m_world->products.find(productId);
@@ -898,6 +910,7 @@ bool DispatchService::setSurge(int productId, double multiplier, std::int64_t fa
         return false;
     product->second.surgeMultiplier = multiplier > 1.0 ? multiplier : 1.0;
     product->second.surgeFareId = fareId;
+    product->second.surge = details;
     return true;
 }
 

@@ -82,7 +82,7 @@ public:
     std::optional<RiderRecord> riderRecord(const std::string& token) const;
 
     // A multiplier of 1 or less ends the product's surge. False for an unknown product.
-    bool setSurge(int productId, double multiplier, std::int64_t fareId);
+    bool setSurge(int productId, double multiplier, std::int64_t fareId, const SurgeDetails& = {});
     // How many cars of the product drive near every rider (0: none available) and their ETA.
     bool setNearby(int productId, int vehicleCount, int etaMinutes);
     // Pools the rider's current ride with `partner` at the discount `promo` ("20% off"); an empty

@@ -1,4 +1,5 @@
 #include "sandbox/PingContent.h"
+#include "sandbox/SurgeService.h"
 
 #include <algorithm>
 #include <cmath>
@@ -138,8 +139,7 @@ Json vehicleView(const Product& product, const ContentContext& context)
     if (!product.fareMessage.empty())
         view["fareMessage"] = product.fareMessage;
     if (product.surgeMultiplier > 1.0)
-        view["surge"] = { { "multiplier", product.surgeMultiplier }, { "fareId", product.surgeFareId },
-            { "expirationTime", 120 } };
+        view["surge"] = surgeOfProduct(product);
     return view;
 }
 

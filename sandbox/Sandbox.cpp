@@ -552,8 +552,21 @@ void Sandbox::Impl::installControl()
         } catch (const std::exception&) {
             return answerError(res, "multiplier must be a number");
         }
+        // How it is offered: "expires" in seconds or "none", "screen" "native" or "web", "type"
+        // "standard" or "sobriety", "notify" 1 or 0.
+        SurgeDetails details;
+        const std::string expires = param(req, "expires", "120");
+        if (expires == "none")
+            details.expirationSeconds.reset();
+        else if (auto seconds = integerParam(req, "expires"); seconds && *seconds > 0)
+            details.expirationSeconds = static_cast<int>(*seconds);
+        else if (req.has_param("expires"))
+            return answerError(res, "expires must be a number of seconds or none");
+        details.webPage = param(req, "screen", "native") == "web";
+        details.screenType = param(req, "type", "standard");
+        details.dropNotification = param(req, "notify", "1") != "0";
         if (!service.setSurge(static_cast<int>(integerParam(req, "product").value_or(8)), multiplier,
-                integerParam(req, "fareId").value_or(0)))
+                integerParam(req, "fareId").value_or(0), details))
             return answerError(res, "no such product", 404);
         answerJson(res, { { "ok", true } });
     });
@@ -773,9 +786,9 @@ int Sandbox::ridesCreated(const std::string& token) const
     return m_impl->service.ridesCreated(token);
 }
 
-bool Sandbox::setSurge(int productId, double multiplier, std::int64_t fareId)
+bool Sandbox::setSurge(int productId, double multiplier, std::int64_t fareId, const SurgeDetails& details)
 {
-    return m_impl->service.setSurge(productId, multiplier, fareId);
+    return m_impl->service.setSurge(productId, multiplier, fareId, details);
 }
 
 bool Sandbox::setPoolPartner(const std::string& token, const std::string& partner, const std::string& promo)

@@ -128,7 +128,7 @@ public:
     bool advanceTo(const std::string& token, RideState);
     std::optional<RideState> rideState(const std::string& token) const;
     int ridesCreated(const std::string& token) const;
-    bool setSurge(int productId, double multiplier, std::int64_t fareId);
+    bool setSurge(int productId, double multiplier, std::int64_t fareId, const SurgeDetails& = {});
     bool setNearby(int productId, int vehicleCount, int etaMinutes);
     bool setPoolPartner(const std::string& token, const std::string& partner, const std::string& promo);
     void setAutoAdvance(int pings);

@@ -27,6 +27,16 @@ RideState nextRideState(RideState);
 // "WaitingForPickup" or "OnTrip".
 const char* clientStatusFor(RideState);
 
+// How a product's surge is offered: the seconds its rate holds (none: no expiry), the screen
+// ("standard", or "sobriety" where the rider types the multiplier), the service's own page
+// instead of the native screen, and the offer to hear when the surge drops.
+struct SurgeDetails {
+    std::optional<int> expirationSeconds { 120 };
+    std::string screenType { "standard" };
+    bool webPage { false };
+    bool dropNotification { true };
+};
+
 struct Coordinate {
     double latitude { 0 };
     double longitude { 0 };
@@ -45,6 +55,8 @@ struct Product {
     std::string fareMessage;                    // Shown instead of the rates; empty: none.
     double surgeMultiplier { 1.0 }; // 1 is no surge.
     std::int64_t surgeFareId { 0 };
+    // How the surge is offered (see SurgeService.h).
+    SurgeDetails surge;
     int vehicleCount { 3 }; // 0: none available.
     int etaMinutes { 3 };
     // Stacking on the product slider: the product it stacks under, and the group it shares a

@@ -29,7 +29,9 @@
 #include "rider/Networking/RQFakePingController.h"
 #include "rider/Request/RQConfirmScreenSeam.h"
 #include "rider/Request/RQConfirmViewController.h"
+#include "rider/Request/RQFareQuoteFlowViewController.h"
 #include "rider/Request/RQRequestScreenSeam.h"
+#include "rider/Request/RQSurgeScreenSeam.h"
 #include "rider/Models/Location/RQUserLocation.h"
 #include "rider/Map/RQMapKitRouting.h"
 #include "rider/Map/RQMapTiles.h"
@@ -109,6 +111,26 @@ void composePayments()
     rider::RQInstallWalletBalanceRequest();
     // The desktop has no payment sheet: Apple Pay is never offered.
     rider::RQApplePayPaymentProfile::paymentSheetAvailability() = [](const std::vector<std::string>&) { return false; };
+}
+
+// The surge screens flash on, and wait for, the main window's loading panel.
+void composeSurgeScreens()
+{
+    auto& surge = rider::RQSurgeScreenSeam::shared();
+    surge.mainWindowShowsLoading = [] {
+        const auto window = rider::RQWindow::mainAppWindow();
+        return window && window->loadingView();
+    };
+    surge.flashMessage = [](const std::string& text, int style, float offsetY,
+                             std::optional<platform::Duration> duration, bool tapToDismiss) {
+        const auto window = rider::RQWindow::mainAppWindow();
+        if (!window)
+            return;
+        if (duration)
+            window->flashMessage(text, style, offsetY, *duration, tapToDismiss, nullptr);
+        else
+            window->flashMessage(text, style);
+    };
 }
 
 } // namespace
@@ -193,6 +215,18 @@ void composeRiderApplication(const CompositionOptions& options)
               placeholder->setModalDelegate(std::move(modalDelegate));
               return std::static_pointer_cast<platform::ViewController>(placeholder);
           };
+    // The confirm step's fare estimate: a destination search and the fare quote in one modal
+    // screen, whose chosen places and close go back to the confirm step.
+    rider::RQConfirmScreenSeam::shared().makeFareQuoteFlowViewController
+        = [](const rider::RQConfirmScreenSeam::FareQuoteInput& input, rider::RQConfirmScreenSeam::Answers answers) {
+              auto flow = rider::RQFareQuoteFlowViewController::create(input.locationSearch, input.token, input.paymentInfo,
+                  input.vehicleViewID, input.fareID, input.showAcceptSurgeButton, input.pickupLocation, input.dropoffLocation);
+              if (auto confirm = answers.lock()) {
+                  flow->setFareEstimateDelegate(std::static_pointer_cast<rider::RQFareEstimateViewControllerDelegate>(confirm));
+                  flow->setModalDelegate(std::static_pointer_cast<rider::RQModalViewControllerDelegate>(confirm));
+              }
+              return std::static_pointer_cast<platform::ViewController>(flow);
+          };
     // The screens the ride request opens stand in, by name, until their classes exist; with no
     // delegate, their close button dismisses them.
     rider::RQRequestScreenSeam::shared().makeLaterScreen = [](const std::string& className) {
@@ -204,6 +238,7 @@ void composeRiderApplication(const CompositionOptions& options)
     rider::RQInstallRequestScreenTripViews();
     // The trip history of the account menu opens the application's details screen.
     rider::RQInstallTripHistoryScreens();
+    composeSurgeScreens();
 }
 
 const std::vector<WaitingSeam>& seamsWaitingForLaterClasses()
@@ -216,7 +251,6 @@ const std::vector<WaitingSeam>& seamsWaitingForLaterClasses()
         { "RQRequestScreenSeam.makeFareSplitMapDrawerView", "RQFareSplitMapDrawerView" },
         { "RQConfirmScreenSeam.makeSelectCreditCardModalViewController", "RQSelectCreditCardModalViewController" },
         { "RQConfirmScreenSeam.makePaymentProfileViewController", "RQCreditCardViewController" },
-        { "RQConfirmScreenSeam.makeFareQuoteFlowViewController", "RQFareQuoteFlowViewController" },
         { "RQConfirmScreenSeam.makeModalPromoCodeViewController", "RQModalPromoCodeViewController" },
         { "RQConfirmScreenSeam.displayPromoAlertWithTripRequestInfo", "RQPromoCodeAlertController" },
         { "RQConfirmScreenSeam.makeTermsViewController", "RQTermsViewController" },
@@ -226,6 +260,8 @@ const std::vector<WaitingSeam>& seamsWaitingForLaterClasses()
         { "RQRequestScreenSeam.makeShareController", "RQShareController" },
         { "RQRequestScreenSeam.makeRewardsOptInViewController", "RQAmexMROptInViewController" },
         { "RQRequestScreenSeam.makePushNotificationSignUpViewController", "RQPushNotificationSignUpViewController" },
+        // Until then the surge screen offers no walkthrough.
+        { "RQSurgeScreenSeam.makePushNotificationAlertReenableView", "RQPushNotificationAlertReenableView" },
         // Until then the trip actions panel opens a labelled stand-in of each.
         { "RQTripActionsScreensSeam.makeTripPaymentViewController", "RQTripPaymentViewController" },
         { "RQTripActionsScreensSeam.makeFareSplitAddModalViewController", "RQFareSplitAddModalViewController" },

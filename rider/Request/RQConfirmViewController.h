@@ -18,6 +18,7 @@
 //   confirm->showAnimated(true, fareID, std::nullopt);
 
 #include "rider/Request/RQConfirmPickupView.h"
+#include "rider/Request/RQFareEstimateViewControllerDelegate.h"
 #include "rider/Request/RQRequestScreenSeam.h"
 #include "rider/UI/RQAnalyticsViewController.h"
 #include "rider/UI/RQModalViewController.h"
@@ -47,6 +48,7 @@ class RQConfirmViewController final : public RQAnalyticsViewController,
                                       public RQRequestScreenConfirmContent,
                                       public RQConfirmPickupViewDelegate,
                                       public RQModalViewControllerDelegate,
+                                      public RQFareEstimateViewControllerDelegate,
                                       public RQTitleBarDelegate {
 public:
     static constexpr double kSideInset = 10;
@@ -107,7 +109,7 @@ public:
     void paymentProfileViewControllerDidDeletePaymentProfile(platform::ViewController& editor, const std::shared_ptr<RQPaymentProfile>&);
     void noAccountViewControllerDidFinishWithResult(platform::ViewController&, int result);
     void modalPromoCodeViewControllerDidSubmitPromoCode(platform::ViewController&, const std::string& promoCode);
-    void fareEstimateViewControllerDidSelectLocation(platform::ViewController&, const std::shared_ptr<RQLocation>&);
+    void fareEstimateViewControllerDidSelectLocation(platform::ViewController&, const std::shared_ptr<RQLocation>&) override;
 
     // RQConfirmPickupViewDelegate
     void confirmPickupViewSelectCreditCard(RQConfirmPickupView&) override;

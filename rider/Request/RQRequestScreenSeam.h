@@ -207,7 +207,7 @@ struct RQRequestScreenSeam : platform::SeamHolder<RQRequestScreenSeam> {
         "RQRequestScreenSeam.makePushNotificationSignUpViewController"
     };
     // The screens that the confirmation gate and the ride request's answers open and that later
-    // work brings (the surge screens, the payment method screens, the expense memo, the sign-in
+    // work brings (the payment method screens, the expense memo, the sign-in
     // and contact screens, the mobile verification, the arrears and add-money screens), by class
     // name; the composition answers a labelled stand-in until a class exists.
     platform::Seam<std::shared_ptr<platform::ViewController>(const std::string& className)> makeLaterScreen {

@@ -443,6 +443,9 @@ private:
     static constexpr platform::Duration kPendingReceiptDelay = std::chrono::milliseconds(300);
     void presentPendingReceipt();
 
+    // --- The surge screen: accepting goes on to confirmation, leaving closes it.
+    class SurgeAnswers;
+
     // --- The address fields and the search screens.
     class LocationSearchAnswers;
     void didTapPickupLocation();
@@ -624,6 +627,7 @@ private:
         std::shared_ptr<platform::Object> shareController;
         std::shared_ptr<RQFramePreservingModalTransitioningDelegate> modalTransitioningDelegate;
         std::shared_ptr<LocationSearchAnswers> locationSearchAnswers;
+        std::shared_ptr<SurgeAnswers> surgeAnswers;
     };
 
     // The banner over the product picker or the driver card.

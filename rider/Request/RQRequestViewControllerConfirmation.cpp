@@ -6,6 +6,8 @@
 
 #include "rider/Request/RQAddressEntryView.h"
 #include "rider/Request/RQRequestScreenSeam.h"
+#include "rider/Request/RQSurgeBackupWebViewController.h"
+#include "rider/Request/RQSurgeNativeViewController.h"
 
 #include "rider/Analytics/RQAnalyticsDataEvent.h"
 #include "rider/Analytics/RQAnalyticsEventComponents.h"
@@ -158,23 +160,59 @@ void RQRequestViewController::presentLaterScreen(const char* className)
         presentViewController(screen, platform::Animated::Yes);
 }
 
+// What the surge screen tells the request screen, kept apart so that the screen's header needs
+// none of its headers.
+class RQRequestViewController::SurgeAnswers final : public RQSurgeViewControllerDelegate,
+                                                    public RQModalViewControllerDelegate {
+public:
+    explicit SurgeAnswers(std::weak_ptr<RQRequestViewController> screen)
+        : m_screen(std::move(screen))
+    {
+    }
+
+    void surgeViewControllerDidPressContinue(RQSurgeViewController&, std::optional<std::int64_t> fareId) override
+    {
+        if (auto screen = m_screen.lock())
+            screen->surgeViewControllerDidPressContinue(fareId);
+    }
+    // Closed, timed out or opted in to hear of a drop: the screen goes, confirmation is not entered.
+    void didCloseModalViewController(RQModalViewController& surge) override { dismiss(surge); }
+    void didCancelModalViewController(RQModalViewController& surge) override { dismiss(surge); }
+
+private:
+    void dismiss(RQModalViewController& surge)
+    {
+        auto screen = m_screen.lock();
+        if (screen && screen->presentedViewController().get() == &surge)
+            screen->dismissViewControllerAnimated(platform::Animated::Yes);
+    }
+
+    std::weak_ptr<RQRequestViewController> m_screen;
+};
+
 bool RQRequestViewController::showSurgeIfRequired(std::function<void()> callback)
 {
     const auto product = selectedVehicleView();
     // A surge record decides, not its multiplier: a surge of 1 still shows its screen.
     const auto surge = product ? std::dynamic_pointer_cast<RQSurgeRider>(product->surge()) : nullptr;
-    if (!surge) {
+    const auto& pickup = m_tripRequestInfo->pickupLocation();
+    if (!surge || !pickup) {
         if (callback)
             callback();
         return false;
     }
-    auto screen = RQRequestScreenSeam::shared().makeLaterScreen(
-        surge->webView() ? "RQSurgeBackupWebViewController" : "RQSurgeNativeViewController");
-    if (!screen) {
-        if (callback)
-            callback();
-        return false;
-    }
+    // The service's page when it sent one that can be shown; without HTML the native screen
+    // offers the surge rather than a blank page.
+    std::shared_ptr<RQSurgeViewController> screen;
+    if (surge->webView() && RQSurgeBackupWebViewController::pageHTMLForSurge(*surge))
+        screen = RQSurgeBackupWebViewController::create(selectedVehicleViewId(), surge->fareID(), *pickup);
+    else
+        screen = RQSurgeNativeViewController::create(selectedVehicleViewId(), surge->fareID(), *pickup);
+    auto& answers = m_views.surgeAnswers;
+    if (!answers)
+        answers = std::make_shared<SurgeAnswers>(weakAs<RQRequestViewController>());
+    screen->setSurgeDelegate(answers);
+    screen->setModalDelegate(answers);
     presentViewController(screen, platform::Animated::Yes, std::move(callback));
     return true;
 }

@@ -34,7 +34,7 @@ constexpr double kThresholdHeight = 16;
 constexpr double kAndOrHeight = 8;
 constexpr double kSurgeLabelHeight = 20;
 constexpr double kSeparatorHeight = 9;
-constexpr double kButtonHeight = 24;
+constexpr double kRatesCardURLButtonHeight = 24;
 constexpr unsigned kFareDetailsButtonStyle = 11;
 constexpr const char* kNewSurgeCopyHighlight = "YOUR RIDE WILL STILL BE";
 
@@ -261,7 +261,7 @@ void RQVehicleSelectionDetailsRatesView::build()
     m_ratesView->addSubview(p.fareMessageLabel);
 
     p.fareDetailsURLButton = RQButton::buttonWithStyle(kFareDetailsButtonStyle);
-    p.fareDetailsURLButton->setFrame({ 5, 0, width(*p.ratesBackgroundView) - 10, kButtonHeight });
+    p.fareDetailsURLButton->setFrame({ 5, 0, width(*p.ratesBackgroundView) - 10, kRatesCardURLButtonHeight });
     p.fareDetailsURLButton->setAlpha(0);
     p.fareDetailsURLButton->setAccessibilityIdentifier("vehicle rate card fare details");
     p.fareDetailsURLButton->addTarget(this, &RQVehicleSelectionDetailsRatesView::fareDetailsURLButtonTouchUpInside,

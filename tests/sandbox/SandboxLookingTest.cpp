@@ -54,8 +54,19 @@ TEST_F(SandboxLookingTest, ProductsStackUnderTheirParentAndInGroups)
 TEST_F(SandboxLookingTest, OneProductSurgesAndOneHasNoCars)
 {
     Json answer = send(message("PingClient"));
-    EXPECT_EQ(productsNaming(answer, "surge"),
-        (std::map<int, std::string> { { 12, R"({"expirationTime":120,"fareId":1201,"multiplier":1.8})" } }));
+    const auto surging = productsNaming(answer, "surge");
+    ASSERT_EQ(surging.size(), 1u);
+    const Json& surge = answer["city"]["vehicleViews"]["12"]["surge"];
+    EXPECT_EQ(surge["multiplier"], 1.8);
+    EXPECT_EQ(surge["fareId"], 1201);
+    EXPECT_EQ(surge["expirationTime"], 120);
+    EXPECT_EQ(surge["screenType"], "standard");
+    EXPECT_EQ(surge["dropNotification"]["enabled"], true);
+    EXPECT_FALSE(surge.contains("webView")) << "offered natively";
+    // The rates raised by the multiplier.
+    EXPECT_EQ(surge["minimum"], "$45.00");
+    EXPECT_EQ(surge["perMinute"], "$1.62");
+    EXPECT_EQ(surge["perDistanceUnit"], "$9.00");
 
     const Json& nearby = answer["nearbyVehicles"];
     ASSERT_EQ(nearby.size(), 6u) << "every product has its nearby entry";
@@ -74,6 +85,41 @@ TEST_F(SandboxLookingTest, OneProductSurgesAndOneHasNoCars)
     // A ride of the surging product needs the surge's fare id.
     EXPECT_EQ(send(message("Pickup", { { "vehicleViewId", 12 } }))["messageType"], "Error");
     EXPECT_EQ(send(message("Pickup", { { "vehicleViewId", 12 }, { "fareId", 1201 } }))["client"]["status"], "Dispatching");
+}
+
+TEST_F(SandboxLookingTest, ASurgeIsOfferedWithOrWithoutAnExpiryNativelyOrOnTheServicesPage)
+{
+    struct Case {
+        const char* name;
+        std::optional<int> expires;
+        bool webPage;
+        const char* screenType;
+    };
+    const Case cases[] = {
+        { "native, expiring", 90, false, "standard" },
+        { "native, no expiry, sobriety test", std::nullopt, false, "sobriety" },
+        { "the service's page, no expiry", std::nullopt, true, "standard" },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        SurgeDetails details;
+        details.expirationSeconds = c.expires;
+        details.webPage = c.webPage;
+        details.screenType = c.screenType;
+        ASSERT_TRUE(m_sandbox.setSurge(8, 1.5, 801, details));
+        const Json surge = send(message("PingClient"))["city"]["vehicleViews"]["8"]["surge"];
+        EXPECT_EQ(surge.contains("expirationTime"), c.expires.has_value());
+        if (c.expires) {
+            EXPECT_EQ(surge["expirationTime"], *c.expires);
+        }
+        EXPECT_EQ(surge["screenType"], c.screenType);
+        EXPECT_EQ(surge.contains("webView"), c.webPage);
+        if (c.webPage) {
+            EXPECT_EQ(surge["webView"]["id"], "surge-801");
+            EXPECT_NE(surge["webView"]["html"].get<std::string>().find("native://accept_surge"), std::string::npos);
+        }
+        EXPECT_EQ(surge["perMinute"], "$0.45");
+    }
 }
 
 TEST_F(SandboxLookingTest, RatesCarryTheMinimumFareAndCapacity)

@@ -39,6 +39,7 @@ std::span<const FuzzTarget> fuzzTargets()
         FuzzTarget { "trip_receipt_breakdown", fuzzTripReceiptBreakdown },
         FuzzTarget { "json_text", fuzzJsonText },
         FuzzTarget { "web_page", fuzzWebPage },
+        FuzzTarget { "surge_link", fuzzSurgeLink },
     };
     return kTargets;
 }

@@ -111,4 +111,8 @@ std::span<const FuzzTarget> fuzzTargets();
 // it names answered with the bytes; laid out, drawn, scrolled and touched.
 int fuzzWebPage(const std::uint8_t* data, std::size_t size);
 
+// "<type byte><URL>": a navigation of the service's surge page (its type, and whether the screen
+// loads the page itself) put to the surge screen's link policy.
+int fuzzSurgeLink(const std::uint8_t* data, std::size_t size);
+
 } // namespace tavo::fuzz

@@ -1,0 +1,26 @@
+#pragma once
+
+// The sandbox's fare estimates: what "SetDestination" with "performFareEstimate" answers in the
+// rider's "lastEstimatedTrip". The fare is the product's base, distance and time rates over the
+// straight line between the places (at 24 km/h), never below its minimum, times its surge; the
+// range runs from that fare to 30% above it, in whole currency units, except a trip so short that
+// only the minimum applies, whose range is that one amount. Plain functions of plain values.
+//
+//   rider.lastEstimatedTrip = fareEstimateFor(product, pickup, destination);
+//   // {"fareEstimateString": "$12-16", "fareEstimateRange": {"minFare": 12, "maxFare": 16}, ...}
+
+#include "platform/foundation/Json.h"
+#include "sandbox/SandboxModel.h"
+
+namespace tavo::sandbox {
+
+// Trips shorter than this cost the minimum alone.
+inline constexpr double kMinimumFareTripKm = 0.5;
+
+// The estimate of a ride on `product` between the two places.
+platform::Json fareEstimateFor(const Product& product, Coordinate pickup, Coordinate destination);
+
+// The amount of a rate text ("$1.50" is 1.5); 0 when it holds no number.
+double fareAmountOf(const std::string& rate);
+
+} // namespace tavo::sandbox

@@ -1,0 +1,95 @@
+// The surge screens of the application the program runs, against the in-process sandbox: the rider
+// picks the surging product and taps the callout, the surge screen comes up (the native offer or
+// the service's page), and accepting it, by the sobriety test's digits or the page's accept link,
+// brings the rider back to confirmation, whose request carries the surge's fare id.
+
+#include "HeadlessApplicationFixture.h"
+
+#include "platform/foundation/Json.h"
+#include "platform/ui/ViewController.h"
+#include "rider/App/RQPanelNavigationViewController.h"
+#include "rider/App/RQRootContainerViewControllerRider.h"
+#include "rider/Request/RQRequestViewController.h"
+#include "rider/Request/RQSurgeBackupWebViewController.h"
+#include "rider/Request/RQSurgeNativeViewController.h"
+
+namespace tavo::test {
+namespace {
+
+using rider::RQRequestViewController;
+
+constexpr int kSurgingProduct = 12;
+constexpr std::int64_t kSurgeFareId = 1201;
+
+class SurgeProgramTest : public HeadlessApplicationFixture {
+protected:
+    static std::shared_ptr<RQRequestViewController> requestScreen()
+    {
+        const auto panel = rider::RQSharedRootContainerRider()->panelNavigationViewController();
+        return panel ? std::dynamic_pointer_cast<RQRequestViewController>(panel->requestViewController()) : nullptr;
+    }
+    void launchSurging(const sandbox::SurgeDetails& details)
+    {
+        ASSERT_TRUE(sandbox.setSurge(kSurgingProduct, 1.8, kSurgeFareId, details));
+        launch();
+        ASSERT_EQ(run("wait-status Looking 30s\nwait \"set pickup location button\" 30s\nadvance 1s"), std::nullopt);
+        ASSERT_EQ(run("tap \"vehicle button for car type with id 12\"\nadvance 2s"), std::nullopt);
+        ASSERT_EQ(run("tap \"set pickup location button\"\nadvance 1s"), std::nullopt);
+    }
+    // The request the sandbox received, once the rider confirmed.
+    platform::Json confirmAndReadPickup()
+    {
+        EXPECT_TRUE(requestScreen()->isConfirmingRequest());
+        EXPECT_EQ(run("tap \"confirm.request\"\nwait-status Dispatching 30s"), std::nullopt) << testing::PrintToString(lines());
+        for (const auto& message : sandbox.messages()) {
+            if (message.messageType == "Pickup")
+                return platform::Json::parse(message.body);
+        }
+        ADD_FAILURE() << "no Pickup sent";
+        return {};
+    }
+};
+
+TEST_F(SurgeProgramTest, TheSobrietyTestsDigitsAcceptTheSurgeAndTheRequestCarriesItsFare)
+{
+    sandbox::SurgeDetails details;
+    details.screenType = "sobriety";
+    launchSurging(details);
+    const auto surge = std::dynamic_pointer_cast<rider::RQSurgeNativeViewController>(requestScreen()->presentedViewController());
+    ASSERT_TRUE(surge) << "the native surge screen over the request screen";
+    EXPECT_FALSE(requestScreen()->isConfirmingRequest());
+
+    ASSERT_EQ(run("tap \"surge.continue\"\nadvance 1s"), std::nullopt);
+    ASSERT_EQ(surge->visiblePanel(), rider::RQSurgeViewController::Panel::SobrietyTest);
+    // A wrong entry starts over; the right digits accept.
+    ASSERT_EQ(run("type \"17\"\nadvance 2s"), std::nullopt);
+    EXPECT_EQ(requestScreen()->presentedViewController(), surge);
+    ASSERT_EQ(run("type \"18\"\nadvance 1s"), std::nullopt);
+    EXPECT_EQ(requestScreen()->presentedViewController(), nullptr);
+
+    const auto pickup = confirmAndReadPickup();
+    EXPECT_EQ(pickup.value("fareId", platform::Json()), kSurgeFareId);
+    EXPECT_EQ(pickup.value("vehicleViewId", platform::Json()), kSurgingProduct);
+}
+
+TEST_F(SurgeProgramTest, ThePagesAcceptLinkAcceptsTheSurgeAndTheRequestCarriesItsFare)
+{
+    sandbox::SurgeDetails details;
+    details.webPage = true;
+    details.expirationSeconds.reset();
+    launchSurging(details);
+    const auto surge = std::dynamic_pointer_cast<rider::RQSurgeBackupWebViewController>(requestScreen()->presentedViewController());
+    ASSERT_TRUE(surge) << "the service's page over the request screen";
+    ASSERT_TRUE(surge->webView());
+    // No expiry: the page waits for the rider.
+    ASSERT_EQ(run("advance 300s"), std::nullopt);
+    EXPECT_EQ(requestScreen()->presentedViewController(), surge);
+
+    ASSERT_EQ(run("tap \"Accept 1.8x\"\nadvance 1s"), std::nullopt) << testing::PrintToString(lines());
+    EXPECT_EQ(requestScreen()->presentedViewController(), nullptr);
+    const auto pickup = confirmAndReadPickup();
+    EXPECT_EQ(pickup.value("fareId", platform::Json()), kSurgeFareId);
+}
+
+} // namespace
+} // namespace tavo::test
