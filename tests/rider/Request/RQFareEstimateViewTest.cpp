@@ -214,6 +214,7 @@ TEST_F(RQFareEstimateViewTest, WithoutAnEstimateTheErrorTextAndItsLinkShow)
     EXPECT_EQ(view->fareErrorTextLayer()->opacity(), 0);
     EXPECT_EQ(view->fareErrorButton()->alpha(), 0);
     EXPECT_EQ(view->detailsLabel()->alpha(), 1);
+    EXPECT_TRUE(runUntil([&] { return view->fareLabel()->text() == "$12-15"; }));
 }
 
 // An older estimate's answer that arrives after a newer one was asked for never replaces it.
