@@ -7,7 +7,7 @@
 // only the minimum applies, whose range is that one amount. Plain functions of plain values.
 //
 //   rider.lastEstimatedTrip = fareEstimateFor(product, pickup, destination);
-//   // {"fareEstimateString": "$12-16", "fareEstimateRange": {"minFare": 12, "maxFare": 16}, ...}
+//   // 3.2 km on tavoX: {"fareEstimateString": "$9-13", "fareEstimateRange": {"minFare": 9, "maxFare": 13}, ...}
 
 #include "platform/foundation/Json.h"
 #include "sandbox/SandboxModel.h"

@@ -123,7 +123,6 @@ void RQLocationLabelView::showVehicleViewIcon()
     }
     m_vehicleViewBackgroundLayer->setOpacity(1);
     m_vehicleViewIconLayer->setOpacity(1);
-
     auto weak = std::weak_ptr<RQLocationLabelView>(std::static_pointer_cast<RQLocationLabelView>(shared_from_this()));
     auto centreCircle = [](RQLocationLabelView& self) {
         auto& circle = *self.m_vehicleViewBackgroundLayer;
@@ -131,6 +130,10 @@ void RQLocationLabelView::showVehicleViewIcon()
         circle.setFrame(locationLabelPixelRound(
             { c.x(), (self.bounds().height() - kLocationLabelCircleSize) / 2, c.width(), c.height() }));
     };
+    // Centred at once: a product without a mono picture answers neither way, and the circle
+    // would stay at the top of the stack.
+    locationLabelWithoutActions([&] { centreCircle(*this); });
+
     product->monoImageWithPreDownloadBlock({},
         [weak, centreCircle](const std::shared_ptr<platform::Image>& image) {
             auto self = weak.lock();

@@ -24,6 +24,8 @@ constexpr double kLocationLabelTextLeft = 44;
 constexpr double kLocationLabelMinimumScale = 9.0 / 13.0;
 constexpr double kLocationLabelFadeWidth = 35;
 constexpr auto kLocationLabelFadeDuration = std::chrono::milliseconds(200);
+// The lines are placed for 13-point text; a little more height keeps descenders from being cut.
+constexpr double kLocationLabelLineHeight = 16;
 
 std::optional<std::string> locationLabelNonEmpty(const std::optional<std::string>& text)
 {
@@ -60,7 +62,7 @@ void RQLocationSingleLabel::buildParts()
     addSubview(m_containerView);
 
     const double textWidth = width - 48 - 12;
-    m_nicknameLabel = platform::Label::create({ 4, 11, textWidth, 13 });
+    m_nicknameLabel = platform::Label::create({ 4, 11, textWidth, kLocationLabelLineHeight });
     m_nicknameLabel->setFont(RQFont::narrowMedium13());
     m_nicknameLabel->setTextColor(RQColor::tavoBlack60());
     m_nicknameLabel->setBackgroundColor(platform::Color::clear());
@@ -70,7 +72,7 @@ void RQLocationSingleLabel::buildParts()
     m_nicknameLabel->setIsAccessibilityElement(false);
     m_containerView->addSubview(m_nicknameLabel);
 
-    m_addressLabel = platform::Label::create({ 4, 0, textWidth, 13 });
+    m_addressLabel = platform::Label::create({ 4, 0, textWidth, kLocationLabelLineHeight });
     m_addressLabel->setFont(RQFont::narrowNews13());
     m_addressLabel->setTextColor(RQColor::tavoBlack60());
     m_addressLabel->setBackgroundColor(platform::Color::clear());
@@ -82,7 +84,7 @@ void RQLocationSingleLabel::buildParts()
 
     // A white fade over the right end of an address that runs past the line.
     m_addressTextFadeLayer = platform::GradientLayer::create();
-    m_addressTextFadeLayer->setFrame({ 0, 0, kLocationLabelFadeWidth, 13 });
+    m_addressTextFadeLayer->setFrame({ 0, 0, kLocationLabelFadeWidth, kLocationLabelLineHeight });
     m_addressTextFadeLayer->setOpacity(0);
     m_addressTextFadeLayer->setBackgroundColor(platform::Color::clear());
     m_addressTextFadeLayer->setColors({ platform::Color::white().withAlpha(0), platform::Color::white(), platform::Color::white() });

@@ -12,6 +12,7 @@
 #include "platform/ui/Label.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/ShapeLayer.h"
+#include "platform/ui/Transaction.h"
 
 #include <algorithm>
 #include <cmath>
@@ -113,6 +114,16 @@ platform::Path RQFareQuoteView::bubblePath(double w, double h)
 }
 
 void RQFareQuoteView::setFareQuote(const std::optional<std::string>& fareQuote, const std::optional<std::string>& tagLine)
+{
+    // The map shows the pin as a still picture of itself, taken at once: the bubble's layers
+    // change without their implicit animations, or the picture would catch them at the start.
+    platform::Transaction::begin();
+    platform::Transaction::setDisableActions(true);
+    fillBubble(fareQuote, tagLine);
+    platform::Transaction::commit();
+}
+
+void RQFareQuoteView::fillBubble(const std::optional<std::string>& fareQuote, const std::optional<std::string>& tagLine)
 {
     const platform::Rect frame = this->frame();
     const double pinWidth = rider::width(*m_pinImageView);

@@ -53,6 +53,7 @@ public:
 
 private:
     void buildParts();
+    void fillBubble(const std::optional<std::string>& fareQuote, const std::optional<std::string>& tagLine);
 
     std::shared_ptr<platform::ImageView> m_pinImageView;
     std::shared_ptr<platform::ShapeLayer> m_backgroundLayer;

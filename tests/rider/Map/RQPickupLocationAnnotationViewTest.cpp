@@ -123,7 +123,9 @@ TEST_F(RQPickupLocationAnnotationViewTest, PlacesThePinTipOnTheCoordinate)
     auto fare = RQPickupLocationAnnotationView::create(pin(5), "id");
     fare->updateFareQuoteWithAnnotation(pin(5));
     EXPECT_EQ(fare->frame().size, fare->fareQuoteView()->frame().size);
-    EXPECT_EQ(fare->centerOffset(), (platform::Point { 0, 3 - RQFareQuoteView::kHeight / 2 }));
+    // The bubble with its tagline band stands 88 points high, its pin's tip on the coordinate.
+    EXPECT_EQ(fare->fareQuoteView()->height(), RQFareQuoteView::kHeight + RQFareQuoteView::kTaglineHeight);
+    EXPECT_EQ(fare->centerOffset(), (platform::Point { 0, 3 - fare->fareQuoteView()->height() / 2 }));
 }
 
 TEST_F(RQPickupLocationAnnotationViewTest, ChangingToAPlainPinDropsTheEtaParts)

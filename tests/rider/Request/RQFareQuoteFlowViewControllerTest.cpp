@@ -1,0 +1,187 @@
+#include "rider/Request/RQFareQuoteFlowViewController.h"
+
+#include "FareTestSupport.h"
+#include "rider/Analytics/RQAnalytics.h"
+#include "rider/Request/RQFareQuoteViewController.h"
+#include "rider/UI/RQButton.h"
+#include "rider/UI/RQTitleBar.h"
+#include "support/Snapshots.h"
+
+#include "platform/ui/Label.h"
+#include "platform/ui/Renderer.h"
+#include "platform/ui/Screen.h"
+
+#include <gtest/gtest.h>
+
+namespace tavo::test {
+namespace {
+
+using rider::RQFareQuoteFlowViewController;
+
+class RecordingFlowDelegate final : public rider::RQFareEstimateViewControllerDelegate, public rider::RQModalViewControllerDelegate {
+public:
+    void fareEstimateViewControllerDidSelectLocation(platform::ViewController& flow, const std::shared_ptr<rider::RQLocation>& place) override
+    {
+        auto& fareFlow = dynamic_cast<RQFareQuoteFlowViewController&>(flow);
+        calls.push_back(std::string("selected ") + place->nickname().value_or("?") + (fareFlow.isFareEstimateShowing() ? " over the quote" : ""));
+    }
+    void fareEstimateViewControllerAcceptSurgeFare(platform::ViewController&) override { calls.push_back("accepted"); }
+    void didCloseModalViewController(rider::RQModalViewController&) override { calls.push_back("closed"); }
+    std::vector<std::string> calls;
+};
+
+class RQFareQuoteFlowViewControllerTest : public FareTest {
+protected:
+    std::shared_ptr<RQFareQuoteFlowViewController> open(std::shared_ptr<rider::RQLocation> destination, bool acceptButton = false)
+    {
+        auto flow = RQFareQuoteFlowViewController::create(nullptr, std::string("TOKEN"), nullptr, 8, std::nullopt, acceptButton, pickup,
+            std::move(destination));
+        flow->setFareEstimateDelegate(delegate);
+        flow->setModalDelegate(delegate);
+        window->setRootViewController(flow);
+        runPending();
+        return flow;
+    }
+    // How many times the destination search was logged as opened for a fare quote.
+    std::size_t searchDisplaysLogged() const
+    {
+        std::size_t count = 0;
+        for (const auto& request : http->requests())
+            count += request.path == rider::kRQAnalyticsLegacyEventPath && request.body.find("LocationOpen") != std::string::npos
+                && request.body.find("fareQuote") != std::string::npos;
+        return count;
+    }
+    void choose(RQFareQuoteFlowViewController& flow, const std::shared_ptr<rider::RQLocation>& place)
+    {
+        flow.locationSearchViewControllerDidSelectLocation(*flow.destinationViewController(), place, std::nullopt);
+    }
+
+    std::shared_ptr<RecordingFlowDelegate> delegate = std::make_shared<RecordingFlowDelegate>();
+};
+
+TEST_F(RQFareQuoteFlowViewControllerTest, WithADestinationTheQuoteShowsAtOnce)
+{
+    answerNext(fareAnswer("$12-15"));
+    auto flow = open(dropoff);
+    EXPECT_EQ(flow->title(), "FARE ESTIMATE");
+    EXPECT_TRUE(flow->isFareEstimateShowing());
+    const auto& quote = flow->fareQuoteViewController();
+    EXPECT_EQ(quote->parentViewController(), flow);
+    EXPECT_EQ(quote->view()->frame().x(), 0);
+    EXPECT_FALSE(flow->destinationViewController()->parentViewController());
+    EXPECT_EQ(quote->analyticsImpressionEventName(), "fare_quote");
+    EXPECT_EQ(flow->analyticsImpressionEventName(), "fare_quote_flow");
+
+    auto estimate = quote->fareEstimateView();
+    ASSERT_TRUE(estimate);
+    ASSERT_TRUE(runUntil([&] { return estimate->fareLabel()->text() == "$12-15"; }));
+    ASSERT_EQ(estimatesAsked().size(), 1u);
+    EXPECT_EQ(estimatesAsked()[0]["destination"]["latitude"], 37.7955);
+    EXPECT_EQ(searchDisplaysLogged(), 0u);
+    EXPECT_TRUE(delegate->calls.empty());
+}
+
+// Without a destination the search comes first. Each place chosen is the request's destination
+// before the quote slides in; back at the search, another place is reported and quoted too.
+TEST_F(RQFareQuoteFlowViewControllerTest, EachChosenPlaceIsReportedAndThenQuoted)
+{
+    auto flow = open(nullptr);
+    EXPECT_FALSE(flow->isFareEstimateShowing());
+    const auto& search = flow->destinationViewController();
+    EXPECT_EQ(search->parentViewController(), flow);
+    EXPECT_EQ(search->searchMode(), 1);
+    EXPECT_TRUE(search->hideCancelButton());
+    EXPECT_EQ(search->openReason(), 2);
+    EXPECT_EQ(search->view()->frame(), (platform::Rect { 0, 44, flow->view()->bounds().width(), flow->view()->bounds().height() - 44 }));
+    ASSERT_TRUE(runUntil([&] { return searchDisplaysLogged() == 1; }));
+
+    answerNext(fareAnswer("$12-15"));
+    choose(*flow, dropoff);
+    EXPECT_EQ(delegate->calls, (std::vector<std::string> { "selected Ferry Building" })) << "reported before the quote shows";
+    EXPECT_TRUE(flow->isFareEstimateShowing());
+    const auto& quote = flow->fareQuoteViewController();
+    EXPECT_EQ(search->parentViewController(), flow) << "the search leaves when the slide ends";
+    clock().advance(RQFareQuoteFlowViewController::kPageTransitionDuration);
+    runPending();
+    EXPECT_EQ(quote->view()->frame().x(), 0);
+    EXPECT_FALSE(search->parentViewController());
+    ASSERT_TRUE(runUntil([&] { return quote->fareEstimateView()->fareLabel()->text() == "$12-15"; }));
+
+    // Back to the search: the quote slides out to the right over it.
+    quote->fareEstimateView()->enterNewDestinationButton()->sendActionsForControlEvents(platform::ControlEvent::TouchUpInside);
+    EXPECT_FALSE(flow->isFareEstimateShowing());
+    EXPECT_EQ(search->parentViewController(), flow);
+    clock().advance(RQFareQuoteFlowViewController::kPageTransitionDuration);
+    runPending();
+    EXPECT_FALSE(quote->parentViewController());
+    EXPECT_FALSE(quote->view()->superview());
+    ASSERT_TRUE(runUntil([&] { return searchDisplaysLogged() == 2; }));
+
+    auto pier = farePlace(37.8087, -122.4098, "Pier 39", "Pier 39");
+    answerNext(fareAnswer("$18-24"));
+    choose(*flow, pier);
+    clock().advance(RQFareQuoteFlowViewController::kPageTransitionDuration);
+    runPending();
+    EXPECT_EQ(delegate->calls, (std::vector<std::string> { "selected Ferry Building", "selected Pier 39" }));
+    ASSERT_TRUE(runUntil([&] { return quote->fareEstimateView()->fareLabel()->text() == "$18-24"; }));
+    EXPECT_EQ(estimatesAsked().back()["destination"]["latitude"], 37.8087);
+}
+
+TEST_F(RQFareQuoteFlowViewControllerTest, TheCloseButtonAndTheSurgeAcceptanceGoToTheDelegates)
+{
+    answerNext(fareAnswer("$23-29"));
+    auto flow = open(dropoff, true);
+    const auto& estimate = flow->fareQuoteViewController()->fareEstimateView();
+    ASSERT_TRUE(estimate->acceptSurgeFareButton());
+    estimate->acceptSurgeFareButton()->sendActionsForControlEvents(platform::ControlEvent::TouchUpInside);
+    flow->titleBar()->rightButton()->sendActionsForControlEvents(platform::ControlEvent::TouchUpInside);
+    EXPECT_EQ(delegate->calls, (std::vector<std::string> { "accepted", "closed" }));
+
+    // A delegate that answers neither operation is never called.
+    auto quiet = std::make_shared<rider::RQFareEstimateViewControllerDelegate>();
+    flow->setFareEstimateDelegate(quiet);
+    estimate->acceptSurgeFareButton()->sendActionsForControlEvents(platform::ControlEvent::TouchUpInside);
+    EXPECT_EQ(delegate->calls.size(), 2u);
+}
+
+TEST_F(RQFareQuoteFlowViewControllerTest, EveryAppearanceOfTheQuoteAsksAgain)
+{
+    answerNext(fareAnswer("$12-15"));
+    auto quote = rider::RQFareQuoteViewController::create(nullptr, 8, 77, false, pickup, dropoff, {});
+    window->setRootViewController(quote);
+    runPending();
+    EXPECT_EQ(quote->title(), "FARE ESTIMATE");
+    EXPECT_FALSE(quote->showCloseButton());
+    ASSERT_TRUE(runUntil([&] { return quote->fareEstimateView()->fareLabel()->text() == "$12-15"; }));
+    answerNext(fareAnswer("$13-16"));
+    quote->beginAppearanceTransition(false, platform::Animated::No);
+    quote->endAppearanceTransition();
+    quote->beginAppearanceTransition(true, platform::Animated::No);
+    quote->endAppearanceTransition();
+    ASSERT_TRUE(runUntil([&] { return quote->fareEstimateView()->fareLabel()->text() == "$13-16"; }));
+    ASSERT_EQ(estimatesAsked().size(), 2u);
+    EXPECT_EQ(estimatesAsked()[1]["fareId"], 77);
+}
+
+// Review pictures of the fare estimate as the rider sees it: the estimate, and the error.
+TEST_F(RQFareQuoteFlowViewControllerTest, Snapshots)
+{
+    platform::Screen::main().setSize(platform::Screen::kSize375x667);
+    window = platform::Window::create();
+    window->makeKeyAndVisible();
+    answerNext(fareAnswer("$12-15"));
+    auto flow = open(dropoff);
+    const auto& estimate = flow->fareQuoteViewController()->fareEstimateView();
+    ASSERT_TRUE(runUntil([&] { return estimate->fareLabel()->text() == "$12-15"; }));
+    settle();
+    expectLooksLike(*platform::Renderer::renderView(*window), snapshotsBeside(__FILE__), "fare_estimate_375.png");
+
+    answerNext(R"({"error": "down"})", 500);
+    estimate->setVehicleView(8, std::nullopt, pickup, dropoff);
+    ASSERT_TRUE(runUntil([&] { return !estimate->isLoading(); }));
+    settle();
+    expectLooksLike(*platform::Renderer::renderView(*window), snapshotsBeside(__FILE__), "fare_estimate_error_375.png");
+}
+
+} // namespace
+} // namespace tavo::test
