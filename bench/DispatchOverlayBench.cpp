@@ -79,11 +79,7 @@ void BM_DispatchOverlaySweepFrame(benchmark::State& state)
     std::size_t damagedPixels = 0;
     auto frame = [&] {
         clock.advance(kFrame);
-        auto drawn = renderer.renderFrame();
-        damagedPixels = 0;
-        for (const auto& r : drawn.damage)
-            damagedPixels += static_cast<std::size_t>(r.width() * r.height());
-        benchmark::DoNotOptimize(drawn);
+        damagedPixels = tavo::bench::drawFrameCountingDamage(renderer);
     };
     tavo::bench::measureAgainstFullRedraw(state, renderer, frame, tavo::bench::Target::timeAtMost(std::chrono::milliseconds(4)));
     state.counters["damaged_px"] = static_cast<double>(damagedPixels);

@@ -47,6 +47,17 @@ inline void addRequestBackdrop(platform::View& into)
     into.addSubview(address);
 }
 
+// Draws the next frame of a kept renderer; the number of pixels it drew again.
+inline std::size_t drawFrameCountingDamage(platform::Renderer& renderer)
+{
+    auto drawn = renderer.renderFrame();
+    std::size_t damaged = 0;
+    for (const auto& r : drawn.damage)
+        damaged += static_cast<std::size_t>(r.width() * r.height());
+    benchmark::DoNotOptimize(drawn);
+    return damaged;
+}
+
 // Times `frame` (one animated frame of a kept renderer) and reports it against a full redraw of the
 // same screen by the same renderer, with the layers the last frame drew.
 template <class Frame>

@@ -19,6 +19,7 @@
 #include <vector>
 
 namespace platform {
+class Control;
 class GradientLayer;
 class Layer;
 } // namespace platform

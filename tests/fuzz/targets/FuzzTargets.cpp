@@ -37,6 +37,7 @@ std::span<const FuzzTarget> fuzzTargets()
         FuzzTarget { "support_answer", fuzzSupportAnswer },
         FuzzTarget { "receipt_trip", fuzzReceiptTrip },
         FuzzTarget { "trip_receipt_breakdown", fuzzTripReceiptBreakdown },
+        FuzzTarget { "fare_comparison", fuzzFareComparison },
     };
     return kTargets;
 }

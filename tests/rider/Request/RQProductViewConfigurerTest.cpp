@@ -325,6 +325,25 @@ TEST_F(RQProductViewConfigurerTest, LooksLikeAPanelFoldedAndOpen)
     expectLooksLike(*platform::Renderer::renderView(*target->view()), snapshotsBeside(__FILE__), "product_panel_expanded.png");
 }
 
+TEST_F(RQProductViewConfigurerTest, TheRowIsRebuiltOnlyForAnotherStop)
+{
+    setCity(kCity);
+    make();
+    configurer->updateBottomPanelForVehicleViewsChanged();
+    auto& module = *configurer->optionModule();
+    const auto& group = configurer->vehicleViewGroups().front();
+    const auto buttons = module.optionView()->vehicleViewButtons();
+    ASSERT_EQ(buttons.size(), 2u);
+    // The same stop with another member chosen: the row keeps its buttons and its own choice.
+    module.setVehicleViewGroup(group, group->vehicleViews()[1]);
+    EXPECT_EQ(module.optionView()->vehicleViewButtons(), buttons);
+    EXPECT_EQ(module.selectedVehicleViewID(), platform::Json(8));
+    // A tap on a button selects its product.
+    buttons[1]->sendActionsForControlEvents(platform::ControlEvent::TouchUpInside);
+    EXPECT_EQ(configurer->selectedVehicleViewID(), 11);
+    EXPECT_EQ(recorder->selections.back(), 11);
+}
+
 // The fare-card pager of the first style follows the slider and selects the stop of each page.
 TEST_F(RQProductViewConfigurerTest, TheCardPagerOfTheFirstStyleFollowsTheSelection)
 {
