@@ -287,8 +287,9 @@ void RQProductViewConfigurer::setProductViewState(int state, bool animated)
 void RQProductViewConfigurer::updateTapInterceptView()
 {
     // Only the open panel catches touches beside it, to fold back. With no module showing the
-    // screen has put the panel away (confirming, dispatching): its map stays the rider's.
-    m_tapInterceptView->setHidden(m_productViewState != kStateAllModules);
+    // screen has put the panel away (confirming, dispatching): its map stays the rider's. The
+    // view is clear: it stops taking touches rather than hiding, which would redraw the screen.
+    m_tapInterceptView->setUserInteractionEnabled(m_productViewState == kStateAllModules);
 }
 
 void RQProductViewConfigurer::userDidTouchView(platform::GestureRecognizer& recognizer)
@@ -296,7 +297,7 @@ void RQProductViewConfigurer::userDidTouchView(platform::GestureRecognizer& reco
     const auto state = recognizer.state();
     if (state != platform::GestureRecognizerState::Recognized && state != platform::GestureRecognizerState::Began)
         return;
-    m_tapInterceptView->setHidden(true);
+    m_tapInterceptView->setUserInteractionEnabled(false);
     setProductViewState(kStateSelection, true);
 }
 

@@ -128,7 +128,7 @@ TEST_F(RQProductViewConfigurerTest, StartsFoldedAndTheFirstProductsBringItToTheS
     EXPECT_EQ(panel().numberOfModulesShowing(), 2u);
     EXPECT_DOUBLE_EQ(configurer->mapBottomPadding(), 80 + 43);
     EXPECT_DOUBLE_EQ(panelTop(), 667 - 123);
-    EXPECT_TRUE(configurer->tapInterceptView()->isHidden());
+    EXPECT_FALSE(configurer->tapInterceptView()->isUserInteractionEnabled());
     EXPECT_TRUE(configurer->showsPanel());
 }
 
@@ -209,7 +209,7 @@ TEST_F(RQProductViewConfigurerTest, ATapOnThePanelOpensAndFoldsItAndATouchBeside
     EXPECT_EQ(configurer->productViewState(), RQRequestScreenProductPanel::kStateAllModules);
     settle();
     EXPECT_EQ(panel().numberOfModulesShowing(), 3u);
-    EXPECT_FALSE(configurer->tapInterceptView()->isHidden());
+    EXPECT_TRUE(configurer->tapInterceptView()->isUserInteractionEnabled());
     ASSERT_FALSE(recorder->heights.empty());
     EXPECT_DOUBLE_EQ(recorder->heights.back(), -213) << "the lower module's height above the resting place";
 
@@ -217,7 +217,7 @@ TEST_F(RQProductViewConfigurerTest, ATapOnThePanelOpensAndFoldsItAndATouchBeside
     settle();
     EXPECT_EQ(configurer->productViewState(), RQRequestScreenProductPanel::kStateSelection);
     EXPECT_EQ(panel().numberOfModulesShowing(), 2u);
-    EXPECT_TRUE(configurer->tapInterceptView()->isHidden());
+    EXPECT_FALSE(configurer->tapInterceptView()->isUserInteractionEnabled());
     EXPECT_DOUBLE_EQ(recorder->heights.back(), 0);
 }
 
@@ -247,7 +247,7 @@ TEST_F(RQProductViewConfigurerTest, WithoutProductsThePanelStaysAwayAndTheScreen
     EXPECT_EQ(configurer->productViewState(), RQRequestScreenProductPanel::kStateNoModule);
     EXPECT_FALSE(configurer->showsPanel());
     // Put away (as while confirming), the panel leaves the map to the rider.
-    EXPECT_TRUE(configurer->tapInterceptView()->isHidden());
+    EXPECT_FALSE(configurer->tapInterceptView()->isUserInteractionEnabled());
 }
 
 TEST_F(RQProductViewConfigurerTest, ShowsThePanelForTwoStopsOrOneStopOfTwo)
