@@ -10,6 +10,7 @@
 // The clock is the manual one, advanced by one frame (60 Hz) before each frame is drawn.
 
 #include "BenchSupport.h"
+#include "RequestBackdrop.h"
 
 #include "rider/Request/RQDispatchOverlayView.h"
 #include "rider/UI/RQButton.h"
@@ -48,32 +49,7 @@ Screen makeScreen(ManualClock& clock)
     platform::Screen::main().setScale(2);
     Screen screen;
     screen.window = Window::create();
-    auto map = View::create(screen.window->bounds());
-    map->setBackgroundColor(Color::rgb(0.91, 0.90, 0.87));
-    for (int row = 0; row < 12; ++row) {
-        for (int column = 0; column < 6; ++column) {
-            auto block = View::create({ 6.0 + column * 62, 4.0 + row * 56, 54, 48 });
-            block->setBackgroundColor(Color::rgb(0.86, 0.85, 0.80));
-            block->layer()->setCornerRadius(3);
-            map->addSubview(block);
-        }
-    }
-    for (int i = 0; i < 20; ++i) {
-        auto car = ImageView::create(Image::named("map_pin"));
-        car->setFrame({ 20.0 + (i * 53) % 330, 90.0 + (i * 97) % 480, 18, 18 });
-        map->addSubview(car);
-    }
-    screen.window->addSubview(map);
-
-    auto address = View::create({ 10, 74, 355, 44 });
-    address->setBackgroundColor(Color::white());
-    address->layer()->setShadowOpacity(0.3);
-    address->layer()->setShadowRadius(2);
-    auto pickup = Label::create({ 12, 0, 331, 44 });
-    pickup->setFont(rider::RQFont::book16());
-    pickup->setText("1455 Market Street");
-    address->addSubview(pickup);
-    screen.window->addSubview(address);
+    tavo::bench::addRequestBackdrop(*screen.window);
 
     auto strip = View::create({ 0, 587, 375, 80 });
     strip->setBackgroundColor(Color::white());
@@ -94,19 +70,6 @@ Screen makeScreen(ManualClock& clock)
     return screen;
 }
 
-template <class Frame>
-void measureAgainstFullRedraw(benchmark::State& state, Renderer& renderer, Frame&& frame, const tavo::bench::Target& target)
-{
-    auto full = [&] {
-        renderer.invalidate();
-        benchmark::DoNotOptimize(renderer.renderFrame());
-    };
-    for (auto _ : state)
-        frame();
-    state.counters["layers_drawn"] = static_cast<double>(renderer.layersDrawnInLastFrame());
-    tavo::bench::reportRatio(state, frame, full, 60, target);
-}
-
 void BM_DispatchOverlaySweepFrame(benchmark::State& state)
 {
     auto& clock = Clock::useManualForTesting();
@@ -116,13 +79,9 @@ void BM_DispatchOverlaySweepFrame(benchmark::State& state)
     std::size_t damagedPixels = 0;
     auto frame = [&] {
         clock.advance(kFrame);
-        auto drawn = renderer.renderFrame();
-        damagedPixels = 0;
-        for (const auto& r : drawn.damage)
-            damagedPixels += static_cast<std::size_t>(r.width() * r.height());
-        benchmark::DoNotOptimize(drawn);
+        damagedPixels = tavo::bench::drawFrameCountingDamage(renderer);
     };
-    measureAgainstFullRedraw(state, renderer, frame, tavo::bench::Target::timeAtMost(std::chrono::milliseconds(4)));
+    tavo::bench::measureAgainstFullRedraw(state, renderer, frame, tavo::bench::Target::timeAtMost(std::chrono::milliseconds(4)));
     state.counters["damaged_px"] = static_cast<double>(damagedPixels);
     screen.window.reset();
     RunLoop::main().resetForTesting();
@@ -152,7 +111,7 @@ void BM_DispatchOverlayHoldFrame(benchmark::State& state)
         elapsed += kFrame;
         benchmark::DoNotOptimize(renderer.renderFrame());
     };
-    measureAgainstFullRedraw(state, renderer, frame, tavo::bench::Target::none("the growing grid uncovers the screen"));
+    tavo::bench::measureAgainstFullRedraw(state, renderer, frame, tavo::bench::Target::none("the growing grid uncovers the screen"));
     screen.window.reset();
     RunLoop::main().resetForTesting();
     Clock::useRealClock();

@@ -977,6 +977,19 @@ bool DispatchService::setSliderStyle(int style)
     return true;
 }
 
+bool DispatchService::setExperiment(const std::string& token, const std::string& name, std::optional<int> treatmentGroup)
+{
+    std::lock_guard lock(m_mutex);
+    Rider* rider = m_world->rider(token);
+    if (!rider)
+        return false;
+    if (treatmentGroup)
+        rider->activeExperiments[name] = { { "treatment_group_serial", *treatmentGroup } };
+    else
+        rider->activeExperiments.erase(name);
+    return true;
+}
+
 void DispatchService::setStreetsEverywhere(bool streetsEverywhere)
 {
     std::lock_guard lock(m_mutex);

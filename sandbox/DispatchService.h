@@ -104,6 +104,9 @@ public:
     // How the configuration tells the product slider to stack the products (sliderStyleName,
     // PingContent.h); false (and no change) outside 0 to 3.
     bool setSliderStyle(int style);
+    // Puts a rider in an experiment's treatment group (the client's "product_view", say), or takes
+    // it out with none; false for an unknown rider.
+    bool setExperiment(const std::string& token, const std::string& name, std::optional<int> treatmentGroup);
     // Whether a ping where no place is near still gets a street address (PlaceService). Kept by
     // reset().
     void setStreetsEverywhere(bool);

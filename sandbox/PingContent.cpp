@@ -230,6 +230,8 @@ Json clientObject(const Rider& rider)
         client["lastExpenseInfo"] = rider.expenseInfo;
     if (!rider.lastEstimatedTrip.is_null())
         client["lastEstimatedTrip"] = rider.lastEstimatedTrip;
+    if (!rider.activeExperiments.empty())
+        client["activeExperiments"] = rider.activeExperiments;
     return client;
 }
 

@@ -593,6 +593,16 @@ void Sandbox::Impl::installControl()
             return answerError(res, "style must be 0, 1, 2 or 3");
         answerJson(res, { { "ok", true } });
     });
+    server.Post("/sandbox/experiment", [this](const httplib::Request& req, httplib::Response& res) {
+        const std::string name = param(req, "name");
+        if (name.empty())
+            return answerError(res, "name is required");
+        // group=0 takes the rider out; no group puts it in treatment group 1.
+        const auto group = integerParam(req, "group").value_or(1);
+        if (!service.setExperiment(param(req, "token"), name, group > 0 ? std::optional(static_cast<int>(group)) : std::nullopt))
+            return answerError(res, "no rider with token \"" + param(req, "token") + "\"", 404);
+        answerJson(res, { { "ok", true } });
+    });
     server.Post("/sandbox/fault", [this](const httplib::Request& req, httplib::Response& res) {
         auto kind = faultKindNamed(param(req, "kind"));
         std::string type = param(req, "type");
@@ -814,6 +824,11 @@ bool Sandbox::setPingInterval(std::chrono::milliseconds interval)
 bool Sandbox::setSliderStyle(int style)
 {
     return m_impl->service.setSliderStyle(style);
+}
+
+bool Sandbox::setExperiment(const std::string& token, const std::string& name, std::optional<int> treatmentGroup)
+{
+    return m_impl->service.setExperiment(token, name, treatmentGroup);
 }
 
 void Sandbox::setStringTable(const std::string& languageCode, std::string json)

@@ -139,6 +139,9 @@ public:
     // product, 1 and 2 under their parent product, 3 by group; false outside 0 to 3. Forgotten
     // by reset().
     bool setSliderStyle(int style);
+    // Puts a rider in an experiment's treatment group ("product_view" shows the product panel),
+    // or takes it out with none; false for an unknown rider.
+    bool setExperiment(const std::string& token, const std::string& name, std::optional<int> treatmentGroup = 1);
 
     // Faults. `messageType` "*" matches every dispatch message; a GET path ("/strings/en.json")
     // matches that file. Faults of one type apply in the order given.

@@ -107,6 +107,8 @@ struct Rider {
     bool useCredits { true };
     platform::Json expenseInfo;
     platform::Json lastEstimatedTrip;
+    // The experiments this rider is in, by name, as "activeExperiments" of the answers' client.
+    platform::Json activeExperiments = platform::Json::object();
 
     RideState state { RideState::Looking };
     std::optional<Ride> ride;

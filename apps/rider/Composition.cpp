@@ -30,6 +30,7 @@
 #include "rider/Request/RQConfirmScreenSeam.h"
 #include "rider/Request/RQConfirmViewController.h"
 #include "rider/Request/RQFareQuoteFlowViewController.h"
+#include "rider/Request/RQProductViewConfigurer.h"
 #include "rider/Request/RQRequestScreenSeam.h"
 #include "rider/Request/RQSurgeScreenSeam.h"
 #include "rider/Models/Location/RQUserLocation.h"
@@ -232,6 +233,13 @@ void composeRiderApplication(const CompositionOptions& options)
     rider::RQRequestScreenSeam::shared().makeLaterScreen = [](const std::string& className) {
         return std::static_pointer_cast<platform::ViewController>(rider::RQModalPlaceholderViewController::create(className));
     };
+    // Under the product-view experiment the request screen shows the product panel, with the
+    // screen as the panel's delegate.
+    rider::RQRequestScreenSeam::shared().makeProductViewConfigurer = [](const std::shared_ptr<platform::ViewController>& screen) {
+        auto panel = rider::RQProductViewConfigurer::create(screen, 1);
+        panel->setDelegate(std::dynamic_pointer_cast<rider::RQProductViewConfigurerDelegate>(screen));
+        return std::static_pointer_cast<rider::RQRequestScreenProductPanel>(panel);
+    };
     // The desktop has no payment sheet (the wallet is never offered there).
     rider::RQRequestScreenSeam::shared().makePaymentSheet = [] { return std::shared_ptr<platform::ViewController>(); };
     // The driver card, the trip actions panel, the pool trip status and the status sounds.
@@ -256,7 +264,6 @@ const std::vector<WaitingSeam>& seamsWaitingForLaterClasses()
         { "RQConfirmScreenSeam.makeTermsViewController", "RQTermsViewController" },
         { "RQConfirmScreenSeam.makeNoAccountViewController", "RQNoAccountViewController" },
         { "RQRequestScreenSeam.makeMessageMapViewButton", "RQMessageMapViewButton" },
-        { "RQRequestScreenSeam.makeProductViewConfigurer", "RQProductViewConfigurer" },
         { "RQRequestScreenSeam.makeShareController", "RQShareController" },
         { "RQRequestScreenSeam.makeRewardsOptInViewController", "RQAmexMROptInViewController" },
         { "RQRequestScreenSeam.makePushNotificationSignUpViewController", "RQPushNotificationSignUpViewController" },

@@ -38,7 +38,7 @@ platform::Size imageSize(const platform::ImageView& view)
     return view.image() ? view.image()->size() : platform::Size {};
 }
 
-std::shared_ptr<platform::Label> makeLabel(const platform::Font& font, const platform::Color& colour)
+std::shared_ptr<platform::Label> makeCardButtonLabel(const platform::Font& font, const platform::Color& colour)
 {
     auto label = platform::Label::create();
     label->setFont(font);
@@ -76,7 +76,7 @@ void RQChangeCreditCardFlatButton::buildParts()
     m_row->setUserInteractionEnabled(false);
     addSubview(m_row);
 
-    m_changeLabel = makeLabel(RQFont::narrowMedium10(), RQColor::tavoBlack40());
+    m_changeLabel = makeCardButtonLabel(RQFont::narrowMedium10(), RQColor::tavoBlack40());
     m_changeLabel->setText(capitals(localized("change")));
     m_row->addSubview(m_changeLabel);
 
@@ -87,10 +87,10 @@ void RQChangeCreditCardFlatButton::buildParts()
     m_cardImageView = platform::ImageView::create(nullptr);
     m_row->addSubview(m_cardImageView);
 
-    m_cardInfoLabel = makeLabel(RQFont::narrowNewsWithFontSize(13), RQColor::tavoBlack60());
+    m_cardInfoLabel = makeCardButtonLabel(RQFont::narrowNewsWithFontSize(13), RQColor::tavoBlack60());
     m_row->addSubview(m_cardInfoLabel);
 
-    m_pointsLabel = makeLabel(RQFont::narrowNewsWithFontSize(10), RQColor::tavoBlack60());
+    m_pointsLabel = makeCardButtonLabel(RQFont::narrowNewsWithFontSize(10), RQColor::tavoBlack60());
     m_pointsLabel->setAdjustsFontSizeToFitWidth(true);
     m_pointsLabel->setMinimumScaleFactor(0.8);
     m_pointsLabel->setHidden(true);
@@ -103,7 +103,7 @@ void RQChangeCreditCardFlatButton::buildParts()
     m_expenseIcon = platform::ImageView::create(platform::Image::named("concur.png"));
     m_row->addSubview(m_expenseIcon);
 
-    m_disclosureLabel = makeLabel(RQFont::narrowNewsWithFontSize(10), RQColor::tavoBlack40());
+    m_disclosureLabel = makeCardButtonLabel(RQFont::narrowNewsWithFontSize(10), RQColor::tavoBlack40());
     m_disclosureLabel->setAdjustsFontSizeToFitWidth(true);
     m_disclosureLabel->setMinimumScaleFactor(0.8);
     m_disclosureLabel->setNumberOfLines(3);

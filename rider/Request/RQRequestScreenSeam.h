@@ -163,6 +163,23 @@ public:
     virtual double bottomPanelHeight() const = 0;
 };
 
+// What the product panel tells the screen that hosts it.
+class RQProductViewConfigurerDelegate {
+public:
+    virtual ~RQProductViewConfigurerDelegate() = default;
+    // The selection changed, or the rider settled the slider; read selectedVehicleViewID().
+    virtual void productViewConfigurerVehicleSelectionOptionDidChange(RQRequestScreenProductPanel&) = 0;
+    // The panel moved (or starts to) `height` points from its resting place of state 1; while the
+    // rider drags, not animated with velocity 1.
+    virtual void productViewConfigurerDidChangeBottomPanelToHeight(
+        RQRequestScreenProductPanel&, double height, double velocity, bool animated)
+        = 0;
+    // The panel's number of modules showing was set (also when unchanged).
+    virtual void productViewConfigurerNumberOfModulesShowingDidChange(RQRequestScreenProductPanel&, unsigned count) = 0;
+    // The rider asked for the fare estimate of the selected product.
+    virtual void productViewConfigurerDidAskForFareEstimate(RQRequestScreenProductPanel&) { }
+};
+
 // The shared-ride status shown in the banner on a trip.
 class RQRequestScreenTripStatus {
 public:

@@ -112,6 +112,7 @@ class RQRequestViewController : public RQViewController,
                                 public RQVehicleTaglineViewDelegate,
                                 public RQConfirmViewControllerDelegate,
                                 public RQDispatchOverlayViewDelegate,
+                                public RQProductViewConfigurerDelegate,
                                 private platform::PropertyObserver {
 public:
     // Rider statuses the screen is laid out for.
@@ -296,10 +297,12 @@ public:
     void vehicleSelectionViewPressAndHold(RQVehicleSelectionView&) override;
     void vehicleSelectionViewChanged(RQVehicleSelectionView&) override;
     void vehicleTaglineViewDidSelectControl(RQVehicleTaglineView&, RQVehicleTaglineControl&) override;
-    void productViewConfigurerVehicleSelectionOptionDidChange(RQRequestScreenProductPanel&);
+    void productViewConfigurerVehicleSelectionOptionDidChange(RQRequestScreenProductPanel&) override;
     void productViewConfigurerDidChangeBottomPanelToHeight(
-        RQRequestScreenProductPanel&, double height, double velocity, bool animated);
-    void productViewConfigurerNumberOfModulesShowingDidChange(RQRequestScreenProductPanel&, unsigned count);
+        RQRequestScreenProductPanel&, double height, double velocity, bool animated) override;
+    void productViewConfigurerNumberOfModulesShowingDidChange(RQRequestScreenProductPanel&, unsigned count) override;
+    // The fare estimate is a step of confirmation: asking for it confirms the selected product.
+    void productViewConfigurerDidAskForFareEstimate(RQRequestScreenProductPanel&) override;
 
     // --- Title bar actions.
 

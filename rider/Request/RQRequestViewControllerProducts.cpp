@@ -90,6 +90,14 @@ void RQRequestViewController::productViewConfigurerNumberOfModulesShowingDidChan
     updateMapPaddingAnimated(true);
 }
 
+void RQRequestViewController::productViewConfigurerDidAskForFareEstimate(RQRequestScreenProductPanel&)
+{
+    if (m_state.status != kStatusLooking || m_state.isConfirmingRequest)
+        return;
+    if (const auto& callout = m_views.pickupCalloutView)
+        pickupCalloutAction(*callout);
+}
+
 void RQRequestViewController::mapGrayoutViewTap(RQMapGrayoutView&)
 {
     RQSharedAnalyticsRider()->registerEvent(RQAnalyticsEventComponents::tapEventWithName("productdetail_dismiss_map"));

@@ -23,7 +23,7 @@ constexpr unsigned kUnavailableButtonStyle = 5;
 constexpr double kBorderHeight = 0.5;
 constexpr double kButtonGap = 6;
 constexpr double kButtonY = 6.5;
-constexpr double kButtonHeight = 30;
+constexpr double kSubGroupButtonHeight = 30;
 constexpr double kWideButtonWidth = 115;
 constexpr double kFaderWidth = 20;
 // A selected button is scrolled into view with this much of its neighbours showing.
@@ -216,7 +216,7 @@ void RQVehicleSelectionSubGroupContainerView::layoutSubviews()
     const double width = products < 3 ? std::floor((b.size.width - 3 * kButtonGap) / 2) : kWideButtonWidth;
     double x = kButtonGap;
     for (const auto& button : m_vehicleViewButtons) {
-        button->setFrame({ x, kButtonY, width, kButtonHeight });
+        button->setFrame({ x, kButtonY, width, kSubGroupButtonHeight });
         x += width + kButtonGap;
     }
     m_scrollView->setContentSize({ x, m_scrollView->frame().size.height });

@@ -479,7 +479,7 @@ std::shared_ptr<RQVehicleViewGroup> groupHolding(const RQVehicleSelectionView::G
     return nullptr;
 }
 
-platform::Rect movedDown(platform::Rect rect, double by)
+platform::Rect selectionRectMovedDown(platform::Rect rect, double by)
 {
     rect.origin.y += by;
     return rect;
@@ -492,7 +492,7 @@ platform::Rect RQVehicleSelectionView::vehicleLabelRectWithVehicleViewId(std::ui
     if (!m_vehicleSelectionSliderView)
         return {};
     auto group = groupHolding(m_vehicleViewGroups, identifier);
-    return movedDown(m_vehicleSelectionSliderView->vehicleLabelRectWithVehicleGroupId(
+    return selectionRectMovedDown(m_vehicleSelectionSliderView->vehicleLabelRectWithVehicleGroupId(
                          group ? std::optional(group->identifier()) : std::nullopt),
         y(*m_vehicleSelectionSliderView));
 }
@@ -502,7 +502,7 @@ platform::Rect RQVehicleSelectionView::vehicleTapAreaRectWithVehicleViewId(std::
     if (!m_vehicleSelectionSliderView)
         return {};
     auto group = groupHolding(m_vehicleViewGroups, identifier);
-    return movedDown(m_vehicleSelectionSliderView->vehicleTapAreaRectWithVehicleGroupId(
+    return selectionRectMovedDown(m_vehicleSelectionSliderView->vehicleTapAreaRectWithVehicleGroupId(
                          group ? std::optional(group->identifier()) : std::nullopt),
         y(*m_vehicleSelectionSliderView));
 }

@@ -88,6 +88,9 @@ int fuzzSupportAnswer(const std::uint8_t* data, std::size_t size);
 // A past trip's receipt as the support service sends it, read into the fare breakdown's rows and
 // the trip details card.
 int fuzzTripReceiptBreakdown(const std::uint8_t* data, std::size_t size);
+// The minimum fare texts of a city's products, one a line, read into amounts and compared as the
+// product panel's gauge compares them.
+int fuzzFareComparison(const std::uint8_t* data, std::size_t size);
 
 struct FuzzTarget {
     std::string_view name; // Also the folder of its corpus and crash inputs.
