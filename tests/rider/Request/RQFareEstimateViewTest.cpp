@@ -68,7 +68,7 @@ TEST_F(RQFareEstimateViewTest, AsksTheServiceAndShowsTheEstimateAsWritten)
     EXPECT_EQ(view->fareLabel()->accessibilityIdentifier(), "fare estimate label");
     EXPECT_EQ(view->fareLabel()->alpha(), 1);
     EXPECT_FALSE(view->rewardsEstimateLabel()) << "no points without a points card";
-    EXPECT_EQ(view->detailsLabel()->text(), "Enter a destination to get a fare estimate.");
+    EXPECT_EQ(view->detailsLabel()->text(), "Fares may vary with traffic, the route taken and other factors.");
     EXPECT_EQ(view->enterNewDestinationButton()->currentTitle(), "ENTER NEW DESTINATION");
     EXPECT_FALSE(view->acceptSurgeFareButton());
 
