@@ -42,6 +42,10 @@ double fareAmountOf(const std::string& rate)
 platform::Json fareEstimateFor(const Product& product, Coordinate pickup, Coordinate destination)
 {
     const double km = straightLineKm(pickup, destination);
+    // The search offers places of every city the sandbox knows, whatever the rider's: a ride to
+    // another continent is not a fare of thousands, it is no ride at all.
+    if (km > kFareServiceAreaKm)
+        return platform::Json { { "fareEstimateString", nullptr } };
     const double minutes = km / kFareSpeedKmPerMinute;
     const double multiplier = std::max(1.0, product.surgeMultiplier);
     const double minimum = fareAmountOf(product.minimum);

@@ -17,7 +17,11 @@ namespace tavo::sandbox {
 // Trips shorter than this cost the minimum alone.
 inline constexpr double kMinimumFareTripKm = 0.5;
 
-// The estimate of a ride on `product` between the two places.
+// Destinations farther than this from the pickup lie outside any city the service drives in.
+inline constexpr double kFareServiceAreaKm = 150;
+
+// The estimate of a ride on `product` between the two places; none ("fareEstimateString": null,
+// as for a product the city does not have) beyond kFareServiceAreaKm.
 platform::Json fareEstimateFor(const Product& product, Coordinate pickup, Coordinate destination);
 
 // The amount of a rate text ("$1.50" is 1.5); 0 when it holds no number.

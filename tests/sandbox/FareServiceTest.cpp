@@ -48,6 +48,10 @@ TEST(FareServiceTest, EstimatesFollowTheProductsRatesTheTripAndTheSurge)
             EXPECT_FALSE(estimate.contains("fareId"));
         }
     }
+    // From Berlin to the Ferry Building: outside the service area, so no estimate.
+    const Json overseas = sandbox::fareEstimateFor(products.at(8), { 52.52, 13.405 }, { 37.7955, -122.3937 });
+    EXPECT_TRUE(overseas["fareEstimateString"].is_null());
+    EXPECT_FALSE(overseas.contains("fareEstimateRange"));
     EXPECT_EQ(sandbox::fareAmountOf("$1.50"), 1.5);
     EXPECT_EQ(sandbox::fareAmountOf("free"), 0);
 }
