@@ -6,7 +6,7 @@
 #include "rider/Models/Payment/RQRewardsProfile.h"
 #include "rider/Models/RQLocalizationRider.h"
 #include "rider/Models/RQRider.h"
-#include "rider/Request/RQUseCreditsIndicatorView.h"
+#include "rider/Payment/RQUseCreditsIndicatorView.h"
 #include "rider/UI/RQColor.h"
 #include "rider/UI/RQFont.h"
 

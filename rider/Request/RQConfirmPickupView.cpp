@@ -9,7 +9,7 @@
 #include "rider/Models/RQRider.h"
 #include "rider/Models/RQVehicleViewRider.h"
 #include "rider/Request/RQChangeCreditCardFlatButton.h"
-#include "rider/Request/RQUseCreditsIndicatorView.h"
+#include "rider/Payment/RQUseCreditsIndicatorView.h"
 #include "rider/UI/RQFlatTabButton.h"
 
 #include "platform/foundation/Locale.h"

@@ -6,7 +6,7 @@
 #include "rider/Models/Payment/RQPaymentInfo.h"
 #include "rider/Models/Payment/RQRewardsProfile.h"
 #include "rider/Models/RQThirdPartyIdentity.h"
-#include "rider/Request/RQUseCreditsIndicatorView.h"
+#include "rider/Payment/RQUseCreditsIndicatorView.h"
 
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"

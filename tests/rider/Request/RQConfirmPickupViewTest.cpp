@@ -7,7 +7,7 @@
 #include "rider/Models/Payment/RQRewardsProfile.h"
 #include "rider/Models/RQCity.h"
 #include "rider/Request/RQChangeCreditCardFlatButton.h"
-#include "rider/Request/RQUseCreditsIndicatorView.h"
+#include "rider/Payment/RQUseCreditsIndicatorView.h"
 #include "rider/UI/RQFlatTabButton.h"
 
 #include "platform/foundation/NotificationCenter.h"

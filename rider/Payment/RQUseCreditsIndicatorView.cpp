@@ -1,4 +1,4 @@
-#include "rider/Request/RQUseCreditsIndicatorView.h"
+#include "rider/Payment/RQUseCreditsIndicatorView.h"
 
 #include "rider/Models/RQLocalizationRider.h"
 #include "rider/UI/RQColor.h"
