@@ -57,7 +57,7 @@ struct AnimationState {
     std::vector<std::unique_ptr<BlockContext>> blocks;
 };
 
-AnimationState& state()
+AnimationState& animationState()
 {
     return *SharedInstances::get<AnimationState>();
 }
@@ -146,8 +146,8 @@ void commitBlock(const BlockContext& block, const std::shared_ptr<CompletionGrou
 
 // Keeps changes from animating while it lives.
 struct Suppression {
-    Suppression() { ++state().suppressed; }
-    ~Suppression() { --state().suppressed; }
+    Suppression() { ++animationState().suppressed; }
+    ~Suppression() { --animationState().suppressed; }
     Suppression(const Suppression&) = delete;
     Suppression& operator=(const Suppression&) = delete;
 };
@@ -165,7 +165,7 @@ void runAtOnce(const Animation::Changes& changes, const Animation::Completion& c
 
 std::unique_ptr<BlockContext> takeBlock(const BlockContext* raw)
 {
-    auto& blocks = state().blocks;
+    auto& blocks = animationState().blocks;
     auto it = std::find_if(blocks.begin(), blocks.end(), [raw](auto& b) { return b.get() == raw; });
     if (it == blocks.end())
         return nullptr;
@@ -192,7 +192,7 @@ void runBlock(
         return;
     }
     const BlockContext* raw = block.get();
-    state().blocks.push_back(std::move(block));
+    animationState().blocks.push_back(std::move(block));
     try {
         if (changes)
             changes();
@@ -298,7 +298,7 @@ void Animation::animateKeyframes(Duration duration, Duration delay, const Animat
 void Animation::addKeyframe(double relativeStart, double relativeDuration, const Changes& changes)
 {
     assertMainThread();
-    auto& blocks = state().blocks;
+    auto& blocks = animationState().blocks;
     if (blocks.empty() || !blocks.back()->keyframes || isSuppressed()) {
         if (changes)
             changes();
@@ -343,12 +343,12 @@ void Animation::performWithoutAnimation(const Changes& changes)
 
 bool Animation::areAnimationsEnabled()
 {
-    return state().enabled;
+    return animationState().enabled;
 }
 
 void Animation::setAnimationsEnabled(bool enabled)
 {
-    state().enabled = enabled;
+    animationState().enabled = enabled;
 }
 
 TimingFunction Animation::timingFunction(AnimationCurve curve)
@@ -368,19 +368,19 @@ TimingFunction Animation::timingFunction(AnimationCurve curve)
 
 bool Animation::isRecordingChanges()
 {
-    auto& s = state();
+    auto& s = animationState();
     return !s.blocks.empty() && s.suppressed == 0;
 }
 
 bool Animation::isSuppressed()
 {
-    return state().suppressed > 0;
+    return animationState().suppressed > 0;
 }
 
 void Animation::recordChange(
     Layer& layer, std::string_view key, const AnimationValue& before, const AnimationValue& presented)
 {
-    auto& blocks = state().blocks;
+    auto& blocks = animationState().blocks;
     if (blocks.empty())
         return;
     auto& block = *blocks.back();

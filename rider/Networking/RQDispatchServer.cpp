@@ -29,13 +29,6 @@ constexpr const char* kServerInfoHeaderPrefix = "x-serverinfo";
 
 // "%p" of an operation, as the request logs print it, so that these lines and the logs' own
 // request and response lines name an operation alike.
-std::string pointerText(const void* pointer)
-{
-    char buffer[2 + 16 + 1];
-    std::snprintf(buffer, sizeof buffer, "0x%" PRIxPTR, reinterpret_cast<std::uintptr_t>(pointer));
-    return buffer;
-}
-
 std::string messageTypeText(const std::optional<std::string>& type)
 {
     return type ? *type : "(null)";
@@ -228,7 +221,7 @@ void RQDispatchServer::refuse(const std::shared_ptr<PendingSend>& send)
 {
     RQLogs::logString("request messageType=\"" + messageTypeText(send->messageType)
         + "\" was cancelled because it would have interrupted a request "
-        + pointerText(m_requestOperation.get()) + " (" + messageTypeText(m_lastRequestMessageType)
+        + RQLogPointerText(m_requestOperation.get()) + " (" + messageTypeText(m_lastRequestMessageType)
         + ") in progress");
     auto empty = std::make_shared<const RQDispatchResponse>();
     platform::dispatchAsyncMain([self = sharedAs<RQDispatchServer>(), send, empty] {
@@ -335,7 +328,7 @@ void RQDispatchServer::requestFailed(const std::shared_ptr<PendingSend>& send,
 
     if (send->takesSlot()) {
         if (error.is(platform::kURLErrorDomain, platform::kURLErrorNotConnectedToInternet)) {
-            RQLogs::logString("skipping retry of " + pointerText(op.get()) + " because '"
+            RQLogs::logString("skipping retry of " + RQLogPointerText(op.get()) + " because '"
                 + error.localizedDescription + "'");
             m_retriesRemaining = 0;
         }
@@ -346,7 +339,7 @@ void RQDispatchServer::requestFailed(const std::shared_ptr<PendingSend>& send,
         bool refusedRedirect = isRedirectStatus(status) && response.header("Location");
         bool retryable = !(status >= 400 && status <= 499) && !refusedRedirect;
         if (retryable && m_retriesRemaining > 0) {
-            RQLogs::logString("failed " + pointerText(op.get()) + " but retrying ... "
+            RQLogs::logString("failed " + RQLogPointerText(op.get()) + " but retrying ... "
                 + std::to_string(m_retriesRemaining) + " retries left");
             --m_retriesRemaining;
             if (send->reportsPingDriver) {
@@ -404,7 +397,7 @@ void RQDispatchServer::deliver(const std::shared_ptr<PendingSend>& send,
 void RQDispatchServer::deliverCancelled(
     const std::shared_ptr<PendingSend>& send, const void* operation, const char* which)
 {
-    RQLogs::logString(std::string(which) + " for (" + pointerText(operation)
+    RQLogs::logString(std::string(which) + " for (" + RQLogPointerText(operation)
         + ") was skipped since operation was cancelled");
     RQDispatchResponse cancelled;
     cancelled.error = platform::urlError(platform::kURLErrorCancelled);

@@ -148,13 +148,6 @@ std::string joined(const std::optional<RQRingBuffer<std::string>>& ring)
 }
 
 // "%p" of the operation, which ties a request's lines together.
-std::string pointerText(const void* pointer)
-{
-    char buffer[2 + 16 + 1];
-    std::snprintf(buffer, sizeof buffer, "0x%" PRIxPTR, reinterpret_cast<std::uintptr_t>(pointer));
-    return buffer;
-}
-
 std::string optionalText(const std::optional<std::string>& text)
 {
     return text ? *text : std::string(kNull);
@@ -231,7 +224,7 @@ void RQLogs::logString(std::string_view line)
 
 void RQLogs::logRequest(const RQLoggedRequest& request)
 {
-    std::string operation = pointerText(request.operation);
+    std::string operation = RQLogPointerText(request.operation);
     std::optional<std::string> body = bodyText(request);
     std::optional<std::string> messageType;
     if (body && !body->empty()) {
@@ -254,7 +247,7 @@ void RQLogs::logRequest(const RQLoggedRequest& request)
 void RQLogs::logResponse(const RQLoggedRequest& request, std::shared_ptr<const std::string> answerText,
     const std::optional<platform::Error>& error)
 {
-    std::string operation = pointerText(request.operation);
+    std::string operation = RQLogPointerText(request.operation);
     std::string url = optionalText(request.responseURL);
     std::string full = "\n --- RESPONSE (" + operation + ") ---\n   URL: " + url
         + "\n   Status: " + statusText(request) + "\n   Headers: " + headersText(request)
@@ -288,7 +281,7 @@ void RQLogs::logResponse(const RQLoggedRequest& request, std::shared_ptr<const s
 
 void RQLogs::logRequestCancelled(const void* operation)
 {
-    std::string line = "Request (" + pointerText(operation) + ") cancelled";
+    std::string line = "Request (" + RQLogPointerText(operation) + ") cancelled";
     addLogString(line, line);
 }
 
@@ -754,6 +747,13 @@ std::optional<std::string> redactedIfAny(std::string_view text)
 }
 
 } // namespace
+
+std::string RQLogPointerText(const void* pointer)
+{
+    char buffer[2 + 16 + 1];
+    std::snprintf(buffer, sizeof buffer, "0x%" PRIxPTR, reinterpret_cast<std::uintptr_t>(pointer));
+    return buffer;
+}
 
 std::string RQRedactSecrets(std::string_view text)
 {

@@ -83,4 +83,7 @@ private:
 // ("card[number]").
 std::string RQRedactSecrets(std::string_view text);
 
+// An address as the log lines print it: "0x" and lowercase hex digits.
+std::string RQLogPointerText(const void* pointer);
+
 } // namespace rider

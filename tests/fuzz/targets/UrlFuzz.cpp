@@ -42,7 +42,7 @@ void checkRoundTrip(const platform::Url& url, std::string_view how)
             + describe(url) + "\n  read " + describe(*again));
 }
 
-std::string lowered(std::string_view text)
+std::string urlLowered(std::string_view text)
 {
     std::string out(text);
     std::transform(out.begin(), out.end(), out.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
@@ -122,7 +122,7 @@ int fuzzRedirect(const std::uint8_t* data, std::size_t size)
     FUZZ_CHECK(accepted && !accepted->host().empty(), "accepted a redirection without a host\n  " + target);
     if (accepted->scheme() != "https") {
         auto base = platform::Url::parse(current);
-        FUZZ_CHECK(base && base->scheme() == accepted->scheme() && lowered(base->host()) == lowered(accepted->host()),
+        FUZZ_CHECK(base && base->scheme() == accepted->scheme() && urlLowered(base->host()) == urlLowered(accepted->host()),
             "accepted a redirection in the clear to another server\n  " + target);
     }
 

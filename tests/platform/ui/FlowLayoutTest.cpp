@@ -9,7 +9,7 @@ namespace tavo::test {
 
 namespace {
 
-class Items : public CollectionViewDataSource {
+class FlowItems : public CollectionViewDataSource {
 public:
     std::vector<int> counts { 7 };
     int numberOfSections(CollectionView&) override { return int(counts.size()); }
@@ -65,7 +65,7 @@ protected:
 
     CollectionViewFlowLayout& flow() { return *m_flow; }
     CollectionView& view() { return *m_view; }
-    Items& items() { return *m_items; }
+    FlowItems& items() { return *m_items; }
     Rect frameOf(int item, int section = 0)
     {
         auto attributes = view().layoutAttributesForItem(IndexPath::forItem(item, section));
@@ -80,7 +80,7 @@ protected:
 private:
     std::shared_ptr<CollectionViewFlowLayout> m_flow;
     std::shared_ptr<CollectionView> m_view;
-    std::shared_ptr<Items> m_items { std::make_shared<Items>() };
+    std::shared_ptr<FlowItems> m_items { std::make_shared<FlowItems>() };
     std::shared_ptr<Sizes> m_sizes;
 };
 

@@ -22,7 +22,7 @@ using rider::RQPushNotificationModalViewController;
 
 // This folder's committed snapshots. The compiler may name this file relative to the build tree,
 // whose root lies three folders above the test program.
-std::filesystem::path snapshotFolder()
+std::filesystem::path pushModalSnapshotFolder()
 {
     std::filesystem::path source(__FILE__);
     if (source.is_relative())
@@ -66,7 +66,7 @@ TEST_F(RQPushNotificationModalViewControllerTest, TheExplanationFillsTheScreenBe
     EXPECT_EQ(modal->pushNotificationView()->placeholderLabel()->text(), "RQPushNotificationView");
     EXPECT_EQ(impressions, std::vector<std::string> { "push_notifications" });
 
-    tavo::test::expectLooksLike(*platform::Renderer::renderView(window()), snapshotFolder(),
+    tavo::test::expectLooksLike(*platform::Renderer::renderView(window()), pushModalSnapshotFolder(),
         "push_notification_modal.png");
 }
 

@@ -46,7 +46,7 @@ void recordLine(std::string_view line)
     gLogLines.emplace_back(line);
 }
 
-class RecordingDelegate final : public RQRequestMapViewDelegate {
+class RecordingRequestMapDelegate final : public RQRequestMapViewDelegate {
 public:
     void didClickCenterButton(RQRequestMapView&) override { events.push_back("centre"); }
     void mapRegionDidBeginChange(RQRequestMapView&) override { events.push_back("region-begin"); }
@@ -115,7 +115,7 @@ protected:
 
     std::vector<RQMapEngine> engines;
     std::vector<std::shared_ptr<RecordingMapController>> controllers;
-    std::shared_ptr<RecordingDelegate> delegate { std::make_shared<RecordingDelegate>() };
+    std::shared_ptr<RecordingRequestMapDelegate> delegate { std::make_shared<RecordingRequestMapDelegate>() };
 
 private:
     RQLogLineSink m_previousSink { nullptr };

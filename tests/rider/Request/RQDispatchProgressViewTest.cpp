@@ -24,7 +24,7 @@ namespace {
 using rider::RQCancelHole;
 using rider::RQDispatchProgressView;
 
-class Owner : public rider::RQDispatchProgressViewDelegate {
+class ProgressOwner : public rider::RQDispatchProgressViewDelegate {
 public:
     int cancels = 0;
     int notices = 0;
@@ -101,7 +101,7 @@ protected:
         up({ at.x + 4, at.y + 3 });
     }
 
-    std::shared_ptr<Owner> owner = std::make_shared<Owner>();
+    std::shared_ptr<ProgressOwner> owner = std::make_shared<ProgressOwner>();
     std::shared_ptr<RQDispatchProgressView> progress;
 };
 

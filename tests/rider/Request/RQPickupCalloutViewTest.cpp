@@ -27,7 +27,7 @@ using rider::RQPickupCalloutView;
 constexpr const char* kTitle = "SET PICKUP LOCATION";
 constexpr const char* kNoneAvailable = "NO CARS AVAILABLE";
 
-class Taps : public rider::RQPickupCalloutViewDelegate {
+class CalloutTaps : public rider::RQPickupCalloutViewDelegate {
 public:
     int count = 0;
     void pickupCalloutAction(RQPickupCalloutView&) override { ++count; }
@@ -54,7 +54,7 @@ protected:
     void tap() { down(bodyPoint()); up(bodyPoint()); }
 
     std::shared_ptr<RQPickupCalloutView> callout;
-    std::shared_ptr<Taps> taps = std::make_shared<Taps>();
+    std::shared_ptr<CalloutTaps> taps = std::make_shared<CalloutTaps>();
     std::vector<std::string> events;
 };
 

@@ -31,7 +31,7 @@ using platform::Point;
 using platform::Rect;
 using rider::RQSwipableCalloutView;
 
-const std::filesystem::path kSnapshots = tavo::test::kitSnapshots();
+const std::filesystem::path kSwipableCalloutSnapshots = tavo::test::kitSnapshots();
 
 // The card of most tests: 200 points high, resting mid-y 200, 100 points below the top.
 constexpr Rect kCard { 20, 100, 335, 200 };
@@ -459,7 +459,7 @@ TEST_F(RQSwipableCalloutViewTest, BlursTheBackdropOffTheMainThreadAndFadesItIn)
     EXPECT_EQ(callout->backgroundButton()->alpha(), 1);
 
     source->removeFromSuperview();
-    tavo::test::expectLooksLike(*platform::Renderer::renderView(*callout, 1), kSnapshots, "swipable_callout.png");
+    tavo::test::expectLooksLike(*platform::Renderer::renderView(*callout, 1), kSwipableCalloutSnapshots, "swipable_callout.png");
 }
 
 TEST_F(RQSwipableCalloutViewTest, WithoutAViewToBlurTheBackdropStaysClear)
