@@ -13,6 +13,7 @@
 #include "rider/App/RQModalPlaceholderViewController.h"
 #include "rider/App/RQNetworkConnectionErrorDialogView.h"
 #include "rider/App/RQNotificationServices.h"
+#include "rider/App/RQPaymentScreens.h"
 #include "rider/App/RQRequestScreenTripViews.h"
 #include "rider/App/RQRootContainerViewControllerRider.h"
 #include "rider/App/RQTripHistoryScreens.h"
@@ -246,6 +247,8 @@ void composeRiderApplication(const CompositionOptions& options)
     rider::RQInstallRequestScreenTripViews();
     // The trip history of the account menu opens the application's details screen.
     rider::RQInstallTripHistoryScreens();
+    // The payment picker of the confirm step, and the payment menu's stand-ins.
+    rider::RQInstallPaymentScreens();
     composeSurgeScreens();
 }
 
@@ -257,7 +260,12 @@ const std::vector<WaitingSeam>& seamsWaitingForLaterClasses()
         { "RQProximityServiceRiderSeam.create", "RQProximityServiceRider" },
         { "RQProximityServiceRiderSeam.supportsProximity", "RQProximityServiceRider" },
         { "RQRequestScreenSeam.makeFareSplitMapDrawerView", "RQFareSplitMapDrawerView" },
-        { "RQConfirmScreenSeam.makeSelectCreditCardModalViewController", "RQSelectCreditCardModalViewController" },
+        // Until then the payment menu and the payment picker open a labelled stand-in of each.
+        { "RQPaymentScreensSeam.makeTripBalanceViewController", "RQTripBalanceViewController" },
+        { "RQPaymentScreensSeam.makeAddWalletViewController", "RQAddWalletViewController" },
+        { "RQPaymentScreensSeam.makeModalAddWalletViewController", "RQModalAddWalletViewController" },
+        { "RQPaymentScreensSeam.makeExpenseMemoModalViewController", "RQExpenseMemoModalViewController" },
+        { "RQPaymentScreensSeam.makeModalPromoCodeViewController", "RQModalPromoCodeViewController" },
         { "RQConfirmScreenSeam.makePaymentProfileViewController", "RQCreditCardViewController" },
         { "RQConfirmScreenSeam.makeModalPromoCodeViewController", "RQModalPromoCodeViewController" },
         { "RQConfirmScreenSeam.displayPromoAlertWithTripRequestInfo", "RQPromoCodeAlertController" },
