@@ -936,6 +936,16 @@ bool DispatchService::setPoolPartner(const std::string& token, const std::string
     return true;
 }
 
+bool DispatchService::setFreeRides(const std::string& token, Json tripBalances)
+{
+    std::lock_guard lock(m_mutex);
+    Rider* rider = m_world->rider(token);
+    if (!rider || !tripBalances.is_array())
+        return false;
+    rider->tripBalances = std::move(tripBalances);
+    return true;
+}
+
 Json DispatchService::ratings(const std::string& token) const
 {
     std::lock_guard lock(m_mutex);

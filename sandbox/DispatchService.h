@@ -88,6 +88,9 @@ public:
     // Pools the rider's current ride with `partner` at the discount `promo` ("20% off"); an empty
     // partner ends the pooling. False without such a rider or ride.
     bool setPoolPartner(const std::string& token, const std::string& partner, const std::string& promo);
+    // The rider's free rides from the next answer on: a JSON array of trip balances ("label",
+    // "count", ...); false for an unknown rider or anything but an array.
+    bool setFreeRides(const std::string& token, platform::Json tripBalances);
     // Every "RatingDriver" received from the rider (every rider for ""), in order: a JSON array
     // of {"token", "tripId", "rating", "favorite", "feedbackId", "feedback", "pickupLocation",
     // "taken"}, null where the message had no such entry; "taken" is false for a refused one.

@@ -224,6 +224,8 @@ Json clientObject(const Rider& rider)
         { "paymentProfiles", rider.paymentProfiles },
         { "lastSelectedPaymentProfileUUID", rider.selectedPaymentProfile },
         { "creditBalances", Json::array() },
+        { "tripBalances", rider.tripBalances },
+        { "referralCode", "ann" + rider.uuid.substr(rider.uuid.size() > 4 ? rider.uuid.size() - 4 : 0) },
         { "isAdmin", false },
     };
     if (!rider.expenseInfo.is_null())

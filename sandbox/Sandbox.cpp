@@ -806,6 +806,11 @@ bool Sandbox::setPoolPartner(const std::string& token, const std::string& partne
     return m_impl->service.setPoolPartner(token, partner, promo);
 }
 
+bool Sandbox::setFreeRides(const std::string& token, platform::Json tripBalances)
+{
+    return m_impl->service.setFreeRides(token, std::move(tripBalances));
+}
+
 bool Sandbox::setNearby(int productId, int vehicleCount, int etaMinutes)
 {
     return m_impl->service.setNearby(productId, vehicleCount, etaMinutes);

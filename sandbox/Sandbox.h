@@ -131,6 +131,8 @@ public:
     bool setSurge(int productId, double multiplier, std::int64_t fareId, const SurgeDetails& = {});
     bool setNearby(int productId, int vehicleCount, int etaMinutes);
     bool setPoolPartner(const std::string& token, const std::string& partner, const std::string& promo);
+    // The rider's free rides (a JSON array of trip balances) from the next answer on.
+    bool setFreeRides(const std::string& token, platform::Json tripBalances);
     void setAutoAdvance(int pings);
     // How often the configuration tells the client to ping (4000 ms at first); only positive.
     bool setPingInterval(std::chrono::milliseconds);

@@ -104,6 +104,8 @@ struct Rider {
     bool rideNow { false }; // A ride-now guest (registration status 1).
     platform::Json paymentProfiles = platform::Json::array();
     std::string selectedPaymentProfile;
+    // The prepaid free rides, as "tripBalances" of the answers' client.
+    platform::Json tripBalances = platform::Json::array();
     bool useCredits { true };
     platform::Json expenseInfo;
     platform::Json lastEstimatedTrip;

@@ -15,6 +15,7 @@
 #include "rider/App/RQPlaceholderViewController.h"
 #include "rider/Models/Payment/RQPaymentProfile.h"
 #include "rider/Models/RQRider.h"
+#include "rider/Networking/RQBraintreeUtilities.h"
 #include "rider/Networking/RQServiceRider.h"
 #include "rider/Payment/RQPaymentViewController.h"
 #include "rider/Payment/RQSelectCreditCardModalViewController.h"
@@ -42,14 +43,21 @@ protected:
         const auto& profiles = rider::RQSharedRider()->paymentProfiles();
         return profiles ? profiles->size() : 0;
     }
-    // The service adds a card for the rider, as the add-card screen has it do; its uuid once the
-    // rider model has it.
-    std::optional<std::string> addCardThroughTheService(const std::string& lastFour)
+    // The service adds a card for the rider, its fields encrypted as the add-card screen sends
+    // them; its uuid once the rider model has it.
+    std::optional<std::string> addCardThroughTheService(const std::string& number)
     {
         const auto before = riderProfileCount();
-        rider::RQServiceRider::sharedInstance()->createCard(platform::Json { { "card_number", "411111111111" + lastFour },
-                                                                 { "billing_zip", "94103" }, { "billing_country_iso2", "US" } },
-            false, std::nullopt, std::string(kToken), {}, {}, {});
+        rider::RQBraintreeUtilities utilities;
+        platform::Json card { { "billing_zip", "94103" }, { "billing_country_iso2", "US" } };
+        for (const auto& [key, value] : { std::pair { "card_number", number }, std::pair { "card_code", std::string("737") },
+                 std::pair { "card_expiration_month", std::string("05") }, std::pair { "card_expiration_year", std::string("2030") } }) {
+            auto encrypted = utilities.encrypt(value);
+            if (!encrypted)
+                return std::nullopt;
+            card[key] = *encrypted;
+        }
+        rider::RQServiceRider::sharedInstance()->createCard(card, false, std::nullopt, std::string(kToken), {}, {}, {});
         if (waitFor("the added card", [&] { return riderProfileCount() == before + 1; }))
             return std::nullopt;
         return rider::RQSharedRider()->paymentProfiles()->back()->uuid();
@@ -71,6 +79,7 @@ protected:
 
 TEST_F(PaymentScreenTest, TheAccountMenuOpensThePaymentMenuWithTheRidersProfiles)
 {
+    ASSERT_TRUE(sandbox.setFreeRides(kToken, platform::Json::parse(R"([{"label": "Welcome rides", "count": 2}])")));
     ASSERT_EQ(run("tap \"title bar account button\"\nwait \"accountMenu.payment\" 10s\nadvance 1s\n"
                   "tap \"accountMenu.payment\"\nwait \"payment.cardList\" 10s\nadvance 1s"),
         std::nullopt)
@@ -80,12 +89,21 @@ TEST_F(PaymentScreenTest, TheAccountMenuOpensThePaymentMenuWithTheRidersProfiles
     EXPECT_EQ(menu->titleBar()->title(), "PAYMENT");
     EXPECT_EQ(menu->cardListView()->paymentProfiles().size(), riderProfileCount());
     ASSERT_TRUE(platform::Accessibility::findOnScreen("cardList.profile.0"));
+    ASSERT_EQ(run("wait \"payment.freeRides\" 10s"), std::nullopt);
+    ASSERT_TRUE(menu->promotionListView());
+    EXPECT_EQ(menu->promotionListView()->tripBalances().size(), 1u);
+
+    expectLooksLike(*platform::Renderer::renderScreen(), paymentSnapshots(), "payment_menu_375x667.png");
 
     // A card the service adds appears in the menu with the next change of the rider.
-    ASSERT_TRUE(addCardThroughTheService("1881"));
+    ASSERT_TRUE(addCardThroughTheService("4012888888881881"));
     ASSERT_EQ(run("advance 1s\nwait \"cardList.profile.1\" 10s"), std::nullopt);
     EXPECT_EQ(menu->cardListView()->paymentProfiles().size(), 2u);
-    expectLooksLike(*platform::Renderer::renderScreen(), paymentSnapshots(), "payment_menu_375x667.png");
+
+    // Free rides used up leave the menu with the next answer.
+    ASSERT_TRUE(sandbox.setFreeRides(kToken, platform::Json::array()));
+    ASSERT_EQ(waitFor("the free rides gone", [] { return !platform::Accessibility::findOnScreen("payment.freeRides"); }), std::nullopt);
+    EXPECT_FALSE(menu->promotionListView());
 
     // The add row opens the add-card screen; back returns to the menu.
     ASSERT_EQ(run("tap \"cardList.addCard\"\nadvance 1s\nwait \"placeholder.back\" 5s"), std::nullopt)
@@ -100,7 +118,7 @@ TEST_F(PaymentScreenTest, TheAccountMenuOpensThePaymentMenuWithTheRidersProfiles
 // The road of a card: added, chosen in the picker for a ride, carried by "Pickup", and deleted.
 TEST_F(PaymentScreenTest, AnAddedCardIsChosenInThePickerCarriedByTheRequestAndDeleted)
 {
-    const auto added = addCardThroughTheService("1881");
+    const auto added = addCardThroughTheService("4012888888881881");
     ASSERT_TRUE(added);
 
     ASSERT_EQ(run("tap \"set pickup location button\"\nadvance 1s\nwait \"confirm.request\" 5s\n"
@@ -112,7 +130,6 @@ TEST_F(PaymentScreenTest, AnAddedCardIsChosenInThePickerCarriedByTheRequestAndDe
     ASSERT_EQ(picker->cardListView()->paymentProfiles().size(), 2u);
     ASSERT_TRUE(picker->selectedCard());
     EXPECT_NE(picker->selectedCard()->uuid(), added);
-    expectLooksLike(*platform::Renderer::renderScreen(), paymentSnapshots(), "payment_picker_375x667.png");
 
     // The rider chooses the new card: the picker closes and the request carries it.
     ASSERT_EQ(run("tap \"cardList.profile.1\"\nadvance 1s\nwait \"confirm.request\" 5s"), std::nullopt)

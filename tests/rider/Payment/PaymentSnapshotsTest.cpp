@@ -5,6 +5,7 @@
 
 #include "rider/Payment/RQCardListView.h"
 #include "rider/Payment/RQPaymentViewController.h"
+#include "rider/Payment/RQSelectCreditCardModalViewController.h"
 #include "rider/Payment/RQUseCreditsIndicatorView.h"
 #include "rider/Payment/RQUseCreditsToggleView.h"
 #include "rider/UI/RQColor.h"
@@ -84,6 +85,20 @@ TEST_F(PaymentSnapshotsTest, PaymentMenuWithCreditAndFreeRides)
     window().setRootViewController(navigation);
     window().layoutIfNeeded();
     expectLooksLike(*platform::Renderer::renderScreen(), snapshotsBeside(__FILE__), "payment_menu_credit_and_free_rides_375x667.png");
+}
+
+TEST_F(PaymentSnapshotsTest, PaymentPickerWithCredits)
+{
+    auto visa = cardListVisa();
+    rider::RQSharedRider()->setPaymentProfiles(rider::RQRider::PaymentProfiles { visa, cardListPointsAmex(), cardListDelegate() });
+    giveCardListCredit({ { "USD", "$12.00" } });
+    auto picker = rider::RQSelectCreditCardModalViewController::create();
+    picker->setSelectedCard(visa);
+    picker->setCreditsOn(true);
+    picker->setNewConfirmationEnabled(true);
+    window().setRootViewController(picker);
+    window().layoutIfNeeded();
+    expectLooksLike(*platform::Renderer::renderScreen(), snapshotsBeside(__FILE__), "payment_picker_credits_375x667.png");
 }
 
 } // namespace
