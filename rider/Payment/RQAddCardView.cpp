@@ -4,6 +4,7 @@
 #include "rider/Models/Location/RQRegions.h"
 #include "rider/Models/Location/RQUserLocation.h"
 #include "rider/Models/RQLocalizationRider.h"
+#include "rider/Payment/RQPayPalViewController.h"
 #include "rider/UI/RQButton.h"
 #include "rider/UI/RQColor.h"
 #include "rider/UI/RQFont.h"
@@ -17,6 +18,7 @@
 #include "platform/ui/Keyboard.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/TapGestureRecognizer.h"
+#include "platform/ui/Touch.h"
 
 #include <array>
 #include <string_view>
@@ -35,20 +37,6 @@ constexpr double addCardInfoLabelInset = 20;
 constexpr double addCardMethodButtonOffset = 100;
 constexpr double addCardOrCaptionOffset = 30;
 
-// The countries whose riders the PayPal consent serves, by the locale's country code.
-bool addCardPayPalIsSupported()
-{
-    static constexpr std::array<std::string_view, 10> countries { "AT", "AU", "BE", "DE", "FR", "GB", "IE", "IT", "NL", "US" };
-    const auto country = platform::Locale::current().countryCode();
-    if (!country)
-        return false;
-    for (const auto candidate : countries) {
-        if (candidate == *country)
-            return true;
-    }
-    return false;
-}
-
 } // namespace
 
 RQAddCardOtherPaymentMethod RQAddCardView::otherPaymentMethodForCurrentRegion()
@@ -56,7 +44,7 @@ RQAddCardOtherPaymentMethod RQAddCardView::otherPaymentMethodForCurrentRegion()
     if (RQLocationIsInChina(RQUserLocation::sharedInstance()->location())
         || RQDeveloperRider::sharedInstance()->enableAlipayEverywhere().value_or(false))
         return RQAddCardOtherPaymentMethod::Alipay;
-    if (addCardPayPalIsSupported())
+    if (RQPayPalViewController::supportsPayPal())
         return RQAddCardOtherPaymentMethod::PayPal;
     return RQAddCardOtherPaymentMethod::None;
 }
@@ -141,6 +129,7 @@ void RQAddCardView::build()
         m_tapGestureRecognizer->addTarget(this, [](RQAddCardView& view, platform::GestureRecognizer&) {
             view.m_creditCardInputView->resignFirstResponder();
         });
+        m_tapGestureRecognizer->setDelegate(std::static_pointer_cast<RQAddCardView>(shared_from_this()));
         addGestureRecognizer(m_tapGestureRecognizer);
     }
     updateStrings();
@@ -264,6 +253,15 @@ void RQAddCardView::creditCardInputViewDidPressDoneKey(RQCreditCardInputView&)
 {
     if (auto delegate = lockedDelegate())
         delegate->addCardViewDidPressDoneKey(*this);
+}
+
+bool RQAddCardView::gestureRecognizerShouldReceiveTouch(platform::GestureRecognizer&, const platform::Touch& touch)
+{
+    for (auto view = touch.view(); view && view.get() != this; view = view->superview()) {
+        if (std::dynamic_pointer_cast<platform::Control>(view))
+            return false;
+    }
+    return true;
 }
 
 } // namespace rider

@@ -18,6 +18,7 @@
 #include "rider/Payment/RQCreditCardInputView.h"
 
 #include "platform/foundation/Forward.h"
+#include "platform/ui/GestureRecognizer.h"
 #include "platform/ui/View.h"
 
 #include <memory>
@@ -49,7 +50,9 @@ public:
 // The other way to pay that the view offers beside the card.
 enum class RQAddCardOtherPaymentMethod { None, Alipay, PayPal };
 
-class RQAddCardView final : public platform::View, public RQCreditCardInputViewDelegate {
+class RQAddCardView final : public platform::View,
+                            public RQCreditCardInputViewDelegate,
+                            public platform::GestureRecognizerDelegate {
 public:
     // The explanation's height; with the keyboard up it sits this far above the keyboard's edge.
     static constexpr double kInfoLabelHeight = 55;
@@ -106,6 +109,9 @@ public:
     void creditCardInputViewNeedsToCompleteFields(RQCreditCardInputView&) override;
     void creditCardInputViewDidClickFlagButton(RQCreditCardInputView&) override;
     void creditCardInputViewDidPressDoneKey(RQCreditCardInputView&) override;
+    // platform::GestureRecognizerDelegate: a tap on a field or a button is theirs, not the
+    // keyboard-closing tap's.
+    bool gestureRecognizerShouldReceiveTouch(platform::GestureRecognizer&, const platform::Touch&) override;
 
 private:
     void build();
