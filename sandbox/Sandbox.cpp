@@ -3,6 +3,7 @@
 #include "platform/foundation/Json.h"
 #include "sandbox/ConnectionSockets.h"
 #include "sandbox/DispatchService.h"
+#include "sandbox/PayPalConsent.h"
 #include "sandbox/PlaceService.h"
 #include "sandbox/SupportService.h"
 #include "sandbox/MapContent.h"
@@ -715,6 +716,9 @@ void Sandbox::start()
     auto map = [&impl](const httplib::Request& req, httplib::Response& res) { impl.serveMap(req, res); };
     server.Get("^/tiles/.*", map);
     server.Get("^/route/v1/.*", map);
+    server.Get(kPayPalConsentPath, [](const httplib::Request&, httplib::Response& res) {
+        res.set_content(payPalConsentPageHtml(newSandboxPayPalCode()), "text/html; charset=utf-8");
+    });
     server.Get("^(?!/sandbox/).*", [&impl, files](const httplib::Request& req, httplib::Response& res) {
         if (PlaceService::handles(req.path))
             return impl.answerPlaces(req, res);

@@ -13,6 +13,7 @@
 #include "rider/App/RQModalPlaceholderViewController.h"
 #include "rider/App/RQNetworkConnectionErrorDialogView.h"
 #include "rider/App/RQNotificationServices.h"
+#include "rider/App/RQPanelPlaceholders.h"
 #include "rider/App/RQPaymentScreens.h"
 #include "rider/App/RQRequestScreenTripViews.h"
 #include "rider/App/RQRootContainerViewControllerRider.h"
@@ -53,6 +54,8 @@
 #include "rider/Networking/RQWalletBalanceRequest.h"
 #include "rider/UI/RQAlertController.h"
 #include "rider/UI/RQKeyboardVisibilityProviderSeam.h"
+#include "rider/Payment/RQPaymentWindowSeam.h"
+#include "platform/web/PayPalConsent.h"
 
 namespace tavo::app {
 
@@ -133,6 +136,32 @@ void composeSurgeScreens()
         else
             window->flashMessage(text, style);
     };
+}
+
+// The add-card screens: the main window's loading panel and flashes, the account menu they may
+// return to, and the payment provider's consent page, which the dispatch service serves here.
+void composeAddPaymentScreens()
+{
+    auto& window = rider::RQPaymentWindowSeam::shared();
+    window.showLoading = [](const std::string& text) {
+        if (auto main = rider::RQWindow::mainAppWindow())
+            main->showLoadingWithText(text);
+    };
+    window.hideLoading = [] {
+        if (auto main = rider::RQWindow::mainAppWindow())
+            main->hideLoading();
+    };
+    window.flashMessage = [](const std::string& text, int style) {
+        if (auto main = rider::RQWindow::mainAppWindow())
+            main->flashMessage(text, style);
+    };
+    window.isAccountMenuScreen = [](const platform::ViewController& screen) {
+        return dynamic_cast<const rider::RQNewAccountMenuViewController*>(&screen) != nullptr;
+    };
+    platform::PayPalConsentViewController::setConsentPageURLProvider([]() -> std::string {
+        auto url = rider::RQBaseURL::sharedInstance()->urlForPath("paypal/consent");
+        return url ? *url : std::string();
+    });
 }
 
 } // namespace
@@ -250,6 +279,7 @@ void composeRiderApplication(const CompositionOptions& options)
     // The payment picker of the confirm step, and the payment menu's stand-ins.
     rider::RQInstallPaymentScreens();
     composeSurgeScreens();
+    composeAddPaymentScreens();
 }
 
 const std::vector<WaitingSeam>& seamsWaitingForLaterClasses()

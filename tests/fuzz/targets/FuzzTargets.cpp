@@ -40,6 +40,7 @@ std::span<const FuzzTarget> fuzzTargets()
         FuzzTarget { "json_text", fuzzJsonText },
         FuzzTarget { "web_page", fuzzWebPage },
         FuzzTarget { "surge_link", fuzzSurgeLink },
+        FuzzTarget { "paypal_consent_link", fuzzPayPalConsentLink },
         FuzzTarget { "fare_comparison", fuzzFareComparison },
     };
     return kTargets;

@@ -118,4 +118,8 @@ int fuzzWebPage(const std::uint8_t* data, std::size_t size);
 // loads the page itself) put to the surge screen's link policy.
 int fuzzSurgeLink(const std::uint8_t* data, std::size_t size);
 
+// "<type byte><URL>": a navigation of the payment provider's consent page put to the consent
+// screen's link handling, twice.
+int fuzzPayPalConsentLink(const std::uint8_t* data, std::size_t size);
+
 } // namespace tavo::fuzz

@@ -6,6 +6,7 @@
 #include "rider/UI/RQColor.h"
 #include "rider/UI/RQSwitch.h"
 
+#include "platform/ui/Accessibility.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
 
