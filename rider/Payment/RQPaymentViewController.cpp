@@ -6,6 +6,7 @@
 #include "rider/Models/RQAppConfigRider.h"
 #include "rider/Models/RQLocalizationRider.h"
 #include "rider/Models/RQRider.h"
+#include "rider/Payment/RQAddCardViewController.h"
 #include "rider/Payment/RQPaymentScreensSeam.h"
 #include "rider/UI/RQButton.h"
 #include "rider/UI/RQColor.h"
@@ -58,11 +59,10 @@ std::shared_ptr<platform::ViewController> makePaymentProfileScreenForPaymentMenu
     return RQPaymentScreensSeam::shared().makePlaceholderViewController("RQPaymentProfileViewController", {});
 }
 
-// The add-card screen, offering the other payment method. It comes with its own change; until then
-// a stand-in named after the screen shows.
+// The add-card screen, offering the other payment method.
 std::shared_ptr<platform::ViewController> makeAddCardScreenForPaymentMenu()
 {
-    return RQPaymentScreensSeam::shared().makePlaceholderViewController("RQAddCardViewController", {});
+    return RQAddCardViewController::create(true);
 }
 
 } // namespace

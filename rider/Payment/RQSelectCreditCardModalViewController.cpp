@@ -8,6 +8,7 @@
 #include "rider/Models/RQLocalizationRider.h"
 #include "rider/Models/RQRider.h"
 #include "rider/Models/RQVehicleViewRider.h"
+#include "rider/Payment/RQModalAddCardViewController.h"
 #include "rider/Payment/RQPaymentPermissionAlerts.h"
 #include "rider/UI/RQColor.h"
 #include "rider/UI/RQFlatButton.h"
@@ -22,11 +23,13 @@ namespace rider {
 
 namespace {
 
-// The modal add-card screen the add row opens, with the picker as its modal delegate. It comes
-// with its own change; until then a stand-in named after the screen shows.
+// The modal add-card screen the add row opens, with the picker as its modal delegate (not its
+// delegate: the new card arrives with the rider's change).
 std::shared_ptr<platform::ViewController> makeModalAddCardScreenForPicker(RQPaymentScreensSeam::ModalDelegate modalDelegate)
 {
-    return RQPaymentScreensSeam::shared().makePlaceholderViewController("RQModalAddCardViewController", std::move(modalDelegate));
+    auto modal = RQModalAddCardViewController::create();
+    modal->setModalDelegate(std::move(modalDelegate));
+    return modal;
 }
 
 RQCardListView::PaymentProfiles pickerRiderPaymentProfiles()

@@ -12,10 +12,10 @@
 #include "platform/ui/TableView.h"
 #include "platform/ui/Window.h"
 
-#include "rider/App/RQPlaceholderViewController.h"
+#include "rider/App/RQPanelNavigationViewController.h"
+#include "rider/App/RQRootContainerViewControllerRider.h"
 #include "rider/Models/Payment/RQPaymentProfile.h"
 #include "rider/Models/RQRider.h"
-#include "rider/Networking/RQBraintreeUtilities.h"
 #include "rider/Networking/RQServiceRider.h"
 #include "rider/Payment/RQPaymentViewController.h"
 #include "rider/Payment/RQSelectCreditCardModalViewController.h"
@@ -43,25 +43,27 @@ protected:
         const auto& profiles = rider::RQSharedRider()->paymentProfiles();
         return profiles ? profiles->size() : 0;
     }
-    // The service adds a card for the rider, its fields encrypted as the add-card screen sends
-    // them; its uuid once the rider model has it.
-    std::optional<std::string> addCardThroughTheService(const std::string& number)
+    // The rider adds a card on the payment menu's add-card screen; its uuid once the menu lists it.
+    std::optional<std::string> addCardInTheMenu(const std::string& number)
     {
         const auto before = riderProfileCount();
-        rider::RQBraintreeUtilities utilities;
-        platform::Json card { { "billing_zip", "94103" }, { "billing_country_iso2", "US" } };
-        for (const auto& [key, value] : { std::pair { "card_number", number }, std::pair { "card_code", std::string("737") },
-                 std::pair { "card_expiration_month", std::string("05") }, std::pair { "card_expiration_year", std::string("2030") } }) {
-            auto encrypted = utilities.encrypt(value);
-            if (!encrypted)
-                return std::nullopt;
-            card[key] = *encrypted;
+        if (auto error = run("tap \"cardList.addCard\"\nwait \"card number\" 5s\nadvance 1s\ntap \"card number\"\ntype \"" + number
+                + "\"\ntype \"0530\"\ntype \"737\"\ntype \"94103\"\ntap \"addCard.save\"\nwait \"payment.cardList\" 10s\nadvance 1s")) {
+            ADD_FAILURE() << *error << ::testing::PrintToString(lines());
+            return std::nullopt;
         }
-        rider::RQServiceRider::sharedInstance()->createCard(card, false, std::nullopt, std::string(kToken), {}, {}, {});
         if (waitFor("the added card", [&] { return riderProfileCount() == before + 1; }))
             return std::nullopt;
         return rider::RQSharedRider()->paymentProfiles()->back()->uuid();
     }
+    void openPaymentMenu()
+    {
+        ASSERT_EQ(run("tap \"title bar account button\"\nwait \"accountMenu.payment\" 10s\nadvance 1s\n"
+                      "tap \"accountMenu.payment\"\nwait \"payment.cardList\" 10s\nadvance 1s"),
+            std::nullopt)
+            << ::testing::PrintToString(lines());
+    }
+
     // The "paymentProfileId" of the last "Pickup" the sandbox received.
     std::optional<std::string> lastPickupProfile() const
     {
@@ -80,10 +82,7 @@ protected:
 TEST_F(PaymentScreenTest, TheAccountMenuOpensThePaymentMenuWithTheRidersProfiles)
 {
     ASSERT_TRUE(sandbox.setFreeRides(kToken, platform::Json::parse(R"([{"label": "Welcome rides", "count": 2}])")));
-    ASSERT_EQ(run("tap \"title bar account button\"\nwait \"accountMenu.payment\" 10s\nadvance 1s\n"
-                  "tap \"accountMenu.payment\"\nwait \"payment.cardList\" 10s\nadvance 1s"),
-        std::nullopt)
-        << ::testing::PrintToString(lines());
+    openPaymentMenu();
     auto menu = screenShowing<rider::RQPaymentViewController>("payment.cardList");
     ASSERT_TRUE(menu);
     EXPECT_EQ(menu->titleBar()->title(), "PAYMENT");
@@ -95,9 +94,9 @@ TEST_F(PaymentScreenTest, TheAccountMenuOpensThePaymentMenuWithTheRidersProfiles
 
     expectLooksLike(*platform::Renderer::renderScreen(), paymentSnapshots(), "payment_menu_375x667.png");
 
-    // A card the service adds appears in the menu with the next change of the rider.
-    ASSERT_TRUE(addCardThroughTheService("4012888888881881"));
-    ASSERT_EQ(run("advance 1s\nwait \"cardList.profile.1\" 10s"), std::nullopt);
+    // A card added on the add-card screen appears in the menu with the answer's change of the rider.
+    ASSERT_TRUE(addCardInTheMenu("4012888888881881"));
+    ASSERT_TRUE(platform::Accessibility::findOnScreen("cardList.profile.1"));
     EXPECT_EQ(menu->cardListView()->paymentProfiles().size(), 2u);
 
     // Free rides used up leave the menu with the next answer.
@@ -105,21 +104,23 @@ TEST_F(PaymentScreenTest, TheAccountMenuOpensThePaymentMenuWithTheRidersProfiles
     ASSERT_EQ(waitFor("the free rides gone", [] { return !platform::Accessibility::findOnScreen("payment.freeRides"); }), std::nullopt);
     EXPECT_FALSE(menu->promotionListView());
 
-    // The add row opens the add-card screen; back returns to the menu.
-    ASSERT_EQ(run("tap \"cardList.addCard\"\nadvance 1s\nwait \"placeholder.back\" 5s"), std::nullopt)
+    // Cancelling the add-card screen returns to the menu.
+    ASSERT_EQ(run("tap \"cardList.addCard\"\nwait \"addCard.cancel\" 5s\nadvance 1s\ntap \"addCard.cancel\"\nadvance 1s\n"
+                  "wait \"payment.cardList\" 5s"),
+        std::nullopt)
         << ::testing::PrintToString(lines());
-    auto addScreen = screenShowing<rider::RQPlaceholderViewController>("placeholder.back");
-    ASSERT_TRUE(addScreen);
-    EXPECT_EQ(addScreen->placeholderName(), "RQAddCardViewController");
-    ASSERT_EQ(run("tap \"placeholder.back\"\nadvance 1s\nwait \"payment.cardList\" 5s"), std::nullopt);
     ASSERT_EQ(run("tap \"payment.back\"\nadvance 1s\nwait \"accountMenu.payment\" 5s"), std::nullopt);
 }
 
 // The road of a card: added, chosen in the picker for a ride, carried by "Pickup", and deleted.
 TEST_F(PaymentScreenTest, AnAddedCardIsChosenInThePickerCarriedByTheRequestAndDeleted)
 {
-    const auto added = addCardThroughTheService("4012888888881881");
+    openPaymentMenu();
+    const auto added = addCardInTheMenu("4012888888881881");
     ASSERT_TRUE(added);
+    ASSERT_EQ(run("tap \"payment.back\"\nadvance 1s\nwait \"accountMenu.payment\" 5s"), std::nullopt);
+    rider::RQRootContainerViewControllerRider::sharedInstance()->panelNavigationViewController()->closeMenu();
+    ASSERT_EQ(run("advance 2s\nwait \"set pickup location button\" 10s"), std::nullopt);
 
     ASSERT_EQ(run("tap \"set pickup location button\"\nadvance 1s\nwait \"confirm.request\" 5s\n"
                   "tap \"confirm.paymentSelector\"\nwait \"picker.cardList\" 5s\nadvance 1s"),

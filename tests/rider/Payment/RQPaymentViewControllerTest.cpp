@@ -3,6 +3,7 @@
 #include "CardListTestSupport.h"
 
 #include "rider/Models/Payment/RQWalletPaymentProfiles.h"
+#include "rider/Payment/RQAddCardViewController.h"
 #include "rider/Payment/RQPaymentScreensSeam.h"
 #include "rider/UI/RQButton.h"
 #include "rider/UI/RQLineBoundedLabel.h"
@@ -184,9 +185,10 @@ TEST_F(RQPaymentViewControllerTest, RowsOpenTheirScreens)
     auto screen = show();
     auto& list = *screen->cardListView();
     list.tableView()->delegate()->didSelectRow(*list.tableView(), platform::IndexPath::forItem(1, 0));
+    EXPECT_TRUE(std::dynamic_pointer_cast<rider::RQAddCardViewController>(navigation->topViewController()));
     list.tableView()->delegate()->didSelectRow(*list.tableView(), platform::IndexPath::forItem(0, 0));
     screen->promotionListView()->sendActionsForControlEvents(platform::ControlEvent::TouchUpInside);
-    EXPECT_EQ(pushed, (std::vector<std::string> { "RQAddCardViewController", "RQPaymentProfileViewController", "RQTripBalanceViewController" }));
+    EXPECT_EQ(pushed, (std::vector<std::string> { "RQPaymentProfileViewController", "RQTripBalanceViewController" }));
     EXPECT_EQ(navigation->viewControllers().size(), 5u);
 }
 

@@ -5,6 +5,7 @@
 #include "rider/Models/Payment/RQExpenseInfo.h"
 #include "rider/Models/Payment/RQRewardsProfile.h"
 #include "rider/Models/RQVehicleViewRider.h"
+#include "rider/Payment/RQModalAddCardViewController.h"
 #include "rider/Payment/RQPaymentScreensSeam.h"
 #include "rider/UI/RQAlertController.h"
 #include "rider/UI/RQFlatButton.h"
@@ -308,10 +309,13 @@ TEST_F(RQSelectCreditCardModalViewControllerTest, TheAddRowOpensTheAddScreenAndT
 {
     auto picker = present();
     choose(*picker, 3);
-    EXPECT_EQ(placeholders, std::vector<std::string> { "RQModalAddCardViewController" });
     auto navigation = std::dynamic_pointer_cast<rider::RQNavigationController>(picker->presentedViewController());
     ASSERT_TRUE(navigation);
     EXPECT_TRUE(navigation->isNavigationBarHidden());
+    auto addCard = std::dynamic_pointer_cast<rider::RQModalAddCardViewController>(navigation->topViewController());
+    ASSERT_TRUE(addCard);
+    EXPECT_EQ(addCard->modalDelegate().lock(), picker);
+    EXPECT_TRUE(addCard->delegate().expired());
 
     auto added = cardListVisa("visa-2", "1881");
     rider::RQSharedRider()->setPaymentProfiles(rider::RQRider::PaymentProfiles { visa, organisation, payPal, added });
