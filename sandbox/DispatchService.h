@@ -88,9 +88,6 @@ public:
     // Pools the rider's current ride with `partner` at the discount `promo` ("20% off"); an empty
     // partner ends the pooling. False without such a rider or ride.
     bool setPoolPartner(const std::string& token, const std::string& partner, const std::string& promo);
-    // The rider's free rides from the next answer on: a JSON array of trip balances ("label",
-    // "count", ...); false for an unknown rider or anything but an array.
-    bool setFreeRides(const std::string& token, platform::Json tripBalances);
     // Every "RatingDriver" received from the rider (every rider for ""), in order: a JSON array
     // of {"token", "tripId", "rating", "favorite", "feedbackId", "feedback", "pickupLocation",
     // "taken"}, null where the message had no such entry; "taken" is false for a refused one.
@@ -113,6 +110,10 @@ public:
     // Whether a ping where no place is near still gets a street address (PlaceService). Kept by
     // reset().
     void setStreetsEverywhere(bool);
+    // Sets the rider's account credit in cents of US dollars and the free rides left, each when
+    // given; the next ping carries them. False (and no change) for an unknown rider or a negative
+    // value.
+    bool setCredits(const std::string& token, std::optional<std::int64_t> cents, std::optional<int> freeRides);
     // The string table served for a language code; its MD5 is what pings are compared with.
     void setStringTable(const std::string& languageCode, std::string json);
 

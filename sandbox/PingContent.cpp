@@ -1,4 +1,6 @@
 #include "sandbox/PingContent.h"
+
+#include "sandbox/PaymentService.h"
 #include "sandbox/SurgeService.h"
 
 #include <algorithm>
@@ -223,8 +225,8 @@ Json clientObject(const Rider& rider)
         { "hasConfirmedMobile", rider.hasConfirmedMobile },
         { "paymentProfiles", rider.paymentProfiles },
         { "lastSelectedPaymentProfileUUID", rider.selectedPaymentProfile },
-        { "creditBalances", Json::array() },
-        { "tripBalances", rider.tripBalances },
+        { "creditBalances", creditBalancesJson(rider) },
+        { "tripBalances", tripBalancesJson(rider) },
         { "referralCode", "ann" + rider.uuid.substr(rider.uuid.size() > 4 ? rider.uuid.size() - 4 : 0) },
         { "isAdmin", false },
     };

@@ -104,9 +104,10 @@ struct Rider {
     bool rideNow { false }; // A ride-now guest (registration status 1).
     platform::Json paymentProfiles = platform::Json::array();
     std::string selectedPaymentProfile;
-    // The prepaid free rides, as "tripBalances" of the answers' client.
-    platform::Json tripBalances = platform::Json::array();
     bool useCredits { true };
+    // Account credit in cents of US dollars, and free rides left (PaymentService.h).
+    std::int64_t creditCents { 0 };
+    int freeRides { 0 };
     platform::Json expenseInfo;
     platform::Json lastEstimatedTrip;
     // The experiments this rider is in, by name, as "activeExperiments" of the answers' client.

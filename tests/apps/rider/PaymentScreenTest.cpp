@@ -10,6 +10,7 @@
 #include "platform/ui/Renderer.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/TableView.h"
+#include "platform/ui/Label.h"
 #include "platform/ui/Window.h"
 
 #include "rider/App/RQPanelNavigationViewController.h"
@@ -81,16 +82,20 @@ protected:
 
 TEST_F(PaymentScreenTest, TheAccountMenuOpensThePaymentMenuWithTheRidersProfiles)
 {
-    ASSERT_TRUE(sandbox.setFreeRides(kToken, platform::Json::parse(R"([{"label": "Welcome rides", "count": 2}])")));
+    ASSERT_TRUE(sandbox.setCredits(kToken, 1250, 2));
     openPaymentMenu();
     auto menu = screenShowing<rider::RQPaymentViewController>("payment.cardList");
     ASSERT_TRUE(menu);
     EXPECT_EQ(menu->titleBar()->title(), "PAYMENT");
     EXPECT_EQ(menu->cardListView()->paymentProfiles().size(), riderProfileCount());
     ASSERT_TRUE(platform::Accessibility::findOnScreen("cardList.profile.0"));
-    ASSERT_EQ(run("wait \"payment.freeRides\" 10s"), std::nullopt);
+    ASSERT_EQ(run("wait \"payment.freeRides\" 10s\nwait \"payment.invite\" 10s"), std::nullopt);
     ASSERT_TRUE(menu->promotionListView());
     EXPECT_EQ(menu->promotionListView()->tripBalances().size(), 1u);
+    EXPECT_EQ(menu->promotionListView()->countLabels().front()->text(), "2");
+    ASSERT_TRUE(menu->creditBalanceView());
+    EXPECT_EQ(menu->creditBalanceView()->subviews().size(), 1u) << "one balance row";
+    EXPECT_EQ(menu->creditBalanceView()->subviews().front()->accessibilityValue(), "$12.50");
 
     expectLooksLike(*platform::Renderer::renderScreen(), paymentSnapshots(), "payment_menu_375x667.png");
 
@@ -100,7 +105,7 @@ TEST_F(PaymentScreenTest, TheAccountMenuOpensThePaymentMenuWithTheRidersProfiles
     EXPECT_EQ(menu->cardListView()->paymentProfiles().size(), 2u);
 
     // Free rides used up leave the menu with the next answer.
-    ASSERT_TRUE(sandbox.setFreeRides(kToken, platform::Json::array()));
+    ASSERT_TRUE(sandbox.setCredits(kToken, std::nullopt, 0));
     ASSERT_EQ(waitFor("the free rides gone", [] { return !platform::Accessibility::findOnScreen("payment.freeRides"); }), std::nullopt);
     EXPECT_FALSE(menu->promotionListView());
 
@@ -139,7 +144,9 @@ TEST_F(PaymentScreenTest, AnAddedCardIsChosenInThePickerCarriedByTheRequestAndDe
     ASSERT_EQ(run("tap \"confirm.request\"\nwait-status Dispatching 30s"), std::nullopt);
     EXPECT_EQ(lastPickupProfile(), added);
 
-    // Deleted, the card leaves the rider.
+    // The ride canceled, the card is deleted and leaves the rider.
+    headless->perform("cancel");
+    ASSERT_EQ(run("wait-status Looking 30s\nadvance 2s"), std::nullopt);
     rider::RQServiceRider::sharedInstance()->deleteCardForUUID(*added, std::nullopt, std::string(kToken), {}, {}, {});
     ASSERT_EQ(waitFor("the deleted card", [&] { return riderProfileCount() == 1; }), std::nullopt);
     EXPECT_NE(rider::RQSharedRider()->paymentProfiles()->front()->uuid(), added);

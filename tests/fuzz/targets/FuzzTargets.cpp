@@ -42,6 +42,8 @@ std::span<const FuzzTarget> fuzzTargets()
         FuzzTarget { "surge_link", fuzzSurgeLink },
         FuzzTarget { "paypal_consent_link", fuzzPayPalConsentLink },
         FuzzTarget { "fare_comparison", fuzzFareComparison },
+        FuzzTarget { "add_card_answer", fuzzAddCardAnswer },
+        FuzzTarget { "card_field", fuzzCardField },
     };
     return kTargets;
 }
