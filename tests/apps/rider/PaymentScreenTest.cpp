@@ -136,6 +136,7 @@ TEST_F(PaymentScreenTest, AnAddedCardIsChosenInThePickerCarriedByTheRequestAndDe
     ASSERT_EQ(picker->cardListView()->paymentProfiles().size(), 2u);
     ASSERT_TRUE(picker->selectedCard());
     EXPECT_NE(picker->selectedCard()->uuid(), added);
+    expectLooksLike(*platform::Renderer::renderScreen(), paymentSnapshots(), "payment_picker_375x667.png");
 
     // The rider chooses the new card: the picker closes and the request carries it.
     ASSERT_EQ(run("tap \"cardList.profile.1\"\nadvance 1s\nwait \"confirm.request\" 5s"), std::nullopt)
