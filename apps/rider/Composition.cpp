@@ -13,6 +13,8 @@
 #include "rider/App/RQModalPlaceholderViewController.h"
 #include "rider/App/RQNetworkConnectionErrorDialogView.h"
 #include "rider/App/RQNotificationServices.h"
+#include "rider/App/RQPanelPlaceholders.h"
+#include "rider/App/RQPaymentScreens.h"
 #include "rider/App/RQRequestScreenTripViews.h"
 #include "rider/App/RQRootContainerViewControllerRider.h"
 #include "rider/App/RQTripHistoryScreens.h"
@@ -52,6 +54,8 @@
 #include "rider/Networking/RQWalletBalanceRequest.h"
 #include "rider/UI/RQAlertController.h"
 #include "rider/UI/RQKeyboardVisibilityProviderSeam.h"
+#include "rider/Payment/RQPaymentWindowSeam.h"
+#include "platform/web/PayPalConsent.h"
 
 namespace tavo::app {
 
@@ -132,6 +136,32 @@ void composeSurgeScreens()
         else
             window->flashMessage(text, style);
     };
+}
+
+// The add-card screens: the main window's loading panel and flashes, the account menu they may
+// return to, and the payment provider's consent page, which the dispatch service serves here.
+void composeAddPaymentScreens()
+{
+    auto& window = rider::RQPaymentWindowSeam::shared();
+    window.showLoading = [](const std::string& text) {
+        if (auto main = rider::RQWindow::mainAppWindow())
+            main->showLoadingWithText(text);
+    };
+    window.hideLoading = [] {
+        if (auto main = rider::RQWindow::mainAppWindow())
+            main->hideLoading();
+    };
+    window.flashMessage = [](const std::string& text, int style) {
+        if (auto main = rider::RQWindow::mainAppWindow())
+            main->flashMessage(text, style);
+    };
+    window.isAccountMenuScreen = [](const platform::ViewController& screen) {
+        return dynamic_cast<const rider::RQNewAccountMenuViewController*>(&screen) != nullptr;
+    };
+    platform::PayPalConsentViewController::setConsentPageURLProvider([]() -> std::string {
+        auto url = rider::RQBaseURL::sharedInstance()->urlForPath("paypal/consent");
+        return url ? *url : std::string();
+    });
 }
 
 } // namespace
@@ -246,7 +276,10 @@ void composeRiderApplication(const CompositionOptions& options)
     rider::RQInstallRequestScreenTripViews();
     // The trip history of the account menu opens the application's details screen.
     rider::RQInstallTripHistoryScreens();
+    // The payment picker of the confirm step, and the payment menu's stand-ins.
+    rider::RQInstallPaymentScreens();
     composeSurgeScreens();
+    composeAddPaymentScreens();
 }
 
 const std::vector<WaitingSeam>& seamsWaitingForLaterClasses()
@@ -257,7 +290,12 @@ const std::vector<WaitingSeam>& seamsWaitingForLaterClasses()
         { "RQProximityServiceRiderSeam.create", "RQProximityServiceRider" },
         { "RQProximityServiceRiderSeam.supportsProximity", "RQProximityServiceRider" },
         { "RQRequestScreenSeam.makeFareSplitMapDrawerView", "RQFareSplitMapDrawerView" },
-        { "RQConfirmScreenSeam.makeSelectCreditCardModalViewController", "RQSelectCreditCardModalViewController" },
+        // Until then the payment menu and the payment picker open a labelled stand-in of each.
+        { "RQPaymentScreensSeam.makeTripBalanceViewController", "RQTripBalanceViewController" },
+        { "RQPaymentScreensSeam.makeAddWalletViewController", "RQAddWalletViewController" },
+        { "RQPaymentScreensSeam.makeModalAddWalletViewController", "RQModalAddWalletViewController" },
+        { "RQPaymentScreensSeam.makeExpenseMemoModalViewController", "RQExpenseMemoModalViewController" },
+        { "RQPaymentScreensSeam.makeModalPromoCodeViewController", "RQModalPromoCodeViewController" },
         { "RQConfirmScreenSeam.makePaymentProfileViewController", "RQCreditCardViewController" },
         { "RQConfirmScreenSeam.makeModalPromoCodeViewController", "RQModalPromoCodeViewController" },
         { "RQConfirmScreenSeam.displayPromoAlertWithTripRequestInfo", "RQPromoCodeAlertController" },

@@ -117,7 +117,7 @@ public:
     bool showMessagesMenu() override;
     // True when a closing started.
     bool closeMenu() override;
-    void hideForegroundViewControllerCompletely(bool animated);
+    void hideForegroundViewControllerCompletely(bool animated) override;
     void showForegroundViewControllerPartially(bool animated);
 
     void noAccountViewControllerDidFinishWithResult(platform::ViewController&, int result) override;

@@ -29,12 +29,15 @@ private:
     std::weak_ptr<RQNoAccountViewControllerDelegate> m_delegate;
 };
 
-// The account menu of a registered rider. Its one working row so far opens the trip history.
+// The account menu of a registered rider. Its working rows so far open the payment menu and the
+// trip history.
 class RQNewAccountMenuViewController final : public RQPlaceholderViewController {
 public:
     RQNewAccountMenuViewController();
     // The "trip_history" row.
     const std::shared_ptr<RQButton>& tripHistoryButton() const { return m_tripHistoryButton; }
+    // The "payment" row.
+    const std::shared_ptr<RQButton>& paymentButton() const { return m_paymentButton; }
 
     void viewDidLoad() override;
     void viewWillAppear(bool animated) override;
@@ -42,6 +45,7 @@ public:
 
 private:
     std::shared_ptr<RQButton> m_tripHistoryButton;
+    std::shared_ptr<RQButton> m_paymentButton;
 };
 
 // The messages drawer, linked to the request screen it acts on.

@@ -147,7 +147,6 @@ std::string joined(const std::optional<RQRingBuffer<std::string>>& ring)
     return text;
 }
 
-// "%p" of the operation, which ties a request's lines together.
 std::string optionalText(const std::optional<std::string>& text)
 {
     return text ? *text : std::string(kNull);
@@ -748,6 +747,7 @@ std::optional<std::string> redactedIfAny(std::string_view text)
 
 } // namespace
 
+// "%p" of the operation, which ties a request's lines together.
 std::string RQLogPointerText(const void* pointer)
 {
     char buffer[2 + 16 + 1];

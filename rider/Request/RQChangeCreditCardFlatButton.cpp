@@ -294,7 +294,8 @@ void RQChangeCreditCardFlatButton::layoutSubviews()
     // The change caption or the credits indicator holds the right edge; the expense icon sits left of it.
     auto trailing = m_showsUseCreditsToggle ? std::static_pointer_cast<platform::View>(m_useCreditsIndicator)
                                             : std::static_pointer_cast<platform::View>(m_changeLabel);
-    const auto trailingSize = trailing->intrinsicContentSize();
+    // The indicator has no width of its own: it takes the width its text and icon need.
+    const auto trailingSize = m_showsUseCreditsToggle ? m_useCreditsIndicator->sizeThatFits({}) : trailing->intrinsicContentSize();
     centred(*trailing, size.width - kTrailingInset - trailingSize.width, trailingSize);
     const auto iconSize = imageSize(*m_expenseIcon);
     const double iconRight = trailing->frame().minX() - kExpenseIconGap;

@@ -412,6 +412,22 @@ void RQConfirmViewController::selectCreditCardModalViewControllerDidToggleExpens
         paymentInfo->expenseInfo()->setExpensingTrip(on);
 }
 
+void RQConfirmViewController::selectCreditCardModalViewControllerDidSelectPaymentProfile(RQSelectCreditCardModalViewController& picker,
+    const std::shared_ptr<RQPaymentProfile>& profile, std::uint32_t rewardsPreference, const std::shared_ptr<RQExpenseInfo>& expenseInfo)
+{
+    selectCreditCardModalViewControllerDidSelectPaymentProfile(static_cast<platform::ViewController&>(picker), profile, rewardsPreference, expenseInfo);
+}
+
+void RQConfirmViewController::selectCreditCardModalViewControllerDidToggleCreditsOn(RQSelectCreditCardModalViewController& picker, bool on)
+{
+    selectCreditCardModalViewControllerDidToggleCreditsOn(static_cast<platform::ViewController&>(picker), on);
+}
+
+void RQConfirmViewController::selectCreditCardModalViewControllerDidToggleExpenseServiceOn(RQSelectCreditCardModalViewController& picker, bool on)
+{
+    selectCreditCardModalViewControllerDidToggleExpenseServiceOn(static_cast<platform::ViewController&>(picker), on);
+}
+
 void RQConfirmViewController::paymentProfileViewControllerDidSelectPaymentProfile(
     platform::ViewController&, const std::shared_ptr<RQPaymentProfile>& renewed)
 {

@@ -17,6 +17,7 @@
 //   confirm->setVehicleView(product);
 //   confirm->showAnimated(true, fareID, std::nullopt);
 
+#include "rider/Payment/RQSelectCreditCardModalViewController.h"
 #include "rider/Request/RQConfirmPickupView.h"
 #include "rider/Request/RQFareEstimateViewControllerDelegate.h"
 #include "rider/Request/RQRequestScreenSeam.h"
@@ -49,6 +50,7 @@ class RQConfirmViewController final : public RQAnalyticsViewController,
                                       public RQConfirmPickupViewDelegate,
                                       public RQModalViewControllerDelegate,
                                       public RQFareEstimateViewControllerDelegate,
+                                      public RQSelectCreditCardModalViewControllerDelegate,
                                       public RQTitleBarDelegate {
 public:
     static constexpr double kSideInset = 10;
@@ -104,6 +106,11 @@ public:
         const std::shared_ptr<RQPaymentProfile>&, std::uint32_t rewardsPreference, const std::shared_ptr<RQExpenseInfo>&);
     void selectCreditCardModalViewControllerDidToggleCreditsOn(platform::ViewController& picker, bool on);
     void selectCreditCardModalViewControllerDidToggleExpenseServiceOn(platform::ViewController& picker, bool on);
+    // RQSelectCreditCardModalViewControllerDelegate: the same, from the picker itself.
+    void selectCreditCardModalViewControllerDidSelectPaymentProfile(RQSelectCreditCardModalViewController&,
+        const std::shared_ptr<RQPaymentProfile>&, std::uint32_t rewardsPreference, const std::shared_ptr<RQExpenseInfo>&) override;
+    void selectCreditCardModalViewControllerDidToggleCreditsOn(RQSelectCreditCardModalViewController&, bool on) override;
+    void selectCreditCardModalViewControllerDidToggleExpenseServiceOn(RQSelectCreditCardModalViewController&, bool on) override;
     // An expired card's editor: saved (the renewed card), or the card deleted.
     void paymentProfileViewControllerDidSelectPaymentProfile(platform::ViewController& editor, const std::shared_ptr<RQPaymentProfile>&);
     void paymentProfileViewControllerDidDeletePaymentProfile(platform::ViewController& editor, const std::shared_ptr<RQPaymentProfile>&);

@@ -448,6 +448,7 @@ private:
 
     // --- The surge screen: accepting goes on to confirmation, leaving closes it.
     class SurgeAnswers;
+    class AddCardAnswers;
 
     // --- The address fields and the search screens.
     class LocationSearchAnswers;
@@ -500,6 +501,8 @@ private:
     // offers to add a permitted method is shown.
     bool checkPermittedPaymentMethod();
     void presentLaterScreen(const char* className);
+    // The modal add card, for a product that asks for a payment method the rider has not added.
+    void presentModalAddCard();
 
     // --- The ride request.
     // The checks of a confirmation in order; the first that stops ends it.
@@ -631,6 +634,7 @@ private:
         std::shared_ptr<RQFramePreservingModalTransitioningDelegate> modalTransitioningDelegate;
         std::shared_ptr<LocationSearchAnswers> locationSearchAnswers;
         std::shared_ptr<SurgeAnswers> surgeAnswers;
+        std::shared_ptr<AddCardAnswers> addCardAnswers;
     };
 
     // The banner over the product picker or the driver card.

@@ -25,6 +25,7 @@
 #include "rider/Models/Request/RQSurgeRider.h"
 #include "rider/Models/Request/RQTripRequestInfo.h"
 #include "rider/Networking/RQLogs.h"
+#include "rider/Payment/RQModalAddCardViewController.h"
 #include "rider/UI/RQAlertController.h"
 #include "rider/UI/RQTitleBar.h"
 #include "rider/UI/RQToast.h"
@@ -147,7 +148,12 @@ bool RQRequestViewController::checkPermittedPaymentMethod()
     const bool payPal = permitted.front() == "PayPal";
     alert->addAction(RQAlertAction::actionWithTitle(*actionTitle, 2, [weak = weakAs<RQRequestViewController>(), payPal](RQAlertAction&) {
         if (auto self = weak.lock())
-            self->presentLaterScreen(payPal ? "RQPayPalViewController" : "RQModalAddCardViewController");
+        {
+            if (payPal)
+                self->presentLaterScreen("RQPayPalViewController");
+            else
+                self->presentModalAddCard();
+        }
         return true;
     }));
     alert->show();
@@ -158,6 +164,46 @@ void RQRequestViewController::presentLaterScreen(const char* className)
 {
     if (auto screen = RQRequestScreenSeam::shared().makeLaterScreen(className))
         presentViewController(screen, platform::Animated::Yes);
+}
+
+// What the modal add card tells the request screen: a method was added (the rider may go on to
+// confirmation), and it closed (the screen dismisses it).
+class RQRequestViewController::AddCardAnswers final : public RQModalAddCardViewControllerDelegate,
+                                                      public RQModalViewControllerDelegate {
+public:
+    explicit AddCardAnswers(std::weak_ptr<RQRequestViewController> screen)
+        : m_screen(std::move(screen))
+    {
+    }
+
+    void modalAddCardViewControllerDidAddPaymentMethod(RQModalAddCardViewController&) override
+    {
+        if (auto screen = m_screen.lock())
+            screen->modalAddCardViewControllerDidAddPaymentMethod();
+    }
+    void didCloseModalViewController(RQModalViewController& modal) override { dismiss(modal); }
+    void didCancelModalViewController(RQModalViewController& modal) override { dismiss(modal); }
+
+private:
+    void dismiss(RQModalViewController& modal)
+    {
+        auto screen = m_screen.lock();
+        if (screen && screen->presentedViewController().get() == &modal)
+            screen->dismissViewControllerAnimated(platform::Animated::Yes);
+    }
+
+    std::weak_ptr<RQRequestViewController> m_screen;
+};
+
+void RQRequestViewController::presentModalAddCard()
+{
+    auto& answers = m_views.addCardAnswers;
+    if (!answers)
+        answers = std::make_shared<AddCardAnswers>(weakAs<RQRequestViewController>());
+    auto modal = RQModalAddCardViewController::create();
+    modal->setDelegate(answers);
+    modal->setModalDelegate(answers);
+    presentViewController(modal, platform::Animated::Yes);
 }
 
 // What the surge screen tells the request screen, kept apart so that the screen's header needs

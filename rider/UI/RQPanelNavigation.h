@@ -36,6 +36,9 @@ public:
     virtual bool showAccountMenu() = 0;
     virtual bool showMessagesMenu() = 0;
     virtual bool closeMenu() = 0;
+    // Slides the foreground screen (the request screen) out of sight, for a screen that needs the
+    // whole window; a container without one does nothing.
+    virtual void hideForegroundViewControllerCompletely(bool /*animated*/) { }
 
     // The first container among the parents of `viewController` (starting with its parent), or none.
     static std::shared_ptr<RQPanelNavigation> of(const platform::ViewController& viewController)

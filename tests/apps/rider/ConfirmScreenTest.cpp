@@ -24,8 +24,8 @@ using ConfirmScreenTest = HeadlessApplicationFixture;
 std::filesystem::path snapshots() { return std::filesystem::path(TAVO_SOURCE_DIR) / "tests/rider/Request/snapshots"; }
 
 // A tap on the callout brings the confirm step up as the rider sees it: the product's request
-// button, the pickup wait and the payment choice; the payment picker (a later screen) opens as
-// its stand-in and closes back to the step, whose button then sends the ride request.
+// button, the pickup wait and the payment choice; the payment picker opens and closes back to the
+// step, whose button then sends the ride request.
 TEST_F(ConfirmScreenTest, TheConfirmStepShowsThePaymentChoiceOpensThePickerAndRequests)
 {
     platform::Screen::main().setSize(platform::Screen::kSize375x667);
@@ -46,12 +46,12 @@ TEST_F(ConfirmScreenTest, TheConfirmStepShowsThePaymentChoiceOpensThePickerAndRe
     EXPECT_TRUE(eta->text().starts_with("PICKUP TIME IS APPROXIMATELY")) << eta->text();
     EXPECT_TRUE(platform::Accessibility::findOnScreen("confirm.paymentSelector"));
 
-    // The payment picker is a later screen: its stand-in slides up, and closes.
-    ASSERT_EQ(run("tap \"confirm.paymentSelector\"\nwait \"RQSelectCreditCardModalViewController\" 5s\nadvance 1s\n"
-                  "tap \"placeholder.close\"\nadvance 1s\nwait \"confirm.request\" 5s"),
+    // The payment picker slides up with the rider's profiles, and closes.
+    ASSERT_EQ(run("tap \"confirm.paymentSelector\"\nwait \"picker.cardList\" 5s\nadvance 1s\n"
+                  "tap \"picker.close\"\nadvance 1s\nwait \"confirm.request\" 5s"),
         std::nullopt)
         << testing::PrintToString(lines());
-    EXPECT_FALSE(platform::Accessibility::findOnScreen("RQSelectCreditCardModalViewController"));
+    EXPECT_FALSE(platform::Accessibility::findOnScreen("picker.cardList"));
     EXPECT_TRUE(screen->isConfirmingRequest());
 
     ASSERT_EQ(run("tap \"confirm.request\"\nwait-status Dispatching 30s"), std::nullopt);

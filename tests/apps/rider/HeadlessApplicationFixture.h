@@ -14,6 +14,8 @@
 #include "support/PlatformTest.h"
 
 #include "platform/location/Location.h"
+#include "platform/ui/Accessibility.h"
+#include "platform/ui/Window.h"
 #include "sandbox/Sandbox.h"
 
 #include <algorithm>
@@ -47,6 +49,18 @@ protected:
     // `what` at `limit`. For what a script step cannot name (a sound heard, a model's state).
     std::optional<std::string> waitFor(const std::string& what, const std::function<bool()>& reached,
         platform::Duration limit = std::chrono::seconds(30));
+    // The screen of `Screen` that shows the view with accessibility `identifier` in the key
+    // window; none when there is none.
+    template <class Screen> static std::shared_ptr<Screen> screenShowing(const std::string& identifier)
+    {
+        auto window = platform::Window::keyWindow();
+        auto view = window ? platform::Accessibility::findByIdentifier(*window, identifier) : nullptr;
+        for (; view; view = view->superview()) {
+            if (auto screen = std::dynamic_pointer_cast<Screen>(view->owningViewController()))
+                return screen;
+        }
+        return nullptr;
+    }
     // What the headless rider wrote so far, one entry per line.
     std::vector<std::string> lines();
     bool wrote(const std::string& line) { return std::ranges::count(lines(), line) > 0; }

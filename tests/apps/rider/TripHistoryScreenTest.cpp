@@ -34,16 +34,6 @@ protected:
         ASSERT_EQ(run("wait-status Looking 30s"), std::nullopt);
     }
 
-    template <class Screen> static std::shared_ptr<Screen> screenShowing(const std::string& identifier)
-    {
-        auto window = platform::Window::keyWindow();
-        auto view = window ? platform::Accessibility::findByIdentifier(*window, identifier) : nullptr;
-        for (; view; view = view->superview()) {
-            if (auto screen = std::dynamic_pointer_cast<Screen>(view->owningViewController()))
-                return screen;
-        }
-        return nullptr;
-    }
     // The offsets of the trips pages the sandbox was asked for, in order.
     std::vector<std::string> historyPageOffsets() const
     {

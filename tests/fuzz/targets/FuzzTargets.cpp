@@ -40,7 +40,10 @@ std::span<const FuzzTarget> fuzzTargets()
         FuzzTarget { "json_text", fuzzJsonText },
         FuzzTarget { "web_page", fuzzWebPage },
         FuzzTarget { "surge_link", fuzzSurgeLink },
+        FuzzTarget { "paypal_consent_link", fuzzPayPalConsentLink },
         FuzzTarget { "fare_comparison", fuzzFareComparison },
+        FuzzTarget { "add_card_answer", fuzzAddCardAnswer },
+        FuzzTarget { "card_field", fuzzCardField },
     };
     return kTargets;
 }

@@ -92,6 +92,14 @@ int fuzzTripReceiptBreakdown(const std::uint8_t* data, std::size_t size);
 // product panel's gauge compares them.
 int fuzzFareComparison(const std::uint8_t* data, std::size_t size);
 
+// The answer to a request that adds a card (or signs up with one): its error kind, with exactly
+// one alert for an error and none for success, as the payment success test has it.
+int fuzzAddCardAnswer(const std::uint8_t* data, std::size_t size);
+// "<mode><position: 2 bytes><change byte><text>": the sandbox's decryption of an encrypted card
+// field, for any text, for made-up parts after the format marker, and for a field the client
+// encrypted with one byte changed.
+int fuzzCardField(const std::uint8_t* data, std::size_t size);
+
 struct FuzzTarget {
     std::string_view name; // Also the folder of its corpus and crash inputs.
     int (*entry)(const std::uint8_t*, std::size_t);
@@ -117,5 +125,9 @@ int fuzzWebPage(const std::uint8_t* data, std::size_t size);
 // "<type byte><URL>": a navigation of the service's surge page (its type, and whether the screen
 // loads the page itself) put to the surge screen's link policy.
 int fuzzSurgeLink(const std::uint8_t* data, std::size_t size);
+
+// "<type byte><URL>": a navigation of the payment provider's consent page put to the consent
+// screen's link handling, twice.
+int fuzzPayPalConsentLink(const std::uint8_t* data, std::size_t size);
 
 } // namespace tavo::fuzz

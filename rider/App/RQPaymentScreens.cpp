@@ -1,0 +1,85 @@
+#include "rider/App/RQPaymentScreens.h"
+
+#include "rider/App/RQModalPlaceholderViewController.h"
+#include "rider/App/RQPanelNavigationViewController.h"
+#include "rider/App/RQPlaceholderViewController.h"
+#include "rider/Models/RQLocalizationRider.h"
+#include "rider/Payment/RQPaymentScreensSeam.h"
+#include "rider/Payment/RQPaymentViewController.h"
+#include "rider/Payment/RQSelectCreditCardModalViewController.h"
+#include "rider/Request/RQConfirmScreenSeam.h"
+#include "rider/Request/RQConfirmViewController.h"
+#include "rider/UI/RQButton.h"
+#include "rider/UI/RQTitleBar.h"
+
+#include "platform/ui/NavigationController.h"
+
+namespace rider {
+
+namespace {
+
+// A payment screen of later work pushed onto the menu's navigation: its back button returns.
+class RQPushedPaymentPlaceholderViewController final : public RQPlaceholderViewController, public RQTitleBarDelegate {
+public:
+    using RQPlaceholderViewController::RQPlaceholderViewController;
+
+    void viewDidLoad() override
+    {
+        RQPlaceholderViewController::viewDidLoad();
+        const auto& bar = titleBar();
+        bar->setDelegate(sharedAs<RQPushedPaymentPlaceholderViewController>());
+        bar->setLeftButtonVisible(true);
+        if (auto back = bar->leftButton()) {
+            back->setTitle(localizedCapitals("back"), platform::ControlState::Normal);
+            back->setAccessibilityIdentifier("placeholder.back");
+        }
+    }
+    void leftTitleBarButtonTouchUpInside(RQTitleBar&) override
+    {
+        if (auto navigation = navigationController())
+            navigation->popViewControllerAnimated(platform::Animated::Yes);
+    }
+};
+
+} // namespace
+
+void RQInstallPaymentScreens()
+{
+    RQConfirmScreenSeam::shared().makeSelectCreditCardModalViewController
+        = [](const RQConfirmScreenSeam::PaymentPickerInput& input, RQConfirmScreenSeam::Answers answers) {
+              auto picker = RQSelectCreditCardModalViewController::create();
+              picker->setNewConfirmationEnabled(input.newConfirmationEnabled);
+              picker->setSelectedCard(input.selectedCard);
+              picker->setRewardsPreference(input.rewardsPreference);
+              picker->setCreditsOn(input.creditsOn);
+              picker->setVehicleView(input.vehicleView);
+              picker->setExpenseInfo(input.expenseInfo);
+              if (auto confirm = answers.lock()) {
+                  picker->setDelegate(std::static_pointer_cast<RQSelectCreditCardModalViewControllerDelegate>(confirm));
+                  picker->setModalDelegate(std::static_pointer_cast<RQModalViewControllerDelegate>(confirm));
+                  picker->setPromoCodeDelegate(confirm);
+              }
+              return std::static_pointer_cast<platform::ViewController>(picker);
+          };
+    RQPaymentScreensSeam::shared().makePlaceholderViewController
+        = [](const std::string& className, RQPaymentScreensSeam::ModalDelegate modalDelegate) {
+              if (modalDelegate.expired())
+                  return std::static_pointer_cast<platform::ViewController>(
+                      std::make_shared<RQPushedPaymentPlaceholderViewController>(className));
+              auto placeholder = RQModalPlaceholderViewController::create(className);
+              placeholder->setModalDelegate(std::move(modalDelegate));
+              return std::static_pointer_cast<platform::ViewController>(placeholder);
+          };
+}
+
+void RQOpenPaymentMenu(platform::ViewController& menu)
+{
+    auto navigation = menu.navigationController();
+    if (!navigation)
+        return;
+    navigation->pushViewController(RQPaymentViewController::create(), platform::Animated::Yes);
+    if (auto panel = RQPanelNavigationViewController::panelViewControllerOf(menu))
+        panel->hideForegroundViewControllerCompletely(true);
+}
+
+} // namespace rider

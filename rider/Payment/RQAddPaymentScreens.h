@@ -1,0 +1,48 @@
+#pragma once
+
+// What the two add-card screens (the pushed one and the modal) do alike around their add-card
+// view: which alternative method it may offer, the card scanner and the country picker they
+// present over themselves, the alerts of a card that cannot be sent, and wiping the card form
+// when the screen goes away. Main thread only.
+
+#include <memory>
+
+namespace platform {
+class CardScanViewControllerDelegate;
+class ViewController;
+struct ScannedCard;
+}
+
+namespace rider {
+
+class RQAddCardView;
+
+namespace RQAddPaymentScreens {
+
+// The scan button only where the device can read a card with its camera; the alternative method
+// button when `showsOtherPaymentMethod` and the method has a screen to open (PayPal; Alipay's
+// linking screens are not in this application yet, so its button is not offered).
+void configureAlternatives(RQAddCardView&, bool showsOtherPaymentMethod);
+
+// The card scanner over `presenter`, which is its delegate.
+void presentCardScanner(platform::ViewController& presenter, std::weak_ptr<platform::CardScanViewControllerDelegate>);
+// The scanner's card: the scanner dismissed and, once it is gone, the card in the form.
+void fillWithScannedCard(platform::ViewController& presenter, const std::shared_ptr<RQAddCardView>&, const platform::ScannedCard&);
+// The country picker over `presenter`: the chosen country goes to the card form's flag; the
+// picker is dismissed either way.
+void presentCountryPicker(platform::ViewController& presenter, const std::shared_ptr<RQAddCardView>&);
+
+// The number error ("cc_number_error_title", "cc_number_error_message"), the form back at its
+// number.
+void showNumberError(RQAddCardView&);
+// The card could not be made ready to send ("add_card_error_title", "add_card_error_message").
+void showCardNotAddedError();
+// Logged once: a rewards card would be offered the enrolment, which this application cannot show.
+void noteEnrollmentOfferUnavailable();
+
+// Wipes every value of the card form.
+void wipeCardForm(RQAddCardView&);
+
+} // namespace RQAddPaymentScreens
+
+} // namespace rider

@@ -1,0 +1,157 @@
+// The payment screens in the application the program runs, against the in-process sandbox: the
+// account menu's payment row opens the payment menu with the rider's profiles, and the confirm
+// step's payment row opens the payment picker, whose choice the ride request carries; a card the
+// service adds shows in the menu and in the picker, and goes again when it is deleted.
+
+#include "HeadlessApplicationFixture.h"
+
+#include "platform/foundation/Json.h"
+#include "platform/ui/Accessibility.h"
+#include "platform/ui/Renderer.h"
+#include "platform/ui/Screen.h"
+#include "platform/ui/TableView.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/Window.h"
+
+#include "rider/App/RQPanelNavigationViewController.h"
+#include "rider/App/RQRootContainerViewControllerRider.h"
+#include "rider/Models/Payment/RQPaymentProfile.h"
+#include "rider/Models/RQRider.h"
+#include "rider/Networking/RQServiceRider.h"
+#include "rider/Payment/RQPaymentViewController.h"
+#include "rider/Payment/RQSelectCreditCardModalViewController.h"
+#include "rider/UI/RQTitleBar.h"
+#include "support/Snapshots.h"
+#include "support/SourceDir.h"
+
+namespace tavo::test {
+namespace {
+
+std::filesystem::path paymentSnapshots() { return std::filesystem::path(TAVO_SOURCE_DIR) / "tests/rider/Payment/snapshots"; }
+
+class PaymentScreenTest : public HeadlessApplicationFixture {
+protected:
+    void SetUp() override
+    {
+        HeadlessApplicationFixture::SetUp();
+        platform::Screen::main().setSize(platform::Screen::kSize375x667);
+        launch();
+        ASSERT_EQ(run("wait-status Looking 30s\nwait \"set pickup location button\" 30s\nadvance 2s"), std::nullopt);
+    }
+
+    static std::size_t riderProfileCount()
+    {
+        const auto& profiles = rider::RQSharedRider()->paymentProfiles();
+        return profiles ? profiles->size() : 0;
+    }
+    // The rider adds a card on the payment menu's add-card screen; its uuid once the menu lists it.
+    std::optional<std::string> addCardInTheMenu(const std::string& number)
+    {
+        const auto before = riderProfileCount();
+        if (auto error = run("tap \"cardList.addCard\"\nwait \"card number\" 5s\nadvance 1s\ntap \"card number\"\ntype \"" + number
+                + "\"\ntype \"0530\"\ntype \"737\"\ntype \"94103\"\ntap \"addCard.save\"\nwait \"payment.cardList\" 10s\nadvance 1s")) {
+            ADD_FAILURE() << *error << ::testing::PrintToString(lines());
+            return std::nullopt;
+        }
+        if (waitFor("the added card", [&] { return riderProfileCount() == before + 1; }))
+            return std::nullopt;
+        return rider::RQSharedRider()->paymentProfiles()->back()->uuid();
+    }
+    void openPaymentMenu()
+    {
+        ASSERT_EQ(run("tap \"title bar account button\"\nwait \"accountMenu.payment\" 10s\nadvance 1s\n"
+                      "tap \"accountMenu.payment\"\nwait \"payment.cardList\" 10s\nadvance 1s"),
+            std::nullopt)
+            << ::testing::PrintToString(lines());
+    }
+
+    // The "paymentProfileId" of the last "Pickup" the sandbox received.
+    std::optional<std::string> lastPickupProfile() const
+    {
+        std::optional<std::string> uuid;
+        for (const auto& message : sandbox.messages()) {
+            if (message.messageType != "Pickup")
+                continue;
+            const auto body = platform::Json::parse(message.body, nullptr, false);
+            if (body.is_object() && body.contains("paymentProfileId") && body["paymentProfileId"].is_string())
+                uuid = body["paymentProfileId"].get<std::string>();
+        }
+        return uuid;
+    }
+};
+
+TEST_F(PaymentScreenTest, TheAccountMenuOpensThePaymentMenuWithTheRidersProfiles)
+{
+    ASSERT_TRUE(sandbox.setCredits(kToken, 1250, 2));
+    openPaymentMenu();
+    auto menu = screenShowing<rider::RQPaymentViewController>("payment.cardList");
+    ASSERT_TRUE(menu);
+    EXPECT_EQ(menu->titleBar()->title(), "PAYMENT");
+    EXPECT_EQ(menu->cardListView()->paymentProfiles().size(), riderProfileCount());
+    ASSERT_TRUE(platform::Accessibility::findOnScreen("cardList.profile.0"));
+    ASSERT_EQ(run("wait \"payment.freeRides\" 10s\nwait \"payment.invite\" 10s"), std::nullopt);
+    ASSERT_TRUE(menu->promotionListView());
+    EXPECT_EQ(menu->promotionListView()->tripBalances().size(), 1u);
+    EXPECT_EQ(menu->promotionListView()->countLabels().front()->text(), "2");
+    ASSERT_TRUE(menu->creditBalanceView());
+    EXPECT_EQ(menu->creditBalanceView()->subviews().size(), 1u) << "one balance row";
+    EXPECT_EQ(menu->creditBalanceView()->subviews().front()->accessibilityValue(), "$12.50");
+
+    expectLooksLike(*platform::Renderer::renderScreen(), paymentSnapshots(), "payment_menu_375x667.png");
+
+    // A card added on the add-card screen appears in the menu with the answer's change of the rider.
+    ASSERT_TRUE(addCardInTheMenu("4012888888881881"));
+    ASSERT_TRUE(platform::Accessibility::findOnScreen("cardList.profile.1"));
+    EXPECT_EQ(menu->cardListView()->paymentProfiles().size(), 2u);
+
+    // Free rides used up leave the menu with the next answer.
+    ASSERT_TRUE(sandbox.setCredits(kToken, std::nullopt, 0));
+    ASSERT_EQ(waitFor("the free rides gone", [] { return !platform::Accessibility::findOnScreen("payment.freeRides"); }), std::nullopt);
+    EXPECT_FALSE(menu->promotionListView());
+
+    // Cancelling the add-card screen returns to the menu.
+    ASSERT_EQ(run("tap \"cardList.addCard\"\nwait \"addCard.cancel\" 5s\nadvance 1s\ntap \"addCard.cancel\"\nadvance 1s\n"
+                  "wait \"payment.cardList\" 5s"),
+        std::nullopt)
+        << ::testing::PrintToString(lines());
+    ASSERT_EQ(run("tap \"payment.back\"\nadvance 1s\nwait \"accountMenu.payment\" 5s"), std::nullopt);
+}
+
+// The road of a card: added, chosen in the picker for a ride, carried by "Pickup", and deleted.
+TEST_F(PaymentScreenTest, AnAddedCardIsChosenInThePickerCarriedByTheRequestAndDeleted)
+{
+    openPaymentMenu();
+    const auto added = addCardInTheMenu("4012888888881881");
+    ASSERT_TRUE(added);
+    ASSERT_EQ(run("tap \"payment.back\"\nadvance 1s\nwait \"accountMenu.payment\" 5s"), std::nullopt);
+    rider::RQRootContainerViewControllerRider::sharedInstance()->panelNavigationViewController()->closeMenu();
+    ASSERT_EQ(run("advance 2s\nwait \"set pickup location button\" 10s"), std::nullopt);
+
+    ASSERT_EQ(run("tap \"set pickup location button\"\nadvance 1s\nwait \"confirm.request\" 5s\n"
+                  "tap \"confirm.paymentSelector\"\nwait \"picker.cardList\" 5s\nadvance 1s"),
+        std::nullopt)
+        << ::testing::PrintToString(lines());
+    auto picker = screenShowing<rider::RQSelectCreditCardModalViewController>("picker.cardList");
+    ASSERT_TRUE(picker);
+    ASSERT_EQ(picker->cardListView()->paymentProfiles().size(), 2u);
+    ASSERT_TRUE(picker->selectedCard());
+    EXPECT_NE(picker->selectedCard()->uuid(), added);
+    expectLooksLike(*platform::Renderer::renderScreen(), paymentSnapshots(), "payment_picker_375x667.png");
+
+    // The rider chooses the new card: the picker closes and the request carries it.
+    ASSERT_EQ(run("tap \"cardList.profile.1\"\nadvance 1s\nwait \"confirm.request\" 5s"), std::nullopt)
+        << ::testing::PrintToString(lines());
+    EXPECT_FALSE(platform::Accessibility::findOnScreen("picker.cardList"));
+    ASSERT_EQ(run("tap \"confirm.request\"\nwait-status Dispatching 30s"), std::nullopt);
+    EXPECT_EQ(lastPickupProfile(), added);
+
+    // The ride canceled, the card is deleted and leaves the rider.
+    headless->perform("cancel");
+    ASSERT_EQ(run("wait-status Looking 30s\nadvance 2s"), std::nullopt);
+    rider::RQServiceRider::sharedInstance()->deleteCardForUUID(*added, std::nullopt, std::string(kToken), {}, {}, {});
+    ASSERT_EQ(waitFor("the deleted card", [&] { return riderProfileCount() == 1; }), std::nullopt);
+    EXPECT_NE(rider::RQSharedRider()->paymentProfiles()->front()->uuid(), added);
+}
+
+} // namespace
+} // namespace tavo::test

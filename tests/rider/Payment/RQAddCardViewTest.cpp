@@ -1,0 +1,265 @@
+#include "rider/Payment/RQAddCardView.h"
+
+#include "rider/Developer/RQDeveloper.h"
+#include "rider/Developer/RQDeveloperRider.h"
+#include "rider/Models/Location/RQUserLocation.h"
+#include "rider/UI/RQButton.h"
+#include "rider/UI/RQLineBoundedLabel.h"
+#include "support/PlatformTest.h"
+#include "support/Snapshots.h"
+#include "support/ViewTexts.h"
+
+#include "platform/foundation/Json.h"
+#include "platform/foundation/Locale.h"
+#include "platform/foundation/NotificationCenter.h"
+#include "platform/location/Location.h"
+#include "platform/ui/Keyboard.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/Renderer.h"
+#include "platform/ui/TapGestureRecognizer.h"
+#include "platform/ui/Touch.h"
+#include "platform/ui/Window.h"
+
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace tavo::test {
+namespace {
+
+using rider::RQAddCardOtherPaymentMethod;
+using rider::RQAddCardView;
+
+// Takes only some of the seven notices, as a screen may.
+class PartialAddCardDelegate final : public rider::RQAddCardViewDelegate {
+public:
+    void addCardViewDidCompleteFields(RQAddCardView&) override { notices.push_back("complete"); }
+    void addCardViewNeedsToCompleteFields(RQAddCardView&) override { notices.push_back("incomplete"); }
+    void addCardViewDidClickScanButton(RQAddCardView&) override { notices.push_back("scan"); }
+    void addCardViewDidClickFlagButton(RQAddCardView&) override { notices.push_back("flag"); }
+    void addCardViewDidPressDoneKey(RQAddCardView&) override { notices.push_back("done"); }
+    void addCardViewDidClickPayPalButton(RQAddCardView&) override { notices.push_back("paypal"); }
+    std::vector<std::string> notices;
+};
+
+class AlipayOnlyDelegate final : public rider::RQAddCardViewDelegate {
+public:
+    void addCardViewDidClickAlipayButton(RQAddCardView&) override { ++alipayTaps; }
+    int alipayTaps { 0 };
+};
+
+class RQAddCardViewTest : public PlatformTest {
+protected:
+    void SetUp() override
+    {
+        PlatformTest::SetUp();
+        platform::Locale::setPreferredLanguagesForTesting(std::vector<std::string> { "en" });
+        // Employee settings apply to an employee only.
+        rider::RQDeveloper::hooks().signedInRiderIsAdmin = [] { return true; };
+        window = platform::Window::create();
+        window->makeKeyAndVisible();
+    }
+    void TearDown() override
+    {
+        window.reset();
+        platform::Locale::setCurrentForTesting(std::nullopt);
+        platform::Locale::setPreferredLanguagesForTesting(std::nullopt);
+        PlatformTest::TearDown();
+    }
+
+    std::shared_ptr<RQAddCardView> makeView(const char* locale)
+    {
+        platform::Locale::setCurrentForTesting(locale);
+        auto view = RQAddCardView::create({ 0, 64, 375, 603 });
+        window->addSubview(view);
+        return view;
+    }
+    // One key at a time, as the keyboard types: the form moves the focus between keys.
+    void typeKeys(std::string_view keys)
+    {
+        for (const char key : keys)
+            window->insertText(std::string(1, key));
+    }
+    void tapAt(platform::Point point)
+    {
+        platform::Window::sendScreenTouch(1, platform::TouchPhase::Began, point);
+        platform::Window::sendScreenTouch(1, platform::TouchPhase::Ended, point);
+        runPending();
+    }
+    static platform::Notification keyboardNotification(const char* name, double top)
+    {
+        platform::Json info = platform::Json::object();
+        info[platform::kKeyboardFrameEndUserInfoKey] = { { "x", 0 }, { "y", top }, { "width", 375 }, { "height", 667 - top } };
+        info[platform::kKeyboardAnimationDurationUserInfoKey] = 0.25;
+        info[platform::kKeyboardAnimationCurveUserInfoKey] = platform::Keyboard::kAnimationCurve;
+        return platform::Notification { name, nullptr, info };
+    }
+
+    std::shared_ptr<platform::Window> window;
+};
+
+platform::Location addCardTestFix(platform::Coordinate2D coordinate)
+{
+    return platform::Location(coordinate, 0, 5, -1, -1, -1, 0);
+}
+
+// The other method is chosen once, by location (else locale) and the employee setting.
+TEST_F(RQAddCardViewTest, TheOtherMethodFollowsTheRidersRegion)
+{
+    struct {
+        const char* locale;
+        std::optional<platform::Coordinate2D> location;
+        bool alipayEverywhere;
+        RQAddCardOtherPaymentMethod method;
+    } cases[] = {
+        { "en_US", std::nullopt, false, RQAddCardOtherPaymentMethod::PayPal },
+        { "de_DE", std::nullopt, false, RQAddCardOtherPaymentMethod::PayPal },
+        { "ja_JP", std::nullopt, false, RQAddCardOtherPaymentMethod::None },
+        { "pt_BR", platform::Coordinate2D { 52.52, 13.40 }, false, RQAddCardOtherPaymentMethod::None },
+        { "zh_CN", std::nullopt, false, RQAddCardOtherPaymentMethod::Alipay },
+        { "en_US", platform::Coordinate2D { 31.23, 121.47 }, false, RQAddCardOtherPaymentMethod::Alipay },
+        { "ja_JP", std::nullopt, true, RQAddCardOtherPaymentMethod::Alipay },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.locale) + (c.location ? " located" : "") + (c.alipayEverywhere ? " everywhere" : ""));
+        rider::RQUserLocation::sharedInstance()->setFakeLocation(
+            c.location ? std::optional<platform::Location>(addCardTestFix(*c.location)) : std::nullopt);
+        rider::RQDeveloperRider::sharedInstance()->setEnableAlipayEverywhere(c.alipayEverywhere);
+        auto view = makeView(c.locale);
+        EXPECT_EQ(view->otherPaymentMethod(), c.method);
+        EXPECT_EQ(view->payWithAlipayButton() != nullptr, c.method == RQAddCardOtherPaymentMethod::Alipay);
+        EXPECT_EQ(view->payWithPayPalButton() != nullptr, c.method == RQAddCardOtherPaymentMethod::PayPal);
+        const bool offered = c.method != RQAddCardOtherPaymentMethod::None;
+        EXPECT_EQ(view->orLineBoundedLabel() != nullptr, offered);
+        EXPECT_EQ(view->tapGestureRecognizer() != nullptr, offered);
+        view->removeFromSuperview();
+    }
+}
+
+TEST_F(RQAddCardViewTest, TheViewIsBuiltFromTheCardFormDown)
+{
+    auto view = makeView("en_US");
+    EXPECT_EQ(view->creditCardInputView()->frame(), (platform::Rect { 10, 22, 355, 45 }));
+    EXPECT_EQ(view->scanCardButton()->frame(), (platform::Rect { 12, 72, 355, 30 }));
+    EXPECT_EQ(view->infoLabel()->frame(), (platform::Rect { 20, 548, 335, 55 }));
+    ASSERT_TRUE(view->payWithPayPalButton());
+    EXPECT_EQ(view->payWithPayPalButton()->frame(), (platform::Rect { 10, 172, 355, 45 }));
+    EXPECT_EQ(view->orLineBoundedLabel()->frame().y(), 142);
+    EXPECT_EQ(view->scanCardButton()->currentTitle(), "Scan your card");
+    EXPECT_EQ(view->infoLabel()->text(), "Your card is charged after each ride.");
+    EXPECT_FALSE(view->showsOtherPaymentMethod()) << "off until the owner says";
+    EXPECT_TRUE(view->showsFooterText());
+    EXPECT_TRUE(view->showsScanYourCardButton());
+
+    view->setShowsFooterText(false);
+    view->setShowsScanYourCardButton(false);
+    EXPECT_TRUE(view->infoLabel()->isHidden());
+    EXPECT_TRUE(view->scanCardButton()->isHidden());
+    view->setShowsOtherPaymentMethod(false);
+    EXPECT_TRUE(view->payWithPayPalButton()->isHidden());
+    EXPECT_TRUE(view->orLineBoundedLabel()->isHidden());
+    EXPECT_EQ(view->payWithAlipayButton(), nullptr) << "the absent button is not made";
+    view->setShowsOtherPaymentMethod(true);
+    EXPECT_FALSE(view->payWithPayPalButton()->isHidden());
+    EXPECT_FALSE(view->orLineBoundedLabel()->isHidden());
+}
+
+TEST_F(RQAddCardViewTest, EveryEventGoesToTheDelegateThatTakesIt)
+{
+    auto view = makeView("en_US");
+    auto delegate = std::make_shared<PartialAddCardDelegate>();
+    view->setDelegate(delegate);
+    view->scanCardButton()->sendActionsForControlEvents(platform::ControlEvent::TouchUpInside);
+    view->payWithPayPalButton()->sendActionsForControlEvents(platform::ControlEvent::TouchUpInside);
+    view->creditCardInputView()->flagButton()->sendActionsForControlEvents(platform::ControlEvent::TouchUpInside);
+    ASSERT_TRUE(view->becomeFirstResponder());
+    typeKeys("4111111111111111053073794103");
+    window->insertText("\n");
+    EXPECT_EQ(delegate->notices.front(), "scan");
+    EXPECT_EQ(delegate->notices[1], "paypal");
+    EXPECT_EQ(delegate->notices[2], "flag");
+    ASSERT_GE(delegate->notices.size(), 5u);
+    EXPECT_EQ(delegate->notices[delegate->notices.size() - 2], "complete");
+    EXPECT_EQ(delegate->notices.back(), "done");
+
+    // A delegate that takes only the Alipay notice hears nothing else.
+    rider::RQDeveloperRider::sharedInstance()->setEnableAlipayEverywhere(true);
+    auto alipayView = makeView("en_US");
+    auto alipayDelegate = std::make_shared<AlipayOnlyDelegate>();
+    alipayView->setDelegate(alipayDelegate);
+    alipayView->scanCardButton()->sendActionsForControlEvents(platform::ControlEvent::TouchUpInside);
+    ASSERT_TRUE(alipayView->payWithAlipayButton());
+    alipayView->payWithAlipayButton()->sendActionsForControlEvents(platform::ControlEvent::TouchUpInside);
+    EXPECT_EQ(alipayDelegate->alipayTaps, 1);
+}
+
+TEST_F(RQAddCardViewTest, ATapOutsideTheFormClosesTheKeyboardOnlyWithAMethodButton)
+{
+    struct {
+        const char* locale;
+        bool closes;
+    } cases[] = { { "en_US", true }, { "ja_JP", false } };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.locale);
+        auto view = makeView(c.locale);
+        ASSERT_TRUE(view->becomeFirstResponder());
+        tapAt({ 187, 500 });
+        EXPECT_EQ(view->creditCardInputView()->numberTextField()->isFirstResponder(), !c.closes);
+        view->removeFromSuperview();
+    }
+}
+
+TEST_F(RQAddCardViewTest, TheKeyboardMovesTheExplanationOnlyWhileTheOtherMethodShows)
+{
+    auto view = makeView("en_US");
+    const double builtTop = view->infoLabel()->frame().y();
+    view->keyboardWillShow(keyboardNotification(platform::kKeyboardWillShowNotification, 451));
+    clock().advance(1s);
+    EXPECT_EQ(view->infoLabel()->frame().y(), builtTop) << "the other method is off";
+
+    view->setShowsOtherPaymentMethod(true);
+    view->keyboardWillShow(keyboardNotification(platform::kKeyboardWillShowNotification, 451));
+    EXPECT_EQ(view->infoLabel()->frame().y(), 451 - 64 - 55) << "just above the keyboard's edge";
+    EXPECT_EQ(view->payWithPayPalButton()->alpha(), 0);
+    EXPECT_FALSE(view->payWithPayPalButton()->isHidden()) << "hidden once the fade is over";
+    clock().advance(1s);
+    EXPECT_TRUE(view->payWithPayPalButton()->isHidden());
+    EXPECT_TRUE(view->orLineBoundedLabel()->isHidden());
+
+    view->keyboardWillHide(keyboardNotification(platform::kKeyboardWillHideNotification, 667));
+    EXPECT_FALSE(view->payWithPayPalButton()->isHidden());
+    EXPECT_EQ(view->payWithPayPalButton()->alpha(), 1);
+    EXPECT_EQ(view->orLineBoundedLabel()->alpha(), 1);
+    EXPECT_EQ(view->infoLabel()->frame().y(), 667 - 64 - 55);
+}
+
+// The screen that took the card wipes it when it goes away.
+TEST_F(RQAddCardViewTest, TheCardGoesWithTheView)
+{
+    auto view = makeView("en_US");
+    std::weak_ptr<rider::RQCreditCardInputView> form = view->creditCardInputView();
+    ASSERT_TRUE(view->becomeFirstResponder());
+    typeKeys("41111111111111110530737");
+    ASSERT_FALSE(view->creditCardInputView()->cvv().empty());
+    auto keptForm = form.lock();
+    view->removeFromSuperview();
+    view.reset();
+    EXPECT_TRUE(keptForm->number().empty());
+    EXPECT_TRUE(keptForm->cvv().empty());
+    EXPECT_EQ(keptForm->numberTextField()->text(), "");
+}
+
+TEST_F(RQAddCardViewTest, SnapshotOfTheAddCardView)
+{
+    auto view = makeView("en_US");
+    view->setBackgroundColor(platform::Color::rgb(0.95, 0.95, 0.96));
+    view->setShowsOtherPaymentMethod(true);
+    clock().advance(1s);
+    view->layoutIfNeeded();
+    expectLooksLike(*platform::Renderer::renderView(*view), snapshotsBeside(__FILE__), "add_card_view.png");
+}
+
+} // namespace
+} // namespace tavo::test
