@@ -41,6 +41,7 @@ std::span<const FuzzTarget> fuzzTargets()
         FuzzTarget { "web_page", fuzzWebPage },
         FuzzTarget { "surge_link", fuzzSurgeLink },
         FuzzTarget { "fare_comparison", fuzzFareComparison },
+        FuzzTarget { "wallet_payment", fuzzWalletPayment },
     };
     return kTargets;
 }
