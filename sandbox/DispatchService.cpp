@@ -7,6 +7,7 @@
 #include "sandbox/VehiclePictures.h"
 
 #include "platform/foundation/Digest.h"
+#include "sandbox/PaymentService.h"
 #include "sandbox/PingContent.h"
 
 #include <algorithm>
@@ -512,15 +513,6 @@ struct ApiCall {
     std::string id; // The path's identifier segment, where the route has one.
 };
 
-Json* profileNamed(Rider& rider, const std::string& uuid)
-{
-    for (auto& profile : rider.paymentProfiles) {
-        if (text(profile, "uuid") == uuid)
-            return &profile;
-    }
-    return nullptr;
-}
-
 ApiResult validateAccount(ApiCall& api)
 {
     auto email = text(api.parameters, "email");
@@ -553,39 +545,25 @@ ApiResult updateClient(ApiCall& api)
     return ApiResult { Json { { "uuid", rider.uuid } }, std::nullopt };
 }
 
+// The payment profiles are PaymentService's.
+ApiResult paymentResult(PaymentAnswer answer)
+{
+    return ApiResult { std::move(answer.data), answer.errorStatus };
+}
+
 ApiResult createCard(ApiCall& api)
 {
-    Rider& rider = *api.call.rider;
-    std::string number = text(api.parameters, "card_number").value_or(text(api.parameters, "cardNumber").value_or("1111"));
-    Json profile = defaultPaymentProfile("pp-added-" + std::to_string(++api.call.world.profilesAdded));
-    profile["cardNumber"] = number.size() > 4 ? number.substr(number.size() - 4) : number;
-    rider.paymentProfiles.push_back(profile);
-    return ApiResult { profile, std::nullopt };
+    return paymentResult(createPaymentProfile(*api.call.rider, api.parameters, api.call.nowMs, api.call.world.profilesAdded));
 }
 
 ApiResult updateCard(ApiCall& api)
 {
-    Json* profile = profileNamed(*api.call.rider, api.id);
-    if (!profile)
-        return ApiResult::failed(404, "Not found", "That payment method is not on your account.");
-    for (auto [key, restKey] : { std::pair { "billingZip", "billing_zip" }, std::pair { "useCase", "use_case" } }) {
-        if (auto value = text(api.parameters, restKey).value_or(text(api.parameters, key).value_or("")); !value.empty())
-            (*profile)[key] = value;
-    }
-    return ApiResult { *profile, std::nullopt };
+    return paymentResult(updatePaymentProfile(*api.call.rider, api.id, api.parameters, api.call.nowMs));
 }
 
 ApiResult deleteCard(ApiCall& api)
 {
-    Rider& rider = *api.call.rider;
-    auto& profiles = rider.paymentProfiles;
-    auto it = std::find_if(profiles.begin(), profiles.end(), [&](const Json& p) { return text(p, "uuid") == api.id; });
-    if (it == profiles.end())
-        return ApiResult::failed(404, "Not found", "That payment method is not on your account.");
-    profiles.erase(it);
-    if (rider.selectedPaymentProfile == api.id)
-        rider.selectedPaymentProfile = profiles.empty() ? std::string() : text(profiles.front(), "uuid").value_or("");
-    return {};
+    return paymentResult(deletePaymentProfile(*api.call.rider, api.id));
 }
 
 ApiResult confirmMobile(ApiCall& api)
@@ -991,6 +969,17 @@ bool DispatchService::setExperiment(const std::string& token, const std::string&
         rider->activeExperiments[name] = { { "treatment_group_serial", *treatmentGroup } };
     else
         rider->activeExperiments.erase(name);
+    return true;
+}
+
+bool DispatchService::setCredits(const std::string& token, std::optional<std::int64_t> cents, std::optional<int> freeRides)
+{
+    std::lock_guard lock(m_mutex);
+    Rider* rider = m_world->rider(token);
+    if (!rider || cents.value_or(0) < 0 || freeRides.value_or(0) < 0)
+        return false;
+    rider->creditCents = cents.value_or(rider->creditCents);
+    rider->freeRides = freeRides.value_or(rider->freeRides);
     return true;
 }
 

@@ -110,6 +110,10 @@ public:
     // Whether a ping where no place is near still gets a street address (PlaceService). Kept by
     // reset().
     void setStreetsEverywhere(bool);
+    // Sets the rider's account credit in cents of US dollars and the free rides left, each when
+    // given; the next ping carries them. False (and no change) for an unknown rider or a negative
+    // value.
+    bool setCredits(const std::string& token, std::optional<std::int64_t> cents, std::optional<int> freeRides);
     // The string table served for a language code; its MD5 is what pings are compared with.
     void setStringTable(const std::string& languageCode, std::string json);
 

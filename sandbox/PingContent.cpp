@@ -1,4 +1,6 @@
 #include "sandbox/PingContent.h"
+
+#include "sandbox/PaymentService.h"
 #include "sandbox/SurgeService.h"
 
 #include <algorithm>
@@ -223,7 +225,8 @@ Json clientObject(const Rider& rider)
         { "hasConfirmedMobile", rider.hasConfirmedMobile },
         { "paymentProfiles", rider.paymentProfiles },
         { "lastSelectedPaymentProfileUUID", rider.selectedPaymentProfile },
-        { "creditBalances", Json::array() },
+        { "creditBalances", creditBalancesJson(rider) },
+        { "tripBalances", tripBalancesJson(rider) },
         { "isAdmin", false },
     };
     if (!rider.expenseInfo.is_null())

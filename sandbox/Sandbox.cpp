@@ -100,6 +100,25 @@ std::optional<long long> integerParam(const httplib::Request& req, const char* n
     }
 }
 
+// Dollars with at most two decimals ("12", "12.5", "12.50") in cents; none for anything else or
+// more than a million dollars.
+std::optional<std::int64_t> dollarsToCents(const std::string& text)
+{
+    auto point = text.find('.');
+    std::string whole = text.substr(0, point);
+    std::string fraction = point == std::string::npos ? std::string() : text.substr(point + 1);
+    auto digits = [](const std::string& part) {
+        return std::all_of(part.begin(), part.end(), [](char c) { return c >= '0' && c <= '9'; });
+    };
+    if (whole.empty() || whole.size() > 7 || !digits(whole) || fraction.size() > 2 || !digits(fraction)
+        || (point != std::string::npos && fraction.empty()))
+        return std::nullopt;
+    while (fraction.size() < 2)
+        fraction += '0';
+    const std::int64_t cents = std::stoll(whole) * 100 + std::stoll(fraction);
+    return cents <= 100'000'000 ? std::optional(cents) : std::nullopt;
+}
+
 } // namespace
 
 const char* faultKindName(FaultKind kind)
@@ -603,6 +622,25 @@ void Sandbox::Impl::installControl()
             return answerError(res, "no rider with token \"" + param(req, "token") + "\"", 404);
         answerJson(res, { { "ok", true } });
     });
+    server.Post("/sandbox/credits", [this](const httplib::Request& req, httplib::Response& res) {
+        // "amount" in dollars with at most two decimals ("12.50"), "free_rides" a count.
+        std::optional<std::int64_t> cents;
+        if (req.has_param("amount")) {
+            cents = dollarsToCents(req.get_param_value("amount"));
+            if (!cents)
+                return answerError(res, "amount must be dollars such as 12.50");
+        }
+        std::optional<int> freeRides;
+        if (req.has_param("free_rides")) {
+            auto count = integerParam(req, "free_rides");
+            if (!count || *count < 0 || *count > 1000)
+                return answerError(res, "free_rides must be a count from 0 to 1000");
+            freeRides = static_cast<int>(*count);
+        }
+        if (!service.setCredits(param(req, "token"), cents, freeRides))
+            return answerError(res, "no rider with token \"" + param(req, "token") + "\"", 404);
+        answerJson(res, { { "ok", true } });
+    });
     server.Post("/sandbox/fault", [this](const httplib::Request& req, httplib::Response& res) {
         auto kind = faultKindNamed(param(req, "kind"));
         std::string type = param(req, "type");
@@ -829,6 +867,11 @@ bool Sandbox::setSliderStyle(int style)
 bool Sandbox::setExperiment(const std::string& token, const std::string& name, std::optional<int> treatmentGroup)
 {
     return m_impl->service.setExperiment(token, name, treatmentGroup);
+}
+
+bool Sandbox::setCredits(const std::string& token, std::optional<std::int64_t> cents, std::optional<int> freeRides)
+{
+    return m_impl->service.setCredits(token, cents, freeRides);
 }
 
 void Sandbox::setStringTable(const std::string& languageCode, std::string json)

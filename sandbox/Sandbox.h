@@ -142,6 +142,9 @@ public:
     // Puts a rider in an experiment's treatment group ("product_view" shows the product panel),
     // or takes it out with none; false for an unknown rider.
     bool setExperiment(const std::string& token, const std::string& name, std::optional<int> treatmentGroup = 1);
+    // Gives a rider account credit (cents of US dollars) and free rides, each when given; false
+    // for an unknown rider or a negative value. POST /sandbox/credits?token=T&amount=12.50&free_rides=2.
+    bool setCredits(const std::string& token, std::optional<std::int64_t> cents, std::optional<int> freeRides = std::nullopt);
 
     // Faults. `messageType` "*" matches every dispatch message; a GET path ("/strings/en.json")
     // matches that file. Faults of one type apply in the order given.

@@ -105,6 +105,9 @@ struct Rider {
     platform::Json paymentProfiles = platform::Json::array();
     std::string selectedPaymentProfile;
     bool useCredits { true };
+    // Account credit in cents of US dollars, and free rides left (PaymentService.h).
+    std::int64_t creditCents { 0 };
+    int freeRides { 0 };
     platform::Json expenseInfo;
     platform::Json lastEstimatedTrip;
     // The experiments this rider is in, by name, as "activeExperiments" of the answers' client.

@@ -417,7 +417,9 @@ TEST_F(SandboxRideTest, PaymentAndDestinationChoicesShowInTheNextPing)
 
 TEST_F(SandboxRideTest, TunnelsTheRestCommands)
 {
-    const std::string uuid = send(message("PingClient"))["client"]["uuid"];
+    const Json firstClient = send(message("PingClient"))["client"];
+    const std::string uuid = firstClient["uuid"];
+    const std::string profile = firstClient["paymentProfiles"][0]["uuid"];
     struct Case {
         const char* method;
         std::string url;
@@ -432,9 +434,10 @@ TEST_F(SandboxRideTest, TunnelsTheRestCommands)
         { "GET", "/validate/promotion", { { "promotion_code", "WELCOME" } }, std::nullopt },
         { "PUT", "/clients/" + uuid, { { "first_name", "Annie" } }, std::nullopt },
         { "PUT", "/clients/someone-else", { { "first_name", "Eve" } }, 404 },
-        { "POST", "/payment_profiles", { { "card_number", "4111111111111111" } }, std::nullopt },
-        { "PUT", "/payment_profiles/pp-added-1", { { "billing_zip", "10001" } }, std::nullopt },
-        { "DELETE", "/payment_profiles/pp-added-1", Json::object(), std::nullopt },
+        // A card in plain text is no card: its fields must come encrypted.
+        { "POST", "/payment_profiles", { { "card_number", "4111111111111111" } }, 406 },
+        { "PUT", "/payment_profiles/" + profile, { { "billing_zip", "10001" } }, std::nullopt },
+        { "DELETE", "/payment_profiles/" + profile, Json::object(), 406 },
         { "DELETE", "/payment_profiles/pp-added-1", Json::object(), 404 },
         { "PUT", "/client_bills/77", { { "payment_profile_id", "pp-1" } }, std::nullopt },
         { "PUT", "/clients/" + uuid + "/request_mobile_confirmation", Json::object(), std::nullopt },

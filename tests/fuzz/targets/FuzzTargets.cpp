@@ -41,6 +41,8 @@ std::span<const FuzzTarget> fuzzTargets()
         FuzzTarget { "web_page", fuzzWebPage },
         FuzzTarget { "surge_link", fuzzSurgeLink },
         FuzzTarget { "fare_comparison", fuzzFareComparison },
+        FuzzTarget { "add_card_answer", fuzzAddCardAnswer },
+        FuzzTarget { "card_field", fuzzCardField },
         FuzzTarget { "wallet_payment", fuzzWalletPayment },
     };
     return kTargets;

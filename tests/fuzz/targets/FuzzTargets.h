@@ -95,6 +95,14 @@ int fuzzFareComparison(const std::uint8_t* data, std::size_t size);
 // currency for the wallet's payment sheet, and the sandbox's check of a wallet payment token.
 int fuzzWalletPayment(const std::uint8_t* data, std::size_t size);
 
+// The answer to a request that adds a card (or signs up with one): its error kind, with exactly
+// one alert for an error and none for success, as the payment success test has it.
+int fuzzAddCardAnswer(const std::uint8_t* data, std::size_t size);
+// "<mode><position: 2 bytes><change byte><text>": the sandbox's decryption of an encrypted card
+// field, for any text, for made-up parts after the format marker, and for a field the client
+// encrypted with one byte changed.
+int fuzzCardField(const std::uint8_t* data, std::size_t size);
+
 struct FuzzTarget {
     std::string_view name; // Also the folder of its corpus and crash inputs.
     int (*entry)(const std::uint8_t*, std::size_t);

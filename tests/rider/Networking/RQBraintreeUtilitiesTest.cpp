@@ -6,6 +6,7 @@
 #include "rider/Networking/RQBaseURL.h"
 #include "rider/Networking/RQLogs.h"
 #include "sandbox/CardFieldCipher.h"
+#include "support/ForeignCardKey.h"
 #include "support/PlatformTest.h"
 
 #include <openssl/bio.h>
@@ -116,17 +117,6 @@ std::optional<OpenedEncryptedField> openFieldWithSandboxKey(const EncryptedField
     text.resize(static_cast<std::size_t>(written + last));
     opened.text = text;
     return opened;
-}
-
-// The Base64 DER (SubjectPublicKeyInfo) of a fresh RSA-2048 key: a key the sandbox does not hold.
-std::string publicKeyTheSandboxDoesNotHold()
-{
-    std::unique_ptr<EVP_PKEY, decltype(&EVP_PKEY_free)> key(EVP_RSA_gen(2048), EVP_PKEY_free);
-    unsigned char* der = nullptr;
-    int length = i2d_PUBKEY(key.get(), &der);
-    std::string text = platform::base64Encode(std::string(reinterpret_cast<const char*>(der), static_cast<std::size_t>(length)));
-    OPENSSL_free(der);
-    return text;
 }
 
 class RQBraintreeUtilitiesTest : public PlatformTest {

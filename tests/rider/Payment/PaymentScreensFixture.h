@@ -12,6 +12,7 @@
 #include "rider/Models/RQRider.h"
 #include "rider/Networking/RQApiResponseError.h"
 #include "rider/Networking/RQBaseURL.h"
+#include "rider/Networking/RQBraintreeUtilities.h"
 #include "rider/Networking/RQDispatchServer.h"
 #include "rider/Networking/RQPingResponseDelegate.h"
 #include "rider/Networking/RQServiceRider.h"
@@ -67,6 +68,8 @@ protected:
         sandbox.start();
         ASSERT_TRUE(sandbox.seedRider(kPaymentRiderToken));
         rider::RQBaseURL::sharedInstance()->setBaseURL(sandbox.baseUrl());
+        // A build against a test server: card fields are encrypted under the sandbox's key.
+        rider::RQBaseURL::setBuildBaseURL(sandbox.baseUrl());
         server = rider::RQDispatchServer::create();
         server->setDelaySuspendForPingSource([] { return false; });
         server->setDelegate(answers);
@@ -135,11 +138,18 @@ protected:
         refreshRider();
         ASSERT_TRUE(profileAt(1));
     }
-    // The fields of a good Visa card as the add-card screen sends them.
+    // The fields of a good Visa card as the add-card screen sends them, encrypted under the
+    // sandbox's key.
     static platform::Json secondCardValues()
     {
-        return platform::Json { { "card_number", "4242424242424242" }, { "card_code", "123" },
-            { "card_expiration_month", "12" }, { "card_expiration_year", "2034" }, { "billing_zip", "94103" },
+        rider::RQBraintreeUtilities utilities;
+        auto field = [&](std::string_view text) {
+            auto encrypted = utilities.encrypt(text);
+            EXPECT_TRUE(encrypted);
+            return encrypted ? *encrypted : std::string();
+        };
+        return platform::Json { { "card_number", field("5555555555554444") }, { "card_code", field("123") },
+            { "card_expiration_month", field("12") }, { "card_expiration_year", field("2034") }, { "billing_zip", "94103" },
             { "billing_country_iso2", "US" } };
     }
 

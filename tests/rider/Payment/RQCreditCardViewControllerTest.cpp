@@ -61,8 +61,6 @@ protected:
     {
         PaymentScreensFixture::SetUp();
         clock().setSecondsSince1970(kCardTestNow);
-        // A build against a test server: card fields are encrypted under the sandbox's key.
-        rider::RQBaseURL::setBuildBaseURL(sandbox.baseUrl());
     }
 
     // The parameters of the last ApiCommand the sandbox received.
