@@ -1,5 +1,7 @@
 #include "sandbox/DispatchService.h"
 
+#include "sandbox/ApplePayService.h"
+
 #include "sandbox/FareService.h"
 #include "sandbox/PlaceService.h"
 #include "sandbox/VehiclePictures.h"
@@ -333,6 +335,8 @@ Outcome pickup(Call& call)
     auto fareId = integer(call.message, "fareId");
     if (product->second.surgeMultiplier > 1.0 && fareId != product->second.surgeFareId)
         return Outcome::refused("Fares have changed. Please confirm the new fare.");
+    if (auto refusal = ApplePayService::refusalOfRideRequest(call.message))
+        return Outcome::refused(*refusal);
     const Json* pickupLocation = platform::jsonFind(call.message, "pickupLocation");
     const Json* destination = platform::jsonFind(call.message, "destination");
     call.world.startRide(rider, productId, pickupLocation ? *pickupLocation : Json(nullptr),

@@ -5,6 +5,7 @@
 #include "platform/foundation/Url.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/location/Location.h"
+#include "platform/ui/PaymentAuthorizationViewController.h"
 #include "rider/Analytics/RQAnalyticsEventComponentsRider.h"
 #include "rider/Analytics/RQInstallAnalytics.h"
 #include "rider/Analytics/RQInstallNetworkMonitoring.h"
@@ -16,7 +17,9 @@
 #include "rider/App/RQPanelPlaceholders.h"
 #include "rider/App/RQPaymentScreens.h"
 #include "rider/App/RQRequestScreenTripViews.h"
+#include "rider/App/RQPanelNavigationViewController.h"
 #include "rider/App/RQRootContainerViewControllerRider.h"
+#include "rider/App/RQShowNetworkErrorAlert.h"
 #include "rider/App/RQTripHistoryScreens.h"
 #include "rider/App/RQUserDefaultsRider.h"
 #include "rider/App/RQWindow.h"
@@ -52,9 +55,11 @@
 #include "rider/Networking/RQRealTimeAnnotationSeam.h"
 #include "rider/Networking/RQServiceRider.h"
 #include "rider/Networking/RQWalletBalanceRequest.h"
+#include "rider/Payment/RQApplePayUtilities.h"
+#include "rider/Payment/RQPaymentProfileViewController.h"
+#include "rider/Payment/RQPaymentWindowSeam.h"
 #include "rider/UI/RQAlertController.h"
 #include "rider/UI/RQKeyboardVisibilityProviderSeam.h"
-#include "rider/Payment/RQPaymentWindowSeam.h"
 #include "platform/web/PayPalConsent.h"
 
 namespace tavo::app {
@@ -110,12 +115,66 @@ void composeSupport(const CompositionOptions& options)
         options.supportBaseURL.empty() ? std::string(rider::kRQSupportServerDefaultBaseURL) : options.supportBaseURL);
 }
 
-// The payment models' reach into the device and the network.
+// The detail screens of payment profiles and what they reach of the application: the main
+// window's loading panel and flashes, the network error alert and the panel container.
+void composePaymentProfileScreens()
+{
+    auto& screens = rider::RQPaymentWindowSeam::shared();
+    screens.showLoading = [](const std::string& text) {
+        if (auto window = rider::RQWindow::mainAppWindow())
+            window->showLoadingWithText(text);
+    };
+    screens.hideLoading = [] {
+        if (auto window = rider::RQWindow::mainAppWindow())
+            window->hideLoading();
+    };
+    screens.flashMessage = [](const std::string& text, int style) {
+        if (auto window = rider::RQWindow::mainAppWindow())
+            window->flashMessage(text, style);
+    };
+    screens.showNetworkErrorAlert = [] { rider::RQShowNetworkErrorAlert(std::nullopt); };
+    screens.hideForegroundViewControllerCompletely = [](bool animated) {
+        const auto root = rider::RQRootContainerViewControllerRider::sharedInstance();
+        if (auto panel = root ? root->panelNavigationViewController() : nullptr)
+            panel->hideForegroundViewControllerCompletely(animated);
+    };
+    screens.showForegroundViewControllerPartially = [](bool animated) {
+        const auto root = rider::RQRootContainerViewControllerRider::sharedInstance();
+        if (auto panel = root ? root->panelNavigationViewController() : nullptr)
+            panel->showForegroundViewControllerPartially(animated);
+    };
+    // An expired card chosen on the confirm step opens its editor in edit mode; the renewed or
+    // deleted card goes back to the confirm step.
+    rider::RQConfirmScreenSeam::shared().makePaymentProfileViewController
+        = [](const std::shared_ptr<rider::RQPaymentProfile>& profile, rider::RQConfirmScreenSeam::Answers answers) {
+              auto editor = rider::RQPaymentProfileViewController::paymentProfileViewControllerForProfile(profile);
+              if (!editor)
+                  return std::shared_ptr<platform::ViewController>();
+              editor->setDelegate(std::weak_ptr<rider::RQPaymentProfileViewControllerDelegate>(answers));
+              editor->setEditing(true);
+              return std::static_pointer_cast<platform::ViewController>(editor);
+          };
+    // The wallet payment of a ride: the desktop's payment sheet with the product's rates.
+    rider::RQRequestScreenSeam::shared().makePaymentSheet
+        = [](std::weak_ptr<platform::PaymentAuthorizationViewControllerDelegate> delegate,
+              const std::shared_ptr<rider::RQVehicleViewRider>& product) {
+              const auto request = rider::RQApplePayUtilities::paymentRequestWithCity(
+                  rider::RQSharedCityRider(), product, rider::RQSharedRider());
+              return std::static_pointer_cast<platform::ViewController>(
+                  rider::RQApplePayUtilities::paymentControllerWithRequest(request, std::move(delegate)));
+          };
+}
+
+// The payment models' reach into the device and the network, and the payment screens'.
 void composePayments()
 {
     rider::RQInstallWalletBalanceRequest();
-    // The desktop has no payment sheet: Apple Pay is never offered.
-    rider::RQApplePayPaymentProfile::paymentSheetAvailability() = [](const std::vector<std::string>&) { return false; };
+    // The desktop's payment sheet pays with the sandbox's test card; the configuration's
+    // "enableApplePay" still decides whether riders are offered it.
+    rider::RQApplePayPaymentProfile::paymentSheetAvailability() = [](const std::vector<std::string>& networks) {
+        return platform::PaymentAuthorizationViewController::canMakePaymentsUsingNetworks(networks);
+    };
+    composePaymentProfileScreens();
 }
 
 // The surge screens flash on, and wait for, the main window's loading panel.
@@ -138,23 +197,11 @@ void composeSurgeScreens()
     };
 }
 
-// The add-card screens: the main window's loading panel and flashes, the account menu they may
-// return to, and the payment provider's consent page, which the dispatch service serves here.
+// The add-card screens: the account menu they may return to, and the payment provider's consent page, which the dispatch service serves here.
 void composeAddPaymentScreens()
 {
+    // The loading panel and flashes are filled with the profile screens' (composePayments).
     auto& window = rider::RQPaymentWindowSeam::shared();
-    window.showLoading = [](const std::string& text) {
-        if (auto main = rider::RQWindow::mainAppWindow())
-            main->showLoadingWithText(text);
-    };
-    window.hideLoading = [] {
-        if (auto main = rider::RQWindow::mainAppWindow())
-            main->hideLoading();
-    };
-    window.flashMessage = [](const std::string& text, int style) {
-        if (auto main = rider::RQWindow::mainAppWindow())
-            main->flashMessage(text, style);
-    };
     window.isAccountMenuScreen = [](const platform::ViewController& screen) {
         return dynamic_cast<const rider::RQNewAccountMenuViewController*>(&screen) != nullptr;
     };
@@ -270,8 +317,6 @@ void composeRiderApplication(const CompositionOptions& options)
         panel->setDelegate(std::dynamic_pointer_cast<rider::RQProductViewConfigurerDelegate>(screen));
         return std::static_pointer_cast<rider::RQRequestScreenProductPanel>(panel);
     };
-    // The desktop has no payment sheet (the wallet is never offered there).
-    rider::RQRequestScreenSeam::shared().makePaymentSheet = [] { return std::shared_ptr<platform::ViewController>(); };
     // The driver card, the trip actions panel, the pool trip status and the status sounds.
     rider::RQInstallRequestScreenTripViews();
     // The trip history of the account menu opens the application's details screen.
@@ -296,7 +341,6 @@ const std::vector<WaitingSeam>& seamsWaitingForLaterClasses()
         { "RQPaymentScreensSeam.makeModalAddWalletViewController", "RQModalAddWalletViewController" },
         { "RQPaymentScreensSeam.makeExpenseMemoModalViewController", "RQExpenseMemoModalViewController" },
         { "RQPaymentScreensSeam.makeModalPromoCodeViewController", "RQModalPromoCodeViewController" },
-        { "RQConfirmScreenSeam.makePaymentProfileViewController", "RQCreditCardViewController" },
         { "RQConfirmScreenSeam.makeModalPromoCodeViewController", "RQModalPromoCodeViewController" },
         { "RQConfirmScreenSeam.displayPromoAlertWithTripRequestInfo", "RQPromoCodeAlertController" },
         { "RQConfirmScreenSeam.makeTermsViewController", "RQTermsViewController" },

@@ -89,4 +89,27 @@ std::optional<std::string> NumberFormatter::format(double value) const
     return std::nullopt;
 }
 
+std::optional<std::string> NumberFormatter::parseDecimal(std::string_view text) const
+{
+    if (!m_formatter || text.empty())
+        return std::nullopt;
+    icu::UnicodeString input = icu::UnicodeString::fromUTF8(icu::StringPiece(text.data(), static_cast<int32_t>(text.size())));
+    int32_t position = 0;
+    std::vector<char> decimal(64);
+    UErrorCode status = U_ZERO_ERROR;
+    int32_t length = unum_parseDecimal(icuFormatter(m_formatter.get()), input.getBuffer(), input.length(), &position,
+        decimal.data(), static_cast<int32_t>(decimal.size()), &status);
+    if (status == U_BUFFER_OVERFLOW_ERROR && length > 0) {
+        decimal.resize(static_cast<std::size_t>(length) + 1);
+        status = U_ZERO_ERROR;
+        position = 0;
+        length = unum_parseDecimal(icuFormatter(m_formatter.get()), input.getBuffer(), input.length(), &position,
+            decimal.data(), static_cast<int32_t>(decimal.size()), &status);
+    }
+    // Text left over after the number means the whole text is no amount.
+    if (U_FAILURE(status) || length <= 0 || position != input.length())
+        return std::nullopt;
+    return std::string(decimal.data(), static_cast<std::size_t>(length));
+}
+
 } // namespace platform

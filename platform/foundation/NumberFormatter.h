@@ -40,6 +40,10 @@ public:
     // The number's text; nullopt for an invalid formatter or when ICU fails. Infinity and NaN are
     // formatted as ICU writes them.
     std::optional<std::string> format(double) const;
+    // The number a whole text denotes in this formatter's style ("$2.50" for a currency formatter
+    // in en_US), as exact decimal text ("2.50"; a huge or tiny number with an exponent, "1E+30");
+    // nullopt when it does not parse.
+    std::optional<std::string> parseDecimal(std::string_view text) const;
 
 private:
     struct Close {

@@ -199,7 +199,7 @@ void RQAddCardViewController::payPalConsentDidAuthorize(platform::PayPalConsentV
             self->m_sending = false;
             if (!answer.kind || *answer.kind != 0)
                 return; // The alert or the failure flash was shown; the consent stays to be cancelled.
-            RQPaymentWindowSeam::shared().flashMessage(localized("success"), kRQPaymentFlashSuccess);
+            RQPaymentWindowSeam::shared().flashMessage(localized("success"), kRQPaymentFlashStyleSuccess);
             self->dismissViewControllerAnimated(platform::Animated::Yes);
             if (auto navigation = self->navigationController())
                 navigation->popViewControllerAnimated(platform::Animated::No);
@@ -219,7 +219,7 @@ void RQAddCardViewController::addAlipayViewControllerDidSubmitWithParameters(con
             self->m_sending = false;
             if (!answer.kind || *answer.kind != 0)
                 return;
-            RQPaymentWindowSeam::shared().flashMessage(localized("success"), kRQPaymentFlashSuccess);
+            RQPaymentWindowSeam::shared().flashMessage(localized("success"), kRQPaymentFlashStyleSuccess);
             // FIXME: the Alipay verification screen, which takes over from the form here, comes
             // with the Alipay linking screens; until then the presented form simply goes.
             if (self->presentedViewController())
@@ -262,7 +262,7 @@ void RQAddCardViewController::cardAnswered(std::optional<std::uint32_t> kind, co
         const auto profile = RQPaymentProfile::existingPaymentProfileFromAPIResponse(answer);
         if (profile && profile->rewardsProfile() && profile->rewardsProfile()->shouldRequestEnrollmentAfterAdding())
             RQAddPaymentScreens::noteEnrollmentOfferUnavailable();
-        RQPaymentWindowSeam::shared().flashMessage(localized("success"), kRQPaymentFlashSuccess);
+        RQPaymentWindowSeam::shared().flashMessage(localized("success"), kRQPaymentFlashStyleSuccess);
         if (auto navigation = navigationController())
             navigation->popViewControllerAnimated(platform::Animated::Yes);
         return;

@@ -105,7 +105,7 @@ void send(platform::Json parameters, bool cardScanGuaranteed, const std::string&
         [shared](const RQDispatchResponse&) {
             auto& window = RQPaymentWindowSeam::shared();
             window.hideLoading();
-            window.flashMessage(localized("failure"), kRQPaymentFlashFailure);
+            window.flashMessage(localized("failure"), kRQPaymentFlashStyleFailure);
             if (auto block = std::exchange(*shared, nullptr))
                 block(Answer {});
         });

@@ -272,7 +272,7 @@ void RQModalAddCardViewController::payPalAnswered(std::optional<std::uint32_t> k
 void RQModalAddCardViewController::finishWithAddedPaymentMethod()
 {
     auto protector = shared_from_this(); // The delegate and the modal delegate may let go of us.
-    RQPaymentWindowSeam::shared().flashMessage(localized("success"), kRQPaymentFlashSuccess);
+    RQPaymentWindowSeam::shared().flashMessage(localized("success"), kRQPaymentFlashStyleSuccess);
     if (auto delegate = m_delegate.lock())
         delegate->modalAddCardViewControllerDidAddPaymentMethod(*this);
     closeModalViewController();

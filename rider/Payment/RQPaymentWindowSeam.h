@@ -1,18 +1,20 @@
 #pragma once
 
-// What the payment screens ask of the application's main window, which sits above them: its
-// loading panel while a payment request runs, the one-second flash of its outcome, and where the
-// account menu stands in a navigation stack (adding a card can be refused in a way that sends the
-// rider back there). The composition fills it; an empty seam is logged, shows nothing and finds
-// no account menu.
+// What the payment screens reach above their own folder: the main window's loading panel and its
+// one-second flash, the network error alert, the panel container that hides its foreground screen
+// while a card is edited, and where the account menu stands in a navigation stack (adding a card
+// can be refused in a way that sends the rider back there). The composition fills each from the
+// application's window; a test fills them with recorders. An unset slot logs its name once and does nothing, so a screen never
+// waits on a panel that is not there. Main thread only.
 //
-//   auto& window = RQPaymentWindowSeam::shared();
-//   window.showLoading(localized("saving"));
-//   ... window.hideLoading(); window.flashMessage(localized("success"), kRQPaymentFlashSuccess);
+//   auto& seam = RQPaymentWindowSeam::shared();
+//   seam.showLoading(localized("deleting"));
+//   ...
+//   seam.hideLoading();
+//   seam.flashMessage(localized("success"), kRQPaymentFlashStyleSuccess);
 
 #include "platform/foundation/Seam.h"
 
-#include <memory>
 #include <string>
 
 namespace platform {
@@ -21,15 +23,22 @@ class ViewController;
 
 namespace rider {
 
-// The loading panel's flash styles: the success and the failure icon.
-inline constexpr int kRQPaymentFlashSuccess = 1;
-inline constexpr int kRQPaymentFlashFailure = 2;
+// Flash styles of the main window: the success and the failure icon.
+inline constexpr int kRQPaymentFlashStyleSuccess = 1;
+inline constexpr int kRQPaymentFlashStyleFailure = 2;
 
 struct RQPaymentWindowSeam : platform::SeamHolder<RQPaymentWindowSeam> {
     platform::Seam<void(const std::string& text)> showLoading { "RQPaymentWindowSeam.showLoading" };
     platform::Seam<void()> hideLoading { "RQPaymentWindowSeam.hideLoading" };
-    // The text with the style's icon, gone after one second.
     platform::Seam<void(const std::string& text, int style)> flashMessage { "RQPaymentWindowSeam.flashMessage" };
+    // The network error alert, titled "network_error", without a message.
+    platform::Seam<void()> showNetworkErrorAlert { "RQPaymentWindowSeam.showNetworkErrorAlert" };
+    platform::Seam<void(bool animated)> hideForegroundViewControllerCompletely {
+        "RQPaymentWindowSeam.hideForegroundViewControllerCompletely"
+    };
+    platform::Seam<void(bool animated)> showForegroundViewControllerPartially {
+        "RQPaymentWindowSeam.showForegroundViewControllerPartially"
+    };
     // Whether `screen` is the account menu's screen.
     platform::Seam<bool(const platform::ViewController& screen)> isAccountMenuScreen {
         "RQPaymentWindowSeam.isAccountMenuScreen"

@@ -17,6 +17,7 @@
 //   confirm->setVehicleView(product);
 //   confirm->showAnimated(true, fareID, std::nullopt);
 
+#include "rider/Payment/RQPaymentProfileViewControllerDelegate.h"
 #include "rider/Payment/RQSelectCreditCardModalViewController.h"
 #include "rider/Request/RQConfirmPickupView.h"
 #include "rider/Request/RQFareEstimateViewControllerDelegate.h"
@@ -51,7 +52,8 @@ class RQConfirmViewController final : public RQAnalyticsViewController,
                                       public RQModalViewControllerDelegate,
                                       public RQFareEstimateViewControllerDelegate,
                                       public RQSelectCreditCardModalViewControllerDelegate,
-                                      public RQTitleBarDelegate {
+                                      public RQTitleBarDelegate,
+                                      public RQPaymentProfileViewControllerDelegate {
 public:
     static constexpr double kSideInset = 10;
     static constexpr double kBottomInset = 8;
@@ -112,8 +114,8 @@ public:
     void selectCreditCardModalViewControllerDidToggleCreditsOn(RQSelectCreditCardModalViewController&, bool on) override;
     void selectCreditCardModalViewControllerDidToggleExpenseServiceOn(RQSelectCreditCardModalViewController&, bool on) override;
     // An expired card's editor: saved (the renewed card), or the card deleted.
-    void paymentProfileViewControllerDidSelectPaymentProfile(platform::ViewController& editor, const std::shared_ptr<RQPaymentProfile>&);
-    void paymentProfileViewControllerDidDeletePaymentProfile(platform::ViewController& editor, const std::shared_ptr<RQPaymentProfile>&);
+    void paymentProfileViewControllerDidSelectPaymentProfile(platform::ViewController& editor, const std::shared_ptr<RQPaymentProfile>&) override;
+    void paymentProfileViewControllerDidDeletePaymentProfile(platform::ViewController& editor, const std::shared_ptr<RQPaymentProfile>&) override;
     void noAccountViewControllerDidFinishWithResult(platform::ViewController&, int result);
     void modalPromoCodeViewControllerDidSubmitPromoCode(platform::ViewController&, const std::string& promoCode);
     void fareEstimateViewControllerDidSelectLocation(platform::ViewController&, const std::shared_ptr<RQLocation>&) override;

@@ -25,6 +25,7 @@
 #include <string>
 
 namespace platform {
+class PaymentAuthorizationViewControllerDelegate;
 class View;
 class ViewController;
 }
@@ -38,6 +39,7 @@ class RQTripRequestInfo;
 class RQTripRider;
 class RQVehicle;
 class RQVehicleView;
+class RQVehicleViewRider;
 
 // The driver card under the map while waiting for the driver and on the trip.
 class RQRequestScreenDriverCard {
@@ -230,9 +232,12 @@ struct RQRequestScreenSeam : platform::SeamHolder<RQRequestScreenSeam> {
     platform::Seam<std::shared_ptr<platform::ViewController>(const std::string& className)> makeLaterScreen {
         "RQRequestScreenSeam.makeLaterScreen"
     };
-    // The device's payment sheet for a wallet payment of the selected product; none where the
-    // device has no sheet to offer.
-    platform::Seam<std::shared_ptr<platform::ViewController>()> makePaymentSheet { "RQRequestScreenSeam.makePaymentSheet" };
+    // The device's payment sheet for a wallet payment of `product`, telling `delegate` (the
+    // request screen) what the rider did; none where the device has no sheet to offer.
+    platform::Seam<std::shared_ptr<platform::ViewController>(
+        std::weak_ptr<platform::PaymentAuthorizationViewControllerDelegate> delegate,
+        const std::shared_ptr<RQVehicleViewRider>& product)>
+        makePaymentSheet { "RQRequestScreenSeam.makePaymentSheet" };
     // The sounds of the driver's arrival and of the trip's changes.
     platform::Seam<void()> startPersonStatusSoundEffects { "RQRequestScreenSeam.startPersonStatusSoundEffects" };
     platform::Seam<void()> stopPersonStatusSoundEffects { "RQRequestScreenSeam.stopPersonStatusSoundEffects" };

@@ -42,6 +42,7 @@
 #include "platform/graphics/Geometry.h"
 #include "platform/location/Location.h"
 #include "platform/model/PropertyObserver.h"
+#include "platform/ui/PaymentAuthorizationViewController.h"
 
 #include <chrono>
 #include <cstdint>
@@ -113,6 +114,7 @@ class RQRequestViewController : public RQViewController,
                                 public RQConfirmViewControllerDelegate,
                                 public RQDispatchOverlayViewDelegate,
                                 public RQProductViewConfigurerDelegate,
+                                public platform::PaymentAuthorizationViewControllerDelegate,
                                 private platform::PropertyObserver {
 public:
     // Rider statuses the screen is laid out for.
@@ -338,6 +340,11 @@ public:
     // The payment sheet's answers: a payment authorized, then the sheet finished.
     void paymentAuthorizationDidAuthorizePayment(const std::shared_ptr<RQPaymentBundle>& payment);
     void paymentAuthorizationViewControllerDidFinish();
+    // platform::PaymentAuthorizationViewControllerDelegate: the sheet's payment becomes the
+    // request's wallet payment bundle.
+    void paymentAuthorizationViewControllerDidAuthorizePayment(platform::PaymentAuthorizationViewController&,
+        const platform::AuthorizedPayment&, std::function<void(platform::PaymentAuthorizationStatus)> completion) override;
+    void paymentAuthorizationViewControllerDidFinish(platform::PaymentAuthorizationViewController&) override;
     void signInRequiredViewControllerDidCancel();
     void signInRequiredViewControllerDidPressNotMe();
     void signInRequiredViewControllerDidSignIn();

@@ -135,7 +135,9 @@ void RQRequestViewController::confirmRequest(std::optional<std::int64_t> fareId,
     if (std::dynamic_pointer_cast<RQApplePayPaymentProfile>(profile) && !payment->applePayPaymentData()) {
         m_request.pendingConfirmWebViewId = confirmWebViewId;
         m_request.pendingFareId = fareId;
-        if (auto sheet = RQRequestScreenSeam::shared().makePaymentSheet()) {
+        auto self = std::static_pointer_cast<RQRequestViewController>(shared_from_this());
+        if (auto sheet = RQRequestScreenSeam::shared().makePaymentSheet(
+                std::static_pointer_cast<platform::PaymentAuthorizationViewControllerDelegate>(self), product)) {
             presentViewController(sheet, platform::Animated::Yes, [] { registerImpression("apple_pay_payment_authorization"); });
         } else {
             RQLogs::logString("ApplePay framework error: nil paymentController but device canMakePayments.");
@@ -338,6 +340,32 @@ void RQRequestViewController::paymentAuthorizationDidAuthorizePayment(const std:
     if (const auto& info = m_tripRequestInfo->paymentInfo())
         info->setApplePayPaymentData(payment);
     registerImpression("apple_pay_payment_authorization_success");
+}
+
+void RQRequestViewController::paymentAuthorizationViewControllerDidAuthorizePayment(
+    platform::PaymentAuthorizationViewController&, const platform::AuthorizedPayment& payment,
+    std::function<void(platform::PaymentAuthorizationStatus)> completion)
+{
+    RQAuthorizedPayment authorized;
+    authorized.token = RQAuthorizedPayment::Token { payment.token.paymentData, payment.token.paymentInstrumentName,
+        payment.token.paymentNetwork, payment.token.transactionIdentifier };
+    if (const auto& billing = payment.billingContact) {
+        RQAuthorizedPayment::BillingContact contact { billing->firstName, billing->lastName, {} };
+        if (billing->street || billing->city || billing->postalCode || billing->country)
+            contact.addresses.push_back({ billing->street, billing->city, billing->state, billing->postalCode,
+                billing->country, billing->countryCode });
+        authorized.billingContact = std::move(contact);
+    }
+    if (const auto& shipping = payment.shippingContact)
+        authorized.shippingContact = RQAuthorizedPayment::ShippingContact { shipping->emails, shipping->phones };
+    paymentAuthorizationDidAuthorizePayment(RQPaymentBundle::paymentBundleWithAuthorizedPayment(authorized));
+    if (completion)
+        completion(platform::PaymentAuthorizationStatus::Success);
+}
+
+void RQRequestViewController::paymentAuthorizationViewControllerDidFinish(platform::PaymentAuthorizationViewController&)
+{
+    paymentAuthorizationViewControllerDidFinish();
 }
 
 void RQRequestViewController::paymentAuthorizationViewControllerDidFinish()

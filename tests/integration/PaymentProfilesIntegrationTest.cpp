@@ -12,6 +12,7 @@
 #include "rider/Models/Payment/RQCreditCardPaymentProfile.h"
 #include "rider/Models/Payment/RQPaymentProfile.h"
 #include "rider/Models/Payment/RQRewardsProfile.h"
+#include "rider/Models/Payment/RQWalletPaymentProfiles.h"
 #include "rider/Models/Promotions/RQTripBalance.h"
 #include "rider/Models/RQRider.h"
 #include "rider/Networking/RQAddCardResponseError.h"
@@ -20,6 +21,7 @@
 #include "rider/Networking/RQServiceRider.h"
 #include "sandbox/DispatchService.h"
 
+#include <algorithm>
 #include <optional>
 #include <string>
 #include <vector>
@@ -168,7 +170,8 @@ TEST_F(PaymentProfilesIntegrationTest, AnAmericanExpressCardWantsFourDigitsAndIs
     amex.code = "1234";
     auto added = create(encryptedCard(amex), true);
     EXPECT_EQ(rider::RQHandleAddCardResponseError(*added->json), RQAddCardErrorKind::None);
-    auto profile = rider::RQSharedRider()->paymentProfiles()->back();
+    // The device's wallet profile may follow the service's profiles: the card is found by its uuid.
+    auto profile = rider::RQSharedRider()->paymentProfileForUUID((*added->json)["apiResponse"]["data"]["uuid"].get<std::string>());
     auto card = std::dynamic_pointer_cast<rider::RQAmexPaymentProfile>(profile);
     ASSERT_TRUE(card);
     EXPECT_EQ(card->lastDigits(), "0005");
@@ -270,7 +273,11 @@ TEST_F(PaymentProfilesIntegrationTest, DeletingRefusesTheOnlyProfileAndTheOneTha
 
     auto added = create(encryptedCard({}));
     const std::string second = (*added->json)["apiResponse"]["data"]["uuid"];
-    EXPECT_EQ(rider::RQSharedRider()->paymentProfiles()->size(), 2u);
+    // The service's two cards (the device's wallet profile aside).
+    const auto& listed = *rider::RQSharedRider()->paymentProfiles();
+    EXPECT_EQ(std::count_if(listed.begin(), listed.end(),
+                  [](const auto& p) { return !std::dynamic_pointer_cast<rider::RQApplePayPaymentProfile>(p); }),
+        2);
     // The first pays for a ride under way.
     auto ride = requestRide();
     ASSERT_TRUE(waitFor(ride) && ride->succeeded);

@@ -44,6 +44,7 @@ std::span<const FuzzTarget> fuzzTargets()
         FuzzTarget { "fare_comparison", fuzzFareComparison },
         FuzzTarget { "add_card_answer", fuzzAddCardAnswer },
         FuzzTarget { "card_field", fuzzCardField },
+        FuzzTarget { "wallet_payment", fuzzWalletPayment },
     };
     return kTargets;
 }

@@ -91,6 +91,9 @@ int fuzzTripReceiptBreakdown(const std::uint8_t* data, std::size_t size);
 // The minimum fare texts of a city's products, one a line, read into amounts and compared as the
 // product panel's gauge compares them.
 int fuzzFareComparison(const std::uint8_t* data, std::size_t size);
+// "<currency>\n<fare text>\n<token data>": a product's fare text read as an amount of the city's
+// currency for the wallet's payment sheet, and the sandbox's check of a wallet payment token.
+int fuzzWalletPayment(const std::uint8_t* data, std::size_t size);
 
 // The answer to a request that adds a card (or signs up with one): its error kind, with exactly
 // one alert for an error and none for success, as the payment success test has it.

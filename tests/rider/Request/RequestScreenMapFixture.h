@@ -153,7 +153,7 @@ private:
         seam.makeTripStatusView = [] { return std::shared_ptr<rider::RQRequestScreenTripStatus>(); };
         seam.makeShareController = [](const std::shared_ptr<platform::ViewController>&) { return std::shared_ptr<platform::Object>(); };
         seam.makeLaterScreen = [](const std::string&) { return std::shared_ptr<platform::ViewController>(); };
-        seam.makePaymentSheet = [] { return std::shared_ptr<platform::ViewController>(); };
+        seam.makePaymentSheet = [](auto, const auto&) { return std::shared_ptr<platform::ViewController>(); };
         seam.startPersonStatusSoundEffects = [] {};
         seam.stopPersonStatusSoundEffects = [] {};
     }

@@ -133,7 +133,7 @@ protected:
             laterScreens.push_back(name);
             return std::make_shared<platform::ViewController>();
         };
-        seam.makePaymentSheet = [this] { return paymentSheet; };
+        seam.makePaymentSheet = [this](auto, const auto&) { return paymentSheet; };
 
         load();
         m_window->addSubview(screen->view());
