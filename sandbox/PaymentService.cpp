@@ -103,6 +103,11 @@ struct PaymentYearMonth {
 
 PaymentYearMonth paymentMonthAt(std::int64_t nowMs)
 {
+    // The client's clock as it says; a time outside the years 1970 to 9999 is no clock reading,
+    // so the sandbox's own is taken instead.
+    constexpr std::int64_t kLatestMs = 253402300799000;
+    if (nowMs < 0 || nowMs > kLatestMs)
+        nowMs = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::system_clock::now().time_since_epoch()).count();
     const std::chrono::sys_days day = std::chrono::floor<std::chrono::days>(
         std::chrono::sys_time<std::chrono::milliseconds>(std::chrono::milliseconds(nowMs)));
     const std::chrono::year_month_day date(day);

@@ -39,6 +39,8 @@ constexpr std::string_view kBraintreeProductionPublicKey = "";
 constexpr std::size_t kBraintreeAesKeyBytes = 32;
 constexpr std::size_t kBraintreeHmacKeyBytes = 32;
 constexpr std::size_t kBraintreeIvBytes = 16;
+// Far beyond any card field; keeps every length within what the cipher interface counts in.
+constexpr std::size_t kBraintreeLongestField = 4096;
 
 // Whether the missing production key was logged in this run (kept with the shared instances, so
 // every test starts without).
@@ -145,6 +147,9 @@ platform::Result<std::string> RQBraintreeUtilities::encrypt(std::string_view tex
         return braintreeError(kRQCardEncryptionErrorNoKey,
             m_keyKind == Key::Production ? "No card processor key for the production service."
                                          : "The sandbox card key cannot be read.");
+
+    if (text.size() > kBraintreeLongestField)
+        return braintreeError(kRQCardEncryptionErrorFailed, "The card field is too long.");
 
     BraintreeRandomBytes<kBraintreeAesKeyBytes + kBraintreeHmacKeyBytes> keys;
     BraintreeRandomBytes<kBraintreeIvBytes> iv;

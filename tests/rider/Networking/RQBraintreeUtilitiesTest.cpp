@@ -153,6 +153,10 @@ TEST_F(RQBraintreeUtilitiesTest, TheFourCardFieldsEncryptInTheProcessorsFormatAn
         ASSERT_TRUE(decrypted) << decrypted.error();
         EXPECT_EQ(*decrypted, field);
     }
+    // No card field is kilobytes long.
+    auto tooLong = utilities.encrypt(std::string(5000, '4'));
+    ASSERT_FALSE(tooLong);
+    EXPECT_TRUE(tooLong.error().is(rider::kRQCardEncryptionErrorDomain, rider::kRQCardEncryptionErrorFailed));
 }
 
 TEST_F(RQBraintreeUtilitiesTest, EveryFieldHasFreshKeysAndAFreshVector)
