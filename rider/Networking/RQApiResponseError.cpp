@@ -3,36 +3,13 @@
 #include "platform/foundation/Json.h"
 #include "platform/foundation/SharedInstances.h"
 #include "rider/Models/RQLocalization.h"
+#include "rider/Networking/RQApiAnswerEntries.h"
 
-#include <charconv>
 #include <optional>
-#include <system_error>
 
 namespace rider {
 
 namespace {
-
-std::optional<std::string> textEntry(const platform::Json* object, const char* key)
-{
-    const auto* value = object ? platform::jsonFind(*object, key) : nullptr;
-    if (!value || !value->is_string())
-        return std::nullopt;
-    return value->get<std::string>();
-}
-
-// The status as an integer: a number, or a text that holds one, as some services send it.
-std::optional<std::int64_t> statusCodeOf(const platform::Json* status)
-{
-    if (!status)
-        return std::nullopt;
-    if (status->is_string()) {
-        const auto& text = status->get_ref<const std::string&>();
-        std::int64_t value = 0;
-        auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-        return error == std::errc() && end == text.data() + text.size() ? std::optional(value) : std::nullopt;
-    }
-    return platform::jsonInt64(*status);
-}
 
 RQApiResponseErrorKind kindOfStatus(std::optional<std::int64_t> status)
 {
@@ -59,16 +36,16 @@ RQApiResponseErrorKind RQHandleApiResponseError(const platform::Json& answer, bo
     if (!error)
         return RQApiResponseErrorKind::None;
 
-    auto kind = kindOfStatus(statusCodeOf(platform::jsonFind(*error, "statusCode")));
+    auto kind = kindOfStatus(RQApiAnswerInteger(platform::jsonFind(*error, "statusCode")));
     if (kind == RQApiResponseErrorKind::BadRequest || kind == RQApiResponseErrorKind::Status418 || !showAlert)
         return kind;
 
     auto localization = RQLocalization::sharedInstance();
     const auto* data = platform::jsonFind(*apiResponse, "data");
-    auto title = textEntry(data, "title").value_or(localization->localizationForStringKey("error"));
-    auto message = textEntry(data, "subhead");
+    auto title = RQApiAnswerText(data, "title").value_or(localization->localizationForStringKey("error"));
+    auto message = RQApiAnswerText(data, "subhead");
     if (!message)
-        message = textEntry(data, "top_of_form");
+        message = RQApiAnswerText(data, "top_of_form");
     if (kind == RQApiResponseErrorKind::RateLimited || !message)
         message = localization->localizationForStringKey(kind == RQApiResponseErrorKind::RateLimited
                 ? "rate_limit_error_message"

@@ -148,7 +148,7 @@ std::string joined(const std::optional<RQRingBuffer<std::string>>& ring)
 }
 
 // "%p" of the operation, which ties a request's lines together.
-std::string pointerText(const void* pointer)
+std::string logsPointerText(const void* pointer)
 {
     char buffer[2 + 16 + 1];
     std::snprintf(buffer, sizeof buffer, "0x%" PRIxPTR, reinterpret_cast<std::uintptr_t>(pointer));
@@ -231,7 +231,7 @@ void RQLogs::logString(std::string_view line)
 
 void RQLogs::logRequest(const RQLoggedRequest& request)
 {
-    std::string operation = pointerText(request.operation);
+    std::string operation = logsPointerText(request.operation);
     std::optional<std::string> body = bodyText(request);
     std::optional<std::string> messageType;
     if (body && !body->empty()) {
@@ -254,7 +254,7 @@ void RQLogs::logRequest(const RQLoggedRequest& request)
 void RQLogs::logResponse(const RQLoggedRequest& request, std::shared_ptr<const std::string> answerText,
     const std::optional<platform::Error>& error)
 {
-    std::string operation = pointerText(request.operation);
+    std::string operation = logsPointerText(request.operation);
     std::string url = optionalText(request.responseURL);
     std::string full = "\n --- RESPONSE (" + operation + ") ---\n   URL: " + url
         + "\n   Status: " + statusText(request) + "\n   Headers: " + headersText(request)
@@ -288,7 +288,7 @@ void RQLogs::logResponse(const RQLoggedRequest& request, std::shared_ptr<const s
 
 void RQLogs::logRequestCancelled(const void* operation)
 {
-    std::string line = "Request (" + pointerText(operation) + ") cancelled";
+    std::string line = "Request (" + logsPointerText(operation) + ") cancelled";
     addLogString(line, line);
 }
 
@@ -317,9 +317,9 @@ namespace {
 
 // Keys whose values never reach a log: the rider's token (also as the request header) and the
 // other credentials a request header may carry, the sign-in password and its digest, third-party
-// access tokens, card numbers and security codes, one-time codes and payment bundles. Lower case
-// and without "_" or "-", which a key is matched without too ("card_number", "Card-Number" and
-// "cardNumber" are one key); matched whole.
+// access tokens, card numbers, security codes and expiries, one-time codes, wallet and PayPal
+// tokens and payment bundles. Lower case and without "_" or "-", which a key is matched without
+// too ("card_number", "Card-Number" and "cardNumber" are one key); matched whole.
 constexpr std::string_view kSecretKeys[] = {
     "token",
     "xtavotoken",
@@ -333,6 +333,8 @@ constexpr std::string_view kSecretKeys[] = {
     "digest",
     "cardnumber",
     "cardcode",
+    "cardexpirationmonth",
+    "cardexpirationyear",
     "cvv",
     "cvc",
     "cvv2",
@@ -342,6 +344,10 @@ constexpr std::string_view kSecretKeys[] = {
     "code",
     "onetimecode",
     "otp",
+    "mobiletoken",
+    "tokendata",
+    "paypalcorrelationid",
+    "paypalapplicationcorrelationid",
     "paymentbundle",
     "extrapaymentdata.paymentbundle",
     "applepaypaymentdata",

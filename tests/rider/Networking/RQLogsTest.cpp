@@ -421,6 +421,53 @@ TEST_F(RQLogsTest, SecretValuesAreRedactedAndEverythingElseStays)
     }
 }
 
+TEST_F(RQLogsTest, PaymentRequestsAndAnswersShowNoCardDataNorPaymentTokens)
+{
+    // Each body carries one secret value, "S3CRET", under the key the payment requests use;
+    // "keep" values stay.
+    const std::string bodies[] = {
+        R"({"messageType":"ApiCommand","apiMethod":"POST","apiUrl":"/payment_profiles","apiParameters":)"
+        R"({"card_number":"S3CRET","billing_zip":"keep"}})",
+        R"({"apiParameters":{"card_code":"S3CRET","use_case":"keep"}})",
+        R"({"apiParameters":{"card_expiration_month":"S3CRET","billing_country_iso2":"keep"}})",
+        R"({"apiParameters":{"card_expiration_year":"S3CRET"}})",
+        R"({"cardNumber":"S3CRET","billingZip":"keep"})",
+        R"({"cardCode":"S3CRET"})",
+        R"({"cardExpirationMonth":"S3CRET"})",
+        R"({"cardExpirationYear":"S3CRET"})",
+        R"({"apiParameters":{"token_type":"paypal","token_data":"S3CRET"}})",
+        R"({"tokenType":"alipay","tokenData":"S3CRET"})",
+        R"({"apiParameters":{"paypal_correlation_id":"S3CRET"}})",
+        R"({"paypalApplicationCorrelationId":"S3CRET"})",
+        R"({"extraPaymentData":{"payPalCorrelationId":"S3CRET","paymentProfileId":"keep"}})",
+        R"({"extraPaymentData":{"paymentBundle":{"token":{"data":"S3CRET"}}}})",
+        R"({"apiParameters":{"code":"S3CRET"}})",
+        R"({"apiParameters":{"mobile_token":"S3CRET"}})",
+        R"({"apiParameters":{"password":"S3CRET","email":"keep"}})",
+    };
+    for (const auto& body : bodies) {
+        SCOPED_TRACE(body);
+        RQLoggedRequest request = makeRequest(&kOperation, "https://dispatch.example/", "POST");
+        request.headers = std::vector<std::pair<std::string, std::string>> { { "X-Tavo-Token", "S3CRET" } };
+        request.body = body;
+        RQLogs::logRequest(request);
+        RQLogs::logResponse(request, std::make_shared<const std::string>(body), std::nullopt);
+        // The answer's text reaches the full log from a worker: wait until it is there too.
+        const std::string shown = "   Body: " + RQRedactSecrets(body) + "\n";
+        EXPECT_TRUE(runUntil([&] {
+            auto logs = RQLogs::logs();
+            auto first = logs.find(shown);
+            return first != std::string::npos && logs.find(shown, first + 1) != std::string::npos;
+        }));
+        EXPECT_EQ(RQRedactSecrets(body).find("S3CRET"), std::string::npos);
+        EXPECT_EQ(RQLogs::logs().find("S3CRET"), std::string::npos);
+        EXPECT_EQ(RQLogs::shortLogs().find("S3CRET"), std::string::npos);
+        if (body.find("keep") != std::string::npos) {
+            EXPECT_NE(RQRedactSecrets(body).find("\"keep\""), std::string::npos);
+        }
+    }
+}
+
 TEST_F(RQLogsTest, LinesFromSeveralThreadsAreAllKept)
 {
     constexpr int kThreads = 4;
