@@ -2,6 +2,7 @@
 
 #include "rider/Models/RQCountryInfo.h"
 #include "rider/Models/RQLocalizationRider.h"
+#include "rider/Networking/RQCardExpiryDate.h"
 #include "rider/UI/RQButton.h"
 #include "rider/UI/RQColor.h"
 #include "rider/UI/RQFont.h"
@@ -65,16 +66,6 @@ int cardInputDigitsValue(std::string_view digits)
 std::string cardInputUpper(const std::string& key)
 {
     return platform::Locale::current().uppercaseString(localized(key));
-}
-
-// The expiry check of the card-field rules: a month 1 to 12 of a year, not before the current month.
-bool creditCardInputExpiryIsValid(int month, int year)
-{
-    if (month < 1 || month > 12 || year < 2000 || year > 2099)
-        return false;
-    char text[6];
-    std::snprintf(text, sizeof text, "%02d/%02d", month, year - 2000);
-    return RQIsCardExpirationValid(text);
 }
 
 } // namespace
@@ -532,7 +523,7 @@ void RQCreditCardInputView::changeExpiration(const std::string& current, platfor
         if (proposed[2] == '/' && cardInputIsDigits(proposed.substr(0, 2)) && cardInputIsDigits(proposed.substr(3))) {
             const int month = cardInputDigitsValue(proposed.substr(0, 2));
             const int year = 2000 + cardInputDigitsValue(proposed.substr(3));
-            if (creditCardInputExpiryIsValid(month, year)) {
+            if (RQIsCardExpiryDateValid(month, year)) {
                 m_month = platform::SecretText(proposed.substr(0, 2));
                 m_year = platform::SecretText(std::to_string(year));
                 shown = proposed;
