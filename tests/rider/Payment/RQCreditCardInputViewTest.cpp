@@ -27,7 +27,7 @@ using rider::RQCreditCardInputField;
 using rider::RQCreditCardInputView;
 
 // What the form told its delegate, in order.
-class RecordingCardFormDelegate final : public rider::RQCreditCardInputViewDelegate {
+class CardFormRecordingDelegate final : public rider::RQCreditCardInputViewDelegate {
 public:
     void creditCardInputViewDidCompleteFields(RQCreditCardInputView&) override { notices.push_back("complete"); }
     void creditCardInputViewNeedsToCompleteFields(RQCreditCardInputView&) override { notices.push_back("incomplete"); }
@@ -87,10 +87,10 @@ protected:
 
     std::shared_ptr<platform::Window> window;
     std::shared_ptr<RQCreditCardInputView> form;
-    std::shared_ptr<RecordingCardFormDelegate> delegate = std::make_shared<RecordingCardFormDelegate>();
+    std::shared_ptr<CardFormRecordingDelegate> delegate = std::make_shared<CardFormRecordingDelegate>();
 };
 
-struct NumberCase {
+struct CardFormNumberCase {
     const char* typed;
     const char* shown;  // the number field's text afterwards
     const char* stored; // the stored number, "" while incomplete
@@ -101,7 +101,7 @@ struct NumberCase {
 // moves to the second line-up and on to the expiry, even when its checksum fails.
 TEST_F(RQCreditCardInputViewTest, TypingANumberGroupsItByBrandAndCompletesAtTheBrandsLength)
 {
-    const NumberCase cases[] = {
+    const CardFormNumberCase cases[] = {
         { "4111", "4111 ", "", false },
         { "41111", "4111 1", "", false },
         { "411111111111111", "4111 1111 1111 111", "", false },
@@ -158,7 +158,7 @@ TEST_F(RQCreditCardInputViewTest, DeletingTheSpaceAfterAGroupTakesTheDigitBefore
     EXPECT_TRUE(form->number().empty());
 }
 
-struct ExpiryCase {
+struct CardFormExpiryCase {
     const char* typed;
     const char* shown;
     const char* month;
@@ -168,7 +168,7 @@ struct ExpiryCase {
 
 TEST_F(RQCreditCardInputViewTest, TypingTheExpiryFollowsTheTable)
 {
-    const ExpiryCase cases[] = {
+    const CardFormExpiryCase cases[] = {
         { "5", "05/", "05", "", false },
         { "1", "1", "", "", false },
         { "13", "1", "", "", false },
@@ -466,7 +466,7 @@ TEST_F(RQCreditCardInputViewTest, AScannedCardFillsTheForm)
     EXPECT_TRUE(form->year().empty()) << "December 2025 has passed";
 }
 
-class RecordingScanDelegate final : public platform::CardScanViewControllerDelegate {
+class CardFormScanRecordingDelegate final : public platform::CardScanViewControllerDelegate {
 public:
     void cardScanViewControllerDidCancel(platform::CardScanViewController&) override { ++cancels; }
     void cardScanViewControllerDidScanCard(platform::CardScanViewController&, platform::ScannedCard card) override
@@ -480,7 +480,7 @@ public:
 TEST_F(RQCreditCardInputViewTest, TheScannerScreenReportsWhatTheScannerRead)
 {
     EXPECT_FALSE(platform::CardScanner::shared()->canReadCardWithCamera()) << "the desktop has no camera";
-    auto scanDelegate = std::make_shared<RecordingScanDelegate>();
+    auto scanDelegate = std::make_shared<CardFormScanRecordingDelegate>();
     auto desktopScan = std::make_shared<platform::CardScanViewController>(scanDelegate);
     desktopScan->viewDidAppear(false);
     runPending();
