@@ -427,6 +427,11 @@ void RQCreditCardInputView::changeNumber(const std::string& current, platform::T
     m_typeImageView->setImage(RQCardImageForBrand(brand));
     if (complete) {
         m_number = platform::SecretText(shown);
+        // A code entered for a number of another brand has the wrong length for this one.
+        if (!m_cvv.empty() && m_cvv.size() != static_cast<std::size_t>(RQCardCodeLengthForBrand(brand))) {
+            m_cvv.clear();
+            m_cvvTextField->setText({});
+        }
         showOtherInfoInputMode();
         makeTextFieldFirstResponder(*m_expirationTextField);
         if (!RQCardNumberPassesLuhn(shown))
