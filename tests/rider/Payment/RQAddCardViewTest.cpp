@@ -259,6 +259,14 @@ TEST_F(RQAddCardViewTest, SnapshotOfTheAddCardView)
     clock().advance(1s);
     view->layoutIfNeeded();
     expectLooksLike(*platform::Renderer::renderView(*view), snapshotsBeside(__FILE__), "add_card_view.png");
+
+    rider::RQDeveloperRider::sharedInstance()->setEnableAlipayEverywhere(true);
+    auto alipay = makeView("en_US");
+    alipay->setBackgroundColor(platform::Color::rgb(0.95, 0.95, 0.96));
+    alipay->setShowsOtherPaymentMethod(true);
+    clock().advance(1s);
+    alipay->layoutIfNeeded();
+    expectLooksLike(*platform::Renderer::renderView(*alipay), snapshotsBeside(__FILE__), "add_card_view_alipay.png");
 }
 
 } // namespace
