@@ -251,22 +251,22 @@ TEST_F(RQAddCardViewTest, TheCardGoesWithTheView)
     EXPECT_EQ(keptForm->numberTextField()->text(), "");
 }
 
-TEST_F(RQAddCardViewTest, SnapshotOfTheAddCardView)
+TEST_F(RQAddCardViewTest, SnapshotsOfTheAddCardView)
 {
-    auto view = makeView("en_US");
-    view->setBackgroundColor(platform::Color::rgb(0.95, 0.95, 0.96));
-    view->setShowsOtherPaymentMethod(true);
-    clock().advance(1s);
-    view->layoutIfNeeded();
-    expectLooksLike(*platform::Renderer::renderView(*view), snapshotsBeside(__FILE__), "add_card_view.png");
-
-    rider::RQDeveloperRider::sharedInstance()->setEnableAlipayEverywhere(true);
-    auto alipay = makeView("en_US");
-    alipay->setBackgroundColor(platform::Color::rgb(0.95, 0.95, 0.96));
-    alipay->setShowsOtherPaymentMethod(true);
-    clock().advance(1s);
-    alipay->layoutIfNeeded();
-    expectLooksLike(*platform::Renderer::renderView(*alipay), snapshotsBeside(__FILE__), "add_card_view_alipay.png");
+    struct {
+        bool alipayEverywhere;
+        const char* name;
+    } cases[] = { { false, "add_card_view.png" }, { true, "add_card_view_alipay.png" } };
+    for (const auto& c : cases) {
+        rider::RQDeveloperRider::sharedInstance()->setEnableAlipayEverywhere(c.alipayEverywhere);
+        auto view = makeView("en_US");
+        view->setBackgroundColor(platform::Color::rgb(0.95, 0.95, 0.96));
+        view->setShowsOtherPaymentMethod(true);
+        clock().advance(1s);
+        view->layoutIfNeeded();
+        expectLooksLike(*platform::Renderer::renderView(*view), snapshotsBeside(__FILE__), c.name);
+        view->removeFromSuperview();
+    }
 }
 
 } // namespace
