@@ -27,15 +27,15 @@ namespace rider {
 
 namespace {
 
-constexpr double addCardFormX = 10;
-constexpr double addCardFormY = 22;
-constexpr double addCardFormHeight = 45;
-constexpr double addCardScanButtonX = 12;
-constexpr double addCardScanButtonGap = 5;
-constexpr double addCardScanButtonHeight = 30;
-constexpr double addCardInfoLabelInset = 20;
-constexpr double addCardMethodButtonOffset = 100;
-constexpr double addCardOrCaptionOffset = 30;
+constexpr double addCardViewFormX = 10;
+constexpr double addCardViewFormY = 22;
+constexpr double addCardViewFormHeight = 45;
+constexpr double addCardViewScanButtonX = 12;
+constexpr double addCardViewScanButtonGap = 5;
+constexpr double addCardViewScanButtonHeight = 30;
+constexpr double addCardViewInfoLabelInset = 20;
+constexpr double addCardViewMethodButtonOffset = 100;
+constexpr double addCardViewOrCaptionOffset = 30;
 
 } // namespace
 
@@ -74,12 +74,12 @@ void RQAddCardView::build()
     const double h = frame().size.height;
     setAccessibilityIdentifier("add card");
 
-    m_creditCardInputView = RQCreditCardInputView::create({ addCardFormX, addCardFormY, w - 20, addCardFormHeight });
+    m_creditCardInputView = RQCreditCardInputView::create({ addCardViewFormX, addCardViewFormY, w - 20, addCardViewFormHeight });
     m_creditCardInputView->setDelegate(std::static_pointer_cast<RQCreditCardInputViewDelegate>(sharedAs<RQAddCardView>()));
     addSubview(m_creditCardInputView);
 
     m_scanCardButton = RQButton::buttonWithStyle(9);
-    m_scanCardButton->setFrame({ addCardScanButtonX, bottom(*m_creditCardInputView) + addCardScanButtonGap, w - 20, addCardScanButtonHeight });
+    m_scanCardButton->setFrame({ addCardViewScanButtonX, bottom(*m_creditCardInputView) + addCardViewScanButtonGap, w - 20, addCardViewScanButtonHeight });
     m_scanCardButton->setContentHorizontalAlignment(platform::ContentHorizontalAlignment::Left);
     m_scanCardButton->setImage(platform::Image::named("cardio"));
     m_scanCardButton->setAccessibilityIdentifier("scan card");
@@ -89,7 +89,7 @@ void RQAddCardView::build()
     }, platform::ControlEvent::TouchUpInside);
     addSubview(m_scanCardButton);
 
-    m_infoLabel = platform::Label::create({ addCardInfoLabelInset, h - kInfoLabelHeight, w - 2 * addCardInfoLabelInset, kInfoLabelHeight });
+    m_infoLabel = platform::Label::create({ addCardViewInfoLabelInset, h - kInfoLabelHeight, w - 2 * addCardViewInfoLabelInset, kInfoLabelHeight });
     m_infoLabel->setTextColor(RQColor::tavoBlack40());
     m_infoLabel->setTextAlignment(platform::TextAlignment::Center);
     m_infoLabel->setBackgroundColor(platform::Color::clear());
@@ -102,7 +102,7 @@ void RQAddCardView::build()
         const bool alipay = m_otherPaymentMethod == RQAddCardOtherPaymentMethod::Alipay;
         auto button = RQButton::buttonWithStyle(2);
         button->setImage(platform::Image::named(alipay ? "alipay_logo" : "paypal_logo"));
-        button->setFrame({ addCardFormX, y(*m_scanCardButton) + addCardMethodButtonOffset, width(*m_creditCardInputView), height(*m_creditCardInputView) });
+        button->setFrame({ addCardViewFormX, y(*m_scanCardButton) + addCardViewMethodButtonOffset, width(*m_creditCardInputView), height(*m_creditCardInputView) });
         button->setAccessibilityLabel(alipay ? "Alipay" : "PayPal");
         button->setAccessibilityIdentifier(alipay ? "pay with alipay" : "pay with paypal");
         if (alipay) {
@@ -120,7 +120,7 @@ void RQAddCardView::build()
         }
         addSubview(button);
 
-        m_orLineBoundedLabel = RQLineBoundedLabel::create({ addCardFormX, y(*button) - addCardOrCaptionOffset, width(*button), 0 });
+        m_orLineBoundedLabel = RQLineBoundedLabel::create({ addCardViewFormX, y(*button) - addCardViewOrCaptionOffset, width(*button), 0 });
         m_orLineBoundedLabel->setTextColor(RQColor::tavoGrey120());
         addSubview(m_orLineBoundedLabel);
 

@@ -2,6 +2,7 @@
 
 #include "rider/Models/RQCountryInfo.h"
 #include "rider/Models/RQLocalizationRider.h"
+#include "rider/Networking/RQCardExpiryDate.h"
 #include "rider/UI/RQButton.h"
 #include "rider/UI/RQColor.h"
 #include "rider/UI/RQFont.h"
@@ -24,37 +25,37 @@ namespace rider {
 
 namespace {
 
-constexpr double cardInputTypeImageWidth = 26;
-constexpr double cardInputTypeImageHeight = 20;
-constexpr double cardInputTypeImageGap = 6;
-constexpr double cardInputFieldHeight = 44;
-constexpr double cardInputFlagSlotWidth = 16;
-constexpr double cardInputFlagButtonSize = 44;
-constexpr double cardInputMeasurePadding = 4;
-constexpr double cardInputSmallestPostalLabelSize = 11;
-constexpr auto cardInputModeAnimation = std::chrono::milliseconds(200);
+constexpr double creditCardInputViewTypeImageWidth = 26;
+constexpr double creditCardInputViewTypeImageHeight = 20;
+constexpr double creditCardInputViewTypeImageGap = 6;
+constexpr double creditCardInputViewFieldHeight = 44;
+constexpr double creditCardInputViewFlagSlotWidth = 16;
+constexpr double creditCardInputViewFlagButtonSize = 44;
+constexpr double creditCardInputViewMeasurePadding = 4;
+constexpr double creditCardInputViewSmallestPostalLabelSize = 11;
+constexpr auto creditCardInputViewModeAnimation = std::chrono::milliseconds(200);
 
 // Wipes a plaintext buffer that held part of a card when the edit is over.
-class CardInputWipeOnExit {
+class CreditCardInputViewWipeOnExit {
 public:
-    explicit CardInputWipeOnExit(std::string& text)
+    explicit CreditCardInputViewWipeOnExit(std::string& text)
         : m_text(text)
     {
     }
-    ~CardInputWipeOnExit() { platform::wipeText(m_text); }
-    CardInputWipeOnExit(const CardInputWipeOnExit&) = delete;
-    CardInputWipeOnExit& operator=(const CardInputWipeOnExit&) = delete;
+    ~CreditCardInputViewWipeOnExit() { platform::wipeText(m_text); }
+    CreditCardInputViewWipeOnExit(const CreditCardInputViewWipeOnExit&) = delete;
+    CreditCardInputViewWipeOnExit& operator=(const CreditCardInputViewWipeOnExit&) = delete;
 
 private:
     std::string& m_text;
 };
 
-bool cardInputIsDigits(std::string_view text)
+bool creditCardInputViewIsDigits(std::string_view text)
 {
     return std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
 
-int cardInputDigitsValue(std::string_view digits)
+int creditCardInputViewDigitsValue(std::string_view digits)
 {
     int value = 0;
     for (const char c : digits)
@@ -62,19 +63,9 @@ int cardInputDigitsValue(std::string_view digits)
     return value;
 }
 
-std::string cardInputUpper(const std::string& key)
+std::string creditCardInputViewUpper(const std::string& key)
 {
     return platform::Locale::current().uppercaseString(localized(key));
-}
-
-// The expiry check of the card-field rules: a month 1 to 12 of a year, not before the current month.
-bool creditCardInputExpiryIsValid(int month, int year)
-{
-    if (month < 1 || month > 12 || year < 2000 || year > 2099)
-        return false;
-    char text[6];
-    std::snprintf(text, sizeof text, "%02d/%02d", month, year - 2000);
-    return RQIsCardExpirationValid(text);
 }
 
 } // namespace
@@ -110,7 +101,7 @@ RQCreditCardInputView::~RQCreditCardInputView()
 void RQCreditCardInputView::build()
 {
     const double h = frame().size.height;
-    const double fieldY = (h - cardInputFieldHeight) / 2 + 0.5;
+    const double fieldY = (h - creditCardInputViewFieldHeight) / 2 + 0.5;
     auto self = std::static_pointer_cast<platform::TextFieldDelegate>(sharedAs<RQCreditCardInputView>());
 
     setBackgroundColor(platform::Color::white());
@@ -121,11 +112,11 @@ void RQCreditCardInputView::build()
 
     m_typeImageName = RQCardImageNameForBrand(kCardBrandUnknown);
     m_typeImageView = platform::ImageView::create(platform::Image::named(m_typeImageName));
-    m_typeImageView->setFrame({ kSideMargin, (h - cardInputTypeImageHeight) / 2, cardInputTypeImageWidth, cardInputTypeImageHeight });
+    m_typeImageView->setFrame({ kSideMargin, (h - creditCardInputViewTypeImageHeight) / 2, creditCardInputViewTypeImageWidth, creditCardInputViewTypeImageHeight });
     m_typeImageView->setContentMode(platform::ContentMode::ScaleAspectFit);
     addSubview(m_typeImageView);
 
-    m_numberTextField = platform::TextField::create({ 0, fieldY, 0, cardInputFieldHeight });
+    m_numberTextField = platform::TextField::create({ 0, fieldY, 0, creditCardInputViewFieldHeight });
     m_numberTextField->setFont(m_font);
     m_numberTextField->setPlaceholder("1234 5678 9012 3456");
     m_numberTextField->setTextColor(platform::Color::black());
@@ -136,7 +127,7 @@ void RQCreditCardInputView::build()
     addSubview(m_numberTextField);
 
     auto makeKitField = [&](const char* identifier) {
-        auto field = std::make_shared<RQTextField>(platform::Rect { 0, fieldY, 0, cardInputFieldHeight });
+        auto field = std::make_shared<RQTextField>(platform::Rect { 0, fieldY, 0, creditCardInputViewFieldHeight });
         field->setFont(m_font);
         field->setPlaceholderFont(m_font);
         field->setTextColor(platform::Color::black());
@@ -156,7 +147,7 @@ void RQCreditCardInputView::build()
     addSubview(m_zipTextField);
 
     m_flagButton = RQButton::buttonWithStyle(14);
-    m_flagButton->setFrame({ 0, (h - 14) / 2 - 16, cardInputFlagButtonSize, cardInputFlagButtonSize });
+    m_flagButton->setFrame({ 0, (h - 14) / 2 - 16, creditCardInputViewFlagButtonSize, creditCardInputViewFlagButtonSize });
     m_flagButton->setAlpha(0);
     m_flagButton->setHidden(true);
     m_flagButton->setAccessibilityLabel(localized("select_country"));
@@ -166,12 +157,12 @@ void RQCreditCardInputView::build()
     addSubview(m_flagButton);
 
     m_cvvTextField = makeKitField("card security code");
-    m_cvvTextField->setPlaceholder(cardInputUpper("security_code_abbr"));
+    m_cvvTextField->setPlaceholder(creditCardInputViewUpper("security_code_abbr"));
     m_cvvTextField->setKeyboardType(platform::KeyboardType::NumberPad);
     addSubview(m_cvvTextField);
 
     m_expirationTextField = makeKitField("card expiry");
-    m_expirationTextField->setPlaceholder(cardInputUpper("month_year"));
+    m_expirationTextField->setPlaceholder(creditCardInputViewUpper("month_year"));
     m_expirationTextField->setKeyboardType(platform::KeyboardType::NumberPad);
     m_expirationTextField->setAccessibilityLabel(localized("expiration_abbr"));
     addSubview(m_expirationTextField);
@@ -206,7 +197,7 @@ std::string RQCreditCardInputView::description() const
 
 double RQCreditCardInputView::measuredWidth(std::string_view text, const platform::Font& font) const
 {
-    return platform::TextLayout::measure(text, font).width + cardInputMeasurePadding;
+    return platform::TextLayout::measure(text, font).width + creditCardInputViewMeasurePadding;
 }
 
 double RQCreditCardInputView::postalFieldWidth() const
@@ -226,33 +217,33 @@ void RQCreditCardInputView::layoutFields(bool animated)
     const double numberWidth = measuredWidth("8888 8888 8888 8888", m_font);
     const double lastFourWidth = measuredWidth("8888", m_font);
     const double cvvWidth = lastFourWidth;
-    const double expirationWidth = std::max(measuredWidth("88/88", m_font), measuredWidth(cardInputUpper("month_year"), m_font));
+    const double expirationWidth = std::max(measuredWidth("88/88", m_font), measuredWidth(creditCardInputViewUpper("month_year"), m_font));
     const double postalWidth = postalFieldWidth();
-    m_fieldsSpacing = (w - kSideMargin - cardInputTypeImageWidth - cardInputTypeImageGap - lastFourWidth - expirationWidth - cvvWidth
-                          - kFlagButtonMargin - cardInputFlagSlotWidth - kFlagButtonMargin - postalWidth - kSideMargin)
+    m_fieldsSpacing = (w - kSideMargin - creditCardInputViewTypeImageWidth - creditCardInputViewTypeImageGap - lastFourWidth - expirationWidth - cvvWidth
+                          - kFlagButtonMargin - creditCardInputViewFlagSlotWidth - kFlagButtonMargin - postalWidth - kSideMargin)
         / 3;
 
-    const double numberX = kSideMargin + cardInputTypeImageWidth + cardInputTypeImageGap;
+    const double numberX = kSideMargin + creditCardInputViewTypeImageWidth + creditCardInputViewTypeImageGap;
     const double postalX = w - kSideMargin - postalWidth;
     const double slotRight = postalX - kFlagButtonMargin;
-    const double slotLeft = slotRight - cardInputFlagSlotWidth;
+    const double slotLeft = slotRight - creditCardInputViewFlagSlotWidth;
     const double cvvX = slotLeft - kFlagButtonMargin - m_fieldsSpacing - cvvWidth;
     const double expirationX = cvvX - m_fieldsSpacing - expirationWidth;
     // In the second line-up the number field holds only the last four digits: a full-width field
     // would lie under the expiry and take its taps.
     const double shownNumberWidth = m_otherInfoInputMode ? lastFourWidth : numberWidth;
 
-    animate(animated, animated ? cardInputModeAnimation : platform::Duration::zero(), [&] {
+    animate(animated, animated ? creditCardInputViewModeAnimation : platform::Duration::zero(), [&] {
         auto place = [](platform::View& view, double x, double width) {
             auto f = view.frame();
             f.origin.x = x;
             f.size.width = width;
             view.setFrame(f);
         };
-        place(*m_typeImageView, kSideMargin, cardInputTypeImageWidth);
+        place(*m_typeImageView, kSideMargin, creditCardInputViewTypeImageWidth);
         place(*m_numberTextField, numberX, shownNumberWidth);
         place(*m_zipTextField, postalX, postalWidth);
-        place(*m_flagButton, slotLeft + cardInputFlagSlotWidth / 2 - cardInputFlagButtonSize / 2, cardInputFlagButtonSize);
+        place(*m_flagButton, slotLeft + creditCardInputViewFlagSlotWidth / 2 - creditCardInputViewFlagButtonSize / 2, creditCardInputViewFlagButtonSize);
         place(*m_cvvTextField, cvvX, cvvWidth);
         place(*m_expirationTextField, expirationX, expirationWidth);
         for (const auto& view : subviews())
@@ -265,7 +256,7 @@ void RQCreditCardInputView::showNumberInputMode()
     m_otherInfoInputMode = false;
     m_numberTextField->setText(m_number.reveal());
     const double numberWidth = measuredWidth("8888 8888 8888 8888", m_font);
-    animate(true, cardInputModeAnimation, [&] {
+    animate(true, creditCardInputViewModeAnimation, [&] {
         setWidth(*m_numberTextField, static_cast<float>(numberWidth));
         m_expirationTextField->setAlpha(0);
         m_cvvTextField->setAlpha(0);
@@ -285,8 +276,8 @@ void RQCreditCardInputView::showOtherInfoInputMode()
     setWidth(*m_numberTextField, static_cast<float>(lastFourWidth));
     setRight(*m_numberTextField, static_cast<float>(fullRight));
     alignFrame(*m_numberTextField);
-    animate(true, cardInputModeAnimation, [&] {
-        setX(*m_numberTextField, static_cast<float>(kSideMargin + cardInputTypeImageWidth + cardInputTypeImageGap));
+    animate(true, creditCardInputViewModeAnimation, [&] {
+        setX(*m_numberTextField, static_cast<float>(kSideMargin + creditCardInputViewTypeImageWidth + creditCardInputViewTypeImageGap));
         alignFrame(*m_numberTextField);
         m_expirationTextField->setAlpha(1);
         m_cvvTextField->setAlpha(1);
@@ -298,11 +289,11 @@ void RQCreditCardInputView::showOtherInfoInputMode()
 void RQCreditCardInputView::updateFlagWithIso2(std::string_view iso2)
 {
     m_countryIso2 = std::string(iso2);
-    const std::string label = m_countryIso2 == "US" ? std::string("ZIP") : cardInputUpper("postal_code");
+    const std::string label = m_countryIso2 == "US" ? std::string("ZIP") : creditCardInputViewUpper("postal_code");
     const double labelLimit = measuredWidth("888888", m_font);
     double size = m_font.size();
     auto labelFont = RQFont::narrowMediumWithFontSize(size);
-    while (measuredWidth(label, labelFont) > labelLimit && size > cardInputSmallestPostalLabelSize) {
+    while (measuredWidth(label, labelFont) > labelLimit && size > creditCardInputViewSmallestPostalLabelSize) {
         size -= 1;
         labelFont = RQFont::narrowMediumWithFontSize(size);
     }
@@ -392,7 +383,7 @@ void RQCreditCardInputView::setTextKeepingCaret(platform::TextField& field, cons
 bool RQCreditCardInputView::shouldChangeCharactersInRange(platform::TextField& field, platform::TextRange range, std::string_view replacement)
 {
     std::string current = field.text();
-    CardInputWipeOnExit wipeCurrent(current);
+    CreditCardInputViewWipeOnExit wipeCurrent(current);
     bool accept = false;
     if (&field == m_numberTextField.get())
         changeNumber(current, range, replacement);
@@ -415,11 +406,11 @@ void RQCreditCardInputView::changeNumber(const std::string& current, platform::T
         return;
     m_cardScanGuaranteed = false;
     std::string proposed = platform::replacingUtf16Range(current, range, replacement);
-    CardInputWipeOnExit wipeProposed(proposed);
+    CreditCardInputViewWipeOnExit wipeProposed(proposed);
     const std::string brand = RQCardBrandForNumber(proposed);
     bool complete = false;
     std::string shown = proposed;
-    CardInputWipeOnExit wipeShown(shown);
+    CreditCardInputViewWipeOnExit wipeShown(shown);
     if (!replacement.empty()) {
         complete = RQFormatCardNumber(shown, brand);
     } else {
@@ -436,6 +427,11 @@ void RQCreditCardInputView::changeNumber(const std::string& current, platform::T
     m_typeImageView->setImage(RQCardImageForBrand(brand));
     if (complete) {
         m_number = platform::SecretText(shown);
+        // A code entered for a number of another brand has the wrong length for this one.
+        if (!m_cvv.empty() && m_cvv.size() != static_cast<std::size_t>(RQCardCodeLengthForBrand(brand))) {
+            m_cvv.clear();
+            m_cvvTextField->setText({});
+        }
         showOtherInfoInputMode();
         makeTextFieldFirstResponder(*m_expirationTextField);
         if (!RQCardNumberPassesLuhn(shown))
@@ -452,7 +448,7 @@ void RQCreditCardInputView::typeIntoExpiration(const std::string& current, platf
     // A pasted date ("0530", "05/30") goes in as the keys that type it; the slash comes by itself.
     auto& field = *m_expirationTextField;
     std::string text = current;
-    CardInputWipeOnExit wipeText(text);
+    CreditCardInputViewWipeOnExit wipeText(text);
     for (const char key : replacement) {
         if (key < '0' || key > '9')
             continue;
@@ -468,12 +464,12 @@ void RQCreditCardInputView::typeIntoExpiration(const std::string& current, platf
 void RQCreditCardInputView::changeExpiration(const std::string& current, platform::TextRange range, std::string_view replacement)
 {
     std::string proposed = platform::replacingUtf16Range(current, range, replacement);
-    CardInputWipeOnExit wipeProposed(proposed);
+    CreditCardInputViewWipeOnExit wipeProposed(proposed);
     auto& field = *m_expirationTextField;
 
     if (replacement.empty()) {
         std::string shown = proposed;
-        CardInputWipeOnExit wipeShown(shown);
+        CreditCardInputViewWipeOnExit wipeShown(shown);
         std::size_t caretAfter = std::string::npos;
         if (proposed.size() == 2 && current.size() == 3 && current[2] == '/') {
             // The "/" goes with the month's second digit.
@@ -484,7 +480,7 @@ void RQCreditCardInputView::changeExpiration(const std::string& current, platfor
             caretAfter = 1;
         }
         // A value stays only while its part of the text is whole.
-        if (shown.size() < 3 || shown[2] != '/' || !cardInputIsDigits(shown.substr(0, 2)))
+        if (shown.size() < 3 || shown[2] != '/' || !creditCardInputViewIsDigits(shown.substr(0, 2)))
             m_month.clear();
         if (shown.size() != 5)
             m_year.clear();
@@ -494,13 +490,13 @@ void RQCreditCardInputView::changeExpiration(const std::string& current, platfor
         return;
     }
 
-    if (!cardInputIsDigits(replacement))
+    if (!creditCardInputViewIsDigits(replacement))
         return;
-    const int typed = cardInputDigitsValue(replacement.substr(0, 4));
+    const int typed = creditCardInputViewDigitsValue(replacement.substr(0, 4));
     bool valid = false;
     bool shownChange = false;
     std::string shown;
-    CardInputWipeOnExit wipeShown(shown);
+    CreditCardInputViewWipeOnExit wipeShown(shown);
     switch (proposed.size()) {
     case 1:
         if (typed >= 2 && typed <= 9) {
@@ -512,8 +508,8 @@ void RQCreditCardInputView::changeExpiration(const std::string& current, platfor
         shownChange = true;
         break;
     case 2:
-        if (cardInputIsDigits(proposed)) {
-            const int month = cardInputDigitsValue(proposed);
+        if (creditCardInputViewIsDigits(proposed)) {
+            const int month = creditCardInputViewDigitsValue(proposed);
             if (month >= 1 && month <= 12) {
                 m_month = platform::SecretText(proposed);
                 shown = proposed + "/";
@@ -523,16 +519,16 @@ void RQCreditCardInputView::changeExpiration(const std::string& current, platfor
         break;
     case 4:
         // Any year digit: a card may run out in the 2040s and later.
-        if (proposed[2] == '/' && cardInputIsDigits(proposed.substr(0, 2)) && cardInputIsDigits(proposed.substr(3))) {
+        if (proposed[2] == '/' && creditCardInputViewIsDigits(proposed.substr(0, 2)) && creditCardInputViewIsDigits(proposed.substr(3))) {
             shown = proposed;
             shownChange = true;
         }
         break;
     case 5:
-        if (proposed[2] == '/' && cardInputIsDigits(proposed.substr(0, 2)) && cardInputIsDigits(proposed.substr(3))) {
-            const int month = cardInputDigitsValue(proposed.substr(0, 2));
-            const int year = 2000 + cardInputDigitsValue(proposed.substr(3));
-            if (creditCardInputExpiryIsValid(month, year)) {
+        if (proposed[2] == '/' && creditCardInputViewIsDigits(proposed.substr(0, 2)) && creditCardInputViewIsDigits(proposed.substr(3))) {
+            const int month = creditCardInputViewDigitsValue(proposed.substr(0, 2));
+            const int year = 2000 + creditCardInputViewDigitsValue(proposed.substr(3));
+            if (RQIsCardExpiryDateValid(month, year)) {
                 m_month = platform::SecretText(proposed.substr(0, 2));
                 m_year = platform::SecretText(std::to_string(year));
                 shown = proposed;
@@ -556,10 +552,10 @@ bool RQCreditCardInputView::changeSecurityCode(const std::string& current, platf
         m_cvv.clear();
         return true;
     }
-    if (!cardInputIsDigits(replacement))
+    if (!creditCardInputViewIsDigits(replacement))
         return false;
     std::string proposed = platform::replacingUtf16Range(current, range, replacement);
-    CardInputWipeOnExit wipeProposed(proposed);
+    CreditCardInputViewWipeOnExit wipeProposed(proposed);
     const auto length = static_cast<std::size_t>(RQCardCodeLengthForBrand(RQCardBrandForNumber(m_number.reveal())));
     if (proposed.size() < length)
         return true;
@@ -622,7 +618,7 @@ void RQCreditCardInputView::populateWithScannedCardInfo(const platform::ScannedC
 {
     if (!card.cardNumber.empty()) {
         std::string digits = card.cardNumber.reveal();
-        CardInputWipeOnExit wipeDigits(digits);
+        CreditCardInputViewWipeOnExit wipeDigits(digits);
         const std::string current = m_numberTextField->text();
         changeNumber(current, { 0, platform::utf16Length(current) }, digits);
         updateFields();

@@ -33,7 +33,7 @@ using rider::RQAddCardOtherPaymentMethod;
 using rider::RQAddCardView;
 
 // Takes only some of the seven notices, as a screen may.
-class PartialAddCardDelegate final : public rider::RQAddCardViewDelegate {
+class AddCardViewPartialDelegate final : public rider::RQAddCardViewDelegate {
 public:
     void addCardViewDidCompleteFields(RQAddCardView&) override { notices.push_back("complete"); }
     void addCardViewNeedsToCompleteFields(RQAddCardView&) override { notices.push_back("incomplete"); }
@@ -44,7 +44,7 @@ public:
     std::vector<std::string> notices;
 };
 
-class AlipayOnlyDelegate final : public rider::RQAddCardViewDelegate {
+class AddCardViewAlipayOnlyDelegate final : public rider::RQAddCardViewDelegate {
 public:
     void addCardViewDidClickAlipayButton(RQAddCardView&) override { ++alipayTaps; }
     int alipayTaps { 0 };
@@ -100,7 +100,7 @@ protected:
     std::shared_ptr<platform::Window> window;
 };
 
-platform::Location addCardTestFix(platform::Coordinate2D coordinate)
+platform::Location addCardViewTestFix(platform::Coordinate2D coordinate)
 {
     return platform::Location(coordinate, 0, 5, -1, -1, -1, 0);
 }
@@ -125,7 +125,7 @@ TEST_F(RQAddCardViewTest, TheOtherMethodFollowsTheRidersRegion)
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.locale) + (c.location ? " located" : "") + (c.alipayEverywhere ? " everywhere" : ""));
         rider::RQUserLocation::sharedInstance()->setFakeLocation(
-            c.location ? std::optional<platform::Location>(addCardTestFix(*c.location)) : std::nullopt);
+            c.location ? std::optional<platform::Location>(addCardViewTestFix(*c.location)) : std::nullopt);
         rider::RQDeveloperRider::sharedInstance()->setEnableAlipayEverywhere(c.alipayEverywhere);
         auto view = makeView(c.locale);
         EXPECT_EQ(view->otherPaymentMethod(), c.method);
@@ -169,7 +169,7 @@ TEST_F(RQAddCardViewTest, TheViewIsBuiltFromTheCardFormDown)
 TEST_F(RQAddCardViewTest, EveryEventGoesToTheDelegateThatTakesIt)
 {
     auto view = makeView("en_US");
-    auto delegate = std::make_shared<PartialAddCardDelegate>();
+    auto delegate = std::make_shared<AddCardViewPartialDelegate>();
     view->setDelegate(delegate);
     view->scanCardButton()->sendActionsForControlEvents(platform::ControlEvent::TouchUpInside);
     view->payWithPayPalButton()->sendActionsForControlEvents(platform::ControlEvent::TouchUpInside);
@@ -187,7 +187,7 @@ TEST_F(RQAddCardViewTest, EveryEventGoesToTheDelegateThatTakesIt)
     // A delegate that takes only the Alipay notice hears nothing else.
     rider::RQDeveloperRider::sharedInstance()->setEnableAlipayEverywhere(true);
     auto alipayView = makeView("en_US");
-    auto alipayDelegate = std::make_shared<AlipayOnlyDelegate>();
+    auto alipayDelegate = std::make_shared<AddCardViewAlipayOnlyDelegate>();
     alipayView->setDelegate(alipayDelegate);
     alipayView->scanCardButton()->sendActionsForControlEvents(platform::ControlEvent::TouchUpInside);
     ASSERT_TRUE(alipayView->payWithAlipayButton());
@@ -251,14 +251,22 @@ TEST_F(RQAddCardViewTest, TheCardGoesWithTheView)
     EXPECT_EQ(keptForm->numberTextField()->text(), "");
 }
 
-TEST_F(RQAddCardViewTest, SnapshotOfTheAddCardView)
+TEST_F(RQAddCardViewTest, SnapshotsOfTheAddCardView)
 {
-    auto view = makeView("en_US");
-    view->setBackgroundColor(platform::Color::rgb(0.95, 0.95, 0.96));
-    view->setShowsOtherPaymentMethod(true);
-    clock().advance(1s);
-    view->layoutIfNeeded();
-    expectLooksLike(*platform::Renderer::renderView(*view), snapshotsBeside(__FILE__), "add_card_view.png");
+    struct {
+        bool alipayEverywhere;
+        const char* name;
+    } cases[] = { { false, "add_card_view.png" }, { true, "add_card_view_alipay.png" } };
+    for (const auto& c : cases) {
+        rider::RQDeveloperRider::sharedInstance()->setEnableAlipayEverywhere(c.alipayEverywhere);
+        auto view = makeView("en_US");
+        view->setBackgroundColor(platform::Color::rgb(0.95, 0.95, 0.96));
+        view->setShowsOtherPaymentMethod(true);
+        clock().advance(1s);
+        view->layoutIfNeeded();
+        expectLooksLike(*platform::Renderer::renderView(*view), snapshotsBeside(__FILE__), c.name);
+        view->removeFromSuperview();
+    }
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "rider/Payment/RQCreditCardInputView.h"
 
 #include "rider/Models/RQCountryInfo.h"
+#include "rider/Networking/RQCardExpiryDate.h"
 #include "rider/UI/RQButton.h"
 #include "rider/UI/RQColor.h"
 #include "rider/UI/RQTextField.h"
@@ -17,6 +18,7 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
 #include <vector>
 
@@ -27,7 +29,7 @@ using rider::RQCreditCardInputField;
 using rider::RQCreditCardInputView;
 
 // What the form told its delegate, in order.
-class RecordingCardFormDelegate final : public rider::RQCreditCardInputViewDelegate {
+class CardFormRecordingDelegate final : public rider::RQCreditCardInputViewDelegate {
 public:
     void creditCardInputViewDidCompleteFields(RQCreditCardInputView&) override { notices.push_back("complete"); }
     void creditCardInputViewNeedsToCompleteFields(RQCreditCardInputView&) override { notices.push_back("incomplete"); }
@@ -87,10 +89,10 @@ protected:
 
     std::shared_ptr<platform::Window> window;
     std::shared_ptr<RQCreditCardInputView> form;
-    std::shared_ptr<RecordingCardFormDelegate> delegate = std::make_shared<RecordingCardFormDelegate>();
+    std::shared_ptr<CardFormRecordingDelegate> delegate = std::make_shared<CardFormRecordingDelegate>();
 };
 
-struct NumberCase {
+struct CardFormNumberCase {
     const char* typed;
     const char* shown;  // the number field's text afterwards
     const char* stored; // the stored number, "" while incomplete
@@ -101,7 +103,7 @@ struct NumberCase {
 // moves to the second line-up and on to the expiry, even when its checksum fails.
 TEST_F(RQCreditCardInputViewTest, TypingANumberGroupsItByBrandAndCompletesAtTheBrandsLength)
 {
-    const NumberCase cases[] = {
+    const CardFormNumberCase cases[] = {
         { "4111", "4111 ", "", false },
         { "41111", "4111 1", "", false },
         { "411111111111111", "4111 1111 1111 111", "", false },
@@ -158,7 +160,7 @@ TEST_F(RQCreditCardInputViewTest, DeletingTheSpaceAfterAGroupTakesTheDigitBefore
     EXPECT_TRUE(form->number().empty());
 }
 
-struct ExpiryCase {
+struct CardFormExpiryCase {
     const char* typed;
     const char* shown;
     const char* month;
@@ -168,7 +170,7 @@ struct ExpiryCase {
 
 TEST_F(RQCreditCardInputViewTest, TypingTheExpiryFollowsTheTable)
 {
-    const ExpiryCase cases[] = {
+    const CardFormExpiryCase cases[] = {
         { "5", "05/", "05", "", false },
         { "1", "1", "", "", false },
         { "13", "1", "", "", false },
@@ -276,6 +278,18 @@ TEST_F(RQCreditCardInputViewTest, TheSecurityCodeCompletesAtTheBrandsLengthAndIs
     form->cvvTextField()->becomeFirstResponder();
     backspace();
     EXPECT_TRUE(form->cvv().empty()) << "any deletion forgets the code";
+
+    // A code of one brand's length does not stay with a number of another brand.
+    form->clear();
+    enterCard("4111111111111111");
+    type("123");
+    ASSERT_EQ(form->cvv().reveal(), "123");
+    form->numberTextField()->becomeFirstResponder();
+    form->numberTextField()->setText({});
+    type("378282246310005");
+    EXPECT_TRUE(form->cvv().empty());
+    EXPECT_EQ(form->cvvTextField()->text(), "");
+    EXPECT_FALSE(form->fieldsComplete());
 }
 
 // Where the country asks for no postal code, its field is hidden: a complete security code ends
@@ -466,7 +480,7 @@ TEST_F(RQCreditCardInputViewTest, AScannedCardFillsTheForm)
     EXPECT_TRUE(form->year().empty()) << "December 2025 has passed";
 }
 
-class RecordingScanDelegate final : public platform::CardScanViewControllerDelegate {
+class CardFormScanRecordingDelegate final : public platform::CardScanViewControllerDelegate {
 public:
     void cardScanViewControllerDidCancel(platform::CardScanViewController&) override { ++cancels; }
     void cardScanViewControllerDidScanCard(platform::CardScanViewController&, platform::ScannedCard card) override
@@ -480,7 +494,7 @@ public:
 TEST_F(RQCreditCardInputViewTest, TheScannerScreenReportsWhatTheScannerRead)
 {
     EXPECT_FALSE(platform::CardScanner::shared()->canReadCardWithCamera()) << "the desktop has no camera";
-    auto scanDelegate = std::make_shared<RecordingScanDelegate>();
+    auto scanDelegate = std::make_shared<CardFormScanRecordingDelegate>();
     auto desktopScan = std::make_shared<platform::CardScanViewController>(scanDelegate);
     desktopScan->viewDidAppear(false);
     runPending();
@@ -501,6 +515,58 @@ TEST_F(RQCreditCardInputViewTest, TheScannerScreenReportsWhatTheScannerRead)
     EXPECT_EQ(form->year().reveal(), "2031");
     EXPECT_EQ(form->cvv().reveal(), "123");
     EXPECT_TRUE(form->cardScanGuaranteed());
+}
+
+// Whatever the rider types, pastes or deletes, in whatever field, the form holds only whole
+// values: a number at its brand's full length, a month 01 to 12 with a year beside it only when
+// the date is valid, a security code of the brand's length, a postal code of at most 9 characters.
+TEST_F(RQCreditCardInputViewTest, RandomEditingNeverLeavesAPartialValue)
+{
+    std::mt19937 random(20261214);
+    const std::vector<std::string> keys { "0", "1", "2", "3", "4", "5", "6", "7", "9", "/", " ", "a", "\n",
+        "4111111111111111", "378282246310005", "37828224631", "0530", "12/45", "SW1A 1AA" };
+    const std::vector<std::shared_ptr<platform::TextField>> fields { form->numberTextField(), form->expirationTextField(),
+        form->cvvTextField(), form->zipTextField() };
+    const char* countries[] = { "US", "GB", "DE" };
+    int completeSteps = 0;
+    for (int step = 0; step < 3000; ++step) {
+        const auto action = random() % 20;
+        if (action == 0)
+            fields[random() % fields.size()]->becomeFirstResponder();
+        else if (action == 1)
+            form->updateFlagWithIso2(countries[random() % 3]);
+        else if (action < 6)
+            backspace();
+        else
+            window->insertText(keys[random() % keys.size()]);
+
+        SCOPED_TRACE(step);
+        const std::string& number = form->number().reveal();
+        const std::string brand = rider::RQCardBrandForNumber(number);
+        if (!number.empty()) {
+            std::string regrouped = number;
+            ASSERT_TRUE(rider::RQFormatCardNumber(regrouped, brand)) << "a whole number";
+            ASSERT_EQ(regrouped, number);
+        }
+        const std::string& month = form->month().reveal();
+        if (!month.empty()) {
+            ASSERT_TRUE(month.size() == 2 && std::stoi(month) >= 1 && std::stoi(month) <= 12);
+        }
+        if (const std::string& year = form->year().reveal(); !year.empty()) {
+            ASSERT_FALSE(month.empty());
+            ASSERT_TRUE(rider::RQIsCardExpiryDateValid(std::stoi(month), std::stoi(year)));
+        }
+        const std::string& cvv = form->cvv().reveal();
+        if (!cvv.empty() && !number.empty()) {
+            ASSERT_EQ(cvv.size(), static_cast<std::size_t>(rider::RQCardCodeLengthForBrand(brand)));
+        }
+        ASSERT_LE(form->zip().size(), RQCreditCardInputView::kMaximumPostalCodeLength);
+        ASSERT_EQ(form->fieldsComplete(),
+            !number.empty() && !month.empty() && !form->year().empty() && !cvv.empty()
+                && (form->zipTextField()->isHidden() || !form->zip().empty()));
+        completeSteps += form->fieldsComplete() ? 1 : 0;
+    }
+    EXPECT_GT(completeSteps, 0) << "the walk reaches whole cards too";
 }
 
 TEST_F(RQCreditCardInputViewTest, SnapshotsOfTheCardForm)
