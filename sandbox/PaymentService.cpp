@@ -395,7 +395,8 @@ Json creditBalancesJson(const Rider& rider)
 {
     if (rider.creditCents <= 0)
         return Json::array();
-    return Json::array({ { { "amountString", paymentDollars(rider.creditCents) }, { "displayName", "Credit" } } });
+    // Named by its currency, the sandbox city's, as the client finds the balance that pays there.
+    return Json::array({ { { "amountString", paymentDollars(rider.creditCents) }, { "displayName", "USD" } } });
 }
 
 Json tripBalancesJson(const Rider& rider)

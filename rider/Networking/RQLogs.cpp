@@ -309,9 +309,9 @@ namespace {
 
 // Keys whose values never reach a log: the rider's token (also as the request header) and the
 // other credentials a request header may carry, the sign-in password and its digest, third-party
-// access tokens, card numbers and security codes, one-time codes and payment bundles. Lower case
-// and without "_" or "-", which a key is matched without too ("card_number", "Card-Number" and
-// "cardNumber" are one key); matched whole.
+// access tokens, card numbers, security codes and expiries, one-time codes, wallet and PayPal
+// tokens and payment bundles. Lower case and without "_" or "-", which a key is matched without
+// too ("card_number", "Card-Number" and "cardNumber" are one key); matched whole.
 constexpr std::string_view kSecretKeys[] = {
     "token",
     "xtavotoken",
@@ -325,6 +325,8 @@ constexpr std::string_view kSecretKeys[] = {
     "digest",
     "cardnumber",
     "cardcode",
+    "cardexpirationmonth",
+    "cardexpirationyear",
     "cvv",
     "cvc",
     "cvv2",
@@ -334,6 +336,10 @@ constexpr std::string_view kSecretKeys[] = {
     "code",
     "onetimecode",
     "otp",
+    "mobiletoken",
+    "tokendata",
+    "paypalcorrelationid",
+    "paypalapplicationcorrelationid",
     "paymentbundle",
     "extrapaymentdata.paymentbundle",
     "applepaypaymentdata",

@@ -4,6 +4,7 @@
 #include "rider/Networking/RQAddCardResponseError.h"
 #include "rider/Payment/RQAddCardView.h"
 #include "rider/Payment/RQCardScanPaymentViewController.h"
+#include "rider/Payment/RQCountryListViewController.h"
 #include "rider/Payment/RQCreditCardInputView.h"
 #include "rider/UI/RQAlertController.h"
 
@@ -39,11 +40,56 @@ void fillWithScannedCard(platform::ViewController& presenter, const std::shared_
     });
 }
 
-void presentCountryPicker(platform::ViewController&, const std::shared_ptr<RQAddCardView>&)
+namespace {
+
+// Answers the billing country picker of an add-card screen: the chosen country goes to the card
+// form's flag, and the picker closes either way. The picker holds it weakly; the one picker shown
+// at a time keeps it (below).
+class AddCardCountryPickerAnswers final : public RQCountryListViewControllerDelegate, public RQModalViewControllerDelegate {
+public:
+    AddCardCountryPickerAnswers(platform::ViewController& presenter, const std::shared_ptr<RQAddCardView>& view)
+        : m_presenter(presenter.weak_from_this())
+        , m_view(view)
+    {
+    }
+
+    void countryListViewControllerDidSelectCountryWithISO2(RQCountryListViewController&, const std::string& iso2) override
+    {
+        auto view = m_view.lock();
+        if (auto form = view ? view->creditCardInputView() : nullptr)
+            form->updateFlagWithIso2(iso2);
+        close();
+    }
+    void didCloseModalViewController(RQModalViewController&) override { close(); }
+    void didCancelModalViewController(RQModalViewController&) override { close(); }
+
+private:
+    void close()
+    {
+        if (auto presenter = std::dynamic_pointer_cast<platform::ViewController>(m_presenter.lock()))
+            presenter->dismissViewControllerAnimated(platform::Animated::Yes);
+    }
+
+    std::weak_ptr<platform::Object> m_presenter;
+    std::weak_ptr<RQAddCardView> m_view;
+};
+
+std::shared_ptr<AddCardCountryPickerAnswers>& addCardCountryPickerAnswers()
 {
-    // FIXME: the country picker comes with the card edit screen; until then the flag keeps the
-    // country the form chose.
-    platform::log("add card: no country picker to choose the billing country with");
+    static std::shared_ptr<AddCardCountryPickerAnswers> answers;
+    return answers;
+}
+
+} // namespace
+
+void presentCountryPicker(platform::ViewController& presenter, const std::shared_ptr<RQAddCardView>& view)
+{
+    auto& answers = addCardCountryPickerAnswers();
+    answers = std::make_shared<AddCardCountryPickerAnswers>(presenter, view);
+    auto picker = RQCountryListViewController::create();
+    picker->setModalDelegate(answers);
+    picker->setDelegate(answers);
+    presenter.presentViewController(picker, platform::Animated::Yes);
 }
 
 void showNumberError(RQAddCardView& view)

@@ -7,6 +7,7 @@
 #include "rider/Models/RQLocalizationRider.h"
 #include "rider/Models/RQRider.h"
 #include "rider/Payment/RQAddCardViewController.h"
+#include "rider/Payment/RQPaymentProfileViewController.h"
 #include "rider/Payment/RQPaymentScreensSeam.h"
 #include "rider/UI/RQButton.h"
 #include "rider/UI/RQColor.h"
@@ -52,11 +53,10 @@ std::shared_ptr<platform::Label> paymentScreenLabel(const platform::Rect& frame,
     return label;
 }
 
-// The screen that opens for a tapped profile. The profile screens come with their own change; until
-// then a stand-in named after the screen shows.
-std::shared_ptr<platform::ViewController> makePaymentProfileScreenForPaymentMenu(const std::shared_ptr<RQPaymentProfile>&)
+// The screen that opens for a tapped profile: its kind's detail screen.
+std::shared_ptr<platform::ViewController> makePaymentProfileScreenForPaymentMenu(const std::shared_ptr<RQPaymentProfile>& profile)
 {
-    return RQPaymentScreensSeam::shared().makePlaceholderViewController("RQPaymentProfileViewController", {});
+    return RQPaymentProfileViewController::paymentProfileViewControllerForProfile(profile);
 }
 
 // The add-card screen, offering the other payment method.

@@ -86,7 +86,7 @@ TEST_F(SandboxPaymentTest, TheControlEndpointGivesCreditsAndFreeRidesThatTheNext
         EXPECT_EQ(result->status, c.status);
     }
     client = send(message("PingClient"))["client"];
-    EXPECT_EQ(client["creditBalances"], Json::parse(R"([{"amountString":"$12.50","displayName":"Credit"}])"));
+    EXPECT_EQ(client["creditBalances"], Json::parse(R"([{"amountString":"$12.50","displayName":"USD"}])"));
     ASSERT_EQ(client["tripBalances"].size(), 1u);
     EXPECT_EQ(client["tripBalances"][0]["count"], 2);
     EXPECT_EQ(client["tripBalances"][0]["label"], "2 free rides");

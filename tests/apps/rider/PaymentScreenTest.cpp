@@ -16,6 +16,7 @@
 #include "rider/App/RQPanelNavigationViewController.h"
 #include "rider/App/RQRootContainerViewControllerRider.h"
 #include "rider/Models/Payment/RQPaymentProfile.h"
+#include "rider/Models/Payment/RQWalletPaymentProfiles.h"
 #include "rider/Models/RQRider.h"
 #include "rider/Networking/RQServiceRider.h"
 #include "rider/Payment/RQPaymentViewController.h"
@@ -39,11 +40,20 @@ protected:
         ASSERT_EQ(run("wait-status Looking 30s\nwait \"set pickup location button\" 30s\nadvance 2s"), std::nullopt);
     }
 
-    static std::size_t riderProfileCount()
+    // The rider's profiles the payment menu lists: all but the wallet of the device's payment
+    // sheet, which the confirm step offers on its own.
+    static std::vector<std::shared_ptr<rider::RQPaymentProfile>> listedProfiles()
     {
-        const auto& profiles = rider::RQSharedRider()->paymentProfiles();
-        return profiles ? profiles->size() : 0;
+        std::vector<std::shared_ptr<rider::RQPaymentProfile>> listed;
+        if (const auto& profiles = rider::RQSharedRider()->paymentProfiles()) {
+            for (const auto& profile : *profiles) {
+                if (profile && !std::dynamic_pointer_cast<rider::RQApplePayPaymentProfile>(profile))
+                    listed.push_back(profile);
+            }
+        }
+        return listed;
     }
+    static std::size_t riderProfileCount() { return listedProfiles().size(); }
     // The rider adds a card on the payment menu's add-card screen; its uuid once the menu lists it.
     std::optional<std::string> addCardInTheMenu(const std::string& number)
     {
@@ -53,9 +63,11 @@ protected:
             ADD_FAILURE() << *error << ::testing::PrintToString(lines());
             return std::nullopt;
         }
-        if (waitFor("the added card", [&] { return riderProfileCount() == before + 1; }))
+        if (auto error = waitFor("the added card", [&] { return riderProfileCount() == before + 1; })) {
+            ADD_FAILURE() << *error << ::testing::PrintToString(lines());
             return std::nullopt;
-        return rider::RQSharedRider()->paymentProfiles()->back()->uuid();
+        }
+        return listedProfiles().back()->uuid();
     }
     void openPaymentMenu()
     {
@@ -133,7 +145,8 @@ TEST_F(PaymentScreenTest, AnAddedCardIsChosenInThePickerCarriedByTheRequestAndDe
         << ::testing::PrintToString(lines());
     auto picker = screenShowing<rider::RQSelectCreditCardModalViewController>("picker.cardList");
     ASSERT_TRUE(picker);
-    ASSERT_EQ(picker->cardListView()->paymentProfiles().size(), 2u);
+    // The two cards, and the wallet of the desktop's payment sheet, which a ride may be paid with.
+    ASSERT_EQ(picker->cardListView()->paymentProfiles().size(), 3u);
     ASSERT_TRUE(picker->selectedCard());
     EXPECT_NE(picker->selectedCard()->uuid(), added);
     expectLooksLike(*platform::Renderer::renderScreen(), paymentSnapshots(), "payment_picker_375x667.png");

@@ -91,6 +91,8 @@ protected:
         window = platform::Window::create();
         window->setRootViewController(screen);
         window->makeKeyAndVisible();
+        // Before the run loop turns: the sandbox's answer may already be waiting there.
+        loadingWhenShown = screen->loadingView() != nullptr;
         runPending();
         platform::Window::layoutVisibleWindows();
     }
@@ -139,12 +141,13 @@ protected:
     std::shared_ptr<Recorder> recorder = std::make_shared<Recorder>();
     std::shared_ptr<RQSearchViewController> screen;
     std::shared_ptr<platform::Window> window;
+    bool loadingWhenShown = false;
 };
 
 TEST_F(RQSearchViewControllerTest, ListsRecentAndNearbyPlacesBeforeTheRiderTypes)
 {
     open(true);
-    EXPECT_TRUE(screen->loadingView());
+    EXPECT_TRUE(loadingWhenShown);
     EXPECT_TRUE(screen->hasPerfomedNoQuerySearch());
     ASSERT_TRUE(runUntil([&] { return !screen->filteredResultsTypes().empty(); }));
     EXPECT_EQ(sections(), kNoQuery);

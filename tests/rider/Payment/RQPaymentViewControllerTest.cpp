@@ -4,6 +4,7 @@
 
 #include "rider/Models/Payment/RQWalletPaymentProfiles.h"
 #include "rider/Payment/RQAddCardViewController.h"
+#include "rider/Payment/RQPaymentProfileViewController.h"
 #include "rider/Payment/RQPaymentScreensSeam.h"
 #include "rider/UI/RQButton.h"
 #include "rider/UI/RQLineBoundedLabel.h"
@@ -187,8 +188,10 @@ TEST_F(RQPaymentViewControllerTest, RowsOpenTheirScreens)
     list.tableView()->delegate()->didSelectRow(*list.tableView(), platform::IndexPath::forItem(1, 0));
     EXPECT_TRUE(std::dynamic_pointer_cast<rider::RQAddCardViewController>(navigation->topViewController()));
     list.tableView()->delegate()->didSelectRow(*list.tableView(), platform::IndexPath::forItem(0, 0));
+    EXPECT_TRUE(std::dynamic_pointer_cast<rider::RQPaymentProfileViewController>(navigation->topViewController()))
+        << "the profile's detail screen";
     screen->promotionListView()->sendActionsForControlEvents(platform::ControlEvent::TouchUpInside);
-    EXPECT_EQ(pushed, (std::vector<std::string> { "RQPaymentProfileViewController", "RQTripBalanceViewController" }));
+    EXPECT_EQ(pushed, (std::vector<std::string> { "RQTripBalanceViewController" }));
     EXPECT_EQ(navigation->viewControllers().size(), 5u);
 }
 
