@@ -9,6 +9,7 @@
 #include "rider/Payment/RQAddCardViewController.h"
 #include "rider/Payment/RQPaymentProfileViewController.h"
 #include "rider/Payment/RQPaymentScreensSeam.h"
+#include "rider/Payment/RQPaymentWindowSeam.h"
 #include "rider/UI/RQButton.h"
 #include "rider/UI/RQColor.h"
 #include "rider/UI/RQFlatButton.h"
@@ -80,6 +81,12 @@ RQPaymentViewController::~RQPaymentViewController()
         m_cardListView->setDelegate({});
     if (m_promotionListView)
         m_promotionListView->setDelegate({});
+}
+
+void RQPaymentViewController::viewWillAppear(bool animated)
+{
+    RQViewController::viewWillAppear(animated);
+    RQPaymentWindowSeam::shared().showForegroundViewControllerPartially(animated);
 }
 
 void RQPaymentViewController::viewDidLoad()

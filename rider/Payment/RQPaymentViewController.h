@@ -51,6 +51,9 @@ public:
 
     // ViewController
     void viewDidLoad() override;
+    // Back from a profile's screen, which may have hidden the panel's foreground screen: the menu
+    // shows it partially again, as the account menu does.
+    void viewWillAppear(bool animated) override;
     bool shouldAutorotateToInterfaceOrientation(platform::InterfaceOrientation o) const override
     {
         return o == platform::InterfaceOrientation::Portrait;

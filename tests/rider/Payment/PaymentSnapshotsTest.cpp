@@ -5,6 +5,7 @@
 
 #include "rider/Payment/RQCardListView.h"
 #include "rider/Payment/RQPaymentViewController.h"
+#include "rider/Payment/RQPaymentWindowSeam.h"
 #include "rider/Payment/RQSelectCreditCardModalViewController.h"
 #include "rider/Payment/RQUseCreditsIndicatorView.h"
 #include "rider/Payment/RQUseCreditsToggleView.h"
@@ -81,6 +82,8 @@ TEST_F(PaymentSnapshotsTest, PaymentMenuWithCreditAndFreeRides)
     rider::RQSharedRider()->setReferralCode(std::string("jane42"));
     giveCardListCredit({ { "US Dollars", "$12.00" }, { "Euro", "€3.50" } });
     giveCardListFreeRides({ { "Welcome rides", 2 } });
+    // No panel beside the menu here to show partially.
+    rider::RQPaymentWindowSeam::shared().showForegroundViewControllerPartially = [](bool) { };
     auto navigation = rider::RQNavigationController::create(rider::RQPaymentViewController::create(), rider::RQNavigationController::kBackgroundNone);
     window().setRootViewController(navigation);
     window().layoutIfNeeded();

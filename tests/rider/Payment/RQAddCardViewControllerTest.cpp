@@ -118,7 +118,10 @@ TEST_F(AddCardScreenTest, ATypedCardGoesOutEncryptedAndTheScreenPopsOnceTheServi
         SCOPED_TRACE(field.key);
         ASSERT_TRUE(parameters.contains(field.key));
         const auto text = parameters.at(field.key).get<std::string>();
-        EXPECT_EQ(text.find(field.plain), std::string::npos) << "never in plain text";
+        // An encrypted field, never the value itself (a short value such as "05" can turn up by
+        // chance inside the base64 text, so that is no test of it).
+        EXPECT_EQ(text.rfind("$bt4|", 0), 0u) << text;
+        EXPECT_NE(text, field.plain);
         EXPECT_EQ(decryptedField(text), field.plain);
     }
     EXPECT_EQ(parameters.value("billing_zip", ""), "94103");

@@ -6,6 +6,7 @@
 #include "rider/Payment/RQAddCardViewController.h"
 #include "rider/Payment/RQPaymentProfileViewController.h"
 #include "rider/Payment/RQPaymentScreensSeam.h"
+#include "rider/Payment/RQPaymentWindowSeam.h"
 #include "rider/UI/RQButton.h"
 #include "rider/UI/RQLineBoundedLabel.h"
 #include "rider/UI/RQNavigationController.h"
@@ -31,6 +32,7 @@ protected:
         settleConfirmRider();
         rider::RQSharedRider()->setPaymentProfiles(rider::RQRider::PaymentProfiles { cardListVisa() });
         rider::RQSharedRider()->setReferralCode(std::string("jane42"));
+        rider::RQPaymentWindowSeam::shared().showForegroundViewControllerPartially = [this](bool) { ++foregroundShown; };
         rider::RQPaymentScreensSeam::shared().makePlaceholderViewController
             = [this](const std::string& name, rider::RQPaymentScreensSeam::ModalDelegate) {
                   pushed.push_back(name);
@@ -75,6 +77,7 @@ protected:
 
     std::shared_ptr<rider::RQNavigationController> navigation;
     std::vector<std::string> pushed;
+    int foregroundShown = 0;
 };
 
 TEST_F(RQPaymentViewControllerTest, TheScreenListsTheProfilesUnderItsTitleBar)
@@ -193,6 +196,14 @@ TEST_F(RQPaymentViewControllerTest, RowsOpenTheirScreens)
     screen->promotionListView()->sendActionsForControlEvents(platform::ControlEvent::TouchUpInside);
     EXPECT_EQ(pushed, (std::vector<std::string> { "RQTripBalanceViewController" }));
     EXPECT_EQ(navigation->viewControllers().size(), 5u);
+
+    // Back on the menu (a card's screen may have hidden the request screen beside the menu), the
+    // request screen shows partially again.
+    const int shownBefore = foregroundShown;
+    navigation->popToViewController(screen, platform::Animated::No);
+    clock().advance(std::chrono::seconds(1));
+    EXPECT_EQ(navigation->topViewController(), screen);
+    EXPECT_GT(foregroundShown, shownBefore);
 }
 
 } // namespace
