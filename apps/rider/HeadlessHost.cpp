@@ -1,6 +1,7 @@
 #include "HeadlessHost.h"
 
 #include "platform/foundation/ClassName.h"
+#include "platform/foundation/OperationQueue.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/graphics/Image.h"
 #include "platform/map/MapView.h"
@@ -75,6 +76,13 @@ bool picturesUnderWay()
     return std::ranges::any_of(Window::visibleWindows(), [](const auto& window) { return tilesUnderWay(*window); });
 }
 
+// Pictures and tiles under way, or work handed to the background that answers on the main queue
+// (a blurred backdrop): on a device it comes back within a frame or two.
+bool arrivalsUnderWay()
+{
+    return picturesUnderWay() || OperationQueue::global(OperationQueue::Priority::Default)->operationCount() > 0;
+}
+
 // Requests of any kind not yet answered, pictures and tiles among them.
 bool answersUnderWay()
 {
@@ -111,8 +119,8 @@ void HeadlessHost::advance(Duration duration)
         m_clock.advance(step);
         passed += step;
         settle();
-        if (picturesUnderWay())
-            RunLoop::main().runUntil([] { return !picturesUnderWay(); }, kNetworkSlice);
+        if (arrivalsUnderWay())
+            RunLoop::main().runUntil([] { return !arrivalsUnderWay(); }, kNetworkSlice);
     }
 }
 
@@ -163,7 +171,15 @@ std::optional<std::string> HeadlessHost::runStep(
 void HeadlessHost::settle()
 {
     RunLoop::main().runPending();
+    Window::layoutVisibleWindows();
+    // Nobody looks at the kept frame (a snapshot draws the screen afresh): it is drawn for what
+    // only drawing asks for, such as the map's tiles, at the pace of a slow display rather than
+    // at every tick of a wait.
+    const auto now = m_clock.now();
+    if (m_lastFrame && now - *m_lastFrame < kFrameInterval)
+        return;
     m_renderer.renderFrame();
+    m_lastFrame = now;
 }
 
 std::optional<std::string> HeadlessHost::tapView(const std::string& identifierOrLabel)

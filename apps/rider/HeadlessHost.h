@@ -28,6 +28,8 @@ public:
     static constexpr platform::Duration kWaitTick = std::chrono::milliseconds(50);
     // The real time a wait gives answers under way at each tick before the clock moves on.
     static constexpr platform::Duration kNetworkSlice = std::chrono::milliseconds(100);
+    // The clock time between two frames drawn into memory.
+    static constexpr platform::Duration kFrameInterval = std::chrono::milliseconds(250);
     // A drag's moves, and the clock time between them.
     static constexpr int kDragMoves = 10;
     static constexpr platform::Duration kDragMoveInterval = std::chrono::milliseconds(16);
@@ -73,6 +75,7 @@ private:
     StatusSource m_statusSource;
     LineSink m_lineSink;
     platform::Renderer m_renderer;
+    std::optional<platform::TimePoint> m_lastFrame;
 };
 
 } // namespace tavo::app

@@ -655,6 +655,14 @@ std::shared_ptr<Image> Context::makeImage() const
     return Image::fromPixels(pixelWidth(), pixelHeight(), pixelData(), stride(), m_impl->scale);
 }
 
+std::shared_ptr<Image> Context::releaseImage() &&
+{
+    cairo_surface_flush(m_impl->surface.get());
+    auto image = platform::makeImage(std::move(m_impl->surface), m_impl->scale);
+    m_impl.reset();
+    return image;
+}
+
 const std::uint8_t* Context::pixelData() const
 {
     cairo_surface_flush(m_impl->surface.get());

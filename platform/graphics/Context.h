@@ -153,6 +153,9 @@ public:
 
     // A copy of the bitmap as an image at the context's scale.
     std::shared_ptr<Image> makeImage() const;
+    // The bitmap itself as an image, without a copy, for a context that is done drawing: it takes
+    // the context's place (the context draws nothing more).
+    std::shared_ptr<Image> releaseImage() &&;
     // The pixels after pending drawing is flushed (premultiplied ARGB32) and the bytes per row.
     const std::uint8_t* pixelData() const;
     int stride() const;

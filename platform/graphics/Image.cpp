@@ -337,7 +337,7 @@ std::shared_ptr<Image> Image::draw(Size size, double scale, const std::function<
     Context context(size, scale);
     if (paint)
         paint(context);
-    return context.makeImage();
+    return std::move(context).releaseImage();
 }
 
 std::shared_ptr<Image> Image::fromPixels(

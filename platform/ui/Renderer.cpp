@@ -155,6 +155,30 @@ bool intersectsAny(const Rect& r, const std::vector<Rect>& rects)
     return std::any_of(rects.begin(), rects.end(), [&](const Rect& d) { return d.intersects(r); });
 }
 
+// The part of a masked layer's bounds that its mask image must cover: what the clip lets through,
+// widened to whole pixels of the image the bounds would give, so that each pixel holds what it would
+// in the whole image. A frame that redraws a corner of a masked full-screen layer then draws a
+// corner of its mask, not the whole screen of it. Bounds that are no whole number of pixels keep the
+// whole image, which is stretched onto them.
+Rect maskArea(const Rect& bounds, const Rect& clip, double scale)
+{
+    const auto whole = [scale](double length) {
+        return std::abs(length * scale - std::round(length * scale)) < 1e-6;
+    };
+    if (!whole(bounds.width()) || !whole(bounds.height()))
+        return bounds;
+    const Rect visible = bounds.intersection(clip);
+    if (visible.isEmpty())
+        return { bounds.origin, Size {} };
+    const auto snapDown = [&](double v, double origin) { return origin + std::floor((v - origin) * scale + 1e-6) / scale; };
+    const auto snapUp = [&](double v, double origin) { return origin + std::ceil((v - origin) * scale - 1e-6) / scale; };
+    const double x0 = std::max(bounds.x(), snapDown(visible.x(), bounds.x()));
+    const double y0 = std::max(bounds.y(), snapDown(visible.y(), bounds.y()));
+    const double x1 = std::min(bounds.maxX(), snapUp(visible.maxX(), bounds.x()));
+    const double y1 = std::min(bounds.maxY(), snapUp(visible.maxY(), bounds.y()));
+    return { x0, y0, x1 - x0, y1 - y0 };
+}
+
 } // namespace
 
 struct Renderer::Damage {
@@ -287,11 +311,12 @@ void Renderer::drawTree(
 
     if (group) {
         if (mask) {
-            auto maskImage = Image::draw(bounds.size, context.scale(), [&](Context& maskContext) {
-                maskContext.translate(-bounds.x(), -bounds.y());
+            const Rect area = maskArea(bounds, context.clipBounds(), context.scale());
+            auto maskImage = Image::draw(area.size, context.scale(), [&](Context& maskContext) {
+                maskContext.translate(-area.x(), -area.y());
                 drawTree(maskContext, *mask, now, nullptr, nullptr);
             });
-            context.endTransparencyLayer(*maskImage, bounds);
+            context.endTransparencyLayer(*maskImage, area);
         } else {
             context.endTransparencyLayer();
         }

@@ -560,6 +560,32 @@ TEST_F(RendererFrameTest, RemovedViewsLeaveNoTrace)
     expectFrameMatchesScreen(renderer);
 }
 
+TEST_F(RendererFrameTest, APartOfAMaskedLayerRedrawsAsTheWholeWould)
+{
+    // A full-screen view cut by a circle, with a small view moving inside it: each frame redraws
+    // a corner of the masked view, and the corner must come out as a whole redraw would.
+    auto masked = View::create(Screen::main().bounds());
+    masked->setBackgroundColor(Color::black().withAlpha(0.7));
+    auto hole = ShapeLayer::create();
+    hole->setFrame(masked->bounds());
+    hole->setPath(Path::circle({ 187.5, 333.5 }, 150.3));
+    masked->layer()->setMask(hole);
+    auto dot = View::create({ 150, 300, 20, 20 });
+    dot->setBackgroundColor(Color::red());
+    masked->addSubview(dot);
+    window().addSubview(masked);
+
+    Renderer renderer;
+    renderer.renderFrame();
+    for (const Point centre : { Point { 200, 330 }, Point { 290, 420 }, Point { 60.25, 333.5 } }) {
+        dot->setCenter(centre);
+        auto frame = renderer.renderFrame();
+        ASSERT_TRUE(frame.drawn);
+        EXPECT_FALSE(frame.full);
+        expectFrameMatchesScreen(renderer);
+    }
+}
+
 struct ContentDamageCase {
     const char* name;
     std::optional<std::vector<Rect>> reported;
