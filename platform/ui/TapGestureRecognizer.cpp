@@ -7,11 +7,6 @@
 
 namespace platform {
 
-namespace {
-// A later tap of a multiple tap must land about where the first did.
-constexpr double kMultiTapDistance = 45;
-} // namespace
-
 std::shared_ptr<TapGestureRecognizer> TapGestureRecognizer::create()
 {
     return std::make_shared<TapGestureRecognizer>();

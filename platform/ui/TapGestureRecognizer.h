@@ -15,6 +15,8 @@ public:
     // How far a finger may move, and how long the gap between taps may be.
     static constexpr double kAllowableMovement = 10;
     static constexpr Duration kMaximumTapInterval = std::chrono::milliseconds(350);
+    // A later tap of a multiple tap lands within this distance of the first.
+    static constexpr double kMultiTapDistance = 45;
 
     static std::shared_ptr<TapGestureRecognizer> create();
     TapGestureRecognizer();

@@ -6,6 +6,7 @@
 #include "platform/ui/Keyboard.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/StatusBar.h"
+#include "platform/ui/TapGestureRecognizer.h"
 #include "platform/ui/ViewController.h"
 
 #include <algorithm>
@@ -14,10 +15,6 @@
 namespace platform {
 
 namespace {
-
-// Taps closer together than this, in time and place, count up the tap count.
-constexpr auto kMultiTapInterval = std::chrono::milliseconds(350);
-constexpr double kMultiTapDistance = 45;
 
 // The windows and the screen-level touch routing (a shared instance: tests start with none).
 struct WindowRegistry {
@@ -174,8 +171,9 @@ void Window::sendTouch(int identifier, TouchPhase phase, Point location)
         }
         layoutIfNeeded();
         touch = std::make_shared<Touch>(identifier, location, now, protector);
-        if (m_lastTapTime && now - *m_lastTapTime <= kMultiTapInterval
-            && location.distanceTo(m_lastTapLocation) <= kMultiTapDistance)
+        // Taps as close together, in time and place, as a multiple tap's count up the tap count.
+        if (m_lastTapTime && now - *m_lastTapTime <= TapGestureRecognizer::kMaximumTapInterval
+            && location.distanceTo(m_lastTapLocation) <= TapGestureRecognizer::kMultiTapDistance)
             touch->m_tapCount = m_lastTapCount + 1;
         auto view = hitTest(location, nullptr);
         touch->m_view = view;
