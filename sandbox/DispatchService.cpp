@@ -123,6 +123,7 @@ struct SandboxWorld {
     int autoAdvancePings { 0 };
     std::int64_t pingIntervalMs { kDefaultPingIntervalMs };
     int sliderStyle { 0 };
+    bool paytmOffered { false };
     bool streetsEverywhere { false };
     int ridesStarted { 0 };
     int profilesAdded { 0 };
@@ -234,7 +235,7 @@ struct SandboxWorld {
 
     Json pingFor(Rider& rider, const Json& message, std::int64_t nowMs) const
     {
-        Json answer = pingAnswer(rider, ContentContext { products, baseUrl, nowMs, pingIntervalMs, sliderStyle });
+        Json answer = pingAnswer(rider, ContentContext { products, baseUrl, nowMs, pingIntervalMs, sliderStyle, paytmOffered });
         auto latitude = message.find("latitude");
         auto longitude = message.find("longitude");
         if (latitude != message.end() && longitude != message.end() && latitude->is_number() && longitude->is_number()) {
@@ -981,6 +982,22 @@ bool DispatchService::setCredits(const std::string& token, std::optional<std::in
     rider->creditCents = cents.value_or(rider->creditCents);
     rider->freeRides = freeRides.value_or(rider->freeRides);
     return true;
+}
+
+bool DispatchService::withRider(const std::string& token, const std::function<void(Rider&, int& profilesAdded)>& change)
+{
+    std::lock_guard lock(m_mutex);
+    Rider* rider = m_world->rider(token);
+    if (!rider)
+        return false;
+    change(*rider, m_world->profilesAdded);
+    return true;
+}
+
+void DispatchService::setPaytmOffered(bool offered)
+{
+    std::lock_guard lock(m_mutex);
+    m_world->paytmOffered = offered;
 }
 
 void DispatchService::setStreetsEverywhere(bool streetsEverywhere)

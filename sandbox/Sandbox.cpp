@@ -6,6 +6,7 @@
 #include "sandbox/PayPalConsent.h"
 #include "sandbox/PlaceService.h"
 #include "sandbox/SupportService.h"
+#include "sandbox/WalletService.h"
 #include "sandbox/MapContent.h"
 
 #include <httplib.h>
@@ -144,6 +145,7 @@ struct Sandbox::Impl {
     Options options;
     DispatchService service;
     SupportService support { service };
+    WalletService wallet { service };
     httplib::Server server;
     std::thread thread;
     int port { 0 };
@@ -208,6 +210,7 @@ struct Sandbox::Impl {
     {
         service.reset();
         support.reset();
+        wallet.reset();
         {
             std::lock_guard lock(mutex);
             faults.clear();
@@ -455,6 +458,22 @@ struct Sandbox::Impl {
             [](const std::string& description) { return Reply::json({ { "error", description } }, 400); });
     }
 
+    // The wallet's one-time code endpoints, called directly with the rider's token in a header. A
+    // fault of the path changes the answer.
+    void answerWallet(const httplib::Request& req, httplib::Response& res)
+    {
+        std::optional<std::string> token;
+        if (req.has_header("x-tavo-token"))
+            token = req.get_header_value("x-tavo-token");
+        respond(
+            req, res, req.path,
+            [&] {
+                WalletAnswer answer = wallet.answer(req.path, token, req.body);
+                return Reply::json(answer.body, answer.status);
+            },
+            [](const std::string& description) { return Reply::json({ { "error", description } }, 400); });
+    }
+
     void serveFile(const httplib::Request& req, httplib::Response& res)
     {
         respond(
@@ -642,6 +661,24 @@ void Sandbox::Impl::installControl()
             return answerError(res, "no rider with token \"" + param(req, "token") + "\"", 404);
         answerJson(res, { { "ok", true } });
     });
+    server.Post("/sandbox/wallet/offer", [this](const httplib::Request& req, httplib::Response& res) {
+        service.setPaytmOffered(param(req, "enabled") != "0");
+        answerJson(res, { { "ok", true } });
+    });
+    server.Get("/sandbox/wallet/code", [this](const httplib::Request& req, httplib::Response& res) {
+        auto code = wallet.walletCode(param(req, "token"), param(req, "uuid"));
+        if (!code)
+            return answerError(res, "no one-time code waits for that rider's wallet", 404);
+        answerJson(res, { { "code", *code } });
+    });
+    server.Post("/sandbox/wallet/clock", [this](const httplib::Request& req, httplib::Response& res) {
+        auto seconds = integerParam(req, "seconds");
+        if (!seconds || *seconds < 0)
+            return answerError(res, "seconds must be a count of seconds");
+        if (!wallet.advanceWalletClock(param(req, "token"), std::chrono::seconds(*seconds)))
+            return answerError(res, "no rider with token \"" + param(req, "token") + "\"", 404);
+        answerJson(res, { { "ok", true } });
+    });
     server.Post("/sandbox/fault", [this](const httplib::Request& req, httplib::Response& res) {
         auto kind = faultKindNamed(param(req, "kind"));
         std::string type = param(req, "type");
@@ -750,6 +787,8 @@ void Sandbox::start()
     auto support = [&impl](const httplib::Request& req, httplib::Response& res) { impl.answerSupport(req, res); };
     server.Post("^/support/.*", support);
     server.Get("^/support/.*", support);
+    server.Post("^/rt/payment/payment_profiles/[^/]+/validation_code/(validate|send)$",
+        [&impl](const httplib::Request& req, httplib::Response& res) { impl.answerWallet(req, res); });
     server.Post("^(?!/sandbox/).*", dispatch);
     auto map = [&impl](const httplib::Request& req, httplib::Response& res) { impl.serveMap(req, res); };
     server.Get("^/tiles/.*", map);
@@ -1003,6 +1042,16 @@ bool Sandbox::waitForSupportRequests(std::size_t count, std::chrono::millisecond
 SupportService& Sandbox::support()
 {
     return m_impl->support;
+}
+
+void Sandbox::setPaytmOffered(bool offered)
+{
+    m_impl->service.setPaytmOffered(offered);
+}
+
+WalletService& Sandbox::wallet()
+{
+    return m_impl->wallet;
 }
 
 void Sandbox::reset()

@@ -97,6 +97,7 @@ struct SupportRequest {
 };
 
 class SupportService;
+class WalletService;
 
 class Sandbox {
 public:
@@ -186,6 +187,13 @@ public:
     std::vector<SupportRequest> supportRequests() const;
     bool waitForSupportRequests(std::size_t count, std::chrono::milliseconds timeout = std::chrono::seconds(10)) const;
     SupportService& support();
+
+    // Whether the configuration offers Paytm wallets ("enablePayTM"); the client offers them
+    // where it is in India or its developer setting says so. POST /sandbox/wallet/offer?enabled=1.
+    void setPaytmOffered(bool);
+    // The wallets' one-time codes (WalletService.h): the live codes, the sandbox's clock for
+    // their expiry, and the code requests received.
+    WalletService& wallet();
 
     // Forgets riders, settings, faults and the log; releases what waits.
     void reset();

@@ -61,6 +61,8 @@ class View;
 
 namespace rider {
 
+class RQModalViewControllerDelegate;
+
 class RQAddressEntryViewController;
 class RQAddressLocalizationService;
 class RQBannerViewController;
@@ -642,6 +644,8 @@ private:
         std::shared_ptr<LocationSearchAnswers> locationSearchAnswers;
         std::shared_ptr<SurgeAnswers> surgeAnswers;
         std::shared_ptr<AddCardAnswers> addCardAnswers;
+        // Dismisses the wallet's add-money prompt when it closes.
+        std::shared_ptr<RQModalViewControllerDelegate> addMoneyPromptAnswers;
     };
 
     // The banner over the product picker or the driver card.

@@ -29,6 +29,7 @@
 #include "rider/Networking/RQDispatchResponse.h"
 #include "rider/Networking/RQLogs.h"
 #include "rider/Networking/RQServiceRider.h"
+#include "rider/Payment/RQAddMoneyPromptViewController.h"
 #include "rider/UI/RQAlertController.h"
 #include "rider/UI/RQColor.h"
 
@@ -429,6 +430,54 @@ void RQRequestViewController::addContactInfoViewControllerDidCancel()
 
 void RQRequestViewController::showMobileVerificationViewController() { }
 
-void RQRequestViewController::showAddMoneyPrompt() { }
+namespace {
+
+// Dismisses the add-money prompt (and whatever it shows) once it asks to be closed.
+class RQRequestScreenAddMoneyPromptAnswers final : public RQModalViewControllerDelegate {
+public:
+    explicit RQRequestScreenAddMoneyPromptAnswers(std::weak_ptr<platform::ViewController> screen)
+        : m_screen(std::move(screen))
+    {
+    }
+    void didCloseModalViewController(RQModalViewController& prompt) override { dismiss(prompt); }
+    void didCancelModalViewController(RQModalViewController& prompt) override { dismiss(prompt); }
+
+private:
+    void dismiss(RQModalViewController& prompt)
+    {
+        auto screen = m_screen.lock();
+        if (screen && screen->presentedViewController().get() == &prompt)
+            screen->dismissViewControllerAnimated(platform::Animated::Yes);
+    }
+
+    std::weak_ptr<platform::ViewController> m_screen;
+};
+
+} // namespace
+
+void RQRequestViewController::showAddMoneyPrompt()
+{
+    if (!m_state.shouldShowAddMoneyPrompt || presentedViewController())
+        return;
+    m_state.shouldShowAddMoneyPrompt = false;
+    std::shared_ptr<RQPaymentProfile> wallet;
+    if (const auto& profiles = RQSharedRider()->paymentProfiles()) {
+        for (const auto& profile : *profiles) {
+            if (std::dynamic_pointer_cast<RQPaytmPaymentProfile>(profile)) {
+                wallet = profile;
+                break;
+            }
+        }
+    }
+    // A rider without a wallet has nothing to top up.
+    if (!wallet)
+        return;
+    auto& answers = m_views.addMoneyPromptAnswers;
+    if (!answers)
+        answers = std::make_shared<RQRequestScreenAddMoneyPromptAnswers>(weakAs<RQRequestViewController>());
+    auto prompt = RQAddMoneyPromptViewController::create(std::move(wallet));
+    prompt->setModalDelegate(answers);
+    presentViewController(prompt, platform::Animated::Yes);
+}
 
 } // namespace rider
