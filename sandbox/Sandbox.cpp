@@ -145,7 +145,7 @@ struct Sandbox::Impl {
     Options options;
     DispatchService service;
     SupportService support { service };
-    WalletService wallet { service };
+    WalletService walletLinks { service };
     httplib::Server server;
     std::thread thread;
     int port { 0 };
@@ -210,7 +210,7 @@ struct Sandbox::Impl {
     {
         service.reset();
         support.reset();
-        wallet.reset();
+        walletLinks.reset();
         {
             std::lock_guard lock(mutex);
             faults.clear();
@@ -468,7 +468,7 @@ struct Sandbox::Impl {
         respond(
             req, res, req.path,
             [&] {
-                WalletAnswer answer = wallet.answer(req.path, token, req.body);
+                WalletAnswer answer = walletLinks.answer(req.path, token, req.body);
                 return Reply::json(answer.body, answer.status);
             },
             [](const std::string& description) { return Reply::json({ { "error", description } }, 400); });
@@ -666,7 +666,7 @@ void Sandbox::Impl::installControl()
         answerJson(res, { { "ok", true } });
     });
     server.Get("/sandbox/wallet/code", [this](const httplib::Request& req, httplib::Response& res) {
-        auto code = wallet.walletCode(param(req, "token"), param(req, "uuid"));
+        auto code = walletLinks.walletCode(param(req, "token"), param(req, "uuid"));
         if (!code)
             return answerError(res, "no one-time code waits for that rider's wallet", 404);
         answerJson(res, { { "code", *code } });
@@ -675,7 +675,7 @@ void Sandbox::Impl::installControl()
         auto seconds = integerParam(req, "seconds");
         if (!seconds || *seconds < 0)
             return answerError(res, "seconds must be a count of seconds");
-        if (!wallet.advanceWalletClock(param(req, "token"), std::chrono::seconds(*seconds)))
+        if (!walletLinks.advanceWalletClock(param(req, "token"), std::chrono::seconds(*seconds)))
             return answerError(res, "no rider with token \"" + param(req, "token") + "\"", 404);
         answerJson(res, { { "ok", true } });
     });
@@ -1049,9 +1049,9 @@ void Sandbox::setPaytmOffered(bool offered)
     m_impl->service.setPaytmOffered(offered);
 }
 
-WalletService& Sandbox::wallet()
+WalletService& Sandbox::walletLinks()
 {
-    return m_impl->wallet;
+    return m_impl->walletLinks;
 }
 
 void Sandbox::reset()

@@ -193,7 +193,7 @@ public:
     void setPaytmOffered(bool);
     // The wallets' one-time codes (WalletService.h): the live codes, the sandbox's clock for
     // their expiry, and the code requests received.
-    WalletService& wallet();
+    WalletService& walletLinks();
 
     // Forgets riders, settings, faults and the log; releases what waits.
     void reset();

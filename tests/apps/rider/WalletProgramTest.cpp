@@ -59,7 +59,7 @@ TEST_F(WalletProgramTest, ARiderLinksAWalletFromTheAccountMenuWithItsCode)
                   + "\"\nwait \"otp.code\" 30s\nadvance 1s"),
         std::nullopt)
         << ::testing::PrintToString(lines());
-    const auto code = sandbox.wallet().walletCode(kToken);
+    const auto code = sandbox.walletLinks().walletCode(kToken);
     ASSERT_TRUE(code);
     ASSERT_EQ(run("type \"" + *code + "\"\ntap \"otp.verify\"\nwait \"payment.cardList\" 30s\nadvance 1s"),
         std::nullopt)

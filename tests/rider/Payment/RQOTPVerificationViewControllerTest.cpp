@@ -149,7 +149,7 @@ TEST_F(OTPVerificationTest, AWrongOrExpiredCodeBringsTheWrongCodeAlertAndKeepsTh
     const Case cases[] = {
         { "a wrong code", [] {}, code == "000000" ? "111111" : "000000" },
         { "an expired code",
-            [&] { sandbox.wallet().advanceWalletClock(kPaymentRiderToken, std::chrono::minutes(11)); },
+            [&] { sandbox.walletLinks().advanceWalletClock(kPaymentRiderToken, std::chrono::minutes(11)); },
             code },
     };
     for (const auto& c : cases) {

@@ -73,12 +73,12 @@ protected:
             return {};
         return outcome->json->at("apiResponse").at("data").value("uuid", "");
     }
-    std::string liveCode() { return sandbox.wallet().walletCode(kPaymentRiderToken).value_or(""); }
+    std::string liveCode() { return sandbox.walletLinks().walletCode(kPaymentRiderToken).value_or(""); }
     // The requests to the code endpoints, by their last path segment ("validate", "send").
     std::vector<tavo::sandbox::WalletRequest> codeRequests(const std::string& action)
     {
         std::vector<tavo::sandbox::WalletRequest> found;
-        for (auto& request : sandbox.wallet().requests()) {
+        for (auto& request : sandbox.walletLinks().requests()) {
             if (request.path.ends_with("/" + action))
                 found.push_back(request);
         }

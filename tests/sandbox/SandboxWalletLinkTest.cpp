@@ -9,7 +9,7 @@ namespace tavo::sandbox::test {
 
 namespace {
 
-class SandboxWalletTest : public SandboxFixture {
+class SandboxWalletLinkTest : public SandboxFixture {
 protected:
     // Links a wallet for the rider and answers its uuid.
     std::string linkWallet()
@@ -33,7 +33,7 @@ protected:
     static std::string codeBody(const std::string& code) { return Json { { "code", code } }.dump(); }
 };
 
-TEST_F(SandboxWalletTest, ALinkedWalletWaitsInactiveUntilItsCodeActivatesIt)
+TEST_F(SandboxWalletLinkTest, ALinkedWalletWaitsInactiveUntilItsCodeActivatesIt)
 {
     const std::string uuid = linkWallet();
     ASSERT_FALSE(uuid.empty());
@@ -42,7 +42,7 @@ TEST_F(SandboxWalletTest, ALinkedWalletWaitsInactiveUntilItsCodeActivatesIt)
     EXPECT_EQ(client["inactivePaymentProfiles"][0]["cardType"], "Paytm");
     EXPECT_EQ(client["paymentProfiles"].size(), 1u);
 
-    auto code = m_sandbox.wallet().walletCode(kToken);
+    auto code = m_sandbox.walletLinks().walletCode(kToken);
     ASSERT_TRUE(code);
     EXPECT_EQ(code->size(), 6u);
     auto read = m_client->Get("/sandbox/wallet/code?token=" + std::string(kToken) + "&uuid=" + uuid);
@@ -60,10 +60,10 @@ TEST_F(SandboxWalletTest, ALinkedWalletWaitsInactiveUntilItsCodeActivatesIt)
     EXPECT_EQ(codeRequest(uuid, "validate", codeBody(*code))->status, 404);
 }
 
-TEST_F(SandboxWalletTest, TheCodeEndpointsRefuseWhatDoesNotFit)
+TEST_F(SandboxWalletLinkTest, TheCodeEndpointsRefuseWhatDoesNotFit)
 {
     const std::string uuid = linkWallet();
-    const std::string code = m_sandbox.wallet().walletCode(kToken).value_or("");
+    const std::string code = m_sandbox.walletLinks().walletCode(kToken).value_or("");
     const std::string wrong = code == "000000" ? "111111" : "000000";
     struct Case {
         const char* name;
@@ -91,28 +91,28 @@ TEST_F(SandboxWalletTest, TheCodeEndpointsRefuseWhatDoesNotFit)
     EXPECT_EQ(codeRequest(uuid, "validate", codeBody(code))->status, 200);
 }
 
-TEST_F(SandboxWalletTest, ACodeExpiresOnTheSandboxClockAndAResentCodeVoidsTheOldOne)
+TEST_F(SandboxWalletLinkTest, ACodeExpiresOnTheSandboxClockAndAResentCodeVoidsTheOldOne)
 {
     const std::string uuid = linkWallet();
-    const std::string first = m_sandbox.wallet().walletCode(kToken).value_or("");
+    const std::string first = m_sandbox.walletLinks().walletCode(kToken).value_or("");
     ASSERT_EQ(
         m_client->Post("/sandbox/wallet/clock?token=" + std::string(kToken) + "&seconds=601")->status, 200);
     EXPECT_EQ(codeRequest(uuid, "validate", codeBody(first))->status, 410);
 
     ASSERT_EQ(codeRequest(uuid, "send", "")->status, 200);
-    const std::string second = m_sandbox.wallet().walletCode(kToken).value_or("");
+    const std::string second = m_sandbox.walletLinks().walletCode(kToken).value_or("");
     if (second != first) {
         EXPECT_EQ(codeRequest(uuid, "validate", codeBody(first))->status, 400);
     }
     EXPECT_EQ(codeRequest(uuid, "send", "", "")->status, 401);
     EXPECT_EQ(codeRequest(uuid, "validate", codeBody(second))->status, 200);
 
-    const auto requests = m_sandbox.wallet().requests();
+    const auto requests = m_sandbox.walletLinks().requests();
     ASSERT_FALSE(requests.empty());
     EXPECT_EQ(requests.front().token, kToken);
 }
 
-TEST_F(SandboxWalletTest, LinkingNeedsTheAccountsEmailAndMobileDigits)
+TEST_F(SandboxWalletLinkTest, LinkingNeedsTheAccountsEmailAndMobileDigits)
 {
     const Json accounts[] = {
         Json { { "paytm_email", "" }, { "paytm_mobile", "919876543210" } },
@@ -127,10 +127,10 @@ TEST_F(SandboxWalletTest, LinkingNeedsTheAccountsEmailAndMobileDigits)
         EXPECT_EQ(answer["apiResponse"]["error"]["statusCode"], 406);
     }
     EXPECT_FALSE(send(message("PingClient"))["client"].contains("inactivePaymentProfiles"));
-    EXPECT_FALSE(m_sandbox.wallet().walletCode(kToken));
+    EXPECT_FALSE(m_sandbox.walletLinks().walletCode(kToken));
 }
 
-TEST_F(SandboxWalletTest, TheControlEndpointOffersPaytmInTheRiderConfiguration)
+TEST_F(SandboxWalletLinkTest, TheControlEndpointOffersPaytmInTheRiderConfiguration)
 {
     EXPECT_FALSE(send(message("PingClient"))["appConfig"]["rider"].contains("enablePayTM"));
     ASSERT_EQ(m_client->Post("/sandbox/wallet/offer?enabled=1")->status, 200);
