@@ -1,6 +1,7 @@
 #include "sandbox/DispatchService.h"
 
 #include "sandbox/ApplePayService.h"
+#include "sandbox/WalletTopUp.h"
 
 #include "sandbox/FareService.h"
 #include "sandbox/PlaceService.h"
@@ -338,6 +339,11 @@ Outcome pickup(Call& call)
         return Outcome::refused("Fares have changed. Please confirm the new fare.");
     if (auto refusal = ApplePayService::refusalOfRideRequest(call.message))
         return Outcome::refused(*refusal);
+    if (auto refusal = walletRefusalOfRideRequest(rider, call.message)) {
+        Outcome outcome = Outcome::refused(*refusal);
+        outcome.entries["errorCode"] = 402;
+        return outcome;
+    }
     const Json* pickupLocation = platform::jsonFind(call.message, "pickupLocation");
     const Json* destination = platform::jsonFind(call.message, "destination");
     call.world.startRide(rider, productId, pickupLocation ? *pickupLocation : Json(nullptr),
@@ -984,20 +990,20 @@ bool DispatchService::setCredits(const std::string& token, std::optional<std::in
     return true;
 }
 
-bool DispatchService::withRider(const std::string& token, const std::function<void(Rider&, int& profilesAdded)>& change)
+void DispatchService::setPaytmOffered(bool offered)
+{
+    std::lock_guard lock(m_mutex);
+    m_world->paytmOffered = offered;
+}
+
+bool DispatchService::changeRider(const std::string& token, const std::function<void(Rider&)>& change)
 {
     std::lock_guard lock(m_mutex);
     Rider* rider = m_world->rider(token);
     if (!rider)
         return false;
-    change(*rider, m_world->profilesAdded);
+    change(*rider);
     return true;
-}
-
-void DispatchService::setPaytmOffered(bool offered)
-{
-    std::lock_guard lock(m_mutex);
-    m_world->paytmOffered = offered;
 }
 
 void DispatchService::setStreetsEverywhere(bool streetsEverywhere)

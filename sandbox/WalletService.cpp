@@ -36,7 +36,7 @@ std::optional<std::string> paytmText(const Json& object, const char* key)
     return value && value->is_string() ? std::optional(value->get<std::string>()) : std::nullopt;
 }
 
-WalletAnswer paytmError(int status, std::string message)
+WalletCodeAnswer paytmError(int status, std::string message)
 {
     return { status, Json { { "error", std::move(message) } } };
 }
@@ -50,7 +50,7 @@ Json* paytmInactiveProfile(Rider& rider, const std::string& uuid)
     return nullptr;
 }
 
-WalletAnswer paytmValidate(Rider& rider, const std::string& uuid, const std::string& body)
+WalletCodeAnswer paytmValidate(Rider& rider, const std::string& uuid, const std::string& body)
 {
     if (!paytmInactiveProfile(rider, uuid))
         return paytmError(404, "There is no wallet waiting for a code.");
@@ -67,11 +67,13 @@ WalletAnswer paytmValidate(Rider& rider, const std::string& uuid, const std::str
         inactive.begin(), inactive.end(), [&](const Json& p) { return paytmText(p, "uuid") == uuid; });
     rider.paymentProfiles.push_back(*it);
     inactive.erase(it);
+    // A new wallet holds nothing until the rider tops it up.
+    rider.walletRupees.emplace(uuid, 0);
     rider.walletCodes.erase(live);
     return { 200, Json { { "uuid", uuid } } };
 }
 
-WalletAnswer paytmSend(Rider& rider, const std::string& uuid)
+WalletCodeAnswer paytmSend(Rider& rider, const std::string& uuid)
 {
     if (!paytmInactiveProfile(rider, uuid))
         return paytmError(404, "There is no wallet waiting for a code.");
@@ -126,7 +128,7 @@ bool WalletService::handles(const std::string& path)
     return false;
 }
 
-WalletAnswer WalletService::answer(
+WalletCodeAnswer WalletService::answer(
     const std::string& path, const std::optional<std::string>& token, const std::string& body)
 {
     {
@@ -139,19 +141,18 @@ WalletAnswer WalletService::answer(
     const auto suffix = validate ? kPaytmValidateSuffix : kPaytmSendSuffix;
     const std::string uuid
         = path.substr(kPaytmCodePathPrefix.size(), path.size() - kPaytmCodePathPrefix.size() - suffix.size());
-    WalletAnswer answer = paytmError(401, "Sign in again.");
+    WalletCodeAnswer answer = paytmError(401, "Sign in again.");
     if (!token || token->empty())
         return answer;
-    m_service.withRider(*token, [&](Rider& rider, int&) {
-        answer = validate ? paytmValidate(rider, uuid, body) : paytmSend(rider, uuid);
-    });
+    m_service.changeRider(*token,
+        [&](Rider& rider) { answer = validate ? paytmValidate(rider, uuid, body) : paytmSend(rider, uuid); });
     return answer;
 }
 
 std::optional<std::string> WalletService::walletCode(const std::string& token, const std::string& uuid) const
 {
     std::optional<std::string> code;
-    m_service.withRider(token, [&](Rider& rider, int&) {
+    m_service.changeRider(token, [&](Rider& rider) {
         std::string wanted = uuid;
         if (wanted.empty() && !rider.inactivePaymentProfiles.empty())
             wanted = paytmText(rider.inactivePaymentProfiles.back(), "uuid").value_or("");
@@ -163,7 +164,7 @@ std::optional<std::string> WalletService::walletCode(const std::string& token, c
 
 bool WalletService::advanceWalletClock(const std::string& token, std::chrono::seconds by)
 {
-    return m_service.withRider(token, [&](Rider& rider, int&) {
+    return m_service.changeRider(token, [&](Rider& rider) {
         for (auto& [uuid, code] : rider.walletCodes)
             code.issuedAtMs -= std::chrono::milliseconds(by).count();
     });

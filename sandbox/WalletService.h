@@ -42,7 +42,7 @@ struct WalletRequest {
     std::string body; // As received.
 };
 
-struct WalletAnswer {
+struct WalletCodeAnswer {
     int status { 200 };
     platform::Json body = platform::Json::object();
 };
@@ -56,7 +56,7 @@ public:
     // Whether `path` is one of the code endpoints.
     static bool handles(const std::string& path);
     // Answers a POST to a code endpoint; the request is logged first.
-    WalletAnswer answer(
+    WalletCodeAnswer answer(
         const std::string& path, const std::optional<std::string>& token, const std::string& body);
 
     // The live code of the rider's inactive wallet `uuid`, or of its newest one when `uuid` is

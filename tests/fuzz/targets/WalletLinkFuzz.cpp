@@ -45,7 +45,8 @@ void walletLinkCodeRequest(ByteReader& reader)
     sandbox::WalletService wallet(service);
     std::string uuid;
     if (reader.flag()) {
-        service.withRider(kWalletLinkFuzzToken, [&](sandbox::Rider& rider, int& added) {
+        int added = 0;
+        service.changeRider(kWalletLinkFuzzToken, [&](sandbox::Rider& rider) {
             const platform::Json account { { "paytm_email", "fuzz@sandbox.example" },
                 { "paytm_mobile", "919876543210" } };
             auto answer = sandbox::createPaytmProfile(

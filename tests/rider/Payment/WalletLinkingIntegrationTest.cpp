@@ -1,7 +1,8 @@
 // A rider links and tops up a Paytm wallet against the sandbox, as the payment screens are composed
 // in the program: the payment menu's add row opens the wallet choice, the notice is accepted, a
 // wrong one-time code is refused with the wrong-code alert and the right one accepted; back on the
-// menu, the next ping lists the active wallet, whose screen opens the top-up screen for it.
+// menu, the next ping lists the active wallet, whose screen opens the top-up screen for it, where
+// the provider's page takes the money.
 
 #include "WalletScreensFixture.h"
 
@@ -15,6 +16,7 @@
 #include "rider/Payment/RQPaymentScreensSeam.h"
 #include "rider/Payment/RQPaymentViewController.h"
 #include "rider/Payment/RQPaytmPaymentProfileViewController.h"
+#include "sandbox/WalletTopUp.h"
 
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/TextField.h"
@@ -96,6 +98,23 @@ TEST_F(WalletLinkingIntegrationTest, ARiderLinksAWalletWithItsCodeAndOpensItsTop
     ASSERT_TRUE(topUp);
     ASSERT_TRUE(topUp->paymentProfile());
     EXPECT_EQ(topUp->paymentProfile()->uuid(), uuid);
+    EXPECT_EQ(sandbox.wallets().balance(kPaymentRiderToken, uuid), std::optional<std::int64_t>(0));
+
+    // 500 rupees paid on the provider's page: the wallet holds them, and the wallet's screen is
+    // back on top.
+    tap("addMoney.preset2");
+    settle();
+    tap("addMoney.add");
+    ASSERT_TRUE(runUntilAdvancing([] { return platform::Accessibility::findOnScreen("Pay") != nullptr; }));
+    settle();
+    tap("Pay");
+    ASSERT_TRUE(
+        runUntilAdvancing([] { return platform::Accessibility::findOnScreen("Continue") != nullptr; }));
+    settle();
+    EXPECT_EQ(sandbox.wallets().balance(kPaymentRiderToken, uuid), std::optional<std::int64_t>(500));
+    tap("Continue");
+    ASSERT_TRUE(
+        runUntilAdvancing([&] { return top<rider::RQPaytmPaymentProfileViewController>() != nullptr; }));
 }
 
 } // namespace

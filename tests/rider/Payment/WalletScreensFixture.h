@@ -8,6 +8,7 @@
 #include "PaymentScreensFixture.h"
 
 #include "rider/Models/RQDeveloperOverrides.h"
+#include "rider/Networking/RQWalletBalanceRequest.h"
 #include "sandbox/DispatchService.h"
 #include "sandbox/WalletService.h"
 
@@ -24,6 +25,12 @@ public:
 
 class WalletScreensFixture : public PaymentScreensFixture {
 protected:
+    void SetUp() override
+    {
+        PaymentScreensFixture::SetUp();
+        // The top-up screen asks the service for a wallet's balance, as in the program.
+        rider::RQInstallWalletBalanceRequest();
+    }
     void TearDown() override
     {
         rider::RQSetDeveloperOverridesProvider(nullptr);
@@ -87,9 +94,11 @@ protected:
     // The rider's inactive wallets at the sandbox become active, as a right code would make them.
     void activateWalletsAtSandbox()
     {
-        sandbox.service().withRider(kPaymentRiderToken, [](sandbox::Rider& rider, int&) {
-            for (auto& profile : rider.inactivePaymentProfiles)
+        sandbox.service().changeRider(kPaymentRiderToken, [](sandbox::Rider& rider) {
+            for (auto& profile : rider.inactivePaymentProfiles) {
                 rider.paymentProfiles.push_back(profile);
+                rider.walletRupees.emplace(profile.value("uuid", ""), 0);
+            }
             rider.inactivePaymentProfiles = platform::Json::array();
             rider.walletCodes.clear();
         });
