@@ -1,6 +1,7 @@
 #include "sandbox/DispatchService.h"
 
 #include "sandbox/ApplePayService.h"
+#include "sandbox/WalletTopUp.h"
 
 #include "sandbox/FareService.h"
 #include "sandbox/PlaceService.h"
@@ -123,6 +124,7 @@ struct SandboxWorld {
     int autoAdvancePings { 0 };
     std::int64_t pingIntervalMs { kDefaultPingIntervalMs };
     int sliderStyle { 0 };
+    bool paytmOffered { false };
     bool streetsEverywhere { false };
     int ridesStarted { 0 };
     int profilesAdded { 0 };
@@ -234,7 +236,7 @@ struct SandboxWorld {
 
     Json pingFor(Rider& rider, const Json& message, std::int64_t nowMs) const
     {
-        Json answer = pingAnswer(rider, ContentContext { products, baseUrl, nowMs, pingIntervalMs, sliderStyle });
+        Json answer = pingAnswer(rider, ContentContext { products, baseUrl, nowMs, pingIntervalMs, sliderStyle, paytmOffered });
         auto latitude = message.find("latitude");
         auto longitude = message.find("longitude");
         if (latitude != message.end() && longitude != message.end() && latitude->is_number() && longitude->is_number()) {
@@ -337,6 +339,11 @@ Outcome pickup(Call& call)
         return Outcome::refused("Fares have changed. Please confirm the new fare.");
     if (auto refusal = ApplePayService::refusalOfRideRequest(call.message))
         return Outcome::refused(*refusal);
+    if (auto refusal = walletRefusalOfRideRequest(rider, call.message)) {
+        Outcome outcome = Outcome::refused(*refusal);
+        outcome.entries["errorCode"] = 402;
+        return outcome;
+    }
     const Json* pickupLocation = platform::jsonFind(call.message, "pickupLocation");
     const Json* destination = platform::jsonFind(call.message, "destination");
     call.world.startRide(rider, productId, pickupLocation ? *pickupLocation : Json(nullptr),
@@ -980,6 +987,22 @@ bool DispatchService::setCredits(const std::string& token, std::optional<std::in
         return false;
     rider->creditCents = cents.value_or(rider->creditCents);
     rider->freeRides = freeRides.value_or(rider->freeRides);
+    return true;
+}
+
+void DispatchService::setPaytmOffered(bool offered)
+{
+    std::lock_guard lock(m_mutex);
+    m_world->paytmOffered = offered;
+}
+
+bool DispatchService::changeRider(const std::string& token, const std::function<void(Rider&)>& change)
+{
+    std::lock_guard lock(m_mutex);
+    Rider* rider = m_world->rider(token);
+    if (!rider)
+        return false;
+    change(*rider);
     return true;
 }
 

@@ -13,6 +13,7 @@
 #include "sandbox/SandboxModel.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -114,6 +115,12 @@ public:
     // given; the next ping carries them. False (and no change) for an unknown rider or a negative
     // value.
     bool setCredits(const std::string& token, std::optional<std::int64_t> cents, std::optional<int> freeRides);
+    // Whether the configuration offers Paytm wallets to riders ("enablePayTM"). Forgotten by
+    // reset().
+    void setPaytmOffered(bool);
+    // Runs `change` on the rider under the service's lock (it must not call back into the
+    // service); false, without running it, for an unknown rider.
+    bool changeRider(const std::string& token, const std::function<void(Rider&)>& change);
     // The string table served for a language code; its MD5 is what pings are compared with.
     void setStringTable(const std::string& languageCode, std::string json);
 

@@ -3,6 +3,7 @@
 #include "platform/foundation/Json.h"
 #include "platform/foundation/SecretText.h"
 #include "sandbox/CardFieldCipher.h"
+#include "sandbox/WalletService.h"
 
 #include <algorithm>
 #include <chrono>
@@ -335,6 +336,8 @@ PaymentAnswer createPaymentProfile(Rider& rider, const Json& parameters, std::in
         return createPayPalProfile(rider, parameters, profilesAdded);
     if (*tokenType == "alipay")
         return createAlipayProfile(rider, parameters, profilesAdded);
+    if (*tokenType == "paytm")
+        return createPaytmProfile(rider, parameters, profilesAdded);
     return paymentRefusal(406, "Payment method not offered", "This payment method is not offered here.");
 }
 

@@ -30,6 +30,8 @@ Json appConfig(const ContentContext& context)
     Json rider = Json::object();
     if (const char* style = sliderStyleName(context.sliderStyle))
         rider["sliderStyle"] = style;
+    if (context.paytmOffered)
+        rider["enablePayTM"] = true;
     return Json {
         { "geocoder", "geocod" },
         { "pingUpdateIntervalMs", context.pingIntervalMs },
@@ -206,6 +208,17 @@ Json nearbyVehicles(const Rider& rider, const ContentContext& context)
     return nearby;
 }
 
+// The digits of the rider's number, its calling code included, as the client's "mobileDigits".
+std::string mobileDigitsOf(const std::string& mobile)
+{
+    std::string digits;
+    for (char c : mobile) {
+        if (c >= '0' && c <= '9')
+            digits += c;
+    }
+    return digits;
+}
+
 Json clientObject(const Rider& rider)
 {
     Json client {
@@ -217,6 +230,7 @@ Json clientObject(const Rider& rider)
         { "lastName", rider.lastName },
         { "email", rider.email },
         { "mobile", rider.mobile },
+        { "mobileDigits", mobileDigitsOf(rider.mobile) },
         { "mobileCountryIso2", "US" },
         { "rating", 4.9 },
         { "pictureUrl", rider.pictureUrl ? Json(*rider.pictureUrl) : Json(nullptr) },
@@ -230,6 +244,8 @@ Json clientObject(const Rider& rider)
         { "referralCode", "ann" + rider.uuid.substr(rider.uuid.size() > 4 ? rider.uuid.size() - 4 : 0) },
         { "isAdmin", false },
     };
+    if (!rider.inactivePaymentProfiles.empty())
+        client["inactivePaymentProfiles"] = rider.inactivePaymentProfiles;
     if (!rider.expenseInfo.is_null())
         client["lastExpenseInfo"] = rider.expenseInfo;
     if (!rider.lastEstimatedTrip.is_null())

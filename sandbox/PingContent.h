@@ -21,6 +21,7 @@ struct ContentContext {
     std::int64_t nowMs { 0 }; // The client's time of the message, milliseconds since 1970.
     std::int64_t pingIntervalMs { kDefaultPingIntervalMs }; // The configuration's "pingUpdateIntervalMs".
     int sliderStyle { 0 }; // The configuration's product slider style (sliderStyleName).
+    bool paytmOffered { false }; // The rider configuration's "enablePayTM".
 };
 
 // How the product slider stacks the products, as the configuration names it: 0 none (one stop

@@ -97,6 +97,8 @@ struct SupportRequest {
 };
 
 class SupportService;
+class WalletService;
+class WalletTopUp;
 
 class Sandbox {
 public:
@@ -146,6 +148,13 @@ public:
     // for an unknown rider or a negative value. POST /sandbox/credits?token=T&amount=12.50&free_rides=2.
     bool setCredits(const std::string& token, std::optional<std::int64_t> cents, std::optional<int> freeRides = std::nullopt);
 
+    // Gives a rider an active Paytm wallet holding `rupees` and makes it the selected payment;
+    // its uuid, or none for an unknown rider or a negative amount. POST
+    // /sandbox/wallet?token=T&balance=50. The wallets' requests and the provider's pages:
+    // WalletTopUp.h.
+    std::optional<std::string> giveWallet(const std::string& token, std::int64_t rupees);
+    WalletTopUp& wallets();
+
     // Faults. `messageType` "*" matches every dispatch message; a GET path ("/strings/en.json")
     // matches that file. Faults of one type apply in the order given.
     void failNext(const std::string& messageType, Fault);
@@ -186,6 +195,13 @@ public:
     std::vector<SupportRequest> supportRequests() const;
     bool waitForSupportRequests(std::size_t count, std::chrono::milliseconds timeout = std::chrono::seconds(10)) const;
     SupportService& support();
+
+    // Whether the configuration offers Paytm wallets ("enablePayTM"); the client offers them
+    // where it is in India or its developer setting says so. POST /sandbox/wallet/offer?enabled=1.
+    void setPaytmOffered(bool);
+    // The wallets' one-time codes (WalletService.h): the live codes, the sandbox's clock for
+    // their expiry, and the code requests received.
+    WalletService& walletLinks();
 
     // Forgets riders, settings, faults and the log; releases what waits.
     void reset();

@@ -92,6 +92,13 @@ struct Ride {
     std::optional<double> rating;
 };
 
+// A one-time code sent for an inactive wallet profile (WalletService.h), and when, on the
+// sandbox's clock.
+struct WalletCode {
+    std::string code;
+    std::int64_t issuedAtMs { 0 };
+};
+
 struct Rider {
     std::string token;
     std::string uuid;
@@ -103,11 +110,17 @@ struct Rider {
     bool hasConfirmedMobile { true };
     bool rideNow { false }; // A ride-now guest (registration status 1).
     platform::Json paymentProfiles = platform::Json::array();
+    // Wallets linked but not yet confirmed with their one-time code, and each one's live code by
+    // profile uuid.
+    platform::Json inactivePaymentProfiles = platform::Json::array();
+    std::map<std::string, WalletCode> walletCodes;
     std::string selectedPaymentProfile;
     bool useCredits { true };
     // Account credit in cents of US dollars, and free rides left (PaymentService.h).
     std::int64_t creditCents { 0 };
     int freeRides { 0 };
+    // Paytm wallets' balances in whole rupees, by profile uuid (WalletTopUp.h).
+    std::map<std::string, std::int64_t> walletRupees;
     platform::Json expenseInfo;
     platform::Json lastEstimatedTrip;
     // The experiments this rider is in, by name, as "activeExperiments" of the answers' client.

@@ -337,8 +337,6 @@ const std::vector<WaitingSeam>& seamsWaitingForLaterClasses()
         { "RQRequestScreenSeam.makeFareSplitMapDrawerView", "RQFareSplitMapDrawerView" },
         // Until then the payment menu and the payment picker open a labelled stand-in of each.
         { "RQPaymentScreensSeam.makeTripBalanceViewController", "RQTripBalanceViewController" },
-        { "RQPaymentScreensSeam.makeAddWalletViewController", "RQAddWalletViewController" },
-        { "RQPaymentScreensSeam.makeModalAddWalletViewController", "RQModalAddWalletViewController" },
         { "RQPaymentScreensSeam.makeExpenseMemoModalViewController", "RQExpenseMemoModalViewController" },
         { "RQPaymentScreensSeam.makeModalPromoCodeViewController", "RQModalPromoCodeViewController" },
         { "RQConfirmScreenSeam.makeModalPromoCodeViewController", "RQModalPromoCodeViewController" },

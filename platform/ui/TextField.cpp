@@ -394,7 +394,14 @@ void TextField::drawTextInRect(Context& context, const Rect& rect)
         // The caret, after the text before it.
         std::string shown = displayedText();
         std::string before = shown.substr(0, utf8OffsetForUtf16(shown, m_storage.selection().location));
-        double x = rect.x() + TextLayout::measure(before, m_font).width;
+        // Centred or right-aligned text starts to the right of the rect's edge.
+        const double textWidth = TextLayout::measure(shown, m_font).width;
+        double start = 0;
+        if (m_alignment == TextAlignment::Center)
+            start = std::max(0.0, (rect.width() - textWidth) / 2);
+        else if (m_alignment == TextAlignment::Right)
+            start = std::max(0.0, rect.width() - textWidth);
+        double x = rect.x() + start + TextLayout::measure(before, m_font).width;
         context.fillRect({ x, y, 2, m_font.lineHeight() }, Color::rgb(0.26, 0.42, 0.95));
     }
     context.restore();

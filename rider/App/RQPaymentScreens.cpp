@@ -4,6 +4,8 @@
 #include "rider/App/RQPanelNavigationViewController.h"
 #include "rider/App/RQPlaceholderViewController.h"
 #include "rider/Models/RQLocalizationRider.h"
+#include "rider/Payment/RQAddWalletViewController.h"
+#include "rider/Payment/RQModalAddWalletViewController.h"
 #include "rider/Payment/RQPaymentScreensSeam.h"
 #include "rider/Payment/RQPaymentViewController.h"
 #include "rider/Payment/RQSelectCreditCardModalViewController.h"
@@ -61,6 +63,15 @@ void RQInstallPaymentScreens()
               }
               return std::static_pointer_cast<platform::ViewController>(picker);
           };
+    // The wallet screens where Paytm is offered: the menu pushes its add screen, the picker presents
+    // its own with itself as the modal delegate.
+    RQPaymentScreensSeam::shared().makeAddWalletViewController
+        = [] { return std::static_pointer_cast<platform::ViewController>(RQAddWalletViewController::create()); };
+    RQPaymentScreensSeam::shared().makeModalAddWalletViewController = [](RQPaymentScreensSeam::ModalDelegate modalDelegate) {
+        auto add = RQModalAddWalletViewController::create();
+        add->setModalDelegate(std::move(modalDelegate));
+        return std::static_pointer_cast<platform::ViewController>(add);
+    };
     RQPaymentScreensSeam::shared().makePlaceholderViewController
         = [](const std::string& className, RQPaymentScreensSeam::ModalDelegate modalDelegate) {
               if (modalDelegate.expired())

@@ -30,10 +30,4 @@ RQAlipayVerificationViewController::RQAlipayVerificationViewController()
 {
 }
 
-RQOTPVerificationViewController::RQOTPVerificationViewController(std::optional<std::string> paymentProfileUUID)
-    : RQPlaceholderWithDelegate("RQOTPVerificationViewController")
-    , m_paymentProfileUUID(std::move(paymentProfileUUID))
-{
-}
-
 } // namespace rider

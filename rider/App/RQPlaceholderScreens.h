@@ -18,7 +18,6 @@ class RQLocation;
 class RQAlipayVerificationViewController;
 class RQCreateAccountViewController;
 class RQLoginViewController;
-class RQOTPVerificationViewController;
 class RQVerifyAccountViewController;
 class RQWelcomeVideoViewController;
 
@@ -120,21 +119,6 @@ class RQAlipayVerificationViewController final
     : public RQPlaceholderWithDelegate<RQAlipayVerificationViewControllerDelegate> {
 public:
     RQAlipayVerificationViewController();
-};
-
-class RQOTPVerificationViewControllerDelegate {
-public:
-    virtual ~RQOTPVerificationViewControllerDelegate() = default;
-    virtual void otpVerificationViewControllerDidCloseWithViewController(RQOTPVerificationViewController&) = 0;
-};
-
-class RQOTPVerificationViewController final : public RQPlaceholderWithDelegate<RQOTPVerificationViewControllerDelegate> {
-public:
-    explicit RQOTPVerificationViewController(std::optional<std::string> paymentProfileUUID);
-    const std::optional<std::string>& paymentProfileUUID() const { return m_paymentProfileUUID; }
-
-private:
-    std::optional<std::string> m_paymentProfileUUID;
 };
 
 class RQModalPromoCodeViewController;

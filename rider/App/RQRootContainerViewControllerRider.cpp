@@ -144,7 +144,7 @@ void RQRootContainerViewControllerRider::showOTPVerificationViewControllerWithPa
     const RQPaymentProfile& profile)
 {
     m_shouldShowAddMoneyPrompt = true;
-    auto screen = std::make_shared<RQOTPVerificationViewController>(profile.uuid());
+    auto screen = RQOTPVerificationViewController::create(profile.uuid().value_or(""));
     screen->setDelegate(self());
     setRootViewController(screen);
 }

@@ -23,6 +23,7 @@
 #include "platform/foundation/NotificationCenter.h"
 #include "rider/App/RQDeepLinks.h"
 #include "rider/App/RQPlaceholderScreens.h"
+#include "rider/Payment/RQOTPVerificationViewController.h"
 #include "rider/App/RQRootContainerViewController.h"
 #include "rider/Request/RQRequestViewController.h"
 #include "rider/Networking/RQPingControllerRider.h"

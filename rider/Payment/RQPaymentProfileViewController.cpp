@@ -14,6 +14,7 @@
 #include "rider/Payment/RQDelegatePaymentProfileViewController.h"
 #include "rider/Payment/RQPayPalPaymentProfileViewController.h"
 #include "rider/Payment/RQPaymentWindowSeam.h"
+#include "rider/Payment/RQPaytmPaymentProfileViewController.h"
 #include "rider/UI/RQAlertController.h"
 #include "rider/UI/RQButton.h"
 #include "rider/UI/RQColor.h"
@@ -75,9 +76,11 @@ std::shared_ptr<RQPaymentProfileViewController> RQPaymentProfileViewController::
         return RQDelegatePaymentProfileViewController::create(profile);
     if (kind == typeid(RQPayPalPaymentProfile))
         return RQPayPalPaymentProfileViewController::create(profile);
-    // The Alipay and Paytm screens come later; meanwhile their accounts show the base screen, which
-    // names the account and lets the rider delete it.
-    if (kind == typeid(RQAlipayPaymentProfile) || kind == typeid(RQPaytmPaymentProfile))
+    if (kind == typeid(RQPaytmPaymentProfile))
+        return RQPaytmPaymentProfileViewController::create(profile);
+    // The Alipay screen comes later; meanwhile its accounts show the base screen, which names the
+    // account and lets the rider delete it.
+    if (kind == typeid(RQAlipayPaymentProfile))
         return create(profile);
     // An American Express card has a screen of its own later (with its rewards); meanwhile it is
     // edited like every other card.

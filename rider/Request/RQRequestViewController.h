@@ -61,6 +61,8 @@ class View;
 
 namespace rider {
 
+class RQModalViewControllerDelegate;
+
 class RQAddressEntryViewController;
 class RQAddressLocalizationService;
 class RQBannerViewController;
@@ -510,6 +512,9 @@ private:
     void presentLaterScreen(const char* className);
     // The modal add card, for a product that asks for a payment method the rider has not added.
     void presentModalAddCard();
+    // The wallet top-up for the wallet that paid too little, dismissed once it ends either way.
+    class AddMoneyAnswers;
+    void presentAddMoney();
 
     // --- The ride request.
     // The checks of a confirmation in order; the first that stops ends it.
@@ -642,6 +647,9 @@ private:
         std::shared_ptr<LocationSearchAnswers> locationSearchAnswers;
         std::shared_ptr<SurgeAnswers> surgeAnswers;
         std::shared_ptr<AddCardAnswers> addCardAnswers;
+        // Dismisses the wallet's add-money prompt when it closes.
+        std::shared_ptr<RQModalViewControllerDelegate> addMoneyPromptAnswers;
+        std::shared_ptr<AddMoneyAnswers> addMoneyAnswers;
     };
 
     // The banner over the product picker or the driver card.

@@ -45,6 +45,8 @@ std::span<const FuzzTarget> fuzzTargets()
         FuzzTarget { "add_card_answer", fuzzAddCardAnswer },
         FuzzTarget { "card_field", fuzzCardField },
         FuzzTarget { "wallet_payment", fuzzWalletPayment },
+        FuzzTarget { "wallet_link", fuzzWalletLink },
+        FuzzTarget { "wallet_top_up", fuzzWalletTopUp },
     };
     return kTargets;
 }

@@ -102,6 +102,10 @@ int fuzzAddCardAnswer(const std::uint8_t* data, std::size_t size);
 // field, for any text, for made-up parts after the format marker, and for a field the client
 // encrypted with one byte changed.
 int fuzzCardField(const std::uint8_t* data, std::size_t size);
+// "<mode byte>…": the client's reading of a wallet creation answer (its error kind and the new
+// profile's uuid), or a request to the sandbox's one-time code endpoints with any path, token and
+// body, before or after a wallet is linked.
+int fuzzWalletLink(const std::uint8_t* data, std::size_t size);
 
 struct FuzzTarget {
     std::string_view name; // Also the folder of its corpus and crash inputs.
@@ -132,5 +136,10 @@ int fuzzSurgeLink(const std::uint8_t* data, std::size_t size);
 // "<type byte><URL>": a navigation of the payment provider's consent page put to the consent
 // screen's link handling, twice.
 int fuzzPayPalConsentLink(const std::uint8_t* data, std::size_t size);
+
+// Text read three ways by the wallet top-up: a link of the deposit page put to the screen's
+// navigation rule, a deposit or balance answer (when it is JSON), and a form posted to the
+// sandbox's provider page.
+int fuzzWalletTopUp(const std::uint8_t* data, std::size_t size);
 
 } // namespace tavo::fuzz

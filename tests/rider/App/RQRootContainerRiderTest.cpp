@@ -26,6 +26,8 @@
 #include "rider/Networking/RQFakePingControllerProtocol.h"
 #include "rider/Networking/RQPushNotificationsSeam.h"
 #include "rider/Networking/RQServiceRider.h"
+#include "rider/Payment/RQAddMoneyPromptViewController.h"
+#include "rider/Models/Payment/RQPaymentProfile.h"
 #include "support/PingAnswerModels.h"
 #include "support/PlatformTest.h"
 #include "support/SourceDir.h"
@@ -159,6 +161,8 @@ protected:
             return "panel";
         if (std::dynamic_pointer_cast<rider::RQSplashViewController>(screen))
             return "splash";
+        if (std::dynamic_pointer_cast<rider::RQOTPVerificationViewController>(screen))
+            return "RQOTPVerificationViewController";
         return "other";
     }
     std::shared_ptr<rider::RQRequestViewController> request() const
@@ -319,6 +323,45 @@ TEST_F(RootContainerRiderTest, VerificationDetourShowsTheOneTimeCodeOnceForTheFi
     EXPECT_EQ(request()->status(), rider::RQRequestViewController::kStatusLooking);
     EXPECT_TRUE(container->hasShownOTPVerification());
     EXPECT_FALSE(container->hasShownAlipayVerification());
+}
+
+TEST_F(RootContainerRiderTest, AWalletVerifiedOnTheDetourIsPromptedForMoneyOnceOnTheRequestScreen)
+{
+    startOnSplash();
+    ping(answer("Looking", inactiveOnly({ kPaytm })));
+    ASSERT_EQ(root(), "RQOTPVerificationViewController");
+    ASSERT_TRUE(container->shouldShowAddMoneyPrompt());
+
+    // The code accepted, the next ping shows the wallet active: the request screen takes over and
+    // prompts for money for that wallet.
+    const auto active = answer("Looking", [](Json& json) {
+        json["client"]["paymentProfiles"] = Json::array({ kCard, kPaytm });
+        json["appConfig"]["enableApplePay"] = false;
+    });
+    ping(active);
+    ASSERT_EQ(root(), "panel");
+    auto prompt = std::dynamic_pointer_cast<rider::RQAddMoneyPromptViewController>(request()->presentedViewController());
+    ASSERT_TRUE(prompt);
+    EXPECT_EQ(prompt->paymentProfile()->uuid(), "paytm-1");
+    EXPECT_FALSE(request()->shouldShowAddMoneyPrompt());
+
+    // Closing it dismisses it, and it does not come again.
+    prompt->closeModalViewController();
+    finishTransitions();
+    EXPECT_FALSE(request()->presentedViewController());
+    request()->viewDidAppear(false);
+    EXPECT_FALSE(request()->presentedViewController());
+}
+
+TEST_F(RootContainerRiderTest, ARequestScreenWithoutAWalletShowsNoPrompt)
+{
+    startOnSplash();
+    ping(answer("Looking"));
+    ASSERT_EQ(root(), "panel");
+    request()->setShouldShowAddMoneyPrompt(true);
+    request()->viewDidAppear(false);
+    EXPECT_FALSE(request()->presentedViewController());
+    EXPECT_FALSE(request()->shouldShowAddMoneyPrompt());
 }
 
 TEST_F(RootContainerRiderTest, ClosedAlipayVerificationLeadsToThePanelAndIsNotShownAgain)

@@ -6,6 +6,7 @@
 #include "rider/Payment/RQCreditCardViewController.h"
 #include "rider/Payment/RQDelegatePaymentProfileViewController.h"
 #include "rider/Payment/RQPayPalPaymentProfileViewController.h"
+#include "rider/Payment/RQPaytmPaymentProfileViewController.h"
 #include "rider/Payment/RQPaymentProfileViewController.h"
 #include "rider/UI/RQButton.h"
 #include "rider/UI/RQTitleBar.h"
@@ -95,7 +96,7 @@ TEST_F(RQPaymentProfileViewControllerTest, ChoosesTheScreenByTheProfilesKind)
         { "PayPal", profileFromJson({ { "cardType", "PayPal" } }), typeid(rider::RQPayPalPaymentProfileViewController) },
         { "delegated", profileFromJson({ { "cardType", "Delegate" } }), typeid(rider::RQDelegatePaymentProfileViewController) },
         { "Alipay", profileFromJson({ { "cardType", "Alipay" } }), typeid(RQPaymentProfileViewController) },
-        { "Paytm", profileFromJson({ { "cardType", "Paytm" } }), typeid(RQPaymentProfileViewController) },
+        { "Paytm", profileFromJson({ { "cardType", "Paytm" } }), typeid(rider::RQPaytmPaymentProfileViewController) },
         { "Apple Pay", rider::RQApplePayPaymentProfile::sharedInstance(), typeid(RQPaymentProfileViewController) },
         { "plain profile", std::make_shared<RQPaymentProfile>(), typeid(RQPaymentProfileViewController) },
     };
