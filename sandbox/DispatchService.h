@@ -114,6 +114,13 @@ public:
     // given; the next ping carries them. False (and no change) for an unknown rider or a negative
     // value.
     bool setCredits(const std::string& token, std::optional<std::int64_t> cents, std::optional<int> freeRides);
+    // Arrears (ArrearsService.h): unpaid bills of the given amounts in `currency` (none clears
+    // them), and profiles a ride cannot be paid with (none clears them). False, and no change, for
+    // an unknown rider, a malformed amount or currency, or a uuid that is not the rider's.
+    bool setUnpaidBills(const std::string& token, const std::vector<std::string>& amounts, const std::string& currency);
+    bool setUnavailablePaymentProfiles(const std::string& token, const std::vector<std::string>& uuids);
+    // {"bills", "unavailable"} of the rider; null for an unknown token.
+    platform::Json arrears(const std::string& token) const;
     // The string table served for a language code; its MD5 is what pings are compared with.
     void setStringTable(const std::string& languageCode, std::string json);
 

@@ -456,6 +456,9 @@ private:
     // --- The surge screen: accepting goes on to confirmation, leaving closes it.
     class SurgeAnswers;
     class AddCardAnswers;
+    // --- The arrears modal after a refused request: a picked profile may reenter confirmation.
+    class ArrearsAnswers;
+    void presentArrears(const platform::Json& answer);
 
     // --- The address fields and the search screens.
     class LocationSearchAnswers;
@@ -642,6 +645,7 @@ private:
         std::shared_ptr<LocationSearchAnswers> locationSearchAnswers;
         std::shared_ptr<SurgeAnswers> surgeAnswers;
         std::shared_ptr<AddCardAnswers> addCardAnswers;
+        std::shared_ptr<ArrearsAnswers> arrearsAnswers;
     };
 
     // The banner over the product picker or the driver card.
