@@ -45,6 +45,7 @@ std::span<const FuzzTarget> fuzzTargets()
         FuzzTarget { "add_card_answer", fuzzAddCardAnswer },
         FuzzTarget { "card_field", fuzzCardField },
         FuzzTarget { "wallet_payment", fuzzWalletPayment },
+        FuzzTarget { "arrears_answer", fuzzArrearsAnswer },
     };
     return kTargets;
 }
