@@ -73,6 +73,15 @@ bool arrearsIsUnavailable(const Rider& rider, const std::string& uuid)
         != rider.unavailablePaymentProfiles.end();
 }
 
+// The whole units that cover a bill's amount ("250.10" takes 251 rupees of a wallet).
+std::int64_t arrearsWholeUnits(const std::string& amount)
+{
+    const auto point = amount.find('.');
+    const std::int64_t whole = std::stoll(amount.substr(0, point));
+    const bool cents = point != std::string::npos && amount.find_first_not_of('0', point + 1) != std::string::npos;
+    return whole + (cents ? 1 : 0);
+}
+
 BillPaymentAnswer arrearsRefused(int status, std::string message)
 {
     return BillPaymentAnswer { Json::object(), status, std::move(message) };
@@ -155,6 +164,13 @@ BillPaymentAnswer payClientBill(Rider& rider, const std::string& billId, const J
         return arrearsRefused(406, "That payment method is not on your account.");
     if (arrearsIsUnavailable(rider, *profile))
         return arrearsRefused(406, "That payment method cannot be used right now.");
+    // A wallet pays only what it holds.
+    if (auto wallet = rider.walletRupees.find(*profile); wallet != rider.walletRupees.end()) {
+        const std::int64_t due = arrearsWholeUnits(bill->amount);
+        if (wallet->second < due)
+            return arrearsRefused(402, "Your Paytm wallet does not hold enough to pay this bill. Please add money.");
+        wallet->second -= due;
+    }
     Json paid = unpaidBillJson(*bill);
     paid["status"] = "paid";
     paid["payment_profile_id"] = *profile;

@@ -51,8 +51,9 @@ platform::Json arrearsSummary(const Rider&);
 std::optional<ArrearsRefusal> arrearsRefusalOfRideRequest(const Rider&, const platform::Json& message);
 
 // PUT "/client_bills/{id}" with "payment_profile_id": refused (404) for a bill the rider does not
-// owe, (406) for a profile that is not the rider's or is unavailable; otherwise the bill is paid
-// and gone.
+// owe, (406) for a profile that is not the rider's or is unavailable, (402) for a Paytm wallet
+// holding less than the amount in whole rupees; otherwise the bill is paid (from the wallet's
+// balance) and gone.
 BillPaymentAnswer payClientBill(Rider&, const std::string& billId, const platform::Json& parameters);
 
 // A bill as the refusal lists it: {"id", "client_transaction": {"amount", "amount_string",

@@ -2,6 +2,7 @@
 
 #include "sandbox/ApplePayService.h"
 #include "sandbox/ArrearsService.h"
+#include "sandbox/WalletTopUp.h"
 
 #include "sandbox/FareService.h"
 #include "sandbox/PlaceService.h"
@@ -342,6 +343,11 @@ Outcome pickup(Call& call)
         Outcome refused = Outcome::refused(arrears->description);
         refused.entries = std::move(arrears->entries);
         return refused;
+    }
+    if (auto refusal = walletRefusalOfRideRequest(rider, call.message)) {
+        Outcome outcome = Outcome::refused(*refusal);
+        outcome.entries["errorCode"] = 402;
+        return outcome;
     }
     const Json* pickupLocation = platform::jsonFind(call.message, "pickupLocation");
     const Json* destination = platform::jsonFind(call.message, "destination");
@@ -998,6 +1004,16 @@ bool DispatchService::setCredits(const std::string& token, std::optional<std::in
         return false;
     rider->creditCents = cents.value_or(rider->creditCents);
     rider->freeRides = freeRides.value_or(rider->freeRides);
+    return true;
+}
+
+bool DispatchService::changeRider(const std::string& token, const std::function<void(Rider&)>& change)
+{
+    std::lock_guard lock(m_mutex);
+    Rider* rider = m_world->rider(token);
+    if (!rider)
+        return false;
+    change(*rider);
     return true;
 }
 

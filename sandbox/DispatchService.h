@@ -13,6 +13,7 @@
 #include "sandbox/SandboxModel.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -121,6 +122,9 @@ public:
     bool setUnavailablePaymentProfiles(const std::string& token, const std::vector<std::string>& uuids);
     // {"bills", "unavailable"} of the rider; null for an unknown token.
     platform::Json arrears(const std::string& token) const;
+    // Runs `change` on the rider under the service's lock (it must not call back into the
+    // service); false, without running it, for an unknown rider.
+    bool changeRider(const std::string& token, const std::function<void(Rider&)>& change);
     // The string table served for a language code; its MD5 is what pings are compared with.
     void setStringTable(const std::string& languageCode, std::string json);
 

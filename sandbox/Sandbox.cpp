@@ -6,6 +6,7 @@
 #include "sandbox/PayPalConsent.h"
 #include "sandbox/PlaceService.h"
 #include "sandbox/SupportService.h"
+#include "sandbox/WalletTopUp.h"
 #include "sandbox/MapContent.h"
 
 #include <httplib.h>
@@ -144,6 +145,7 @@ struct Sandbox::Impl {
     Options options;
     DispatchService service;
     SupportService support { service };
+    WalletTopUp wallets { service };
     httplib::Server server;
     std::thread thread;
     int port { 0 };
@@ -208,6 +210,7 @@ struct Sandbox::Impl {
     {
         service.reset();
         support.reset();
+        wallets.reset();
         {
             std::lock_guard lock(mutex);
             faults.clear();
@@ -455,6 +458,10 @@ struct Sandbox::Impl {
             [](const std::string& description) { return Reply::json({ { "error", description } }, 400); });
     }
 
+    // The wallets' balance and deposit requests and the provider's pages (WalletTopUp.h); a fault
+    // of a request's path changes its answer.
+    void installWalletTopUp();
+
     void serveFile(const httplib::Request& req, httplib::Response& res)
     {
         respond(
@@ -520,6 +527,53 @@ void answerError(httplib::Response& res, const std::string& error, int status = 
 }
 
 } // namespace
+
+void Sandbox::Impl::installWalletTopUp()
+{
+    auto reply = [this](const httplib::Request& req, httplib::Response& res, const std::function<WalletAnswer()>& answer) {
+        respond(
+            req, res, req.path,
+            [&] {
+                WalletAnswer wallet = answer();
+                return Reply { wallet.status, wallet.contentType, wallet.body };
+            },
+            [](const std::string& description) { return Reply::json({ { "error", description } }, 400); });
+    };
+    auto header = [](const httplib::Request& req, const char* name) {
+        return req.has_header(name) ? std::optional(req.get_header_value(name)) : std::nullopt;
+    };
+    auto query = [](const httplib::Request& req, const char* name) {
+        return req.has_param(name) ? std::optional(req.get_param_value(name)) : std::nullopt;
+    };
+    server.Get(R"(^/rt/payment/payment_profiles/([^/]+)/balance$)", [this, reply, header](const httplib::Request& req, httplib::Response& res) {
+        reply(req, res, [&] { return wallets.balanceRequest(header(req, "x-tavo-token"), req.matches[1]); });
+    });
+    server.Get(R"(^/rt/payment/payment_profiles/([^/]+)/deposit_request$)",
+        [this, reply, header, query](const httplib::Request& req, httplib::Response& res) {
+            reply(req, res, [&] {
+                return wallets.depositRequest(header(req, "x-tavo-token"), req.matches[1], query(req, "amount"), query(req, "currency_code"));
+            });
+        });
+    server.Post(kWalletProviderDepositPath, [this, reply](const httplib::Request& req, httplib::Response& res) {
+        reply(req, res, [&] { return wallets.depositPage(req.body); });
+    });
+    server.Get(kWalletProviderPayPath, [this, reply, query](const httplib::Request& req, httplib::Response& res) {
+        reply(req, res, [&] { return wallets.pay(query(req, "deposit_id").value_or(""), query(req, "signature").value_or("")); });
+    });
+    server.Get(kWalletProviderDeclinePath, [this, reply, query](const httplib::Request& req, httplib::Response& res) {
+        reply(req, res, [&] { return wallets.decline(query(req, "deposit_id").value_or(""), query(req, "signature").value_or("")); });
+    });
+    server.Post("/sandbox/wallet", [this](const httplib::Request& req, httplib::Response& res) {
+        // "balance" in whole rupees; the rider's wallet becomes its selected payment.
+        const auto rupees = integerParam(req, "balance").value_or(0);
+        auto uuid = wallets.giveWallet(param(req, "token"), rupees);
+        if (!uuid)
+            return answerError(res, rupees < 0 ? "balance must be whole rupees, 0 or more"
+                                               : "no rider with token \"" + param(req, "token") + "\"",
+                rupees < 0 ? 400 : 404);
+        answerJson(res, { { "uuid", *uuid }, { "balance", rupees } });
+    });
+}
 
 // The control endpoints. Every one takes its arguments in the query, so that a line of curl
 // drives the sandbox.
@@ -761,6 +815,7 @@ void Sandbox::start()
     const int threads = std::max(2, impl.options.threads);
     server.new_task_queue = [threads] { return new httplib::ThreadPool(static_cast<size_t>(threads)); };
     impl.installControl();
+    impl.installWalletTopUp();
     auto dispatch = [&impl](const httplib::Request& req, httplib::Response& res) { impl.dispatch(req, res); };
     auto files = [&impl](const httplib::Request& req, httplib::Response& res) { impl.serveFile(req, res); };
     // The named-event collector: every body is kept as it arrived. Each connection is closed after
@@ -806,6 +861,7 @@ void Sandbox::start()
     }
     impl.service.setBaseUrl(baseUrl());
     impl.support.setBaseUrl(baseUrl());
+    impl.wallets.setBaseUrl(baseUrl());
     {
         std::lock_guard lock(impl.mutex);
         impl.stopping = false;
@@ -1033,6 +1089,16 @@ bool Sandbox::waitForSupportRequests(std::size_t count, std::chrono::millisecond
 SupportService& Sandbox::support()
 {
     return m_impl->support;
+}
+
+std::optional<std::string> Sandbox::giveWallet(const std::string& token, std::int64_t rupees)
+{
+    return m_impl->wallets.giveWallet(token, rupees);
+}
+
+WalletTopUp& Sandbox::wallets()
+{
+    return m_impl->wallets;
 }
 
 void Sandbox::reset()

@@ -97,6 +97,7 @@ struct SupportRequest {
 };
 
 class SupportService;
+class WalletTopUp;
 
 class Sandbox {
 public:
@@ -145,6 +146,13 @@ public:
     // Gives a rider account credit (cents of US dollars) and free rides, each when given; false
     // for an unknown rider or a negative value. POST /sandbox/credits?token=T&amount=12.50&free_rides=2.
     bool setCredits(const std::string& token, std::optional<std::int64_t> cents, std::optional<int> freeRides = std::nullopt);
+
+    // Gives a rider an active Paytm wallet holding `rupees` and makes it the selected payment;
+    // its uuid, or none for an unknown rider or a negative amount. POST
+    // /sandbox/wallet?token=T&balance=50. The wallets' requests and the provider's pages:
+    // WalletTopUp.h.
+    std::optional<std::string> giveWallet(const std::string& token, std::int64_t rupees);
+    WalletTopUp& wallets();
 
     // Faults. `messageType` "*" matches every dispatch message; a GET path ("/strings/en.json")
     // matches that file. Faults of one type apply in the order given.

@@ -116,6 +116,8 @@ struct Rider {
     // Account credit in cents of US dollars, and free rides left (PaymentService.h).
     std::int64_t creditCents { 0 };
     int freeRides { 0 };
+    // Paytm wallets' balances in whole rupees, by profile uuid (WalletTopUp.h).
+    std::map<std::string, std::int64_t> walletRupees;
     platform::Json expenseInfo;
     platform::Json lastEstimatedTrip;
     // The experiments this rider is in, by name, as "activeExperiments" of the answers' client.

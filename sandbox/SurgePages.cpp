@@ -6,23 +6,6 @@ namespace tavo::sandbox {
 
 namespace {
 
-std::string surgePagesEscaped(std::string_view text)
-{
-    std::string out;
-    out.reserve(text.size());
-    for (char c : text) {
-        switch (c) {
-        case '&': out += "&amp;"; break;
-        case '<': out += "&lt;"; break;
-        case '>': out += "&gt;"; break;
-        case '"': out += "&quot;"; break;
-        case '\'': out += "&#39;"; break;
-        default: out += c;
-        }
-    }
-    return out;
-}
-
 std::string surgePagesExpiryText(const std::optional<int>& seconds)
 {
     if (!seconds)
@@ -50,6 +33,23 @@ std::string surgePagesDocument(std::string_view title, std::string_view body)
 
 } // namespace
 
+std::string escapedForWebPage(std::string_view text)
+{
+    std::string out;
+    out.reserve(text.size());
+    for (char c : text) {
+        switch (c) {
+        case '&': out += "&amp;"; break;
+        case '<': out += "&lt;"; break;
+        case '>': out += "&gt;"; break;
+        case '"': out += "&quot;"; break;
+        case '\'': out += "&#39;"; break;
+        default: out += c;
+        }
+    }
+    return out;
+}
+
 const std::string& webPagesCss()
 {
     static const std::string css = R"(html { background: transparent; }
@@ -75,7 +75,7 @@ a.cancel { display: block; margin: 14px 0 0; padding: 6px; text-align: center; c
 
 std::string surgePageHtml(const SurgePageValues& values)
 {
-    const std::string multiplier = surgePagesEscaped(values.multiplier);
+    const std::string multiplier = escapedForWebPage(values.multiplier);
     std::string body = "<div class=\"card\">\n<p class=\"eyebrow\">Demand is high</p>\n";
     body += "<h1 class=\"multiplier\">" + multiplier + "x</h1>\n";
     body += "<p class=\"lead\">Fares are " + multiplier
@@ -89,16 +89,16 @@ std::string surgePageHtml(const SurgePageValues& values)
             + "x</a>\n";
     body += std::string("<a class=\"button\" href=\"") + kSurgeFareEstimateLink + "\">Get a fare estimate</a>\n";
     body += std::string("<a class=\"cancel\" href=\"") + kSurgeCancelLink + "\">Not now</a>\n";
-    body += "<p class=\"fare\">Fare " + surgePagesEscaped(values.fareId) + "</p>\n</div>\n";
+    body += "<p class=\"fare\">Fare " + escapedForWebPage(values.fareId) + "</p>\n</div>\n";
     return surgePagesDocument("Surge pricing", body);
 }
 
 std::string confirmationPageHtml(const ConfirmationPageValues& values)
 {
     std::string body = "<div class=\"card\">\n<p class=\"eyebrow\">Before you ride</p>\n";
-    body += "<h1 class=\"product\">" + surgePagesEscaped(values.productName) + "</h1>\n";
+    body += "<h1 class=\"product\">" + escapedForWebPage(values.productName) + "</h1>\n";
     if (!values.note.empty())
-        body += "<p class=\"lead note\">" + surgePagesEscaped(values.note) + "</p>\n";
+        body += "<p class=\"lead note\">" + escapedForWebPage(values.note) + "</p>\n";
     body += std::string("<a class=\"button primary\" href=\"") + kConfirmActionLink + "\">Confirm</a>\n";
     body += std::string("<a class=\"cancel\" href=\"") + kSurgeCancelLink + "\">Not now</a>\n</div>\n";
     return surgePagesDocument("Confirm your ride", body);

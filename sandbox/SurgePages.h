@@ -12,6 +12,7 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace tavo::sandbox {
 
@@ -45,5 +46,7 @@ std::string surgePageHtml(const SurgePageValues&);
 std::string confirmationPageHtml(const ConfirmationPageValues&);
 // The style sheet both pages carry inline, served as it is at kWebPagesStylesheetPath.
 const std::string& webPagesCss();
+// `text` as it stands in a page's text or an attribute: &, <, >, " and ' escaped.
+std::string escapedForWebPage(std::string_view text);
 
 } // namespace tavo::sandbox

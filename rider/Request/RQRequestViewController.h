@@ -513,6 +513,9 @@ private:
     void presentLaterScreen(const char* className);
     // The modal add card, for a product that asks for a payment method the rider has not added.
     void presentModalAddCard();
+    // The wallet top-up for the wallet that paid too little, dismissed once it ends either way.
+    class AddMoneyAnswers;
+    void presentAddMoney();
 
     // --- The ride request.
     // The checks of a confirmation in order; the first that stops ends it.
@@ -646,6 +649,7 @@ private:
         std::shared_ptr<SurgeAnswers> surgeAnswers;
         std::shared_ptr<AddCardAnswers> addCardAnswers;
         std::shared_ptr<ArrearsAnswers> arrearsAnswers;
+        std::shared_ptr<AddMoneyAnswers> addMoneyAnswers;
     };
 
     // The banner over the product picker or the driver card.

@@ -29,6 +29,7 @@
 #include "rider/Networking/RQDispatchResponse.h"
 #include "rider/Networking/RQLogs.h"
 #include "rider/Networking/RQServiceRider.h"
+#include "rider/Payment/RQAddMoneyViewController.h"
 #include "rider/Payment/RQArrearsViewController.h"
 #include "rider/UI/RQAlertController.h"
 #include "rider/UI/RQColor.h"
@@ -283,7 +284,7 @@ void RQRequestViewController::handlePickupRequestResponse(const platform::Json& 
         alert->addAction(RQAlertAction::actionWithTitle(localized("add_money"), 2,
             [weak = weakAs<RQRequestViewController>()](RQAlertAction&) {
                 if (auto self = weak.lock())
-                    self->presentLaterScreen("RQAddMoneyViewController");
+                    self->presentAddMoney();
                 registerTap("wallet_low_balance_add_money");
                 return true;
             }));
@@ -470,5 +471,58 @@ void RQRequestViewController::addContactInfoViewControllerDidCancel()
 void RQRequestViewController::showMobileVerificationViewController() { }
 
 void RQRequestViewController::showAddMoneyPrompt() { }
+
+// What the wallet top-up tells the request screen: it closed, or the deposit ended; either way
+// the screen dismisses it and the rider requests again.
+class RQRequestViewController::AddMoneyAnswers final : public RQAddMoneyViewControllerDelegate {
+public:
+    explicit AddMoneyAnswers(std::weak_ptr<RQRequestViewController> screen)
+        : m_screen(std::move(screen))
+    {
+    }
+
+    void addMoneyViewControllerDidCloseWithViewController(RQAddMoneyViewController& topUp) override { dismiss(topUp); }
+    void addMoneyViewControllerDidFinishAdding(RQAddMoneyViewController& topUp, bool, const platform::Error*) override
+    {
+        dismiss(topUp);
+    }
+
+private:
+    void dismiss(RQAddMoneyViewController& topUp)
+    {
+        auto screen = m_screen.lock();
+        if (screen && screen->presentedViewController().get() == &topUp)
+            screen->dismissViewControllerAnimated(platform::Animated::Yes);
+    }
+
+    std::weak_ptr<RQRequestViewController> m_screen;
+};
+
+void RQRequestViewController::presentAddMoney()
+{
+    // The wallet the request was paid with; failing that, the rider's first wallet.
+    std::shared_ptr<RQPaymentProfile> wallet;
+    if (const auto& payment = m_tripRequestInfo->paymentInfo(); payment
+        && std::dynamic_pointer_cast<RQPaytmPaymentProfile>(payment->paymentProfile()))
+        wallet = payment->paymentProfile();
+    if (const auto& profiles = RQSharedRider()->paymentProfiles(); !wallet && profiles) {
+        for (const auto& profile : *profiles) {
+            if (std::dynamic_pointer_cast<RQPaytmPaymentProfile>(profile)) {
+                wallet = profile;
+                break;
+            }
+        }
+    }
+    if (!wallet) {
+        RQLogs::logString("RQRequestViewController: no wallet to add money to");
+        return;
+    }
+    auto& answers = m_views.addMoneyAnswers;
+    if (!answers)
+        answers = std::make_shared<AddMoneyAnswers>(weakAs<RQRequestViewController>());
+    auto topUp = RQAddMoneyViewController::create(wallet);
+    topUp->setDelegate(answers);
+    presentViewController(topUp, platform::Animated::Yes);
+}
 
 } // namespace rider

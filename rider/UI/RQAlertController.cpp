@@ -357,6 +357,13 @@ std::shared_ptr<RQAlertController> RQAlertController::alertControllerWithTitle(
     messageLabel->setTranslatesAutoresizingMaskIntoConstraints(false);
     container->addSubview(messageLabel);
 
+    // The texts wrap at the box's inner width (its margins of 20 off the box or the screen), so
+    // that a long message takes more lines instead of being cut at the first.
+    const double screenWidth = platform::Screen::main().size().width;
+    const double textWidth = style == 1 ? screenWidth - 30 : sheet3 ? screenWidth - 40 : 250;
+    titleLabel->setPreferredMaxLayoutWidth(textWidth);
+    messageLabel->setPreferredMaxLayoutWidth(textWidth);
+
     double gap = title.empty() || message.empty() ? 0 : (sheet3 ? 15 : 10);
     LayoutConstraint::activate({
         pin(titleLabel, container, LayoutAttribute::Top),

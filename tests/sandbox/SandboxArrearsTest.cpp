@@ -5,6 +5,7 @@
 #include "sandbox/ArrearsService.h"
 #include "sandbox/DispatchService.h"
 #include "sandbox/SandboxFixture.h"
+#include "sandbox/WalletTopUp.h"
 
 namespace tavo::sandbox::test {
 
@@ -135,6 +136,24 @@ TEST_F(SandboxArrearsTest, ARideWithAnUnavailableProfileIsRefusedNamingThem)
 
     ASSERT_TRUE(m_sandbox.service().setUnpaidBills(kToken, {}, ""));
     EXPECT_EQ(pickup("pp-another").value("messageType", ""), "OK");
+}
+
+TEST_F(SandboxArrearsTest, AWalletPaysABillOnlyWithTheWholeRupeesItHolds)
+{
+    const auto wallet = m_sandbox.giveWallet(kToken, 100);
+    ASSERT_TRUE(wallet);
+    ASSERT_TRUE(m_sandbox.service().setUnpaidBills(kToken, { "120.40" }, "INR"));
+    const auto bill = std::to_string(arrears()["bills"][0]["id"].get<std::int64_t>());
+
+    const Json short_ = payBill(bill, *wallet);
+    EXPECT_EQ(short_["apiResponse"]["error"].value("statusCode", 0), 402);
+    EXPECT_FALSE(short_["apiResponse"]["error"].value("message", "").empty());
+    EXPECT_EQ(m_sandbox.wallets().balance(kToken, *wallet), std::optional<std::int64_t>(100));
+
+    ASSERT_TRUE(m_sandbox.giveWallet(kToken, 200));
+    EXPECT_FALSE(payBill(bill, *wallet)["apiResponse"].contains("error"));
+    EXPECT_EQ(m_sandbox.wallets().balance(kToken, *wallet), std::optional<std::int64_t>(79));
+    EXPECT_TRUE(arrears()["bills"].empty());
 }
 
 } // namespace

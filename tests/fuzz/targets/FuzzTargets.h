@@ -137,4 +137,9 @@ int fuzzSurgeLink(const std::uint8_t* data, std::size_t size);
 // screen's link handling, twice.
 int fuzzPayPalConsentLink(const std::uint8_t* data, std::size_t size);
 
+// Text read three ways by the wallet top-up: a link of the deposit page put to the screen's
+// navigation rule, a deposit or balance answer (when it is JSON), and a form posted to the
+// sandbox's provider page.
+int fuzzWalletTopUp(const std::uint8_t* data, std::size_t size);
+
 } // namespace tavo::fuzz

@@ -6,11 +6,13 @@
 
 #include "rider/Models/Payment/RQWalletPaymentProfiles.h"
 #include "rider/Models/RQLocalizationRider.h"
+#include "rider/Networking/RQWalletBalanceRequest.h"
 #include "rider/Payment/RQAddMoneyViewController.h"
 #include "rider/Payment/RQArrearsViewController.h"
 #include "rider/Payment/RQModalAddCardViewController.h"
 #include "rider/UI/RQLineBoundedLabel.h"
 #include "sandbox/DispatchService.h"
+#include "sandbox/WalletTopUp.h"
 
 #include "support/Snapshots.h"
 
@@ -50,6 +52,7 @@ protected:
     void SetUp() override
     {
         PaymentScreensFixture::SetUp();
+        rider::RQInstallWalletBalanceRequest();
         // The rider's card as the sandbox keeps it.
         refreshRider();
     }
@@ -120,6 +123,22 @@ protected:
         return uuids;
     }
 
+    // The rider's Paytm wallet at the sandbox, holding `rupees`, as the rider's models have it.
+    std::shared_ptr<RQPaymentProfile> sandboxWallet(std::int64_t rupees)
+    {
+        const auto uuid = sandbox.giveWallet(kPaymentRiderToken, rupees);
+        if (!uuid)
+            return nullptr;
+        refreshRider();
+        return rider::RQSharedRider()->paymentProfileForUUID(*uuid);
+    }
+    static int rowOf(RQArrearsViewController& arrears, const std::shared_ptr<RQPaymentProfile>& profile)
+    {
+        const auto& offered = arrears.cardListView()->paymentProfiles();
+        return static_cast<int>(std::ranges::find(offered, profile) - offered.begin());
+    }
+
+    const std::string kWalletShortMessage = "Your Paytm wallet does not hold enough to pay this bill. Please add money.";
     std::shared_ptr<RecordingArrearsPresenter> presenter = std::make_shared<RecordingArrearsPresenter>();
 };
 
@@ -297,15 +316,16 @@ TEST_F(RQArrearsViewControllerTest, WithoutBillsTheAmountIsZeroWithoutACurrencyS
 
 TEST_F(RQArrearsViewControllerTest, ARefusedWalletIsOfferedATopUpOnceAndClosingItPaysAgain)
 {
-    const auto card = profileAt(0);
-    auto paytm = wallet();
-    rider::RQSharedRider()->setPaymentProfiles(rider::RQRider::PaymentProfiles { card, paytm });
+    auto paytm = sandboxWallet(50);
+    ASSERT_TRUE(paytm);
     auto arrears = showArrears(unpaidBillsAnswer({ "250.10" }, "INR"));
+    // A wallet chosen last: the rider is asked for the balance in bigger words.
+    EXPECT_EQ(arrears->title(), arrearsUpper("arrears_title_vague_payment_needed"));
 
-    tapRow(*arrears, 1);
+    tapRow(*arrears, rowOf(*arrears, paytm));
     waitForAnswer();
     ASSERT_EQ(billPayments().size(), 1u);
-    EXPECT_EQ(events.back(), "flash That payment method is not on your account. 2");
+    EXPECT_EQ(events.back(), "flash " + kWalletShortMessage + " 2");
     auto topUp = std::dynamic_pointer_cast<rider::RQAddMoneyViewController>(arrears->presentedViewController());
     ASSERT_TRUE(topUp);
     EXPECT_EQ(topUp->paymentProfile(), paytm);
@@ -319,34 +339,49 @@ TEST_F(RQArrearsViewControllerTest, ARefusedWalletIsOfferedATopUpOnceAndClosingI
     topUp->delegate().lock()->addMoneyViewControllerDidCloseWithViewController(*topUp);
     waitForAnswer();
     EXPECT_EQ(billPayments().size(), 2u);
-    EXPECT_EQ(billPayments()[1]["apiParameters"].value("payment_profile_id", ""), "paytm-1");
+    EXPECT_EQ(billPayments()[1]["apiParameters"].value("payment_profile_id", ""), *paytm->uuid());
     EXPECT_FALSE(arrears->presentedViewController());
-    EXPECT_EQ(events.back(), "flash That payment method is not on your account. 2");
+    EXPECT_EQ(events.back(), "flash " + kWalletShortMessage + " 2");
     EXPECT_TRUE(presenter->calls.empty());
+    EXPECT_EQ(arrears->unpaidBills().size(), 1u);
 }
 
 TEST_F(RQArrearsViewControllerTest, AFinishedTopUpPaysAgainOnlyWithoutAnError)
 {
     for (const bool failed : { true, false }) {
         SCOPED_TRACE(failed ? "the deposit failed" : "the deposit went through");
-        rider::RQSharedRider()->setPaymentProfiles(rider::RQRider::PaymentProfiles { profileAt(0), wallet() });
+        auto paytm = sandboxWallet(50);
+        ASSERT_TRUE(paytm);
         const auto before = billPayments().size();
-        auto arrears = showArrears(unpaidBillsAnswer({ "99" }, "INR"));
-        tapRow(*arrears, 1);
+        events.clear();
+        presenter->calls.clear();
+        auto arrears = showArrears(unpaidBillsAnswer({ "99.50" }, "INR"));
+        tapRow(*arrears, rowOf(*arrears, paytm));
         waitForAnswer();
         auto topUp = std::dynamic_pointer_cast<rider::RQAddMoneyViewController>(arrears->presentedViewController());
         ASSERT_TRUE(topUp);
-        EXPECT_EQ(topUp->minimumBalance(), 99);
+        EXPECT_EQ(topUp->minimumBalance(), 100);
 
+        // The provider took the deposit, or not.
+        if (!failed) {
+            ASSERT_TRUE(sandbox.giveWallet(kPaymentRiderToken, 150));
+        }
         const platform::Error error { "wallet", 1, "The deposit failed", {} };
         arrears->addMoneyViewControllerDidFinishAdding(*topUp, !failed, failed ? &error : nullptr);
         if (!failed)
             waitForAnswer();
         settle();
-        EXPECT_FALSE(arrears->presentedViewController());
+        EXPECT_FALSE(std::dynamic_pointer_cast<rider::RQAddMoneyViewController>(arrears->presentedViewController()));
         EXPECT_EQ(billPayments().size(), before + (failed ? 1 : 2));
+        if (failed) {
+            EXPECT_TRUE(presenter->calls.empty());
+        } else {
+            EXPECT_EQ(events.back(), "flash " + rider::localized("success") + " 1");
+            EXPECT_EQ(presenter->calls, (std::vector<std::string> { "closed" }));
+            EXPECT_EQ(sandbox.wallets().balance(kPaymentRiderToken, *paytm->uuid()), std::optional<std::int64_t>(50));
+        }
         root->dismissViewControllerAnimated(platform::Animated::No);
-        refreshRider();
+        ASSERT_TRUE(sandbox.service().setUnpaidBills(kPaymentRiderToken, {}, ""));
     }
 }
 
