@@ -1,7 +1,8 @@
 // The arrears modal in the application the program runs, against the in-process sandbox: a rider
 // who owes a bill asks for a ride, meets the modal over the request screen, adds a card there and
-// pays the bill with it, then asks again and is dispatched; a rider whose card cannot be used picks
-// another in the modal and the confirm step's request carries it.
+// pays the bill with it, then asks again and is dispatched; a wallet short of the bill is topped up
+// over the modal, which then pays from it; a rider whose card cannot be used picks another in the
+// modal and the confirm step's request carries it.
 
 #include "HeadlessApplicationFixture.h"
 
@@ -15,9 +16,11 @@
 #include "rider/Models/Payment/RQPaymentProfile.h"
 #include "rider/Models/Payment/RQWalletPaymentProfiles.h"
 #include "rider/Models/RQRider.h"
+#include "rider/Payment/RQAddMoneyViewController.h"
 #include "rider/Payment/RQArrearsViewController.h"
 #include "rider/Request/RQRequestViewController.h"
 #include "sandbox/DispatchService.h"
+#include "sandbox/WalletTopUp.h"
 #include "support/Snapshots.h"
 #include "support/SourceDir.h"
 
@@ -147,6 +150,48 @@ TEST_F(ArrearsProgramTest, ACardThatCannotBeUsedIsReplacedByTheOnePickedInTheMod
     const auto pickups = sent("Pickup");
     ASSERT_EQ(pickups.size(), 2u);
     EXPECT_EQ(pickups.back().value("paymentProfileId", ""), *added);
+    EXPECT_EQ(sandbox.ridesCreated(kToken), 1);
+}
+
+TEST_F(ArrearsProgramTest, AWalletShortOfTheBillIsToppedUpInTheModalWhichThenPaysTheBill)
+{
+    const auto wallet = sandbox.giveWallet(kToken, 50);
+    ASSERT_TRUE(wallet);
+    ASSERT_TRUE(sandbox.service().setUnpaidBills(kToken, { "250.10" }, "INR"));
+    launchLooking();
+
+    auto arrears = requestAndMeetArrears();
+    ASSERT_TRUE(arrears);
+    const auto& offered = arrears->cardListView()->paymentProfiles();
+    const auto row = std::ranges::find_if(offered, [&](const auto& p) { return p->uuid() == wallet; }) - offered.begin();
+    ASSERT_LT(static_cast<std::size_t>(row), offered.size());
+
+    // The wallet holds too little: the top-up opens over the modal for at least the amount due.
+    ASSERT_EQ(run("tap \"cardList.profile." + std::to_string(row) + "\"\nwait \"addMoney.amount\" 30s\nadvance 1s"), std::nullopt)
+        << ::testing::PrintToString(lines());
+    auto topUp = std::dynamic_pointer_cast<rider::RQAddMoneyViewController>(arrears->presentedViewController());
+    ASSERT_TRUE(topUp);
+    EXPECT_EQ(topUp->minimumBalance(), 251);
+    EXPECT_TRUE(topUp->isInArrears());
+
+    // 500 rupees more than the amount due on the provider's page; the modal then pays the bill from
+    // the wallet and closes.
+    ASSERT_EQ(run("tap \"addMoney.preset2\"\nadvance 1s\ntap \"addMoney.add\"\nwait \"Pay\" 30s\nadvance 1s\n"
+                  "tap \"Pay\"\nwait \"Continue\" 30s\nadvance 1s"),
+        std::nullopt)
+        << ::testing::PrintToString(lines());
+    EXPECT_EQ(sandbox.wallets().balance(kToken, *wallet), std::optional<std::int64_t>(50 + 251 + 500));
+    ASSERT_EQ(run("tap \"Continue\"\nadvance 2s"), std::nullopt) << ::testing::PrintToString(lines());
+    ASSERT_EQ(waitFor("the modal gone", [] { return !platform::Accessibility::findOnScreen("arrears.cardList"); }), std::nullopt)
+        << ::testing::PrintToString(lines());
+    EXPECT_TRUE(sandbox.service().arrears(kToken)["bills"].empty());
+    EXPECT_EQ(sandbox.wallets().balance(kToken, *wallet), std::optional<std::int64_t>(50 + 500)) << "the bill paid from the wallet";
+    EXPECT_EQ(sent("ApiCommand").size(), 2u) << "refused, then paid";
+
+    ASSERT_EQ(run("advance 2s\nwait \"set pickup location button\" 10s\ntap \"set pickup location button\"\nadvance 1s\n"
+                  "wait \"confirm.request\" 5s\ntap \"confirm.request\"\nwait-status Dispatching 30s"),
+        std::nullopt)
+        << ::testing::PrintToString(lines());
     EXPECT_EQ(sandbox.ridesCreated(kToken), 1);
 }
 
