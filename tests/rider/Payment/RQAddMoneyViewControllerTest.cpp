@@ -132,6 +132,25 @@ TEST(RQAddMoneyAmountText, IntegerValueSaturatesInsteadOfOverflowing)
     EXPECT_EQ(RQAddMoneyViewController::amountText(112.5), "112.5");
 }
 
+TEST(RQAddMoneyBalanceText, TheBalanceRowShowsWhatTheAnswerGives)
+{
+    using platform::Json;
+    const struct {
+        std::optional<Json> amount;
+        std::optional<Json> displayAmount;
+        std::string shown;
+    } cases[] = {
+        { Json(12.5), Json("₹12.50"), "₹12.50" },
+        { Json(12.5), Json(""), kRupee + "12.5" },
+        { Json(40), std::nullopt, kRupee + "40" },
+        { Json("40"), Json(7), kRupee + "40" },
+        { Json(nullptr), Json(nullptr), "---" },
+        { std::nullopt, std::nullopt, "---" },
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(RQAddMoneyViewController::balanceText(c.amount, c.displayAmount), c.shown) << c.shown;
+}
+
 TEST_F(RQAddMoneyViewControllerTest, TypingAndPresetsKeepTheAmountWithinTheMaximum)
 {
     auto screen = open();

@@ -15,6 +15,7 @@
 #include "rider/Networking/RQLogs.h"
 #include "rider/Networking/RQPingResponseDelegate.h"
 #include "rider/Networking/RQServiceRider.h"
+#include "rider/Payment/RQAddMoneyViewController.h"
 #include "rider/Payment/RQArrearsViewController.h"
 #include "rider/Request/RQDispatchOverlayView.h"
 #include "rider/UI/RQAlertController.h"
@@ -421,6 +422,64 @@ TEST_F(RideRequestTest, EachAnswerCaseOfTheRequest)
         if (screen->presentedViewController())
             screen->dismissViewControllerAnimated(platform::Animated::No);
         ping(recorded("looking.json"));
+        screen->layoutForState(false);
+        clock().advance(1s);
+        runPending();
+    }
+}
+
+TEST_F(RideRequestTest, TheLowBalanceAlertOpensTheTopUpForTheWalletAndDismissesItWhenItEnds)
+{
+    // The rider's wallet, second in the list; the request is paid by the card.
+    auto withWallet = [](Json& a) {
+        a["client"]["paymentProfiles"].push_back({ { "uuid", "paytm-1" }, { "cardType", "Paytm" }, { "tokenType", "paytm" } });
+    };
+    auto looking = recorded("looking.json");
+    withWallet(looking);
+    ping(looking);
+    std::vector<std::string> balancesAsked;
+    rider::RQPaytmPaymentProfile::balanceFetcher() = [&](const std::string& uuid, rider::RQPaymentProfile::BalanceBlock) {
+        balancesAsked.push_back(uuid);
+    };
+    for (const bool finished : { true, false }) {
+        SCOPED_TRACE(finished ? "the deposit ended" : "the rider left");
+        answerNext("looking.json", [&](Json& a) {
+            withWallet(a);
+            a["errorCode"] = 402;
+        });
+        tapCallout().tapConfirm();
+        ASSERT_TRUE(answered());
+        runPending();
+        ASSERT_EQ(rider::RQAlertController::activeAlertControllers().size(), 1u);
+        const auto alert = *rider::RQAlertController::activeAlertControllers().begin();
+        std::shared_ptr<rider::RQAlertAction> addMoney;
+        for (const auto& action : alert->actions()) {
+            if (action->title() == localized("add_money"))
+                addMoney = action;
+        }
+        ASSERT_TRUE(addMoney);
+        addMoney->handler()(*addMoney);
+        alert->dismiss();
+        clock().advance(1s);
+        runPending();
+
+        auto topUp = std::dynamic_pointer_cast<rider::RQAddMoneyViewController>(screen->presentedViewController());
+        ASSERT_TRUE(topUp);
+        EXPECT_EQ(topUp->paymentProfile()->uuid(), std::optional<std::string>("paytm-1"));
+        EXPECT_EQ(balancesAsked.back(), "paytm-1");
+        auto delegate = topUp->delegate().lock();
+        ASSERT_TRUE(delegate);
+        if (finished) {
+            const platform::Error declined { "RQAddFundsErrorDomain", 0, "declined", {} };
+            delegate->addMoneyViewControllerDidFinishAdding(*topUp, false, &declined);
+        } else {
+            delegate->addMoneyViewControllerDidCloseWithViewController(*topUp);
+        }
+        clock().advance(1s);
+        runPending();
+        EXPECT_EQ(screen->presentedViewController(), nullptr);
+
+        ping(looking);
         screen->layoutForState(false);
         clock().advance(1s);
         runPending();
