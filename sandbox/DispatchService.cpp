@@ -1,6 +1,7 @@
 #include "sandbox/DispatchService.h"
 
 #include "sandbox/ApplePayService.h"
+#include "sandbox/ArrearsService.h"
 #include "sandbox/WalletTopUp.h"
 
 #include "sandbox/FareService.h"
@@ -339,6 +340,11 @@ Outcome pickup(Call& call)
         return Outcome::refused("Fares have changed. Please confirm the new fare.");
     if (auto refusal = ApplePayService::refusalOfRideRequest(call.message))
         return Outcome::refused(*refusal);
+    if (auto arrears = arrearsRefusalOfRideRequest(rider, call.message)) {
+        Outcome refused = Outcome::refused(arrears->description);
+        refused.entries = std::move(arrears->entries);
+        return refused;
+    }
     if (auto refusal = walletRefusalOfRideRequest(rider, call.message)) {
         Outcome outcome = Outcome::refused(*refusal);
         outcome.entries["errorCode"] = 402;
@@ -518,6 +524,7 @@ struct ApiCall {
     Call& call;
     const Json& parameters;
     std::string id; // The path's identifier segment, where the route has one.
+    std::optional<std::string> errorMessage; // A refusal's "message", where the route gives one.
 };
 
 ApiResult validateAccount(ApiCall& api)
@@ -597,6 +604,13 @@ ApiResult nothingToDo(ApiCall&)
     return {};
 }
 
+ApiResult payBill(ApiCall& api)
+{
+    auto answer = payClientBill(*api.call.rider, api.id, api.parameters);
+    api.errorMessage = std::move(answer.errorMessage);
+    return ApiResult { std::move(answer.data), answer.errorStatus };
+}
+
 struct ApiRoute {
     std::string_view method;
     std::string_view path; // "{id}" stands for one segment.
@@ -612,7 +626,7 @@ constexpr ApiRoute kApiRoutes[] = {
     { "POST", "/payment_profiles", true, createCard },
     { "PUT", "/payment_profiles/{id}", true, updateCard },
     { "DELETE", "/payment_profiles/{id}", true, deleteCard },
-    { "PUT", "/client_bills/{id}", true, nothingToDo },
+    { "PUT", "/client_bills/{id}", true, payBill },
     { "PUT", "/clients/{id}/request_mobile_confirmation", true, nothingToDo },
     { "PUT", "/clients/{id}/confirm_mobile", true, confirmMobile },
     { "POST", "/account_invitations", true, nothingToDo },
@@ -651,20 +665,24 @@ Outcome apiCommand(Call& call)
         return Outcome::refused("The command names no method or path.", call.rider != nullptr);
     const Json& parameters = objectOrEmpty(call.message, "apiParameters");
     ApiResult result = ApiResult::failed(404, "Not found", "The service has no such command.");
+    std::optional<std::string> errorMessage;
     for (const auto& route : kApiRoutes) {
         std::string id;
         if (route.method != *method || !routeMatches(route.path, *path, id))
             continue;
         if (route.needsRider && !call.rider)
             return Outcome::refused(kUnknownTokenDescription, false);
-        ApiCall api { call, parameters, std::move(id) };
+        ApiCall api { call, parameters, std::move(id), std::nullopt };
         result = route.handle(api);
+        errorMessage = std::move(api.errorMessage);
         break;
     }
     Outcome outcome = Outcome::ok(call.rider != nullptr);
     outcome.entries["apiResponse"] = { { "data", result.data } };
     if (result.errorStatus)
         outcome.entries["apiResponse"]["error"] = { { "statusCode", *result.errorStatus } };
+    if (result.errorStatus && errorMessage)
+        outcome.entries["apiResponse"]["error"]["message"] = *errorMessage;
     return outcome;
 }
 
@@ -1010,6 +1028,27 @@ void DispatchService::setStreetsEverywhere(bool streetsEverywhere)
 {
     std::lock_guard lock(m_mutex);
     m_world->streetsEverywhere = streetsEverywhere;
+}
+
+bool DispatchService::setUnpaidBills(const std::string& token, const std::vector<std::string>& amounts, const std::string& currency)
+{
+    std::lock_guard lock(m_mutex);
+    Rider* rider = m_world->rider(token);
+    return rider && sandbox::setUnpaidBills(*rider, amounts, currency);
+}
+
+bool DispatchService::setUnavailablePaymentProfiles(const std::string& token, const std::vector<std::string>& uuids)
+{
+    std::lock_guard lock(m_mutex);
+    Rider* rider = m_world->rider(token);
+    return rider && sandbox::setUnavailablePaymentProfiles(*rider, uuids);
+}
+
+Json DispatchService::arrears(const std::string& token) const
+{
+    std::lock_guard lock(m_mutex);
+    const Rider* rider = m_world->rider(token);
+    return rider ? arrearsSummary(*rider) : Json(nullptr);
 }
 
 void DispatchService::setStringTable(const std::string& languageCode, std::string json)

@@ -118,6 +118,13 @@ public:
     // Whether the configuration offers Paytm wallets to riders ("enablePayTM"). Forgotten by
     // reset().
     void setPaytmOffered(bool);
+    // Arrears (ArrearsService.h): unpaid bills of the given amounts in `currency` (none clears
+    // them), and profiles a ride cannot be paid with (none clears them). False, and no change, for
+    // an unknown rider, a malformed amount or currency, or a uuid that is not the rider's.
+    bool setUnpaidBills(const std::string& token, const std::vector<std::string>& amounts, const std::string& currency);
+    bool setUnavailablePaymentProfiles(const std::string& token, const std::vector<std::string>& uuids);
+    // {"bills", "unavailable"} of the rider; null for an unknown token.
+    platform::Json arrears(const std::string& token) const;
     // Runs `change` on the rider under the service's lock (it must not call back into the
     // service); false, without running it, for an unknown rider.
     bool changeRider(const std::string& token, const std::function<void(Rider&)>& change);

@@ -732,6 +732,36 @@ void Sandbox::Impl::installControl()
             return answerError(res, "no rider with token \"" + param(req, "token") + "\"", 404);
         answerJson(res, { { "ok", true } });
     });
+    server.Post("/sandbox/arrears", [this](const httplib::Request& req, httplib::Response& res) {
+        // "bills" a comma-separated list of amounts ("12.50,3") in "currency" (USD by default),
+        // "unavailable" a comma-separated list of profile uuids; an empty list clears, a missing
+        // one leaves as it is.
+        const auto arrearsList = [&req](const char* name) {
+            std::vector<std::string> items;
+            std::string all = req.get_param_value(name);
+            for (std::size_t start = 0; start <= all.size();) {
+                const auto comma = std::min(all.find(',', start), all.size());
+                if (comma > start)
+                    items.push_back(all.substr(start, comma - start));
+                start = comma + 1;
+            }
+            return items;
+        };
+        const std::string token = param(req, "token");
+        if (service.arrears(token).is_null())
+            return answerError(res, "no rider with token \"" + token + "\"", 404);
+        if (req.has_param("bills") && !service.setUnpaidBills(token, arrearsList("bills"), param(req, "currency", "USD")))
+            return answerError(res, "bills must be amounts such as 12.50 and currency a code such as USD");
+        if (req.has_param("unavailable") && !service.setUnavailablePaymentProfiles(token, arrearsList("unavailable")))
+            return answerError(res, "unavailable must name the rider's payment profiles");
+        answerJson(res, service.arrears(token));
+    });
+    server.Get("/sandbox/arrears", [this](const httplib::Request& req, httplib::Response& res) {
+        Json arrears = service.arrears(param(req, "token"));
+        if (arrears.is_null())
+            return answerError(res, "no rider with token \"" + param(req, "token") + "\"", 404);
+        answerJson(res, arrears);
+    });
     server.Post("/sandbox/fault", [this](const httplib::Request& req, httplib::Response& res) {
         auto kind = faultKindNamed(param(req, "kind"));
         std::string type = param(req, "type");

@@ -99,6 +99,14 @@ struct WalletCode {
     std::int64_t issuedAtMs { 0 };
 };
 
+// A charge the rider owes (ArrearsService.h): its id, the amount as decimal text ("12.50") and
+// its ISO 4217 currency.
+struct UnpaidBill {
+    std::int64_t id { 0 };
+    std::string amount;
+    std::string currency;
+};
+
 struct Rider {
     std::string token;
     std::string uuid;
@@ -125,6 +133,11 @@ struct Rider {
     platform::Json lastEstimatedTrip;
     // The experiments this rider is in, by name, as "activeExperiments" of the answers' client.
     platform::Json activeExperiments = platform::Json::object();
+    // Arrears (ArrearsService.h): bills that refuse every ride request until paid, and profiles
+    // that the service will not take for a ride.
+    std::vector<UnpaidBill> unpaidBills;
+    std::vector<std::string> unavailablePaymentProfiles;
+    std::int64_t billsIssued { 0 };
 
     RideState state { RideState::Looking };
     std::optional<Ride> ride;

@@ -67,6 +67,16 @@ bool NumberFormatter::setCurrencyCode(std::string_view code)
     return U_SUCCESS(status);
 }
 
+bool NumberFormatter::setCurrencySymbol(std::string_view symbol)
+{
+    if (!m_formatter)
+        return false;
+    icu::UnicodeString text = icu::UnicodeString::fromUTF8(icu::StringPiece(symbol.data(), static_cast<int32_t>(symbol.size())));
+    UErrorCode status = U_ZERO_ERROR;
+    unum_setSymbol(icuFormatter(m_formatter.get()), UNUM_CURRENCY_SYMBOL, text.getTerminatedBuffer(), text.length(), &status);
+    return U_SUCCESS(status);
+}
+
 std::optional<std::string> NumberFormatter::format(double value) const
 {
     if (!m_formatter)

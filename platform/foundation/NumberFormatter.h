@@ -36,6 +36,9 @@ public:
     void setRounding(Rounding);
     // An ISO 4217 code ("EUR"); false when ICU refuses it.
     bool setCurrencyCode(std::string_view);
+    // The text written for the currency in place of the locale's ("" writes the amount alone);
+    // false when ICU refuses it.
+    bool setCurrencySymbol(std::string_view);
 
     // The number's text; nullopt for an invalid formatter or when ICU fails. Infinity and NaN are
     // formatted as ICU writes them.

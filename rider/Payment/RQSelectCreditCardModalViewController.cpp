@@ -12,6 +12,7 @@
 #include "rider/Payment/RQPaymentPermissionAlerts.h"
 #include "rider/UI/RQButton.h"
 #include "rider/UI/RQColor.h"
+#include "rider/UI/RQButton.h"
 #include "rider/UI/RQFlatButton.h"
 #include "rider/UI/RQNavigationController.h"
 #include "rider/UI/RQTitleBar.h"

@@ -458,6 +458,9 @@ private:
     // --- The surge screen: accepting goes on to confirmation, leaving closes it.
     class SurgeAnswers;
     class AddCardAnswers;
+    // --- The arrears modal after a refused request: a picked profile may reenter confirmation.
+    class ArrearsAnswers;
+    void presentArrears(const platform::Json& answer);
 
     // --- The address fields and the search screens.
     class LocationSearchAnswers;
@@ -649,6 +652,7 @@ private:
         std::shared_ptr<AddCardAnswers> addCardAnswers;
         // Dismisses the wallet's add-money prompt when it closes.
         std::shared_ptr<RQModalViewControllerDelegate> addMoneyPromptAnswers;
+        std::shared_ptr<ArrearsAnswers> arrearsAnswers;
         std::shared_ptr<AddMoneyAnswers> addMoneyAnswers;
     };
 

@@ -31,6 +31,7 @@
 #include "rider/Networking/RQServiceRider.h"
 #include "rider/Payment/RQAddMoneyPromptViewController.h"
 #include "rider/Payment/RQAddMoneyViewController.h"
+#include "rider/Payment/RQArrearsViewController.h"
 #include "rider/UI/RQAlertController.h"
 #include "rider/UI/RQColor.h"
 
@@ -274,7 +275,7 @@ void RQRequestViewController::handlePickupRequestResponse(const platform::Json& 
         m_state.shownMobileVerification = true;
     } else if (errorCode == 430 || errorCode == 431) {
         setDispatchProgressViewVisible(false, nullptr);
-        presentLaterScreen("RQArrearsViewController");
+        presentArrears(answer);
     } else if (errorCode == 402) {
         auto alert = RQAlertController::alertControllerWithTitle(localized("low_balance_alert"), localized("low_balance_alert_message"), 0);
         alert->addAction(RQAlertAction::actionWithTitle(localized("cancel"), 1, [](RQAlertAction&) {
@@ -309,6 +310,45 @@ void RQRequestViewController::handlePickupRequestResponse(const platform::Json& 
     // A new confirmation asks for a new authorization of the wallet's payment.
     if (payment)
         payment->setApplePayPaymentData(nullptr);
+}
+
+// What the arrears modal tells the request screen: the profile picked instead of an unavailable
+// one (the screen confirms with it), and that it closed (the screen dismisses it).
+class RQRequestViewController::ArrearsAnswers final : public RQArrearsViewControllerDelegate {
+public:
+    explicit ArrearsAnswers(std::weak_ptr<RQRequestViewController> screen)
+        : m_screen(std::move(screen))
+    {
+    }
+
+    void arrearsViewControllerDidSelectAlternatePaymentProfile(
+        RQArrearsViewController&, const std::shared_ptr<RQPaymentProfile>& profile) override
+    {
+        if (auto screen = m_screen.lock())
+            screen->arrearsViewControllerDidSelectAlternatePaymentProfile(profile);
+    }
+    void didCloseModalViewController(RQModalViewController& modal) override { dismiss(modal); }
+    void didCancelModalViewController(RQModalViewController& modal) override { dismiss(modal); }
+
+private:
+    void dismiss(RQModalViewController& modal)
+    {
+        auto screen = m_screen.lock();
+        if (screen && screen->presentedViewController().get() == &modal)
+            screen->dismissViewControllerAnimated(platform::Animated::Yes);
+    }
+
+    std::weak_ptr<RQRequestViewController> m_screen;
+};
+
+void RQRequestViewController::presentArrears(const platform::Json& answer)
+{
+    auto& answers = m_views.arrearsAnswers;
+    if (!answers)
+        answers = std::make_shared<ArrearsAnswers>(weakAs<RQRequestViewController>());
+    auto arrears = RQArrearsViewController::create(&answer);
+    arrears->setModalDelegate(answers);
+    presentViewController(arrears, platform::Animated::Yes);
 }
 
 void RQRequestViewController::enterExpenseInfo()

@@ -439,7 +439,8 @@ TEST_F(SandboxRideTest, TunnelsTheRestCommands)
         { "PUT", "/payment_profiles/" + profile, { { "billing_zip", "10001" } }, std::nullopt },
         { "DELETE", "/payment_profiles/" + profile, Json::object(), 406 },
         { "DELETE", "/payment_profiles/pp-added-1", Json::object(), 404 },
-        { "PUT", "/client_bills/77", { { "payment_profile_id", "pp-1" } }, std::nullopt },
+        // A bill the rider does not owe cannot be paid (SandboxArrearsTest pays owed ones).
+        { "PUT", "/client_bills/77", { { "payment_profile_id", profile } }, 404 },
         { "PUT", "/clients/" + uuid + "/request_mobile_confirmation", Json::object(), std::nullopt },
         { "PUT", "/clients/" + uuid + "/confirm_mobile", { { "mobile_token", "" } }, 400 },
         { "PUT", "/clients/" + uuid + "/confirm_mobile", { { "mobile_token", "1234" } }, std::nullopt },

@@ -46,6 +46,7 @@ std::span<const FuzzTarget> fuzzTargets()
         FuzzTarget { "card_field", fuzzCardField },
         FuzzTarget { "wallet_payment", fuzzWalletPayment },
         FuzzTarget { "wallet_link", fuzzWalletLink },
+        FuzzTarget { "arrears_answer", fuzzArrearsAnswer },
         FuzzTarget { "wallet_top_up", fuzzWalletTopUp },
     };
     return kTargets;

@@ -107,6 +107,10 @@ int fuzzCardField(const std::uint8_t* data, std::size_t size);
 // body, before or after a wallet is linked.
 int fuzzWalletLink(const std::uint8_t* data, std::size_t size);
 
+// A ride request's refusal or the answer to paying a bill, read both ways: the arrears type with
+// its bills or unavailable profiles, each bill's id, amounts and top-up, and whether it was paid.
+int fuzzArrearsAnswer(const std::uint8_t* data, std::size_t size);
+
 struct FuzzTarget {
     std::string_view name; // Also the folder of its corpus and crash inputs.
     int (*entry)(const std::uint8_t*, std::size_t);

@@ -48,6 +48,8 @@ TEST_F(NumberFormatterTest, FormatsInTheLocaleWithTheDigitsAndRoundingSet)
                 f.setMaximumFractionDigits(0);
             },
             12.0, "€12" },
+        { "currency without its symbol", NumberFormatter::Style::Currency, "en_US",
+            [](NumberFormatter& f) { EXPECT_TRUE(f.setCurrencySymbol("")); }, 0.0, "0.00" },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

@@ -16,6 +16,7 @@
 #include "rider/Networking/RQPingResponseDelegate.h"
 #include "rider/Networking/RQServiceRider.h"
 #include "rider/Payment/RQAddMoneyViewController.h"
+#include "rider/Payment/RQArrearsViewController.h"
 #include "rider/Request/RQDispatchOverlayView.h"
 #include "rider/UI/RQAlertController.h"
 #include "rider/UI/RQTitleBar.h"
@@ -396,7 +397,10 @@ TEST_F(RideRequestTest, EachAnswerCaseOfTheRequest)
         ASSERT_TRUE(answered());
         runPending();
 
-        EXPECT_EQ(laterScreens.empty() ? std::nullopt : std::optional(laterScreens.back()), c.laterScreen);
+        auto opened = laterScreens.empty() ? std::nullopt : std::optional(laterScreens.back());
+        if (!opened && std::dynamic_pointer_cast<rider::RQArrearsViewController>(screen->presentedViewController()))
+            opened = "RQArrearsViewController";
+        EXPECT_EQ(opened, c.laterScreen);
         const auto shown = alerts();
         if (c.alertText) {
             // One alert per refused request, however the answer reached the screen.
