@@ -10,6 +10,7 @@
 #include "rider/Payment/RQAddMoneyViewController.h"
 #include "rider/Payment/RQArrearsViewController.h"
 #include "rider/Payment/RQModalAddCardViewController.h"
+#include "rider/UI/RQButton.h"
 #include "rider/UI/RQLineBoundedLabel.h"
 #include "sandbox/DispatchService.h"
 #include "sandbox/WalletTopUp.h"
