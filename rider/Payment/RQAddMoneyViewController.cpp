@@ -281,6 +281,12 @@ void RQAddMoneyViewController::buildForm()
     m_currencySymbolLabel->setFrame({ field.x() + 10, field.y() + (field.height() - m_currencySymbolLabel->frame().height()) / 2,
         m_currencySymbolLabel->frame().width(), m_currencySymbolLabel->frame().height() });
     view()->addSubview(m_currencySymbolLabel);
+    // The amount is centred in what the sign leaves of the field, so a long one never runs under it.
+    auto signMargin = platform::View::create({ 0, 0, m_currencySymbolLabel->frame().width() + 14, field.height() });
+    signMargin->setBackgroundColor(platform::Color::clear());
+    signMargin->setUserInteractionEnabled(false);
+    m_moneyInputTextField->setLeftView(signMargin);
+    m_moneyInputTextField->setLeftViewMode(platform::TextFieldViewMode::Always);
 
     double presetsTop = bottom(*m_moneyInputTextField) + kAddMoneyGap;
     if (m_showsCurrentBalance) {

@@ -477,6 +477,16 @@ TEST_F(RQAddMoneyViewControllerTest, SnapshotsOfTheScreen)
     tap(arrears->addButton());
     settle();
     expectLooksLike(*platform::Renderer::renderScreen(), folder, "add_money_arrears_alert_375x667.png");
+    dismissAlerts();
+
+    // The narrowest screen: the presets' titles fit their narrower buttons.
+    platform::Screen::main().setSize(platform::Screen::kSize320x568);
+    window->setFrame({ 0, 0, 320, 568 });
+    auto narrow = open();
+    narrow->moneyInputTextField()->setText("10000");
+    narrow->moneyInputTextField()->resignFirstResponder();
+    settle();
+    expectLooksLike(*platform::Renderer::renderScreen(), folder, "add_money_amount_320x568.png");
 }
 
 } // namespace
