@@ -2,6 +2,7 @@
 
 #include "sandbox/PaymentService.h"
 #include "sandbox/SurgeService.h"
+#include "sandbox/TripPaymentService.h"
 
 #include <algorithm>
 #include <cmath>
@@ -232,6 +233,8 @@ Json clientObject(const Rider& rider)
     };
     if (!rider.expenseInfo.is_null())
         client["lastExpenseInfo"] = rider.expenseInfo;
+    if (rider.expenseServiceLinked)
+        client["thirdPartyIdentities"] = { { "concur", { { "type", "concur" }, { "token", "sandbox-concur" } } } };
     if (!rider.lastEstimatedTrip.is_null())
         client["lastEstimatedTrip"] = rider.lastEstimatedTrip;
     if (!rider.activeExperiments.empty())
@@ -344,6 +347,7 @@ Json trip(const Rider& rider, const ContentContext& context)
 {
     const Ride& ride = *rider.ride;
     Json trip = tripBase(ride, context);
+    addTripPaymentChoice(rider, trip);
     if (rider.state == RideState::Dispatching) {
         auto product = context.products.find(ride.productId);
         trip["etaString"]

@@ -848,6 +848,16 @@ bool Sandbox::setPoolPartner(const std::string& token, const std::string& partne
     return m_impl->service.setPoolPartner(token, partner, promo);
 }
 
+std::optional<std::string> Sandbox::addOrganisationProfile(const std::string& token, const std::string& organisation)
+{
+    return m_impl->service.addOrganisationProfile(token, organisation);
+}
+
+bool Sandbox::setExpenseServiceLinked(const std::string& token, bool linked)
+{
+    return m_impl->service.setExpenseServiceLinked(token, linked);
+}
+
 bool Sandbox::setNearby(int productId, int vehicleCount, int etaMinutes)
 {
     return m_impl->service.setNearby(productId, vehicleCount, etaMinutes);

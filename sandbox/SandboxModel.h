@@ -90,6 +90,8 @@ struct Ride {
     std::string poolPromo;
     // The stars the rider gave the driver, once rated (the receipts of past trips show them).
     std::optional<double> rating;
+    // The ride's payment choice as the ping's "trip" carries it (TripPaymentService.h).
+    platform::Json payment = platform::Json::object();
 };
 
 struct Rider {
@@ -109,6 +111,8 @@ struct Rider {
     std::int64_t creditCents { 0 };
     int freeRides { 0 };
     platform::Json expenseInfo;
+    // Whether the rider linked the expense service: the ping's client names its identity.
+    bool expenseServiceLinked { false };
     platform::Json lastEstimatedTrip;
     // The experiments this rider is in, by name, as "activeExperiments" of the answers' client.
     platform::Json activeExperiments = platform::Json::object();

@@ -339,7 +339,6 @@ const std::vector<WaitingSeam>& seamsWaitingForLaterClasses()
         { "RQPaymentScreensSeam.makeTripBalanceViewController", "RQTripBalanceViewController" },
         { "RQPaymentScreensSeam.makeAddWalletViewController", "RQAddWalletViewController" },
         { "RQPaymentScreensSeam.makeModalAddWalletViewController", "RQModalAddWalletViewController" },
-        { "RQPaymentScreensSeam.makeExpenseMemoModalViewController", "RQExpenseMemoModalViewController" },
         { "RQPaymentScreensSeam.makeModalPromoCodeViewController", "RQModalPromoCodeViewController" },
         { "RQConfirmScreenSeam.makeModalPromoCodeViewController", "RQModalPromoCodeViewController" },
         { "RQConfirmScreenSeam.displayPromoAlertWithTripRequestInfo", "RQPromoCodeAlertController" },
@@ -352,7 +351,6 @@ const std::vector<WaitingSeam>& seamsWaitingForLaterClasses()
         // Until then the surge screen offers no walkthrough.
         { "RQSurgeScreenSeam.makePushNotificationAlertReenableView", "RQPushNotificationAlertReenableView" },
         // Until then the trip actions panel opens a labelled stand-in of each.
-        { "RQTripActionsScreensSeam.makeTripPaymentViewController", "RQTripPaymentViewController" },
         { "RQTripActionsScreensSeam.makeFareSplitAddModalViewController", "RQFareSplitAddModalViewController" },
         { "RQTripActionsScreensSeam.makeShareYourRideViewController", "RQShareYourRideDestinationFlowViewController" },
         // Until then the trip history and details push a labelled stand-in of it.

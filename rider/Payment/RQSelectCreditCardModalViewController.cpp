@@ -10,6 +10,7 @@
 #include "rider/Models/RQVehicleViewRider.h"
 #include "rider/Payment/RQModalAddCardViewController.h"
 #include "rider/Payment/RQPaymentPermissionAlerts.h"
+#include "rider/UI/RQButton.h"
 #include "rider/UI/RQColor.h"
 #include "rider/UI/RQFlatButton.h"
 #include "rider/UI/RQNavigationController.h"

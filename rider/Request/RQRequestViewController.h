@@ -456,6 +456,7 @@ private:
     // --- The surge screen: accepting goes on to confirmation, leaving closes it.
     class SurgeAnswers;
     class AddCardAnswers;
+    class ExpenseMemoAnswers;
 
     // --- The address fields and the search screens.
     class LocationSearchAnswers;
@@ -642,6 +643,7 @@ private:
         std::shared_ptr<LocationSearchAnswers> locationSearchAnswers;
         std::shared_ptr<SurgeAnswers> surgeAnswers;
         std::shared_ptr<AddCardAnswers> addCardAnswers;
+        std::shared_ptr<ExpenseMemoAnswers> expenseMemoAnswers;
     };
 
     // The banner over the product picker or the driver card.

@@ -29,6 +29,7 @@
 #include "rider/Networking/RQDispatchResponse.h"
 #include "rider/Networking/RQLogs.h"
 #include "rider/Networking/RQServiceRider.h"
+#include "rider/Payment/RQExpenseMemoModalViewController.h"
 #include "rider/UI/RQAlertController.h"
 #include "rider/UI/RQColor.h"
 
@@ -309,9 +310,48 @@ void RQRequestViewController::handlePickupRequestResponse(const platform::Json& 
         payment->setApplePayPaymentData(nullptr);
 }
 
+// What the expense memo tells the request screen: saved details resume the confirmation; a
+// close or a cancel dismisses the memo.
+class RQRequestViewController::ExpenseMemoAnswers final : public RQExpenseMemoModalViewControllerDelegate,
+                                                          public RQModalViewControllerDelegate {
+public:
+    explicit ExpenseMemoAnswers(std::weak_ptr<RQRequestViewController> screen)
+        : m_screen(std::move(screen))
+    {
+    }
+
+    void didSaveExpenseMemoModalViewController(platform::ViewController&, const std::shared_ptr<RQExpenseInfo>& expenseInfo) override
+    {
+        if (auto screen = m_screen.lock())
+            screen->didSaveExpenseMemo(expenseInfo);
+    }
+    void didCloseModalViewController(RQModalViewController& memo) override { dismiss(memo); }
+    void didCancelModalViewController(RQModalViewController& memo) override { dismiss(memo); }
+
+private:
+    void dismiss(RQModalViewController& memo)
+    {
+        auto screen = m_screen.lock();
+        if (screen && screen->presentedViewController().get() == &memo)
+            screen->dismissViewControllerAnimated(platform::Animated::Yes);
+    }
+
+    std::weak_ptr<RQRequestViewController> m_screen;
+};
+
 void RQRequestViewController::enterExpenseInfo()
 {
-    presentLaterScreen("RQExpenseMemoModalViewController");
+    auto& answers = m_views.expenseMemoAnswers;
+    if (!answers)
+        answers = std::make_shared<ExpenseMemoAnswers>(weakAs<RQRequestViewController>());
+    const auto& payment = m_tripRequestInfo->paymentInfo();
+    auto memo = RQExpenseMemoModalViewController::create();
+    memo->setSendExpenseInfoToDispatch(false);
+    memo->setExpenseInfo(payment ? payment->expenseInfo() : nullptr);
+    memo->setEnableSkipping(true);
+    memo->setModalDelegate(answers);
+    memo->setDelegate(answers);
+    presentViewController(memo, platform::Animated::Yes);
 }
 
 void RQRequestViewController::resumeConfirmation()
