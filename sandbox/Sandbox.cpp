@@ -642,6 +642,19 @@ void Sandbox::Impl::installControl()
             return answerError(res, "no rider with token \"" + param(req, "token") + "\"", 404);
         answerJson(res, { { "ok", true } });
     });
+    server.Post("/sandbox/expense-service", [this](const httplib::Request& req, httplib::Response& res) {
+        // "linked" true (the default) or false.
+        const bool linked = param(req, "linked", "true") != "false";
+        if (!service.setExpenseServiceLinked(param(req, "token"), linked))
+            return answerError(res, "no rider with token \"" + param(req, "token") + "\"", 404);
+        answerJson(res, { { "ok", true } });
+    });
+    server.Post("/sandbox/organisation-profile", [this](const httplib::Request& req, httplib::Response& res) {
+        auto uuid = service.addOrganisationProfile(param(req, "token"), param(req, "name", "Acme"));
+        if (!uuid)
+            return answerError(res, "no rider with token \"" + param(req, "token") + "\"", 404);
+        answerJson(res, { { "ok", true }, { "uuid", *uuid } });
+    });
     server.Post("/sandbox/fault", [this](const httplib::Request& req, httplib::Response& res) {
         auto kind = faultKindNamed(param(req, "kind"));
         std::string type = param(req, "type");

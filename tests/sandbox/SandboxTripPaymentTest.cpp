@@ -3,6 +3,8 @@
 
 #include "sandbox/SandboxFixture.h"
 
+#include <algorithm>
+
 namespace tavo::sandbox::test {
 namespace {
 
@@ -62,14 +64,29 @@ TEST_F(SandboxTripPaymentTest, TripMessagesChangeTheTripsChoice)
     EXPECT_EQ(trip["useCredits"], false) << "credits stay as they were";
 }
 
-// A linked expense service shows in the ping's client as the rider's identity.
-TEST_F(SandboxTripPaymentTest, TheExpenseServiceLinkShowsInThePing)
+// The control endpoints: a linked expense service shows in the ping's client as the rider's
+// identity, and an organisation's profile joins the rider's profiles; unknown riders are 404.
+TEST_F(SandboxTripPaymentTest, TheControlsLinkTheExpenseServiceAndAddAnOrganisation)
 {
     EXPECT_FALSE(send(message("PingClient"))["client"].contains("thirdPartyIdentities"));
-    ASSERT_TRUE(m_sandbox.setExpenseServiceLinked(kToken, true));
+    auto linked = post(std::string("/sandbox/expense-service?token=") + kToken, "");
+    ASSERT_TRUE(linked);
+    EXPECT_EQ(linked->status, 200);
     EXPECT_TRUE(send(message("PingClient"))["client"]["thirdPartyIdentities"].contains("concur"));
-    EXPECT_FALSE(m_sandbox.setExpenseServiceLinked("nobody", true));
-    EXPECT_FALSE(m_sandbox.addOrganisationProfile("nobody", "Acme"));
+
+    auto added = post(std::string("/sandbox/organisation-profile?token=") + kToken + "&name=Acme", "");
+    ASSERT_TRUE(added);
+    ASSERT_EQ(added->status, 200);
+    const auto uuid = Json::parse(added->body)["uuid"];
+    const Json profiles = send(message("PingClient"))["client"]["paymentProfiles"];
+    EXPECT_TRUE(std::any_of(profiles.begin(), profiles.end(),
+        [&](const Json& p) { return p["uuid"] == uuid && p["cardType"] == "Delegate" && p["accountName"] == "Acme"; }));
+
+    for (const char* path : { "/sandbox/expense-service?token=nobody", "/sandbox/organisation-profile?token=nobody" }) {
+        auto refused = post(path, "");
+        ASSERT_TRUE(refused);
+        EXPECT_EQ(refused->status, 404) << path;
+    }
 }
 
 } // namespace
