@@ -106,6 +106,7 @@ void RQExpenseMemoModalViewController::setExpenseInfo(std::shared_ptr<RQExpenseI
         return;
     }
     applyExpenseInfo(expenseInfo);
+    relayoutWhenUseLastOfferChanges(kExpenseMemoUseLastOfferAnimation);
 }
 
 void RQExpenseMemoModalViewController::applyExpenseInfo(const std::shared_ptr<RQExpenseInfo>& expenseInfo)

@@ -179,6 +179,21 @@ TEST_F(RQExpenseMemoModalViewControllerTest, UseLastIsOfferedOnlyWhileBothFields
     EXPECT_EQ(saveButtonState(*memo), rider::localizedCapitals("save"));
 }
 
+// Details written while the memo is shown fill its fields, so the use-last offer goes.
+TEST_F(RQExpenseMemoModalViewControllerTest, DetailsWrittenWhileShownFillTheFields)
+{
+    rider::RQSharedRider()->setLastExpenseInfo(std::make_shared<rider::RQExpenseInfo>("PRJ-7", "Offsite", true, true));
+    auto memo = open(nullptr, false, false);
+    ASSERT_TRUE(memo->isUseLastButtonVisible());
+    EXPECT_EQ(saveButtonState(*memo), "disabled");
+    memo->setExpenseInfo(std::make_shared<rider::RQExpenseInfo>("A-1", "Taxi", false, true));
+    settle();
+    EXPECT_EQ(memo->codeField()->text(), "A-1");
+    EXPECT_EQ(memo->memoView()->text(), "Taxi");
+    EXPECT_FALSE(memo->isUseLastButtonVisible());
+    EXPECT_EQ(saveButtonState(*memo), rider::localizedCapitals("save"));
+}
+
 // Last details that are not valid (never saved and both texts empty) offer nothing.
 TEST_F(RQExpenseMemoModalViewControllerTest, InvalidLastDetailsOfferNoUseLast)
 {

@@ -165,6 +165,8 @@ TEST_F(RQTripPaymentViewControllerTest, EachChangeGoesOutAtOnceAndComesBackWithT
 
     tapSwitch(*screen->useExpenseServiceToggleView()->expenseServiceSwitch());
     ASSERT_TRUE(waitForTripMessages(3));
+    const std::string saved = "flash " + rider::localized("success") + " 1";
+    ASSERT_TRUE(runUntilAdvancing([&] { return std::find(events.begin(), events.end(), saved) != events.end(); }));
     ASSERT_TRUE(runUntilAdvancing([&] { return tripChoice()->expenseInfo() && tripChoice()->expenseInfo()->isExpensingTrip() == true; }));
     settle();
 
@@ -373,7 +375,12 @@ TEST_F(RQTripPaymentViewControllerTest, TheExpenseSwitchWithoutDetailsKeepsTheCh
     EXPECT_EQ(sent[0].second.value("expenseTrip", false), true);
     EXPECT_EQ(sent[0].second.value("code", "?"), "");
     EXPECT_EQ(sent[0].second.value("memo", "?"), "");
-    ASSERT_TRUE(runUntilAdvancing([&] { return tripChoice()->expenseInfo() && tripChoice()->expenseInfo()->isExpensingTrip() == true; }));
+    const std::string saved = "flash " + rider::localized("success") + " 1";
+    ASSERT_TRUE(runUntilAdvancing([&] { return std::find(events.begin(), events.end(), saved) != events.end(); }));
+    // The service kept the choice: the next ping's trip carries it.
+    refreshRider();
+    ASSERT_TRUE(tripChoice() && tripChoice()->expenseInfo());
+    EXPECT_EQ(tripChoice()->expenseInfo()->isExpensingTrip(), true);
 }
 
 // A refused change ("Error") is a failure flash, never a success: for the expense switch, the
