@@ -10,6 +10,7 @@
 
 #include "platform/foundation/Digest.h"
 #include "sandbox/PaymentService.h"
+#include "sandbox/TripPaymentService.h"
 #include "sandbox/PingContent.h"
 
 #include <algorithm>
@@ -355,6 +356,8 @@ Outcome pickup(Call& call)
     call.world.startRide(rider, productId, pickupLocation ? *pickupLocation : Json(nullptr),
         destination ? *destination : Json(nullptr), fareId);
     rider.rideNow = text(call.message, "messageType") == "PickupRideNow";
+    if (rider.ride)
+        takeTripPaymentSelection(*rider.ride, call.message);
     ++rider.ridesCreated;
     return Outcome::ok();
 }
@@ -449,6 +452,8 @@ Outcome selectPaymentProfile(Call& call)
     if (!uuid || std::none_of(profiles.begin(), profiles.end(), [&](const Json& p) { return text(p, "uuid") == uuid; }))
         return Outcome::refused("That payment method is not on your account.");
     rider.selectedPaymentProfile = *uuid;
+    if (rider.ride)
+        takeTripPaymentSelection(*rider.ride, call.message);
     return Outcome::ok();
 }
 
@@ -459,6 +464,8 @@ Outcome setUseCredits(Call& call)
     if (!value)
         return Outcome::refused("Say whether to use credits.");
     call.rider->useCredits = *value;
+    if (call.rider->ride)
+        setTripUseCredits(*call.rider->ride, *value);
     return Outcome::ok();
 }
 
@@ -468,6 +475,8 @@ Outcome addExpenseInfo(Call& call)
     const Json* trip = platform::jsonFind(call.message, "expenseTrip");
     call.rider->expenseInfo = { { "code", textOrNull("code") }, { "memo", textOrNull("memo") },
         { "expenseTrip", trip ? platform::jsonBool(*trip).value_or(false) : false } };
+    if (call.rider->ride)
+        setTripExpenseInfo(*call.rider->ride, call.rider->expenseInfo);
     return Outcome::ok();
 }
 
@@ -941,6 +950,26 @@ bool DispatchService::setPoolPartner(const std::string& token, const std::string
     rider->ride->poolPartner = partner;
     rider->ride->poolPromo = promo;
     return true;
+}
+
+std::optional<std::string> DispatchService::addOrganisationProfile(const std::string& token, const std::string& organisation)
+{
+    std::lock_guard lock(m_mutex);
+    Rider* rider = m_world->rider(token);
+    if (!rider)
+        return std::nullopt;
+    std::string uuid = "org-" + std::to_string(rider->paymentProfiles.size() + 1);
+    rider->paymentProfiles.push_back({ { "uuid", uuid }, { "cardType", "Delegate" }, { "accountName", organisation } });
+    return uuid;
+}
+
+bool DispatchService::setExpenseServiceLinked(const std::string& token, bool linked)
+{
+    std::lock_guard lock(m_mutex);
+    Rider* rider = m_world->rider(token);
+    if (rider)
+        rider->expenseServiceLinked = linked;
+    return rider != nullptr;
 }
 
 Json DispatchService::ratings(const std::string& token) const

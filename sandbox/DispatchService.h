@@ -89,6 +89,11 @@ public:
     // Pools the rider's current ride with `partner` at the discount `promo` ("20% off"); an empty
     // partner ends the pooling. False without such a rider or ride.
     bool setPoolPartner(const std::string& token, const std::string& partner, const std::string& promo);
+    // Gives the rider the organisation's payment profile ("cardType" "Delegate", which asks for
+    // expense details) named `organisation`; its uuid, or none for an unknown rider.
+    std::optional<std::string> addOrganisationProfile(const std::string& token, const std::string& organisation);
+    // Links (or unlinks) the rider's expense service; false for an unknown rider.
+    bool setExpenseServiceLinked(const std::string& token, bool linked);
     // Every "RatingDriver" received from the rider (every rider for ""), in order: a JSON array
     // of {"token", "tripId", "rating", "favorite", "feedbackId", "feedback", "pickupLocation",
     // "taken"}, null where the message had no such entry; "taken" is false for a refused one.

@@ -2,6 +2,7 @@
 
 #include "sandbox/PaymentService.h"
 #include "sandbox/SurgeService.h"
+#include "sandbox/TripPaymentService.h"
 
 #include <algorithm>
 #include <cmath>
@@ -248,6 +249,8 @@ Json clientObject(const Rider& rider)
         client["inactivePaymentProfiles"] = rider.inactivePaymentProfiles;
     if (!rider.expenseInfo.is_null())
         client["lastExpenseInfo"] = rider.expenseInfo;
+    if (rider.expenseServiceLinked)
+        client["thirdPartyIdentities"] = { { "concur", { { "type", "concur" }, { "token", "sandbox-concur" } } } };
     if (!rider.lastEstimatedTrip.is_null())
         client["lastEstimatedTrip"] = rider.lastEstimatedTrip;
     if (!rider.activeExperiments.empty())
@@ -360,6 +363,7 @@ Json trip(const Rider& rider, const ContentContext& context)
 {
     const Ride& ride = *rider.ride;
     Json trip = tripBase(ride, context);
+    addTripPaymentChoice(rider, trip);
     if (rider.state == RideState::Dispatching) {
         auto product = context.products.find(ride.productId);
         trip["etaString"]

@@ -762,6 +762,19 @@ void Sandbox::Impl::installControl()
             return answerError(res, "no rider with token \"" + param(req, "token") + "\"", 404);
         answerJson(res, arrears);
     });
+    server.Post("/sandbox/expense-service", [this](const httplib::Request& req, httplib::Response& res) {
+        // "linked" true (the default) or false.
+        const bool linked = param(req, "linked", "true") != "false";
+        if (!service.setExpenseServiceLinked(param(req, "token"), linked))
+            return answerError(res, "no rider with token \"" + param(req, "token") + "\"", 404);
+        answerJson(res, { { "ok", true } });
+    });
+    server.Post("/sandbox/organisation-profile", [this](const httplib::Request& req, httplib::Response& res) {
+        auto uuid = service.addOrganisationProfile(param(req, "token"), param(req, "name", "Acme"));
+        if (!uuid)
+            return answerError(res, "no rider with token \"" + param(req, "token") + "\"", 404);
+        answerJson(res, { { "ok", true }, { "uuid", *uuid } });
+    });
     server.Post("/sandbox/fault", [this](const httplib::Request& req, httplib::Response& res) {
         auto kind = faultKindNamed(param(req, "kind"));
         std::string type = param(req, "type");
@@ -970,6 +983,16 @@ bool Sandbox::setSurge(int productId, double multiplier, std::int64_t fareId, co
 bool Sandbox::setPoolPartner(const std::string& token, const std::string& partner, const std::string& promo)
 {
     return m_impl->service.setPoolPartner(token, partner, promo);
+}
+
+std::optional<std::string> Sandbox::addOrganisationProfile(const std::string& token, const std::string& organisation)
+{
+    return m_impl->service.addOrganisationProfile(token, organisation);
+}
+
+bool Sandbox::setExpenseServiceLinked(const std::string& token, bool linked)
+{
+    return m_impl->service.setExpenseServiceLinked(token, linked);
 }
 
 bool Sandbox::setNearby(int productId, int vehicleCount, int etaMinutes)

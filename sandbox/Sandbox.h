@@ -133,6 +133,10 @@ public:
     bool setSurge(int productId, double multiplier, std::int64_t fareId, const SurgeDetails& = {});
     bool setNearby(int productId, int vehicleCount, int etaMinutes);
     bool setPoolPartner(const std::string& token, const std::string& partner, const std::string& promo);
+    // An organisation's payment profile for the rider (it asks for expense details); its uuid.
+    std::optional<std::string> addOrganisationProfile(const std::string& token, const std::string& organisation);
+    // Links (or unlinks) the rider's expense service; false for an unknown rider.
+    bool setExpenseServiceLinked(const std::string& token, bool linked);
     void setAutoAdvance(int pings);
     // How often the configuration tells the client to ping (4000 ms at first); only positive.
     bool setPingInterval(std::chrono::milliseconds);

@@ -90,6 +90,8 @@ struct Ride {
     std::string poolPromo;
     // The stars the rider gave the driver, once rated (the receipts of past trips show them).
     std::optional<double> rating;
+    // The ride's payment choice as the ping's "trip" carries it (TripPaymentService.h).
+    platform::Json payment = platform::Json::object();
 };
 
 // A one-time code sent for an inactive wallet profile (WalletService.h), and when, on the
@@ -130,6 +132,8 @@ struct Rider {
     // Paytm wallets' balances in whole rupees, by profile uuid (WalletTopUp.h).
     std::map<std::string, std::int64_t> walletRupees;
     platform::Json expenseInfo;
+    // Whether the rider linked the expense service: the ping's client names its identity.
+    bool expenseServiceLinked { false };
     platform::Json lastEstimatedTrip;
     // The experiments this rider is in, by name, as "activeExperiments" of the answers' client.
     platform::Json activeExperiments = platform::Json::object();

@@ -337,7 +337,6 @@ const std::vector<WaitingSeam>& seamsWaitingForLaterClasses()
         { "RQRequestScreenSeam.makeFareSplitMapDrawerView", "RQFareSplitMapDrawerView" },
         // Until then the payment menu and the payment picker open a labelled stand-in of each.
         { "RQPaymentScreensSeam.makeTripBalanceViewController", "RQTripBalanceViewController" },
-        { "RQPaymentScreensSeam.makeExpenseMemoModalViewController", "RQExpenseMemoModalViewController" },
         { "RQPaymentScreensSeam.makeModalPromoCodeViewController", "RQModalPromoCodeViewController" },
         { "RQConfirmScreenSeam.makeModalPromoCodeViewController", "RQModalPromoCodeViewController" },
         { "RQConfirmScreenSeam.displayPromoAlertWithTripRequestInfo", "RQPromoCodeAlertController" },
@@ -350,7 +349,6 @@ const std::vector<WaitingSeam>& seamsWaitingForLaterClasses()
         // Until then the surge screen offers no walkthrough.
         { "RQSurgeScreenSeam.makePushNotificationAlertReenableView", "RQPushNotificationAlertReenableView" },
         // Until then the trip actions panel opens a labelled stand-in of each.
-        { "RQTripActionsScreensSeam.makeTripPaymentViewController", "RQTripPaymentViewController" },
         { "RQTripActionsScreensSeam.makeFareSplitAddModalViewController", "RQFareSplitAddModalViewController" },
         { "RQTripActionsScreensSeam.makeShareYourRideViewController", "RQShareYourRideDestinationFlowViewController" },
         // Until then the trip history and details push a labelled stand-in of it.

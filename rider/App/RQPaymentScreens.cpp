@@ -3,12 +3,16 @@
 #include "rider/App/RQModalPlaceholderViewController.h"
 #include "rider/App/RQPanelNavigationViewController.h"
 #include "rider/App/RQPlaceholderViewController.h"
+#include "rider/App/RQRequestScreenTripViews.h"
+#include "rider/Models/RQVehicleViewRider.h"
 #include "rider/Models/RQLocalizationRider.h"
 #include "rider/Payment/RQAddWalletViewController.h"
 #include "rider/Payment/RQModalAddWalletViewController.h"
+#include "rider/Payment/RQExpenseMemoModalViewController.h"
 #include "rider/Payment/RQPaymentScreensSeam.h"
 #include "rider/Payment/RQPaymentViewController.h"
 #include "rider/Payment/RQSelectCreditCardModalViewController.h"
+#include "rider/Payment/RQTripPaymentViewController.h"
 #include "rider/Request/RQConfirmScreenSeam.h"
 #include "rider/Request/RQConfirmViewController.h"
 #include "rider/UI/RQButton.h"
@@ -43,10 +47,33 @@ public:
     }
 };
 
+// The request screen's side of the trip payment screen: a closed screen goes.
+class RQTripPaymentScreenPresenter final : public RQModalViewControllerDelegate {
+public:
+    void didCloseModalViewController(RQModalViewController& screen) override { dismiss(screen); }
+    void didCancelModalViewController(RQModalViewController& screen) override { dismiss(screen); }
+
+private:
+    static void dismiss(RQModalViewController& screen)
+    {
+        if (auto presenter = screen.presentingViewController())
+            presenter->dismissViewControllerAnimated(platform::Animated::Yes);
+    }
+};
+
 } // namespace
 
 void RQInstallPaymentScreens()
 {
+    // The trip actions panel's payment button: the trip payment screen for the trip's product.
+    RQTripActionsScreensSeam::shared().makeTripPaymentViewController = [](const std::shared_ptr<RQVehicleView>& product) {
+        // Holds no state: one serves every screen.
+        static const auto presenter = std::make_shared<RQTripPaymentScreenPresenter>();
+        auto screen = RQTripPaymentViewController::create();
+        screen->setVehicleView(std::dynamic_pointer_cast<RQVehicleViewRider>(product));
+        screen->setModalDelegate(presenter);
+        return std::static_pointer_cast<platform::ViewController>(screen);
+    };
     RQConfirmScreenSeam::shared().makeSelectCreditCardModalViewController
         = [](const RQConfirmScreenSeam::PaymentPickerInput& input, RQConfirmScreenSeam::Answers answers) {
               auto picker = RQSelectCreditCardModalViewController::create();
@@ -71,6 +98,10 @@ void RQInstallPaymentScreens()
         auto add = RQModalAddWalletViewController::create();
         add->setModalDelegate(std::move(modalDelegate));
         return std::static_pointer_cast<platform::ViewController>(add);
+    };
+    // The expense memo the payment picker opens.
+    RQPaymentScreensSeam::shared().makeExpenseMemoModalViewController = [](const RQPaymentScreensSeam::ExpenseMemoInput& input) {
+        return std::static_pointer_cast<platform::ViewController>(RQExpenseMemoModalViewController::create(input));
     };
     RQPaymentScreensSeam::shared().makePlaceholderViewController
         = [](const std::string& className, RQPaymentScreensSeam::ModalDelegate modalDelegate) {

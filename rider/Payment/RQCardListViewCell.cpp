@@ -1,7 +1,9 @@
 #include "rider/Payment/RQCardListViewCell.h"
 
 #include "rider/UI/LayerAdditions.h"
+#include "rider/UI/RQColor.h"
 
+#include "platform/ui/Screen.h"
 #include "platform/ui/ShapeLayer.h"
 
 namespace rider {
@@ -14,6 +16,14 @@ std::shared_ptr<RQCardListViewCell> RQCardListViewCell::create(platform::TableVi
 RQCardListViewCell::RQCardListViewCell(platform::TableViewCellStyle style, std::string reuseIdentifier)
     : RQTableViewCell(style, std::move(reuseIdentifier))
 {
+    // A white row in a hairline grey outline; touched, the outline stays around the kit's
+    // selected fill.
+    const double hairline = platform::Screen::main().hairlineWidth();
+    maskLayer()->setFillColor(platform::Color::white());
+    for (const auto& shape : { maskLayer(), selectedMaskLayer() }) {
+        shape->setStrokeColor(RQColor::tavoGrey80());
+        shape->setLineWidth(hairline);
+    }
 }
 
 RQCardListViewCell::~RQCardListViewCell() = default;

@@ -14,8 +14,9 @@
 namespace rider {
 
 namespace {
-constexpr double kExpenseToggleInset = 10;
-constexpr double kExpenseToggleIconGap = 8;
+constexpr double kExpenseToggleIconLeft = 16;
+constexpr double kExpenseToggleIconTop = 14.5;
+constexpr double kExpenseToggleGap = 10;
 } // namespace
 
 std::shared_ptr<RQUseExpenseServiceToggleView> RQUseExpenseServiceToggleView::create(const platform::Rect& frame)
@@ -35,19 +36,27 @@ RQUseExpenseServiceToggleView::~RQUseExpenseServiceToggleView() = default;
 void RQUseExpenseServiceToggleView::build()
 {
     const auto rowBounds = bounds();
-    setBackgroundColor(platform::Color::white());
-    layer()->setCornerRadius(4);
-    layer()->setBorderColor(RQColor::tavoGrey80());
-    layer()->setBorderWidth(platform::Screen::main().hairlineWidth());
+    const auto flexibleBoth = platform::AutoresizingMask::FlexibleWidth | platform::AutoresizingMask::FlexibleHeight;
+
+    // The box only draws: touches pass to the switch and the row.
+    m_backgroundView = platform::View::create(rowBounds);
+    m_backgroundView->setAutoresizingMask(flexibleBoth);
+    m_backgroundView->setUserInteractionEnabled(false);
+    m_backgroundView->setBackgroundColor(platform::Color::white());
+    m_backgroundView->layer()->setCornerRadius(4);
+    m_backgroundView->layer()->setBorderColor(RQColor::tavoGrey80());
+    m_backgroundView->layer()->setBorderWidth(platform::Screen::main().hairlineWidth());
+    addSubview(m_backgroundView);
 
     m_iconView = platform::ImageView::create(platform::Image::named("concur.png"));
     const auto iconSize = m_iconView->image() ? m_iconView->image()->size() : platform::Size {};
-    m_iconView->setFrame({ kExpenseToggleInset, (rowBounds.height() - iconSize.height) / 2, iconSize.width, iconSize.height });
+    m_iconView->setFrame({ kExpenseToggleIconLeft, kExpenseToggleIconTop, iconSize.width, iconSize.height });
     addSubview(m_iconView);
 
-    m_switch = RQSwitch::create({ 0, 0.5, 0, rowBounds.height() - 0.5 });
+    m_switch = RQSwitch::create({ 0, 0, 0, rowBounds.height() - 6 });
     auto switchFrame = m_switch->frame();
-    switchFrame.origin.x = rowBounds.width() - kExpenseToggleInset - switchFrame.width();
+    switchFrame.origin.x = rowBounds.width() - kExpenseToggleGap - switchFrame.width();
+    switchFrame.origin.y = (rowBounds.height() - switchFrame.height()) / 2;
     m_switch->setFrame(switchFrame.integral(platform::Screen::main().scale()));
     m_switch->setAutoresizingMask(platform::AutoresizingMask::FlexibleLeftMargin);
     m_switch->setOnText(localizedCapitals("on"));
@@ -55,8 +64,9 @@ void RQUseExpenseServiceToggleView::build()
     m_switch->addTarget(this, &RQUseExpenseServiceToggleView::switchValueChanged, platform::ControlEvent::ValueChanged);
     addSubview(m_switch);
 
-    const double titleX = m_iconView->frame().maxX() + kExpenseToggleIconGap;
-    m_titleLabel = platform::Label::create({ titleX, 0, m_switch->frame().minX() - titleX - kExpenseToggleIconGap, rowBounds.height() });
+    const double titleX = m_iconView->frame().maxX() + kExpenseToggleGap;
+    m_titleLabel = platform::Label::create({ titleX, 0, m_switch->frame().minX() - titleX - kExpenseToggleGap, rowBounds.height() });
+    m_titleLabel->setAutoresizingMask(platform::AutoresizingMask::FlexibleWidth);
     m_titleLabel->setFont(RQFont::narrowNews13());
     m_titleLabel->setTextColor(RQColor::tavoBlack80());
     m_titleLabel->setBackgroundColor(platform::Color::clear());
@@ -64,6 +74,8 @@ void RQUseExpenseServiceToggleView::build()
     m_titleLabel->setMinimumScaleFactor(0.7);
     m_titleLabel->setText(localizedCapitals("send_trips_data_to_concur"));
     addSubview(m_titleLabel);
+
+    setIsAccessibilityElement(true);
 }
 
 bool RQUseExpenseServiceToggleView::isExpenseServiceSwitchOn() const
@@ -81,6 +93,24 @@ void RQUseExpenseServiceToggleView::switchValueChanged()
     auto protector = shared_from_this();
     if (auto delegate = m_delegate.lock())
         delegate->useExpenseServiceToggleViewDidToggleExpenseServiceOn(*this, m_switch->isOn());
+}
+
+std::string RQUseExpenseServiceToggleView::accessibilityLabel() const
+{
+    return m_titleLabel->text();
+}
+
+std::string RQUseExpenseServiceToggleView::accessibilityValue() const
+{
+    // These two words whatever the language, as the row has always read them.
+    return m_switch->isOn() ? "on" : "off";
+}
+
+void RQUseExpenseServiceToggleView::layoutSubviews()
+{
+    platform::View::layoutSubviews();
+    // Activating the row operates the switch: the switch's middle across, the row's middle down.
+    setAccessibilityActivationPoint(convertPoint({ m_switch->frame().midX(), bounds().midY() }, nullptr));
 }
 
 } // namespace rider

@@ -1,8 +1,9 @@
 #pragma once
 
 // The row that switches sending the ride's details to the rider's expense service: the service's
-// picture, the "send_trips_data_to_concur" caption and the kit's switch. It only reports the
-// rider's change to its delegate. Main thread only.
+// picture, the "send_trips_data_to_concur" caption and the kit's switch in an outlined white box.
+// It only reports the rider's change to its delegate. It reads as one element whose value is "on"
+// or "off" and whose activation operates the switch. Main thread only.
 //
 //   auto row = rider::RQUseExpenseServiceToggleView::create({ 10, 76, 300, 46 });
 //   row->setExpenseServiceSwitchOn(expenseInfo && expenseInfo->isExpensingTrip());
@@ -46,11 +47,19 @@ public:
 
     const std::shared_ptr<platform::Label>& titleLabel() const { return m_titleLabel; }
     const std::shared_ptr<RQSwitch>& expenseServiceSwitch() const { return m_switch; }
+    const std::shared_ptr<platform::ImageView>& iconView() const { return m_iconView; }
+    const std::shared_ptr<platform::View>& backgroundView() const { return m_backgroundView; }
+
+    // View
+    std::string accessibilityLabel() const override;
+    std::string accessibilityValue() const override;
+    void layoutSubviews() override;
 
 private:
     void build();
     void switchValueChanged();
 
+    std::shared_ptr<platform::View> m_backgroundView;
     std::shared_ptr<platform::ImageView> m_iconView;
     std::shared_ptr<platform::Label> m_titleLabel;
     std::shared_ptr<RQSwitch> m_switch;

@@ -461,6 +461,7 @@ private:
     // --- The arrears modal after a refused request: a picked profile may reenter confirmation.
     class ArrearsAnswers;
     void presentArrears(const platform::Json& answer);
+    class ExpenseMemoAnswers;
 
     // --- The address fields and the search screens.
     class LocationSearchAnswers;
@@ -654,6 +655,7 @@ private:
         std::shared_ptr<RQModalViewControllerDelegate> addMoneyPromptAnswers;
         std::shared_ptr<ArrearsAnswers> arrearsAnswers;
         std::shared_ptr<AddMoneyAnswers> addMoneyAnswers;
+        std::shared_ptr<ExpenseMemoAnswers> expenseMemoAnswers;
     };
 
     // The banner over the product picker or the driver card.

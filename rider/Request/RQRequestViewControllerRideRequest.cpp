@@ -32,6 +32,7 @@
 #include "rider/Payment/RQAddMoneyPromptViewController.h"
 #include "rider/Payment/RQAddMoneyViewController.h"
 #include "rider/Payment/RQArrearsViewController.h"
+#include "rider/Payment/RQExpenseMemoModalViewController.h"
 #include "rider/UI/RQAlertController.h"
 #include "rider/UI/RQColor.h"
 
@@ -312,6 +313,19 @@ void RQRequestViewController::handlePickupRequestResponse(const platform::Json& 
         payment->setApplePayPaymentData(nullptr);
 }
 
+namespace {
+
+// Dismisses `modal` when it is still what the request screen presents: a modal's close or cancel
+// ends it, and a later screen may have taken its place meanwhile.
+void dismissPresentedModal(const std::weak_ptr<RQRequestViewController>& weakScreen, RQModalViewController& modal)
+{
+    auto screen = weakScreen.lock();
+    if (screen && screen->presentedViewController().get() == &modal)
+        screen->dismissViewControllerAnimated(platform::Animated::Yes);
+}
+
+} // namespace
+
 // What the arrears modal tells the request screen: the profile picked instead of an unavailable
 // one (the screen confirms with it), and that it closed (the screen dismisses it).
 class RQRequestViewController::ArrearsAnswers final : public RQArrearsViewControllerDelegate {
@@ -327,17 +341,10 @@ public:
         if (auto screen = m_screen.lock())
             screen->arrearsViewControllerDidSelectAlternatePaymentProfile(profile);
     }
-    void didCloseModalViewController(RQModalViewController& modal) override { dismiss(modal); }
-    void didCancelModalViewController(RQModalViewController& modal) override { dismiss(modal); }
+    void didCloseModalViewController(RQModalViewController& modal) override { dismissPresentedModal(m_screen, modal); }
+    void didCancelModalViewController(RQModalViewController& modal) override { dismissPresentedModal(m_screen, modal); }
 
 private:
-    void dismiss(RQModalViewController& modal)
-    {
-        auto screen = m_screen.lock();
-        if (screen && screen->presentedViewController().get() == &modal)
-            screen->dismissViewControllerAnimated(platform::Animated::Yes);
-    }
-
     std::weak_ptr<RQRequestViewController> m_screen;
 };
 
@@ -351,9 +358,41 @@ void RQRequestViewController::presentArrears(const platform::Json& answer)
     presentViewController(arrears, platform::Animated::Yes);
 }
 
+// What the expense memo tells the request screen: saved details resume the confirmation; a
+// close or a cancel dismisses the memo.
+class RQRequestViewController::ExpenseMemoAnswers final : public RQExpenseMemoModalViewControllerDelegate,
+                                                          public RQModalViewControllerDelegate {
+public:
+    explicit ExpenseMemoAnswers(std::weak_ptr<RQRequestViewController> screen)
+        : m_screen(std::move(screen))
+    {
+    }
+
+    void didSaveExpenseMemoModalViewController(platform::ViewController&, const std::shared_ptr<RQExpenseInfo>& expenseInfo) override
+    {
+        if (auto screen = m_screen.lock())
+            screen->didSaveExpenseMemo(expenseInfo);
+    }
+    void didCloseModalViewController(RQModalViewController& memo) override { dismissPresentedModal(m_screen, memo); }
+    void didCancelModalViewController(RQModalViewController& memo) override { dismissPresentedModal(m_screen, memo); }
+
+private:
+    std::weak_ptr<RQRequestViewController> m_screen;
+};
+
 void RQRequestViewController::enterExpenseInfo()
 {
-    presentLaterScreen("RQExpenseMemoModalViewController");
+    auto& answers = m_views.expenseMemoAnswers;
+    if (!answers)
+        answers = std::make_shared<ExpenseMemoAnswers>(weakAs<RQRequestViewController>());
+    const auto& payment = m_tripRequestInfo->paymentInfo();
+    auto memo = RQExpenseMemoModalViewController::create();
+    memo->setSendExpenseInfoToDispatch(false);
+    memo->setExpenseInfo(payment ? payment->expenseInfo() : nullptr);
+    memo->setEnableSkipping(true);
+    memo->setModalDelegate(answers);
+    memo->setDelegate(answers);
+    presentViewController(memo, platform::Animated::Yes);
 }
 
 void RQRequestViewController::resumeConfirmation()

@@ -15,7 +15,6 @@
 #include "platform/ui/Screen.h"
 #include "platform/ui/Window.h"
 
-#include "rider/App/RQModalPlaceholderViewController.h"
 #include "rider/Trip/RQDriverView.h"
 #include "rider/Trip/RQTripActionsView.h"
 #include "rider/Trip/RQTripStatusView.h"
@@ -93,20 +92,12 @@ TEST_F(TripScreenTest, TheDriverCardComesWithTheDriverAndItsButtonOpensTheTripAc
     EXPECT_EQ(platform::Application::shared().openedURLsForTesting(), (std::vector<std::string> { "tel:+15550199" }));
     EXPECT_TRUE(actions->isHidden());
 
-    // Changing the payment opens the stand-in of the trip payment screen, which closes again.
-    expectUnsetSeam("RQTripActionsScreensSeam.makeTripPaymentViewController");
+    // Changing the payment opens the trip payment screen, which closes again.
     ASSERT_EQ(run("tap \"driverCard.tripActions\"\nwait \"tripActions.changePayment\" 5s\nadvance 1s\n"
-                  "tap \"tripActions.changePayment\"\nwait \"placeholder.close\" 5s\nadvance 1s"),
+                  "tap \"tripActions.changePayment\"\nwait \"tripPayment.close\" 5s\nadvance 1s"),
         std::nullopt);
-    auto close = find(rider::RQModalPlaceholderViewController::kCloseIdentifier);
-    ASSERT_TRUE(close);
-    std::shared_ptr<rider::RQModalPlaceholderViewController> standIn;
-    for (auto view = close; view && !standIn; view = view->superview())
-        standIn = std::dynamic_pointer_cast<rider::RQModalPlaceholderViewController>(view->owningViewController());
-    ASSERT_TRUE(standIn);
-    EXPECT_EQ(standIn->placeholderName(), "RQTripPaymentViewController");
-    ASSERT_EQ(run("tap \"placeholder.close\"\nadvance 2s"), std::nullopt);
-    EXPECT_FALSE(find(rider::RQModalPlaceholderViewController::kCloseIdentifier));
+    ASSERT_EQ(run("tap \"tripPayment.close\"\nadvance 2s"), std::nullopt);
+    EXPECT_FALSE(find("tripPayment.close"));
 }
 
 // The headless "cancel" is the rider's taps: the driver card's button, the trip actions' cancel and

@@ -6,7 +6,9 @@
 #include "RequestScreenMapFixture.h"
 
 #include "rider/Models/Payment/RQPaymentBundle.h"
+#include "rider/Models/Payment/RQExpenseInfo.h"
 #include "rider/Models/Payment/RQPaymentInfo.h"
+#include "rider/Models/Payment/RQPaymentProfile.h"
 #include "rider/Models/Payment/RQWalletPaymentProfiles.h"
 #include "rider/Models/RQLocalizationRider.h"
 #include "rider/Models/RQRider.h"
@@ -17,6 +19,7 @@
 #include "rider/Networking/RQServiceRider.h"
 #include "rider/Payment/RQAddMoneyViewController.h"
 #include "rider/Payment/RQArrearsViewController.h"
+#include "rider/Payment/RQExpenseMemoModalViewController.h"
 #include "rider/Request/RQDispatchOverlayView.h"
 #include "rider/UI/RQAlertController.h"
 #include "rider/UI/RQTitleBar.h"
@@ -538,6 +541,35 @@ TEST_F(RideRequestTest, ARequiredDestinationStopsTheConfirmationAndTheThirdRefus
     EXPECT_EQ(screen->requestWithoutDropoffLocationWhenRequiredCounter(), 0u);
     ASSERT_TRUE(answered());
     EXPECT_EQ(sent("Pickup").size(), 1u);
+}
+
+// A business profile without expense details stops the confirmation at the expense memo (no
+// sending, skip offered); skipping sends the request with the memo's empty details.
+TEST_F(RideRequestTest, ABusinessProfileWaitsForItsExpenseMemo)
+{
+    auto& confirm = tapCallout();
+    const auto& payment = screen->tripRequestInfo()->paymentInfo();
+    payment->setPaymentProfile(rider::RQPaymentProfile::paymentProfileFromJSONDictionary(
+        Json::parse(R"({"uuid": "org-1", "cardType": "Delegate", "accountName": "Acme"})")));
+    confirm.tapConfirm();
+    runPending();
+    auto memo = std::dynamic_pointer_cast<rider::RQExpenseMemoModalViewController>(screen->presentedViewController());
+    ASSERT_TRUE(memo);
+    EXPECT_TRUE(memo->enableSkipping());
+    EXPECT_FALSE(memo->sendExpenseInfoToDispatch());
+    EXPECT_TRUE(sent("Pickup").empty());
+
+    memo->rightTitleBarButtonTouchUpInside(*memo->titleBar());
+    // The confirmation resumes a moment later.
+    clock().advance(1s);
+    ASSERT_TRUE(runUntil([this] { return !sent("Pickup").empty(); }));
+    const auto pickups = sent("Pickup");
+    ASSERT_EQ(pickups.size(), 1u);
+    EXPECT_EQ(pickups[0]["expenseInfo"]["code"], "");
+    EXPECT_EQ(pickups[0]["expenseInfo"]["memo"], "");
+    ASSERT_TRUE(answered());
+    ASSERT_TRUE(payment->expenseInfo());
+    EXPECT_TRUE(payment->expenseInfo()->hasSkippedOrSavedExpenseInfoFields());
 }
 
 TEST_F(RideRequestTest, AWalletPaymentWithoutASheetTellsTheRider)
