@@ -3,6 +3,7 @@
 #include "platform/foundation/Json.h"
 #include "platform/foundation/SecretText.h"
 #include "sandbox/CardFieldCipher.h"
+#include "sandbox/RewardsService.h"
 
 #include <algorithm>
 #include <chrono>
@@ -229,13 +230,15 @@ PaymentAnswer createAlipayProfile(Rider& rider, const Json& parameters, int& pro
     auto id = account && account->is_object() ? paymentText(*account, "alipay_id") : std::nullopt;
     if (!id || id->empty())
         return paymentRefusal(406, "Alipay not linked", "Enter your Alipay account.");
-    return paymentAdd(rider, Json {
+    Json profile {
         { "uuid", paymentNewUuid(profilesAdded) },
         { "useCase", "personal" },
         { "accountName", *id },
         { "tokenType", "alipay" },
         { "cardType", "Alipay" },
-    });
+    };
+    holdAlipayProfileInactive(rider, profile);
+    return PaymentAnswer { std::move(profile), std::nullopt };
 }
 
 PaymentAnswer createCardProfile(Rider& rider, const Json& parameters, std::int64_t nowMs, int& profilesAdded)
@@ -284,7 +287,7 @@ PaymentAnswer createCardProfile(Rider& rider, const Json& parameters, std::int64
     }
     // The card issuer's points programme offers itself to American Express cards.
     if (*brand == "American Express")
-        profile["rewardInfo"] = { { "eligibleFor", "BE" }, { "enrolled", nullptr }, { "enabled", false } };
+        profile["rewardInfo"] = newAmexRewardInfo(digits.substr(digits.size() - 4));
     profile["uuid"] = paymentNewUuid(profilesAdded);
     return paymentAdd(rider, std::move(profile));
 }

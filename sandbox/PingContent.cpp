@@ -224,6 +224,7 @@ Json clientObject(const Rider& rider)
         { "isApplePayAuthenticated", false },
         { "hasConfirmedMobile", rider.hasConfirmedMobile },
         { "paymentProfiles", rider.paymentProfiles },
+        { "inactivePaymentProfiles", rider.inactivePaymentProfiles },
         { "lastSelectedPaymentProfileUUID", rider.selectedPaymentProfile },
         { "creditBalances", creditBalancesJson(rider) },
         { "tripBalances", tripBalancesJson(rider) },

@@ -103,6 +103,10 @@ struct Rider {
     bool hasConfirmedMobile { true };
     bool rideNow { false }; // A ride-now guest (registration status 1).
     platform::Json paymentProfiles = platform::Json::array();
+    // Profiles the service holds until verified, and the pings each linked Alipay account still
+    // waits (RewardsService.h).
+    platform::Json inactivePaymentProfiles = platform::Json::array();
+    std::map<std::string, int> alipayPingsUntilVerified;
     std::string selectedPaymentProfile;
     bool useCredits { true };
     // Account credit in cents of US dollars, and free rides left (PaymentService.h).

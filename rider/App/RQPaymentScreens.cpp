@@ -4,11 +4,13 @@
 #include "rider/App/RQPanelNavigationViewController.h"
 #include "rider/App/RQPlaceholderViewController.h"
 #include "rider/Models/RQLocalizationRider.h"
+#include "rider/Payment/RQAmexMROptInViewController.h"
 #include "rider/Payment/RQPaymentScreensSeam.h"
 #include "rider/Payment/RQPaymentViewController.h"
 #include "rider/Payment/RQSelectCreditCardModalViewController.h"
 #include "rider/Request/RQConfirmScreenSeam.h"
 #include "rider/Request/RQConfirmViewController.h"
+#include "rider/Request/RQRequestScreenSeam.h"
 #include "rider/UI/RQButton.h"
 #include "rider/UI/RQTitleBar.h"
 
@@ -61,6 +63,13 @@ void RQInstallPaymentScreens()
               }
               return std::static_pointer_cast<platform::ViewController>(picker);
           };
+    // The card issuer's rewards enrolment offered after the sign-up's card step: the root of the
+    // request screen's presented container, without delegate.
+    RQRequestScreenSeam::shared().makeRewardsOptInViewController = [](const std::shared_ptr<RQPaymentProfile>& profile) {
+        auto offer = RQAmexMROptInViewController::create(profile);
+        offer->setPresentationContext(kRQAmexOptInContextAfterSignUp);
+        return std::static_pointer_cast<platform::ViewController>(offer);
+    };
     RQPaymentScreensSeam::shared().makePlaceholderViewController
         = [](const std::string& className, RQPaymentScreensSeam::ModalDelegate modalDelegate) {
               if (modalDelegate.expired())

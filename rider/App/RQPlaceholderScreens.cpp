@@ -25,11 +25,6 @@ RQVerifyAccountViewController::RQVerifyAccountViewController(RQAccountInfo accou
 {
 }
 
-RQAlipayVerificationViewController::RQAlipayVerificationViewController()
-    : RQPlaceholderWithDelegate("RQAlipayVerificationViewController")
-{
-}
-
 RQOTPVerificationViewController::RQOTPVerificationViewController(std::optional<std::string> paymentProfileUUID)
     : RQPlaceholderWithDelegate("RQOTPVerificationViewController")
     , m_paymentProfileUUID(std::move(paymentProfileUUID))
