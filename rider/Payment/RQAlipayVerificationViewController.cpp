@@ -148,6 +148,9 @@ void RQAlipayVerificationViewController::clientPropertiesDidChange(const platfor
     // Once, however many of the rider's Alipay accounts are active.
     m_confirmed = true;
     RQPaymentWindowSeam::shared().flashMessage(localized("alipay_account_confirmed"), kRQPaymentFlashStyleSuccess);
+    auto protector = shared_from_this();
+    if (auto delegate = m_delegate.lock(); delegate && delegate->alipayVerificationViewControllerDidConfirmAccount(*this))
+        return;
     leave();
 }
 

@@ -32,6 +32,9 @@ class RQAlipayVerificationViewControllerDelegate {
 public:
     virtual ~RQAlipayVerificationViewControllerDelegate() = default;
     virtual void alipayVerificationViewControllerDidCancel(RQAlipayVerificationViewController&) = 0;
+    // The account is confirmed. Answer true when you take the screen away yourself; false leaves
+    // it to the screen.
+    virtual bool alipayVerificationViewControllerDidConfirmAccount(RQAlipayVerificationViewController&) { return false; }
 };
 
 class RQAlipayVerificationViewController final : public RQViewController, public RQTitleBarDelegate {
