@@ -18,6 +18,7 @@
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/TapGestureRecognizer.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 
@@ -40,13 +41,17 @@ constexpr int kAlipayFormPhoneRowIndex = 1;
 
 void RQAddAlipayBackgroundLayers(platform::View& view)
 {
-    const platform::Rect frame { 0, 0, view.bounds().width(), kAlipayFormBackgroundHeight };
+    // At least the height of the smallest phone, and the whole view on taller ones, so that no
+    // bare strip shows below the picture.
+    const platform::Rect frame { 0, 0, view.bounds().width(), std::max(kAlipayFormBackgroundHeight, view.bounds().height()) };
     auto background = platform::ImageView::create(platform::Image::named("magic_background"));
     background->setFrame(frame);
+    background->setAutoresizingMask(platform::AutoresizingMask::FlexibleWidth | platform::AutoresizingMask::FlexibleHeight);
     view.insertSubview(background, 0);
     auto grid = platform::ImageView::create(platform::Image::named("magic_square_grid"));
     grid->setFrame(frame);
     grid->setAlpha(kAlipayFormGridOpacity);
+    grid->setAutoresizingMask(platform::AutoresizingMask::FlexibleWidth | platform::AutoresizingMask::FlexibleHeight);
     view.insertSubviewAbove(grid, *background);
 }
 
