@@ -92,8 +92,9 @@ void RQAmexMROptInViewController::viewDidLoad()
     m_descriptionLabel->setTextAlignment(platform::TextAlignment::Center);
     m_descriptionLabel->setNumberOfLines(0);
     m_descriptionLabel->setBackgroundColor(platform::Color::clear());
-    m_descriptionLabel->setTextColor(
-        m_presentationContext == kRQAmexOptInContextAfterSignUp ? RQColor::tavoGrey40() : RQColor::tavoBlack60());
+    // Dark on both backgrounds: the map grid of the sign-up context is as light as the profile
+    // picture, and light grey on it could not be read.
+    m_descriptionLabel->setTextColor(RQColor::tavoBlack60());
     const auto& rewards = m_paymentProfile ? m_paymentProfile->rewardsProfile() : nullptr;
     const auto digits = m_paymentProfile ? RQAmexRewards::lastDigitsOf(*m_paymentProfile) : std::string();
     if (const auto key = RQAmexRewards::offerDescriptionKey(!digits.empty(), rewards ? rewards->eligibilityType() : 0)) {

@@ -13,6 +13,8 @@
 #include "platform/ui/Accessibility.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/Renderer.h"
+#include "support/Snapshots.h"
 
 #include <gtest/gtest.h>
 
@@ -181,7 +183,7 @@ TEST_F(RQAmexMROptInViewControllerTest, TheBackgroundFollowsTheContextAndThePres
     push(afterSignUp);
     ASSERT_TRUE(afterSignUp->backgroundImageView());
     EXPECT_EQ(afterSignUp->backgroundImageView()->image(), rider::rq_gridImage());
-    EXPECT_EQ(afterSignUp->descriptionLabel()->textColor(), rider::RQColor::tavoGrey40());
+    EXPECT_EQ(afterSignUp->descriptionLabel()->textColor(), rider::RQColor::tavoBlack60()) << "readable on the light grid";
 }
 
 TEST_F(RQAmexMROptInViewControllerTest, TheTermsOpenOverHttpsAndOnlyTheLinkChangesColourWhenPressed)
@@ -202,6 +204,21 @@ TEST_F(RQAmexMROptInViewControllerTest, TheTermsOpenOverHttpsAndOnlyTheLinkChang
     EXPECT_EQ(platform::Application::shared().openedURLsForTesting(),
         std::vector<std::string> { "https://tavo.example/rewards/terms" });
     EXPECT_TRUE(rewardUpdates().empty());
+}
+
+TEST_F(RQAmexMROptInViewControllerTest, LooksRight)
+{
+    presentOffer(offerCard("0005", "BE"));
+    expectLooksLike(*platform::Renderer::renderView(*window), snapshotsBeside(__FILE__), "amex_offer_presented_375x667.png");
+    root->dismissViewControllerAnimated(platform::Animated::No);
+    settle();
+
+    auto afterSignUp = RQAmexMROptInViewController::create(offerCard("", "E"));
+    afterSignUp->setPresentationContext(rider::kRQAmexOptInContextAfterSignUp);
+    auto container = rider::RQNavigationController::create(afterSignUp, rider::RQNavigationController::kBackgroundNone);
+    container->setNavigationBarHidden(true);
+    present(container);
+    expectLooksLike(*platform::Renderer::renderView(*window), snapshotsBeside(__FILE__), "amex_offer_after_sign_up_375x667.png");
 }
 
 } // namespace
