@@ -203,10 +203,18 @@ std::string paymentNewUuid(int& profilesAdded)
     return "pp-added-" + std::to_string(++profilesAdded);
 }
 
+// The answer's "data": the new profile, also naming its uuid as "id", where the client looks for
+// the profile it has just added.
+PaymentAnswer paymentAddedAnswer(Json profile)
+{
+    profile["id"] = profile.value("uuid", Json());
+    return PaymentAnswer { std::move(profile), std::nullopt };
+}
+
 PaymentAnswer paymentAdd(Rider& rider, Json profile)
 {
     rider.paymentProfiles.push_back(profile);
-    return PaymentAnswer { std::move(profile), std::nullopt };
+    return paymentAddedAnswer(std::move(profile));
 }
 
 PaymentAnswer createPayPalProfile(Rider& rider, const Json& parameters, int& profilesAdded)
@@ -238,7 +246,7 @@ PaymentAnswer createAlipayProfile(Rider& rider, const Json& parameters, int& pro
         { "cardType", "Alipay" },
     };
     holdAlipayProfileInactive(rider, profile);
-    return PaymentAnswer { std::move(profile), std::nullopt };
+    return paymentAddedAnswer(std::move(profile));
 }
 
 PaymentAnswer createCardProfile(Rider& rider, const Json& parameters, std::int64_t nowMs, int& profilesAdded)
