@@ -9,6 +9,8 @@
 
 #include "rider/Models/Payment/RQWalletPaymentProfiles.h"
 #include "rider/Models/RQRider.h"
+#include "rider/Payment/RQAddAlipayViewController.h"
+#include "rider/Payment/RQModalAddCardViewController.h"
 #include "rider/UI/RQButton.h"
 #include "support/Snapshots.h"
 
@@ -169,6 +171,48 @@ TEST_F(RQAlipayVerificationViewControllerTest, OutsideANavigationStackTheScreenS
     tapView(*waiting->titleBar()->leftButton());
     EXPECT_EQ(cancels->cancels, 1);
     EXPECT_EQ(window->rootViewController(), waiting) << "the owner replaces it";
+}
+
+// The modal add card's presenter: hears of the added method and dismisses the modal when it asks
+// to be closed.
+class ModalAddCardPresenter final : public rider::RQModalAddCardViewControllerDelegate, public rider::RQModalViewControllerDelegate {
+public:
+    std::vector<std::string> heard;
+    void modalAddCardViewControllerDidAddPaymentMethod(rider::RQModalAddCardViewController&) override { heard.push_back("added"); }
+    void didCloseModalViewController(rider::RQModalViewController& modal) override
+    {
+        heard.push_back("closed");
+        if (auto presenter = modal.presentingViewController())
+            presenter->dismissViewControllerAnimated(platform::Animated::Yes);
+    }
+};
+
+TEST_F(RQAlipayVerificationViewControllerTest, FromTheModalAddCardAConfirmedAccountIsReportedAndTheModalCloses)
+{
+    auto presenter = std::make_shared<ModalAddCardPresenter>();
+    auto modal = rider::RQModalAddCardViewController::create();
+    modal->setDelegate(presenter);
+    modal->setModalDelegate(presenter);
+    present(modal);
+    modal->addCardViewDidClickAlipayButton(*modal->addCardView());
+    settle();
+    auto container = std::dynamic_pointer_cast<platform::NavigationController>(modal->presentedViewController());
+    ASSERT_TRUE(container);
+    auto form = std::dynamic_pointer_cast<rider::RQAddAlipayViewController>(container->topViewController());
+    ASSERT_TRUE(form);
+
+    modal->addAlipayViewControllerDidSubmitWithParameters(*form, { { "alipay_id", "13800138000" }, { "alipay_mobile", "13800138000" } });
+    ASSERT_TRUE(runUntilAdvancing([&] { return std::dynamic_pointer_cast<RQAlipayVerificationViewController>(container->topViewController()) != nullptr; }));
+    settle();
+    EXPECT_EQ(container->viewControllers().size(), 1u) << "the waiting screen took the form's place";
+    EXPECT_TRUE(presenter->heard.empty());
+
+    for (int ping = 0; ping < 3; ++ping)
+        refreshRider();
+    settle();
+    EXPECT_EQ(presenter->heard, (std::vector<std::string> { "added", "closed" }));
+    EXPECT_FALSE(root->presentedViewController());
+    EXPECT_EQ(confirmations().size(), 1u);
 }
 
 } // namespace
