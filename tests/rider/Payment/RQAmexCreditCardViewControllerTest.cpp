@@ -167,6 +167,29 @@ TEST_F(RQAmexCreditCardViewControllerTest, ALostPointsChangeSaysErrorAndLeavesTh
     EXPECT_TRUE(pointsSwitch.isOn());
 }
 
+class PointsToggleRecorder final : public rider::RQUseAmexMRPointsToggleViewDelegate {
+public:
+    std::vector<bool> toggles;
+    void useAmexMRPointsToggleViewDidTogglePointsOn(rider::RQUseAmexMRPointsToggleView&, bool on) override { toggles.push_back(on); }
+};
+
+// The row on its own: its caption and texts, and the rider's changes told with the new state;
+// the state the screen sets is not told.
+TEST_F(RQAmexCreditCardViewControllerTest, ThePointsRowTellsTheRidersChangesOnly)
+{
+    auto row = rider::RQUseAmexMRPointsToggleView::create({ 10, 200, 355, 45 });
+    auto recorder = std::make_shared<PointsToggleRecorder>();
+    row->setDelegate(recorder);
+    window->addSubview(row);
+    settle();
+    EXPECT_EQ(row->descriptionLabel()->text(), "SHOW “USE POINTS” OPTION");
+    row->pointsSwitch()->setOn(false);
+    EXPECT_TRUE(recorder->toggles.empty());
+    tapView(*row->pointsSwitch());
+    tapView(*row->pointsSwitch());
+    EXPECT_EQ(recorder->toggles, (std::vector<bool> { true, false }));
+}
+
 TEST_F(RQAmexCreditCardViewControllerTest, TheTermsOpenOverHttps)
 {
     auto screen = showCard(amexCardWithRewards(R"({"eligibleFor": "BE", "enrolled": null, "enabled": false})"));
