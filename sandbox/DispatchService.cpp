@@ -12,6 +12,7 @@
 #include "sandbox/PaymentService.h"
 #include "sandbox/TripPaymentService.h"
 #include "sandbox/PingContent.h"
+#include "sandbox/RewardsService.h"
 
 #include <algorithm>
 #include <chrono>
@@ -320,6 +321,7 @@ Outcome ping(Call& call)
     if (every > 0 && rider.state != RideState::Looking && rider.state != RideState::Rating
         && ++rider.pingsSinceAdvance >= every)
         call.world.advance(rider);
+    advanceAlipayVerification(rider);
     return Outcome::ok();
 }
 
@@ -509,6 +511,13 @@ Outcome thirdParty(Call&)
 Outcome plainOk(Call&)
 {
     return Outcome::ok(false);
+}
+
+Outcome rewardUpdate(Call& call)
+{
+    if (auto refusal = applyRewardUpdate(*call.rider, call.message))
+        return Outcome::refused(*refusal);
+    return Outcome::ok();
 }
 
 Outcome pingOk(Call&)
@@ -716,7 +725,7 @@ constexpr MessageHandler kMessageHandlers[] = {
     { "SelectPaymentProfile", true, selectPaymentProfile },
     { "SetUseCredits", true, setUseCredits },
     { "AddExpenseInfo", true, addExpenseInfo },
-    { "PaymentRewardUpdate", true, pingOk },
+    { "PaymentRewardUpdate", true, rewardUpdate },
     { "FareSplitInvite", true, fareSplitInvite },
     { "FareSplitUninvite", true, pingOk },
     { "FareSplitAccept", true, pingOk },

@@ -4,6 +4,7 @@
 #include "platform/foundation/SecretText.h"
 #include "sandbox/CardFieldCipher.h"
 #include "sandbox/WalletService.h"
+#include "sandbox/RewardsService.h"
 
 #include <algorithm>
 #include <chrono>
@@ -203,10 +204,18 @@ std::string paymentNewUuid(int& profilesAdded)
     return "pp-added-" + std::to_string(++profilesAdded);
 }
 
+// The answer's "data": the new profile, also naming its uuid as "id", where the client looks for
+// the profile it has just added.
+PaymentAnswer paymentAddedAnswer(Json profile)
+{
+    profile["id"] = profile.value("uuid", Json());
+    return PaymentAnswer { std::move(profile), std::nullopt };
+}
+
 PaymentAnswer paymentAdd(Rider& rider, Json profile)
 {
     rider.paymentProfiles.push_back(profile);
-    return PaymentAnswer { std::move(profile), std::nullopt };
+    return paymentAddedAnswer(std::move(profile));
 }
 
 PaymentAnswer createPayPalProfile(Rider& rider, const Json& parameters, int& profilesAdded)
@@ -230,13 +239,15 @@ PaymentAnswer createAlipayProfile(Rider& rider, const Json& parameters, int& pro
     auto id = account && account->is_object() ? paymentText(*account, "alipay_id") : std::nullopt;
     if (!id || id->empty())
         return paymentRefusal(406, "Alipay not linked", "Enter your Alipay account.");
-    return paymentAdd(rider, Json {
+    Json profile {
         { "uuid", paymentNewUuid(profilesAdded) },
         { "useCase", "personal" },
         { "accountName", *id },
         { "tokenType", "alipay" },
         { "cardType", "Alipay" },
-    });
+    };
+    holdAlipayProfileInactive(rider, profile);
+    return paymentAddedAnswer(std::move(profile));
 }
 
 PaymentAnswer createCardProfile(Rider& rider, const Json& parameters, std::int64_t nowMs, int& profilesAdded)
@@ -285,7 +296,7 @@ PaymentAnswer createCardProfile(Rider& rider, const Json& parameters, std::int64
     }
     // The card issuer's points programme offers itself to American Express cards.
     if (*brand == "American Express")
-        profile["rewardInfo"] = { { "eligibleFor", "BE" }, { "enrolled", nullptr }, { "enabled", false } };
+        profile["rewardInfo"] = newAmexRewardInfo(digits.substr(digits.size() - 4));
     profile["uuid"] = paymentNewUuid(profilesAdded);
     return paymentAdd(rider, std::move(profile));
 }

@@ -120,10 +120,13 @@ struct Rider {
     bool hasConfirmedMobile { true };
     bool rideNow { false }; // A ride-now guest (registration status 1).
     platform::Json paymentProfiles = platform::Json::array();
-    // Wallets linked but not yet confirmed with their one-time code, and each one's live code by
-    // profile uuid.
+    // Profiles the service holds until confirmed: wallets linked but not yet confirmed with their
+    // one-time code, Alipay accounts not yet verified.
     platform::Json inactivePaymentProfiles = platform::Json::array();
+    // Each unconfirmed wallet's live code, by profile uuid (WalletService.h).
     std::map<std::string, WalletCode> walletCodes;
+    // The pings each linked Alipay account still waits (RewardsService.h).
+    std::map<std::string, int> alipayPingsUntilVerified;
     std::string selectedPaymentProfile;
     bool useCredits { true };
     // Account credit in cents of US dollars, and free rides left (PaymentService.h).

@@ -132,6 +132,10 @@ void composePaymentProfileScreens()
         if (auto window = rider::RQWindow::mainAppWindow())
             window->flashMessage(text, style);
     };
+    screens.flashMessageForDuration = [](const std::string& text, int style, platform::Duration duration, bool tapToDismiss) {
+        if (auto window = rider::RQWindow::mainAppWindow())
+            window->flashMessage(text, style, 0, duration, tapToDismiss, nullptr);
+    };
     screens.showNetworkErrorAlert = [] { rider::RQShowNetworkErrorAlert(std::nullopt); };
     screens.hideForegroundViewControllerCompletely = [](bool animated) {
         const auto root = rider::RQRootContainerViewControllerRider::sharedInstance();
@@ -344,7 +348,6 @@ const std::vector<WaitingSeam>& seamsWaitingForLaterClasses()
         { "RQConfirmScreenSeam.makeNoAccountViewController", "RQNoAccountViewController" },
         { "RQRequestScreenSeam.makeMessageMapViewButton", "RQMessageMapViewButton" },
         { "RQRequestScreenSeam.makeShareController", "RQShareController" },
-        { "RQRequestScreenSeam.makeRewardsOptInViewController", "RQAmexMROptInViewController" },
         { "RQRequestScreenSeam.makePushNotificationSignUpViewController", "RQPushNotificationSignUpViewController" },
         // Until then the surge screen offers no walkthrough.
         { "RQSurgeScreenSeam.makePushNotificationAlertReenableView", "RQPushNotificationAlertReenableView" },

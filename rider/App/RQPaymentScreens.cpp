@@ -9,12 +9,14 @@
 #include "rider/Payment/RQAddWalletViewController.h"
 #include "rider/Payment/RQModalAddWalletViewController.h"
 #include "rider/Payment/RQExpenseMemoModalViewController.h"
+#include "rider/Payment/RQAmexMROptInViewController.h"
 #include "rider/Payment/RQPaymentScreensSeam.h"
 #include "rider/Payment/RQPaymentViewController.h"
 #include "rider/Payment/RQSelectCreditCardModalViewController.h"
 #include "rider/Payment/RQTripPaymentViewController.h"
 #include "rider/Request/RQConfirmScreenSeam.h"
 #include "rider/Request/RQConfirmViewController.h"
+#include "rider/Request/RQRequestScreenSeam.h"
 #include "rider/UI/RQButton.h"
 #include "rider/UI/RQTitleBar.h"
 
@@ -102,6 +104,13 @@ void RQInstallPaymentScreens()
     // The expense memo the payment picker opens.
     RQPaymentScreensSeam::shared().makeExpenseMemoModalViewController = [](const RQPaymentScreensSeam::ExpenseMemoInput& input) {
         return std::static_pointer_cast<platform::ViewController>(RQExpenseMemoModalViewController::create(input));
+    };
+    // The card issuer's rewards enrolment offered after the sign-up's card step: the root of the
+    // request screen's presented container, without delegate.
+    RQRequestScreenSeam::shared().makeRewardsOptInViewController = [](const std::shared_ptr<RQPaymentProfile>& profile) {
+        auto offer = RQAmexMROptInViewController::create(profile);
+        offer->setPresentationContext(kRQAmexOptInContextAfterSignUp);
+        return std::static_pointer_cast<platform::ViewController>(offer);
     };
     RQPaymentScreensSeam::shared().makePlaceholderViewController
         = [](const std::string& className, RQPaymentScreensSeam::ModalDelegate modalDelegate) {

@@ -25,9 +25,4 @@ RQVerifyAccountViewController::RQVerifyAccountViewController(RQAccountInfo accou
 {
 }
 
-RQAlipayVerificationViewController::RQAlipayVerificationViewController()
-    : RQPlaceholderWithDelegate("RQAlipayVerificationViewController")
-{
-}
-
 } // namespace rider

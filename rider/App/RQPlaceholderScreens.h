@@ -6,6 +6,7 @@
 
 #include "rider/App/RQPlaceholderViewController.h"
 #include "rider/Networking/RQPingControllerRider.h"
+#include "rider/Payment/RQAlipayVerificationViewController.h"
 
 #include <memory>
 #include <optional>
@@ -15,7 +16,6 @@
 namespace rider {
 
 class RQLocation;
-class RQAlipayVerificationViewController;
 class RQCreateAccountViewController;
 class RQLoginViewController;
 class RQVerifyAccountViewController;
@@ -107,18 +107,6 @@ public:
 
 private:
     RQAccountInfo m_accountInfo;
-};
-
-class RQAlipayVerificationViewControllerDelegate {
-public:
-    virtual ~RQAlipayVerificationViewControllerDelegate() = default;
-    virtual void alipayVerificationViewControllerDidCancel(RQAlipayVerificationViewController&) = 0;
-};
-
-class RQAlipayVerificationViewController final
-    : public RQPlaceholderWithDelegate<RQAlipayVerificationViewControllerDelegate> {
-public:
-    RQAlipayVerificationViewController();
 };
 
 class RQModalPromoCodeViewController;

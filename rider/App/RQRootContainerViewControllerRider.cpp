@@ -135,7 +135,7 @@ void RQRootContainerViewControllerRider::cancelAccountCreation()
 
 void RQRootContainerViewControllerRider::showAlipayVerificationViewController()
 {
-    auto screen = std::make_shared<RQAlipayVerificationViewController>();
+    auto screen = RQAlipayVerificationViewController::create();
     screen->setDelegate(self());
     setRootViewController(screen);
 }

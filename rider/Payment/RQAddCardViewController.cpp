@@ -163,7 +163,35 @@ void RQAddCardViewController::addCardViewDidPressDoneKey(RQAddCardView&)
 
 void RQAddCardViewController::addCardViewDidClickAlipayButton(RQAddCardView&)
 {
-    // The button is not offered while there is no Alipay screen to open (configureAlternatives).
+    RQAddPaymentScreens::presentAlipayForm(*this, weakAs<RQAddCardViewController>());
+}
+
+void RQAddCardViewController::addAlipayViewControllerDidCancel(RQAddAlipayViewController&)
+{
+    dismissViewControllerAnimated(platform::Animated::Yes);
+}
+
+void RQAddCardViewController::alipayVerificationViewControllerDidCancel(RQAlipayVerificationViewController&)
+{
+    dismissViewControllerAnimated(platform::Animated::Yes);
+}
+
+void RQAddCardViewController::amexMROptInViewControllerDidCompleteEnrollment(RQAmexMROptInViewController& offer)
+{
+    auto protector = shared_from_this(); // Popping releases this screen.
+    auto navigation = navigationController();
+    if (!navigation)
+        return;
+    // The payment list is the screen below this one.
+    const auto& stack = navigation->viewControllers();
+    for (std::size_t i = 1; i < stack.size(); ++i) {
+        if (stack[i].get() == this) {
+            navigation->popToViewController(stack[i - 1], platform::Animated::Yes);
+            return;
+        }
+    }
+    if (navigation->topViewController().get() == &offer)
+        navigation->popViewControllerAnimated(platform::Animated::Yes);
 }
 
 void RQAddCardViewController::addCardViewDidClickPayPalButton(RQAddCardView&)
@@ -206,7 +234,7 @@ void RQAddCardViewController::payPalConsentDidAuthorize(platform::PayPalConsentV
         });
 }
 
-void RQAddCardViewController::addAlipayViewControllerDidSubmitWithParameters(const platform::Json& parameters)
+void RQAddCardViewController::addAlipayViewControllerDidSubmitWithParameters(RQAddAlipayViewController&, const platform::Json& parameters)
 {
     if (m_sending)
         return;
@@ -220,10 +248,7 @@ void RQAddCardViewController::addAlipayViewControllerDidSubmitWithParameters(con
             if (!answer.kind || *answer.kind != 0)
                 return;
             RQPaymentWindowSeam::shared().flashMessage(localized("success"), kRQPaymentFlashStyleSuccess);
-            // FIXME: the Alipay verification screen, which takes over from the form here, comes
-            // with the Alipay linking screens; until then the presented form simply goes.
-            if (self->presentedViewController())
-                self->dismissViewControllerAnimated(platform::Animated::Yes);
+            RQAddPaymentScreens::replaceAlipayFormWithVerification(*self, self->weakAs<RQAddCardViewController>());
         });
 }
 
@@ -257,11 +282,16 @@ void RQAddCardViewController::cardAnswered(std::optional<std::uint32_t> kind, co
         return;
     switch (*kind) {
     case 0: {
-        // The enrolment offer for a rewards card is a screen of its own that is not here yet: the
-        // card is added all the same, so the rider goes straight on.
+        // A card that may join its issuer's points programme is offered the enrolment instead of
+        // the success flash; the offer's end returns to the payment list.
         const auto profile = RQPaymentProfile::existingPaymentProfileFromAPIResponse(answer);
-        if (profile && profile->rewardsProfile() && profile->rewardsProfile()->shouldRequestEnrollmentAfterAdding())
-            RQAddPaymentScreens::noteEnrollmentOfferUnavailable();
+        if (profile && profile->rewardsProfile() && profile->rewardsProfile()->shouldRequestEnrollmentAfterAdding()) {
+            auto offer = RQAmexMROptInViewController::create(profile);
+            offer->setDelegate(weakAs<RQAddCardViewController>());
+            if (auto navigation = navigationController())
+                navigation->pushViewController(offer, platform::Animated::Yes);
+            return;
+        }
         RQPaymentWindowSeam::shared().flashMessage(localized("success"), kRQPaymentFlashStyleSuccess);
         if (auto navigation = navigationController())
             navigation->popViewControllerAnimated(platform::Animated::Yes);

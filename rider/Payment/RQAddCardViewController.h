@@ -14,7 +14,10 @@
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/CardScanner.h"
 #include "platform/web/PayPalConsent.h"
+#include "rider/Payment/RQAddAlipayViewController.h"
 #include "rider/Payment/RQAddCardView.h"
+#include "rider/Payment/RQAlipayVerificationViewController.h"
+#include "rider/Payment/RQAmexMROptInViewController.h"
 #include "rider/UI/RQTitleBar.h"
 #include "rider/UI/RQViewController.h"
 
@@ -29,7 +32,10 @@ class RQAddCardViewController final : public RQViewController,
                                       public RQTitleBarDelegate,
                                       public RQAddCardViewDelegate,
                                       public platform::CardScanViewControllerDelegate,
-                                      public platform::PayPalConsentDelegate {
+                                      public platform::PayPalConsentDelegate,
+                                      public RQAddAlipayViewControllerDelegate,
+                                      public RQAlipayVerificationViewControllerDelegate,
+                                      public RQAmexMROptInViewControllerDelegate {
 public:
     // initWithOtherPaymentMethod: the payment screen passes true, a card-only caller false.
     static std::shared_ptr<RQAddCardViewController> create(bool otherPaymentMethod);
@@ -40,8 +46,15 @@ public:
     const std::shared_ptr<RQAddCardView>& addCardView() const { return m_addCardView; }
     bool otherPaymentMethod() const { return m_otherPaymentMethod; }
 
-    // The Alipay form submitted its parameters: they go to the service as JSON text.
-    void addAlipayViewControllerDidSubmitWithParameters(const platform::Json& parameters);
+    // RQAddAlipayViewControllerDelegate: a cancel dismisses the presented form; the submitted
+    // parameters go to the service as JSON text, and once the account is linked the waiting
+    // screen takes the form's place.
+    void addAlipayViewControllerDidCancel(RQAddAlipayViewController&) override;
+    void addAlipayViewControllerDidSubmitWithParameters(RQAddAlipayViewController&, const platform::Json& parameters) override;
+    // RQAlipayVerificationViewControllerDelegate: dismisses the presented stack.
+    void alipayVerificationViewControllerDidCancel(RQAlipayVerificationViewController&) override;
+    // RQAmexMROptInViewControllerDelegate: back to the screen this one was pushed from.
+    void amexMROptInViewControllerDidCompleteEnrollment(RQAmexMROptInViewController&) override;
 
     // platform::ViewController
     void viewDidLoad() override;

@@ -2,14 +2,17 @@
 
 #include "rider/Models/RQLocalizationRider.h"
 #include "rider/Networking/RQAddCardResponseError.h"
+#include "rider/Payment/RQAddAlipayViewController.h"
 #include "rider/Payment/RQAddCardView.h"
+#include "rider/Payment/RQAlipayVerificationViewController.h"
 #include "rider/Payment/RQCardScanPaymentViewController.h"
 #include "rider/Payment/RQCountryListViewController.h"
 #include "rider/Payment/RQCreditCardInputView.h"
 #include "rider/UI/RQAlertController.h"
+#include "rider/UI/RQNavigationController.h"
 
-#include "platform/foundation/Log.h"
 #include "platform/ui/CardScanner.h"
+#include "platform/ui/NavigationController.h"
 #include "platform/ui/ViewController.h"
 
 namespace rider::RQAddPaymentScreens {
@@ -17,9 +20,32 @@ namespace rider::RQAddPaymentScreens {
 void configureAlternatives(RQAddCardView& view, bool showsOtherPaymentMethod)
 {
     view.setShowsScanYourCardButton(platform::CardScanner::shared()->canReadCardWithCamera());
-    // Alipay's linking screens are not in this application: its button would lead nowhere.
-    const bool hasScreen = view.otherPaymentMethod() == RQAddCardOtherPaymentMethod::PayPal;
-    view.setShowsOtherPaymentMethod(showsOtherPaymentMethod && hasScreen);
+    view.setShowsOtherPaymentMethod(showsOtherPaymentMethod);
+}
+
+void presentAlipayForm(platform::ViewController& presenter, std::weak_ptr<RQAddAlipayViewControllerDelegate> delegate)
+{
+    auto form = RQAddAlipayViewController::create();
+    form->setDelegate(std::move(delegate));
+    auto container = RQNavigationController::create(form, RQNavigationController::kBackgroundNone);
+    container->setNavigationBarHidden(true);
+    presenter.presentViewController(container, platform::Animated::Yes);
+}
+
+void replaceAlipayFormWithVerification(
+    platform::ViewController& presenter, std::weak_ptr<RQAlipayVerificationViewControllerDelegate> delegate)
+{
+    auto container = std::dynamic_pointer_cast<platform::NavigationController>(presenter.presentedViewController());
+    if (!container)
+        return;
+    auto waiting = RQAlipayVerificationViewController::create();
+    waiting->setDelegate(std::move(delegate));
+    auto stack = container->viewControllers();
+    if (stack.empty())
+        stack.push_back(waiting);
+    else
+        stack.back() = waiting;
+    container->setViewControllers(std::move(stack), platform::Animated::Yes);
 }
 
 void presentCardScanner(platform::ViewController& presenter, std::weak_ptr<platform::CardScanViewControllerDelegate> delegate)
@@ -104,13 +130,6 @@ void showCardNotAddedError()
     RQShowAddCardErrorAlert();
 }
 
-void noteEnrollmentOfferUnavailable()
-{
-    static bool noted = false;
-    if (std::exchange(noted, true))
-        return;
-    platform::log("add card: the new card may be enrolled in its issuer's rewards, but the enrolment offer is not in this application");
-}
 
 void wipeCardForm(RQAddCardView& view)
 {

@@ -15,14 +15,23 @@ struct ScannedCard;
 
 namespace rider {
 
+class RQAddAlipayViewControllerDelegate;
 class RQAddCardView;
+class RQAlipayVerificationViewControllerDelegate;
 
 namespace RQAddPaymentScreens {
 
 // The scan button only where the device can read a card with its camera; the alternative method
-// button when `showsOtherPaymentMethod` and the method has a screen to open (PayPal; Alipay's
-// linking screens are not in this application yet, so its button is not offered).
+// button (PayPal or Alipay, by region) when `showsOtherPaymentMethod`.
 void configureAlternatives(RQAddCardView&, bool showsOtherPaymentMethod);
+
+// The Alipay form over `presenter` as the root of a navigation container without bar, the
+// presenter its delegate.
+void presentAlipayForm(platform::ViewController& presenter, std::weak_ptr<RQAddAlipayViewControllerDelegate>);
+// The account is linked: the waiting screen takes the form's place in the container `presenter`
+// presents, the presenter its delegate.
+void replaceAlipayFormWithVerification(
+    platform::ViewController& presenter, std::weak_ptr<RQAlipayVerificationViewControllerDelegate>);
 
 // The card scanner over `presenter`, which is its delegate.
 void presentCardScanner(platform::ViewController& presenter, std::weak_ptr<platform::CardScanViewControllerDelegate>);
@@ -37,8 +46,6 @@ void presentCountryPicker(platform::ViewController& presenter, const std::shared
 void showNumberError(RQAddCardView&);
 // The card could not be made ready to send ("add_card_error_title", "add_card_error_message").
 void showCardNotAddedError();
-// Logged once: a rewards card would be offered the enrolment, which this application cannot show.
-void noteEnrollmentOfferUnavailable();
 
 // Wipes every value of the card form.
 void wipeCardForm(RQAddCardView&);

@@ -43,8 +43,9 @@ public:
     // Reloads everything shown from the profile (the rider's renewed copy when there is one).
     void refreshInfo();
     void updateStrings();
-    // Places the row of the expiry, the flag and the postal code.
-    void layoutSubviews();
+    // Places the row of the expiry, the flag and the postal code; runs after every refresh, so a
+    // kind of card screen shows its own parts for the card's state here (calling the base first).
+    virtual void layoutSubviews();
 
     const std::shared_ptr<platform::View>& cardBackgroundView() const { return m_cardBackgroundView; }
     const std::shared_ptr<platform::Label>& cardNumberLabel() const { return m_cardNumberLabel; }

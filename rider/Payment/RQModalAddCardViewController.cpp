@@ -169,7 +169,53 @@ void RQModalAddCardViewController::addCardViewDidPressDoneKey(RQAddCardView&)
 
 void RQModalAddCardViewController::addCardViewDidClickAlipayButton(RQAddCardView&)
 {
-    // The button is not offered while there is no Alipay screen to open (configureAlternatives).
+    RQAddPaymentScreens::presentAlipayForm(*this, weakAs<RQModalAddCardViewController>());
+}
+
+void RQModalAddCardViewController::addAlipayViewControllerDidCancel(RQAddAlipayViewController&)
+{
+    dismissViewControllerAnimated(platform::Animated::Yes);
+}
+
+void RQModalAddCardViewController::addAlipayViewControllerDidSubmitWithParameters(RQAddAlipayViewController&, const platform::Json& parameters)
+{
+    if (m_sending)
+        return;
+    m_sending = true;
+    RQAddPaymentMethodRequest::send(RQAddPaymentMethodRequest::alipayParameters(parameters), false, localized("saving"),
+        [weak = weakAs<RQModalAddCardViewController>()](const RQAddPaymentMethodRequest::Answer& answer) {
+            auto self = weak.lock();
+            if (!self)
+                return;
+            self->m_sending = false;
+            if (!answer.kind || *answer.kind != 0)
+                return;
+            RQPaymentWindowSeam::shared().flashMessage(localized("success"), kRQPaymentFlashStyleSuccess);
+            RQAddPaymentScreens::replaceAlipayFormWithVerification(*self, self->weakAs<RQModalAddCardViewController>());
+        });
+}
+
+void RQModalAddCardViewController::alipayVerificationViewControllerDidCancel(RQAlipayVerificationViewController&)
+{
+    dismissViewControllerAnimated(platform::Animated::Yes);
+}
+
+bool RQModalAddCardViewController::alipayVerificationViewControllerDidConfirmAccount(RQAlipayVerificationViewController&)
+{
+    auto protector = shared_from_this();
+    if (auto delegate = m_delegate.lock())
+        delegate->modalAddCardViewControllerDidAddPaymentMethod(*this);
+    // The presenter dismisses the modal with the waiting screen's stack above it.
+    closeModalViewController();
+    return true;
+}
+
+void RQModalAddCardViewController::amexMROptInViewControllerDidCompleteEnrollment(RQAmexMROptInViewController&)
+{
+    auto protector = shared_from_this(); // The delegate and the modal delegate may let go of us.
+    if (auto delegate = m_delegate.lock())
+        delegate->modalAddCardViewControllerDidAddPaymentMethod(*this);
+    closeModalViewController();
 }
 
 void RQModalAddCardViewController::addCardViewDidClickPayPalButton(RQAddCardView&)
@@ -236,12 +282,16 @@ void RQModalAddCardViewController::cardAnswered(std::optional<std::uint32_t> kin
         return;
     switch (*kind) {
     case 0: {
-        // The enrolment offer for a rewards card is a screen of its own that is not here yet: the
-        // card is added all the same, so the rider goes straight on, and the delegate hears of the
-        // new card on every road.
+        // A card that may join its issuer's points programme is offered the enrolment over the
+        // modal; the offer's end tells the delegate of the new card and closes the modal, as the
+        // other road does.
         const auto profile = RQPaymentProfile::existingPaymentProfileFromAPIResponse(answer);
-        if (profile && profile->rewardsProfile() && profile->rewardsProfile()->shouldRequestEnrollmentAfterAdding())
-            RQAddPaymentScreens::noteEnrollmentOfferUnavailable();
+        if (profile && profile->rewardsProfile() && profile->rewardsProfile()->shouldRequestEnrollmentAfterAdding()) {
+            auto offer = RQAmexMROptInViewController::create(profile);
+            offer->setDelegate(weakAs<RQModalAddCardViewController>());
+            presentViewController(offer, platform::Animated::Yes);
+            return;
+        }
         finishWithAddedPaymentMethod();
         return;
     }

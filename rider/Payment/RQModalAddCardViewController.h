@@ -16,7 +16,10 @@
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/CardScanner.h"
 #include "platform/web/PayPalConsent.h"
+#include "rider/Payment/RQAddAlipayViewController.h"
 #include "rider/Payment/RQAddCardView.h"
+#include "rider/Payment/RQAlipayVerificationViewController.h"
+#include "rider/Payment/RQAmexMROptInViewController.h"
 #include "rider/UI/RQModalViewController.h"
 
 #include <memory>
@@ -38,7 +41,10 @@ public:
 class RQModalAddCardViewController final : public RQModalViewController,
                                            public RQAddCardViewDelegate,
                                            public platform::CardScanViewControllerDelegate,
-                                      public platform::PayPalConsentDelegate {
+                                      public platform::PayPalConsentDelegate,
+                                      public RQAddAlipayViewControllerDelegate,
+                                      public RQAlipayVerificationViewControllerDelegate,
+                                      public RQAmexMROptInViewControllerDelegate {
 public:
     static std::shared_ptr<RQModalAddCardViewController> create();
     RQModalAddCardViewController();
@@ -81,6 +87,17 @@ public:
     // platform::PayPalConsentDelegate
     void payPalConsentDidCancel(platform::PayPalConsentViewController&) override;
     void payPalConsentDidAuthorize(platform::PayPalConsentViewController&, const platform::Json& authorization) override;
+
+    // RQAddAlipayViewControllerDelegate and RQAlipayVerificationViewControllerDelegate: as on the
+    // pushed screen; once the linked account is confirmed the delegate hears of it and the modal
+    // closes with the waiting screen.
+    void addAlipayViewControllerDidCancel(RQAddAlipayViewController&) override;
+    void addAlipayViewControllerDidSubmitWithParameters(RQAddAlipayViewController&, const platform::Json& parameters) override;
+    void alipayVerificationViewControllerDidCancel(RQAlipayVerificationViewController&) override;
+    bool alipayVerificationViewControllerDidConfirmAccount(RQAlipayVerificationViewController&) override;
+    // RQAmexMROptInViewControllerDelegate: the delegate hears of the added card, and the modal
+    // closes.
+    void amexMROptInViewControllerDidCompleteEnrollment(RQAmexMROptInViewController&) override;
 
 private:
     void performAddCard();

@@ -10,6 +10,8 @@
 #include "rider/Models/RQRider.h"
 #include "rider/Networking/RQApiAnswerEntries.h"
 #include "rider/Networking/RQServiceRider.h"
+#include "rider/Payment/RQAlipayViewController.h"
+#include "rider/Payment/RQAmexCreditCardViewController.h"
 #include "rider/Payment/RQCreditCardViewController.h"
 #include "rider/Payment/RQDelegatePaymentProfileViewController.h"
 #include "rider/Payment/RQPayPalPaymentProfileViewController.h"
@@ -78,12 +80,11 @@ std::shared_ptr<RQPaymentProfileViewController> RQPaymentProfileViewController::
         return RQPayPalPaymentProfileViewController::create(profile);
     if (kind == typeid(RQPaytmPaymentProfile))
         return RQPaytmPaymentProfileViewController::create(profile);
-    // The Alipay screen comes later; meanwhile its accounts show the base screen, which names the
-    // account and lets the rider delete it.
     if (kind == typeid(RQAlipayPaymentProfile))
-        return create(profile);
-    // An American Express card has a screen of its own later (with its rewards); meanwhile it is
-    // edited like every other card.
+        return RQAlipayViewController::create(profile);
+    // An American Express card shows its issuer's rewards below the card.
+    if (kind == typeid(RQAmexPaymentProfile))
+        return RQAmexCreditCardViewController::create(std::static_pointer_cast<RQAmexPaymentProfile>(profile));
     if (auto card = std::dynamic_pointer_cast<RQCreditCardPaymentProfile>(profile))
         return RQCreditCardViewController::create(card);
     // A plain profile of an unknown kind and the Apple Pay profile.

@@ -13,6 +13,7 @@
 //   seam.hideLoading();
 //   seam.flashMessage(localized("success"), kRQPaymentFlashStyleSuccess);
 
+#include "platform/foundation/Clock.h"
 #include "platform/foundation/Seam.h"
 
 #include <string>
@@ -31,6 +32,10 @@ struct RQPaymentWindowSeam : platform::SeamHolder<RQPaymentWindowSeam> {
     platform::Seam<void(const std::string& text)> showLoading { "RQPaymentWindowSeam.showLoading" };
     platform::Seam<void()> hideLoading { "RQPaymentWindowSeam.hideLoading" };
     platform::Seam<void(const std::string& text, int style)> flashMessage { "RQPaymentWindowSeam.flashMessage" };
+    // A flash that stays for `duration` at the window's middle; a tap ends it early only when
+    // `tapToDismiss`.
+    platform::Seam<void(const std::string& text, int style, platform::Duration duration, bool tapToDismiss)>
+        flashMessageForDuration { "RQPaymentWindowSeam.flashMessageForDuration" };
     // The network error alert, titled "network_error", without a message.
     platform::Seam<void()> showNetworkErrorAlert { "RQPaymentWindowSeam.showNetworkErrorAlert" };
     platform::Seam<void(bool animated)> hideForegroundViewControllerCompletely {

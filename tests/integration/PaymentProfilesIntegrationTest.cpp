@@ -202,10 +202,18 @@ TEST_F(PaymentProfilesIntegrationTest, PayPalAndAlipayAccountsAreAddedWithTheirT
         SCOPED_TRACE(c.parameters.dump());
         alertTitles.clear();
         const auto before = rider::RQSharedRider()->paymentProfiles()->size();
+        const auto& inactive = rider::RQSharedRider()->inactivePaymentProfiles();
+        const auto inactiveBefore = inactive ? inactive->size() : 0;
         auto outcome = create(c.parameters);
         EXPECT_EQ(rider::RQHandleAddCardResponseError(*outcome->json), c.kind);
         const auto& profiles = *rider::RQSharedRider()->paymentProfiles();
-        if (c.cardType) {
+        if (c.cardType && std::string(c.cardType) == "Alipay") {
+            // Held inactive until the account holder confirms it.
+            EXPECT_EQ(profiles.size(), before);
+            ASSERT_TRUE(rider::RQSharedRider()->inactivePaymentProfiles());
+            EXPECT_EQ(rider::RQSharedRider()->inactivePaymentProfiles()->size(), inactiveBefore + 1);
+            EXPECT_EQ((*outcome->json)["apiResponse"]["data"]["cardType"], c.cardType);
+        } else if (c.cardType) {
             ASSERT_EQ(profiles.size(), before + 1);
             EXPECT_EQ((*outcome->json)["apiResponse"]["data"]["cardType"], c.cardType);
         } else {

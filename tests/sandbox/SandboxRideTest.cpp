@@ -365,8 +365,9 @@ TEST_F(SandboxRideTest, AnswersEveryMessageTypeOfTheRider)
         { "SelectPaymentProfile", { { "paymentProfileId", "pp-unknown" } }, "Error", true },
         { "SetUseCredits", { { "useCredits", false } }, "OK", true },
         { "AddExpenseInfo", { { "code", "X1" }, { "memo", "Lunch" }, { "expenseTrip", true } }, "OK", true },
-        { "PaymentRewardUpdate", { { "paymentProfileId", "pp-1" }, { "rewardData", { { "type", "amex_reward" } } } },
-            "OK", true },
+        // The rider's only card earns no rewards.
+        { "PaymentRewardUpdate", { { "paymentProfileId", "pp-1" }, { "rewardData", { { "type", "amex_reward" }, { "enroll", true } } } },
+            "Error", true },
         { "FareSplitInvite", { { "invitees", Json::array({ "+15550111" }) } }, "OK", true },
         { "FareSplitInvite", { { "invitees", Json::array() } }, "Error", true },
         { "FareSplitUninvite", { { "invitee", "+15550111" } }, "OK", true },

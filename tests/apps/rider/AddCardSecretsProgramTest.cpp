@@ -94,7 +94,10 @@ TEST_F(AddCardSecretsProgramTest, ACardAddedThroughTheWholeRoadLeavesNoTraceInFi
                   "tap \"card number\"\n"
                   "type \"" << kSecretsNumber << "\"\ntype \"" << kSecretsExpiryDigits << "\"\ntype \"" << kSecretsCode << "\"\n"
                   "type \"94103\"\nadvance 1s\n"
-                  "tap \"addCard.save\"\nwait \"cardList.addCard\" 30s\nadvance 5s\n";
+                  "tap \"addCard.save\"\n"
+                  // The card may join its issuer's points programme: the offer comes first.
+                  "wait \"amexOptIn.skip\" 30s\nadvance 1s\ntap \"amexOptIn.skip\"\n"
+                  "wait \"cardList.addCard\" 30s\nadvance 5s\n";
     }
     const std::string environment = "env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER -u DBUS_SESSION_BUS_ADDRESS"
                                     " -u XDG_RUNTIME_DIR XDG_DATA_HOME='"

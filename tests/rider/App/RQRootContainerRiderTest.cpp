@@ -157,6 +157,8 @@ protected:
             return "none";
         if (auto placeholder = std::dynamic_pointer_cast<rider::RQPlaceholderViewController>(screen))
             return placeholder->placeholderName();
+        if (std::dynamic_pointer_cast<rider::RQAlipayVerificationViewController>(screen))
+            return "RQAlipayVerificationViewController";
         if (std::dynamic_pointer_cast<rider::RQPanelNavigationViewController>(screen))
             return "panel";
         if (std::dynamic_pointer_cast<rider::RQSplashViewController>(screen))

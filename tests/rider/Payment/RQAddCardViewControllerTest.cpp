@@ -10,6 +10,7 @@
 #include "rider/Models/RQRider.h"
 #include "rider/Payment/RQAddCardView.h"
 #include "rider/Payment/RQAddCardViewController.h"
+#include "rider/Payment/RQAddAlipayViewController.h"
 #include "rider/Models/Payment/RQPaymentProfile.h"
 #include "rider/Payment/RQCreditCardInputView.h"
 #include "rider/Payment/RQPayPalViewController.h"
@@ -184,7 +185,7 @@ TEST_F(AddCardScreenTest, AlipaysFormGoesOutAsJsonText)
 {
     auto screen = open();
     const platform::Json form { { "alipay_id", "rider@example.com" }, { "alipay_mobile", "+8613800138000" } };
-    screen->addAlipayViewControllerDidSubmitWithParameters(form);
+    screen->addAlipayViewControllerDidSubmitWithParameters(*rider::RQAddAlipayViewController::create(), form);
     ASSERT_TRUE(waitForAnswer(3));
     const auto& parameters = lastParameters();
     EXPECT_EQ(parameters.value("token_type", ""), "alipay");

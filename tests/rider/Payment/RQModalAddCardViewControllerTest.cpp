@@ -5,11 +5,15 @@
 
 #include "AddCardScreenFixture.h"
 
+#include "rider/Models/Payment/RQPaymentProfile.h"
 #include "rider/Models/RQCityRider.h"
 #include "rider/Models/RQLocalizationRider.h"
 #include "rider/Payment/RQAddCardView.h"
 #include "rider/Payment/RQCreditCardInputView.h"
 #include "rider/Payment/RQModalAddCardViewController.h"
+#include "rider/Payment/RQAddAlipayViewController.h"
+#include "rider/Payment/RQAmexMROptInViewController.h"
+#include "platform/ui/NavigationController.h"
 #include "rider/UI/RQButton.h"
 #include "support/LocalHttpServer.h"
 #include "support/Snapshots.h"
@@ -95,14 +99,23 @@ TEST_F(ModalAddCardTest, PayPalIsLinkedAndTheDelegateTold)
     EXPECT_FALSE(commands[0].at("apiParameters").contains("cardscan"));
 }
 
-TEST_F(ModalAddCardTest, TheAlipayButtonIsNotOfferedWhileItLeadsNowhere)
+TEST_F(ModalAddCardTest, TheAlipayButtonOpensTheAlipayForm)
 {
-    // A mainland China locale: the add-card view would offer Alipay.
+    // A mainland China locale: the add-card view offers Alipay.
     platform::Locale::setCurrentForTesting("zh_CN");
     auto modal = open();
     ASSERT_EQ(modal->addCardView()->otherPaymentMethod(), rider::RQAddCardOtherPaymentMethod::Alipay);
-    EXPECT_EQ(platform::Accessibility::findOnScreen("pay with alipay"), nullptr);
-    EXPECT_FALSE(modal->addCardView()->showsOtherPaymentMethod());
+    tap("pay with alipay");
+    settle();
+    auto container = std::dynamic_pointer_cast<platform::NavigationController>(modal->presentedViewController());
+    ASSERT_TRUE(container);
+    ASSERT_EQ(container->viewControllers().size(), 1u);
+    auto form = std::dynamic_pointer_cast<rider::RQAddAlipayViewController>(container->viewControllers().front());
+    ASSERT_TRUE(form);
+    EXPECT_EQ(form->delegate().lock(), std::static_pointer_cast<rider::RQAddAlipayViewControllerDelegate>(modal));
+    form->leftTitleBarButtonTouchUpInside(*form->titleBar());
+    settle();
+    EXPECT_FALSE(modal->presentedViewController());
 }
 
 // Answers scripted by a stand-in dispatch service.
@@ -112,7 +125,8 @@ protected:
     {
         ModalAddCardTest::SetUp();
         rider::RQBaseURL::sharedInstance()->setBaseURL(service.baseUrl());
-        // The card issuer's rewards run for riders in the United States.
+        // The card issuer's rewards run in English for riders in the United States.
+        platform::Locale::setPreferredLanguagesForTesting(std::vector<std::string> { "en" });
         rider::RQSharedCityRider()->setCountryISO2("US");
     }
     void answer(const std::string& apiResponse, const std::string& profiles = "[]")
@@ -136,8 +150,19 @@ TEST_F(ModalAddCardAnswerTest, ACardOfferedTheRewardsEnrolmentIsStillReportedToT
     answer(R"({"data": {"id": "pp-amex"}})",
         R"([{"uuid": "pp-amex", "cardType": "American Express", "cardNumber": "8431",
             "rewardInfo": {"eligibleFor": "B", "enrolled": null, "enabled": false}}])");
+    // The rider model as the answer's ping part leaves it.
+    rider::RQSharedRider()->setPaymentProfiles(rider::RQRider::PaymentProfiles { rider::RQPaymentProfile::paymentProfileFromJSONDictionary(
+        platform::Json::parse(R"({"uuid": "pp-amex", "cardType": "American Express", "cardNumber": "8431",
+            "rewardInfo": {"eligibleFor": "B", "enrolled": null, "enabled": false}})")) });
     auto modal = open();
     save();
+    // The offer comes over the modal instead of the success flash.
+    auto offer = std::dynamic_pointer_cast<rider::RQAmexMROptInViewController>(modal->presentedViewController());
+    ASSERT_TRUE(offer);
+    EXPECT_TRUE(presenter->heard.empty());
+    tap("amexOptIn.skip");
+    ASSERT_TRUE(runUntil([&] { return presenter->heard.size() == 2; }));
+    settle();
     EXPECT_EQ(presenter->heard, (std::vector<std::string> { "added", "closed" }));
     EXPECT_FALSE(presented(*modal));
 }

@@ -8,6 +8,8 @@
 #include "rider/Payment/RQPayPalPaymentProfileViewController.h"
 #include "rider/Payment/RQPaytmPaymentProfileViewController.h"
 #include "rider/Payment/RQPaymentProfileViewController.h"
+#include "rider/Payment/RQAlipayViewController.h"
+#include "rider/Payment/RQAmexCreditCardViewController.h"
 #include "rider/UI/RQButton.h"
 #include "rider/UI/RQTitleBar.h"
 
@@ -91,11 +93,10 @@ TEST_F(RQPaymentProfileViewControllerTest, ChoosesTheScreenByTheProfilesKind)
     const FactoryCase cases[] = {
         { "Visa card", profileFromJson({ { "cardType", "Visa" } }), typeid(rider::RQCreditCardViewController) },
         { "JCB card", profileFromJson({ { "cardType", "JCB" } }), typeid(rider::RQCreditCardViewController) },
-        // The Amex card's own screen comes later; it is edited as a card meanwhile.
-        { "Amex card", profileFromJson({ { "cardType", "American Express" } }), typeid(rider::RQCreditCardViewController) },
+        { "Amex card", profileFromJson({ { "cardType", "American Express" } }), typeid(rider::RQAmexCreditCardViewController) },
         { "PayPal", profileFromJson({ { "cardType", "PayPal" } }), typeid(rider::RQPayPalPaymentProfileViewController) },
         { "delegated", profileFromJson({ { "cardType", "Delegate" } }), typeid(rider::RQDelegatePaymentProfileViewController) },
-        { "Alipay", profileFromJson({ { "cardType", "Alipay" } }), typeid(RQPaymentProfileViewController) },
+        { "Alipay", profileFromJson({ { "cardType", "Alipay" } }), typeid(rider::RQAlipayViewController) },
         { "Paytm", profileFromJson({ { "cardType", "Paytm" } }), typeid(rider::RQPaytmPaymentProfileViewController) },
         { "Apple Pay", rider::RQApplePayPaymentProfile::sharedInstance(), typeid(RQPaymentProfileViewController) },
         { "plain profile", std::make_shared<RQPaymentProfile>(), typeid(RQPaymentProfileViewController) },
@@ -318,16 +319,21 @@ TEST_F(RQPaymentProfileViewControllerTest, LooksRight)
         const char* name;
         std::shared_ptr<RQPaymentProfile> profile;
         bool editing;
+        // The base screen itself rather than the one the profile's kind chooses.
+        bool baseScreen { false };
     };
     const SnapshotCase cases[] = {
-        { "payment_profile_view_375x667.png", profileFromJson({ { "cardType", "Alipay" }, { "accountName", "ann@example.com" } }), false },
-        { "payment_profile_edit_375x667.png", profileFromJson({ { "cardType", "Alipay" }, { "accountName", "ann@example.com" } }), true },
+        { "payment_profile_view_375x667.png", profileFromJson({ { "cardType", "Alipay" }, { "accountName", "ann@example.com" } }), false, true },
+        { "payment_profile_edit_375x667.png", profileFromJson({ { "cardType", "Alipay" }, { "accountName", "ann@example.com" } }), true, true },
         { "paypal_profile_375x667.png", profileFromJson({ { "cardType", "PayPal" }, { "accountName", "ann.sandbox@example.com" } }), false },
         { "delegate_profile_375x667.png", profileFromJson({ { "cardType", "Delegate" }, { "accountName", "Acme Logistics" } }), false },
+        { "alipay_profile_375x667.png", profileFromJson({ { "cardType", "Alipay" }, { "accountName", "ann@example.com" } }), false },
+        { "alipay_profile_edit_375x667.png", profileFromJson({ { "cardType", "Alipay" }, { "accountName", "ann@example.com" } }), true },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        auto screen = RQPaymentProfileViewController::paymentProfileViewControllerForProfile(c.profile);
+        auto screen = c.baseScreen ? RQPaymentProfileViewController::create(c.profile)
+                                   : RQPaymentProfileViewController::paymentProfileViewControllerForProfile(c.profile);
         push(screen);
         if (c.editing)
             tapRight(*screen);
