@@ -239,13 +239,14 @@ Json clientObject(const Rider& rider)
         { "isApplePayAuthenticated", false },
         { "hasConfirmedMobile", rider.hasConfirmedMobile },
         { "paymentProfiles", rider.paymentProfiles },
-        { "inactivePaymentProfiles", rider.inactivePaymentProfiles },
         { "lastSelectedPaymentProfileUUID", rider.selectedPaymentProfile },
         { "creditBalances", creditBalancesJson(rider) },
         { "tripBalances", tripBalancesJson(rider) },
         { "referralCode", "ann" + rider.uuid.substr(rider.uuid.size() > 4 ? rider.uuid.size() - 4 : 0) },
         { "isAdmin", false },
     };
+    if (!rider.inactivePaymentProfiles.empty())
+        client["inactivePaymentProfiles"] = rider.inactivePaymentProfiles;
     if (!rider.expenseInfo.is_null())
         client["lastExpenseInfo"] = rider.expenseInfo;
     if (rider.expenseServiceLinked)

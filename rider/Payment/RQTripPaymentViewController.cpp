@@ -22,6 +22,7 @@
 #include "rider/Payment/RQPaymentProfileViewController.h"
 #include "rider/Payment/RQPaymentWindowSeam.h"
 #include "rider/UI/RQAlertController.h"
+#include "rider/UI/RQButton.h"
 #include "rider/UI/RQColor.h"
 #include "rider/UI/RQFlatButton.h"
 #include "rider/UI/RQNavigationController.h"
