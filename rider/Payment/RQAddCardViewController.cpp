@@ -236,20 +236,13 @@ void RQAddCardViewController::payPalConsentDidAuthorize(platform::PayPalConsentV
 
 void RQAddCardViewController::addAlipayViewControllerDidSubmitWithParameters(RQAddAlipayViewController&, const platform::Json& parameters)
 {
-    if (m_sending)
+    if (std::exchange(m_sending, true))
         return;
-    m_sending = true;
-    RQAddPaymentMethodRequest::send(RQAddPaymentMethodRequest::alipayParameters(parameters), false, localized("saving"),
-        [weak = weakAs<RQAddCardViewController>()](const RQAddPaymentMethodRequest::Answer& answer) {
-            auto self = weak.lock();
-            if (!self)
-                return;
-            self->m_sending = false;
-            if (!answer.kind || *answer.kind != 0)
-                return;
-            RQPaymentWindowSeam::shared().flashMessage(localized("success"), kRQPaymentFlashStyleSuccess);
-            RQAddPaymentScreens::replaceAlipayFormWithVerification(*self, self->weakAs<RQAddCardViewController>());
-        });
+    auto self = sharedAs<RQAddCardViewController>();
+    RQAddPaymentScreens::linkAlipayAccount(self, self, parameters, [weak = weakAs<RQAddCardViewController>()] {
+        if (auto screen = weak.lock())
+            screen->m_sending = false;
+    });
 }
 
 void RQAddCardViewController::performAddCard()

@@ -4,10 +4,12 @@
 #include "rider/Networking/RQAddCardResponseError.h"
 #include "rider/Payment/RQAddAlipayViewController.h"
 #include "rider/Payment/RQAddCardView.h"
+#include "rider/Payment/RQAddPaymentMethodRequest.h"
 #include "rider/Payment/RQAlipayVerificationViewController.h"
 #include "rider/Payment/RQCardScanPaymentViewController.h"
 #include "rider/Payment/RQCountryListViewController.h"
 #include "rider/Payment/RQCreditCardInputView.h"
+#include "rider/Payment/RQPaymentWindowSeam.h"
 #include "rider/UI/RQAlertController.h"
 #include "rider/UI/RQNavigationController.h"
 
@@ -46,6 +48,25 @@ void replaceAlipayFormWithVerification(
     else
         stack.back() = waiting;
     container->setViewControllers(std::move(stack), platform::Animated::Yes);
+}
+
+void linkAlipayAccount(const std::shared_ptr<platform::ViewController>& presenter,
+    std::weak_ptr<RQAlipayVerificationViewControllerDelegate> delegate, const platform::Json& parameters,
+    std::function<void()> answered)
+{
+    RQAddPaymentMethodRequest::send(RQAddPaymentMethodRequest::alipayParameters(parameters), false, localized("saving"),
+        [weak = std::weak_ptr<platform::ViewController>(presenter), delegate = std::move(delegate),
+            answered = std::move(answered)](const RQAddPaymentMethodRequest::Answer& answer) {
+            auto self = weak.lock();
+            if (!self)
+                return;
+            if (answered)
+                answered();
+            if (!answer.kind || *answer.kind != 0)
+                return;
+            RQPaymentWindowSeam::shared().flashMessage(localized("success"), kRQPaymentFlashStyleSuccess);
+            replaceAlipayFormWithVerification(*self, delegate);
+        });
 }
 
 void presentCardScanner(platform::ViewController& presenter, std::weak_ptr<platform::CardScanViewControllerDelegate> delegate)

@@ -1,10 +1,13 @@
 #pragma once
 
 // What the two add-card screens (the pushed one and the modal) do alike around their add-card
-// view: which alternative method it may offer, the card scanner and the country picker they
+// view: which alternative method it may offer, linking an Alipay account, the card scanner and the country picker they
 // present over themselves, the alerts of a card that cannot be sent, and wiping the card form
 // when the screen goes away. Main thread only.
 
+#include "platform/foundation/Forward.h"
+
+#include <functional>
 #include <memory>
 
 namespace platform {
@@ -32,6 +35,13 @@ void presentAlipayForm(platform::ViewController& presenter, std::weak_ptr<RQAddA
 // presents, the presenter its delegate.
 void replaceAlipayFormWithVerification(
     platform::ViewController& presenter, std::weak_ptr<RQAlipayVerificationViewControllerDelegate>);
+
+// Sends the account the Alipay form gathered to the service. Once the account is linked: a success
+// flash, and the waiting screen in the form's place with `delegate` as its delegate. `answered`
+// runs when the answer is in, whatever it says, while the presenter lives.
+void linkAlipayAccount(const std::shared_ptr<platform::ViewController>& presenter,
+    std::weak_ptr<RQAlipayVerificationViewControllerDelegate> delegate, const platform::Json& parameters,
+    std::function<void()> answered);
 
 // The card scanner over `presenter`, which is its delegate.
 void presentCardScanner(platform::ViewController& presenter, std::weak_ptr<platform::CardScanViewControllerDelegate>);

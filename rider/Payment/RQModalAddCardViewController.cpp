@@ -179,20 +179,13 @@ void RQModalAddCardViewController::addAlipayViewControllerDidCancel(RQAddAlipayV
 
 void RQModalAddCardViewController::addAlipayViewControllerDidSubmitWithParameters(RQAddAlipayViewController&, const platform::Json& parameters)
 {
-    if (m_sending)
+    if (std::exchange(m_sending, true))
         return;
-    m_sending = true;
-    RQAddPaymentMethodRequest::send(RQAddPaymentMethodRequest::alipayParameters(parameters), false, localized("saving"),
-        [weak = weakAs<RQModalAddCardViewController>()](const RQAddPaymentMethodRequest::Answer& answer) {
-            auto self = weak.lock();
-            if (!self)
-                return;
-            self->m_sending = false;
-            if (!answer.kind || *answer.kind != 0)
-                return;
-            RQPaymentWindowSeam::shared().flashMessage(localized("success"), kRQPaymentFlashStyleSuccess);
-            RQAddPaymentScreens::replaceAlipayFormWithVerification(*self, self->weakAs<RQModalAddCardViewController>());
-        });
+    auto self = sharedAs<RQModalAddCardViewController>();
+    RQAddPaymentScreens::linkAlipayAccount(self, self, parameters, [weak = weakAs<RQModalAddCardViewController>()] {
+        if (auto screen = weak.lock())
+            screen->m_sending = false;
+    });
 }
 
 void RQModalAddCardViewController::alipayVerificationViewControllerDidCancel(RQAlipayVerificationViewController&)
