@@ -249,22 +249,10 @@ void RQAddCardViewController::performAddCard()
 {
     if (!m_addCardView || m_sending)
         return;
-    m_addCardView->resignFirstResponder();
-    auto entry = RQAddPaymentMethodRequest::cardEntryFromForm(*m_addCardView->creditCardInputView());
-    if (!RQAddPaymentMethodRequest::cardNumberMayBeSent(entry)) {
-        RQAddPaymentScreens::showNumberError(*m_addCardView);
-        return;
-    }
-    auto parameters = RQAddPaymentMethodRequest::cardParameters(entry);
-    if (!parameters) {
-        RQAddPaymentScreens::showCardNotAddedError();
-        return;
-    }
-    m_sending = true;
-    RQAddPaymentMethodRequest::send(std::move(*parameters), entry.scanned, localized("loading"),
-        [weak = weakAs<RQAddCardViewController>()](const RQAddPaymentMethodRequest::Answer& answer) {
+    m_sending = RQAddPaymentScreens::sendCardForm(*m_addCardView,
+        [weak = weakAs<RQAddCardViewController>()](std::optional<std::uint32_t> kind, const platform::Json& answer) {
             if (auto self = weak.lock())
-                self->cardAnswered(answer.kind, answer.json);
+                self->cardAnswered(kind, answer);
         });
 }
 

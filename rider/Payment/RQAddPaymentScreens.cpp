@@ -50,6 +50,24 @@ void replaceAlipayFormWithVerification(
     container->setViewControllers(std::move(stack), platform::Animated::Yes);
 }
 
+bool sendCardForm(RQAddCardView& form, std::function<void(std::optional<std::uint32_t> kind, const platform::Json& answer)> answered)
+{
+    form.resignFirstResponder();
+    auto entry = RQAddPaymentMethodRequest::cardEntryFromForm(*form.creditCardInputView());
+    if (!RQAddPaymentMethodRequest::cardNumberMayBeSent(entry)) {
+        showNumberError(form);
+        return false;
+    }
+    auto parameters = RQAddPaymentMethodRequest::cardParameters(entry);
+    if (!parameters) {
+        showCardNotAddedError();
+        return false;
+    }
+    RQAddPaymentMethodRequest::send(std::move(*parameters), entry.scanned, localized("loading"),
+        [answered = std::move(answered)](const RQAddPaymentMethodRequest::Answer& answer) { answered(answer.kind, answer.json); });
+    return true;
+}
+
 void linkAlipayAccount(const std::shared_ptr<platform::ViewController>& presenter,
     std::weak_ptr<RQAlipayVerificationViewControllerDelegate> delegate, const platform::Json& parameters,
     std::function<void()> answered)

@@ -7,8 +7,10 @@
 
 #include "platform/foundation/Forward.h"
 
+#include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 
 namespace platform {
 class CardScanViewControllerDelegate;
@@ -35,6 +37,11 @@ void presentAlipayForm(platform::ViewController& presenter, std::weak_ptr<RQAddA
 // presents, the presenter its delegate.
 void replaceAlipayFormWithVerification(
     platform::ViewController& presenter, std::weak_ptr<RQAlipayVerificationViewControllerDelegate>);
+
+// Sends the card the form holds (the form gives up the keyboard first). A number that may not be
+// sent, or a card that cannot be made ready to send, shows its alert and sends nothing: false.
+// `answered` hears the answer's error kind (none for a transport failure) and its JSON.
+bool sendCardForm(RQAddCardView&, std::function<void(std::optional<std::uint32_t> kind, const platform::Json& answer)> answered);
 
 // Sends the account the Alipay form gathered to the service. Once the account is linked: a success
 // flash, and the waiting screen in the form's place with `delegate` as its delegate. `answered`
