@@ -540,6 +540,17 @@ private:
     // --- Steps of the destination, route, message and trip-action work that the layout and the
     // reactions run; each does what this screen needs of it so far.
     void setDestinationLocally(const std::shared_ptr<RQLocation>& destination, bool updateOnBackend);
+    // The destination worker: stores, shows and draws the destination and, with the flag, sends it;
+    // the completion (when given) hears the server's refusal or the transport failure, none when
+    // it was accepted.
+    using DestinationCompletion = std::function<void(const std::optional<platform::Error>&)>;
+    void setDestination(std::shared_ptr<RQLocation> destination, bool updateOnBackend, DestinationCompletion completion);
+    // Draws the route again and, with the flag, renews the fare estimate of the same destination.
+    void resetRouteAndUpdateBackend(bool updateOnBackend);
+    // An in-app message over the request screen, when its show rule lets it.
+    void showMessageWithID(const std::string& messageId, bool ignoreSeenStatus, bool isConfirmMessage);
+    // Whether an in-app message is on the screen now.
+    bool isShowingMessage() const;
     void updateDestinationPromptForDefaultLookingState();
     void updateMultiLegRouteline();
     bool isMultiLegRouteline() const;

@@ -16,6 +16,20 @@ void RQRequestViewController::setDestinationLocally(const std::shared_ptr<RQLoca
     m_tripRequestInfo->setDestinationLocation(destination);
 }
 
+void RQRequestViewController::setDestination(
+    std::shared_ptr<RQLocation> destination, bool updateOnBackend, DestinationCompletion)
+{
+    setDestinationLocally(destination, updateOnBackend);
+}
+
+void RQRequestViewController::resetRouteAndUpdateBackend(bool updateOnBackend)
+{
+    if (auto destination = m_tripRequestInfo->destinationLocation()) {
+        m_tripRequestInfo->setDestinationLocation(nullptr);
+        setDestination(std::move(destination), updateOnBackend, {});
+    }
+}
+
 void RQRequestViewController::updateDestinationPromptForDefaultLookingState() { }
 
 void RQRequestViewController::updateMultiLegRouteline() { }

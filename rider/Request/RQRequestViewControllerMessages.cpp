@@ -104,6 +104,13 @@ void RQRequestViewController::messagePropertiesChanged(const platform::Notificat
 
 void RQRequestViewController::dismissMessage(bool) { }
 
+void RQRequestViewController::showMessageWithID(const std::string&, bool, bool) { }
+
+bool RQRequestViewController::isShowingMessage() const
+{
+    return false;
+}
+
 void RQRequestViewController::cancelTripDetailsResetTimer() { }
 
 } // namespace rider
