@@ -5,6 +5,7 @@
 
 #include "RequestScreenMapFixture.h"
 
+#include "rider/Analytics/RQAnalytics.h"
 #include "rider/Analytics/RQAnalyticsRider.h"
 #include "rider/Location/RQLocationSearch.h"
 #include "rider/Map/RQLocationSearchViewController.h"
@@ -380,6 +381,37 @@ TEST_F(RequestScreenAddressTest, TheSearchStartsFromTheFieldTheStateAndTheConfig
     search = openSearch(false);
     ASSERT_TRUE(search);
     EXPECT_NE(search->searchFieldPlaceholderText(), rider::localized("destination_required"));
+}
+
+// Each opening of a search is logged with the page, how it was opened and the ride's state.
+TEST_F(RequestScreenAddressTest, OpeningASearchIsLogged)
+{
+    LocalHttpServer collector;
+    collector.setDefault(LocalHttpServer::Answer::json(200, R"({"ok":true})"));
+    rider::RQBaseURL::sharedInstance()->setBaseURL(collector.baseUrl());
+    const auto logged = [&] {
+        std::vector<std::string> parameters;
+        for (const auto& request : collector.requests()) {
+            auto body = platform::Json::parse(request.body, nullptr, false);
+            if (request.path == rider::kRQAnalyticsLegacyEventPath && body.value("eventName", "") == "LocationOpen") {
+                const auto& own = body["parameters"];
+                parameters.push_back(own.value("page", "") + " " + own.value("reason", "") + " " + own.value("sourceApplication", ""));
+            }
+        }
+        return parameters;
+    };
+    // The events go out on a queue of their own.
+    const auto opened = [&](std::size_t count) {
+        EXPECT_TRUE(runUntil([&] { return logged().size() >= count; }));
+        return logged();
+    };
+    openSearch(true);
+    screen->dismissViewControllerAnimated(platform::Animated::No);
+    EXPECT_TRUE(searchClosed());
+    EXPECT_EQ(opened(1), (std::vector<std::string> { "pickup map looking" }));
+    layOut("dispatching.json");
+    openSearch(false);
+    EXPECT_EQ(opened(2), (std::vector<std::string> { "pickup map looking", "dropoff map dispatching" }));
 }
 
 // Opening the destination search puts the destination field back to its default look: the
