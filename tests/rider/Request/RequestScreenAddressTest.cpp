@@ -14,6 +14,8 @@
 #include "rider/Models/RQLocalizationRider.h"
 #include "rider/Models/Request/RQTripRequestInfo.h"
 #include "rider/Request/RQAddressCell.h"
+#include "rider/Request/RQAddressControl.h"
+#include "rider/Request/RQAddressEntryView.h"
 #include "rider/Request/RQAddressOverlayView.h"
 #include "rider/UI/RQAlertController.h"
 #include "rider/UI/RQColor.h"
@@ -50,6 +52,11 @@ protected:
         };
         defaults.setObjectForKey = [this](const platform::Json& value, const std::string& key) { settings[key] = value; };
         defaults.synchronize = [] {};
+        if (usesNewAddressEntry()) {
+            auto answer = recorded("looking.json");
+            answer["appConfig"]["useNewAddressEntry"] = true;
+            ping(answer);
+        }
         load();
         window = platform::Window::create(platform::Rect(0, 0, 375, 667));
         window->setRootViewController(screen);
@@ -66,6 +73,9 @@ protected:
         window.reset();
         RequestScreenMapFixture::TearDown();
     }
+
+    // The address entry in the overlay's place, chosen for the run before the screen is made.
+    virtual bool usesNewAddressEntry() const { return false; }
 
     // The screen laid out for the rider's state of that recorded answer, as the root container
     // lays it out after a ping.
@@ -85,11 +95,14 @@ protected:
     // The rider taps the pickup (or the destination) field; the search screen comes up.
     std::shared_ptr<RQLocationSearchViewController> openSearch(bool pickup)
     {
-        auto& overlay = *screen->addressOverlayView();
-        if (pickup)
-            screen->addressOverlayViewDidTapPickupLocation(overlay);
-        else
-            screen->addressOverlayViewDidTapDropoffLocation(overlay);
+        if (const auto& entry = screen->addressEntryViewController()) {
+            (pickup ? entry->pickupAddressControl() : entry->dropoffAddressControl())
+                ->sendActionsForControlEvents(platform::ControlEvent::TouchUpInside);
+        } else if (pickup) {
+            screen->addressOverlayViewDidTapPickupLocation(*screen->addressOverlayView());
+        } else {
+            screen->addressOverlayViewDidTapDropoffLocation(*screen->addressOverlayView());
+        }
         clock().advance(1s);
         runPending();
         auto search = presentedSearch();
@@ -427,6 +440,39 @@ TEST_F(RequestScreenAddressTest, OpeningTheDestinationSearchResetsTheDestination
     const auto& label = *overlay.dropoffAddressCell()->addressLabel();
     EXPECT_NE(label.text(), "Where to? (required)");
     EXPECT_NE(label.textColor(), rider::RQColor::redColor());
+}
+
+class RequestScreenAddressEntryTest : public RequestScreenAddressTest {
+protected:
+    bool usesNewAddressEntry() const override { return true; }
+};
+
+// With the address entry, the search starts from its fields, and opening the destination search
+// takes the destination field out of its loading state and back to its own placeholder.
+TEST_F(RequestScreenAddressEntryTest, TheSearchStartsFromTheEntrysFieldsAndResetsTheDestinationField)
+{
+    const auto& entry = screen->addressEntryViewController();
+    ASSERT_TRUE(entry);
+    const auto pickup = screen->pickupLocation();
+    ASSERT_TRUE(pickup);
+    pickup->setNickname(std::string("Alexanderplatz"));
+    entry->setPickupLocation(pickup, false);
+    auto search = openSearch(true);
+    ASSERT_TRUE(search);
+    EXPECT_EQ(search->searchField()->text(), "Alexanderplatz");
+    screen->dismissViewControllerAnimated(platform::Animated::No);
+    EXPECT_TRUE(searchClosed());
+
+    const auto& field = *entry->dropoffAddressControl();
+    const auto placeholder = field.addressPlaceholderText();
+    entry->setDropoffPlaceholderText("Add a destination to request");
+    entry->setDropoffDisplayState(1, false);
+    ASSERT_EQ(field.addressLabel()->text(), rider::localized("loading_ellipsis"));
+    search = openSearch(false);
+    ASSERT_TRUE(search);
+    EXPECT_EQ(search->searchMode(), 1);
+    EXPECT_EQ(field.displayState(), 0);
+    EXPECT_EQ(field.addressPlaceholderText(), placeholder);
 }
 
 } // namespace
