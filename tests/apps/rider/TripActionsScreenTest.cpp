@@ -10,6 +10,7 @@
 #include "support/SourceDir.h"
 
 #include "platform/foundation/Application.h"
+#include "platform/foundation/Json.h"
 #include "platform/ui/Accessibility.h"
 #include "platform/ui/DeviceCapabilities.h"
 #include "platform/ui/Label.h"
@@ -85,6 +86,32 @@ protected:
         const auto all = sandbox.messages();
         return static_cast<std::size_t>(std::count_if(all.begin(), all.end(), [&](const auto& m) { return m.messageType == type; }));
     }
+    // The named analytics events of the trip actions that reached the service, in order, with
+    // the contact method or the status code where they carry one.
+    std::vector<std::string> tripActionEvents() const
+    {
+        std::vector<std::string> names;
+        for (const auto& body : sandbox.legacyEvents()) {
+            const auto event = platform::Json::parse(body, nullptr, false);
+            if (!event.is_object())
+                continue;
+            const auto name = event.value("eventName", "");
+            if (!name.starts_with("ShareMyETA") && name != "ContactDriver")
+                continue;
+            const auto& parameters = event.contains("parameters") ? event["parameters"] : platform::Json();
+            if (parameters.is_object() && parameters.contains("method"))
+                names.push_back(name + " " + parameters["method"].get<std::string>());
+            else if (parameters.is_object() && parameters.contains("statusCode"))
+                names.push_back(name + " " + parameters["statusCode"].dump());
+            else
+                names.push_back(name);
+        }
+        return names;
+    }
+    std::optional<std::string> waitForEvents(std::vector<std::string> expected)
+    {
+        return waitFor("the events " + ::testing::PrintToString(expected), [&] { return tripActionEvents() == expected; });
+    }
     void openShare()
     {
         ASSERT_EQ(run("tap \"driverCard.tripActions\"\nwait \"tripActions.shareYourRide\" 5s\nadvance 1s\n"
@@ -118,6 +145,7 @@ TEST_F(TripActionsScreenTest, TheRiderMessagesCallsAndChangesThePayment)
     EXPECT_FALSE(find(platform::MessageComposeViewController::kSendIdentifier));
     EXPECT_EQ(platform::Application::shared().openedURLsForTesting(), (std::vector<std::string> { "sms:+15550199" }));
     EXPECT_TRUE(panel()->isHidden());
+    EXPECT_EQ(waitForEvents({ "ContactDriver sms" }), std::nullopt) << ::testing::PrintToString(tripActionEvents());
 
     // Calling on a device that places no calls: the alert, and no link.
     platform::DeviceCapabilities::setCanPlacePhoneCalls(false);
@@ -183,6 +211,8 @@ TEST_F(TripActionsScreenTest, WithADestinationTheTextComesAtOnce)
     const auto& opened = platform::Application::shared().openedURLsForTesting();
     ASSERT_FALSE(opened.empty());
     EXPECT_TRUE(opened.back().starts_with("sms:?body=Follow%20my%20ride%3A%20")) << opened.back();
+    EXPECT_EQ(waitForEvents({ "ShareMyETARequest", "ShareMyETASuccessful" }), std::nullopt)
+        << ::testing::PrintToString(tripActionEvents());
 
     // The trip has its link now: sharing again asks the service for nothing.
     openShare();
@@ -226,6 +256,9 @@ TEST_F(TripActionsScreenTest, ASharingFailureShowsInThePanel)
         EXPECT_FALSE(find(platform::MessageComposeViewController::kSendIdentifier));
         closePanel();
     }
+    EXPECT_EQ(waitForEvents({ "ShareMyETARequest", "ShareMyETAError 200", "ShareMyETARequest", "ShareMyETAError 500" }),
+        std::nullopt)
+        << ::testing::PrintToString(tripActionEvents());
 
     // A device that sends no texts says so before anything else.
     platform::DeviceCapabilities::setCanSendText(false);
