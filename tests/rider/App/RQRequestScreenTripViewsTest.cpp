@@ -6,6 +6,8 @@
 #include "rider/Trip/RQTripActionsView.h"
 #include "rider/Models/RQTripRider.h"
 #include "rider/UI/RQModalViewController.h"
+#include "rider/Map/RQLocationSearchViewController.h"
+#include "rider/UI/RQTitleBar.h"
 #include "rider/UI/RQAlertController.h"
 #include "rider/UI/RQAlertView.h"
 #include "rider/UI/RQButton.h"
@@ -295,6 +297,22 @@ TEST_F(RQRequestScreenTripViewsTest, SharingWithoutADestinationAsksForOneFirst)
     clock().advance(1s);
     runPending();
     EXPECT_FALSE(screen->presentedViewController());
+}
+
+TEST_F(RQRequestScreenTripViewsTest, CancellingTheDestinationStepClosesItAndThePanel)
+{
+    expectUnsetSeam("RQTripActionsScreensSeam.makeShareYourRideDestinationFlowViewController");
+    ride(withoutDestination);
+    openShare();
+    auto flow = std::dynamic_pointer_cast<rider::RQLocationSearchViewController>(screen->presentedViewController());
+    ASSERT_TRUE(flow);
+    flow->rightTitleBarButtonTouchUpInside(*flow->titleBar());
+    clock().advance(1s);
+    runPending();
+    EXPECT_FALSE(screen->presentedViewController());
+    EXPECT_TRUE(panel->isHidden());
+    EXPECT_TRUE(host->destinations.empty());
+    EXPECT_FALSE(composer());
 }
 
 TEST_F(RQRequestScreenTripViewsTest, APickedDestinationIsSentAndItsFailureShownInThePanel)
