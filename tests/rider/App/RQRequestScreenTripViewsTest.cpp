@@ -11,6 +11,10 @@
 #include "rider/UI/RQAlertController.h"
 #include "rider/UI/RQAlertView.h"
 #include "rider/UI/RQButton.h"
+#include "rider/Networking/RQBaseURL.h"
+#include "rider/Networking/RQDispatchServer.h"
+#include "rider/Networking/RQServiceRider.h"
+#include "support/LocalHttpServer.h"
 #include "support/PingAnswerModels.h"
 #include "support/PlatformTest.h"
 
@@ -378,6 +382,31 @@ TEST_F(RQRequestScreenTripViewsTest, TheScreensSoundSeamsStartAndStopTheStatusSo
     EXPECT_TRUE(rider::RQPersonStatusSoundEffectController::sharedInstance()->isTracking());
     seam.stopPersonStatusSoundEffects();
     EXPECT_FALSE(rider::RQPersonStatusSoundEffectController::sharedInstance()->isTracking());
+}
+
+// The share link asked of the service: a request that a newer message replaced hears neither
+// answer, and the rider is told all the same instead of watching the spinner turn.
+TEST_F(RQRequestScreenTripViewsTest, AShareRequestReplacedByAnotherMessageEndsInTheNetworkError)
+{
+    LocalHttpServer http;
+    http.setDefault(LocalHttpServer::Answer::json(200, R"({"messageType":"OK"})").after(2000ms));
+    rider::RQBaseURL::sharedInstance()->setBaseURL(http.baseUrl());
+    auto server = rider::RQDispatchServer::create();
+    server->setDelaySuspendForPingSource([] { return false; });
+    rider::RQServiceRider::sharedInstance()->setDispatchServer(server);
+
+    ride([](platform::Json& answer) { answer["trip"].erase("shareUrl"); });
+    ASSERT_TRUE(rider::RQTripRider::sharedInstance()->destinationLocation());
+    openShare();
+    ASSERT_TRUE(runUntil([&] { return !http.requests().empty(); }));
+    // Another reliable message goes out while the share waits for its answer.
+    rider::RQServiceRider::sharedInstance()->shareYourRideWithToken(std::nullopt, std::nullopt, {}, {}, {});
+    EXPECT_TRUE(runUntil([&] { return !shareError().empty(); }));
+    EXPECT_EQ(shareError(), "Network error. Please try again.");
+    EXPECT_FALSE(composer());
+
+    http.releaseDelayedAnswers();
+    rider::RQServiceRider::sharedInstance()->setDispatchServer(nullptr);
 }
 
 } // namespace
