@@ -108,6 +108,28 @@ protected:
         }
         return names;
     }
+    // The tap events of the trip actions that reached the collector, in order.
+    std::vector<std::string> tripActionTaps() const
+    {
+        static const std::vector<std::string> ours { "contact_driver_text", "fare_split_open", "share_eta_open", "share_eta_send" };
+        std::vector<std::string> names;
+        for (const auto& batch : sandbox.eventBatches("/event/user/")) {
+            if (!batch.events.is_array())
+                continue;
+            for (const auto& event : batch.events) {
+                if (!event.is_object() || event.value("type", "") != "tap")
+                    continue;
+                const auto name = event.value("name", "");
+                if (std::ranges::count(ours, name))
+                    names.push_back(name);
+            }
+        }
+        return names;
+    }
+    std::optional<std::string> waitForTaps(std::vector<std::string> expected)
+    {
+        return waitFor("the taps " + ::testing::PrintToString(expected), [&] { return tripActionTaps() == expected; });
+    }
     std::optional<std::string> waitForEvents(std::vector<std::string> expected)
     {
         return waitFor("the events " + ::testing::PrintToString(expected), [&] { return tripActionEvents() == expected; });
@@ -145,7 +167,15 @@ TEST_F(TripActionsScreenTest, TheRiderMessagesCallsAndChangesThePayment)
     EXPECT_FALSE(find(platform::MessageComposeViewController::kSendIdentifier));
     EXPECT_EQ(platform::Application::shared().openedURLsForTesting(), (std::vector<std::string> { "sms:+15550199" }));
     EXPECT_TRUE(panel()->isHidden());
-    EXPECT_EQ(waitForEvents({ "ContactDriver sms" }), std::nullopt) << ::testing::PrintToString(tripActionEvents());
+
+    // Calling hands the number to the desktop.
+    ASSERT_EQ(run("tap \"driverCard.tripActions\"\nwait \"tripActions.contactDriver\" 5s\nadvance 1s\n"
+                  "tap \"tripActions.contactDriver\"\nadvance 1s\ntap \"tripActions.callDriver\"\nadvance 2s"),
+        std::nullopt)
+        << ::testing::PrintToString(lines());
+    EXPECT_EQ(platform::Application::shared().openedURLsForTesting(), (std::vector<std::string> { "sms:+15550199", "tel:+15550199" }));
+    EXPECT_EQ(waitForEvents({ "ContactDriver sms", "ContactDriver voice" }), std::nullopt) << ::testing::PrintToString(tripActionEvents());
+    EXPECT_EQ(waitForTaps({ "contact_driver_text" }), std::nullopt) << ::testing::PrintToString(tripActionTaps());
 
     // Calling on a device that places no calls: the alert, and no link.
     platform::DeviceCapabilities::setCanPlacePhoneCalls(false);
@@ -154,7 +184,7 @@ TEST_F(TripActionsScreenTest, TheRiderMessagesCallsAndChangesThePayment)
                   "wait \"This feature is not supported on this device.\" 5s"),
         std::nullopt)
         << ::testing::PrintToString(lines());
-    EXPECT_EQ(platform::Application::shared().openedURLsForTesting().size(), 1U);
+    EXPECT_EQ(platform::Application::shared().openedURLsForTesting().size(), 2U);
     ASSERT_EQ(run("advance 1s\ntap \"OK\"\nadvance 1s"), std::nullopt) << ::testing::PrintToString(lines());
     closePanel();
 
@@ -177,6 +207,7 @@ TEST_F(TripActionsScreenTest, SharingARideWithoutADestinationSkippedThenPicked)
     ASSERT_EQ(run("tap \"shareYourRide.skip\"\nwait \"messageCompose.send\" 10s\nadvance 1s"), std::nullopt)
         << ::testing::PrintToString(lines());
     EXPECT_EQ(sent("ShareYoRide"), 1U);
+    EXPECT_EQ(waitForTaps({ "share_eta_open", "share_eta_send" }), std::nullopt) << ::testing::PrintToString(tripActionTaps());
     const auto body = composerText(platform::MessageComposeViewController::kBodyIdentifier);
     EXPECT_TRUE(body.starts_with("Follow my ride: " + sandbox.baseUrl() + "/share/")) << body;
     ASSERT_EQ(run("tap \"messageCompose.cancel\"\nadvance 2s"), std::nullopt);
@@ -213,6 +244,7 @@ TEST_F(TripActionsScreenTest, WithADestinationTheTextComesAtOnce)
     EXPECT_TRUE(opened.back().starts_with("sms:?body=Follow%20my%20ride%3A%20")) << opened.back();
     EXPECT_EQ(waitForEvents({ "ShareMyETARequest", "ShareMyETASuccessful" }), std::nullopt)
         << ::testing::PrintToString(tripActionEvents());
+    EXPECT_EQ(waitForTaps({ "share_eta_send" }), std::nullopt) << ::testing::PrintToString(tripActionTaps());
 
     // The trip has its link now: sharing again asks the service for nothing.
     openShare();
