@@ -7,16 +7,16 @@
 #include "rider/Location/RQLocationSearch.h"
 #include "rider/Map/RQLocationSearchViewController.h"
 #include "rider/Models/Location/RQUserLocation.h"
-#include "rider/Models/RQLocation.h"
-#include "rider/Models/RQRider.h"
-#include "rider/Networking/RQDispatchResponse.h"
-#include "rider/Networking/RQServiceRider.h"
 #include "rider/Models/RQCityRider.h"
 #include "rider/Models/RQDriver.h"
 #include "rider/Models/RQLocalizationRider.h"
+#include "rider/Models/RQLocation.h"
+#include "rider/Models/RQRider.h"
 #include "rider/Models/RQTripRider.h"
 #include "rider/Models/RQVehicleView.h"
 #include "rider/Models/StringAdditions.h"
+#include "rider/Networking/RQDispatchResponse.h"
+#include "rider/Networking/RQServiceRider.h"
 #include "rider/Request/RQRequestScreenSeam.h"
 #include "rider/Trip/RQDriverView.h"
 #include "rider/Trip/RQPersonStatusSoundEffectController.h"
@@ -85,7 +85,7 @@ public:
     void sendTextWithMessage(const std::string& message, int, bool, bool) override
     {
         auto presenter = m_presenter.lock();
-        if (!presenter || !platform::MessageComposeViewController::canSendText()) {
+        if (!presenter) {
             platform::log("RQShareController stand-in: no screen to present the text on");
             return;
         }
