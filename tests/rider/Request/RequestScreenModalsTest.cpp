@@ -13,6 +13,7 @@
 #include "rider/Networking/RQDispatchServer.h"
 #include "rider/Networking/RQPushNotificationsSeam.h"
 #include "rider/Networking/RQServiceRider.h"
+#include "rider/Payment/RQAddMoneyPromptViewController.h"
 #include "rider/Payment/RQAmexMROptInViewController.h"
 #include "rider/Payment/RQPaymentWindowSeam.h"
 #include "rider/Payment/RQPayPalViewController.h"
@@ -489,6 +490,44 @@ TEST_F(RequestScreenModalsTest, TheVerificationScreenIsToldHowTheRiderAnswers)
         EXPECT_FALSE(screen->presentedViewController()) << "the screen hears it close";
     }
     EXPECT_EQ(codeEntry, (std::vector<bool> { false, true }));
+}
+
+TEST_F(RequestScreenModalsTest, TheTopUpPromptShowsOncePerHandedOverFlagAndOnlyWithAWallet)
+{
+    struct Case {
+        const char* name;
+        bool wallet;
+        bool screenUp;
+        bool shown;
+        bool flagLeft;
+    };
+    const Case cases[] = {
+        { "a wallet", true, false, true, false },
+        { "no wallet", false, false, false, false },
+        { "another screen up", true, true, false, true },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto answer = modalsRecorded("looking");
+        if (c.wallet)
+            answer["client"]["paymentProfiles"].push_back({ { "uuid", "paytm-1" }, { "cardType", "Paytm" }, { "useCase", "personal" } });
+        showScreen(answer);
+        if (c.screenUp)
+            screen->presentViewController(std::make_shared<platform::ViewController>(), platform::Animated::No);
+        screen->setShouldShowAddMoneyPrompt(true);
+        screen->viewDidAppear(false);
+        runPending();
+        EXPECT_EQ(std::dynamic_pointer_cast<rider::RQAddMoneyPromptViewController>(screen->presentedViewController()) != nullptr, c.shown);
+        EXPECT_EQ(screen->shouldShowAddMoneyPrompt(), c.flagLeft);
+        if (!c.shown)
+            continue;
+        // Closed, it does not come back at the next appearance.
+        closePresented();
+        EXPECT_FALSE(screen->presentedViewController());
+        screen->viewDidAppear(false);
+        runPending();
+        EXPECT_FALSE(screen->presentedViewController());
+    }
 }
 
 TEST_F(RequestScreenModalsTest, ThePromotionButtonAsksForACodeForTheRequest)
