@@ -42,15 +42,6 @@ protected:
         const auto panel = rider::RQSharedRootContainerRider()->panelNavigationViewController();
         return panel ? std::dynamic_pointer_cast<rider::RQRequestViewController>(panel->requestViewController()) : nullptr;
     }
-    std::vector<platform::Json> sent(const std::string& messageType) const
-    {
-        std::vector<platform::Json> bodies;
-        for (const auto& message : sandbox.messages()) {
-            if (message.messageType == messageType)
-                bodies.push_back(platform::Json::parse(message.body, nullptr, false));
-        }
-        return bodies;
-    }
 };
 
 TEST_F(PendingModalsScreenTest, AnAmexCardPendingEnrolmentIsOfferedThePointsOnceOverTheLookingScreen)
@@ -92,10 +83,12 @@ TEST_F(PendingModalsScreenTest, APayPalOnlyProductTakesTheRiderThroughTheConsent
     ASSERT_EQ(run("advance 1s"), std::nullopt);
     EXPECT_TRUE(requestScreen()->isConfirmingRequest());
     EXPECT_FALSE(requestScreen()->presentedViewController()) << "the consent went";
-    const auto commands = sent("ApiCommand");
-    ASSERT_FALSE(commands.empty());
-    EXPECT_EQ(commands.back()["apiParameters"].value("token_type", ""), "paypal");
-    EXPECT_TRUE(commands.back()["apiParameters"].value("token_data", "").starts_with(sandbox::kSandboxPayPalCodePrefix));
+    const auto messages = sandbox.messages();
+    const auto added = std::ranges::find_if(messages.rbegin(), messages.rend(), [](const auto& m) { return m.messageType == "ApiCommand"; });
+    ASSERT_NE(added, messages.rend());
+    const auto parameters = platform::Json::parse(added->body, nullptr, false)["apiParameters"];
+    EXPECT_EQ(parameters.value("token_type", ""), "paypal");
+    EXPECT_TRUE(parameters.value("token_data", "").starts_with(sandbox::kSandboxPayPalCodePrefix));
 }
 
 } // namespace
