@@ -20,8 +20,10 @@
 // banners), ...TitleBar.cpp, ...Map.cpp (padding, centring, gestures), ...Pickup.cpp (pickup and
 // geocoding), ...Address.cpp (the address fields' taps and the search screens), ...Vehicles.cpp
 // (vehicles and ETAs), ...Products.cpp (the product choice's answers), ...Reactions.cpp (the
-// models' change notifications), and ...Confirmation.cpp, ...Destination.cpp and ...Messages.cpp
-// (the steps of the confirm step, the destination and the messages that the layout already runs).
+// models' change notifications), ...Modals.cpp (the pending modals after each ping and the
+// payment and account prompts' answers), and ...Confirmation.cpp, ...Destination.cpp and
+// ...Messages.cpp (the steps of the confirm step, the destination and the messages that the layout
+// already runs).
 
 #include "rider/Map/RQRequestMapView.h"
 #include "rider/Request/RQAddressEntryView.h"
