@@ -530,6 +530,39 @@ TEST_F(RequestScreenModalsTest, TheTopUpPromptShowsOncePerHandedOverFlagAndOnlyW
     }
 }
 
+// The trip actions panel a later class brings, as far as a cancelled modal closes it.
+class RecordingTripActions final : public rider::RQRequestScreenTripActions {
+public:
+    std::shared_ptr<platform::View> view() override { return m_view; }
+    void setDriverView(const std::shared_ptr<rider::RQRequestScreenDriverCard>&) override { }
+    void dismissAfterDelay(double seconds) override { dismissals.push_back(seconds); }
+    std::vector<double> dismissals;
+
+private:
+    std::shared_ptr<platform::View> m_view = std::make_shared<platform::View>(platform::Rect());
+};
+
+TEST_F(RequestScreenModalsTest, CancellingTheShareYourRideFlowClosesTheTripActionsAtOnce)
+{
+    auto actions = std::make_shared<RecordingTripActions>();
+    auto flow = std::make_shared<rider::RQModalViewController>();
+    auto& seam = rider::RQRequestScreenSeam::shared();
+    seam.makeTripActionsView = [&](const platform::Rect&) { return std::static_pointer_cast<rider::RQRequestScreenTripActions>(actions); };
+    seam.isShareYourRideDestinationFlow = [&](const platform::ViewController& modal) { return &modal == flow.get(); };
+    showScreen(lookingWith({}));
+    auto other = std::make_shared<rider::RQModalViewController>();
+    for (const auto& modal : { other, flow }) {
+        screen->presentViewController(modal, platform::Animated::No);
+        runPending();
+        actions->dismissals.clear();
+        screen->didCancelModalViewController(*modal);
+        EXPECT_EQ(actions->dismissals, modal == flow ? std::vector<double> { 0 } : std::vector<double> {});
+        clock().advance(1s);
+        runPending();
+        EXPECT_FALSE(screen->presentedViewController()) << "dismissed either way";
+    }
+}
+
 TEST_F(RequestScreenModalsTest, ThePromotionButtonAsksForACodeForTheRequest)
 {
     showScreen(lookingWith({}));
