@@ -950,6 +950,16 @@ bool DispatchService::setNearby(int productId, int vehicleCount, int etaMinutes)
     return true;
 }
 
+bool DispatchService::setPermittedPaymentMethods(int productId, std::vector<std::string> methods)
+{
+    std::lock_guard lock(m_mutex);
+    auto product = m_world->products.find(productId);
+    if (product == m_world->products.end())
+        return false;
+    product->second.permittedPaymentMethods = std::move(methods);
+    return true;
+}
+
 bool DispatchService::setPoolPartner(const std::string& token, const std::string& partner, const std::string& promo)
 {
     std::lock_guard lock(m_mutex);
@@ -980,6 +990,18 @@ std::optional<std::string> DispatchService::addOrganisationProfile(const std::st
         return std::nullopt;
     std::string uuid = "org-" + std::to_string(rider->paymentProfiles.size() + 1);
     rider->paymentProfiles.push_back({ { "uuid", uuid }, { "cardType", "Delegate" }, { "accountName", organisation } });
+    return uuid;
+}
+
+std::optional<std::string> DispatchService::addAmexCardPendingEnrollment(const std::string& token)
+{
+    std::lock_guard lock(m_mutex);
+    Rider* rider = m_world->rider(token);
+    if (!rider)
+        return std::nullopt;
+    std::string uuid = "amex-" + std::to_string(rider->paymentProfiles.size() + 1);
+    rider->paymentProfiles.push_back({ { "uuid", uuid }, { "cardType", "American Express" }, { "tokenType", "braintree" },
+        { "cardNumber", "0005" }, { "useCase", "personal" }, { "rewardInfo", newAmexRewardInfo("0005") } });
     return uuid;
 }
 

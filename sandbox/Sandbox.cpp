@@ -788,6 +788,25 @@ void Sandbox::Impl::installControl()
             return answerError(res, "no rider with token \"" + param(req, "token") + "\"", 404);
         answerJson(res, { { "ok", true }, { "uuid", *uuid } });
     });
+    server.Post("/sandbox/permitted-payment", [this](const httplib::Request& req, httplib::Response& res) {
+        std::vector<std::string> methods;
+        std::string listed = param(req, "methods");
+        for (std::size_t start = 0; start < listed.size();) {
+            const auto comma = std::min(listed.find(',', start), listed.size());
+            if (comma > start)
+                methods.push_back(listed.substr(start, comma - start));
+            start = comma + 1;
+        }
+        if (!service.setPermittedPaymentMethods(static_cast<int>(integerParam(req, "product").value_or(0)), std::move(methods)))
+            return answerError(res, "no product " + param(req, "product"), 404);
+        answerJson(res, { { "ok", true } });
+    });
+    server.Post("/sandbox/amex-pending-enrollment", [this](const httplib::Request& req, httplib::Response& res) {
+        auto uuid = service.addAmexCardPendingEnrollment(param(req, "token"));
+        if (!uuid)
+            return answerError(res, "no rider with token \"" + param(req, "token") + "\"", 404);
+        answerJson(res, { { "ok", true }, { "uuid", *uuid } });
+    });
     server.Post("/sandbox/fault", [this](const httplib::Request& req, httplib::Response& res) {
         auto kind = faultKindNamed(param(req, "kind"));
         std::string type = param(req, "type");
@@ -1008,9 +1027,19 @@ std::optional<std::string> Sandbox::addOrganisationProfile(const std::string& to
     return m_impl->service.addOrganisationProfile(token, organisation);
 }
 
+std::optional<std::string> Sandbox::addAmexCardPendingEnrollment(const std::string& token)
+{
+    return m_impl->service.addAmexCardPendingEnrollment(token);
+}
+
 bool Sandbox::setExpenseServiceLinked(const std::string& token, bool linked)
 {
     return m_impl->service.setExpenseServiceLinked(token, linked);
+}
+
+bool Sandbox::setPermittedPaymentMethods(int productId, std::vector<std::string> methods)
+{
+    return m_impl->service.setPermittedPaymentMethods(productId, std::move(methods));
 }
 
 bool Sandbox::setNearby(int productId, int vehicleCount, int etaMinutes)

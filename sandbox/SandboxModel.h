@@ -69,6 +69,8 @@ struct Product {
     std::string taglineDetail;
     // "optional", "requiredNotEditable" (no ride without one) or "hidden".
     std::string destinationEntry { "optional" };
+    // The only payment methods ("PayPal", ...) the product may be paid with; empty: any.
+    std::vector<std::string> permittedPaymentMethods;
 };
 
 // A ride from its request to its rating; "trip" and "tripPendingRating" are both built from it.

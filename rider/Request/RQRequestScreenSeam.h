@@ -36,6 +36,7 @@ namespace rider {
 class RQDriver;
 class RQLocation;
 class RQLocationSearch;
+class RQModalViewController;
 class RQPaymentProfile;
 class RQTripRequestInfo;
 class RQTripRider;
@@ -257,6 +258,43 @@ public:
     virtual void setTrip(const std::shared_ptr<RQTripRider>&) = 0;
 };
 
+// A dialog that later work brings and that the request screen lays over its whole view (the
+// fare-split invitation, the employee build dialog): the screen adds view() to its own and calls
+// showDialog(); the dialog tells its delegate when it has gone.
+class RQRequestScreenDialog {
+public:
+    virtual ~RQRequestScreenDialog() = default;
+    virtual std::shared_ptr<platform::View> view() = 0;
+    virtual void showDialog() = 0;
+};
+
+// What the fare-split invitation asks of the screen that shows it.
+class RQFareSplitMapConfirmModalViewDelegate {
+public:
+    virtual ~RQFareSplitMapConfirmModalViewDelegate() = default;
+    virtual void fareSplitMapConfirmModalViewDidDismiss(RQRequestScreenDialog&) = 0;
+    virtual void fareSplitMapConfirmModalViewPresentModalViewController(
+        RQRequestScreenDialog&, std::shared_ptr<platform::ViewController>, std::function<void()> completion)
+        = 0;
+    virtual void fareSplitMapConfirmModalViewDismissPresentedViewController(RQRequestScreenDialog&, std::function<void()> completion) = 0;
+};
+
+class RQEmployeeUpgradeModalViewDelegate {
+public:
+    virtual ~RQEmployeeUpgradeModalViewDelegate() = default;
+    virtual void employeeUpgradeModalViewDidDismiss(RQRequestScreenDialog&) = 0;
+};
+
+// The employee build dialog's style and what it offers: 0 get the internal application (download
+// URL), 1 open it (redirect URL), 2 upgrade (version, release notes, download URL).
+struct RQEmployeeUpgradeModalValues {
+    unsigned style { 0 };
+    std::optional<std::string> newVersionNumber;
+    std::optional<std::string> releaseNotesHTML;
+    std::optional<std::string> downloadURL;
+    std::optional<std::string> redirectURL;
+};
+
 struct RQRequestScreenSeam : platform::SeamHolder<RQRequestScreenSeam> {
     // The main window's loading view.
     platform::Seam<void()> hideLoading { "RQRequestScreenSeam.hideLoading" };
@@ -298,6 +336,26 @@ struct RQRequestScreenSeam : platform::SeamHolder<RQRequestScreenSeam> {
     // name; the composition answers a labelled stand-in until a class exists.
     platform::Seam<std::shared_ptr<platform::ViewController>(const std::string& className)> makeLaterScreen {
         "RQRequestScreenSeam.makeLaterScreen"
+    };
+    // The pending modals and prompts of the request screen that other folders or later work
+    // bring: the push notification explanation, the fare-split invitation over the map, the
+    // employee build dialog and the mobile verification (each presented with the screen's modal
+    // answers as its modal delegate), and the test whether a cancelled modal is the share-your-ride
+    // destination flow. Without a dialog or the verification the screen shows a labelled stand-in.
+    platform::Seam<std::shared_ptr<RQModalViewController>()> makePushNotificationModalViewController {
+        "RQRequestScreenSeam.makePushNotificationModalViewController"
+    };
+    platform::Seam<std::shared_ptr<RQRequestScreenDialog>(const platform::Rect& frame,
+        std::weak_ptr<RQFareSplitMapConfirmModalViewDelegate> delegate, std::weak_ptr<platform::ViewController> presenting)>
+        makeFareSplitMapConfirmModalView { "RQRequestScreenSeam.makeFareSplitMapConfirmModalView" };
+    platform::Seam<std::shared_ptr<RQRequestScreenDialog>(const platform::Rect& frame, const RQEmployeeUpgradeModalValues& values,
+        std::weak_ptr<RQEmployeeUpgradeModalViewDelegate> delegate, std::weak_ptr<platform::ViewController> presenting)>
+        makeEmployeeUpgradeModalView { "RQRequestScreenSeam.makeEmployeeUpgradeModalView" };
+    platform::Seam<std::shared_ptr<RQModalViewController>(bool hasToOptInSmsNotifications)> makeVerifyMobileViewController {
+        "RQRequestScreenSeam.makeVerifyMobileViewController"
+    };
+    platform::Seam<bool(const platform::ViewController& modal)> isShareYourRideDestinationFlow {
+        "RQRequestScreenSeam.isShareYourRideDestinationFlow"
     };
     // The device's payment sheet for a wallet payment of `product`, telling `delegate` (the
     // request screen) what the rider did; none where the device has no sheet to offer.

@@ -21,7 +21,8 @@
 // geocoding), ...Address.cpp (the address fields' taps and the search screens), ...Vehicles.cpp
 // (vehicles and ETAs), ...Products.cpp (the product choice's answers), ...Reactions.cpp (the
 // models' change notifications), ...TripActions.cpp (what the trip actions ask of the screen, the
-// fare split drawer's events, the expense information's reset), and ...Confirmation.cpp,
+// fare split drawer's events, the expense information's reset), ...Modals.cpp (the pending modals
+// after each ping and the payment and account prompts' answers), and ...Confirmation.cpp,
 // ...Destination.cpp and ...Messages.cpp (the steps of the confirm step, the destination and the
 // messages that the layout already runs).
 
@@ -63,6 +64,7 @@ class View;
 
 namespace rider {
 
+class RQModalViewController;
 class RQModalViewControllerDelegate;
 
 class RQAddressEntryViewController;
@@ -174,6 +176,34 @@ public:
     void showMobileVerificationViewController();
     void showAddMoneyPrompt();
     bool hasShownMobileVerification() const { return m_state.shownMobileVerification; }
+
+    // --- Pending modals and the payment and account prompts.
+
+    // What the pending modal on screen is: none, or a presented screen or a dialog's view, with its
+    // type (none, pending receipt, fare-split invitation, push notification dialog, rewards
+    // enrolment).
+    static constexpr unsigned kModalTypeNone = 0;
+    static constexpr unsigned kModalTypePendingReceipt = 1;
+    static constexpr unsigned kModalTypeFareSplitInvitation = 2;
+    static constexpr unsigned kModalTypePushNotificationDialog = 3;
+    static constexpr unsigned kModalTypeRewardsEnrollment = 4;
+    const std::shared_ptr<platform::Object>& displayedModal() const { return m_modal.displayedModal; }
+    unsigned displayedModalType() const { return m_modal.displayedModalType; }
+    // The employee build dialogs that the panel container forwards: ignored while one is up or a
+    // request is being sent.
+    void showEmployeeGetNewAppModalViewWithDownloadURL(const std::string& downloadURL);
+    void showEmployeeRedirectAppModalViewWithRedirectURL(const std::string& redirectURL);
+    void showEmployeeUpgradeAppModalViewWithNewVersionNumber(
+        const std::string& newVersionNumber, const std::string& releaseNotesHTML, const std::string& downloadURL);
+    // The employee dialog on screen (its view, or its stand-in screen), else none.
+    const std::shared_ptr<platform::Object>& employeeUpgradeModalView() const { return m_modal.employeeUpgradeModalView; }
+    // What the screen's modals tell it: closed, cancelled, the rewards enrolment ended, the PayPal
+    // consent cancelled or granted.
+    void didCloseModalViewController(RQModalViewController& modal);
+    void didCancelModalViewController(RQModalViewController& modal);
+    void amexMROptInViewControllerDidCompleteEnrollment(platform::ViewController& offer);
+    void payPalConsentDidCancel();
+    void payPalConsentDidAuthorize(const platform::Json& authorization);
 
     // RQDeepLinkRequestScreen
     void setPickupLocationAndUpdateMapWithLocation(std::shared_ptr<RQLocation>) override;
@@ -337,6 +367,8 @@ public:
 
     // From sending "Pickup" until its outcome (or a cancel).
     bool isSendingPickupRequest() const { return m_state.isSendingPickupRequest; }
+    // The sending flag alone, for tests of what it holds back.
+    void setSendingPickupRequestForTesting(bool sending) { m_state.isSendingPickupRequest = sending; }
     // How many confirmations in a row lacked a required destination.
     unsigned requestWithoutDropoffLocationWhenRequiredCounter() const
     {
@@ -476,11 +508,26 @@ private:
     void replaceLocationSearch(std::shared_ptr<RQLocationSearch>);
     void pinStoppedAtMapCenter();
 
-    // --- The pending receipt: presented a moment after the trip ends, closed by its modal
-    // delegate.
-    class PendingReceiptAnswers;
-    static constexpr platform::Duration kPendingReceiptDelay = std::chrono::milliseconds(300);
+    // --- Pending modals: chosen after each ping, shown 0.3 s later if they still may be; the
+    // screen's modal answers hear them (and the prompts) close.
+    class ModalAnswers;
+    static constexpr platform::Duration kPendingModalDelay = std::chrono::milliseconds(300);
+    bool mayShowPendingModal() const;
+    void schedulePendingModal(void (RQRequestViewController::*show)());
+    void showPushNotificationModalDialog();
     void presentPendingReceipt();
+    void showPendingFareSplitInvitation();
+    void showModalRewardsEnrollmentView();
+    // Runs `show` once the product's pricing details are closed and the map has risen, or at once.
+    void closePricingDetailsThen(std::function<void()> show);
+    void showEmployeeUpgradeModalView(const RQEmployeeUpgradeModalValues& values);
+    const std::shared_ptr<ModalAnswers>& modalAnswers();
+    // Presents a modal from later work by class name, with the screen's modal answers.
+    std::shared_ptr<platform::ViewController> presentStandIn(const char* className);
+    void presentPayPalConsent();
+    void presentMobileVerification();
+    void fareSplitInvitationDidDismiss(RQRequestScreenDialog& invitation);
+    void employeeUpgradeModalViewDidDismiss(RQRequestScreenDialog& dialog);
 
     // --- The surge screen: accepting goes on to confirmation, leaving closes it.
     class SurgeAnswers;
@@ -650,13 +697,18 @@ private:
         bool answeringPickupRequest { false };
     };
 
-    // The pending modal shown now.
+    // The pending modal shown now, and the employee dialog.
     struct ModalState {
         std::shared_ptr<platform::Object> displayedModal;
-        unsigned displayedModalType { 0 };
-        // Cancelled with the screen.
-        std::shared_ptr<RQCancelableBlock> pendingReceiptBlock;
-        std::shared_ptr<PendingReceiptAnswers> pendingReceiptAnswers;
+        unsigned displayedModalType { kModalTypeNone };
+        // The fare-split invitation whose view is the displayed modal.
+        std::shared_ptr<RQRequestScreenDialog> fareSplitInvitation;
+        // The employee dialog's view, or its stand-in screen, and the dialog.
+        std::shared_ptr<platform::Object> employeeUpgradeModalView;
+        std::shared_ptr<RQRequestScreenDialog> employeeUpgradeDialog;
+        std::shared_ptr<ModalAnswers> answers;
+        // The PayPal profile being saved: one at a time.
+        bool isSavingPayPal { false };
     };
 
     // What the layout last told the address fields, and the address entry's top.
