@@ -94,6 +94,8 @@ public:
     std::optional<std::string> addOrganisationProfile(const std::string& token, const std::string& organisation);
     // Links (or unlinks) the rider's expense service; false for an unknown rider.
     bool setExpenseServiceLinked(const std::string& token, bool linked);
+    // Makes the rider an employee (or not); false for an unknown rider.
+    bool setEmployee(const std::string& token, bool employee);
     // Every "RatingDriver" received from the rider (every rider for ""), in order: a JSON array
     // of {"token", "tripId", "rating", "favorite", "feedbackId", "feedback", "pickupLocation",
     // "taken"}, null where the message had no such entry; "taken" is false for a refused one.

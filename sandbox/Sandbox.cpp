@@ -769,6 +769,13 @@ void Sandbox::Impl::installControl()
             return answerError(res, "no rider with token \"" + param(req, "token") + "\"", 404);
         answerJson(res, { { "ok", true } });
     });
+    server.Post("/sandbox/employee", [this](const httplib::Request& req, httplib::Response& res) {
+        // "employee" true (the default) or false.
+        const bool employee = param(req, "employee", "true") != "false";
+        if (!service.setEmployee(param(req, "token"), employee))
+            return answerError(res, "no rider with token \"" + param(req, "token") + "\"", 404);
+        answerJson(res, { { "ok", true } });
+    });
     server.Post("/sandbox/organisation-profile", [this](const httplib::Request& req, httplib::Response& res) {
         auto uuid = service.addOrganisationProfile(param(req, "token"), param(req, "name", "Acme"));
         if (!uuid)
@@ -993,6 +1000,11 @@ std::optional<std::string> Sandbox::addOrganisationProfile(const std::string& to
 bool Sandbox::setExpenseServiceLinked(const std::string& token, bool linked)
 {
     return m_impl->service.setExpenseServiceLinked(token, linked);
+}
+
+bool Sandbox::setEmployee(const std::string& token, bool employee)
+{
+    return m_impl->service.setEmployee(token, employee);
 }
 
 bool Sandbox::setNearby(int productId, int vehicleCount, int etaMinutes)

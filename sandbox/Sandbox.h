@@ -137,6 +137,9 @@ public:
     std::optional<std::string> addOrganisationProfile(const std::string& token, const std::string& organisation);
     // Links (or unlinks) the rider's expense service; false for an unknown rider.
     bool setExpenseServiceLinked(const std::string& token, bool linked);
+    // Makes a rider one of the service's employees (the answers' "isAdmin"), or not; false for an
+    // unknown rider. POST /sandbox/employee?token=T&employee=false.
+    bool setEmployee(const std::string& token, bool employee);
     void setAutoAdvance(int pings);
     // How often the configuration tells the client to ping (4000 ms at first); only positive.
     bool setPingInterval(std::chrono::milliseconds);
