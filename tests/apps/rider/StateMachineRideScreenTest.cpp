@@ -4,6 +4,7 @@
 // rates it from the receipt. The screen's machine follows each step; review snapshots of a few
 // states.
 
+#include "FaultKinds.h"
 #include "HeadlessApplicationFixture.h"
 
 #include "support/Snapshots.h"
@@ -18,7 +19,9 @@
 #include "rider/Networking/RQLogs.h"
 #include "rider/Request/RQDispatchOverlayView.h"
 #include "rider/Request/RQNewRequestViewController.h"
+#include "rider/UI/RQAlertController.h"
 #include "rider/UI/RQTitleBar.h"
+#include "support/ViewTexts.h"
 #include "sandbox/DispatchService.h"
 #include "sandbox/SandboxModel.h"
 
@@ -170,6 +173,62 @@ TEST_F(StateMachineRideScreenTest, AWholeRideFromTheCalloutThroughACancelToTheRa
     EXPECT_EQ(received("PickupCanceledClient"), 1u);
     EXPECT_EQ(received("RatingDriver"), 1u);
 }
+
+// Whatever the service does to a request, the screen ends in step with it: dispatching with the
+// overlay, or looking without it and with the service's refusal said once; and the next request
+// goes through.
+class StateMachineRequestFaultTest : public StateMachineRideScreenTest, public ::testing::WithParamInterface<const char*> {
+protected:
+    static std::vector<std::vector<std::string>> alerts()
+    {
+        std::vector<std::vector<std::string>> all;
+        for (const auto& alert : rider::RQAlertController::activeAlertControllers())
+            all.push_back(labelTexts(*alert->alertView()));
+        return all;
+    }
+};
+
+TEST_P(StateMachineRequestFaultTest, LeavesTheScreenInStepWithTheService)
+{
+    const std::string name = GetParam();
+    sandbox.failNext("Pickup", { .kind = *sandbox::faultKindNamed(name), .text = "No cars for you" });
+    const auto sentBefore = received("Pickup");
+    headless->perform("request");
+    ASSERT_EQ(waitFor("the request's outcome",
+                  [&] {
+                      return received("Pickup") > sentBefore && !screen()->isSendingPickupRequest()
+                          && std::ranges::any_of(lines(), [](const std::string& l) { return l.starts_with("answered Pickup") || l.starts_with("failed Pickup"); });
+                  }),
+        std::nullopt)
+        << ::testing::PrintToString(lines());
+    ASSERT_EQ(run("advance 8s"), std::nullopt);
+
+    const auto ride = sandbox.rideState(kToken);
+    ASSERT_TRUE(ride);
+    if (*ride == RideState::Dispatching) {
+        EXPECT_EQ(state(), RQNewRequestViewController::kStateDispatching);
+        ASSERT_TRUE(screen()->dispatchOverlayView());
+        headless->perform("cancel");
+        ASSERT_EQ(run("wait-status Looking 30s\nadvance 3s"), std::nullopt);
+    } else {
+        EXPECT_EQ(state(), RQNewRequestViewController::kStateLooking) << *lastTransition();
+        EXPECT_EQ(screen()->dispatchOverlayView(), nullptr);
+    }
+    const auto shown = alerts();
+    if (name == "error") {
+        ASSERT_EQ(shown.size(), 1u) << ::testing::PrintToString(shown);
+        EXPECT_NE(std::ranges::find(shown[0], "No cars for you"), shown[0].end()) << ::testing::PrintToString(shown[0]);
+    }
+    headless->perform("dismiss");
+    ASSERT_EQ(run("advance 2s"), std::nullopt);
+
+    headless->perform("request");
+    ASSERT_EQ(run("wait-status Dispatching 30s\nadvance 1s"), std::nullopt) << ::testing::PrintToString(lines());
+    EXPECT_EQ(state(), RQNewRequestViewController::kStateDispatching);
+}
+
+INSTANTIATE_TEST_SUITE_P(Faults, StateMachineRequestFaultTest,
+    ::testing::Values("error", "refuse", "503", "malformed", "truncate"), faultCaseName);
 
 } // namespace
 } // namespace tavo::test
