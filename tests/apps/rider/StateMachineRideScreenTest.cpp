@@ -16,6 +16,9 @@
 #include "rider/App/RQRootContainerViewControllerRider.h"
 #include "rider/Developer/RQDeveloper.h"
 #include "rider/Developer/RQDeveloperRider.h"
+#include "rider/Models/Payment/RQPaymentProfile.h"
+#include "rider/Models/Payment/RQWalletPaymentProfiles.h"
+#include "rider/Models/RQRider.h"
 #include "rider/Networking/RQLogs.h"
 #include "rider/Request/RQDispatchOverlayView.h"
 #include "rider/Request/RQNewRequestViewController.h"
@@ -172,6 +175,44 @@ TEST_F(StateMachineRideScreenTest, AWholeRideFromTheCalloutThroughACancelToTheRa
     EXPECT_EQ(received("Pickup"), 2u);
     EXPECT_EQ(received("PickupCanceledClient"), 1u);
     EXPECT_EQ(received("RatingDriver"), 1u);
+}
+
+// A refused request whose payment the rider replaces in the arrears modal takes the screen back
+// into confirmation through the machine, so that the confirmation after it sends the request with
+// the dispatching display.
+TEST_F(StateMachineRideScreenTest, APaymentPickedInTheArrearsModalLeadsBackIntoConfirmationAndOnToDispatching)
+{
+    // The rider's one card, not the device's payment sheet, cannot be used.
+    std::vector<std::string> cards;
+    if (const auto& profiles = rider::RQSharedRider()->paymentProfiles()) {
+        for (const auto& profile : *profiles)
+            if (profile && !std::dynamic_pointer_cast<rider::RQApplePayPaymentProfile>(profile))
+                cards.push_back(profile->uuid().value_or(""));
+    }
+    ASSERT_EQ(cards.size(), 1u);
+    ASSERT_TRUE(sandbox.service().setUnavailablePaymentProfiles(kToken, cards));
+    ASSERT_EQ(run("tap \"set pickup location button\"\nadvance 1s\nwait \"confirm.request\" 5s\n"
+                  "tap \"confirm.request\"\nwait \"arrears.cardList\" 30s\nadvance 1s"),
+        std::nullopt)
+        << ::testing::PrintToString(lines());
+    EXPECT_EQ(state(), RQNewRequestViewController::kStateLooking);
+    EXPECT_EQ(lastTransition(), "Dispatching -> Looking");
+
+    ASSERT_EQ(run("tap \"cardList.addCard\"\nwait \"card number\" 5s\nadvance 1s\ntap \"card number\"\n"
+                  "type \"5555555555554444\"\ntype \"0530\"\ntype \"737\"\ntype \"94103\"\nadvance 1s\n"
+                  "tap \"addCard.save\"\nwait \"cardList.profile.0\" 10s\nadvance 1s\n"
+                  "tap \"cardList.profile.0\"\nadvance 1s\nwait \"confirm.request\" 5s"),
+        std::nullopt)
+        << ::testing::PrintToString(lines());
+    EXPECT_EQ(state(), RQNewRequestViewController::kStateConfirming);
+    EXPECT_EQ(lastTransition(), "Looking -> Confirming");
+
+    ASSERT_EQ(run("tap \"confirm.request\"\nwait-status Dispatching 30s\nadvance 1s"), std::nullopt)
+        << ::testing::PrintToString(lines());
+    EXPECT_EQ(state(), RQNewRequestViewController::kStateDispatching);
+    EXPECT_TRUE(screen()->dispatchOverlayView());
+    EXPECT_EQ(received("Pickup"), 2u);
+    EXPECT_EQ(sandbox.ridesCreated(kToken), 1);
 }
 
 // Whatever the service does to a request, the screen ends in step with it: dispatching with the
