@@ -101,6 +101,9 @@ void RQNewRequestViewController::addTransitions()
         // trip actions) leaves the rider looking again, as a finished trip does.
         Row { kStateDriverEnRoute, kStateLooking, kEventGoToLooking, &Screen::tripCanceled },
         Row { kStateDriverArrived, kStateLooking, kEventGoToLooking, &Screen::tripCanceled },
+        // A request already out when the screen came (the program started again while the
+        // service dispatches) shows the dispatching display, with its cancel.
+        Row { kStateLooking, kStateDispatching, kEventRequestTavo, &Screen::goToDispatching },
     };
     for (const auto& row : kTable)
         m_tripStateMachine->addTransition(row.from, row.to, std::string(row.event), this, row.action);
@@ -190,6 +193,10 @@ void RQNewRequestViewController::dispatchEventsForRiderStatus()
         default:
             break;
         }
+        break;
+    case kRQRiderStatusDispatching:
+        if (state() == kStateLooking && !m_state.isSendingPickupRequest)
+            dispatchEvent(kEventRequestTavo);
         break;
     case kRQRiderStatusLooking:
         if (state() == kStateDispatching) {

@@ -72,10 +72,10 @@ void RQNewRequestViewController::cancelPickupConfirmation()
 void RQNewRequestViewController::sendPickupRequest(
     std::optional<std::int64_t> fareId, const std::optional<std::string>& confirmWebViewId)
 {
-    dispatchEvent(kEventRequestTavo);
     // Only a confirming screen requests: the dispatching display is what the rider sees of it.
-    if (state() != kStateDispatching)
+    if (state() != kStateConfirming)
         return;
+    dispatchEvent(kEventRequestTavo);
     RQRequestViewController::sendPickupRequest(fareId, confirmWebViewId);
 }
 

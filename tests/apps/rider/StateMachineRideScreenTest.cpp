@@ -177,6 +177,21 @@ TEST_F(StateMachineRideScreenTest, AWholeRideFromTheCalloutThroughACancelToTheRa
     EXPECT_EQ(received("RatingDriver"), 1u);
 }
 
+// A ride the service is already dispatching when the screen comes shows the dispatching display,
+// whose cancel ends it.
+TEST_F(StateMachineRideScreenTest, ARequestAlreadyOutShowsTheDispatchingDisplayWithItsCancel)
+{
+    rideTo(RideState::Dispatching, "Dispatching");
+    EXPECT_EQ(state(), RQNewRequestViewController::kStateDispatching);
+    EXPECT_EQ(lastTransition(), "Looking -> Dispatching");
+    ASSERT_TRUE(screen()->dispatchOverlayView());
+    headless->perform("cancel");
+    ASSERT_EQ(run("wait-status Looking 30s\nadvance 3s"), std::nullopt) << ::testing::PrintToString(lines());
+    EXPECT_EQ(state(), RQNewRequestViewController::kStateLooking);
+    EXPECT_EQ(screen()->dispatchOverlayView(), nullptr);
+    EXPECT_EQ(received("PickupCanceledClient"), 1u);
+}
+
 // A refused request whose payment the rider replaces in the arrears modal takes the screen back
 // into confirmation through the machine, so that the confirmation after it sends the request with
 // the dispatching display.

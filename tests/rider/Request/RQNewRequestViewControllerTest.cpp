@@ -108,6 +108,7 @@ const std::vector<Row> kTable {
     { Screen::kStateLooking, Screen::kStateOnTrip, "GoOnTrip" },
     { Screen::kStateDriverEnRoute, Screen::kStateLooking, "GoToLooking" },
     { Screen::kStateDriverArrived, Screen::kStateLooking, "GoToLooking" },
+    { Screen::kStateLooking, Screen::kStateDispatching, "RequestTavo" },
 };
 
 class NewRequestScreenTest : public RequestScreenMapFixture {
@@ -292,7 +293,9 @@ TEST_F(NewRequestScreenTest, PingsTurnTheRiderAndDriverStatusesIntoEvents)
     };
     const Case cases[] = {
         { "looking", Screen::kStateLooking, Screen::kStateLooking },
-        { "dispatching", Screen::kStateLooking, Screen::kStateLooking },
+        // A request already out when the screen came shows the dispatching display.
+        { "dispatching", Screen::kStateLooking, Screen::kStateDispatching },
+        { "dispatching", Screen::kStateConfirming, Screen::kStateConfirming },
         { "waiting-accepted", Screen::kStateLooking, Screen::kStateDriverEnRoute },
         { "waiting-arrived", Screen::kStateLooking, Screen::kStateDriverArrived },
         { "on-trip", Screen::kStateLooking, Screen::kStateOnTrip },
