@@ -18,6 +18,7 @@
 #include "rider/Models/RQVehicle.h"
 #include "rider/Models/Request/RQTripRequestInfo.h"
 #include "rider/Networking/RQLogs.h"
+#include "rider/UI/RQStatusBarController.h"
 #include "rider/UI/ViewAdditions.h"
 
 #include "platform/foundation/Clock.h"
@@ -152,6 +153,13 @@ void RQNewRequestViewController::viewDidLoad()
     dispatchEvent(kEventGoToLooking);
     updateMapPaddingAnimated(false);
     m_state.shouldEnableUserTracking = true;
+}
+
+void RQNewRequestViewController::viewWillAppear(bool animated)
+{
+    RQRequestViewController::viewWillAppear(animated);
+    RQStatusBarController::sharedInstance()->setStatusBarStyle(
+        state() == kStateDispatching ? platform::StatusBarStyle::LightContent : platform::StatusBarStyle::Default, animated);
 }
 
 void RQNewRequestViewController::didUpdateModelWithPing()

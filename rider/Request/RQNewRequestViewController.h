@@ -84,6 +84,8 @@ public:
     void didUpdateModelWithPing() override;
 
     void viewDidLoad() override;
+    // The light status bar over the dispatching display, the dark one otherwise.
+    void viewWillAppear(bool animated) override;
     std::optional<std::string> analyticsImpressionEventName() const override;
     std::optional<std::string> tripStateForAnalytics() const override;
 

@@ -192,6 +192,22 @@ TEST_F(StateMachineRideScreenTest, ARequestAlreadyOutShowsTheDispatchingDisplayW
     EXPECT_EQ(received("PickupCanceledClient"), 1u);
 }
 
+// The rider cancels the ride from the trip actions while the driver is on the way: the screen is
+// looking again, with the pin and its callout.
+TEST_F(StateMachineRideScreenTest, ARideCancelledOnTheWayReturnsToLooking)
+{
+    rideTo(RideState::Dispatching, "Dispatching");
+    rideTo(RideState::Accepted, "WaitingForPickup");
+    ASSERT_EQ(state(), RQNewRequestViewController::kStateDriverEnRoute);
+    headless->perform("cancel");
+    ASSERT_EQ(run("advance 3s\nwait-status Looking 30s\nadvance 2s"), std::nullopt) << ::testing::PrintToString(lines());
+    EXPECT_EQ(state(), RQNewRequestViewController::kStateLooking);
+    EXPECT_EQ(lastTransition(), "Driver en route -> Looking");
+    EXPECT_TRUE(platform::Accessibility::findOnScreen("set pickup location button"));
+    EXPECT_TRUE(screen()->titleBar()->showTavoLogo());
+    EXPECT_EQ(received("PickupCanceledClient"), 1u);
+}
+
 // A refused request whose payment the rider replaces in the arrears modal takes the screen back
 // into confirmation through the machine, so that the confirmation after it sends the request with
 // the dispatching display.

@@ -15,6 +15,7 @@
 #include "rider/Request/RQDispatchOverlayView.h"
 #include "rider/Request/RQNewRequestViewController.h"
 #include "rider/UI/RQAlertView.h"
+#include "rider/UI/RQStatusBarController.h"
 #include "rider/UI/RQTitleBar.h"
 
 #include "platform/foundation/Application.h"
@@ -636,6 +637,22 @@ TEST_F(NewRequestScreenTest, AFinishedTripWithoutAKnownLocationLeavesTheMapWhere
     pingScreen("looking");
     EXPECT_EQ(state(), Screen::kStateLooking);
     EXPECT_EQ(controller->centerCoordinate().latitude, 10);
+}
+
+// Coming back into view, the status bar is light over the dispatching display only; the screen's
+// status is the rider's, whatever it says.
+TEST_F(NewRequestScreenTest, TheStatusBarIsLightOnlyWhileDispatching)
+{
+    const auto style = [] { return rider::RQStatusBarController::sharedInstance()->statusBarStyle(); };
+    for (const auto& [state, light] : { std::pair { Screen::kStateDispatching, true }, std::pair { Screen::kStateLooking, false },
+             std::pair { Screen::kStateConfirming, false }, std::pair { Screen::kStateDriverEnRoute, false } }) {
+        SCOPED_TRACE(*Screen::descriptionForState(state));
+        setState(state);
+        pingScreen(light ? "looking" : "dispatching");
+        setState(state);
+        screen->viewWillAppear(false);
+        EXPECT_EQ(style(), light ? platform::StatusBarStyle::LightContent : platform::StatusBarStyle::Default);
+    }
 }
 
 // The screen's status follows each ping: what reads it (the impression name, the destination and
