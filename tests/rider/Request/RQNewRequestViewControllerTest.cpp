@@ -6,6 +6,7 @@
 
 #include "rider/Map/RQAnnotation.h"
 #include "rider/Models/Payment/RQPaymentProfile.h"
+#include "rider/Models/RQCity.h"
 #include "rider/Models/RQLocalizationRider.h"
 #include "rider/Models/RQRider.h"
 #include "rider/Models/Request/RQTripRequestInfo.h"
@@ -20,6 +21,7 @@
 
 #include "platform/foundation/Application.h"
 #include "platform/foundation/Clock.h"
+#include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Window.h"
 
@@ -572,6 +574,26 @@ TEST_F(NewRequestScreenTest, TheTitleBarsCancelLeavesConfirmationAndItsDestinati
     EXPECT_EQ(screen->analyticsImpressionEventName(), "looking");
     // Outside confirmation the button does nothing.
     screen->cancelTitleBarButtonTouchUpInside();
+    EXPECT_EQ(transitions().back(), "Confirming -> Looking");
+}
+
+// A new order of the city's products leaves confirmation through the machine, without animation;
+// a change of the same products leaves it be.
+TEST_F(NewRequestScreenTest, ANewProductOrderLeavesConfirmation)
+{
+    const auto postCityChange = [this](std::vector<std::string> keys) {
+        platform::NotificationCenter::defaultCenter().post(
+            platform::Notification(rider::kCityPropChangedNotification, nullptr, Json { { rider::kCityPropChangedKey, keys } }));
+        runPending();
+    };
+    screen->pickupCalloutAction(*screen->pickupCalloutView());
+    runPending();
+    ASSERT_EQ(state(), Screen::kStateConfirming);
+    postCityChange({ "vehicleViews" });
+    EXPECT_EQ(state(), Screen::kStateConfirming);
+    postCityChange({ "vehicleViewOrder", "vehicleViews" });
+    EXPECT_EQ(state(), Screen::kStateLooking);
+    EXPECT_FALSE(variant->animateFromCancel());
     EXPECT_EQ(transitions().back(), "Confirming -> Looking");
 }
 
