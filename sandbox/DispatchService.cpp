@@ -961,6 +961,17 @@ bool DispatchService::setPoolPartner(const std::string& token, const std::string
     return true;
 }
 
+bool DispatchService::setRideDestination(const std::string& token, double latitude, double longitude, const std::string& nickname)
+{
+    std::lock_guard lock(m_mutex);
+    Rider* rider = m_world->rider(token);
+    if (!rider || !rider->ride || rider->state == RideState::Rating)
+        return false;
+    World::setDestination(*rider->ride,
+        Json { { "latitude", latitude }, { "longitude", longitude }, { "nickname", nickname }, { "type", "manual" } });
+    return true;
+}
+
 std::optional<std::string> DispatchService::addOrganisationProfile(const std::string& token, const std::string& organisation)
 {
     std::lock_guard lock(m_mutex);

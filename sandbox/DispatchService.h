@@ -89,6 +89,8 @@ public:
     // Pools the rider's current ride with `partner` at the discount `promo` ("20% off"); an empty
     // partner ends the pooling. False without such a rider or ride.
     bool setPoolPartner(const std::string& token, const std::string& partner, const std::string& promo);
+    // The place the rider's ride goes to, as if the rider had set it; false without a ride.
+    bool setRideDestination(const std::string& token, double latitude, double longitude, const std::string& nickname);
     // Gives the rider the organisation's payment profile ("cardType" "Delegate", which asks for
     // expense details) named `organisation`; its uuid, or none for an unknown rider.
     std::optional<std::string> addOrganisationProfile(const std::string& token, const std::string& organisation);

@@ -769,6 +769,19 @@ void Sandbox::Impl::installControl()
             return answerError(res, "no rider with token \"" + param(req, "token") + "\"", 404);
         answerJson(res, { { "ok", true } });
     });
+    server.Post("/sandbox/destination", [this](const httplib::Request& req, httplib::Response& res) {
+        double latitude = 0;
+        double longitude = 0;
+        try {
+            latitude = std::stod(param(req, "lat"));
+            longitude = std::stod(param(req, "lng"));
+        } catch (const std::exception&) {
+            return answerError(res, "lat and lng must be numbers");
+        }
+        if (!service.setRideDestination(param(req, "token"), latitude, longitude, param(req, "name", "Destination")))
+            return answerError(res, "no ride of a rider with token \"" + param(req, "token") + "\"", 404);
+        answerJson(res, { { "ok", true } });
+    });
     server.Post("/sandbox/employee", [this](const httplib::Request& req, httplib::Response& res) {
         // "employee" true (the default) or false.
         const bool employee = param(req, "employee", "true") != "false";
@@ -990,6 +1003,11 @@ bool Sandbox::setSurge(int productId, double multiplier, std::int64_t fareId, co
 bool Sandbox::setPoolPartner(const std::string& token, const std::string& partner, const std::string& promo)
 {
     return m_impl->service.setPoolPartner(token, partner, promo);
+}
+
+bool Sandbox::setRideDestination(const std::string& token, double latitude, double longitude, const std::string& nickname)
+{
+    return m_impl->service.setRideDestination(token, latitude, longitude, nickname);
 }
 
 std::optional<std::string> Sandbox::addOrganisationProfile(const std::string& token, const std::string& organisation)

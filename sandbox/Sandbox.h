@@ -133,6 +133,8 @@ public:
     bool setSurge(int productId, double multiplier, std::int64_t fareId, const SurgeDetails& = {});
     bool setNearby(int productId, int vehicleCount, int etaMinutes);
     bool setPoolPartner(const std::string& token, const std::string& partner, const std::string& promo);
+    // Where the rider's ride goes, as if the rider had set it; false without a ride.
+    bool setRideDestination(const std::string& token, double latitude, double longitude, const std::string& nickname);
     // An organisation's payment profile for the rider (it asks for expense details); its uuid.
     std::optional<std::string> addOrganisationProfile(const std::string& token, const std::string& organisation);
     // Links (or unlinks) the rider's expense service; false for an unknown rider.

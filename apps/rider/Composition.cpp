@@ -353,7 +353,7 @@ const std::vector<WaitingSeam>& seamsWaitingForLaterClasses()
         { "RQSurgeScreenSeam.makePushNotificationAlertReenableView", "RQPushNotificationAlertReenableView" },
         // Until then the trip actions panel opens a labelled stand-in of each.
         { "RQTripActionsScreensSeam.makeFareSplitAddModalViewController", "RQFareSplitAddModalViewController" },
-        { "RQTripActionsScreensSeam.makeShareYourRideViewController", "RQShareYourRideDestinationFlowViewController" },
+        { "RQTripActionsScreensSeam.makeShareYourRideDestinationFlowViewController", "RQShareYourRideDestinationFlowViewController" },
         // Until then the trip history and details push a labelled stand-in of it.
         { "RQTripHistoryScreensSeam.makeSupportTripDetailViewController", "RQSupportTripDetailViewController" },
     };

@@ -25,6 +25,7 @@
 #include <string>
 
 namespace platform {
+struct Error;
 class PaymentAuthorizationViewControllerDelegate;
 class View;
 class ViewController;
@@ -34,6 +35,7 @@ namespace rider {
 
 class RQDriver;
 class RQLocation;
+class RQLocationSearch;
 class RQPaymentProfile;
 class RQTripRequestInfo;
 class RQTripRider;
@@ -54,6 +56,35 @@ public:
     virtual void showDriverPictureAnimated(bool animated) = 0;
 };
 
+// What the trip actions sheet's side asks of the request screen that shows it: what only the
+// screen knows or does.
+class RQRequestScreenTripActionsHost {
+public:
+    // Where the share-your-ride destination search starts: the request's search area (set to the
+    // configured endpoint family), the rider's token, the pickup, the selected product and the
+    // trip state that analytics name.
+    struct ShareDestinationSearch {
+        std::shared_ptr<RQLocationSearch> locationSearch;
+        std::optional<std::string> token;
+        std::shared_ptr<RQLocation> pickupLocation;
+        std::int64_t vehicleViewId { 0 };
+        std::optional<std::string> tripState;
+    };
+    using DestinationCompletion = std::function<void(const std::optional<platform::Error>&)>;
+
+    virtual ~RQRequestScreenTripActionsHost() = default;
+    virtual ShareDestinationSearch shareYourRideDestinationSearch() = 0;
+    // Makes `destination` the ride's and sends it to the server; the completion hears the
+    // failure, or none when the server took it.
+    virtual void setTripDestination(std::shared_ptr<RQLocation> destination, DestinationCompletion) = 0;
+    // The map's message button stays out of the sheet's blurred snapshot; false puts it back as
+    // it was.
+    virtual void setMessageMapViewButtonHiddenForScreenshot(bool hidden) = 0;
+    // The screen's sharing controller (an RQRequestScreenShareController), none until its class
+    // exists.
+    virtual std::shared_ptr<platform::Object> shareController() = 0;
+};
+
 // The trip actions sheet over the whole screen.
 class RQRequestScreenTripActions {
 public:
@@ -61,12 +92,48 @@ public:
     virtual std::shared_ptr<platform::View> view() = 0;
     virtual void setDriverView(const std::shared_ptr<RQRequestScreenDriverCard>&) = 0;
     virtual void dismissAfterDelay(double seconds) = 0;
+    // The screen that shows the sheet, set once both exist.
+    virtual void setHost(std::weak_ptr<RQRequestScreenTripActionsHost>) { }
+};
+
+class RQRequestScreenShareController;
+
+class RQShareControllerDelegate {
+public:
+    virtual ~RQShareControllerDelegate() = default;
+    // The text composer (or another share screen) is up.
+    virtual void shareControllerDidPresentModal(RQRequestScreenShareController&) { }
+};
+
+// Sends texts and presents share screens for the request screen.
+class RQRequestScreenShareController {
+public:
+    // Why a text is sent; 3 is share your ride.
+    static constexpr int kReasonShareYourRide = 3;
+
+    virtual ~RQRequestScreenShareController() = default;
+    virtual void setDelegate(std::weak_ptr<RQShareControllerDelegate>) = 0;
+    virtual void setPresentingViewController(std::weak_ptr<platform::ViewController>) = 0;
+    virtual void sendTextWithMessage(const std::string& message, int reason, bool showAddressBookUI, bool showLoadingModal) = 0;
+};
+
+class RQRequestScreenFareSplitDrawer;
+
+// What the fare split drawer tells the request screen.
+class RQFareSplitMapDrawerViewDelegate {
+public:
+    virtual ~RQFareSplitMapDrawerViewDelegate() = default;
+    virtual void fareSplitMapDrawerViewWillOpen(RQRequestScreenFareSplitDrawer&) { }
+    virtual void fareSplitMapDrawerViewWillClose(RQRequestScreenFareSplitDrawer&) { }
+    virtual void fareSplitMapDrawerViewInviteAnotherTouchUpInside(RQRequestScreenFareSplitDrawer&) { }
+    virtual void fareSplitMapDrawerViewDidChangeBarHeight(RQRequestScreenFareSplitDrawer&) { }
 };
 
 // The fare split drawer above the driver card.
 class RQRequestScreenFareSplitDrawer {
 public:
     virtual ~RQRequestScreenFareSplitDrawer() = default;
+    virtual void setDelegate(std::weak_ptr<RQFareSplitMapDrawerViewDelegate>) { }
     virtual std::shared_ptr<platform::View> view() = 0;
     virtual bool isOpen() const = 0;
     virtual void closeDrawer(bool animated) = 0;

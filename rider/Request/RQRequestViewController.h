@@ -20,8 +20,10 @@
 // banners), ...TitleBar.cpp, ...Map.cpp (padding, centring, gestures), ...Pickup.cpp (pickup and
 // geocoding), ...Address.cpp (the address fields' taps and the search screens), ...Vehicles.cpp
 // (vehicles and ETAs), ...Products.cpp (the product choice's answers), ...Reactions.cpp (the
-// models' change notifications), and ...Confirmation.cpp, ...Destination.cpp and ...Messages.cpp
-// (the steps of the confirm step, the destination and the messages that the layout already runs).
+// models' change notifications), ...TripActions.cpp (what the trip actions ask of the screen, the
+// fare split drawer's events, the expense information's reset), and ...Confirmation.cpp,
+// ...Destination.cpp and ...Messages.cpp (the steps of the confirm step, the destination and the
+// messages that the layout already runs).
 
 #include "rider/Map/RQRequestMapView.h"
 #include "rider/Request/RQAddressEntryView.h"
@@ -117,6 +119,8 @@ class RQRequestViewController : public RQViewController,
                                 public RQDispatchOverlayViewDelegate,
                                 public RQProductViewConfigurerDelegate,
                                 public platform::PaymentAuthorizationViewControllerDelegate,
+                                public RQRequestScreenTripActionsHost,
+                                public RQFareSplitMapDrawerViewDelegate,
                                 private platform::PropertyObserver {
 public:
     // Rider statuses the screen is laid out for.
@@ -362,6 +366,29 @@ public:
     void dispatchOverlayViewDidCancel(RQDispatchOverlayView&) override;
     void dispatchOverlayViewDidNotifyUserOfCancel(RQDispatchOverlayView&) override;
 
+    // --- Trip-time actions: what the trip actions sheet asks of the screen, the fare split
+    // drawer's events, and the timer that forgets the request's expense information.
+
+    // The request's expense information outlives leaving the confirm step by this long.
+    static constexpr platform::Duration kTripDetailsResetDelay = std::chrono::seconds(60);
+    // The invitation screen is up this long before the drawer under it closes.
+    static constexpr platform::Duration kFareSplitDrawerCloseDelay = std::chrono::milliseconds(300);
+
+    // RQRequestScreenTripActionsHost
+    ShareDestinationSearch shareYourRideDestinationSearch() override;
+    void setTripDestination(std::shared_ptr<RQLocation> destination, DestinationCompletion) override;
+    void setMessageMapViewButtonHiddenForScreenshot(bool hidden) override;
+    std::shared_ptr<platform::Object> shareController() override { return m_views.shareController; }
+
+    // RQFareSplitMapDrawerViewDelegate
+    void fareSplitMapDrawerViewWillOpen(RQRequestScreenFareSplitDrawer&) override;
+    void fareSplitMapDrawerViewWillClose(RQRequestScreenFareSplitDrawer&) override;
+    void fareSplitMapDrawerViewInviteAnotherTouchUpInside(RQRequestScreenFareSplitDrawer&) override;
+    void fareSplitMapDrawerViewDidChangeBarHeight(RQRequestScreenFareSplitDrawer&) override;
+
+    // Whether the expense information's reset is pending.
+    bool isTripDetailsResetTimerRunning() const { return m_services.tripDetailsResetTimer != nullptr; }
+
 protected:
     // The variant driven by its own state machine.
     explicit RQRequestViewController(std::string className);
@@ -560,6 +587,9 @@ protected:
     void updateMessageMapViewButton();
     void messagePropertiesChanged(const platform::Notification*);
     void dismissMessage(bool animated);
+    // Forgets the request's expense information a while after the confirm step was left, unless
+    // the rider comes back to it first; restarting replaces a running timer.
+    void startTripDetailsResetTimer();
     void cancelTripDetailsResetTimer();
 
     // The rider status the screen is laid out for, and the flags of its modes.
@@ -684,6 +714,8 @@ protected:
         std::shared_ptr<RQCancelableBlock> destinationTutorialBlock;
         std::shared_ptr<RQMapKitRouting> routingProvider;
         std::shared_ptr<platform::Timer> tripDetailsResetTimer;
+        // Whether the map's message button was hidden before the trip actions' snapshot hid it.
+        std::optional<bool> messageButtonHiddenBeforeScreenshot;
     };
 
     std::string m_className;

@@ -439,6 +439,7 @@ void RQRequestViewController::transitionToConfirmStateAnimated(
 void RQRequestViewController::transitionFromConfirmStateAnimated(bool animated, std::function<void(bool)> completion)
 {
     RQLogs::logString("transition from confirm state");
+    startTripDetailsResetTimer();
     m_state.tripRequestPending = false;
     m_state.isConfirmingRequest = false;
     // The bar stays bare while the side menu shows; the next set-up dresses it.

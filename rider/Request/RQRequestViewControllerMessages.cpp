@@ -111,6 +111,4 @@ bool RQRequestViewController::isShowingMessage() const
     return false;
 }
 
-void RQRequestViewController::cancelTripDetailsResetTimer() { }
-
 } // namespace rider
