@@ -33,7 +33,9 @@
 #include <string>
 #include <vector>
 
-namespace tavo::test {
+// A namespace of its own: the unity build puts this file beside others with stand-ins of the
+// same names.
+namespace tavo::test::state_machine_ride {
 namespace {
 
 using rider::RQNewRequestViewController;
@@ -303,4 +305,4 @@ INSTANTIATE_TEST_SUITE_P(Faults, StateMachineRequestFaultTest,
     ::testing::Values("error", "refuse", "503", "malformed", "truncate"), faultCaseName);
 
 } // namespace
-} // namespace tavo::test
+} // namespace tavo::test::state_machine_ride

@@ -32,7 +32,9 @@
 #include <string>
 #include <vector>
 
-namespace tavo::test {
+// A namespace of its own: the unity build puts this file beside others with stand-ins of the
+// same names.
+namespace tavo::test::new_request_screen {
 namespace {
 
 using platform::Json;
@@ -702,4 +704,4 @@ TEST_F(NewRequestScreenTest, EachPingRecordsTheScreenStatus)
 }
 
 } // namespace
-} // namespace tavo::test
+} // namespace tavo::test::new_request_screen
