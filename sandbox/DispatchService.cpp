@@ -1014,6 +1014,15 @@ bool DispatchService::setExpenseServiceLinked(const std::string& token, bool lin
     return rider != nullptr;
 }
 
+bool DispatchService::setEmployee(const std::string& token, bool employee)
+{
+    std::lock_guard lock(m_mutex);
+    Rider* rider = m_world->rider(token);
+    if (rider)
+        rider->admin = employee;
+    return rider != nullptr;
+}
+
 Json DispatchService::ratings(const std::string& token) const
 {
     std::lock_guard lock(m_mutex);

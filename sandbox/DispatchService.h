@@ -103,6 +103,8 @@ public:
     // issuer's points programme, so the client offers the enrolment; its uuid, or none for an
     // unknown rider.
     std::optional<std::string> addAmexCardPendingEnrollment(const std::string& token);
+    // Makes the rider an employee (or not); false for an unknown rider.
+    bool setEmployee(const std::string& token, bool employee);
     // Every "RatingDriver" received from the rider (every rider for ""), in order: a JSON array
     // of {"token", "tripId", "rating", "favorite", "feedbackId", "feedback", "pickupLocation",
     // "taken"}, null where the message had no such entry; "taken" is false for a refused one.

@@ -247,7 +247,7 @@ Json clientObject(const Rider& rider)
         { "creditBalances", creditBalancesJson(rider) },
         { "tripBalances", tripBalancesJson(rider) },
         { "referralCode", "ann" + rider.uuid.substr(rider.uuid.size() > 4 ? rider.uuid.size() - 4 : 0) },
-        { "isAdmin", false },
+        { "isAdmin", rider.admin },
     };
     if (!rider.inactivePaymentProfiles.empty())
         client["inactivePaymentProfiles"] = rider.inactivePaymentProfiles;

@@ -782,6 +782,13 @@ void Sandbox::Impl::installControl()
             return answerError(res, "no ride of a rider with token \"" + param(req, "token") + "\"", 404);
         answerJson(res, { { "ok", true } });
     });
+    server.Post("/sandbox/employee", [this](const httplib::Request& req, httplib::Response& res) {
+        // "employee" true (the default) or false.
+        const bool employee = param(req, "employee", "true") != "false";
+        if (!service.setEmployee(param(req, "token"), employee))
+            return answerError(res, "no rider with token \"" + param(req, "token") + "\"", 404);
+        answerJson(res, { { "ok", true } });
+    });
     server.Post("/sandbox/organisation-profile", [this](const httplib::Request& req, httplib::Response& res) {
         auto uuid = service.addOrganisationProfile(param(req, "token"), param(req, "name", "Acme"));
         if (!uuid)
@@ -1040,6 +1047,11 @@ bool Sandbox::setExpenseServiceLinked(const std::string& token, bool linked)
 bool Sandbox::setPermittedPaymentMethods(int productId, std::vector<std::string> methods)
 {
     return m_impl->service.setPermittedPaymentMethods(productId, std::move(methods));
+}
+
+bool Sandbox::setEmployee(const std::string& token, bool employee)
+{
+    return m_impl->service.setEmployee(token, employee);
 }
 
 bool Sandbox::setNearby(int productId, int vehicleCount, int etaMinutes)

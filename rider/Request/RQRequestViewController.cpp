@@ -557,16 +557,4 @@ void RQRequestViewController::panelNavigationControllerDidCloseMenu(RQPanelNavig
     }
 }
 
-std::shared_ptr<RQNewRequestViewController> RQNewRequestViewController::create()
-{
-    auto screen = std::make_shared<RQNewRequestViewController>();
-    screen->observeModelNotifications();
-    return screen;
-}
-
-RQNewRequestViewController::RQNewRequestViewController()
-    : RQRequestViewController("RQNewRequestViewController")
-{
-}
-
 } // namespace rider

@@ -230,7 +230,7 @@ public:
 
     // Full screen: the title bar leaves upwards, the callout fades, the address fields rise under
     // the status bar and the picker slides down or fades. Nothing when already so.
-    void setFullScreen(bool fullScreen, bool animated);
+    virtual void setFullScreen(bool fullScreen, bool animated);
 
     void toggleShowDetailsState();
     void sinkMapContainer(bool animated);
@@ -272,7 +272,7 @@ public:
     // The impression name by the laid-out status; none for a status without one.
     std::optional<std::string> analyticsImpressionEventName() const override;
     // The trip state other analytics events carry ("onTrip" where the impression says "on_trip").
-    std::optional<std::string> tripStateForAnalytics() const;
+    virtual std::optional<std::string> tripStateForAnalytics() const;
     // Whether a ping may bring an in-app message now: not while confirming, reading the pricing
     // details or in the side menu.
     bool mayShowMessageAtPing() const;
@@ -344,7 +344,7 @@ public:
 
     // --- Title bar actions.
 
-    void cancelTitleBarButtonTouchUpInside();
+    virtual void cancelTitleBarButtonTouchUpInside();
     void showPromoAlertViewButtonTouchUpInside();
 
     // --- The confirm step.
@@ -427,7 +427,7 @@ protected:
     // The observers of creation; run once by create().
     void observeModelNotifications();
 
-private:
+protected:
     // --- Building and observing.
     void buildViews();
     void chooseFirstCamera();
@@ -490,7 +490,7 @@ private:
     void updateMapPaddingOffsetAnimated(bool animated, std::function<void(bool)> completion);
     void centerMap();
     RQRequestMapPaddingSources mapPaddingSources() const;
-    void centerMapOnDevice();
+    virtual void centerMapOnDevice();
     bool mapGestureGoesFullScreen() const;
     void collapseProductPanel();
     void clearTrackingOptions();
@@ -576,10 +576,10 @@ private:
     // --- The confirm step.
     bool showSurgeIfRequired(std::function<void()> callback);
     bool showVehicleViewConfirmMessageIfRequired();
-    void transitionToConfirmStateAnimated(bool animated, std::optional<std::int64_t> fareId,
+    virtual void transitionToConfirmStateAnimated(bool animated, std::optional<std::int64_t> fareId,
         const std::optional<std::string>& confirmWebViewId);
     void transitionFromConfirmStateAnimated(bool animated, std::function<void(bool)> completion);
-    void cancelPickupConfirmation();
+    virtual void cancelPickupConfirmation();
     // The confirm step leaves the screen at once; it slides out and goes when it has.
     void releaseConfirmViewController(bool animated);
     // Whether a payment answer may take the rider into confirmation again.
@@ -597,10 +597,10 @@ private:
     // --- The ride request.
     // The checks of a confirmation in order; the first that stops ends it.
     void confirmRequest(std::optional<std::int64_t> fareId, const std::optional<std::string>& confirmWebViewId);
-    void sendPickupRequest(std::optional<std::int64_t> fareId, const std::optional<std::string>& confirmWebViewId);
+    virtual void sendPickupRequest(std::optional<std::int64_t> fareId, const std::optional<std::string>& confirmWebViewId);
     void pickupRequestSucceeded(const platform::Json* answer, int statusCode);
-    void pickupRequestFailed(int statusCode);
-    void handlePickupRequestResponse(const platform::Json& answer, int statusCode);
+    virtual void pickupRequestFailed(int statusCode);
+    virtual void handlePickupRequestResponse(const platform::Json& answer, int statusCode);
     void logRequestVehicleResponse(int statusCode);
     void enterExpenseInfo();
     // Confirms again after a prompt, with what the stopped confirmation was given.
@@ -785,13 +785,6 @@ private:
     // Last: removed before the rest goes.
     std::vector<platform::ObserverToken> m_observers;
     platform::PropertyObservation m_tripRequestInfoObservation;
-};
-
-// The request screen driven by a state machine, chosen by an employee setting.
-class RQNewRequestViewController final : public RQRequestViewController {
-public:
-    static std::shared_ptr<RQNewRequestViewController> create();
-    RQNewRequestViewController();
 };
 
 } // namespace rider
