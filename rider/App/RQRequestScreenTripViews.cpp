@@ -236,7 +236,12 @@ public:
         RQSharedAnalyticsRider()->logDestinationLocationSearchDisplayWithReason(kOpenedForShareYourRide, search.tripState);
         RQSharedAnalyticsRider()->registerEvent(RQAnalyticsEventComponents::tapEventWithName("share_eta_open"));
     }
-    void tripActionsViewDidCancelTrip(RQTripActionsView&) override { m_panel->dismissViewAfterDelay(0); }
+    void tripActionsViewDidCancelTrip(RQTripActionsView&) override
+    {
+        m_panel->dismissViewAfterDelay(0);
+        if (auto host = m_host.lock())
+            host->tripActionsDidCancelTrip();
+    }
     void tripActionsViewWillTakeScreenshotForBlur(RQTripActionsView&) override
     {
         if (auto host = m_host.lock())

@@ -108,7 +108,7 @@ public:
     void dispatchOverlayViewDidNotifyUserOfCancel(RQDispatchOverlayView&) override;
 
     // The trip actions' cancel, once the panel is dismissed.
-    void tripActionsDidCancelTrip();
+    void tripActionsDidCancelTrip() override;
 
 protected:
     // Every way into confirmation (the callout, the surge screen's continue, the arrears and

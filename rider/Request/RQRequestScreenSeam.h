@@ -84,6 +84,8 @@ public:
     // The screen's sharing controller (an RQRequestScreenShareController), none until its class
     // exists.
     virtual std::shared_ptr<platform::Object> shareController() = 0;
+    // The sheet has had the ride cancelled and is closing.
+    virtual void tripActionsDidCancelTrip() { }
 };
 
 // The trip actions sheet over the whole screen.

@@ -78,8 +78,10 @@ public:
     }
     void setMessageMapViewButtonHiddenForScreenshot(bool hidden) override { buttonHidden.push_back(hidden); }
     std::shared_ptr<platform::Object> shareController() override { return nullptr; }
+    void tripActionsDidCancelTrip() override { ++tripsCancelled; }
 
     int searches { 0 };
+    int tripsCancelled { 0 };
     std::vector<std::shared_ptr<rider::RQLocation>> destinations;
     DestinationCompletion pendingCompletion;
     std::vector<bool> buttonHidden;
@@ -251,6 +253,13 @@ TEST_F(RQRequestScreenTripViewsTest, TheSnapshotForTheBlurLeavesOutTheMessageBut
     panel->swipableCalloutViewWillTakeScreenshotForBlur(*panel->tripActionsView());
     panel->swipableCalloutViewControllerDidTakeScreenshotForBlur(*panel->tripActionsView());
     EXPECT_EQ(host->buttonHidden, (std::vector<bool> { true, false }));
+}
+
+TEST_F(RQRequestScreenTripViewsTest, ACancelledTripClosesThePanelAndTellsTheScreen)
+{
+    ASSERT_TRUE(panel->delegate());
+    panel->delegate()->tripActionsViewDidCancelTrip(*panel);
+    EXPECT_EQ(host->tripsCancelled, 1);
 }
 
 TEST_F(RQRequestScreenTripViewsTest, SharingFromADeviceWithoutTextsShowsTheErrorInThePanel)
