@@ -10,6 +10,7 @@
 
 #include "support/ChildProcess.h"
 #include "support/PlatformTest.h"
+#include "support/SourceDir.h"
 
 #include "platform/foundation/Json.h"
 
@@ -21,6 +22,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <set>
+#include <sstream>
 #include <thread>
 
 namespace tavo::test {
@@ -91,6 +93,21 @@ protected:
     std::string m_url;
     std::unique_ptr<httplib::Client> m_control;
 };
+
+// The README's example is the ride the tests take: its steps are the table's.
+TEST_F(WholeRideProgramTest, TheExampleScriptIsTheWholeRide)
+{
+    const auto steps = [](std::istream&& text) {
+        std::vector<std::string> lines;
+        for (std::string line; std::getline(text, line);) {
+            if (!line.empty() && !line.starts_with("#"))
+                lines.push_back(line);
+        }
+        return lines;
+    };
+    EXPECT_EQ(steps(std::ifstream(std::string(TAVO_SOURCE_DIR) + "/apps/rider/examples/whole-ride.script")),
+        steps(std::istringstream(wholeRideScript())));
+}
 
 TEST_F(WholeRideProgramTest, AScriptTakesTheWholeRideAndTheServiceReceivesTheRidersTaps)
 {
