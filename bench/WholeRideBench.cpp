@@ -15,6 +15,7 @@
 // Peak memory is the kernel's (ru_maxrss of the ended process); CPU time is utime + stime of
 // /proc/PID/stat.
 
+#include "BareCurlClient.h"
 #include "BenchSupport.h"
 
 #include "Composition.h"
@@ -294,48 +295,6 @@ BENCHMARK(BM_LookingScreenIdleCpu)->UseManualTime()->Iterations(1)->Unit(benchma
 
 // --- The request tap, in this process.
 
-size_t appendBody(char* data, size_t size, size_t count, void* response)
-{
-    static_cast<std::string*>(response)->append(data, size * count);
-    return size * count;
-}
-
-// One easy handle, kept with its connection for the whole run.
-class BareCurlClient {
-public:
-    explicit BareCurlClient(const std::string& url)
-        : m_easy(curl_easy_init())
-    {
-        for (const char* header : { "Content-Type: application/json; charset=utf-8", "X-Tavo-Origin: ios", "Expect:" })
-            m_headers = curl_slist_append(m_headers, header);
-        m_headers = curl_slist_append(m_headers, (std::string("X-Tavo-Token: ") + kToken).c_str());
-        curl_easy_setopt(m_easy, CURLOPT_URL, url.c_str());
-        curl_easy_setopt(m_easy, CURLOPT_HTTPHEADER, m_headers);
-        curl_easy_setopt(m_easy, CURLOPT_NOSIGNAL, 1L);
-        curl_easy_setopt(m_easy, CURLOPT_WRITEFUNCTION, &appendBody);
-        curl_easy_setopt(m_easy, CURLOPT_WRITEDATA, &m_response);
-    }
-    ~BareCurlClient()
-    {
-        curl_easy_cleanup(m_easy);
-        curl_slist_free_all(m_headers);
-    }
-    const std::string& post(const std::string& body)
-    {
-        m_response.clear();
-        curl_easy_setopt(m_easy, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(body.size()));
-        curl_easy_setopt(m_easy, CURLOPT_POSTFIELDS, body.data());
-        if (curl_easy_perform(m_easy) != CURLE_OK)
-            throw std::runtime_error("anchor request failed");
-        return m_response;
-    }
-
-private:
-    CURL* m_easy;
-    curl_slist* m_headers { nullptr };
-    std::string m_response;
-};
-
 // Taps the visible view at its centre, as a finger would; false when it is not on the screen.
 bool tap(const std::string& identifier)
 {
@@ -436,7 +395,7 @@ void BM_RequestTapToPickup(benchmark::State& state)
     auto pingBody = platform::Json::parse(requestBody);
     pingBody["messageType"] = "PingClient";
     const auto body = pingBody.dump();
-    BareCurlClient curl(url);
+    tavo::bench::BareCurlClient curl(url, kToken);
     auto anchor = [&] { benchmark::DoNotOptimize(platform::Json::parse(curl.post(body))); };
     for (int i = 0; i < 10; ++i)
         anchor();

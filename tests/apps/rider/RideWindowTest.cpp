@@ -5,6 +5,7 @@
 // ("ride-window"), and with TAVO_UPDATE_SNAPSHOTS=1 into tests/apps/rider/snapshots/ride-window.
 
 #include "RideSteps.h"
+#include "SandboxProcess.h"
 #include "XvfbServer.h"
 
 #include "support/ChildProcess.h"
@@ -37,10 +38,10 @@ protected:
         if (!m_server)
             GTEST_SKIP() << "Xvfb is not installed";
         unsetenv("DBUS_SESSION_BUS_ADDRESS");
-        m_sandbox = std::make_unique<ChildProcess>(std::vector<std::string> { TAVO_SANDBOX_PROGRAM, "--rider", kToken });
-        auto listening = m_sandbox->waitForLine([](const std::string& line) { return line.starts_with("listening on "); });
-        ASSERT_TRUE(listening);
-        m_url = listening->substr(std::string("listening on ").size());
+        auto sandbox = SandboxProcess::start(kToken);
+        ASSERT_TRUE(sandbox);
+        m_sandbox = std::move(sandbox->process);
+        m_url = sandbox->url;
         m_control = std::make_unique<httplib::Client>(m_url);
         // Pings a second apart, so that the ride moves on quickly on the real clock.
         control("/sandbox/ping-interval?ms=1000");

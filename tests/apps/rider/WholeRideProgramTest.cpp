@@ -7,6 +7,7 @@
 // without a second ride request.
 
 #include "RideSteps.h"
+#include "SandboxProcess.h"
 
 #include "support/ChildProcess.h"
 #include "support/PlatformTest.h"
@@ -39,10 +40,10 @@ protected:
         // The program keeps the token in a file of its data directory, never in the keyring of
         // whoever runs the tests.
         unsetenv("DBUS_SESSION_BUS_ADDRESS");
-        m_sandbox = std::make_unique<ChildProcess>(std::vector<std::string> { TAVO_SANDBOX_PROGRAM, "--rider", kToken });
-        auto listening = m_sandbox->waitForLine([](const std::string& line) { return line.starts_with("listening on "); });
-        ASSERT_TRUE(listening);
-        m_url = listening->substr(std::string("listening on ").size());
+        auto sandbox = SandboxProcess::start(kToken);
+        ASSERT_TRUE(sandbox);
+        m_sandbox = std::move(sandbox->process);
+        m_url = sandbox->url;
         m_control = std::make_unique<httplib::Client>(m_url);
     }
 
