@@ -61,7 +61,8 @@ constexpr const char* kUsage = R"(usage: tavo-rider [options] [LINK]
   --location LAT,LON      the device's fixed position in degrees (52.52,13.405 by default)
   --headless              run the application without a display until SIGTERM or SIGINT; one line
                           per rider status change and per screen shown; ride commands on
-                          standard input: request, cancel, rate N, status, quit
+                          standard input: request, cancel, rate N, tap VIEW, type TEXT,
+                          dismiss, status, quit
   --headless --script F   drive the application's screens without a display by the script F (see
                           apps/rider/HeadlessScript.h), on a clock that runs only when it says
   --frames N              desktop: stop after N frames
