@@ -20,6 +20,7 @@
 #include "rider/Models/Payment/RQPaymentInfo.h"
 #include "rider/Models/Payment/RQPaymentProfile.h"
 #include "rider/Models/RQTripRider.h"
+#include "rider/Models/Request/RQTripRequestInfo.h"
 #include "rider/Networking/RQTripRatingSender.h"
 #include "rider/Request/RQRequestViewController.h"
 #include "rider/UI/RQAlertController.h"
