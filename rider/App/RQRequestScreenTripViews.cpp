@@ -50,6 +50,8 @@ public:
         m_card->updateWithDriver(driver, vehicle, moveToVehiclePicture, animated);
     }
     void showDriverPictureAnimated(bool animated) override { m_card->showDriverPictureAnimated(animated); }
+    bool isPhotoAnimationComplete() const override { return m_card->isPhotoAnimationComplete(); }
+    std::shared_ptr<platform::View> tripActionsButton() const override { return m_card->tripActionsButton(); }
     const std::shared_ptr<RQDriverView>& card() const { return m_card; }
 
 private:

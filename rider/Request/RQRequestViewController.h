@@ -24,6 +24,8 @@
 // (the steps of the confirm step, the destination and the messages that the layout already runs).
 
 #include "rider/Map/RQRequestMapView.h"
+#include "rider/Messages/RQMessageMapViewButton.h"
+#include "rider/Messages/RQMessagesViewDelegate.h"
 #include "rider/Request/RQAddressEntryView.h"
 #include "rider/Request/RQAddressOverlayView.h"
 #include "rider/Request/RQDispatchOverlayView.h"
@@ -33,6 +35,7 @@
 #include "rider/Request/RQVehicleSelectionView.h"
 #include "rider/Request/RQVehicleTaglineView.h"
 #include "rider/UI/RQPanelNavigation.h"
+#include "rider/UI/RQSwipableCalloutView.h"
 #include "rider/UI/RQTitleBar.h"
 #include "rider/UI/RQViewController.h"
 
@@ -74,6 +77,7 @@ class RQLocation;
 class RQLocationSearch;
 class RQLocationSearchViewController;
 class RQMapKitRouting;
+class RQMessage;
 class RQPaymentBundle;
 class RQPaymentProfile;
 class RQExpenseInfo;
@@ -81,6 +85,7 @@ class RQPickupLocationAnnotation;
 class RQRequestScreenDriverCard;
 class RQRequestScreenFareSplitDrawer;
 class RQRequestScreenMessageButton;
+class RQRequestScreenMessageCard;
 class RQRequestScreenProductPanel;
 class RQFramePreservingModalTransitioningDelegate;
 class RQRequestScreenTripActions;
@@ -117,6 +122,9 @@ class RQRequestViewController : public RQViewController,
                                 public RQDispatchOverlayViewDelegate,
                                 public RQProductViewConfigurerDelegate,
                                 public platform::PaymentAuthorizationViewControllerDelegate,
+                                public RQSwipableCalloutViewDelegate,
+                                public RQMessagesViewDelegate,
+                                public RQMessageMapViewButtonDelegate,
                                 private platform::PropertyObserver {
 public:
     // Rider statuses the screen is laid out for.
@@ -246,6 +254,55 @@ public:
     void setupTitleBar();
     // The confirm step's flag, for tests of what depends on it until the step is built.
     void setConfirmingRequestForTesting(bool confirming) { m_state.isConfirmingRequest = confirming; }
+
+    // --- In-app messages and the message buttons.
+
+    // Per-rider settings of the messages' bookkeeping: message ids (arrays) and quiet periods
+    // (message id to a date, seconds since 1970).
+    static constexpr const char* kSeenMessagesOnRequestViewKey = "seen-messages-on-request-view";
+    static constexpr const char* kSeenPersistentMessagesOnRequestViewKey = "seen-persistent-messages-on-request-view";
+    static constexpr const char* kSeenPersistentMessagesAfterRequestingKey = "seen-persistent-messages-after-requesting";
+    static constexpr const char* kOpenedMessagesKey = "opened-messages";
+    // Analytics locations of a shown message.
+    static constexpr const char* kMessageLocationRequestView = "requestView";
+    static constexpr const char* kMessageLocationConfirmView = "confirmView";
+    // The callout kinds of a message: what its pointer aims at.
+    enum class MessageCalloutKind { None, Drawer, Product, TripActions };
+
+    // An in-app message over the request screen, when its show rule lets it.
+    void showMessageWithID(const std::string& messageId, bool ignoreSeenStatus, bool isConfirmMessage);
+    // Whether an in-app message is on the screen now.
+    bool isShowingMessage() const;
+    // The callout of the message on screen and its card; none while no message is shown.
+    const std::shared_ptr<RQSwipableCalloutView>& messageSwipableCalloutView() const { return m_message.calloutView; }
+    const std::shared_ptr<RQRequestScreenMessageCard>& messageView() const { return m_message.messageView; }
+    const std::shared_ptr<RQRequestScreenMessageButton>& messageMapViewButton() const { return m_views.messageMapViewButton; }
+    bool isMessageMapViewButtonHidden() const { return m_state.messageMapViewButtonHidden; }
+    // Whether the message is still within the quiet period stored for it under `key` (one of the
+    // two dictionaries of dates above).
+    static bool isTimedOutMessage(const std::string& messageId, const std::string& key);
+    // Where the message's pointer aims, by its switches and what the screen shows now.
+    MessageCalloutKind calloutKindForMessage(const RQMessage&) const;
+    // The card's height and top edge for the message and callout kind; a top of 0 lets the callout
+    // centre the card.
+    static double messageViewHeight(const RQMessage&);
+    double messageViewY(const RQMessage&, MessageCalloutKind, double height);
+
+    // RQSwipableCalloutViewDelegate
+    void swipableCalloutViewDidDismissViaPan(RQSwipableCalloutView&, bool viaPan) override;
+    // RQMessagesViewDelegate
+    void messageViewPanDidBegin(platform::View&) override;
+    void messageViewPanDidMove(platform::View&, double yTranslation) override;
+    void messageViewPanDidEnd(platform::View&, double yTranslation, double yVelocity) override;
+    void messageViewPanDidCancel(platform::View&) override;
+    void closeURLForMessageView(platform::View&) override;
+    void closeButtonForMessageView(platform::View&) override;
+    void confirmActionURLForMessageView(platform::View&) override;
+    void setLocationForMessageView(platform::View&, const std::optional<std::string>& pickupNickname, double pickupLatitude,
+        double pickupLongitude, const std::optional<std::string>& dropoffNickname, double dropoffLatitude,
+        double dropoffLongitude, std::int64_t vehicleViewID) override;
+    // RQMessageMapViewButtonDelegate
+    void messageMapViewButtonTouchUpInside(RQMessageMapViewButton&) override;
 
     // --- View lifecycle.
 
@@ -547,10 +604,6 @@ private:
     void setDestination(std::shared_ptr<RQLocation> destination, bool updateOnBackend, DestinationCompletion completion);
     // Draws the route again and, with the flag, renews the fare estimate of the same destination.
     void resetRouteAndUpdateBackend(bool updateOnBackend);
-    // An in-app message over the request screen, when its show rule lets it.
-    void showMessageWithID(const std::string& messageId, bool ignoreSeenStatus, bool isConfirmMessage);
-    // Whether an in-app message is on the screen now.
-    bool isShowingMessage() const;
     void updateDestinationPromptForDefaultLookingState();
     void updateMultiLegRouteline();
     bool isMultiLegRouteline() const;
@@ -559,7 +612,15 @@ private:
     void updateMessageDrawerButtonState();
     void updateMessageMapViewButton();
     void messagePropertiesChanged(const platform::Notification*);
-    void dismissMessage(bool animated);
+    // Sends the message away; with `mark` it is remembered as seen and opened at once, else when
+    // its callout has left the screen.
+    void dismissMessage(bool mark);
+    void dismissMessage(bool mark, std::function<void(bool)> completion);
+    void messageBackgroundButtonWasTapped();
+    void calloutVehicleButtonWasTapped();
+    // Marks the message on screen and logs its dismissal by `dismissMethod`, then sends it away.
+    void dismissMessageWithMethod(const std::string& dismissMethod);
+    void buildMessageCallout(const RQMessage&, MessageCalloutKind, const platform::Rect& cardFrame);
     void cancelTripDetailsResetTimer();
 
     // The rider status the screen is laid out for, and the flags of its modes.
@@ -618,6 +679,13 @@ private:
         // While the answer to the request is laid out as a ping, the answer handling shows the one
         // message of a refusal.
         bool answeringPickupRequest { false };
+    };
+
+    // The in-app message on screen: set from the moment its callout is added until the callout
+    // reports the end of its dismissal.
+    struct MessageState {
+        std::shared_ptr<RQSwipableCalloutView> calloutView;
+        std::shared_ptr<RQRequestScreenMessageCard> messageView;
     };
 
     // The pending modal shown now.
@@ -694,6 +762,7 @@ private:
     PickupState m_pickup;
     RequestState m_request;
     ModalState m_modal;
+    MessageState m_message;
     LayoutState m_layout;
     Views m_views;
     Banner m_banner;

@@ -1,5 +1,5 @@
-// The request screen's in-app messages, pending modals and trip actions, as far as the layout and
-// the reactions need them.
+// The request screen's pending modals and trip actions, as far as the layout and the reactions
+// need them.
 
 #include "rider/Request/RQRequestViewController.h"
 
@@ -89,26 +89,6 @@ void RQRequestViewController::presentPendingReceipt()
     receipt->setPickupLocation(pickupLocation());
     m_modal.displayedModal = receipt;
     presentViewController(receipt, platform::Animated::Yes);
-}
-
-void RQRequestViewController::updateMessageDrawerButtonState()
-{
-    // Without messages to announce, the plain picture.
-    if (const auto& bar = titleBar())
-        bar->rightButton()->setBackgroundImage(platform::Image::named("messages_button_icon_up"), platform::ControlState::Normal);
-}
-
-void RQRequestViewController::updateMessageMapViewButton() { }
-
-void RQRequestViewController::messagePropertiesChanged(const platform::Notification*) { }
-
-void RQRequestViewController::dismissMessage(bool) { }
-
-void RQRequestViewController::showMessageWithID(const std::string&, bool, bool) { }
-
-bool RQRequestViewController::isShowingMessage() const
-{
-    return false;
 }
 
 void RQRequestViewController::cancelTripDetailsResetTimer() { }
