@@ -278,6 +278,9 @@ public:
     const std::shared_ptr<RQRequestScreenMessageCard>& messageView() const { return m_message.messageView; }
     const std::shared_ptr<RQRequestScreenMessageButton>& messageMapViewButton() const { return m_views.messageMapViewButton; }
     bool isMessageMapViewButtonHidden() const { return m_state.messageMapViewButtonHidden; }
+    // The two button rules, for tests of what they read.
+    void updateMessageDrawerButtonStateForTesting() { updateMessageDrawerButtonState(); }
+    void updateMessageMapViewButtonForTesting() { updateMessageMapViewButton(); }
     // Whether the message is still within the quiet period stored for it under `key` (one of the
     // two dictionaries of dates above).
     static bool isTimedOutMessage(const std::string& messageId, const std::string& key);

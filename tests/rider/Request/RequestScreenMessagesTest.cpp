@@ -10,6 +10,7 @@
 #include "rider/Analytics/RQAnalyticsRider.h"
 #include "rider/App/RQUserDefaultsRider.h"
 #include "rider/Messages/RQMessageMapViewButton.h"
+#include "rider/Messages/RQMessagePopOverBackgroundButton.h"
 #include "rider/Messages/RQMessagesViewDelegate.h"
 #include "rider/Models/Messages/RQMessage.h"
 #include "rider/Models/Messages/RQMessageModule.h"
@@ -28,6 +29,7 @@
 #include "platform/foundation/RunLoop.h"
 #include "platform/graphics/Image.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/Label.h"
 #include "platform/ui/ViewController.h"
 #include "platform/ui/Window.h"
 
@@ -541,6 +543,330 @@ TEST_F(RequestScreenMessagesTest, AnUnmarkedDismissalMarksTheMessageOnlyWhenTheC
     for (const auto& subview : screen->view()->subviews())
         EXPECT_FALSE(std::dynamic_pointer_cast<rider::RQSwipableCalloutView>(subview));
     screen->dismissViewControllerAnimated(platform::Animated::No);
+}
+
+// MARK: Where the card sits and what it points at
+
+TEST_F(RequestScreenMessagesTest, TheCalloutKindFollowsTheMessagesSwitchesAndWhatTheScreenShows)
+{
+    struct Case {
+        const char* name;
+        Json message;
+        const char* answer;
+        bool driverCard;
+        Kind kind;
+    };
+    const Case cases[] = {
+        { "a drawer message", message("x"), "looking.json", false, Kind::Drawer },
+        { "a drawer message without its callout", message("x", { { "showMessageDrawerCallout", false } }), "looking.json", false,
+            Kind::None },
+        { "not in the drawer", message("x", { { "showInDrawer", false } }), "looking.json", false, Kind::None },
+        { "a product the picker shows", message("x", Json::object(), 27), "looking.json", false, Kind::Product },
+        { "a product without its callout", message("x", { { "showVehicleViewCallout", false } }, 27), "looking.json", false,
+            Kind::Drawer },
+        { "a product the picker lacks", message("x", Json::object(), 999), "looking.json", false, Kind::None },
+        { "a product while the rider waits for the driver", message("x", Json::object(), 27), "waiting-accepted.json", false,
+            Kind::None },
+        { "the trip actions without a driver card", message("x", { { "showTripActionsButtonCallout", true } }, 27),
+            "looking.json", false, Kind::None },
+        { "the trip actions with a driver card", message("x", { { "showTripActionsButtonCallout", true } }, 27),
+            "on-trip.json", true, Kind::TripActions },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        driverCard = c.driverCard ? std::make_shared<DriverCard>() : nullptr;
+        rider::RQRequestScreenSeam::shared().makeDriverView
+            = [this](const platform::Rect&) { return std::static_pointer_cast<rider::RQRequestScreenDriverCard>(driverCard); };
+        pingRecorded("looking.json");
+        loadScreen();
+        pingMessages(c.answer, Json::array({ c.message }));
+        auto shown = rider::RQMessages::sharedInstance()->messageForID("x");
+        ASSERT_TRUE(shown);
+        EXPECT_EQ(screen->calloutKindForMessage(*shown), c.kind);
+        screen.reset();
+    }
+}
+
+TEST_F(RequestScreenMessagesTest, TheCardSitsByItsAlignmentAndCalloutKind)
+{
+    driverCard = std::make_shared<DriverCard>();
+    rider::RQRequestScreenSeam::shared().makeDriverView
+        = [this](const platform::Rect&) { return std::static_pointer_cast<rider::RQRequestScreenDriverCard>(driverCard); };
+    loadScreen();
+    pingMessages("looking.json", standard());
+    const double H = screen->view()->bounds().height();
+    const double T = rider::RQTitleBar::height();
+    const double S = screen->vehicleSelectionView()->vehicleSelectionSliderView()->frame().height();
+    const auto card = driverCard->view();
+    const double D = card->superview()->convertRect(card->frame(), screen->view().get()).y();
+    const double h = kCardHeight;
+    ASSERT_TRUE(screen->isMessageMapViewButtonHidden()) << "B is 0";
+    struct Case {
+        const char* alignment;
+        Kind kind;
+        double y;
+    };
+    const Case cases[] = {
+        { "top", Kind::Drawer, 64 },
+        { "top", Kind::None, 20 },
+        { "top", Kind::Product, 20 },
+        { "top", Kind::TripActions, 20 },
+        { "bottom", Kind::Product, H - S - h - 20 },
+        { "bottom", Kind::TripActions, D - h - 20 },
+        { "bottom", Kind::Drawer, H - h - 20 },
+        { "bottom", Kind::None, H - h - 20 },
+        { "center", Kind::Product, (H - S - h) / 2 },
+        { "center", Kind::Drawer, T + (H - T - h) / 2 },
+        { "center", Kind::TripActions, (D - h) / 2 },
+        { "middle", Kind::None, 0 },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.alignment) + " " + std::to_string(static_cast<int>(c.kind)));
+        auto placed = rider::RQMessage::initWithMessageDictionary(message("x", { { "verticalAlignment", c.alignment } }));
+        for (const auto& module : placed->modules())
+            module->setHeight(module == placed->modules().front() ? kHeaderHeight : kModuleHeight);
+        EXPECT_EQ(RQRequestViewController::messageViewHeight(*placed), h);
+        EXPECT_DOUBLE_EQ(screen->messageViewY(*placed, c.kind, h), c.y);
+    }
+    // Without its header on the details, the card is shorter by the header.
+    auto headless = rider::RQMessage::initWithMessageDictionary(message("x", { { "showHeaderOnFullScreen", false } }));
+    for (const auto& module : headless->modules())
+        module->setHeight(module == headless->modules().front() ? kHeaderHeight : kModuleHeight);
+    EXPECT_EQ(RQRequestViewController::messageViewHeight(*headless), h - kHeaderHeight);
+}
+
+TEST_F(RequestScreenMessagesTest, TheCalloutPointsAtTheMessagesButtonOrHidesItsPointer)
+{
+    loadScreen();
+    pingMessages("looking.json",
+        Json::array({ message("drawer", { { "verticalAlignment", "top" } }),
+            message("plain", { { "showInDrawer", false }, { "verticalAlignment", "bottom" }, { "showHeaderOnFullScreen", false } }) }));
+
+    screen->showMessageWithID("drawer", true, false);
+    auto callout = screen->messageSwipableCalloutView();
+    ASSERT_TRUE(callout);
+    EXPECT_FALSE(callout->hideCallout());
+    EXPECT_EQ(callout->viewFrame().y(), 64);
+    // The pointer aims just above the bottom of the messages button's picture at the right edge.
+    const auto picture = platform::Image::named("messages_button_icon_callout");
+    ASSERT_TRUE(picture);
+    EXPECT_EQ(callout->calloutPoint().x, 375 - picture->size().width / 2 - 1);
+    EXPECT_EQ(callout->calloutPoint().y, 20 + picture->size().height - 13);
+    screen->closeButtonForMessageView(*shownCard()->view());
+    settle();
+
+    screen->showMessageWithID("plain", true, false);
+    callout = screen->messageSwipableCalloutView();
+    ASSERT_TRUE(callout);
+    EXPECT_TRUE(callout->hideCallout());
+    EXPECT_EQ(callout->calloutPoint().y, 667);
+    EXPECT_TRUE(shownCard()->hideHeader);
+    EXPECT_EQ(callout->viewFrame().maxY(), 667 - 20) << "20 points above the bottom";
+}
+
+// MARK: How a message goes away
+
+TEST_F(RequestScreenMessagesTest, EachWayOfDismissingMarksTheMessageAndNamesItsMethod)
+{
+    struct Case {
+        const char* method;
+        std::function<void(RequestScreenMessagesTest&, platform::View& card)> dismiss;
+        std::function<void(RequestScreenMessagesTest&)> check;
+    };
+    const Case cases[] = {
+        { "tapOutside",
+            [](RequestScreenMessagesTest& t, platform::View&) {
+                for (const auto& part : t.screen->messageSwipableCalloutView()->bottomDissolveView()->subviews()) {
+                    if (auto backdrop = std::dynamic_pointer_cast<rider::RQMessagePopOverBackgroundButton>(part))
+                        backdrop->sendActionsForControlEvents(platform::ControlEvent::TouchUpInside);
+                }
+            },
+            {} },
+        { "tapNativeCloseButton", [](RequestScreenMessagesTest& t, platform::View& card) { t.screen->closeButtonForMessageView(card); },
+            {} },
+        { "native://cancel_button_tap",
+            [](RequestScreenMessagesTest& t, platform::View& card) { t.screen->closeURLForMessageView(card); }, {} },
+        { "swipe",
+            [](RequestScreenMessagesTest& t, platform::View& card) {
+                t.screen->messageViewPanDidBegin(card);
+                t.screen->messageViewPanDidMove(card, 160);
+                t.screen->messageViewPanDidEnd(card, 160, -1200);
+            },
+            {} },
+        { "calloutVehicleButton",
+            [](RequestScreenMessagesTest& t, platform::View&) {
+                // The last button of the swiping layer lies over the product.
+                std::shared_ptr<platform::Button> product;
+                for (const auto& part : t.screen->messageSwipableCalloutView()->middleSwipeView()->subviews()) {
+                    if (auto button = std::dynamic_pointer_cast<platform::Button>(part))
+                        product = button;
+                }
+                ASSERT_TRUE(product);
+                product->sendActionsForControlEvents(platform::ControlEvent::TouchUpInside);
+            },
+            [](RequestScreenMessagesTest& t) { EXPECT_EQ(t.screen->vehicleSelectionView()->selectedVehicleViewId(), 27); } },
+        { "native://confirm_action",
+            [](RequestScreenMessagesTest& t, platform::View& card) { t.screen->confirmActionURLForMessageView(card); },
+            [](RequestScreenMessagesTest& t) { EXPECT_TRUE(t.screen->isConfirmingRequest()); } },
+        { "didSelectLocation",
+            [](RequestScreenMessagesTest& t, platform::View& card) {
+                t.screen->setLocationForMessageView(card, "Office", 52.51, 13.39, std::nullopt, 0, 0, 27);
+            },
+            [](RequestScreenMessagesTest& t) {
+                ASSERT_TRUE(t.screen->pickupLocation());
+                EXPECT_EQ(t.screen->pickupLocation()->nickname(), "Office");
+                EXPECT_EQ(t.lastReason(), "mobileMessagingLocationChange");
+                EXPECT_EQ(t.screen->vehicleSelectionView()->selectedVehicleViewId(), 27);
+            } },
+    };
+    int index = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.method);
+        const std::string id = "m" + std::to_string(index++);
+        rider::RQUserDefaultsRider::setObject(std::nullopt, RQRequestViewController::kOpenedMessagesKey);
+        loadScreen();
+        pingMessages("looking.json", Json::array({ message(id, Json::object(), 27) }));
+        screen->showMessageWithID(id, true, false);
+        ASSERT_TRUE(shownCard());
+        c.dismiss(*this, *shownCard()->view());
+        settle();
+        EXPECT_FALSE(screen->isShowingMessage());
+        EXPECT_EQ(setting(RQRequestViewController::kOpenedMessagesKey), Json::array({ id }));
+        if (c.check)
+            c.check(*this);
+        const auto dismissals = events("MessageDismiss");
+        ASSERT_FALSE(dismissals.empty());
+        EXPECT_EQ(dismissals.back()["parameters"]["messageID"], id);
+        EXPECT_EQ(dismissals.back()["parameters"]["dismissMethod"], c.method);
+        screen.reset();
+    }
+}
+
+TEST_F(RequestScreenMessagesTest, AConfirmationMessageIsLoggedAtTheConfirmView)
+{
+    loadScreen();
+    pingMessages("looking.json", standard());
+    screen->showMessageWithID("m", true, true);
+    ASSERT_TRUE(screen->isShowingMessage());
+    const auto displays = events("MessageDisplay");
+    ASSERT_EQ(displays.size(), 1U);
+    EXPECT_EQ(displays[0]["parameters"]["location"], "confirmView");
+}
+
+// MARK: The message buttons
+
+TEST_F(RequestScreenMessagesTest, TheMessagesButtonTellsWhetherUnseenDrawerMessagesWait)
+{
+    struct Case {
+        const char* name;
+        Json messages;
+        Json seenInDrawer;
+        bool confirming;
+        const char* picture; // None: hidden.
+    };
+    const Case cases[] = {
+        { "no messages", Json::array(), Json::array(), false, nullptr },
+        { "none for the drawer", Json::array({ message("a", { { "showInDrawer", false } }) }), Json::array(), false, nullptr },
+        { "an unseen drawer message", Json::array({ message("a"), message("b") }), Json::array({ "a" }), false, "messages_button_icon" },
+        { "every drawer message seen", Json::array({ message("a") }), Json::array({ "a" }), false, "messages_button_icon_off" },
+        { "while confirming", Json::array({ message("a") }), Json::array(), true, nullptr },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        store(c.seenInDrawer, rider::kSeenMessagesInMessagesDrawerSetting);
+        loadScreen();
+        pingMessages("looking.json", c.messages);
+        screen->setConfirmingRequestForTesting(c.confirming);
+        screen->updateMessageDrawerButtonStateForTesting();
+        const auto& bar = *screen->titleBar();
+        EXPECT_EQ(bar.rightButtonVisible(), c.picture != nullptr);
+        if (c.picture) {
+            EXPECT_EQ(bar.rightButton()->backgroundImageForState(platform::ControlState::Normal), platform::Image::named(c.picture));
+        }
+        screen.reset();
+    }
+}
+
+TEST_F(RequestScreenMessagesTest, TheMapButtonOffersTheFirstBottomMessageThatAppliesAndIsUsable)
+{
+    struct Case {
+        const char* name;
+        Json messages;
+        Json opened;
+        bool singleProduct;
+        std::optional<std::string> shown; // None: hidden.
+    };
+    const Json bottom { { "showAtBottomOfRequestView", true }, { "showAtBottomOfRequestViewString", "Ride for less" } };
+    Json persistent = bottom;
+    persistent["showAsPersistantAtBottomOfRequestView"] = true;
+    const Case cases[] = {
+        { "none at the bottom", Json::array({ message("a") }), Json::array(), false, std::nullopt },
+        { "one at the bottom", Json::array({ message("a"), message("b", bottom) }), Json::array(), false, "b" },
+        { "opened", Json::array({ message("b", bottom) }), Json::array({ "b" }), false, std::nullopt },
+        { "opened, but persistent", Json::array({ message("b", persistent) }), Json::array({ "b" }), false, "b" },
+        { "the first opened, the next not", Json::array({ message("b", bottom), message("c", bottom) }), Json::array({ "b" }), false,
+            "c" },
+        { "bound to the selected product", Json::array({ message("b", bottom, 8) }), Json::array(), false, "b" },
+        { "bound to another product", Json::array({ message("b", bottom, 27) }), Json::array(), false, std::nullopt },
+        { "a city of one product", Json::array({ message("b", bottom) }), Json::array(), true, std::nullopt },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        store(c.opened, RQRequestViewController::kOpenedMessagesKey);
+        loadScreen();
+        ASSERT_TRUE(mapButton);
+        pingMessages("looking.json", c.messages, [&](Json& json) {
+            if (c.singleProduct)
+                json["city"]["vehicleViewsOrder"] = Json::array({ 8 });
+        });
+        EXPECT_EQ(screen->isMessageMapViewButtonHidden(), !c.shown);
+        if (c.shown) {
+            EXPECT_EQ(mapButton->mobileMessageID(), c.shown);
+            EXPECT_EQ(mapButton->button()->textLabel()->text(), "RIDE FOR LESS");
+            // Above the picker's panel, in sight.
+            const auto& picker = *screen->vehicleSelectionView();
+            EXPECT_EQ(mapButton->view()->frame().maxY(), picker.frame().maxY() - picker.panelHeight());
+        }
+        screen.reset();
+    }
+}
+
+TEST_F(RequestScreenMessagesTest, TheMapButtonFollowsTheSelectedProductAndWaitsWhileThePickerFades)
+{
+    const Json bottom { { "showAtBottomOfRequestView", true }, { "showAtBottomOfRequestViewString", "Go black" } };
+    loadScreen();
+    pingMessages("looking.json", Json::array({ message("b", bottom, 27) }));
+    EXPECT_TRUE(screen->isMessageMapViewButtonHidden());
+    screen->vehicleSelectionView()->setSelectedVehicleViewId(27);
+    screen->updateMessageMapViewButtonForTesting();
+    EXPECT_FALSE(screen->isMessageMapViewButtonHidden());
+    EXPECT_EQ(mapButton->mobileMessageID(), "b");
+
+    // While the picker fades, nothing changes.
+    screen->vehicleSelectionView()->setAlpha(0.5);
+    screen->vehicleSelectionView()->setSelectedVehicleViewId(8);
+    screen->updateMessageMapViewButtonForTesting();
+    EXPECT_FALSE(screen->isMessageMapViewButtonHidden());
+    screen->vehicleSelectionView()->setAlpha(1);
+    screen->updateMessageMapViewButtonForTesting();
+    EXPECT_TRUE(screen->isMessageMapViewButtonHidden());
+}
+
+TEST_F(RequestScreenMessagesTest, TappingTheMapButtonShowsItsMessageEvenWhenSeenAndLogsTheTap)
+{
+    const Json bottom { { "showAtBottomOfRequestView", true }, { "showAtBottomOfRequestViewString", "Read me" },
+        { "showAsPersistantAtBottomOfRequestView", true } };
+    store(Json::array({ "b" }), RQRequestViewController::kSeenMessagesOnRequestViewKey);
+    loadScreen();
+    pingMessages("looking.json", Json::array({ message("b", bottom) }));
+    ASSERT_FALSE(screen->isMessageMapViewButtonHidden());
+    ASSERT_FALSE(screen->isShowingMessage());
+    mapButton->button()->tapButton()->sendActionsForControlEvents(platform::ControlEvent::TouchUpInside);
+    runPending();
+    EXPECT_EQ(shownId(), "b");
+    const auto taps = events("MessageMapViewButtonTap");
+    ASSERT_EQ(taps.size(), 1U);
+    EXPECT_EQ(taps[0]["parameters"].dump().find("\"b\"") != std::string::npos, true) << taps[0].dump();
 }
 
 } // namespace
