@@ -135,10 +135,11 @@ void RQMessageMapViewButton::resize()
     auto strip = m_containerView->frame();
     strip.size.height = needed + kStripExtraHeight;
     m_containerView->setFrame(strip);
-    // The label keeps its top inset and follows the strip's height.
+    // The label stays centred in the strip (10 points in from its top, as the strip's inset)
+    // but as tall as its text: a label shorter than its lines would drop the last one.
     auto label = m_textLabel->frame();
-    label.origin.y = kLabelInset;
-    label.size.height = std::max(0.0, strip.height() - 2 * kLabelInset);
+    label.origin.y = (strip.height() - needed) / 2;
+    label.size.height = needed;
     m_textLabel->setFrame(label);
     auto caret = m_arrowImageView->frame();
     caret.origin.y = (strip.height() - caret.height()) / 2;
