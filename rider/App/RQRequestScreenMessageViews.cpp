@@ -16,6 +16,7 @@
 #include "platform/ui/View.h"
 #include "platform/ui/ViewController.h"
 
+#include <algorithm>
 #include <cctype>
 
 namespace rider {
@@ -78,6 +79,11 @@ public:
         m_title->setTextColor(RQColor::tavoBlack100());
         m_title->setNumberOfLines(0);
         m_title->setText(m_hideHeader ? std::string() : RQMessageStandInTitle(*m_message));
+        // The title reads from the top of the card, as a header does.
+        auto titleFrame = m_title->frame();
+        titleFrame.size.height
+            = std::min(titleFrame.height(), m_title->sizeThatFits(platform::Size(titleFrame.width(), titleFrame.height())).height);
+        m_title->setFrame(titleFrame);
         m_card->addSubview(m_title);
 
         auto caption = platform::Label::create(
