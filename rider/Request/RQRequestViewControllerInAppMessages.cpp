@@ -26,6 +26,7 @@
 #include "platform/foundation/Json.h"
 #include "platform/graphics/Image.h"
 #include "platform/ui/ImageView.h"
+#include "platform/ui/Label.h"
 #include "platform/ui/Layer.h"
 
 #include <algorithm>
@@ -302,14 +303,51 @@ void RQRequestViewController::buildMessageCallout(const RQMessage& message, Mess
         break;
     }
     case MessageCalloutKind::Product: {
+        const auto productId = productIdOfMessage(message);
         const auto& picker = *m_views.vehicleSelectionView;
-        const auto productId = static_cast<std::uint64_t>(productIdOfMessage(message));
         const auto pickerRect = picker.convertRect(picker.bounds(), view().get());
+        const auto products = RQSharedCityRider()->orderedVehicleViews();
+        // Two copies of the picker over the real one, the message's product selected: a light
+        // one beneath the backdrop, and a dark one above it that shows only that product.
+        auto copyOfPicker = [&](bool dark) {
+            auto copy = RQVehicleSelectionView::create(pickerRect, products, dark);
+            if (!copy)
+                return copy;
+            copy->setFrame(pickerRect);
+            copy->setAutoresizingMask(platform::AutoresizingMask::FlexibleTopMargin);
+            copy->setDisableSelectedVehicleView(true);
+            copy->setHideSelectedVehicleViewLabel(true);
+            copy->setHideSurgeIcons(true);
+            copy->setForceAllCarsAvailable(true);
+            copy->setSelectedVehicleViewId(static_cast<std::int32_t>(productId));
+            copy->setUserInteractionEnabled(false);
+            copy->setAccessibilityElementsHidden(true);
+            return copy;
+        };
+        if (auto light = copyOfPicker(false))
+            callout->bottomDissolveView()->insertSubviewBelow(light, *backdrop);
+        auto dark = copyOfPicker(true);
+        if (!dark)
+            break;
+        dark->setHideDeselectedVehicleViewLabels(true);
+        dark->setHideVehicleSelectionSlideViewBackground(true);
+        dark->setHideDropShadow(true);
+        swipeLayer->addSubview(dark);
+        const auto darkFrame = dark->frame();
         callout->setCalloutColor(message.vehicleCalloutColor());
-        if (RQSharedCityRider()->orderedVehicleViews().size() != 1) {
-            const auto label = picker.vehicleLabelRectWithVehicleViewId(productId);
-            auto outline = platform::View::create(platform::Rect(pickerRect.x() + label.x() - kProductFrameOutsetX,
-                pickerRect.y() + label.y() - kProductFrameOutsetY, label.width() + 2 * kProductFrameOutsetX,
+        const auto id = static_cast<std::uint64_t>(productId);
+        if (products.size() != 1) {
+            const auto label = dark->vehicleLabelRectWithVehicleViewId(id);
+            auto name = platform::Label::create(
+                platform::Rect(darkFrame.x() + label.x(), darkFrame.y() + label.y(), label.width(), label.height()));
+            name->setBackgroundColor(platform::Color::clear());
+            name->setTextColor(platform::Color::white());
+            if (auto font = dark->selectedVehicleViewLabelFont())
+                name->setFont(*font);
+            name->setText(dark->selectedVehicleViewLabelText().value_or(""));
+            swipeLayer->addSubview(name);
+            auto outline = platform::View::create(platform::Rect(darkFrame.x() + label.x() - kProductFrameOutsetX,
+                darkFrame.y() + label.y() - kProductFrameOutsetY, label.width() + 2 * kProductFrameOutsetX,
                 label.height() + kProductFrameOutsetY + 1));
             outline->setBackgroundColor(platform::Color::clear());
             outline->layer()->setBorderWidth(1);
@@ -319,19 +357,20 @@ void RQRequestViewController::buildMessageCallout(const RQMessage& message, Mess
             const auto at = outline->frame();
             callout->setCalloutPoint(platform::Point(at.x() + at.width() / 2, at.y()));
         } else {
-            const auto center = picker.vehicleButtonCenterWithVehicleViewId(productId);
-            callout->setCalloutPoint(platform::Point(pickerRect.x() + center.x, pickerRect.y() + center.y - 1));
+            const auto center = dark->vehicleButtonCenterWithVehicleViewId(id);
+            callout->setCalloutPoint(platform::Point(center.x, darkFrame.y() + center.y - 1));
         }
         auto background = RQButton::buttonWithStyle(kPlainButtonStyle);
         background->setFrame(bounds);
         background->setIsAccessibilityElement(false);
         background->addTarget(this, &RQRequestViewController::messageBackgroundButtonWasTapped, platform::ControlEvent::TouchUpInside);
         swipeLayer->addSubview(background);
-        auto tapArea = picker.vehicleTapAreaRectWithVehicleViewId(productId);
-        tapArea.origin.x += pickerRect.x();
-        tapArea.origin.y += pickerRect.y();
+        auto tapArea = dark->vehicleTapAreaRectWithVehicleViewId(id);
+        tapArea.origin.x += darkFrame.x();
+        tapArea.origin.y += darkFrame.y();
         auto productButton = RQButton::buttonWithStyle(kPlainButtonStyle);
         productButton->setFrame(tapArea);
+        productButton->setAccessibilityLabel(dark->selectedVehicleViewLabelText());
         productButton->addTarget(this, &RQRequestViewController::calloutVehicleButtonWasTapped, platform::ControlEvent::TouchUpInside);
         swipeLayer->addSubview(productButton);
         break;

@@ -97,5 +97,28 @@ TEST_F(MessagesScreenTest, TheMapButtonShowsItsMessagesTextAndOpensItOnATap)
     EXPECT_EQ(waitFor("the analytics", [&] { return !analytics("MessageMapViewButtonTap", "messageID").empty(); }), std::nullopt);
 }
 
+TEST_F(MessagesScreenTest, AProductMessagePointsAtItsProductAndATapOnItSelectsIt)
+{
+    auto offer = inAppMessage("black", "Try BLACK tonight", { { "showAsModalOverRequestView", true }, { "verticalAlignment", "bottom" } });
+    offer["vehicleViewId"] = 3;
+    ASSERT_TRUE(sandbox.publishInAppMessage(offer));
+    launch();
+    ASSERT_EQ(run("wait-status Looking 30s\nwait \"RQMessageView\" 30s\nadvance 1s"), std::nullopt);
+    auto screen = screenShowing<rider::RQRequestViewController>(rider::RQRequestViewController::kMapAccessibilityIdentifier);
+    ASSERT_TRUE(screen);
+    const auto& callout = screen->messageSwipableCalloutView();
+    ASSERT_TRUE(callout);
+    // The pointer rises from the product's name to the card above the picker.
+    EXPECT_FALSE(callout->hideCallout());
+    EXPECT_LT(callout->viewFrame().maxY(), callout->calloutPoint().y);
+    expectLooksLike(*platform::Renderer::renderScreen(), snapshotsBeside(__FILE__), "message-product-callout.png");
+
+    ASSERT_EQ(run("tap \"BLACK\"\nadvance 1s"), std::nullopt);
+    EXPECT_FALSE(onScreen("RQMessageView"));
+    EXPECT_EQ(screen->vehicleSelectionView()->selectedVehicleViewId(), 3);
+    EXPECT_EQ(waitFor("the analytics", [&] { return !analytics("MessageDismiss", "dismissMethod").empty(); }), std::nullopt);
+    EXPECT_EQ(analytics("MessageDismiss", "dismissMethod"), std::vector<std::string> { "calloutVehicleButton" });
+}
+
 } // namespace
 } // namespace tavo::test
