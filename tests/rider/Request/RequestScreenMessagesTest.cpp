@@ -317,6 +317,18 @@ TEST_F(RequestScreenMessagesTest, EachStepOfTheShowRuleRefusesSilently)
         return [value](RequestScreenMessagesTest&) { store(value, RQRequestViewController::kSeenMessagesOnRequestViewKey); };
     };
     auto status = [](const char* answer) { return [answer](RequestScreenMessagesTest& t) { t.pingMessages(answer, t.standard()); }; };
+    // A persistent "m" whose quiet period ends `secondsFromNow` from now (or holds that value when
+    // it is no number).
+    auto quiet = [](const Json& secondsFromNow) {
+        return [secondsFromNow](RequestScreenMessagesTest& t) {
+            t.pingMessages("looking.json",
+                Json::array({ message("m", { { "showAsPersistentOverRequestViewWithTimeout", 60 } }), message("other") }));
+            const Json until = secondsFromNow.is_number()
+                ? Json(platform::Clock::current().secondsSince1970() + secondsFromNow.get<double>())
+                : secondsFromNow;
+            store(Json { { "m", until } }, RQRequestViewController::kSeenPersistentMessagesOnRequestViewKey);
+        };
+    };
     const Case cases[] = {
         { "nothing stands in the way", {}, false, true },
         { "another message is on screen",
@@ -361,29 +373,10 @@ TEST_F(RequestScreenMessagesTest, EachStepOfTheShowRuleRefusesSilently)
         { "seen, shown from the drawer or the map button", seen(Json::array({ "m" })), true, true },
         { "the seen list is no list", seen(Json("m")), false, true },
         { "a number among the seen ids", seen(Json::array({ 7 })), false, true },
-        { "within its quiet period",
-            [](RequestScreenMessagesTest& t) {
-                t.pingMessages("looking.json",
-                    Json::array({ message("m", { { "showAsPersistentOverRequestViewWithTimeout", 60 } }), message("other") }));
-                store(Json { { "m", platform::Clock::current().secondsSince1970() + 30 } },
-                    RQRequestViewController::kSeenPersistentMessagesOnRequestViewKey);
-            },
-            false, false },
-        { "within its quiet period, shown from the drawer or the map button",
-            [](RequestScreenMessagesTest& t) {
-                t.pingMessages("looking.json",
-                    Json::array({ message("m", { { "showAsPersistentOverRequestViewWithTimeout", 60 } }), message("other") }));
-                store(Json { { "m", platform::Clock::current().secondsSince1970() + 30 } },
-                    RQRequestViewController::kSeenPersistentMessagesOnRequestViewKey);
-            },
-            true, true },
-        { "a quiet period that is no date",
-            [](RequestScreenMessagesTest& t) {
-                t.pingMessages("looking.json",
-                    Json::array({ message("m", { { "showAsPersistentOverRequestViewWithTimeout", 60 } }), message("other") }));
-                store(Json { { "m", "tomorrow" } }, RQRequestViewController::kSeenPersistentMessagesOnRequestViewKey);
-            },
-            false, true },
+        { "within its quiet period", quiet(Json(30)), false, false },
+        { "within its quiet period, shown from the drawer or the map button", quiet(Json(30)), true, true },
+        { "after its quiet period", quiet(Json(-1)), false, true },
+        { "a quiet period that is no date", quiet(Json("tomorrow")), false, true },
         // Last: the recorded answers carry no fare split that would end the invitation.
         { "the rider's fare split invitation is unanswered", status("looking-fare-split-invitation.json"), true, false },
     };
