@@ -12,6 +12,8 @@
 #include "platform/ui/Screen.h"
 
 #include "rider/Analytics/RQAnalytics.h"
+#include "rider/App/RQPanelNavigationViewController.h"
+#include "rider/App/RQPanelPlaceholders.h"
 #include "rider/Request/RQRequestViewController.h"
 
 #include <string>
@@ -95,6 +97,13 @@ TEST_F(MessagesScreenTest, TheMapButtonShowsItsMessagesTextAndOpensItOnATap)
     const auto button = screen->messageMapViewButton()->view();
     EXPECT_GE(button->convertRect(button->bounds(), nullptr).y(), 667);
     EXPECT_EQ(waitFor("the analytics", [&] { return !analytics("MessageMapViewButtonTap", "messageID").empty(); }), std::nullopt);
+
+    // The title bar's messages button, shown for the drawer message, opens the messages drawer.
+    ASSERT_EQ(run("tap \"title bar messages button\"\nadvance 1s"), std::nullopt);
+    auto panel = screenShowing<rider::RQPanelNavigationViewController>(rider::RQRequestViewController::kMapAccessibilityIdentifier);
+    ASSERT_TRUE(panel);
+    EXPECT_TRUE(panel->isShowingMenu());
+    EXPECT_TRUE(std::dynamic_pointer_cast<rider::RQMessagesDrawerViewController>(panel->backgroundViewController()));
 }
 
 TEST_F(MessagesScreenTest, AProductMessagePointsAtItsProductAndATapOnItSelectsIt)
