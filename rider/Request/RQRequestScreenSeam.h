@@ -60,6 +60,9 @@ public:
     virtual bool isPhotoAnimationComplete() const { return true; }
     // The card's button that opens the trip actions, which a message may point at; none without.
     virtual std::shared_ptr<platform::View> tripActionsButton() const { return nullptr; }
+    // A still copy of the card as it shows the trip's driver and vehicle now, for a message that
+    // points at the trip actions to lay over its backdrop; none when the card has no copy.
+    virtual std::shared_ptr<platform::View> makeStillCopy() const { return nullptr; }
 };
 
 // The trip actions sheet over the whole screen.

@@ -376,6 +376,11 @@ void RQRequestViewController::buildMessageCallout(const RQMessage& message, Mess
         break;
     }
     case MessageCalloutKind::TripActions: {
+        if (auto copy = m_views.driverView->makeStillCopy()) {
+            auto card = m_views.driverView->view();
+            copy->setFrame(card->superview() ? card->superview()->convertRect(card->frame(), view().get()) : card->frame());
+            callout->bottomDissolveView()->insertSubviewBelow(copy, *backdrop);
+        }
         auto picture = platform::ImageView::create(platform::Image::named("trip_actions_callout"));
         const auto size = picture->image() ? picture->image()->size() : platform::Size();
         platform::Point center(bounds.width() / 2, bounds.height() / 2);

@@ -110,7 +110,13 @@ public:
     void showDriverPictureAnimated(bool) override { }
     bool isPhotoAnimationComplete() const override { return photoComplete; }
     std::shared_ptr<platform::View> tripActionsButton() const override { return m_button; }
+    std::shared_ptr<platform::View> makeStillCopy() const override
+    {
+        copy = platform::View::create(m_view->frame());
+        return copy;
+    }
     bool photoComplete { true };
+    mutable std::shared_ptr<platform::View> copy;
 
 private:
     std::shared_ptr<platform::View> m_view = platform::View::create(platform::Rect(0, 0, 375, 120));
@@ -655,6 +661,33 @@ TEST_F(RequestScreenMessagesTest, TheCalloutPointsAtTheMessagesButtonOrHidesItsP
     EXPECT_EQ(callout->calloutPoint().y, 667);
     EXPECT_TRUE(shownCard()->hideHeader);
     EXPECT_EQ(callout->viewFrame().maxY(), 667 - 20) << "20 points above the bottom";
+}
+
+TEST_F(RequestScreenMessagesTest, ATripActionsCalloutPointsUpFromTheCardsTripActionsButtonOverACopyOfTheCard)
+{
+    driverCard = std::make_shared<DriverCard>();
+    rider::RQRequestScreenSeam::shared().makeDriverView
+        = [this](const platform::Rect&) { return std::static_pointer_cast<rider::RQRequestScreenDriverCard>(driverCard); };
+    loadScreen();
+    pingMessages("on-trip.json", Json::array({ message("trip", { { "showTripActionsButtonCallout", true } }) }));
+    screen->showMessageWithID("trip", true, false);
+    const auto& callout = screen->messageSwipableCalloutView();
+    ASSERT_TRUE(callout);
+    // The copy lies in the backdrop's layer, under the backdrop, where the card is.
+    ASSERT_TRUE(driverCard->copy);
+    EXPECT_EQ(driverCard->copy->superview(), callout->bottomDissolveView());
+    const auto card = driverCard->view();
+    EXPECT_EQ(driverCard->copy->frame(), card->superview()->convertRect(card->frame(), screen->view().get()));
+    // The picture sits on the trip actions button, the pointer at its top.
+    const auto button = driverCard->tripActionsButton();
+    const auto at = button->superview()->convertRect(button->frame(), screen->view().get());
+    std::shared_ptr<platform::View> picture;
+    for (const auto& part : callout->middleSwipeView()->subviews())
+        picture = part;
+    ASSERT_TRUE(picture);
+    EXPECT_DOUBLE_EQ(picture->frame().midX(), at.midX());
+    EXPECT_DOUBLE_EQ(picture->frame().midY(), at.midY());
+    EXPECT_EQ(callout->calloutPoint(), platform::Point(picture->frame().midX(), picture->frame().y()));
 }
 
 // MARK: How a message goes away
