@@ -19,6 +19,7 @@
 #include "rider/Models/RQRider.h"
 #include "rider/Networking/RQBaseURL.h"
 #include "rider/Request/RQVehicleSelectionSliderView.h"
+#include "rider/UI/RQButton.h"
 #include "rider/UI/RQPanelNavigation.h"
 #include "rider/UI/RQSwipableCalloutView.h"
 #include "rider/UI/RQTitleBar.h"
