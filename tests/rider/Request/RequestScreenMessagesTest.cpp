@@ -5,6 +5,7 @@
 // settings are the application's; analytics reach an in-process sandbox.
 
 #include "RequestScreenMapFixture.h"
+#include "SideMenuPanel.h"
 
 #include "rider/Analytics/RQAnalytics.h"
 #include "rider/Analytics/RQAnalyticsRider.h"
@@ -142,16 +143,6 @@ private:
     }();
 };
 
-// The panel container the screen stands in, with its menu open or closed.
-class Panel final : public platform::ViewController, public rider::RQPanelNavigation {
-public:
-    bool isShowingMenu() const override { return showingMenu; }
-    bool showAccountMenu() override { return true; }
-    bool showMessagesMenu() override { return true; }
-    bool closeMenu() override { return std::exchange(showingMenu, false); }
-    bool showingMenu { false };
-};
-
 // One message: a header page naming it and one more module, with `displayProps`.
 Json message(const std::string& id, Json displayProps = Json::object(), std::optional<int> product = std::nullopt)
 {
@@ -265,7 +256,7 @@ public:
     sandbox::Sandbox sandbox;
     std::vector<std::shared_ptr<RecordingCard>> cards;
     std::shared_ptr<RecordingMapButton> mapButton;
-    std::shared_ptr<Panel> panel;
+    std::shared_ptr<SideMenuPanel> panel;
     std::shared_ptr<platform::Window> window;
     std::shared_ptr<DriverCard> driverCard;
     std::shared_ptr<TripActions> tripActions;
@@ -399,7 +390,7 @@ TEST_F(RequestScreenMessagesTest, EachStepOfTheShowRuleRefusesSilently)
             = [this](const platform::Rect&) { return std::static_pointer_cast<rider::RQRequestScreenTripActions>(tripActions); };
         pingRecorded("looking.json");
         loadScreen();
-        panel = std::make_shared<Panel>();
+        panel = std::make_shared<SideMenuPanel>();
         panel->addChildViewController(screen);
         pingMessages("looking.json", standard());
         if (c.prepare)
