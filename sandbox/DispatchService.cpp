@@ -127,6 +127,8 @@ struct SandboxWorld {
     int autoAdvancePings { 0 };
     std::int64_t pingIntervalMs { kDefaultPingIntervalMs };
     int sliderStyle { 0 };
+    // The in-app messages of every ping, in order.
+    Json inAppMessages = Json::array();
     bool paytmOffered { false };
     bool streetsEverywhere { false };
     int ridesStarted { 0 };
@@ -240,6 +242,8 @@ struct SandboxWorld {
     Json pingFor(Rider& rider, const Json& message, std::int64_t nowMs) const
     {
         Json answer = pingAnswer(rider, ContentContext { products, baseUrl, nowMs, pingIntervalMs, sliderStyle, paytmOffered });
+        if (!inAppMessages.empty())
+            answer["city"]["messages"] = inAppMessages;
         auto latitude = message.find("latitude");
         auto longitude = message.find("longitude");
         if (latitude != message.end() && longitude != message.end() && latitude->is_number() && longitude->is_number()) {
@@ -1063,6 +1067,29 @@ bool DispatchService::setSliderStyle(int style)
     std::lock_guard lock(m_mutex);
     m_world->sliderStyle = style;
     return true;
+}
+
+bool DispatchService::publishInAppMessage(const Json& message)
+{
+    if (!message.is_object() || !message.contains("id") || !message["id"].is_string() || !message.contains("modules")
+        || !message["modules"].is_array())
+        return false;
+    std::lock_guard lock(m_mutex);
+    auto& messages = m_world->inAppMessages;
+    for (auto& held : messages) {
+        if (held["id"] == message["id"]) {
+            held = message;
+            return true;
+        }
+    }
+    messages.push_back(message);
+    return true;
+}
+
+void DispatchService::clearInAppMessages()
+{
+    std::lock_guard lock(m_mutex);
+    m_world->inAppMessages = Json::array();
 }
 
 bool DispatchService::setExperiment(const std::string& token, const std::string& name, std::optional<int> treatmentGroup)

@@ -122,6 +122,11 @@ public:
     // How the configuration tells the product slider to stack the products (sliderStyleName,
     // PingContent.h); false (and no change) outside 0 to 3.
     bool setSliderStyle(int style);
+    // In-app messages every ping answer carries in the city's "messages" list, in the order they
+    // were published: a message object with a text "id" and a "modules" list replaces the one of
+    // the same id, else goes last; false (and no change) for anything else. Forgotten by reset().
+    bool publishInAppMessage(const platform::Json& message);
+    void clearInAppMessages();
     // Puts a rider in an experiment's treatment group (the client's "product_view", say), or takes
     // it out with none; false for an unknown rider.
     bool setExperiment(const std::string& token, const std::string& name, std::optional<int> treatmentGroup);

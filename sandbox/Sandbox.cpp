@@ -685,6 +685,18 @@ void Sandbox::Impl::installControl()
             return answerError(res, "style must be 0, 1, 2 or 3");
         answerJson(res, { { "ok", true } });
     });
+    // The body is one in-app message ({"id": ..., "modules": [...], "displayProps": {...}});
+    // "clear=1" instead forgets every message.
+    server.Post("/sandbox/in-app-messages", [this](const httplib::Request& req, httplib::Response& res) {
+        if (param(req, "clear") == "1") {
+            service.clearInAppMessages();
+            return answerJson(res, { { "ok", true } });
+        }
+        auto message = platform::parseJson(req.body);
+        if (!message || !service.publishInAppMessage(*message))
+            return answerError(res, "the body must be a message object with a text \"id\" and a \"modules\" list");
+        answerJson(res, { { "ok", true } });
+    });
     server.Post("/sandbox/experiment", [this](const httplib::Request& req, httplib::Response& res) {
         const std::string name = param(req, "name");
         if (name.empty())
@@ -1067,6 +1079,11 @@ void Sandbox::setAutoAdvance(int pings)
 bool Sandbox::setPingInterval(std::chrono::milliseconds interval)
 {
     return m_impl->service.setPingInterval(interval.count());
+}
+
+bool Sandbox::publishInAppMessage(const Json& message)
+{
+    return m_impl->service.publishInAppMessage(message);
 }
 
 bool Sandbox::setSliderStyle(int style)

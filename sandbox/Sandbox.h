@@ -156,6 +156,9 @@ public:
     // product, 1 and 2 under their parent product, 3 by group; false outside 0 to 3. Forgotten
     // by reset().
     bool setSliderStyle(int style);
+    // An in-app message that every ping then carries (DispatchService::publishInAppMessage); false
+    // for an object without a text "id" and a "modules" list.
+    bool publishInAppMessage(const platform::Json& message);
     // Puts a rider in an experiment's treatment group ("product_view" shows the product panel),
     // or takes it out with none; false for an unknown rider.
     bool setExperiment(const std::string& token, const std::string& name, std::optional<int> treatmentGroup = 1);

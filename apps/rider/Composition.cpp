@@ -15,6 +15,7 @@
 #include "rider/App/RQNetworkConnectionErrorDialogView.h"
 #include "rider/App/RQNotificationServices.h"
 #include "rider/App/RQPanelPlaceholders.h"
+#include "rider/App/RQRequestScreenMessageViews.h"
 #include "rider/App/RQPaymentScreens.h"
 #include "rider/App/RQPushNotificationModalViewController.h"
 #include "rider/App/RQRequestScreenTripViews.h"
@@ -328,6 +329,8 @@ void composeRiderApplication(const CompositionOptions& options)
     };
     // The driver card, the trip actions panel, the pool trip status and the status sounds.
     rider::RQInstallRequestScreenTripViews();
+    // The message button on the map, and the stand-in card of an in-app message.
+    rider::RQInstallRequestScreenMessageViews();
     // The trip history of the account menu opens the application's details screen.
     rider::RQInstallTripHistoryScreens();
     // The payment picker of the confirm step, and the payment menu's stand-ins.
@@ -351,7 +354,8 @@ const std::vector<WaitingSeam>& seamsWaitingForLaterClasses()
         { "RQConfirmScreenSeam.displayPromoAlertWithTripRequestInfo", "RQPromoCodeAlertController" },
         { "RQConfirmScreenSeam.makeTermsViewController", "RQTermsViewController" },
         { "RQConfirmScreenSeam.makeNoAccountViewController", "RQNoAccountViewController" },
-        { "RQRequestScreenSeam.makeMessageMapViewButton", "RQMessageMapViewButton" },
+        // Until then an in-app message shows on a labelled stand-in card.
+        { "RQRequestScreenSeam.makeMessageView", "RQMessageView" },
         { "RQRequestScreenSeam.makeShareController", "RQShareController" },
         { "RQRequestScreenSeam.makePushNotificationSignUpViewController", "RQPushNotificationSignUpViewController" },
         // Until then the request screen presents a labelled stand-in of each.

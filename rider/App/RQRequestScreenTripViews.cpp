@@ -66,6 +66,19 @@ public:
         m_card->updateWithDriver(driver, vehicle, moveToVehiclePicture, animated);
     }
     void showDriverPictureAnimated(bool animated) override { m_card->showDriverPictureAnimated(animated); }
+    bool isPhotoAnimationComplete() const override { return m_card->isPhotoAnimationComplete(); }
+    std::shared_ptr<platform::View> tripActionsButton() const override { return m_card->tripActionsButton(); }
+    std::shared_ptr<platform::View> makeStillCopy() const override
+    {
+        auto copy = RQDriverView::create(m_card->frame());
+        const auto& trip = RQTripRider::sharedInstance();
+        copy->updateWithDriver(trip->driver(), trip->vehicle(), false, false);
+        if (m_card->isCurrentlyShowingVehiclePictureView())
+            copy->showVehiclePictureAnimated(false);
+        copy->setUserInteractionEnabled(false);
+        copy->setAccessibilityElementsHidden(true);
+        return copy;
+    }
     const std::shared_ptr<RQDriverView>& card() const { return m_card; }
 
 private:

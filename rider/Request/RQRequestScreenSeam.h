@@ -35,6 +35,9 @@ namespace rider {
 
 class RQDriver;
 class RQLocation;
+class RQMessage;
+class RQMessageMapViewButtonDelegate;
+class RQMessagesViewDelegate;
 class RQLocationSearch;
 class RQModalViewController;
 class RQPaymentProfile;
@@ -55,6 +58,14 @@ public:
         bool moveToVehiclePicture, bool animated)
         = 0;
     virtual void showDriverPictureAnimated(bool animated) = 0;
+    // Whether the card has finished bringing in the driver's photo; an in-app message waits for
+    // it. A card without such an animation is always complete.
+    virtual bool isPhotoAnimationComplete() const { return true; }
+    // The card's button that opens the trip actions, which a message may point at; none without.
+    virtual std::shared_ptr<platform::View> tripActionsButton() const { return nullptr; }
+    // A still copy of the card as it shows the trip's driver and vehicle now, for a message that
+    // points at the trip actions to lay over its backdrop; none when the card has no copy.
+    virtual std::shared_ptr<platform::View> makeStillCopy() const { return nullptr; }
 };
 
 // What the trip actions sheet's side asks of the request screen that shows it: what only the
@@ -207,11 +218,33 @@ public:
     }
 };
 
-// The in-app message button on the map.
+// The in-app message button on the map: the message it offers and that message's short text;
+// its taps go to the delegate.
 class RQRequestScreenMessageButton {
 public:
     virtual ~RQRequestScreenMessageButton() = default;
     virtual std::shared_ptr<platform::View> view() = 0;
+    // The rest have empty defaults, so that a stand-in of a test need answer only what it checks.
+    virtual std::optional<std::string> mobileMessageID() const { return std::nullopt; }
+    virtual void setMobileMessageID(std::optional<std::string>) { }
+    virtual std::string text() const { return {}; }
+    virtual void setText(const std::string&) { }
+    virtual void setDelegate(std::weak_ptr<RQMessageMapViewButtonDelegate>) { }
+};
+
+// The card of one in-app message over the request screen. The screen sets the delegate and the
+// presenting screen, hides the header when the message says so, then builds the content
+// (createView) and turns the header's open control into a close control.
+class RQRequestScreenMessageCard {
+public:
+    virtual ~RQRequestScreenMessageCard() = default;
+    virtual std::shared_ptr<platform::View> view() = 0;
+    virtual std::shared_ptr<RQMessage> message() const = 0;
+    virtual void setDelegate(std::weak_ptr<RQMessagesViewDelegate>) = 0;
+    virtual void setPresentingViewController(std::weak_ptr<platform::ViewController>) = 0;
+    virtual void setHideHeader(bool) = 0;
+    virtual void createView() = 0;
+    virtual void changeHeaderNativeOpenCloseViewToClose() = 0;
 };
 
 // The product panel, shown instead of the product picker under an experiment.
@@ -317,6 +350,12 @@ struct RQRequestScreenSeam : platform::SeamHolder<RQRequestScreenSeam> {
     platform::Seam<std::shared_ptr<RQRequestScreenMessageButton>(const platform::Rect&)> makeMessageMapViewButton {
         "RQRequestScreenSeam.makeMessageMapViewButton"
     };
+    // The card of an in-app message over `frame` (the message view of later work); while it is
+    // empty the screen shows the message on the stand-in card of makeMessageViewStandIn.
+    platform::Seam<std::shared_ptr<RQRequestScreenMessageCard>(const platform::Rect&, const std::shared_ptr<RQMessage>&)>
+        makeMessageView { "RQRequestScreenSeam.makeMessageView" };
+    platform::Seam<std::shared_ptr<RQRequestScreenMessageCard>(const platform::Rect&, const std::shared_ptr<RQMessage>&)>
+        makeMessageViewStandIn { "RQRequestScreenSeam.makeMessageViewStandIn" };
     platform::Seam<std::shared_ptr<RQRequestScreenProductPanel>(const std::shared_ptr<platform::ViewController>&)>
         makeProductViewConfigurer { "RQRequestScreenSeam.makeProductViewConfigurer" };
     platform::Seam<std::shared_ptr<RQRequestScreenTripStatus>()> makeTripStatusView {

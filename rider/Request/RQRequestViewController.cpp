@@ -299,6 +299,7 @@ void RQRequestViewController::buildViews()
     if (!RQExperimentHelper::useProductView()) {
         if (const auto& make = seam.makeMessageMapViewButton) {
             if ((m_views.messageMapViewButton = make.function()(platform::Rect(0, 0, top->bounds().width(), 0)))) {
+                m_views.messageMapViewButton->setDelegate(std::weak_ptr<RQMessageMapViewButtonDelegate>(self));
                 auto button = m_views.messageMapViewButton->view();
                 m_views.mapContainerView->addSubview(button);
                 auto frame = button->frame();

@@ -27,6 +27,8 @@
 // messages that the layout already runs).
 
 #include "rider/Map/RQRequestMapView.h"
+#include "rider/Messages/RQMessageMapViewButton.h"
+#include "rider/Messages/RQMessagesViewDelegate.h"
 #include "rider/Request/RQAddressEntryView.h"
 #include "rider/Request/RQAddressOverlayView.h"
 #include "rider/Request/RQDispatchOverlayView.h"
@@ -36,6 +38,7 @@
 #include "rider/Request/RQVehicleSelectionView.h"
 #include "rider/Request/RQVehicleTaglineView.h"
 #include "rider/UI/RQPanelNavigation.h"
+#include "rider/UI/RQSwipableCalloutView.h"
 #include "rider/UI/RQTitleBar.h"
 #include "rider/UI/RQViewController.h"
 
@@ -78,6 +81,7 @@ class RQLocation;
 class RQLocationSearch;
 class RQLocationSearchViewController;
 class RQMapKitRouting;
+class RQMessage;
 class RQPaymentBundle;
 class RQPaymentProfile;
 class RQExpenseInfo;
@@ -85,6 +89,7 @@ class RQPickupLocationAnnotation;
 class RQRequestScreenDriverCard;
 class RQRequestScreenFareSplitDrawer;
 class RQRequestScreenMessageButton;
+class RQRequestScreenMessageCard;
 class RQRequestScreenProductPanel;
 class RQFramePreservingModalTransitioningDelegate;
 class RQRequestScreenTripActions;
@@ -121,6 +126,9 @@ class RQRequestViewController : public RQViewController,
                                 public RQDispatchOverlayViewDelegate,
                                 public RQProductViewConfigurerDelegate,
                                 public platform::PaymentAuthorizationViewControllerDelegate,
+                                public RQSwipableCalloutViewDelegate,
+                                public RQMessagesViewDelegate,
+                                public RQMessageMapViewButtonDelegate,
                                 public RQRequestScreenTripActionsHost,
                                 public RQFareSplitMapDrawerViewDelegate,
                                 private platform::PropertyObserver {
@@ -280,6 +288,58 @@ public:
     void setupTitleBar();
     // The confirm step's flag, for tests of what depends on it until the step is built.
     void setConfirmingRequestForTesting(bool confirming) { m_state.isConfirmingRequest = confirming; }
+
+    // --- In-app messages and the message buttons.
+
+    // Per-rider settings of the messages' bookkeeping: message ids (arrays) and quiet periods
+    // (message id to a date, seconds since 1970).
+    static constexpr const char* kSeenMessagesOnRequestViewKey = "seen-messages-on-request-view";
+    static constexpr const char* kSeenPersistentMessagesOnRequestViewKey = "seen-persistent-messages-on-request-view";
+    static constexpr const char* kSeenPersistentMessagesAfterRequestingKey = "seen-persistent-messages-after-requesting";
+    static constexpr const char* kOpenedMessagesKey = "opened-messages";
+    // Analytics locations of a shown message.
+    static constexpr const char* kMessageLocationRequestView = "requestView";
+    static constexpr const char* kMessageLocationConfirmView = "confirmView";
+    // The callout kinds of a message: what its pointer aims at.
+    enum class MessageCalloutKind { None, Drawer, Product, TripActions };
+
+    // An in-app message over the request screen, when its show rule lets it.
+    void showMessageWithID(const std::string& messageId, bool ignoreSeenStatus, bool isConfirmMessage);
+    // Whether an in-app message is on the screen now.
+    bool isShowingMessage() const;
+    // The callout of the message on screen and its card; none while no message is shown.
+    const std::shared_ptr<RQSwipableCalloutView>& messageSwipableCalloutView() const { return m_message.calloutView; }
+    const std::shared_ptr<RQRequestScreenMessageCard>& messageView() const { return m_message.messageView; }
+    const std::shared_ptr<RQRequestScreenMessageButton>& messageMapViewButton() const { return m_views.messageMapViewButton; }
+    bool isMessageMapViewButtonHidden() const { return m_state.messageMapViewButtonHidden; }
+    // The two button rules, for tests of what they read.
+    void updateMessageDrawerButtonStateForTesting() { updateMessageDrawerButtonState(); }
+    void updateMessageMapViewButtonForTesting() { updateMessageMapViewButton(); }
+    // Whether the message is still within the quiet period stored for it under `key` (one of the
+    // two dictionaries of dates above).
+    static bool isTimedOutMessage(const std::string& messageId, const std::string& key);
+    // Where the message's pointer aims, by its switches and what the screen shows now.
+    MessageCalloutKind calloutKindForMessage(const RQMessage&) const;
+    // The card's height and top edge for the message and callout kind; a top of 0 lets the callout
+    // centre the card.
+    static double messageViewHeight(const RQMessage&);
+    double messageViewY(const RQMessage&, MessageCalloutKind, double height);
+
+    // RQSwipableCalloutViewDelegate
+    void swipableCalloutViewDidDismissViaPan(RQSwipableCalloutView&, bool viaPan) override;
+    // RQMessagesViewDelegate
+    void messageViewPanDidBegin(platform::View&) override;
+    void messageViewPanDidMove(platform::View&, double yTranslation) override;
+    void messageViewPanDidEnd(platform::View&, double yTranslation, double yVelocity) override;
+    void messageViewPanDidCancel(platform::View&) override;
+    void closeURLForMessageView(platform::View&) override;
+    void closeButtonForMessageView(platform::View&) override;
+    void confirmActionURLForMessageView(platform::View&) override;
+    void setLocationForMessageView(platform::View&, const std::optional<std::string>& pickupNickname, double pickupLatitude,
+        double pickupLongitude, const std::optional<std::string>& dropoffNickname, double dropoffLatitude,
+        double dropoffLongitude, std::int64_t vehicleViewID) override;
+    // RQMessageMapViewButtonDelegate
+    void messageMapViewButtonTouchUpInside(RQMessageMapViewButton&) override;
 
     // --- View lifecycle.
 
@@ -621,10 +681,6 @@ protected:
     void setDestination(std::shared_ptr<RQLocation> destination, bool updateOnBackend, DestinationCompletion completion);
     // Draws the route again and, with the flag, renews the fare estimate of the same destination.
     void resetRouteAndUpdateBackend(bool updateOnBackend);
-    // An in-app message over the request screen, when its show rule lets it.
-    void showMessageWithID(const std::string& messageId, bool ignoreSeenStatus, bool isConfirmMessage);
-    // Whether an in-app message is on the screen now.
-    bool isShowingMessage() const;
     void updateDestinationPromptForDefaultLookingState();
     void updateMultiLegRouteline();
     bool isMultiLegRouteline() const;
@@ -633,7 +689,15 @@ protected:
     void updateMessageDrawerButtonState();
     void updateMessageMapViewButton();
     void messagePropertiesChanged(const platform::Notification*);
-    void dismissMessage(bool animated);
+    // Sends the message away; with `mark` it is remembered as seen and opened at once, else when
+    // its callout has left the screen.
+    void dismissMessage(bool mark);
+    void dismissMessage(bool mark, std::function<void(bool)> completion);
+    void messageBackgroundButtonWasTapped();
+    void calloutVehicleButtonWasTapped();
+    // Marks the message on screen and logs its dismissal by `dismissMethod`, then sends it away.
+    void dismissMessageWithMethod(const std::string& dismissMethod);
+    void buildMessageCallout(const RQMessage&, MessageCalloutKind, const platform::Rect& cardFrame);
     // Forgets the request's expense information a while after the confirm step was left, unless
     // the rider comes back to it first; restarting replaces a running timer.
     void startTripDetailsResetTimer();
@@ -695,6 +759,13 @@ protected:
         // While the answer to the request is laid out as a ping, the answer handling shows the one
         // message of a refusal.
         bool answeringPickupRequest { false };
+    };
+
+    // The in-app message on screen: set from the moment its callout is added until the callout
+    // reports the end of its dismissal.
+    struct MessageState {
+        std::shared_ptr<RQSwipableCalloutView> calloutView;
+        std::shared_ptr<RQRequestScreenMessageCard> messageView;
     };
 
     // The pending modal shown now, and the employee dialog.
@@ -778,6 +849,7 @@ protected:
     PickupState m_pickup;
     RequestState m_request;
     ModalState m_modal;
+    MessageState m_message;
     LayoutState m_layout;
     Views m_views;
     Banner m_banner;

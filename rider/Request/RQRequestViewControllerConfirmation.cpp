@@ -318,6 +318,9 @@ void RQRequestViewController::transitionToConfirmStateAnimated(
     RQLogs::logString("transition to confirm state");
     RQSharedAnalyticsRider()->logConfirmPageView();
 
+    // The button offers its message again only when the rule finds it anew after confirmation.
+    if (const auto& button = m_views.messageMapViewButton)
+        button->setMobileMessageID(std::nullopt);
     m_state.messageMapViewButtonHidden = true;
     layoutMessageMapViewButtonAnimated(true);
     layoutVehicleSelectionViewAnimated(false);
@@ -461,7 +464,6 @@ void RQRequestViewController::transitionFromConfirmStateAnimated(bool animated, 
         [&] {
             updateMapPaddingAnimated(false);
             setVehicleSelectionViewAlpha(1);
-            m_state.messageMapViewButtonHidden = false;
             updateMessageMapViewButton();
             layoutMessageMapViewButtonAnimated(true);
         },

@@ -540,7 +540,8 @@ void RQRequestViewController::layoutDriverViewAnimated(bool animated)
 
 void RQRequestViewController::layoutMessageMapViewButtonAnimated(bool animated)
 {
-    if (m_state.status != kStatusLooking || !m_state.isConfirmingRequest)
+    // The confirm step keeps the button where it parked it on the way in.
+    if (m_state.status == kStatusLooking && m_state.isConfirmingRequest)
         return;
     if (!m_views.messageMapViewButton || !m_views.vehicleSelectionView)
         return;

@@ -25,6 +25,7 @@ std::span<const FuzzTarget> fuzzTargets()
         FuzzTarget { "api_command_answer", fuzzApiCommandAnswer },
         FuzzTarget { "phone_number", fuzzPhoneNumber },
         FuzzTarget { "deep_link", fuzzDeepLink },
+        FuzzTarget { "in_app_message", fuzzInAppMessage },
         FuzzTarget { "location_search_answer", fuzzLocationSearchAnswer },
         FuzzTarget { "analytics_session", fuzzAnalyticsSession },
         FuzzTarget { "analytics_queue_file", fuzzAnalyticsQueueFile },

@@ -68,6 +68,9 @@ int fuzzPhoneNumber(const std::uint8_t* data, std::size_t size);
 // A link opened in the program (its query, places and action) and a directions request
 // turned into a link.
 int fuzzDeepLink(const std::uint8_t* data, std::size_t size);
+// An in-app message (a message object, or any text as its header page): its parse, the title
+// the stand-in card reads from its header and the card's height.
+int fuzzInAppMessage(const std::uint8_t* data, std::size_t size);
 // The location endpoints' answers (a result, predicted places, predictions), the dispatch
 // server's "LocationSearch" answer and a web geocoding answer.
 int fuzzLocationSearchAnswer(const std::uint8_t* data, std::size_t size);

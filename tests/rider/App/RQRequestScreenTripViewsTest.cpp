@@ -1,5 +1,6 @@
 #include "rider/App/RQRequestScreenTripViews.h"
 
+#include "rider/Models/RQTripRider.h"
 #include "rider/Request/RQRequestScreenSeam.h"
 #include "rider/Trip/RQDriverView.h"
 #include "rider/Trip/RQPersonStatusSoundEffectController.h"
@@ -382,6 +383,20 @@ TEST_F(RQRequestScreenTripViewsTest, ADriverWithoutANumberGetsTheNotSupportedAle
     EXPECT_TRUE(platform::Application::shared().openedURLsForTesting().empty());
     EXPECT_EQ(rider::RQAlertController::activeAlertControllers().size(), 1U);
     EXPECT_FALSE(panel->isHidden());
+}
+
+TEST_F(RQRequestScreenTripViewsTest, AStillCopyOfTheCardShowsTheTripsDriverWhereTheCardIsAndTakesNoTouches)
+{
+    ride();
+    card->updateWithDriver(rider::RQTripRider::sharedInstance()->driver(), rider::RQTripRider::sharedInstance()->vehicle(), false, false);
+    auto copy = std::dynamic_pointer_cast<rider::RQDriverView>(card->makeStillCopy());
+    ASSERT_TRUE(copy);
+    EXPECT_NE(copy, driverCard);
+    EXPECT_EQ(copy->frame(), driverCard->frame());
+    EXPECT_EQ(copy->nameLabel()->text(), driverCard->nameLabel()->text());
+    EXPECT_FALSE(copy->nameLabel()->text().empty());
+    EXPECT_FALSE(copy->isUserInteractionEnabled());
+    EXPECT_EQ(card->tripActionsButton(), driverCard->tripActionsButton());
 }
 
 TEST_F(RQRequestScreenTripViewsTest, TheScreensSoundSeamsStartAndStopTheStatusSound)

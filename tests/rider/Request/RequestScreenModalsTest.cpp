@@ -24,6 +24,7 @@
 #include "rider/UI/RQAlertController.h"
 #include "rider/UI/RQModalViewController.h"
 #include "rider/UI/RQPanelNavigation.h"
+#include "SideMenuPanel.h"
 #include "support/LocalHttpServer.h"
 #include "support/PingAnswerModels.h"
 #include "support/PlatformTest.h"
@@ -81,16 +82,6 @@ Json lookingWith(const PendingForRider& pending)
     }
     return json;
 }
-
-// The panel container the screen stands in, with its side menu open or closed.
-class SideMenuPanel final : public platform::ViewController, public rider::RQPanelNavigation {
-public:
-    bool isShowingMenu() const override { return showingMenu; }
-    bool showAccountMenu() override { return true; }
-    bool showMessagesMenu() override { return true; }
-    bool closeMenu() override { return std::exchange(showingMenu, false); }
-    bool showingMenu { false };
-};
 
 // A dialog a later class brings, as far as the screen drives it.
 class RecordingDialog final : public rider::RQRequestScreenDialog {

@@ -1,0 +1,133 @@
+// In-app messages over the request screen, in the application the program runs, against the
+// in-process sandbox that publishes them in its pings, as the headless host drives it: a message
+// comes up over the looking screen, a tap beside it sends it away for good; a message meant for
+// the bottom of the screen shows on the map's message button, whose tap opens it.
+
+#include "HeadlessApplicationFixture.h"
+
+#include "support/Snapshots.h"
+
+#include "platform/ui/Accessibility.h"
+#include "platform/ui/Renderer.h"
+#include "platform/ui/Screen.h"
+
+#include "rider/Analytics/RQAnalytics.h"
+#include "rider/App/RQPanelNavigationViewController.h"
+#include "rider/App/RQPanelPlaceholders.h"
+#include "rider/Request/RQRequestViewController.h"
+
+#include <string>
+#include <vector>
+
+namespace tavo::test {
+namespace {
+
+using Json = platform::Json;
+
+Json inAppMessage(const std::string& id, const std::string& title, Json displayProps)
+{
+    return { { "id", id },
+        { "modules", Json::array({ Json { { "content", Json::array({ "<h1>" + title + "</h1>" }) } },
+                          Json { { "content", Json::array({ "<p>Every ride this weekend.</p>" }) } } }) },
+        { "displayProps", std::move(displayProps) } };
+}
+
+class MessagesScreenTest : public HeadlessApplicationFixture {
+protected:
+    void SetUp() override
+    {
+        HeadlessApplicationFixture::SetUp();
+        platform::Screen::main().setSize(platform::Screen::kSize375x667);
+    }
+    static bool onScreen(const std::string& identifierOrLabel)
+    {
+        return platform::Accessibility::findOnScreen(identifierOrLabel) != nullptr;
+    }
+    // The dismiss methods of the "MessageDismiss" events that reached the sandbox so far.
+    std::vector<std::string> analytics(const std::string& name, const char* parameter)
+    {
+        std::vector<std::string> found;
+        for (const auto& body : sandbox.legacyEvents()) {
+            auto event = rider::RQAnalyticsParameters::parse(body);
+            if (event.value("eventName", "") == name && event.contains("parameters"))
+                found.push_back(event["parameters"].value(parameter, ""));
+        }
+        return found;
+    }
+};
+
+TEST_F(MessagesScreenTest, AMessageComesUpOverTheRequestScreenAndATapBesideItSendsItAwayForGood)
+{
+    ASSERT_TRUE(sandbox.publishInAppMessage(
+        inAppMessage("weekend", "Half price this weekend", { { "showAsModalOverRequestView", true }, { "showInDrawer", false } })));
+    launch();
+    ASSERT_EQ(run("wait-status Looking 30s\nwait \"RQMessageView\" 30s\nadvance 1s"), std::nullopt);
+    EXPECT_TRUE(onScreen("Half price this weekend"));
+    expectLooksLike(*platform::Renderer::renderScreen(), snapshotsBeside(__FILE__), "message-over-request-screen.png");
+
+    // Beside the card, on the dimmed map.
+    ASSERT_EQ(run("tap-at 187 80\nadvance 1s"), std::nullopt);
+    EXPECT_FALSE(onScreen("RQMessageView"));
+    // Pings come and go; the message stays away.
+    ASSERT_EQ(run("advance 12s"), std::nullopt);
+    EXPECT_FALSE(onScreen("RQMessageView"));
+    EXPECT_EQ(waitFor("the analytics", [&] { return !analytics("MessageDismiss", "dismissMethod").empty(); }), std::nullopt);
+    EXPECT_EQ(analytics("MessageDisplay", "messageID"), std::vector<std::string> { "weekend" });
+    EXPECT_EQ(analytics("MessageDismiss", "dismissMethod"), std::vector<std::string> { "tapOutside" });
+}
+
+TEST_F(MessagesScreenTest, TheMapButtonShowsItsMessagesTextAndOpensItOnATap)
+{
+    ASSERT_TRUE(sandbox.publishInAppMessage(inAppMessage("bottom", "Stadium rides",
+        { { "showAtBottomOfRequestView", true }, { "showAtBottomOfRequestViewString", "Ride to the game for less" } })));
+    launch();
+    ASSERT_EQ(run("wait-status Looking 30s\nwait \"RIDE TO THE GAME FOR LESS\" 30s\nadvance 2s"), std::nullopt);
+    EXPECT_FALSE(onScreen("RQMessageView")) << "only on a tap";
+    expectLooksLike(*platform::Renderer::renderScreen(), snapshotsBeside(__FILE__), "message-map-button.png");
+
+    ASSERT_EQ(run("tap \"RIDE TO THE GAME FOR LESS\"\nwait \"RQMessageView\" 5s\nadvance 1s"), std::nullopt);
+    EXPECT_TRUE(onScreen("Stadium rides"));
+    ASSERT_EQ(run("tap \"message close button\"\nadvance 1s"), std::nullopt);
+    EXPECT_FALSE(onScreen("RQMessageView"));
+    // Opened now: a message that is not kept at the bottom leaves the button, which parks below
+    // the screen.
+    auto screen = screenShowing<rider::RQRequestViewController>(rider::RQRequestViewController::kMapAccessibilityIdentifier);
+    ASSERT_TRUE(screen);
+    EXPECT_TRUE(screen->isMessageMapViewButtonHidden());
+    const auto button = screen->messageMapViewButton()->view();
+    EXPECT_GE(button->convertRect(button->bounds(), nullptr).y(), 667);
+    EXPECT_EQ(waitFor("the analytics", [&] { return !analytics("MessageMapViewButtonTap", "messageID").empty(); }), std::nullopt);
+
+    // The title bar's messages button, shown for the drawer message, opens the messages drawer.
+    ASSERT_EQ(run("tap \"title bar messages button\"\nadvance 1s"), std::nullopt);
+    auto panel = screenShowing<rider::RQPanelNavigationViewController>(rider::RQRequestViewController::kMapAccessibilityIdentifier);
+    ASSERT_TRUE(panel);
+    EXPECT_TRUE(panel->isShowingMenu());
+    EXPECT_TRUE(std::dynamic_pointer_cast<rider::RQMessagesDrawerViewController>(panel->backgroundViewController()));
+}
+
+TEST_F(MessagesScreenTest, AProductMessagePointsAtItsProductAndATapOnItSelectsIt)
+{
+    auto offer = inAppMessage("black", "Try BLACK tonight", { { "showAsModalOverRequestView", true }, { "verticalAlignment", "bottom" } });
+    offer["vehicleViewId"] = 3;
+    ASSERT_TRUE(sandbox.publishInAppMessage(offer));
+    launch();
+    ASSERT_EQ(run("wait-status Looking 30s\nwait \"RQMessageView\" 30s\nadvance 1s"), std::nullopt);
+    auto screen = screenShowing<rider::RQRequestViewController>(rider::RQRequestViewController::kMapAccessibilityIdentifier);
+    ASSERT_TRUE(screen);
+    const auto& callout = screen->messageSwipableCalloutView();
+    ASSERT_TRUE(callout);
+    // The pointer rises from the product's name to the card above the picker.
+    EXPECT_FALSE(callout->hideCallout());
+    EXPECT_LT(callout->viewFrame().maxY(), callout->calloutPoint().y);
+    expectLooksLike(*platform::Renderer::renderScreen(), snapshotsBeside(__FILE__), "message-product-callout.png");
+
+    ASSERT_EQ(run("tap \"BLACK\"\nadvance 1s"), std::nullopt);
+    EXPECT_FALSE(onScreen("RQMessageView"));
+    EXPECT_EQ(screen->vehicleSelectionView()->selectedVehicleViewId(), 3);
+    EXPECT_EQ(waitFor("the analytics", [&] { return !analytics("MessageDismiss", "dismissMethod").empty(); }), std::nullopt);
+    EXPECT_EQ(analytics("MessageDismiss", "dismissMethod"), std::vector<std::string> { "calloutVehicleButton" });
+}
+
+} // namespace
+} // namespace tavo::test

@@ -1,0 +1,891 @@
+// The request screen's in-app messages and message buttons: when a message of the service comes up
+// over the screen, where its card sits and what it points at, how it goes away and what the rider
+// is remembered to have seen; the title bar's messages button and the message button on the map.
+// The messages come in recorded ping answers; the card is a recording stand-in; the rider's
+// settings are the application's; analytics reach an in-process sandbox.
+
+#include "RequestScreenMapFixture.h"
+#include "SideMenuPanel.h"
+
+#include "rider/Analytics/RQAnalytics.h"
+#include "rider/Analytics/RQAnalyticsRider.h"
+#include "rider/App/RQUserDefaultsRider.h"
+#include "rider/Messages/RQMessageMapViewButton.h"
+#include "rider/Messages/RQMessagePopOverBackgroundButton.h"
+#include "rider/Messages/RQMessagesViewDelegate.h"
+#include "rider/Models/Messages/RQMessage.h"
+#include "rider/Models/Messages/RQMessageModule.h"
+#include "rider/Models/Messages/RQMessages.h"
+#include "rider/Models/RQCityRider.h"
+#include "rider/Models/RQRider.h"
+#include "rider/Networking/RQBaseURL.h"
+#include "rider/Request/RQVehicleSelectionSliderView.h"
+#include "rider/UI/RQButton.h"
+#include "rider/UI/RQPanelNavigation.h"
+#include "rider/UI/RQSwipableCalloutView.h"
+#include "rider/UI/RQTitleBar.h"
+#include "sandbox/Sandbox.h"
+
+#include "platform/foundation/Clock.h"
+#include "platform/foundation/NotificationCenter.h"
+#include "platform/foundation/RunLoop.h"
+#include "platform/graphics/Image.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/ViewController.h"
+#include "platform/ui/Window.h"
+
+#include <functional>
+
+namespace tavo::test {
+namespace {
+
+using Json = platform::Json;
+using rider::RQRequestViewController;
+using Kind = RQRequestViewController::MessageCalloutKind;
+
+// Stand-in page heights: the header and every other module.
+constexpr std::uint64_t kHeaderHeight = 40;
+constexpr std::uint64_t kModuleHeight = 100;
+// A message of a header and one module: 140 + the message's padding.
+constexpr double kCardHeight = 150;
+
+// The card a later class brings, recording what the screen asks of it.
+class RecordingCard final : public rider::RQRequestScreenMessageCard {
+public:
+    RecordingCard(const platform::Rect& frame, std::shared_ptr<rider::RQMessage> message)
+        : m_view(platform::View::create(frame))
+        , m_message(std::move(message))
+    {
+    }
+    std::shared_ptr<platform::View> view() override { return m_view; }
+    std::shared_ptr<rider::RQMessage> message() const override { return m_message; }
+    void setDelegate(std::weak_ptr<rider::RQMessagesViewDelegate> d) override { delegate = std::move(d); }
+    void setPresentingViewController(std::weak_ptr<platform::ViewController> p) override { presenter = std::move(p); }
+    void setHideHeader(bool hide) override { hideHeader = hide; }
+    void createView() override
+    {
+        // The real card takes the message's width.
+        auto frame = m_view->frame();
+        frame.size.width = static_cast<double>(rider::RQMessage::width());
+        m_view->setFrame(frame);
+        ++builds;
+    }
+    void changeHeaderNativeOpenCloseViewToClose() override { closeForm = true; }
+
+    std::weak_ptr<rider::RQMessagesViewDelegate> delegate;
+    std::weak_ptr<platform::ViewController> presenter;
+    bool hideHeader { false };
+    bool closeForm { false };
+    int builds { 0 };
+
+private:
+    std::shared_ptr<platform::View> m_view;
+    std::shared_ptr<rider::RQMessage> m_message;
+};
+
+// The map's message button of a later class, as far as the screen drives it.
+class RecordingMapButton final : public rider::RQRequestScreenMessageButton {
+public:
+    explicit RecordingMapButton(const platform::Rect& frame)
+        : m_button(rider::RQMessageMapViewButton::create(frame))
+    {
+    }
+    std::shared_ptr<platform::View> view() override { return m_button; }
+    std::optional<std::string> mobileMessageID() const override { return m_button->mobileMessageID(); }
+    void setMobileMessageID(std::optional<std::string> id) override { m_button->setMobileMessageID(std::move(id)); }
+    std::string text() const override { return m_button->text(); }
+    void setText(const std::string& text) override { m_button->setText(text); }
+    void setDelegate(std::weak_ptr<rider::RQMessageMapViewButtonDelegate> d) override { m_button->setDelegate(std::move(d)); }
+    const std::shared_ptr<rider::RQMessageMapViewButton>& button() const { return m_button; }
+
+private:
+    std::shared_ptr<rider::RQMessageMapViewButton> m_button;
+};
+
+// The driver card of a later class: its photo animation and its trip-actions button.
+class DriverCard final : public rider::RQRequestScreenDriverCard {
+public:
+    std::shared_ptr<platform::View> view() override { return m_view; }
+    double height() const override { return 120; }
+    void updateWithDriver(const std::shared_ptr<rider::RQDriver>&, const std::shared_ptr<rider::RQVehicle>&, bool, bool) override { }
+    void showDriverPictureAnimated(bool) override { }
+    bool isPhotoAnimationComplete() const override { return photoComplete; }
+    std::shared_ptr<platform::View> tripActionsButton() const override { return m_button; }
+    std::shared_ptr<platform::View> makeStillCopy() const override
+    {
+        copy = platform::View::create(m_view->frame());
+        return copy;
+    }
+    bool photoComplete { true };
+    mutable std::shared_ptr<platform::View> copy;
+
+private:
+    std::shared_ptr<platform::View> m_view = platform::View::create(platform::Rect(0, 0, 375, 120));
+    std::shared_ptr<platform::View> m_button = [this] {
+        auto button = platform::View::create(platform::Rect(300, 20, 44, 44));
+        m_view->addSubview(button);
+        return button;
+    }();
+};
+
+class TripActions final : public rider::RQRequestScreenTripActions {
+public:
+    std::shared_ptr<platform::View> view() override { return m_view; }
+    void setDriverView(const std::shared_ptr<rider::RQRequestScreenDriverCard>&) override { }
+    void dismissAfterDelay(double) override { }
+
+private:
+    std::shared_ptr<platform::View> m_view = [] {
+        auto view = platform::View::create(platform::Rect(0, 0, 375, 667));
+        view->setHidden(true);
+        return view;
+    }();
+};
+
+// One message: a header page naming it and one more module, with `displayProps`.
+Json message(const std::string& id, Json displayProps = Json::object(), std::optional<int> product = std::nullopt)
+{
+    Json made { { "id", id },
+        { "modules", Json::array({ Json { { "content", Json::array({ "<p>" + id + "</p>" }) } },
+                          Json { { "content", Json::array({ "<p>More</p>" }) } } }) },
+        { "displayProps", std::move(displayProps) } };
+    if (product)
+        made["vehicleViewId"] = *product;
+    return made;
+}
+
+class RequestScreenMessagesTest : public RequestScreenMapFixture {
+public:
+    void SetUp() override
+    {
+        RequestScreenMapFixture::SetUp();
+        sandbox.start();
+        rider::RQInstallUserDefaultsRiderSeam();
+        rider::RQMessage::setPageLoader([](rider::RQMessage& loaded, std::function<void()> done) {
+            for (std::size_t i = 0; i < loaded.modules().size(); ++i)
+                loaded.modules()[i]->setHeight(i == 0 ? kHeaderHeight : kModuleHeight);
+            platform::dispatchAsyncMain(std::move(done));
+        });
+        auto& seam = rider::RQRequestScreenSeam::shared();
+        expectUnsetSeam("RQRequestScreenSeam.makeMessageView");
+        seam.makeMessageViewStandIn = [this](const platform::Rect& frame, const std::shared_ptr<rider::RQMessage>& shown) {
+            auto card = std::make_shared<RecordingCard>(frame, shown);
+            cards.push_back(card);
+            return std::static_pointer_cast<rider::RQRequestScreenMessageCard>(card);
+        };
+        seam.makeMessageMapViewButton = [this](const platform::Rect& frame) {
+            mapButton = std::make_shared<RecordingMapButton>(frame);
+            return std::static_pointer_cast<rider::RQRequestScreenMessageButton>(mapButton);
+        };
+    }
+    void TearDown() override
+    {
+        RequestScreenMapFixture::TearDown();
+        rider::RQMessage::setPageLoader(nullptr);
+        sandbox.stop();
+    }
+
+    // The screen, loaded, sending its analytics to the sandbox from now on.
+    void loadScreen()
+    {
+        load();
+        rider::RQBaseURL::sharedInstance()->setBaseURL(sandbox.baseUrl());
+    }
+    // A recorded answer carrying `messages`, its pages loaded, the screen told.
+    void pingMessages(const std::string& answer, const Json& messages, const std::function<void(Json&)>& change = {})
+    {
+        auto json = recorded(answer);
+        json["city"]["messages"] = messages;
+        if (change)
+            change(json);
+        ping(json);
+        runPending();
+    }
+    void settle()
+    {
+        clock().advance(1s);
+        runPending();
+    }
+    // What the model changes would do now.
+    void modelChanged()
+    {
+        platform::NotificationCenter::defaultCenter().post(rider::kMessagesPropChangedNotification, nullptr, {});
+        runPending();
+    }
+    std::shared_ptr<RecordingCard> shownCard() const
+    {
+        return screen->isShowingMessage() ? std::dynamic_pointer_cast<RecordingCard>(screen->messageView()) : nullptr;
+    }
+    std::optional<std::string> shownId() const
+    {
+        auto card = shownCard();
+        return card ? card->message()->identifier() : std::nullopt;
+    }
+    static std::optional<Json> setting(const std::string& key) { return rider::RQUserDefaultsRider::objectForKey(key); }
+    static void store(const Json& value, const std::string& key) { rider::RQUserDefaultsRider::setObject(value, key); }
+
+    // The analytics events named `name` that reached the sandbox, once a marker event sent after
+    // them has arrived too.
+    std::vector<rider::RQAnalyticsParameters> events(const std::string& name)
+    {
+        const std::string marker = "marker " + std::to_string(++m_markers);
+        rider::RQSharedAnalyticsRider()->logMessageDrawerDismissWithDismissMethod(Json(marker));
+        std::vector<rider::RQAnalyticsParameters> found;
+        for (int attempt = 0; attempt < 500; ++attempt) {
+            found.clear();
+            bool arrived = false;
+            for (const auto& body : sandbox.legacyEvents()) {
+                auto event = rider::RQAnalyticsParameters::parse(body);
+                arrived |= event.contains("parameters") && event["parameters"].is_object()
+                    && event["parameters"].value("dismissMethod", "") == marker;
+                if (event.value("eventName", "") == name)
+                    found.push_back(event);
+            }
+            if (arrived)
+                return found;
+            sandbox.waitForLegacyEvents(sandbox.legacyEvents().size() + 1, std::chrono::milliseconds(100));
+        }
+        ADD_FAILURE() << "the analytics did not arrive";
+        return found;
+    }
+
+    // A plain message "m" and another, "other", neither coming up by itself.
+    static Json standard() { return Json::array({ message("m"), message("other") }); }
+
+    sandbox::Sandbox sandbox;
+    std::vector<std::shared_ptr<RecordingCard>> cards;
+    std::shared_ptr<RecordingMapButton> mapButton;
+    std::shared_ptr<SideMenuPanel> panel;
+    std::shared_ptr<platform::Window> window;
+    std::shared_ptr<DriverCard> driverCard;
+    std::shared_ptr<TripActions> tripActions;
+
+private:
+    int m_markers { 0 };
+};
+
+// MARK: The show rule
+
+TEST_F(RequestScreenMessagesTest, AModelChangeShowsTheFirstModalMessageOnceItsPagesHaveLoaded)
+{
+    loadScreen();
+    pingMessages("looking.json", Json::array({ message("plain"), message("modal", { { "showAsModalOverRequestView", true } }) }));
+    ASSERT_EQ(shownId(), "modal");
+    auto card = shownCard();
+    EXPECT_EQ(card->builds, 1);
+    EXPECT_TRUE(card->closeForm);
+    EXPECT_FALSE(card->hideHeader);
+    EXPECT_EQ(card->presenter.lock(), screen);
+    EXPECT_EQ(card->delegate.lock().get(), static_cast<rider::RQMessagesViewDelegate*>(screen.get()));
+    // Centred across the screen, in the callout over the screen's view.
+    const auto& callout = screen->messageSwipableCalloutView();
+    ASSERT_TRUE(callout);
+    EXPECT_EQ(callout->superview(), screen->view());
+    EXPECT_EQ(callout->viewFrame().x(), (375.0 - 280) / 2);
+    EXPECT_EQ(callout->viewFrame().height(), kCardHeight);
+    EXPECT_TRUE(callout->hideShadow());
+    EXPECT_TRUE(callout->gestureRecognizers().empty()) << "pans arrive through the card";
+
+    const auto displays = events("MessageDisplay");
+    ASSERT_EQ(displays.size(), 1U);
+    EXPECT_EQ(displays[0]["parameters"]["messageID"], "modal");
+    EXPECT_EQ(displays[0]["parameters"]["location"], "requestView");
+}
+
+TEST_F(RequestScreenMessagesTest, OnlyTheFirstModalMessageIsEverTriedByAModelChange)
+{
+    loadScreen();
+    store(Json::array({ "first" }), RQRequestViewController::kSeenMessagesOnRequestViewKey);
+    pingMessages("looking.json",
+        Json::array({ message("first", { { "showAsModalOverRequestView", true } }),
+            message("second", { { "showAsModalOverRequestView", true } }) }));
+    EXPECT_FALSE(screen->isShowingMessage()) << "the first was seen; the second is not tried";
+}
+
+TEST_F(RequestScreenMessagesTest, EachStepOfTheShowRuleRefusesSilently)
+{
+    struct Case {
+        const char* name;
+        std::function<void(RequestScreenMessagesTest&)> prepare;
+        bool ignoreSeenStatus;
+        bool shown;
+    };
+    auto seen = [](const Json& value) {
+        return [value](RequestScreenMessagesTest&) { store(value, RQRequestViewController::kSeenMessagesOnRequestViewKey); };
+    };
+    auto status = [](const char* answer) { return [answer](RequestScreenMessagesTest& t) { t.pingMessages(answer, t.standard()); }; };
+    // A persistent "m" whose quiet period ends `secondsFromNow` from now (or holds that value when
+    // it is no number).
+    auto quiet = [](const Json& secondsFromNow) {
+        return [secondsFromNow](RequestScreenMessagesTest& t) {
+            t.pingMessages("looking.json",
+                Json::array({ message("m", { { "showAsPersistentOverRequestViewWithTimeout", 60 } }), message("other") }));
+            const Json until = secondsFromNow.is_number()
+                ? Json(platform::Clock::current().secondsSince1970() + secondsFromNow.get<double>())
+                : secondsFromNow;
+            store(Json { { "m", until } }, RQRequestViewController::kSeenPersistentMessagesOnRequestViewKey);
+        };
+    };
+    const Case cases[] = {
+        { "nothing stands in the way", {}, false, true },
+        { "another message is on screen",
+            [](RequestScreenMessagesTest& t) { t.screen->showMessageWithID("other", true, false); }, true, false },
+        { "its pages have not loaded",
+            [](RequestScreenMessagesTest&) { rider::RQMessages::sharedInstance()->messageForID("m")->setWebViewsAreLoaded(false); },
+            true, false },
+        { "the side menu is open", [](RequestScreenMessagesTest& t) { t.panel->showingMenu = true; }, true, false },
+        { "the rider is dispatching", status("dispatching.json"), true, false },
+        { "the rider waits for the driver", status("waiting-accepted.json"), true, true },
+        { "the rider is on the trip", status("on-trip.json"), true, true },
+        { "the driver's photo is still coming in",
+            [](RequestScreenMessagesTest& t) {
+                t.driverCard->photoComplete = false;
+                t.pingMessages("on-trip.json", t.standard());
+            },
+            true, false },
+        { "the trip actions show",
+            [](RequestScreenMessagesTest& t) {
+                t.tripActions->view()->setHidden(false);
+                t.pingMessages("on-trip.json", t.standard());
+            },
+            true, false },
+        { "a screen is presented over it",
+            [](RequestScreenMessagesTest& t) {
+                t.window = platform::Window::create();
+                t.window->setRootViewController(t.panel);
+                t.window->makeKeyAndVisible();
+                t.screen->presentViewController(std::make_shared<platform::ViewController>(), platform::Animated::No);
+                ASSERT_TRUE(t.screen->presentedViewController());
+            },
+            true, false },
+        { "the selected product surges and the message is not for surges",
+            [](RequestScreenMessagesTest& t) {
+                t.pingMessages("looking.json", Json::array({ message("m", { { "showWhileSurgeIsActive", false } }), message("other") }));
+                t.screen->vehicleSelectionView()->setSelectedVehicleViewId(3);
+            },
+            true, false },
+        { "the selected product surges and the message is for surges too",
+            [](RequestScreenMessagesTest& t) { t.screen->vehicleSelectionView()->setSelectedVehicleViewId(3); }, true, true },
+        { "seen", seen(Json::array({ "x", "m" })), false, false },
+        { "seen, shown from the drawer or the map button", seen(Json::array({ "m" })), true, true },
+        { "the seen list is no list", seen(Json("m")), false, true },
+        { "a number among the seen ids", seen(Json::array({ 7 })), false, true },
+        { "within its quiet period", quiet(Json(30)), false, false },
+        { "within its quiet period, shown from the drawer or the map button", quiet(Json(30)), true, true },
+        { "after its quiet period", quiet(Json(-1)), false, true },
+        { "a quiet period that is no date", quiet(Json("tomorrow")), false, true },
+        // Last: the recorded answers carry no fare split that would end the invitation.
+        { "the rider's fare split invitation is unanswered", status("looking-fare-split-invitation.json"), true, false },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        rider::RQUserDefaultsRider::setObject(std::nullopt, RQRequestViewController::kSeenMessagesOnRequestViewKey);
+        rider::RQUserDefaultsRider::setObject(std::nullopt, RQRequestViewController::kSeenPersistentMessagesOnRequestViewKey);
+        driverCard = std::make_shared<DriverCard>();
+        tripActions = std::make_shared<TripActions>();
+        auto& seam = rider::RQRequestScreenSeam::shared();
+        seam.makeDriverView = [this](const platform::Rect&) { return std::static_pointer_cast<rider::RQRequestScreenDriverCard>(driverCard); };
+        seam.makeTripActionsView
+            = [this](const platform::Rect&) { return std::static_pointer_cast<rider::RQRequestScreenTripActions>(tripActions); };
+        pingRecorded("looking.json");
+        loadScreen();
+        panel = std::make_shared<SideMenuPanel>();
+        panel->addChildViewController(screen);
+        pingMessages("looking.json", standard());
+        if (c.prepare)
+            c.prepare(*this);
+        const bool otherShown = shownId() == "other";
+        screen->showMessageWithID("m", c.ignoreSeenStatus, false);
+        EXPECT_EQ(shownId() == "m", c.shown);
+        if (otherShown) {
+            EXPECT_EQ(shownId(), "other");
+        }
+        if (screen->presentedViewController())
+            screen->dismissViewControllerAnimated(platform::Animated::No);
+        settle();
+        screen->removeFromParentViewController();
+        screen.reset();
+        panel.reset();
+        window.reset();
+    }
+}
+
+TEST_F(RequestScreenMessagesTest, AnUnknownIdIsRefusedAsNotLoaded)
+{
+    loadScreen();
+    pingMessages("looking.json", Json::array({ message("m") }));
+    screen->showMessageWithID("nobody", true, false);
+    EXPECT_FALSE(screen->isShowingMessage());
+}
+
+// MARK: Quiet periods and the seen bookkeeping
+
+TEST_F(RequestScreenMessagesTest, APersistentMessageComesBackAfterItsQuietPeriodAndIsNeverListedAsSeen)
+{
+    loadScreen();
+    pingMessages("looking.json",
+        Json::array({ message("p", { { "showAsModalOverRequestView", true }, { "showAsPersistentOverRequestViewWithTimeout", 3600 } }) }));
+    ASSERT_EQ(shownId(), "p");
+    const double shownAt = platform::Clock::current().secondsSince1970();
+    screen->closeButtonForMessageView(*shownCard()->view());
+    settle();
+    ASSERT_FALSE(screen->isShowingMessage());
+    const auto dates = setting(RQRequestViewController::kSeenPersistentMessagesOnRequestViewKey);
+    ASSERT_TRUE(dates && dates->contains("p"));
+    EXPECT_NEAR((*dates)["p"].get<double>(), shownAt + 3600, 2);
+    EXPECT_FALSE(setting(RQRequestViewController::kSeenMessagesOnRequestViewKey));
+    EXPECT_TRUE(RQRequestViewController::isTimedOutMessage("p", RQRequestViewController::kSeenPersistentMessagesOnRequestViewKey));
+
+    clock().advance(std::chrono::minutes(59));
+    modelChanged();
+    EXPECT_FALSE(screen->isShowingMessage()) << "still within its hour";
+    clock().advance(std::chrono::minutes(2));
+    modelChanged();
+    EXPECT_EQ(shownId(), "p");
+}
+
+TEST_F(RequestScreenMessagesTest, AMessageWithoutTimeOutsDismissedNeverComesBackThroughAModelChange)
+{
+    loadScreen();
+    pingMessages("looking.json", Json::array({ message("once", { { "showAsModalOverRequestView", true } }) }));
+    ASSERT_EQ(shownId(), "once");
+    screen->closeButtonForMessageView(*shownCard()->view());
+    settle();
+    clock().advance(std::chrono::hours(48));
+    modelChanged();
+    EXPECT_FALSE(screen->isShowingMessage());
+    EXPECT_EQ(setting(RQRequestViewController::kSeenMessagesOnRequestViewKey), Json::array({ "once" }));
+}
+
+TEST_F(RequestScreenMessagesTest, AMarkedDismissalRemembersTheMessageByItsTimeOuts)
+{
+    struct Case {
+        const char* name;
+        Json props;
+        bool seen;
+        std::optional<double> overRequestView;
+        std::optional<double> afterRequesting;
+    };
+    const Case cases[] = {
+        { "no time-outs", Json::object(), true, std::nullopt, std::nullopt },
+        { "persistent over the screen", { { "showAsPersistentOverRequestViewWithTimeout", 3600 } }, false, 3600, std::nullopt },
+        { "persistent after requesting", { { "showAsPersistentAfterRequestingWithTimeout", 600 } }, false, std::nullopt, 600 },
+        { "both", { { "showAsPersistentOverRequestViewWithTimeout", 60 }, { "showAsPersistentAfterRequestingWithTimeout", 90 } },
+            false, 60, 90 },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const char* key : { RQRequestViewController::kSeenMessagesOnRequestViewKey,
+                 RQRequestViewController::kSeenPersistentMessagesOnRequestViewKey,
+                 RQRequestViewController::kSeenPersistentMessagesAfterRequestingKey, RQRequestViewController::kOpenedMessagesKey })
+            rider::RQUserDefaultsRider::setObject(std::nullopt, key);
+        // A drawer list that is no list is started afresh.
+        store(Json(5), rider::kSeenMessagesInMessagesDrawerSetting);
+        loadScreen();
+        pingMessages("looking.json", Json::array({ message("m", c.props) }));
+        screen->showMessageWithID("m", true, false);
+        ASSERT_TRUE(screen->isShowingMessage());
+        const double now = platform::Clock::current().secondsSince1970();
+        screen->closeURLForMessageView(*shownCard()->view());
+        EXPECT_EQ(setting(RQRequestViewController::kSeenMessagesOnRequestViewKey).has_value(), c.seen);
+        auto date = [](const char* key) -> std::optional<double> {
+            auto dates = setting(key);
+            return dates && dates->contains("m") ? std::optional((*dates)["m"].get<double>()) : std::nullopt;
+        };
+        auto expectDate = [&](const char* key, std::optional<double> timeout) {
+            if (!timeout) {
+                EXPECT_EQ(date(key), std::nullopt) << key;
+            } else {
+                EXPECT_NEAR(date(key).value_or(0), now + *timeout, 1) << key;
+            }
+        };
+        expectDate(RQRequestViewController::kSeenPersistentMessagesOnRequestViewKey, c.overRequestView);
+        expectDate(RQRequestViewController::kSeenPersistentMessagesAfterRequestingKey, c.afterRequesting);
+        EXPECT_EQ(setting(rider::kSeenMessagesInMessagesDrawerSetting), Json::array({ "m" }));
+        EXPECT_EQ(setting(RQRequestViewController::kOpenedMessagesKey), Json::array({ "m" }));
+        settle();
+        screen.reset();
+    }
+}
+
+TEST_F(RequestScreenMessagesTest, AnUnmarkedDismissalMarksTheMessageOnlyWhenTheCalloutHasGone)
+{
+    loadScreen();
+    pingMessages("looking.json", Json::array({ message("m", { { "showAsModalOverRequestView", true } }) }));
+    ASSERT_TRUE(screen->isShowingMessage());
+    window = platform::Window::create();
+    window->setRootViewController(screen);
+    window->makeKeyAndVisible();
+    // Presenting a screen sends the message away a moment later, without marking it.
+    screen->presentViewController(std::make_shared<platform::ViewController>(), platform::Animated::No);
+    clock().advance(std::chrono::milliseconds(350));
+    runPending();
+    EXPECT_TRUE(screen->isShowingMessage()) << "still leaving";
+    EXPECT_FALSE(setting(RQRequestViewController::kOpenedMessagesKey));
+    EXPECT_FALSE(setting(RQRequestViewController::kSeenMessagesOnRequestViewKey));
+    settle();
+    EXPECT_FALSE(screen->isShowingMessage());
+    EXPECT_EQ(setting(RQRequestViewController::kSeenMessagesOnRequestViewKey), Json::array({ "m" }));
+    EXPECT_EQ(setting(RQRequestViewController::kOpenedMessagesKey), Json::array({ "m" }));
+    EXPECT_EQ(setting(rider::kSeenMessagesInMessagesDrawerSetting), Json::array({ "m" }));
+    // The callout that left does not stay behind in the screen's view.
+    settle();
+    for (const auto& subview : screen->view()->subviews())
+        EXPECT_FALSE(std::dynamic_pointer_cast<rider::RQSwipableCalloutView>(subview));
+    screen->dismissViewControllerAnimated(platform::Animated::No);
+}
+
+// MARK: Where the card sits and what it points at
+
+TEST_F(RequestScreenMessagesTest, TheCalloutKindFollowsTheMessagesSwitchesAndWhatTheScreenShows)
+{
+    struct Case {
+        const char* name;
+        Json message;
+        const char* answer;
+        bool driverCard;
+        Kind kind;
+    };
+    const Case cases[] = {
+        { "a drawer message", message("x"), "looking.json", false, Kind::Drawer },
+        { "a drawer message without its callout", message("x", { { "showMessageDrawerCallout", false } }), "looking.json", false,
+            Kind::None },
+        { "not in the drawer", message("x", { { "showInDrawer", false } }), "looking.json", false, Kind::None },
+        { "a product the picker shows", message("x", Json::object(), 27), "looking.json", false, Kind::Product },
+        { "a product without its callout", message("x", { { "showVehicleViewCallout", false } }, 27), "looking.json", false,
+            Kind::Drawer },
+        { "a product the picker lacks", message("x", Json::object(), 999), "looking.json", false, Kind::None },
+        { "a product while the rider waits for the driver", message("x", Json::object(), 27), "waiting-accepted.json", false,
+            Kind::None },
+        { "the trip actions without a driver card", message("x", { { "showTripActionsButtonCallout", true } }, 27),
+            "looking.json", false, Kind::None },
+        { "the trip actions with a driver card", message("x", { { "showTripActionsButtonCallout", true } }, 27),
+            "on-trip.json", true, Kind::TripActions },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        driverCard = c.driverCard ? std::make_shared<DriverCard>() : nullptr;
+        rider::RQRequestScreenSeam::shared().makeDriverView
+            = [this](const platform::Rect&) { return std::static_pointer_cast<rider::RQRequestScreenDriverCard>(driverCard); };
+        pingRecorded("looking.json");
+        loadScreen();
+        pingMessages(c.answer, Json::array({ c.message }));
+        auto shown = rider::RQMessages::sharedInstance()->messageForID("x");
+        ASSERT_TRUE(shown);
+        EXPECT_EQ(screen->calloutKindForMessage(*shown), c.kind);
+        screen.reset();
+    }
+}
+
+TEST_F(RequestScreenMessagesTest, TheCardSitsByItsAlignmentAndCalloutKind)
+{
+    driverCard = std::make_shared<DriverCard>();
+    rider::RQRequestScreenSeam::shared().makeDriverView
+        = [this](const platform::Rect&) { return std::static_pointer_cast<rider::RQRequestScreenDriverCard>(driverCard); };
+    loadScreen();
+    pingMessages("looking.json", standard());
+    const double H = screen->view()->bounds().height();
+    const double T = rider::RQTitleBar::height();
+    const double S = screen->vehicleSelectionView()->vehicleSelectionSliderView()->frame().height();
+    const auto card = driverCard->view();
+    const double D = card->superview()->convertRect(card->frame(), screen->view().get()).y();
+    const double h = kCardHeight;
+    ASSERT_TRUE(screen->isMessageMapViewButtonHidden()) << "B is 0";
+    struct Case {
+        const char* alignment;
+        Kind kind;
+        double y;
+    };
+    const Case cases[] = {
+        { "top", Kind::Drawer, 64 },
+        { "top", Kind::None, 20 },
+        { "top", Kind::Product, 20 },
+        { "top", Kind::TripActions, 20 },
+        { "bottom", Kind::Product, H - S - h - 20 },
+        { "bottom", Kind::TripActions, D - h - 20 },
+        { "bottom", Kind::Drawer, H - h - 20 },
+        { "bottom", Kind::None, H - h - 20 },
+        { "center", Kind::Product, (H - S - h) / 2 },
+        { "center", Kind::Drawer, T + (H - T - h) / 2 },
+        { "center", Kind::TripActions, (D - h) / 2 },
+        { "middle", Kind::None, 0 },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.alignment) + " " + std::to_string(static_cast<int>(c.kind)));
+        auto placed = rider::RQMessage::initWithMessageDictionary(message("x", { { "verticalAlignment", c.alignment } }));
+        for (const auto& module : placed->modules())
+            module->setHeight(module == placed->modules().front() ? kHeaderHeight : kModuleHeight);
+        EXPECT_EQ(RQRequestViewController::messageViewHeight(*placed), h);
+        EXPECT_DOUBLE_EQ(screen->messageViewY(*placed, c.kind, h), c.y);
+    }
+    // Without its header on the details, the card is shorter by the header.
+    auto headless = rider::RQMessage::initWithMessageDictionary(message("x", { { "showHeaderOnFullScreen", false } }));
+    for (const auto& module : headless->modules())
+        module->setHeight(module == headless->modules().front() ? kHeaderHeight : kModuleHeight);
+    EXPECT_EQ(RQRequestViewController::messageViewHeight(*headless), h - kHeaderHeight);
+}
+
+TEST_F(RequestScreenMessagesTest, TheCalloutPointsAtTheMessagesButtonOrHidesItsPointer)
+{
+    loadScreen();
+    pingMessages("looking.json",
+        Json::array({ message("drawer", { { "verticalAlignment", "top" } }),
+            message("plain", { { "showInDrawer", false }, { "verticalAlignment", "bottom" }, { "showHeaderOnFullScreen", false } }) }));
+
+    screen->showMessageWithID("drawer", true, false);
+    auto callout = screen->messageSwipableCalloutView();
+    ASSERT_TRUE(callout);
+    EXPECT_FALSE(callout->hideCallout());
+    EXPECT_EQ(callout->viewFrame().y(), 64);
+    // The pointer aims just above the bottom of the messages button's picture at the right edge.
+    const auto picture = platform::Image::named("messages_button_icon_callout");
+    ASSERT_TRUE(picture);
+    EXPECT_EQ(callout->calloutPoint().x, 375 - picture->size().width / 2 - 1);
+    EXPECT_EQ(callout->calloutPoint().y, 20 + picture->size().height - 13);
+    screen->closeButtonForMessageView(*shownCard()->view());
+    settle();
+
+    screen->showMessageWithID("plain", true, false);
+    callout = screen->messageSwipableCalloutView();
+    ASSERT_TRUE(callout);
+    EXPECT_TRUE(callout->hideCallout());
+    EXPECT_EQ(callout->calloutPoint().y, 667);
+    EXPECT_TRUE(shownCard()->hideHeader);
+    EXPECT_EQ(callout->viewFrame().maxY(), 667 - 20) << "20 points above the bottom";
+}
+
+TEST_F(RequestScreenMessagesTest, ATripActionsCalloutPointsUpFromTheCardsTripActionsButtonOverACopyOfTheCard)
+{
+    driverCard = std::make_shared<DriverCard>();
+    rider::RQRequestScreenSeam::shared().makeDriverView
+        = [this](const platform::Rect&) { return std::static_pointer_cast<rider::RQRequestScreenDriverCard>(driverCard); };
+    loadScreen();
+    pingMessages("on-trip.json", Json::array({ message("trip", { { "showTripActionsButtonCallout", true } }) }));
+    screen->showMessageWithID("trip", true, false);
+    const auto& callout = screen->messageSwipableCalloutView();
+    ASSERT_TRUE(callout);
+    // The copy lies in the backdrop's layer, under the backdrop, where the card is.
+    ASSERT_TRUE(driverCard->copy);
+    EXPECT_EQ(driverCard->copy->superview(), callout->bottomDissolveView());
+    const auto card = driverCard->view();
+    EXPECT_EQ(driverCard->copy->frame(), card->superview()->convertRect(card->frame(), screen->view().get()));
+    // The picture sits on the trip actions button, the pointer at its top.
+    const auto button = driverCard->tripActionsButton();
+    const auto at = button->superview()->convertRect(button->frame(), screen->view().get());
+    std::shared_ptr<platform::View> picture;
+    for (const auto& part : callout->middleSwipeView()->subviews())
+        picture = part;
+    ASSERT_TRUE(picture);
+    EXPECT_DOUBLE_EQ(picture->frame().midX(), at.midX());
+    EXPECT_DOUBLE_EQ(picture->frame().midY(), at.midY());
+    EXPECT_EQ(callout->calloutPoint(), platform::Point(picture->frame().midX(), picture->frame().y()));
+}
+
+// MARK: How a message goes away
+
+TEST_F(RequestScreenMessagesTest, EachWayOfDismissingMarksTheMessageAndNamesItsMethod)
+{
+    struct Case {
+        const char* method;
+        std::function<void(RequestScreenMessagesTest&, platform::View& card)> dismiss;
+        std::function<void(RequestScreenMessagesTest&)> check;
+    };
+    const Case cases[] = {
+        { "tapOutside",
+            [](RequestScreenMessagesTest& t, platform::View&) {
+                for (const auto& part : t.screen->messageSwipableCalloutView()->bottomDissolveView()->subviews()) {
+                    if (auto backdrop = std::dynamic_pointer_cast<rider::RQMessagePopOverBackgroundButton>(part))
+                        backdrop->sendActionsForControlEvents(platform::ControlEvent::TouchUpInside);
+                }
+            },
+            {} },
+        { "tapNativeCloseButton", [](RequestScreenMessagesTest& t, platform::View& card) { t.screen->closeButtonForMessageView(card); },
+            {} },
+        { "native://cancel_button_tap",
+            [](RequestScreenMessagesTest& t, platform::View& card) { t.screen->closeURLForMessageView(card); }, {} },
+        { "swipe",
+            [](RequestScreenMessagesTest& t, platform::View& card) {
+                t.screen->messageViewPanDidBegin(card);
+                t.screen->messageViewPanDidMove(card, 160);
+                t.screen->messageViewPanDidEnd(card, 160, -1200);
+            },
+            {} },
+        { "calloutVehicleButton",
+            [](RequestScreenMessagesTest& t, platform::View&) {
+                // The last button of the swiping layer lies over the product.
+                std::shared_ptr<platform::Button> product;
+                for (const auto& part : t.screen->messageSwipableCalloutView()->middleSwipeView()->subviews()) {
+                    if (auto button = std::dynamic_pointer_cast<platform::Button>(part))
+                        product = button;
+                }
+                ASSERT_TRUE(product);
+                product->sendActionsForControlEvents(platform::ControlEvent::TouchUpInside);
+            },
+            [](RequestScreenMessagesTest& t) { EXPECT_EQ(t.screen->vehicleSelectionView()->selectedVehicleViewId(), 27); } },
+        { "native://confirm_action",
+            [](RequestScreenMessagesTest& t, platform::View& card) { t.screen->confirmActionURLForMessageView(card); },
+            [](RequestScreenMessagesTest& t) { EXPECT_TRUE(t.screen->isConfirmingRequest()); } },
+        { "didSelectLocation",
+            [](RequestScreenMessagesTest& t, platform::View& card) {
+                t.screen->setLocationForMessageView(card, "Office", 52.51, 13.39, std::nullopt, 0, 0, 27);
+            },
+            [](RequestScreenMessagesTest& t) {
+                ASSERT_TRUE(t.screen->pickupLocation());
+                EXPECT_EQ(t.screen->pickupLocation()->nickname(), "Office");
+                EXPECT_EQ(t.lastReason(), "mobileMessagingLocationChange");
+                EXPECT_EQ(t.screen->vehicleSelectionView()->selectedVehicleViewId(), 27);
+            } },
+    };
+    int index = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.method);
+        const std::string id = "m" + std::to_string(index++);
+        rider::RQUserDefaultsRider::setObject(std::nullopt, RQRequestViewController::kOpenedMessagesKey);
+        loadScreen();
+        pingMessages("looking.json", Json::array({ message(id, Json::object(), 27) }));
+        screen->showMessageWithID(id, true, false);
+        ASSERT_TRUE(shownCard());
+        c.dismiss(*this, *shownCard()->view());
+        settle();
+        EXPECT_FALSE(screen->isShowingMessage());
+        EXPECT_EQ(setting(RQRequestViewController::kOpenedMessagesKey), Json::array({ id }));
+        if (c.check)
+            c.check(*this);
+        const auto dismissals = events("MessageDismiss");
+        ASSERT_FALSE(dismissals.empty());
+        EXPECT_EQ(dismissals.back()["parameters"]["messageID"], id);
+        EXPECT_EQ(dismissals.back()["parameters"]["dismissMethod"], c.method);
+        screen.reset();
+    }
+}
+
+TEST_F(RequestScreenMessagesTest, AConfirmationMessageIsLoggedAtTheConfirmView)
+{
+    loadScreen();
+    pingMessages("looking.json", standard());
+    screen->showMessageWithID("m", true, true);
+    ASSERT_TRUE(screen->isShowingMessage());
+    const auto displays = events("MessageDisplay");
+    ASSERT_EQ(displays.size(), 1U);
+    EXPECT_EQ(displays[0]["parameters"]["location"], "confirmView");
+}
+
+// MARK: The message buttons
+
+TEST_F(RequestScreenMessagesTest, TheMessagesButtonTellsWhetherUnseenDrawerMessagesWait)
+{
+    struct Case {
+        const char* name;
+        Json messages;
+        Json seenInDrawer;
+        bool confirming;
+        const char* picture; // None: hidden.
+    };
+    const Case cases[] = {
+        { "no messages", Json::array(), Json::array(), false, nullptr },
+        { "none for the drawer", Json::array({ message("a", { { "showInDrawer", false } }) }), Json::array(), false, nullptr },
+        { "an unseen drawer message", Json::array({ message("a"), message("b") }), Json::array({ "a" }), false, "messages_button_icon" },
+        { "every drawer message seen", Json::array({ message("a") }), Json::array({ "a" }), false, "messages_button_icon_off" },
+        { "while confirming", Json::array({ message("a") }), Json::array(), true, nullptr },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        store(c.seenInDrawer, rider::kSeenMessagesInMessagesDrawerSetting);
+        loadScreen();
+        pingMessages("looking.json", c.messages);
+        screen->setConfirmingRequestForTesting(c.confirming);
+        screen->updateMessageDrawerButtonStateForTesting();
+        const auto& bar = *screen->titleBar();
+        EXPECT_EQ(bar.rightButtonVisible(), c.picture != nullptr);
+        if (c.picture) {
+            EXPECT_EQ(bar.rightButton()->backgroundImageForState(platform::ControlState::Normal), platform::Image::named(c.picture));
+        }
+        screen.reset();
+    }
+}
+
+TEST_F(RequestScreenMessagesTest, TheMapButtonOffersTheFirstBottomMessageThatAppliesAndIsUsable)
+{
+    struct Case {
+        const char* name;
+        Json messages;
+        Json opened;
+        bool singleProduct;
+        std::optional<std::string> shown; // None: hidden.
+    };
+    const Json bottom { { "showAtBottomOfRequestView", true }, { "showAtBottomOfRequestViewString", "Ride for less" } };
+    Json persistent = bottom;
+    persistent["showAsPersistantAtBottomOfRequestView"] = true;
+    const Case cases[] = {
+        { "none at the bottom", Json::array({ message("a") }), Json::array(), false, std::nullopt },
+        { "one at the bottom", Json::array({ message("a"), message("b", bottom) }), Json::array(), false, "b" },
+        { "opened", Json::array({ message("b", bottom) }), Json::array({ "b" }), false, std::nullopt },
+        { "opened, but persistent", Json::array({ message("b", persistent) }), Json::array({ "b" }), false, "b" },
+        { "the first opened, the next not", Json::array({ message("b", bottom), message("c", bottom) }), Json::array({ "b" }), false,
+            "c" },
+        { "bound to the selected product", Json::array({ message("b", bottom, 8) }), Json::array(), false, "b" },
+        { "bound to another product", Json::array({ message("b", bottom, 27) }), Json::array(), false, std::nullopt },
+        { "a city of one product", Json::array({ message("b", bottom) }), Json::array(), true, std::nullopt },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        store(c.opened, RQRequestViewController::kOpenedMessagesKey);
+        loadScreen();
+        ASSERT_TRUE(mapButton);
+        pingMessages("looking.json", c.messages, [&](Json& json) {
+            if (c.singleProduct)
+                json["city"]["vehicleViewsOrder"] = Json::array({ 8 });
+        });
+        EXPECT_EQ(screen->isMessageMapViewButtonHidden(), !c.shown);
+        if (c.shown) {
+            EXPECT_EQ(mapButton->mobileMessageID(), c.shown);
+            EXPECT_EQ(mapButton->button()->textLabel()->text(), "RIDE FOR LESS");
+            // Above the picker's panel, in sight.
+            const auto& picker = *screen->vehicleSelectionView();
+            EXPECT_EQ(mapButton->view()->frame().maxY(), picker.frame().maxY() - picker.panelHeight());
+        }
+        screen.reset();
+    }
+}
+
+TEST_F(RequestScreenMessagesTest, TheMapButtonFollowsTheSelectedProductAndWaitsWhileThePickerFades)
+{
+    const Json bottom { { "showAtBottomOfRequestView", true }, { "showAtBottomOfRequestViewString", "Go black" } };
+    loadScreen();
+    pingMessages("looking.json", Json::array({ message("b", bottom, 27) }));
+    EXPECT_TRUE(screen->isMessageMapViewButtonHidden());
+    screen->vehicleSelectionView()->setSelectedVehicleViewId(27);
+    screen->updateMessageMapViewButtonForTesting();
+    EXPECT_FALSE(screen->isMessageMapViewButtonHidden());
+    EXPECT_EQ(mapButton->mobileMessageID(), "b");
+
+    // While the picker fades, nothing changes.
+    screen->vehicleSelectionView()->setAlpha(0.5);
+    screen->vehicleSelectionView()->setSelectedVehicleViewId(8);
+    screen->updateMessageMapViewButtonForTesting();
+    EXPECT_FALSE(screen->isMessageMapViewButtonHidden());
+    screen->vehicleSelectionView()->setAlpha(1);
+    screen->updateMessageMapViewButtonForTesting();
+    EXPECT_TRUE(screen->isMessageMapViewButtonHidden());
+}
+
+TEST_F(RequestScreenMessagesTest, TappingTheMapButtonShowsItsMessageEvenWhenSeenAndLogsTheTap)
+{
+    const Json bottom { { "showAtBottomOfRequestView", true }, { "showAtBottomOfRequestViewString", "Read me" },
+        { "showAsPersistantAtBottomOfRequestView", true } };
+    store(Json::array({ "b" }), RQRequestViewController::kSeenMessagesOnRequestViewKey);
+    loadScreen();
+    pingMessages("looking.json", Json::array({ message("b", bottom) }));
+    ASSERT_FALSE(screen->isMessageMapViewButtonHidden());
+    ASSERT_FALSE(screen->isShowingMessage());
+    mapButton->button()->tapButton()->sendActionsForControlEvents(platform::ControlEvent::TouchUpInside);
+    runPending();
+    EXPECT_EQ(shownId(), "b");
+    const auto taps = events("MessageMapViewButtonTap");
+    ASSERT_EQ(taps.size(), 1U);
+    EXPECT_EQ(taps[0]["parameters"].dump().find("\"b\"") != std::string::npos, true) << taps[0].dump();
+}
+
+} // namespace
+} // namespace tavo::test
