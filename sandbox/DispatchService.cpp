@@ -128,6 +128,8 @@ struct SandboxWorld {
     std::int64_t pingIntervalMs { kDefaultPingIntervalMs };
     int sliderStyle { 0 };
     bool paytmOffered { false };
+    // Entries the control interface added to the configuration's "rider".
+    Json riderConfig = Json::object();
     bool streetsEverywhere { false };
     int ridesStarted { 0 };
     int profilesAdded { 0 };
@@ -239,7 +241,7 @@ struct SandboxWorld {
 
     Json pingFor(Rider& rider, const Json& message, std::int64_t nowMs) const
     {
-        Json answer = pingAnswer(rider, ContentContext { products, baseUrl, nowMs, pingIntervalMs, sliderStyle, paytmOffered });
+        Json answer = pingAnswer(rider, ContentContext { products, baseUrl, nowMs, pingIntervalMs, sliderStyle, paytmOffered, &riderConfig });
         auto latitude = message.find("latitude");
         auto longitude = message.find("longitude");
         if (latitude != message.end() && longitude != message.end() && latitude->is_number() && longitude->is_number()) {
@@ -393,10 +395,14 @@ Outcome setDestination(Call& call)
     if (!destination)
         return Outcome::refused("Where to? The destination is missing.");
     const bool hasDestination = destination->is_object();
-    if (rider.ride && rider.state != RideState::Rating)
-        World::setDestination(*rider.ride, hasDestination ? *destination : Json(nullptr));
-    else
-        rider.lastEstimatedTrip = hasDestination ? estimateFor(call, *destination) : Json(nullptr);
+    // The estimate for the new destination comes with the answer, before a ride and during one.
+    rider.lastEstimatedTrip = hasDestination ? estimateFor(call, *destination) : Json(nullptr);
+    if (rider.ride && rider.state != RideState::Rating) {
+        Ride& ride = *rider.ride;
+        if (auto dropoff = hasDestination ? coordinateOf(*destination) : std::nullopt; dropoff && rider.state == RideState::OnTrip)
+            redirectTrip(ride, *dropoff);
+        World::setDestination(ride, hasDestination ? *destination : Json(nullptr));
+    }
     return Outcome::ok();
 }
 
@@ -1043,6 +1049,18 @@ bool DispatchService::setCredits(const std::string& token, std::optional<std::in
         return false;
     rider->creditCents = cents.value_or(rider->creditCents);
     rider->freeRides = freeRides.value_or(rider->freeRides);
+    return true;
+}
+
+bool DispatchService::setRiderConfig(const std::string& key, Json value)
+{
+    if (key.empty())
+        return false;
+    std::lock_guard lock(m_mutex);
+    if (value.is_null())
+        m_world->riderConfig.erase(key);
+    else
+        m_world->riderConfig[key] = std::move(value);
     return true;
 }
 

@@ -110,6 +110,10 @@ public:
     // How the configuration tells the product slider to stack the products (sliderStyleName,
     // PingContent.h); false (and no change) outside 0 to 3.
     bool setSliderStyle(int style);
+    // Sets an entry of the configuration's "rider" ("routeProvider": "apple" routes on the
+    // device, "newConfirmation": true); null removes it. False for an empty key. Forgotten by
+    // reset().
+    bool setRiderConfig(const std::string& key, platform::Json value);
     // Puts a rider in an experiment's treatment group (the client's "product_view", say), or takes
     // it out with none; false for an unknown rider.
     bool setExperiment(const std::string& token, const std::string& name, std::optional<int> treatmentGroup);

@@ -1,5 +1,8 @@
 #include "sandbox/PingContent.h"
 
+#include "sandbox/MapContent.h"
+#include "platform/location/Location.h"
+
 #include "sandbox/PaymentService.h"
 #include "sandbox/SurgeService.h"
 #include "sandbox/TripPaymentService.h"
@@ -33,6 +36,8 @@ Json appConfig(const ContentContext& context)
         rider["sliderStyle"] = style;
     if (context.paytmOffered)
         rider["enablePayTM"] = true;
+    if (context.riderConfig && context.riderConfig->is_object())
+        rider.update(*context.riderConfig);
     return Json {
         { "geocoder", "geocod" },
         { "pingUpdateIntervalMs", context.pingIntervalMs },
@@ -272,8 +277,8 @@ Coordinate driverAt(const Ride& ride, RideState state, double secondsAhead)
         return lerp(driverStart(ride), ride.pickup,
             1.0 - (ride.etaSeconds - secondsAhead) / static_cast<double>(kDriverComingSeconds));
     case RideState::OnTrip:
-        return lerp(ride.pickup, ride.dropoff,
-            1.0 - (ride.secondsToDestination - secondsAhead) / static_cast<double>(kTripSeconds));
+        return lerp(ride.tripFrom.value_or(ride.pickup), ride.dropoff,
+            1.0 - (ride.secondsToDestination - secondsAhead) / static_cast<double>(std::max(1, ride.tripSeconds)));
     case RideState::Rating:
         return ride.dropoff;
     default:
@@ -389,6 +394,12 @@ Json trip(const Rider& rider, const ContentContext& context)
         trip["etaString"] = "ARRIVED";
     } else {
         trip["etaToDestination"] = ride.secondsToDestination;
+        // The road ahead, as a routing service would draw it: across, then up or down.
+        if (ride.destination.is_object()) {
+            const Coordinate at = driverAt(ride, rider.state, 0);
+            trip["routeToDestination"] = encodePolyline({ { at.latitude, at.longitude },
+                { at.latitude, ride.dropoff.longitude }, { ride.dropoff.latitude, ride.dropoff.longitude } });
+        }
     }
     return trip;
 }
@@ -520,6 +531,24 @@ Json defaultPaymentProfile(const std::string& uuid)
         { "billingZip", "94103" },
         { "billingCountryIso2", "US" },
     };
+}
+
+Coordinate driverPosition(const Ride& ride, RideState state)
+{
+    return driverAt(ride, state, 0);
+}
+
+void redirectTrip(Ride& ride, Coordinate dropoff)
+{
+    const Coordinate from = driverAt(ride, RideState::OnTrip, 0);
+    const Coordinate corner { from.latitude, dropoff.longitude };
+    const double metres = platform::greatCircleDistance({ from.latitude, from.longitude }, { corner.latitude, corner.longitude })
+        + platform::greatCircleDistance({ corner.latitude, corner.longitude }, { dropoff.latitude, dropoff.longitude });
+    constexpr double kTownSpeedMetresPerSecond = 30.0 / 3.6;
+    ride.tripFrom = from;
+    ride.dropoff = dropoff;
+    ride.tripSeconds = std::max(60, static_cast<int>(std::lround(metres / kTownSpeedMetresPerSecond)));
+    ride.secondsToDestination = ride.tripSeconds;
 }
 
 void stepRide(Rider& rider)

@@ -685,6 +685,13 @@ void Sandbox::Impl::installControl()
             return answerError(res, "style must be 0, 1, 2 or 3");
         answerJson(res, { { "ok", true } });
     });
+    server.Post("/sandbox/rider-config", [this](const httplib::Request& req, httplib::Response& res) {
+        // "value" is JSON: "apple" with its quotes, true, null to remove.
+        auto value = platform::Json::parse(param(req, "value"), nullptr, false);
+        if (value.is_discarded() || !service.setRiderConfig(param(req, "key"), std::move(value)))
+            return answerError(res, "key is required and value must be JSON");
+        answerJson(res, { { "ok", true } });
+    });
     server.Post("/sandbox/experiment", [this](const httplib::Request& req, httplib::Response& res) {
         const std::string name = param(req, "name");
         if (name.empty())
@@ -1008,6 +1015,11 @@ void Sandbox::setAutoAdvance(int pings)
 bool Sandbox::setPingInterval(std::chrono::milliseconds interval)
 {
     return m_impl->service.setPingInterval(interval.count());
+}
+
+bool Sandbox::setRiderConfig(const std::string& key, platform::Json value)
+{
+    return m_impl->service.setRiderConfig(key, std::move(value));
 }
 
 bool Sandbox::setSliderStyle(int style)

@@ -145,6 +145,10 @@ public:
     // product, 1 and 2 under their parent product, 3 by group; false outside 0 to 3. Forgotten
     // by reset().
     bool setSliderStyle(int style);
+    // Sets an entry of the configuration's "rider" ("routeProvider": "apple" has the client ask
+    // this sandbox's routes, "newConfirmation": true); null removes it; false for an empty key.
+    // Forgotten by reset(). POST /sandbox/rider-config?key=routeProvider&value="apple" (JSON).
+    bool setRiderConfig(const std::string& key, platform::Json value);
     // Puts a rider in an experiment's treatment group ("product_view" shows the product panel),
     // or takes it out with none; false for an unknown rider.
     bool setExperiment(const std::string& token, const std::string& name, std::optional<int> treatmentGroup = 1);
