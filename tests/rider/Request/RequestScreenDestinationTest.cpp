@@ -176,6 +176,7 @@ protected:
         }
         FAIL() << "no ping got through";
     }
+    using RequestScreenMapFixture::ping;
     // The sandbox's ride moves to `state` and the screen is laid out for it.
     void rideTo(RideState state, int screenStatus)
     {
@@ -631,6 +632,107 @@ TEST_F(DestinationTest, TheFareQuotePinExplainsTheEstimate)
     ASSERT_TRUE(info);
     const auto texts = labelTexts(*info);
     EXPECT_NE(std::ranges::find(texts, rider::capitals(rider::localized("fare_estimate_title"))), texts.end()) << testing::PrintToString(texts);
+}
+
+// A pooled trip of the recorded answers: the rider and a partner, their pickups and dropoffs in
+// `order` ("R+" the rider boards, "P-" the partner leaves), the current leg `current`.
+Json pooledTrip(const std::vector<std::string>& order, int current, bool onTrip)
+{
+    auto answer = RequestScreenMapFixture::recorded("waiting-accepted.json");
+    auto& trip = answer["trip"];
+    const std::string rider = answer["client"]["uuid"];
+    trip["entities"] = { { "ent-rider", { { "type", "rider" }, { "uuid", rider } } },
+        { "ent-partner", { { "type", "rider" }, { "uuid", "partner-uuid" } } } };
+    trip["locations"] = Json::object();
+    trip["legs"] = Json::array();
+    for (std::size_t i = 0; i <= order.size(); ++i)
+        trip["locations"]["loc-" + std::to_string(i)] = { { "type", "manual" }, { "latitude", 52.51 + 0.003 * static_cast<double>(i) }, { "longitude", 13.40 } };
+    for (std::size_t i = 0; i < order.size(); ++i) {
+        const double from = 52.51 + 0.003 * static_cast<double>(i);
+        trip["legs"].push_back({ { "encodedPolyline", sandbox::encodePolyline({ { from, 13.40 }, { from + 0.0015, 13.40 }, { from + 0.003, 13.40 } }) },
+            { "locationStartRef", "loc-" + std::to_string(i) }, { "locationEndRef", "loc-" + std::to_string(i + 1) },
+            { "actions", Json::array({ { { "type", order[i][1] == '+' ? "Pickup" : "Dropoff" }, { "entityRef", order[i][0] == 'R' ? "ent-rider" : "ent-partner" } } }) } });
+    }
+    trip["currentLegIndex"] = current;
+    if (onTrip) {
+        answer["client"]["status"] = "OnTrip";
+        trip["driver"]["status"] = "DrivingClient";
+    }
+    return answer;
+}
+
+// A shared trip draws its remaining legs (while waiting, only those before the rider boards), the
+// first from the driver on, in the style of whether the rider rides in it, with pins for the
+// partner's pickup and, only where the rider rides along, the partner's dropoff.
+TEST_F(DestinationTest, ASharedTripDrawsItsLegsAndThePartnersPins)
+{
+    struct Case {
+        const char* name;
+        std::vector<std::string> order;
+        int current;
+        bool onTrip;
+        std::vector<rider::RQRoutePathStyle> styles;
+        std::optional<int> partnerPickupAtEndOfLeg;
+        std::optional<int> partnerDropoffAtEndOfLeg;
+    };
+    using enum rider::RQRoutePathStyle;
+    const Case cases[] = {
+        { "waiting, the partner picked up first", { "P+", "R+", "P-", "R-" }, 0, false, { Dashed, Dashed }, 0, std::nullopt },
+        { "on the trip together", { "P+", "R+", "P-", "R-" }, 2, true, { Solid, Solid }, std::nullopt, 2 },
+        { "waiting, the partner leaves before the rider boards", { "P+", "P-", "R+", "R-" }, 0, false, { Dashed, Dashed, Dashed }, 0,
+            std::nullopt },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        pingRecorded("looking.json");
+        screen->layoutForState(false);
+        ping(pooledTrip(c.order, c.current, c.onTrip));
+        screen->layoutForState(false);
+        ASSERT_EQ(screen->status(), c.onTrip ? RQRequestViewController::kStatusOnTrip : RQRequestViewController::kStatusWaitingForPickup);
+
+        std::vector<rider::RQRoutePathStyle> styles;
+        for (const auto& line : map->lines)
+            styles.push_back(line.style);
+        EXPECT_EQ(styles, c.styles);
+        ASSERT_FALSE(map->lines.empty());
+        EXPECT_FALSE(map->lines.front().appended);
+        EXPECT_TRUE(std::all_of(map->lines.begin() + 1, map->lines.end(), [](const auto& line) { return line.appended; }));
+        const auto latitudeAtEndOf = [](int leg) { return 52.51 + 0.003 * (leg + 1); };
+        const auto& pickupPin = screen->requestMapView()->otherRiderPickupLocation();
+        ASSERT_EQ(pickupPin != nullptr, c.partnerPickupAtEndOfLeg.has_value());
+        if (pickupPin) {
+            EXPECT_EQ(pickupPin->type(), rider::kRQPickupLocationAnnotationTypeOtherRiderPickup);
+            EXPECT_NEAR(pickupPin->coordinate().latitude, latitudeAtEndOf(*c.partnerPickupAtEndOfLeg), 1e-6);
+        }
+        const auto& dropoffPin = screen->requestMapView()->otherRiderDropoffLocation();
+        ASSERT_EQ(dropoffPin != nullptr, c.partnerDropoffAtEndOfLeg.has_value());
+        if (dropoffPin) {
+            EXPECT_EQ(dropoffPin->type(), rider::kRQPickupLocationAnnotationTypeOtherRiderDropoff);
+            EXPECT_NEAR(dropoffPin->coordinate().latitude, latitudeAtEndOf(*c.partnerDropoffAtEndOfLeg), 1e-6);
+        }
+    }
+}
+
+// The pickup pin centres the map; the driver only where the map offers its centre button.
+TEST_F(DestinationTest, TappingThePickupPinOrTheDriverCentresTheMap)
+{
+    pingRecorded("waiting-accepted.json");
+    screen->layoutForState(false);
+    clock().advance(std::chrono::seconds(1));
+    runPending();
+    auto& view = *screen->requestMapView();
+    ASSERT_TRUE(view.pickupAnnotation());
+    ASSERT_TRUE(view.driverAnnotation());
+    const auto tap = [&](const std::shared_ptr<rider::RQAnnotation>& annotation) {
+        map->setTrackingOptions(nullptr);
+        view.mapControllerDidSelectAnnotationView(*map, map->viewForAnnotation(annotation));
+        return map->trackingOptions() != nullptr;
+    };
+    EXPECT_TRUE(tap(view.pickupAnnotation()));
+    view.setShowsCenterOnTripButton(false);
+    EXPECT_FALSE(tap(view.driverAnnotation()));
+    view.setShowsCenterOnTripButton(true);
+    EXPECT_TRUE(tap(view.driverAnnotation()));
 }
 
 } // namespace
