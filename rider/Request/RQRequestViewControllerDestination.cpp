@@ -169,7 +169,10 @@ bool RQRequestViewController::drawDestinationChange(const std::shared_ptr<RQLoca
     const auto pickup = pickupLocation();
     const auto start = pickup ? pickup->locationCoordinate2D() : platform::kInvalidCoordinate;
 
-    if (!isNewConfirmationEnabled()) {
+    // The new confirmation's fare pin belongs to the request being made; once the request is out,
+    // a change is drawn as any other, or the map would keep showing the old place.
+    const bool requestOut = m_state.status == kStatusDispatching || m_state.status == kStatusWaitingForPickup;
+    if (!isNewConfirmationEnabled() || requestOut) {
         if (!destination) {
             // The removed destination's pin and route would still show a place the ride no longer
             // goes to.
@@ -187,8 +190,6 @@ bool RQRequestViewController::drawDestinationChange(const std::shared_ptr<RQLoca
         return false;
     }
 
-    if (m_state.status == kStatusDispatching || m_state.status == kStatusWaitingForPickup)
-        return false;
     updateDropoffAnnotationAndRoutelineToMapWithLocationType(kRQPickupLocationAnnotationTypeDropoffFareQuote, start);
     if (destination) {
         const auto dropoffPin = map.dropoffAnnotation();

@@ -379,6 +379,27 @@ TEST_F(DestinationTest, TheNewConfirmationShowsTheFarePinWithTheReturnedEstimate
     EXPECT_EQ(pin->type(), rider::kRQPickupLocationAnnotationTypeDropoffFareQuote);
 }
 
+// The fare pin is the request's while it is being made: once it is out, a new destination is
+// drawn as a plain dropoff pin with its route overview, not left at the old place.
+TEST_F(DestinationTest, WithTheNewConfirmationAChangeDuringDispatchingIsDrawnAsADropoff)
+{
+    newConfirmation();
+    screen->setDestination(place(kDestination));
+    waitForDestinations(1);
+    ASSERT_EQ(dropoffPin()->type(), rider::kRQPickupLocationAnnotationTypeDropoffFareQuote);
+
+    rideTo(RideState::Dispatching, RQRequestViewController::kStatusDispatching);
+    screen->setDestination(place(kOtherDestination));
+    ASSERT_TRUE(dropoffPin());
+    EXPECT_EQ(dropoffPin()->type(), rider::kRQPickupLocationAnnotationTypeDropoff);
+    EXPECT_NEAR(dropoffPin()->coordinate().latitude, kOtherDestination.latitude, 1e-9);
+    EXPECT_TRUE(screen->showsRouteOverview());
+    clock().advance(std::chrono::seconds(4));
+    runPending();
+    EXPECT_FALSE(screen->showsRouteOverview());
+    waitForDestinations(2);
+}
+
 TEST_F(DestinationTest, RemovingTheDestinationWithTheNewConfirmationReturnsToThePickup)
 {
     newConfirmation();
