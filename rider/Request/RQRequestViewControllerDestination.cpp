@@ -107,6 +107,10 @@ void RQRequestViewController::setDestination(
     const bool sendAnyway = drawDestinationChange(destination, !unchanged);
     if (!unchanged && (updateOnBackend || sendAnyway))
         sendDestination(destination, previous, std::move(completion));
+    else if (completion)
+        // Nothing to send: the destination asked for is the one already set, and a caller waiting
+        // for the outcome must not wait for ever.
+        completion(std::nullopt);
     m_map.notChangingCenter = false;
 }
 

@@ -2,11 +2,13 @@
 // with routing on the device and the new confirmation: chosen in the address overlay's
 // destination search while confirming (the fare pin shows the sandbox's estimate), changed while
 // dispatching and on the trip (after the change question), each time sent to the sandbox and
-// drawn with its pin and route. Review snapshots of each state.
+// drawn with its pin and route. Review snapshots of the confirming and dispatching states (the
+// camera on the trip follows the driver's pings, which vary from run to run).
 
 #include "HeadlessApplicationFixture.h"
 
 #include "support/Snapshots.h"
+#include "support/ViewTexts.h"
 
 #include "platform/ui/Renderer.h"
 #include "platform/ui/Screen.h"
@@ -15,6 +17,7 @@
 #include "rider/App/RQPanelNavigationViewController.h"
 #include "rider/App/RQRootContainerViewControllerRider.h"
 #include "rider/Map/RQLocationSearchViewController.h"
+#include "rider/Models/RQLocalizationRider.h"
 #include "rider/Models/RQLocation.h"
 #include "rider/Models/RQTripRider.h"
 #include "rider/Models/Request/RQTripRequestInfo.h"
@@ -90,6 +93,8 @@ TEST_F(DestinationScreenTest, TheRiderSetsTheDestinationWhileConfirmingDispatchi
     // Confirming: the new confirmation's fare pin, with the estimate the answer brings.
     ASSERT_EQ(run("tap \"set pickup location button\"\nadvance 1s"), std::nullopt);
     ASSERT_TRUE(screen->isConfirmingRequest());
+    const auto prompt = labelTexts(*screen->addressOverlayView());
+    EXPECT_NE(std::ranges::find(prompt, rider::localized("destination_prompt-3")), prompt.end()) << testing::PrintToString(prompt);
     chooseDestination("Ferry", "Ferry Building", false);
     ASSERT_TRUE(screen->tripRequestInfo()->destinationLocation());
     EXPECT_NEAR(screen->tripRequestInfo()->destinationLocation()->locationCoordinate2D().latitude, 37.7955, 1e-6);
@@ -138,7 +143,6 @@ TEST_F(DestinationScreenTest, TheRiderSetsTheDestinationWhileConfirmingDispatchi
     EXPECT_EQ(tripPin->etaString(), rider::RQTripRider::sharedInstance()->ETAToDestinationString());
     EXPECT_NEAR(tripPin->coordinate().latitude, 37.7596, 1e-6);
     EXPECT_EQ(sentDestinations().size(), 3u);
-    snapshot("destination-on-trip-375x667.png");
 }
 
 } // namespace

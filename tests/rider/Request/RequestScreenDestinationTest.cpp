@@ -310,6 +310,22 @@ TEST_F(DestinationTest, TheSameDestinationTwiceSendsAndDrawsNothingMore)
     EXPECT_EQ(map->cameraMoves, moves);
 }
 
+// A caller waiting on a destination that is already the one set hears at once, and nothing goes
+// to the server.
+TEST_F(DestinationTest, ACallerOfAnUnchangedDestinationHearsAtOnce)
+{
+    rideTo(RideState::Dispatching, RQRequestViewController::kStatusDispatching);
+    screen->setDestination(place(kDestination));
+    waitForDestinations(1);
+
+    std::optional<std::optional<platform::Error>> heard;
+    screen->setDestinationForTesting(place(kDestination), true, [&](const std::optional<platform::Error>& error) { heard = error; });
+    ASSERT_TRUE(heard.has_value()) << "nothing to wait for";
+    EXPECT_FALSE(heard->has_value());
+    ping();
+    EXPECT_EQ(sentDestinations().size(), 1u);
+}
+
 TEST_F(DestinationTest, ADestinationRemovedWhileDispatchingSendsNullAndLeavesTheMap)
 {
     rideTo(RideState::Dispatching, RQRequestViewController::kStatusDispatching);
