@@ -344,6 +344,49 @@ TEST_F(DestinationTest, ADestinationRemovedWhileDispatchingSendsNullAndLeavesThe
     EXPECT_EQ(rider::RQTripRider::sharedInstance()->destinationLocation(), nullptr);
 }
 
+// The rider clears the destination field: at once while dispatching, after a question on the
+// trip; either way the server hears "destination": null.
+TEST_F(DestinationTest, ClearingTheDestinationFieldRemovesItAndOnTheTripAsksFirst)
+{
+    const auto tapAction = [](const std::string& title) {
+        ASSERT_EQ(rider::RQAlertController::activeAlertControllers().size(), 1u);
+        auto alert = *rider::RQAlertController::activeAlertControllers().begin();
+        const auto& actions = alert->actions();
+        const auto found = std::ranges::find_if(actions, [&](const auto& action) { return action->title() == title; });
+        ASSERT_NE(found, actions.end()) << title;
+        alert->didSelectItem(*alert->collectionView(), platform::IndexPath::forItem(static_cast<int>(found - actions.begin()), 0));
+    };
+    auto& overlay = *screen->addressOverlayView();
+
+    rideTo(RideState::Dispatching, RQRequestViewController::kStatusDispatching);
+    screen->setDestination(place(kDestination));
+    waitForDestinations(1);
+    screen->addressOverlayViewDidClearDropoffLocation(overlay);
+    EXPECT_TRUE(alerts().empty());
+    EXPECT_EQ(screen->tripRequestInfo()->destinationLocation(), nullptr);
+    waitForDestinations(2);
+    EXPECT_TRUE(sentDestinations().back()["destination"].is_null());
+
+    rideTo(RideState::OnTrip, RQRequestViewController::kStatusOnTrip);
+    screen->setDestination(place(kDestination));
+    waitForDestinations(3);
+    screen->addressOverlayViewDidClearDropoffLocation(overlay);
+    ASSERT_EQ(alerts().size(), 1u);
+    EXPECT_EQ(alerts().front().front(), rider::capitals(rider::localized("remove_destination_title")));
+    tapAction(rider::localized("cancel"));
+    clock().advance(std::chrono::seconds(1));
+    runPending();
+    EXPECT_TRUE(screen->tripRequestInfo()->destinationLocation()) << "kept";
+    EXPECT_EQ(sentDestinations().size(), 3u);
+
+    screen->addressOverlayViewDidClearDropoffLocation(overlay);
+    tapAction(rider::localized("ok"));
+    EXPECT_EQ(screen->tripRequestInfo()->destinationLocation(), nullptr);
+    EXPECT_EQ(dropoffPin(), nullptr);
+    waitForDestinations(4);
+    EXPECT_TRUE(sentDestinations().back()["destination"].is_null());
+}
+
 TEST_F(DestinationTest, TheRouteOverviewEndsFourSecondsAfterTheLastChange)
 {
     rideTo(RideState::Dispatching, RQRequestViewController::kStatusDispatching);
