@@ -540,6 +540,10 @@ Coordinate driverPosition(const Ride& ride, RideState state)
 
 void redirectTrip(Ride& ride, Coordinate dropoff)
 {
+    // A place off the globe leaves the trip as it was.
+    if (!std::isfinite(dropoff.latitude) || !std::isfinite(dropoff.longitude) || std::abs(dropoff.latitude) > 90
+        || std::abs(dropoff.longitude) > 180)
+        return;
     const Coordinate from = driverAt(ride, RideState::OnTrip, 0);
     const Coordinate corner { from.latitude, dropoff.longitude };
     const double metres = platform::greatCircleDistance({ from.latitude, from.longitude }, { corner.latitude, corner.longitude })
@@ -547,7 +551,8 @@ void redirectTrip(Ride& ride, Coordinate dropoff)
     constexpr double kTownSpeedMetresPerSecond = 30.0 / 3.6;
     ride.tripFrom = from;
     ride.dropoff = dropoff;
-    ride.tripSeconds = std::max(60, static_cast<int>(std::lround(metres / kTownSpeedMetresPerSecond)));
+    // At least a minute; at most a day, however far the globe's other side.
+    ride.tripSeconds = static_cast<int>(std::clamp(std::round(metres / kTownSpeedMetresPerSecond), 60.0, 86400.0));
     ride.secondsToDestination = ride.tripSeconds;
 }
 

@@ -99,6 +99,19 @@ inline constexpr const char* kRQDestinationErrorDomain = "com.tavo.client.destin
 // The travel time on a dropoff pin: whole minutes, rounded, and the localized "min" ("2 min").
 std::string RQDestinationEtaText(double travelTimeSeconds);
 
+// What an answer to "SetDestination" says: a refusal ("messageType" "Error") with its
+// "description", or the estimate the fare pin shows: "client" › "lastEstimatedTrip" (when it is an
+// object) with its "fareEstimateString" and "fareEstimateTagline" texts. Anything else reads as
+// none.
+struct RQDestinationAnswer {
+    bool refused { false };
+    std::string description;
+    bool hasEstimate { false };
+    std::optional<std::string> fareEstimate;
+    std::optional<std::string> fareTagline;
+};
+RQDestinationAnswer RQReadDestinationAnswer(const platform::Json* answer);
+
 class RQRequestViewControllerDelegate {
 public:
     virtual ~RQRequestViewControllerDelegate() = default;

@@ -70,7 +70,35 @@ bool sameCoordinates(const RQLocation& a, const RQLocation& b)
     return a.latitude() == b.latitude() && a.longitude() == b.longitude();
 }
 
+std::optional<std::string> destinationAnswerText(const platform::Json& object, const char* key)
+{
+    const auto found = object.find(key);
+    return found != object.end() && found->is_string() ? std::optional(found->get<std::string>()) : std::nullopt;
+}
+
 } // namespace
+
+RQDestinationAnswer RQReadDestinationAnswer(const platform::Json* answer)
+{
+    RQDestinationAnswer read;
+    if (!answer || !answer->is_object())
+        return read;
+    if (destinationAnswerText(*answer, "messageType") == "Error") {
+        read.refused = true;
+        read.description = destinationAnswerText(*answer, "description").value_or("");
+        return read;
+    }
+    const auto client = answer->find("client");
+    if (client == answer->end() || !client->is_object())
+        return read;
+    const auto estimate = client->find("lastEstimatedTrip");
+    if (estimate == client->end() || !estimate->is_object())
+        return read;
+    read.hasEstimate = true;
+    read.fareEstimate = destinationAnswerText(*estimate, "fareEstimateString");
+    read.fareTagline = destinationAnswerText(*estimate, "fareEstimateTagline");
+    return read;
+}
 
 void RQRequestViewController::setDestination(std::shared_ptr<RQLocation> destination)
 {
@@ -315,31 +343,20 @@ void RQRequestViewController::destinationAnswered(const platform::Json* answer, 
     const std::shared_ptr<RQLocation>& previous, unsigned serial,
     const std::function<void(const std::optional<platform::Error>&)>& report)
 {
-    const bool refused = answer && answer->is_object() && answer->value("messageType", std::string()) == "Error";
-    if (refused) {
-        std::string description;
-        if (const auto found = answer->find("description"); found != answer->end() && found->is_string())
-            description = found->get<std::string>();
-        RQAlertController::alertControllerWithTitle("", description.empty() ? localized("network_error") : description, 0)
+    const auto read = RQReadDestinationAnswer(answer);
+    if (read.refused) {
+        RQAlertController::alertControllerWithTitle("", read.description.empty() ? localized("network_error") : read.description, 0)
             ->show();
         // The server keeps the destination it had: so does the screen during a ride.
         revertRefusedDestination(previous, serial);
-        report(destinationError(statusCode, description));
+        report(destinationError(statusCode, read.description));
         return;
     }
     const auto& pin = m_views.requestMapView->dropoffAnnotation();
-    if (m_state.isConfirmingRequest && pin && answer && answer->is_object()) {
-        const auto client = answer->find("client");
-        const auto estimate = client != answer->end() && client->is_object() ? client->find("lastEstimatedTrip") : client;
-        if (client != answer->end() && client->is_object() && estimate != client->end() && estimate->is_object()) {
-            auto text = [&](const char* key) -> std::optional<std::string> {
-                const auto found = estimate->find(key);
-                return found != estimate->end() && found->is_string() ? std::optional(found->get<std::string>()) : std::nullopt;
-            };
-            pin->setFareQuoteString(text("fareEstimateString"));
-            pin->setFareTagline(text("fareEstimateTagline"));
-            m_views.requestMapView->showDropoffAnnotation(pin);
-        }
+    if (m_state.isConfirmingRequest && pin && read.hasEstimate) {
+        pin->setFareQuoteString(read.fareEstimate);
+        pin->setFareTagline(read.fareTagline);
+        m_views.requestMapView->showDropoffAnnotation(pin);
     }
     report(std::nullopt);
 }

@@ -440,6 +440,11 @@ TEST_F(SandboxRideTest, ADestinationChangedOnTheTripRedirectsItsRouteAndTime)
     EXPECT_LT(next["trip"]["etaToDestination"].get<int>(), farSeconds);
     EXPECT_GT(next["trip"]["driver"]["location"]["latitude"].get<double>(), before["trip"]["driver"]["location"]["latitude"].get<double>());
 
+    // A place off the globe leaves the ride's road and time as they were.
+    const int secondsBefore = send(message("PingClient"))["trip"]["etaToDestination"];
+    answer = send(message("SetDestination", { { "vehicleViewId", 8 }, { "destination", { { "latitude", 1e300 }, { "longitude", 5 } } } }));
+    EXPECT_LE(answer["trip"]["etaToDestination"].get<int>(), secondsBefore);
+
     // Removed: no estimate and no road.
     answer = send(message("SetDestination", { { "vehicleViewId", 8 }, { "destination", nullptr } }));
     EXPECT_FALSE(answer["client"].contains("lastEstimatedTrip"));
