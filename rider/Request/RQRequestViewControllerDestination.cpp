@@ -26,6 +26,8 @@
 #include "platform/foundation/RunLoop.h"
 #include "platform/ui/View.h"
 
+#include <cmath>
+
 namespace rider {
 
 namespace {
@@ -50,8 +52,13 @@ std::optional<std::int64_t> destinationVehicleViewIdOf(const std::optional<platf
         return std::nullopt;
     if (value->is_number_integer() || value->is_number_unsigned())
         return value->get<std::int64_t>();
-    if (value->is_number_float())
-        return static_cast<std::int64_t>(value->get<double>());
+    if (value->is_number_float()) {
+        // Only a whole number within range names a product.
+        const double number = value->get<double>();
+        if (!(number >= -9.2e18 && number <= 9.2e18) || number != std::trunc(number))
+            return std::nullopt;
+        return static_cast<std::int64_t>(number);
+    }
     if (value->is_string()) {
         try {
             std::size_t used = 0;

@@ -23,7 +23,11 @@
 
 #include "platform/foundation/RunLoop.h"
 
+#include <algorithm>
+#include <cerrno>
+#include <cmath>
 #include <cstdio>
+#include <cstdlib>
 
 namespace rider {
 
@@ -58,11 +62,35 @@ RQRoutePathStyle routePathStyle(int style)
 
 std::uint64_t seenPinFlipCount()
 {
-    const auto& read = RQUserDefaultsRiderSeam::shared().objectForKey;
-    const auto stored = read ? read.function()(RQRequestViewController::kSeenPinFlipCountKey) : std::nullopt;
-    if (!stored || !stored->is_number() || stored->get<double>() < 0)
+    const auto stored = RQUserDefaultsRiderSeam::shared().objectForKey(RQRequestViewController::kSeenPinFlipCountKey);
+    if (!stored || !stored->is_number() || !(stored->get<double>() >= 0))
         return 0;
-    return stored->get<std::uint64_t>();
+    // Anything beyond the limit counts as the limit reached.
+    return static_cast<std::uint64_t>(std::min(stored->get<double>(), static_cast<double>(kEtaPinFlipLimit)));
+}
+
+// A product identifier as the service writes it: a whole number, or its decimal text.
+std::optional<std::int64_t> routeProductIdOf(const std::optional<platform::Json>& value)
+{
+    if (!value)
+        return std::nullopt;
+    if (value->is_number_integer() || value->is_number_unsigned())
+        return value->get<std::int64_t>();
+    if (value->is_number_float()) {
+        const double number = value->get<double>();
+        if (!(number >= -9.2e18 && number <= 9.2e18) || number != std::trunc(number))
+            return std::nullopt;
+        return static_cast<std::int64_t>(number);
+    }
+    if (value->is_string()) {
+        const auto& text = value->get_ref<const std::string&>();
+        char* end = nullptr;
+        errno = 0;
+        const long long number = std::strtoll(text.c_str(), &end, 10);
+        if (!text.empty() && end && *end == '\0' && errno == 0)
+            return number;
+    }
+    return std::nullopt;
 }
 
 } // namespace
@@ -168,8 +196,7 @@ void RQRequestViewController::flipDestinationEtaPin()
         if (auto self = weak.lock())
             self->flipDestinationEtaPin();
     });
-    if (const auto& write = RQUserDefaultsRiderSeam::shared().setObjectForKey)
-        write.function()(platform::Json(seen + 1), kSeenPinFlipCountKey);
+    RQUserDefaultsRiderSeam::shared().setObjectForKey(platform::Json(seen + 1), kSeenPinFlipCountKey);
 }
 
 bool RQRequestViewController::isMultiLegRouteline() const
@@ -296,12 +323,7 @@ void RQRequestViewController::requestMapViewDidSelectFareQuoteAnnotation(
     RQRequestMapView&, const std::shared_ptr<RQPickupLocationAnnotation>&)
 {
     const auto product = selectedVehicleView();
-    const auto& identifier = product ? product->identifier() : std::nullopt;
-    std::optional<std::int64_t> productId;
-    if (identifier && identifier->is_number())
-        productId = static_cast<std::int64_t>(identifier->get<double>());
-    else if (identifier && identifier->is_string())
-        productId = std::strtoll(identifier->get<std::string>().c_str(), nullptr, 10);
+    const auto productId = product ? routeProductIdOf(product->identifier()) : std::nullopt;
 
     std::optional<std::string> messageId;
     const auto messages = RQMessages::sharedInstance();
@@ -311,12 +333,7 @@ void RQRequestViewController::requestMapViewDidSelectFareQuoteAnnotation(
             const auto& forProduct = message ? message->showAsFareEstimateInfoForVehicleViewId() : std::nullopt;
             if (!id || !forProduct || !messages->messageWithIDIsLoaded(*id))
                 continue;
-            std::optional<std::int64_t> value;
-            if (forProduct->is_number())
-                value = static_cast<std::int64_t>(forProduct->get<double>());
-            else if (forProduct->is_string())
-                value = std::strtoll(forProduct->get<std::string>().c_str(), nullptr, 10);
-            if (value == productId) {
+            if (routeProductIdOf(forProduct) == productId) {
                 messageId = *id;
                 break;
             }

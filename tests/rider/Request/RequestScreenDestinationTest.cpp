@@ -621,8 +621,9 @@ TEST(DestinationEtaText, MinutesAreRoundedNotCut)
 
 struct FlipCase {
     const char* name;
-    std::optional<int> seenBefore;
+    std::optional<Json> seenBefore;
     int flips;
+    Json seenAfter;
 };
 
 class DestinationEtaPinTest : public DestinationTest, public ::testing::WithParamInterface<FlipCase> { };
@@ -659,11 +660,13 @@ TEST_P(DestinationEtaPinTest, TheTravelTimeShowsAndThePinFlipsAtMostTwicePerRide
         }
     }
     EXPECT_EQ(flips, c.flips);
-    EXPECT_EQ(riderSettings[RQRequestViewController::kSeenPinFlipCountKey], c.seenBefore.value_or(0) + c.flips);
+    EXPECT_EQ(riderSettings[RQRequestViewController::kSeenPinFlipCountKey], c.seenAfter);
 }
 
 INSTANTIATE_TEST_SUITE_P(BySeenCount, DestinationEtaPinTest,
-    ::testing::Values(FlipCase { "neverSeen", std::nullopt, 2 }, FlipCase { "seenOnce", 1, 1 }, FlipCase { "seenTwice", 2, 0 }),
+    ::testing::Values(FlipCase { "neverSeen", std::nullopt, 2, 2 }, FlipCase { "seenOnce", 1, 1, 2 }, FlipCase { "seenTwice", 2, 0, 2 },
+        // A damaged setting: a huge count is the limit reached, a text no count at all.
+        FlipCase { "seenCountless", 1e30, 0, 1e30 }, FlipCase { "seenAsText", "two", 2, 2 }),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(DestinationTest, AnAddressInAnotherLanguageIsLocalizedWhileTheFieldShowsLoading)
