@@ -685,6 +685,8 @@ private:
     // change.
     struct DestinationState {
         unsigned changeSerial { 0 };
+        // Counts the destinations shown, so that a delayed step of an older one does nothing.
+        unsigned shownSerial { 0 };
     };
 
     // The pending modal shown now.

@@ -129,6 +129,7 @@ void RQRequestViewController::setDestination(
     const bool unchanged = previous && destination && sameCoordinates(*previous, *destination);
 
     if (!unchanged) {
+        ++m_destination.shownSerial;
         m_tripRequestInfo->setDestinationLocation(destination);
         m_map.lastEndLocation = platform::kInvalidCoordinate;
         localizeDestinationAddress(destination);
@@ -256,10 +257,10 @@ bool RQRequestViewController::drawDestinationChange(const std::shared_ptr<RQLoca
         if (pickup)
             controller->setCenterCoordinate(pickup->locationCoordinate2D(), kPickupZoomAfterRemoval, kPickupCameraAfterRemoval);
     }
-    platform::dispatchAfterMain(kPickupPinBackAfterRemoval, [weak = weakAs<RQRequestViewController>()] {
+    platform::dispatchAfterMain(kPickupPinBackAfterRemoval, [weak = weakAs<RQRequestViewController>(), shown = m_destination.shownSerial] {
         auto self = weak.lock();
-        // A destination set again meanwhile has its own pins.
-        if (!self || self->m_tripRequestInfo->destinationLocation())
+        // A destination shown again meanwhile has its own pins.
+        if (!self || self->m_destination.shownSerial != shown)
             return;
         self->m_views.requestMapView->clearPins();
         self->m_views.pickupPinView->setAlpha(1);

@@ -438,6 +438,26 @@ TEST_F(DestinationTest, TheNewConfirmationShowsTheFarePinWithTheReturnedEstimate
     EXPECT_EQ(pin->type(), rider::kRQPickupLocationAnnotationTypeDropoffFareQuote);
 }
 
+// Leaving the confirmation takes the fare pin away and brings the pickup pin back, while the
+// request keeps its destination for the next confirmation.
+TEST_F(DestinationTest, LeavingTheNewConfirmationBringsThePickupPinBack)
+{
+    newConfirmation();
+    screen->setConfirmingRequestForTesting(true);
+    const auto destination = place(kDestination);
+    screen->setDestination(destination);
+    waitForDestinations(1);
+    ASSERT_EQ(screen->pickupPinView()->alpha(), 0);
+
+    screen->cancelTitleBarButtonTouchUpInside();
+    clock().advance(std::chrono::seconds(1));
+    runPending();
+    EXPECT_FALSE(screen->isConfirmingRequest());
+    EXPECT_EQ(screen->pickupPinView()->alpha(), 1);
+    EXPECT_FALSE(dropoffPin());
+    EXPECT_EQ(screen->tripRequestInfo()->destinationLocation(), destination);
+}
+
 // The fare pin is the request's while it is being made: once it is out, a new destination is
 // drawn as a plain dropoff pin with its route overview, not left at the old place.
 TEST_F(DestinationTest, WithTheNewConfirmationAChangeDuringDispatchingIsDrawnAsADropoff)
