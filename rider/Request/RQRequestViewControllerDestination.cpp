@@ -194,6 +194,9 @@ void RQRequestViewController::localizeDestinationAddress(const std::shared_ptr<R
 
 bool RQRequestViewController::drawDestinationChange(const std::shared_ptr<RQLocation>& destination, bool changed)
 {
+    // Before the view loads there is no map yet: its first layout draws what is set.
+    if (!m_views.requestMapView)
+        return false;
     auto& map = *m_views.requestMapView;
     if (m_state.status == kStatusOnTrip) {
         updateOnTripDropoffAnnotationAndRouteline();
@@ -360,7 +363,7 @@ void RQRequestViewController::destinationAnswered(const platform::Json* answer, 
         report(destinationError(statusCode, read.description));
         return;
     }
-    const auto& pin = m_views.requestMapView->dropoffAnnotation();
+    const auto pin = m_views.requestMapView ? m_views.requestMapView->dropoffAnnotation() : nullptr;
     if (m_state.isConfirmingRequest && pin && read.hasEstimate) {
         pin->setFareQuoteString(read.fareEstimate);
         pin->setFareTagline(read.fareTagline);

@@ -106,7 +106,7 @@ void RQRequestViewController::updateDropoffAnnotationAndRoutelineToMapWithLocati
     std::int32_t type, platform::Coordinate2D start)
 {
     const auto destination = m_tripRequestInfo->destinationLocation();
-    if (!destination)
+    if (!destination || !m_views.requestMapView)
         return;
     auto& map = *m_views.requestMapView;
     const auto config = RQSharedAppConfigRider();
@@ -167,6 +167,8 @@ void RQRequestViewController::updateDropoffAnnotationAndRoutelineToMapWithLocati
 void RQRequestViewController::showDestinationEta(
     std::int32_t type, double travelTimeSeconds, const std::optional<platform::Error>& error)
 {
+    if (!m_views.requestMapView)
+        return;
     auto& map = *m_views.requestMapView;
     auto pin = map.dropoffAnnotation();
     if (!pin) {
@@ -187,7 +189,7 @@ void RQRequestViewController::showDestinationEta(
 void RQRequestViewController::flipDestinationEtaPin()
 {
     const auto seen = seenPinFlipCount();
-    const auto& pin = m_views.requestMapView->dropoffAnnotation();
+    const auto pin = m_views.requestMapView ? m_views.requestMapView->dropoffAnnotation() : nullptr;
     if (seen >= kEtaPinFlipLimit || !pin)
         return;
     pin->setShowingTime(!pin->isShowingTime());
@@ -215,7 +217,7 @@ void RQRequestViewController::updateOnTripDropoffAnnotationAndRouteline()
 {
     const bool legs = isMultiLegRouteline();
     const auto destination = m_tripRequestInfo->destinationLocation();
-    if (!destination && !legs)
+    if ((!destination && !legs) || !m_views.requestMapView)
         return;
     auto& map = *m_views.requestMapView;
     const auto trip = RQTripRider::sharedInstance();
@@ -238,6 +240,8 @@ void RQRequestViewController::updateOnTripDropoffAnnotationAndRouteline()
 
 void RQRequestViewController::updateMultiLegRouteline()
 {
+    if (!m_views.requestMapView)
+        return;
     auto& map = *m_views.requestMapView;
     const auto& controller = map.mapController();
     if (!controller)
@@ -298,6 +302,8 @@ void RQRequestViewController::updateOtherRiderAnnotationForLeg(const RQLeg& leg)
     if (!uuid || (rider && rider->uuid() == uuid) || !leg.endLocation())
         return;
     const auto trip = RQTripRider::sharedInstance();
+    if (!m_views.requestMapView)
+        return;
     auto pin = std::make_shared<RQPickupLocationAnnotation>(leg.endLocation());
     if (action->type() == kRQLegActionTypePickup) {
         pin->setType(kRQPickupLocationAnnotationTypeOtherRiderPickup);

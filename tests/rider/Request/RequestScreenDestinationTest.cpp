@@ -288,6 +288,19 @@ INSTANTIATE_TEST_SUITE_P(ByStatus, DestinationSendingTest,
         SendingCase { "onTrip", RideState::OnTrip, 4, false, true }),
     [](const auto& info) { return std::string(info.param.name); });
 
+// A destination can come before the screen has its view (a link, a trip change): it is kept for
+// the screen to show, and a trip's own changes draw nothing yet.
+TEST_F(DestinationTest, ADestinationBeforeTheViewLoadsIsKept)
+{
+    auto unloaded = RQRequestViewController::create();
+    unloaded->setDestination(place(kDestination));
+    ASSERT_TRUE(unloaded->tripRequestInfo()->destinationLocation());
+    rideTo(RideState::OnTrip, RQRequestViewController::kStatusOnTrip);
+    EXPECT_FALSE(unloaded->requestMapView());
+    unloaded->setDestination(nullptr);
+    EXPECT_FALSE(unloaded->tripRequestInfo()->destinationLocation());
+}
+
 TEST_F(DestinationTest, TheSameDestinationTwiceSendsAndDrawsNothingMore)
 {
     rideTo(RideState::Dispatching, RQRequestViewController::kStatusDispatching);
@@ -663,11 +676,12 @@ TEST_P(DestinationEtaPinTest, TheTravelTimeShowsAndThePinFlipsAtMostTwicePerRide
     // From farther away than the route of the change: a new route, with its travel time.
     screen->updateDropoffAnnotationAndRoutelineToMapWithLocationType(
         rider::kRQPickupLocationAnnotationTypeDropoffEta, { start.latitude - 0.01, start.longitude });
-    ASSERT_TRUE(runUntil([&] { return routeRequests() > before && dropoffPin()->type() == rider::kRQPickupLocationAnnotationTypeDropoffEta; }));
+    ASSERT_TRUE(runUntil([&] { return routeRequests() > before; }));
     const auto pin = dropoffPin();
+    EXPECT_EQ(pin->type(), rider::kRQPickupLocationAnnotationTypeDropoffEta);
     const auto route = sandbox.mapRequests().back();
     const double seconds = Json::parse(sandbox::routeAnswer(route.substr(0, route.find('?'))).body)["routes"][0]["duration"].get<double>();
-    EXPECT_EQ(pin->etaString(), rider::RQDestinationEtaText(seconds));
+    EXPECT_TRUE(runUntil([&] { return pin->etaString() == rider::RQDestinationEtaText(seconds); })) << pin->etaString().value_or("none");
 
     int flips = 0;
     bool showingTime = pin->isShowingTime();
