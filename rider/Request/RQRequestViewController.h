@@ -604,6 +604,8 @@ private:
     // The travel time on the dropoff pin (cleared on error), which then flips every 4 seconds.
     void showDestinationEta(std::int32_t type, double travelTimeSeconds, const std::optional<platform::Error>& error);
     void flipDestinationEtaPin();
+    // A product identifier as the service writes it: a whole number, or its decimal text.
+    static std::optional<std::int64_t> productIdOf(const std::optional<platform::Json>& value);
     std::vector<std::shared_ptr<RQLeg>> legsBetweenCurrentLegAndPickup() const;
     void updateOtherRiderAnnotationForLeg(const RQLeg& leg);
     // Draws the route again and, with the flag, renews the fare estimate of the same destination.

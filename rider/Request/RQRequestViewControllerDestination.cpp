@@ -26,8 +26,6 @@
 #include "platform/foundation/RunLoop.h"
 #include "platform/ui/View.h"
 
-#include <cmath>
-
 namespace rider {
 
 namespace {
@@ -44,32 +42,6 @@ constexpr platform::Duration kPickupPinBackAfterRemoval = std::chrono::milliseco
 platform::Error destinationError(long code, std::string description = {})
 {
     return platform::Error { kRQDestinationErrorDomain, code, std::move(description), {} };
-}
-
-std::optional<std::int64_t> destinationVehicleViewIdOf(const std::optional<platform::Json>& value)
-{
-    if (!value)
-        return std::nullopt;
-    if (value->is_number_integer() || value->is_number_unsigned())
-        return value->get<std::int64_t>();
-    if (value->is_number_float()) {
-        // Only a whole number within range names a product.
-        const double number = value->get<double>();
-        if (!(number >= -9.2e18 && number <= 9.2e18) || number != std::trunc(number))
-            return std::nullopt;
-        return static_cast<std::int64_t>(number);
-    }
-    if (value->is_string()) {
-        try {
-            std::size_t used = 0;
-            const auto text = value->get<std::string>();
-            const auto number = std::stoll(text, &used);
-            if (used == text.size())
-                return number;
-        } catch (const std::exception&) {
-        }
-    }
-    return std::nullopt;
 }
 
 bool sameCoordinates(const RQLocation& a, const RQLocation& b)
@@ -305,7 +277,7 @@ void RQRequestViewController::sendDestination(const std::shared_ptr<RQLocation>&
         if (const auto confirm = std::dynamic_pointer_cast<RQConfirmViewController>(m_views.confirmViewController))
             fareId = confirm->fareID();
     } else if (trip) {
-        vehicleViewId = destinationVehicleViewIdOf(trip->vehicleViewId());
+        vehicleViewId = productIdOf(trip->vehicleViewId());
         pickup = trip->pickupLocation();
     }
     if (!vehicleViewId || !pickup) {

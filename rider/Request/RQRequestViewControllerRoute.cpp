@@ -69,8 +69,16 @@ std::uint64_t seenPinFlipCount()
     return static_cast<std::uint64_t>(std::min(stored->get<double>(), static_cast<double>(kEtaPinFlipLimit)));
 }
 
-// A product identifier as the service writes it: a whole number, or its decimal text.
-std::optional<std::int64_t> routeProductIdOf(const std::optional<platform::Json>& value)
+} // namespace
+
+std::string RQDestinationEtaText(double travelTimeSeconds)
+{
+    char minutes[32];
+    std::snprintf(minutes, sizeof minutes, "%.0f", travelTimeSeconds / 60);
+    return std::string(minutes) + " " + localized("min");
+}
+
+std::optional<std::int64_t> RQRequestViewController::productIdOf(const std::optional<platform::Json>& value)
 {
     if (!value)
         return std::nullopt;
@@ -91,15 +99,6 @@ std::optional<std::int64_t> routeProductIdOf(const std::optional<platform::Json>
             return number;
     }
     return std::nullopt;
-}
-
-} // namespace
-
-std::string RQDestinationEtaText(double travelTimeSeconds)
-{
-    char minutes[32];
-    std::snprintf(minutes, sizeof minutes, "%.0f", travelTimeSeconds / 60);
-    return std::string(minutes) + " " + localized("min");
 }
 
 void RQRequestViewController::updateDropoffAnnotationAndRoutelineToMapWithLocationType(
@@ -329,7 +328,7 @@ void RQRequestViewController::requestMapViewDidSelectFareQuoteAnnotation(
     RQRequestMapView&, const std::shared_ptr<RQPickupLocationAnnotation>&)
 {
     const auto product = selectedVehicleView();
-    const auto productId = product ? routeProductIdOf(product->identifier()) : std::nullopt;
+    const auto productId = product ? productIdOf(product->identifier()) : std::nullopt;
 
     std::optional<std::string> messageId;
     const auto messages = RQMessages::sharedInstance();
@@ -339,7 +338,7 @@ void RQRequestViewController::requestMapViewDidSelectFareQuoteAnnotation(
             const auto& forProduct = message ? message->showAsFareEstimateInfoForVehicleViewId() : std::nullopt;
             if (!id || !forProduct || !messages->messageWithIDIsLoaded(*id))
                 continue;
-            if (routeProductIdOf(forProduct) == productId) {
+            if (productIdOf(forProduct) == productId) {
                 messageId = *id;
                 break;
             }
