@@ -656,6 +656,14 @@ private:
         platform::Coordinate2D lastEndLocation { platform::kInvalidCoordinate };
     };
 
+    // Destination changes sent to the server, counted so that an old answer does not undo a newer
+    // change.
+    struct DestinationState {
+        unsigned changeSerial { 0 };
+        // Counts the destinations shown, so that a delayed step of an older one does nothing.
+        unsigned shownSerial { 0 };
+    };
+
     struct PickupState {
         unsigned pickupPinPositionedBy { kPinPlacedByScreen };
         bool snapLocationSearchPin { false };
@@ -681,14 +689,6 @@ private:
         // While the answer to the request is laid out as a ping, the answer handling shows the one
         // message of a refusal.
         bool answeringPickupRequest { false };
-    };
-
-    // Destination changes sent to the server, counted so that an old answer does not undo a newer
-    // change.
-    struct DestinationState {
-        unsigned changeSerial { 0 };
-        // Counts the destinations shown, so that a delayed step of an older one does nothing.
-        unsigned shownSerial { 0 };
     };
 
     // The pending modal shown now.
