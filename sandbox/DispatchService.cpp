@@ -956,6 +956,16 @@ bool DispatchService::setNearby(int productId, int vehicleCount, int etaMinutes)
     return true;
 }
 
+bool DispatchService::setPermittedPaymentMethods(int productId, std::vector<std::string> methods)
+{
+    std::lock_guard lock(m_mutex);
+    auto product = m_world->products.find(productId);
+    if (product == m_world->products.end())
+        return false;
+    product->second.permittedPaymentMethods = std::move(methods);
+    return true;
+}
+
 bool DispatchService::setPoolPartner(const std::string& token, const std::string& partner, const std::string& promo)
 {
     std::lock_guard lock(m_mutex);
@@ -964,6 +974,17 @@ bool DispatchService::setPoolPartner(const std::string& token, const std::string
         return false;
     rider->ride->poolPartner = partner;
     rider->ride->poolPromo = promo;
+    return true;
+}
+
+bool DispatchService::setRideDestination(const std::string& token, double latitude, double longitude, const std::string& nickname)
+{
+    std::lock_guard lock(m_mutex);
+    Rider* rider = m_world->rider(token);
+    if (!rider || !rider->ride || rider->state == RideState::Rating)
+        return false;
+    World::setDestination(*rider->ride,
+        Json { { "latitude", latitude }, { "longitude", longitude }, { "nickname", nickname }, { "type", "manual" } });
     return true;
 }
 
@@ -978,12 +999,33 @@ std::optional<std::string> DispatchService::addOrganisationProfile(const std::st
     return uuid;
 }
 
+std::optional<std::string> DispatchService::addAmexCardPendingEnrollment(const std::string& token)
+{
+    std::lock_guard lock(m_mutex);
+    Rider* rider = m_world->rider(token);
+    if (!rider)
+        return std::nullopt;
+    std::string uuid = "amex-" + std::to_string(rider->paymentProfiles.size() + 1);
+    rider->paymentProfiles.push_back({ { "uuid", uuid }, { "cardType", "American Express" }, { "tokenType", "braintree" },
+        { "cardNumber", "0005" }, { "useCase", "personal" }, { "rewardInfo", newAmexRewardInfo("0005") } });
+    return uuid;
+}
+
 bool DispatchService::setExpenseServiceLinked(const std::string& token, bool linked)
 {
     std::lock_guard lock(m_mutex);
     Rider* rider = m_world->rider(token);
     if (rider)
         rider->expenseServiceLinked = linked;
+    return rider != nullptr;
+}
+
+bool DispatchService::setEmployee(const std::string& token, bool employee)
+{
+    std::lock_guard lock(m_mutex);
+    Rider* rider = m_world->rider(token);
+    if (rider)
+        rider->admin = employee;
     return rider != nullptr;
 }
 

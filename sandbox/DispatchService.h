@@ -86,14 +86,25 @@ public:
     bool setSurge(int productId, double multiplier, std::int64_t fareId, const SurgeDetails& = {});
     // How many cars of the product drive near every rider (0: none available) and their ETA.
     bool setNearby(int productId, int vehicleCount, int etaMinutes);
+    // The payment methods the product may only be paid with (none: any). False for an unknown
+    // product.
+    bool setPermittedPaymentMethods(int productId, std::vector<std::string> methods);
     // Pools the rider's current ride with `partner` at the discount `promo` ("20% off"); an empty
     // partner ends the pooling. False without such a rider or ride.
     bool setPoolPartner(const std::string& token, const std::string& partner, const std::string& promo);
+    // The place the rider's ride goes to, as if the rider had set it; false without a ride.
+    bool setRideDestination(const std::string& token, double latitude, double longitude, const std::string& nickname);
     // Gives the rider the organisation's payment profile ("cardType" "Delegate", which asks for
     // expense details) named `organisation`; its uuid, or none for an unknown rider.
     std::optional<std::string> addOrganisationProfile(const std::string& token, const std::string& organisation);
     // Links (or unlinks) the rider's expense service; false for an unknown rider.
     bool setExpenseServiceLinked(const std::string& token, bool linked);
+    // Gives the rider an American Express card ending in 0005 that was never asked about the
+    // issuer's points programme, so the client offers the enrolment; its uuid, or none for an
+    // unknown rider.
+    std::optional<std::string> addAmexCardPendingEnrollment(const std::string& token);
+    // Makes the rider an employee (or not); false for an unknown rider.
+    bool setEmployee(const std::string& token, bool employee);
     // Every "RatingDriver" received from the rider (every rider for ""), in order: a JSON array
     // of {"token", "tripId", "rating", "favorite", "feedbackId", "feedback", "pickupLocation",
     // "taken"}, null where the message had no such entry; "taken" is false for a refused one.

@@ -134,7 +134,7 @@ Json vehicleView(const Product& product, const ContentContext& context)
         { "pickupEtaString", "PICKUP TIME IS APPROXIMATELY {string}" },
         { "allowFareEstimate", true },
         { "allowCredits", true },
-        { "permittedPaymentMethods", Json::array() },
+        { "permittedPaymentMethods", product.permittedPaymentMethods },
         { "isCashOnly", false },
         { "fare", fare(product) },
     };
@@ -150,6 +150,10 @@ Json vehicleView(const Product& product, const ContentContext& context)
         view["fareMessage"] = product.fareMessage;
     if (product.surgeMultiplier > 1.0)
         view["surge"] = surgeOfProduct(product);
+    if (!product.permittedPaymentMethods.empty()) {
+        view["permittedPaymentMethodsError"] = product.name + " rides are paid with " + product.permittedPaymentMethods.front() + ".";
+        view["addPermittedPaymentMethodButtonTitle"] = "ADD " + product.permittedPaymentMethods.front();
+    }
     return view;
 }
 
@@ -248,7 +252,7 @@ Json clientObject(const Rider& rider)
         { "creditBalances", creditBalancesJson(rider) },
         { "tripBalances", tripBalancesJson(rider) },
         { "referralCode", "ann" + rider.uuid.substr(rider.uuid.size() > 4 ? rider.uuid.size() - 4 : 0) },
-        { "isAdmin", false },
+        { "isAdmin", rider.admin },
     };
     if (!rider.inactivePaymentProfiles.empty())
         client["inactivePaymentProfiles"] = rider.inactivePaymentProfiles;

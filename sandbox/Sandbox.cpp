@@ -776,8 +776,47 @@ void Sandbox::Impl::installControl()
             return answerError(res, "no rider with token \"" + param(req, "token") + "\"", 404);
         answerJson(res, { { "ok", true } });
     });
+    server.Post("/sandbox/destination", [this](const httplib::Request& req, httplib::Response& res) {
+        double latitude = 0;
+        double longitude = 0;
+        try {
+            latitude = std::stod(param(req, "lat"));
+            longitude = std::stod(param(req, "lng"));
+        } catch (const std::exception&) {
+            return answerError(res, "lat and lng must be numbers");
+        }
+        if (!service.setRideDestination(param(req, "token"), latitude, longitude, param(req, "name", "Destination")))
+            return answerError(res, "no ride of a rider with token \"" + param(req, "token") + "\"", 404);
+        answerJson(res, { { "ok", true } });
+    });
+    server.Post("/sandbox/employee", [this](const httplib::Request& req, httplib::Response& res) {
+        // "employee" true (the default) or false.
+        const bool employee = param(req, "employee", "true") != "false";
+        if (!service.setEmployee(param(req, "token"), employee))
+            return answerError(res, "no rider with token \"" + param(req, "token") + "\"", 404);
+        answerJson(res, { { "ok", true } });
+    });
     server.Post("/sandbox/organisation-profile", [this](const httplib::Request& req, httplib::Response& res) {
         auto uuid = service.addOrganisationProfile(param(req, "token"), param(req, "name", "Acme"));
+        if (!uuid)
+            return answerError(res, "no rider with token \"" + param(req, "token") + "\"", 404);
+        answerJson(res, { { "ok", true }, { "uuid", *uuid } });
+    });
+    server.Post("/sandbox/permitted-payment", [this](const httplib::Request& req, httplib::Response& res) {
+        std::vector<std::string> methods;
+        std::string listed = param(req, "methods");
+        for (std::size_t start = 0; start < listed.size();) {
+            const auto comma = std::min(listed.find(',', start), listed.size());
+            if (comma > start)
+                methods.push_back(listed.substr(start, comma - start));
+            start = comma + 1;
+        }
+        if (!service.setPermittedPaymentMethods(static_cast<int>(integerParam(req, "product").value_or(0)), std::move(methods)))
+            return answerError(res, "no product " + param(req, "product"), 404);
+        answerJson(res, { { "ok", true } });
+    });
+    server.Post("/sandbox/amex-pending-enrollment", [this](const httplib::Request& req, httplib::Response& res) {
+        auto uuid = service.addAmexCardPendingEnrollment(param(req, "token"));
         if (!uuid)
             return answerError(res, "no rider with token \"" + param(req, "token") + "\"", 404);
         answerJson(res, { { "ok", true }, { "uuid", *uuid } });
@@ -992,14 +1031,34 @@ bool Sandbox::setPoolPartner(const std::string& token, const std::string& partne
     return m_impl->service.setPoolPartner(token, partner, promo);
 }
 
+bool Sandbox::setRideDestination(const std::string& token, double latitude, double longitude, const std::string& nickname)
+{
+    return m_impl->service.setRideDestination(token, latitude, longitude, nickname);
+}
+
 std::optional<std::string> Sandbox::addOrganisationProfile(const std::string& token, const std::string& organisation)
 {
     return m_impl->service.addOrganisationProfile(token, organisation);
 }
 
+std::optional<std::string> Sandbox::addAmexCardPendingEnrollment(const std::string& token)
+{
+    return m_impl->service.addAmexCardPendingEnrollment(token);
+}
+
 bool Sandbox::setExpenseServiceLinked(const std::string& token, bool linked)
 {
     return m_impl->service.setExpenseServiceLinked(token, linked);
+}
+
+bool Sandbox::setPermittedPaymentMethods(int productId, std::vector<std::string> methods)
+{
+    return m_impl->service.setPermittedPaymentMethods(productId, std::move(methods));
+}
+
+bool Sandbox::setEmployee(const std::string& token, bool employee)
+{
+    return m_impl->service.setEmployee(token, employee);
 }
 
 bool Sandbox::setNearby(int productId, int vehicleCount, int etaMinutes)

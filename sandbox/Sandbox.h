@@ -132,11 +132,22 @@ public:
     int ridesCreated(const std::string& token) const;
     bool setSurge(int productId, double multiplier, std::int64_t fareId, const SurgeDetails& = {});
     bool setNearby(int productId, int vehicleCount, int etaMinutes);
+    // The product may only be paid with these methods ("PayPal"); none lifts it. POST
+    // /sandbox/permitted-payment?product=8&methods=PayPal.
+    bool setPermittedPaymentMethods(int productId, std::vector<std::string> methods);
     bool setPoolPartner(const std::string& token, const std::string& partner, const std::string& promo);
+    // Where the rider's ride goes, as if the rider had set it; false without a ride.
+    bool setRideDestination(const std::string& token, double latitude, double longitude, const std::string& nickname);
     // An organisation's payment profile for the rider (it asks for expense details); its uuid.
     std::optional<std::string> addOrganisationProfile(const std::string& token, const std::string& organisation);
     // Links (or unlinks) the rider's expense service; false for an unknown rider.
     bool setExpenseServiceLinked(const std::string& token, bool linked);
+    // An American Express card pending the points enrolment for the rider; its uuid, or none for
+    // an unknown rider. POST /sandbox/amex-pending-enrollment?token=T.
+    std::optional<std::string> addAmexCardPendingEnrollment(const std::string& token);
+    // Makes a rider one of the service's employees (the answers' "isAdmin"), or not; false for an
+    // unknown rider. POST /sandbox/employee?token=T&employee=false.
+    bool setEmployee(const std::string& token, bool employee);
     void setAutoAdvance(int pings);
     // How often the configuration tells the client to ping (4000 ms at first); only positive.
     bool setPingInterval(std::chrono::milliseconds);

@@ -69,6 +69,8 @@ struct Product {
     std::string taglineDetail;
     // "optional", "requiredNotEditable" (no ride without one) or "hidden".
     std::string destinationEntry { "optional" };
+    // The only payment methods ("PayPal", ...) the product may be paid with; empty: any.
+    std::vector<std::string> permittedPaymentMethods;
 };
 
 // A ride from its request to its rating; "trip" and "tripPendingRating" are both built from it.
@@ -141,6 +143,9 @@ struct Rider {
     platform::Json expenseInfo;
     // Whether the rider linked the expense service: the ping's client names its identity.
     bool expenseServiceLinked { false };
+    // Whether the rider is one of the service's employees ("isAdmin"), who may choose the
+    // developer settings.
+    bool admin { false };
     platform::Json lastEstimatedTrip;
     // The experiments this rider is in, by name, as "activeExperiments" of the answers' client.
     platform::Json activeExperiments = platform::Json::object();

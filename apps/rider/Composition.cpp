@@ -16,6 +16,7 @@
 #include "rider/App/RQNotificationServices.h"
 #include "rider/App/RQPanelPlaceholders.h"
 #include "rider/App/RQPaymentScreens.h"
+#include "rider/App/RQPushNotificationModalViewController.h"
 #include "rider/App/RQRequestScreenTripViews.h"
 #include "rider/App/RQPanelNavigationViewController.h"
 #include "rider/App/RQRootContainerViewControllerRider.h"
@@ -314,6 +315,10 @@ void composeRiderApplication(const CompositionOptions& options)
     rider::RQRequestScreenSeam::shared().makeLaterScreen = [](const std::string& className) {
         return std::static_pointer_cast<platform::ViewController>(rider::RQModalPlaceholderViewController::create(className));
     };
+    // The push notification explanation, the request screen's first pending modal.
+    rider::RQRequestScreenSeam::shared().makePushNotificationModalViewController = [] {
+        return std::static_pointer_cast<rider::RQModalViewController>(std::make_shared<rider::RQPushNotificationModalViewController>());
+    };
     // Under the product-view experiment the request screen shows the product panel, with the
     // screen as the panel's delegate.
     rider::RQRequestScreenSeam::shared().makeProductViewConfigurer = [](const std::shared_ptr<platform::ViewController>& screen) {
@@ -349,11 +354,17 @@ const std::vector<WaitingSeam>& seamsWaitingForLaterClasses()
         { "RQRequestScreenSeam.makeMessageMapViewButton", "RQMessageMapViewButton" },
         { "RQRequestScreenSeam.makeShareController", "RQShareController" },
         { "RQRequestScreenSeam.makePushNotificationSignUpViewController", "RQPushNotificationSignUpViewController" },
+        // Until then the request screen presents a labelled stand-in of each.
+        { "RQRequestScreenSeam.makeFareSplitMapConfirmModalView", "RQFareSplitMapConfirmModalView" },
+        { "RQRequestScreenSeam.makeEmployeeUpgradeModalView", "RQEmployeeUpgradeModalView" },
+        { "RQRequestScreenSeam.makeVerifyMobileViewController", "RQVerifyMobileViewController" },
+        // Until then a cancelled modal never closes the trip actions panel.
+        { "RQRequestScreenSeam.isShareYourRideDestinationFlow", "RQShareYourRideDestinationFlowViewController" },
         // Until then the surge screen offers no walkthrough.
         { "RQSurgeScreenSeam.makePushNotificationAlertReenableView", "RQPushNotificationAlertReenableView" },
         // Until then the trip actions panel opens a labelled stand-in of each.
         { "RQTripActionsScreensSeam.makeFareSplitAddModalViewController", "RQFareSplitAddModalViewController" },
-        { "RQTripActionsScreensSeam.makeShareYourRideViewController", "RQShareYourRideDestinationFlowViewController" },
+        { "RQTripActionsScreensSeam.makeShareYourRideDestinationFlowViewController", "RQShareYourRideDestinationFlowViewController" },
         // Until then the trip history and details push a labelled stand-in of it.
         { "RQTripHistoryScreensSeam.makeSupportTripDetailViewController", "RQSupportTripDetailViewController" },
     };

@@ -23,6 +23,7 @@
 #include "rider/App/RQAppDelegateRider.h"
 #include "rider/App/RQDeepLinks.h"
 #include "rider/App/RQPanelNavigationViewController.h"
+#include "rider/App/RQPushNotifications.h"
 #include "rider/App/RQSplashViewController.h"
 #include "rider/Models/RQAppVersionRider.h"
 #include "rider/Models/RQRider.h"
@@ -297,8 +298,12 @@ void composeApplication(const Arguments& arguments, const DispatchEndpoint& endp
         .geocodingURL = endpoint.geocodingURL(),
         .supportBaseURL = endpoint.supportBaseURL(),
     });
-    if (auto token = endpoint.startingToken(arguments))
+    if (auto token = endpoint.startingToken(arguments)) {
         rider::RQSharedRider()->setToken(*token);
+        // A rider handed over by token signed up elsewhere, and the sign-up asked about
+        // notifications: the request screen does not explain them again.
+        rider::RQPushNotifications::sharedInstance()->setRegistrationForRemoteNotificationsAttempted(true);
+    }
 }
 
 // Why the program can do nothing with `link`, or none when it knows what the link asks (even if it

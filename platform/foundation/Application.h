@@ -101,6 +101,10 @@ public:
     bool openURL(const std::string& url);
     void setURLOpener(std::function<bool(const std::string&)> opener) { m_urlOpener = std::move(opener); }
     const std::vector<std::string>& openedURLsForTesting() const { return m_openedURLs; }
+    // The URL of the application's own page in the system settings, where the user gives it
+    // permissions; none where the desktop has no such page (the host says).
+    const std::optional<std::string>& openSettingsURLString() const { return m_openSettingsURLString; }
+    void setOpenSettingsURLString(std::optional<std::string> url) { m_openSettingsURLString = std::move(url); }
 
     // What the user lets remote notifications show; the host (or a test) says, none at first.
     RemoteNotificationTypes enabledRemoteNotificationTypes() const { return m_enabledRemoteNotificationTypes; }
@@ -139,6 +143,7 @@ private:
     std::function<void(int status)> m_exitHandler;
     std::function<bool(const std::string&)> m_urlOpener;
     std::vector<std::string> m_openedURLs;
+    std::optional<std::string> m_openSettingsURLString;
     RemoteNotificationTypes m_enabledRemoteNotificationTypes { kRemoteNotificationTypeNone };
     std::vector<RemoteNotificationTypes> m_remoteNotificationRegistrations;
     std::function<void(RemoteNotificationTypes)> m_remoteNotificationRegistrar;

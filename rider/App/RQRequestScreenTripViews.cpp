@@ -4,12 +4,19 @@
 #include "rider/Analytics/RQAnalyticsEventComponents.h"
 #include "rider/Analytics/RQAnalyticsRider.h"
 #include "rider/App/RQModalPlaceholderViewController.h"
+#include "rider/Location/RQLocationSearch.h"
+#include "rider/Map/RQLocationSearchViewController.h"
+#include "rider/Models/Location/RQUserLocation.h"
 #include "rider/Models/RQCityRider.h"
 #include "rider/Models/RQDriver.h"
 #include "rider/Models/RQLocalizationRider.h"
+#include "rider/Models/RQLocation.h"
+#include "rider/Models/RQRider.h"
 #include "rider/Models/RQTripRider.h"
 #include "rider/Models/RQVehicleView.h"
 #include "rider/Models/StringAdditions.h"
+#include "rider/Networking/RQDispatchResponse.h"
+#include "rider/Networking/RQServiceRider.h"
 #include "rider/Request/RQRequestScreenSeam.h"
 #include "rider/Trip/RQDriverView.h"
 #include "rider/Trip/RQPersonStatusSoundEffectController.h"
@@ -20,7 +27,12 @@
 
 #include "platform/foundation/Application.h"
 #include "platform/foundation/Json.h"
+#include "platform/foundation/Locale.h"
 #include "platform/foundation/Log.h"
+#include "platform/foundation/RunLoop.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/DeviceCapabilities.h"
+#include "platform/ui/MessageComposeViewController.h"
 #include "platform/ui/View.h"
 #include "platform/ui/ViewController.h"
 
@@ -35,6 +47,10 @@ using namespace std::chrono_literals;
 
 // The panel closes this long after it handed the rider over to another screen or application.
 constexpr double kDismissAfterHandOver = 0.3;
+// The search mode of a destination.
+constexpr int kSearchModeDestination = 1;
+constexpr double kSkipButtonWidth = 96;
+constexpr double kSkipButtonHeight = 40;
 
 class DriverCard final : public RQRequestScreenDriverCard {
 public:
@@ -56,12 +72,62 @@ private:
     std::shared_ptr<RQDriverView> m_card;
 };
 
-// The request screen's side of the panel: it opens the panel from the card and answers its rows.
-// The request screen owns it; the panel and the card hold it weakly.
+// Stands in for the share controller until its class comes: it sends a text through the
+// device's composer (the body given, no recipients, no address book and no loading view),
+// presented over its presenting screen, tells its delegate once the composer is up and dismisses
+// the composer when it finishes, whatever became of the text.
+class ShareControllerStandIn final : public platform::Object,
+                                     public RQRequestScreenShareController,
+                                     public platform::MessageComposeViewControllerDelegate {
+public:
+    void setDelegate(std::weak_ptr<RQShareControllerDelegate> delegate) override { m_delegate = std::move(delegate); }
+    void setPresentingViewController(std::weak_ptr<platform::ViewController> presenter) override { m_presenter = std::move(presenter); }
+    void sendTextWithMessage(const std::string& message, int, bool, bool) override
+    {
+        auto presenter = m_presenter.lock();
+        if (!presenter) {
+            platform::log("RQShareController stand-in: no screen to present the text on");
+            return;
+        }
+        auto composer = platform::MessageComposeViewController::create();
+        composer->setBody(message);
+        composer->setMessageComposeDelegate(std::weak_ptr<platform::MessageComposeViewControllerDelegate>(
+            std::static_pointer_cast<ShareControllerStandIn>(shared_from_this())));
+        presenter->presentViewController(composer, platform::Animated::Yes,
+            [weak = weakAs<ShareControllerStandIn>()] {
+                auto self = weak.lock();
+                if (!self)
+                    return;
+                if (auto delegate = self->m_delegate.lock())
+                    delegate->shareControllerDidPresentModal(*self);
+            });
+    }
+    void messageComposeViewControllerDidFinishWithResult(platform::MessageComposeViewController& composer,
+        platform::MessageComposeResult) override
+    {
+        if (auto presenter = composer.presentingViewController())
+            presenter->dismissViewControllerAnimated(platform::Animated::Yes);
+    }
+
+private:
+    std::weak_ptr<RQShareControllerDelegate> m_delegate;
+    std::weak_ptr<platform::ViewController> m_presenter;
+};
+
+// The request screen's side of the panel: it opens the panel from the card and carries out its
+// rows. The request screen owns it; the panel, the card, the composers and the share flow hold it
+// weakly. What only the screen knows (its search area, the destination worker, the map's message
+// button, its share controller) it asks of the screen as host.
 class TripActions final : public platform::Object,
                           public RQRequestScreenTripActions,
                           public RQTripActionsViewDelegate,
-                          public RQDriverViewDelegate {
+                          public RQDriverViewDelegate,
+                          public platform::MessageComposeViewControllerDelegate,
+                          public platform::NavigationControllerDelegate,
+                          public RQShareYourRideDestinationFlowViewControllerDelegate,
+                          public RQLocationSearchViewControllerDelegate,
+                          public RQModalViewControllerDelegate,
+                          public RQShareControllerDelegate {
 public:
     static std::shared_ptr<TripActions> create(const platform::Rect& frame)
     {
@@ -84,39 +150,47 @@ public:
             return;
         }
         m_panel->setDriverView(ours->card());
-        ours->card()->setDelegate(std::weak_ptr<RQDriverViewDelegate>(std::static_pointer_cast<TripActions>(shared_from_this())));
+        ours->card()->setDelegate(std::weak_ptr<RQDriverViewDelegate>(self()));
         // The screen's content behind the panel: the panel itself never blurs into its own backdrop.
         if (auto screen = m_panel->superview())
             m_panel->setViewToBlurForBackground(screen->subviews().empty() ? nullptr : screen->subviews().front());
     }
     void dismissAfterDelay(double seconds) override { m_panel->dismissViewAfterDelay(seconds); }
+    void setHost(std::weak_ptr<RQRequestScreenTripActionsHost> host) override { m_host = std::move(host); }
 
     // RQDriverViewDelegate
     void driverViewDidClickContactButton(RQDriverView& card) override { m_panel->showViewFromButton(card.tripActionsButton()); }
 
     // RQTripActionsViewDelegate
-    void tripActionsViewDidClickCallDriverButton(RQTripActionsView&) override
+    void tripActionsViewDidClickMessageDriverButton(RQTripActionsView&) override
     {
         const auto number = driverNumber();
-        if (!number) {
+        if (!number || !platform::MessageComposeViewController::canSendText()) {
+            showNotSupported();
+            return;
+        }
+        auto composer = platform::MessageComposeViewController::create();
+        composer->setMessageComposeDelegate(std::weak_ptr<platform::MessageComposeViewControllerDelegate>(self()));
+        composer->setDelegate(std::weak_ptr<platform::NavigationControllerDelegate>(self()));
+        composer->setRecipients({ *number });
+        present(composer, "MessageComposeViewController");
+        m_panel->dismissViewAfterDelay(kDismissAfterHandOver);
+        RQSharedAnalyticsRider()->logDriverContactWithMethod(kContactBySms);
+    }
+    void tripActionsViewDidClickCallDriverButton(RQTripActionsView&) override
+    {
+        if (!RQTripRider::sharedInstance()->driver())
+            return;
+        // Only digits and "+" reach the link: a number with a ";" or "?" cannot dial or text more.
+        const auto number = driverNumber();
+        if (!number || !platform::DeviceCapabilities::canPlacePhoneCalls()) {
             showNotSupported();
             return;
         }
         platform::Application::shared().openURL("tel:" + *number);
         m_panel->dismissViewAfterDelay(kDismissAfterHandOver);
         RQSharedAnalyticsRider()->registerEvent(RQAnalyticsEventComponents::tapEventWithName("contact_driver_text"));
-        RQSharedAnalyticsRider()->logDriverContactWithMethod(0);
-    }
-    void tripActionsViewDidClickMessageDriverButton(RQTripActionsView&) override
-    {
-        const auto number = driverNumber();
-        if (!number) {
-            showNotSupported();
-            return;
-        }
-        platform::Application::shared().openURL("sms:" + *number);
-        m_panel->dismissViewAfterDelay(kDismissAfterHandOver);
-        RQSharedAnalyticsRider()->logDriverContactWithMethod(1);
+        RQSharedAnalyticsRider()->logDriverContactWithMethod(kContactByVoice);
     }
     void tripActionsViewDidClickPaymentButton(RQTripActionsView&) override
     {
@@ -140,14 +214,112 @@ public:
     }
     void tripActionsViewDidClickShareYourRideButton(RQTripActionsView&) override
     {
-        const bool hasDestination = RQTripRider::sharedInstance()->destinationLocation() != nullptr;
-        const auto& make = RQTripActionsScreensSeam::shared().makeShareYourRideViewController;
-        present(make ? make.function()(hasDestination) : nullptr,
-            hasDestination ? "RQShareController" : "RQShareYourRideDestinationFlowViewController");
+        if (!platform::MessageComposeViewController::canSendText()) {
+            m_panel->showShareYourRideErrorString(localized("share_error_sms"));
+            return;
+        }
+        if (RQTripRider::sharedInstance()->destinationLocation()) {
+            showShareYourRideTextMessageView(0);
+            return;
+        }
+        auto host = m_host.lock();
+        if (!host) {
+            platform::log("trip actions: no request screen to ask for the ride's destination");
+            m_panel->showShareYourRideErrorString(localized("network_error"));
+            return;
+        }
+        const auto search = host->shareYourRideDestinationSearch();
+        const auto& make = RQTripActionsScreensSeam::shared().makeShareYourRideDestinationFlowViewController;
+        auto flow = make ? make.function()(search, self(), self()) : makeDestinationFlowStandIn(search);
+        m_destinationFlow = flow;
+        present(flow, "RQShareYourRideDestinationFlowViewController");
+        RQSharedAnalyticsRider()->logDestinationLocationSearchDisplayWithReason(kOpenedForShareYourRide, search.tripState);
+        RQSharedAnalyticsRider()->registerEvent(RQAnalyticsEventComponents::tapEventWithName("share_eta_open"));
     }
-    void tripActionsViewDidCancelTrip(RQTripActionsView&) override { m_panel->dismissViewAfterDelay(0); }
+    void tripActionsViewDidCancelTrip(RQTripActionsView&) override
+    {
+        m_panel->dismissViewAfterDelay(0);
+        if (auto host = m_host.lock())
+            host->tripActionsDidCancelTrip();
+    }
+    void tripActionsViewWillTakeScreenshotForBlur(RQTripActionsView&) override
+    {
+        if (auto host = m_host.lock())
+            host->setMessageMapViewButtonHiddenForScreenshot(true);
+    }
+    void tripActionsViewDidTakeScreenshotForBlur(RQTripActionsView&) override
+    {
+        if (auto host = m_host.lock())
+            host->setMessageMapViewButtonHiddenForScreenshot(false);
+    }
+
+    // RQShareYourRideDestinationFlowViewControllerDelegate
+    void shareYourRideDestinationFlowViewControllerDidSelectLocation(
+        platform::ViewController& flow, const std::shared_ptr<RQLocation>& location) override
+    {
+        auto host = m_host.lock();
+        if (!host || !location)
+            return;
+        dismissDestinationFlow(flow);
+        host->setTripDestination(location, [weak = weakAs<TripActions>()](const std::optional<platform::Error>& error) {
+            auto self = weak.lock();
+            if (!self)
+                return;
+            if (error)
+                self->m_panel->showShareYourRideErrorString(localized("network_error"));
+            else
+                self->showShareYourRideTextMessageView(kTextAfterDestinationStep);
+        });
+    }
+    void didSkipShareYourRideDestinationViewController(platform::ViewController& flow) override
+    {
+        dismissDestinationFlow(flow);
+        showShareYourRideTextMessageView(kTextAfterDestinationStep);
+    }
+
+    // RQLocationSearchViewControllerDelegate: the destination step's stand-in.
+    void locationSearchViewControllerDidSelectLocation(
+        RQLocationSearchViewController& search, const std::shared_ptr<RQLocation>& location, const std::optional<std::string>&) override
+    {
+        shareYourRideDestinationFlowViewControllerDidSelectLocation(search, location);
+    }
+
+    // RQModalViewControllerDelegate: the destination step closed without a place or a skip.
+    void didCloseModalViewController(RQModalViewController& modal) override { destinationFlowCancelled(modal); }
+    void didCancelModalViewController(RQModalViewController& modal) override { destinationFlowCancelled(modal); }
+
+    // MessageComposeViewControllerDelegate: whatever became of the text, the composer goes.
+    void messageComposeViewControllerDidFinishWithResult(platform::MessageComposeViewController& composer,
+        platform::MessageComposeResult) override
+    {
+        if (auto presenter = composer.presentingViewController())
+            presenter->dismissViewControllerAnimated(platform::Animated::Yes);
+    }
+    // NavigationControllerDelegate: the composer is up; the window's loading view goes a moment later.
+    void navigationControllerDidShowViewController(
+        platform::NavigationController&, const std::shared_ptr<platform::ViewController>&, bool) override
+    {
+        platform::dispatchAfterMain(kHideLoadingAfterComposer, [] { RQRequestScreenSeam::shared().hideLoading(); });
+    }
+
+    // RQShareControllerDelegate
+    void shareControllerDidPresentModal(RQRequestScreenShareController&) override
+    {
+        m_panel->dismissViewAfterDelay(kDismissAfterSharePresented);
+    }
 
 private:
+    static constexpr long kContactByVoice = 0;
+    static constexpr long kContactBySms = 1;
+    static constexpr long kOpenedForShareYourRide = 1;
+    // The destination step's screen is gone by then, so the text's screen can come up.
+    static constexpr double kTextAfterDestinationStep = 0.6;
+    static constexpr double kDismissAfterSharePresented = 1.0;
+    static constexpr platform::Duration kHideLoadingAfterComposer = 200ms;
+
+    std::shared_ptr<TripActions> self() { return std::static_pointer_cast<TripActions>(shared_from_this()); }
+    static std::string localized(const std::string& key) { return RQSharedLocalizationRider()->localizationForStringKey(key); }
+
     static std::optional<std::string> driverNumber()
     {
         const auto& driver = RQTripRider::sharedInstance()->driver();
@@ -163,25 +335,158 @@ private:
     }
     static void showNotSupported()
     {
-        auto localization = RQSharedLocalizationRider();
-        RQAlertController::alertControllerWithTitle(localization->localizationForStringKey("alert"),
-            localization->localizationForStringKey("feature_not_supported_message"), 0)
-            ->show();
+        RQAlertController::alertControllerWithTitle(localized("alert"), localized("feature_not_supported_message"), 0)->show();
+    }
+    std::shared_ptr<platform::ViewController> hostScreen() const
+    {
+        return m_panel->superview() ? m_panel->superview()->owningViewController() : nullptr;
     }
     // Presents `screen` (a labelled stand-in named `className` when none) over the request screen.
-    void present(std::shared_ptr<platform::ViewController> screen, const char* className)
+    void present(std::shared_ptr<platform::ViewController> screen, const char* className,
+        std::function<void()> completion = {})
     {
-        auto host = m_panel->superview() ? m_panel->superview()->owningViewController() : nullptr;
+        auto host = hostScreen();
         if (!host) {
             platform::log(std::string("trip actions: no screen to present ") + className + " on");
             return;
         }
         if (!screen)
             screen = RQModalPlaceholderViewController::create(className);
-        host->presentViewController(std::move(screen), platform::Animated::Yes);
+        host->presentViewController(std::move(screen), platform::Animated::Yes, std::move(completion));
+    }
+
+    // Until the destination step's class comes: the destination search of the request screen's
+    // search area, with a skip button; its cancel closes it like the real step's.
+    std::shared_ptr<platform::ViewController> makeDestinationFlowStandIn(const RQRequestScreenTripActionsHost::ShareDestinationSearch& input)
+    {
+        platform::log("trip actions: RQShareYourRideDestinationFlowViewController stands in as the destination search");
+        auto search = RQLocationSearchViewController::create(input.locationSearch, input.token);
+        search->setDelegate(std::weak_ptr<RQLocationSearchViewControllerDelegate>(self()));
+        search->setModalDelegate(std::weak_ptr<RQModalViewControllerDelegate>(self()));
+        search->setSearchMode(kSearchModeDestination);
+        search->setTripStatus(input.tripState);
+        search->setOpenReason(kOpenedForShareYourRide);
+        const auto bounds = search->view()->bounds();
+        auto skip = platform::Button::create(
+            { bounds.width() - kSkipButtonWidth - 16, bounds.height() - kSkipButtonHeight - 40, kSkipButtonWidth, kSkipButtonHeight });
+        skip->setTitle(platform::Locale::current().uppercaseString(localized("skip")));
+        skip->setTitleColor(platform::Color::white());
+        skip->setBackgroundColor(platform::Color::rgb(0.2, 0.2, 0.22));
+        skip->setAutoresizingMask(platform::AutoresizingMask::FlexibleTopMargin | platform::AutoresizingMask::FlexibleLeftMargin);
+        skip->setAccessibilityIdentifier(kShareDestinationSkipIdentifier);
+        skip->addTarget(this, [weakSearch = std::weak_ptr(search)](TripActions& actions) {
+            if (auto flow = weakSearch.lock())
+                actions.didSkipShareYourRideDestinationViewController(*flow);
+        }, platform::ControlEvent::TouchUpInside);
+        search->view()->addSubview(skip);
+        return search;
+    }
+    void dismissDestinationFlow(platform::ViewController& flow)
+    {
+        auto host = hostScreen();
+        if (host && host->presentedViewController().get() == &flow)
+            host->dismissViewControllerAnimated(platform::Animated::Yes);
+        m_destinationFlow.reset();
+    }
+    void destinationFlowCancelled(RQModalViewController& modal)
+    {
+        if (m_destinationFlow.lock().get() != &modal)
+            return;
+        dismissDestinationFlow(modal);
+        m_panel->dismissViewAfterDelay(0);
+    }
+
+    // Prepares the text of share your ride after `delay` seconds: the ride's share link, asked of
+    // the server unless the trip has one, then the text with it.
+    void showShareYourRideTextMessageView(double delay)
+    {
+        if (!platform::MessageComposeViewController::canSendText()) {
+            m_panel->showShareYourRideErrorString(localized("share_error_sms"));
+            return;
+        }
+        platform::dispatchAfterMain(std::chrono::duration_cast<platform::Duration>(std::chrono::duration<double>(delay)),
+            [weak = weakAs<TripActions>()] {
+                if (auto self = weak.lock())
+                    self->requestShareLink();
+            });
+    }
+    void requestShareLink()
+    {
+        if (RQTripRider::sharedInstance()->shareURLString()) {
+            sendShareText();
+            return;
+        }
+        auto analytics = RQSharedAnalyticsRider();
+        analytics->logShareMyETARequest();
+        analytics->registerEvent(RQAnalyticsEventComponents::tapEventWithName("share_eta_send"));
+        const auto rider = RQSharedRider();
+        // A request that a newer message replaced hears neither answer: the rider is told all the same.
+        auto answered = std::make_shared<bool>(false);
+        auto weak = weakAs<TripActions>();
+        RQServiceRider::sharedInstance()->shareYourRideWithToken(rider ? rider->token() : std::nullopt,
+            RQUserLocation::sharedInstance()->location(),
+            [weak, answered](const RQDispatchResponse& response) {
+                auto self = weak.lock();
+                if (self && !*answered)
+                    self->shareLinkFailed(response.statusCode);
+            },
+            [weak, answered](const RQDispatchResponse& response) {
+                *answered = true;
+                auto self = weak.lock();
+                if (!self)
+                    return;
+                const auto* type = response.json ? platform::jsonFind(*response.json, "messageType") : nullptr;
+                if (type && type->is_string() && type->get<std::string>() == "Error") {
+                    RQSharedAnalyticsRider()->logShareMyETAErrorWithStatusCode(response.statusCode);
+                    const auto* description = platform::jsonFind(*response.json, "description");
+                    self->m_panel->showShareYourRideErrorString(description && description->is_string()
+                            ? description->get<std::string>()
+                            : localized("network_error"));
+                    return;
+                }
+                RQSharedAnalyticsRider()->logShareMyETASuccessful();
+                self->sendShareText();
+            },
+            [weak, answered](const RQDispatchResponse& response) {
+                *answered = true;
+                if (auto self = weak.lock())
+                    self->shareLinkFailed(response.statusCode);
+            });
+    }
+    void shareLinkFailed(int statusCode)
+    {
+        RQSharedAnalyticsRider()->logShareMyETAErrorWithStatusCode(statusCode);
+        m_panel->showShareYourRideErrorString(localized("network_error"));
+    }
+    // The ping may have brought the link meanwhile.
+    void sendShareText()
+    {
+        const auto& link = RQTripRider::sharedInstance()->shareURLString();
+        if (!link) {
+            m_panel->showShareYourRideErrorString(localized("network_error"));
+            return;
+        }
+        auto controller = shareController();
+        controller->setDelegate(std::weak_ptr<RQShareControllerDelegate>(self()));
+        controller->setPresentingViewController(hostScreen());
+        controller->sendTextWithMessage(RQSharedLocalizationRider()->localizationForStringKey("share_your_ride_message", { *link }),
+            RQRequestScreenShareController::kReasonShareYourRide, false, false);
+    }
+    // The screen's share controller, or the stand-in until its class comes.
+    std::shared_ptr<RQRequestScreenShareController> shareController()
+    {
+        auto host = m_host.lock();
+        if (auto controller = std::dynamic_pointer_cast<RQRequestScreenShareController>(host ? host->shareController() : nullptr))
+            return controller;
+        if (!m_shareControllerStandIn)
+            m_shareControllerStandIn = std::make_shared<ShareControllerStandIn>();
+        return m_shareControllerStandIn;
     }
 
     std::shared_ptr<RQTripActionsView> m_panel;
+    std::weak_ptr<RQRequestScreenTripActionsHost> m_host;
+    std::weak_ptr<platform::ViewController> m_destinationFlow;
+    std::shared_ptr<ShareControllerStandIn> m_shareControllerStandIn;
 };
 
 class TripStatus final : public RQRequestScreenTripStatus {

@@ -1,14 +1,18 @@
 #pragma once
 
 // The trip's views on the request screen, as the application composes them: the driver card, the
-// trip actions panel with what its rows open, the pool trip status banner and the status sounds,
-// behind the request screen's seams. The card's trip-actions button opens the panel; calling and
-// messaging the driver open "tel:" and "sms:" links through the application's URL opener; the
-// screens of later work that the panel opens (the trip payment, the fare split invitation, the
-// share flow) are reached through seams of their own and, until a class fills them, show a
-// labelled stand-in of that class. Main thread only.
+// trip actions panel with what its rows do, the pool trip status banner and the status sounds,
+// behind the request screen's seams. The card's trip-actions button opens the panel. Calling the
+// driver opens a "tel:" link through the application's URL opener; messaging the driver opens the
+// device's text composer; sharing the ride asks the server for the ride's share link (first asking
+// for a destination when the ride has none) and sends it in a text; the trip payment and the fare
+// split invitation open over the request screen. Screens of later work (the fare split
+// invitation, the share flow's destination step, the share controller) are reached through seams
+// and, until a class fills them, a stand-in takes their place. Main thread only.
 //
 //   rider::RQInstallRequestScreenTripViews();   // at composition, before the request screen loads
+
+#include "rider/Request/RQRequestScreenSeam.h"
 
 #include "platform/foundation/Seam.h"
 
@@ -21,7 +25,21 @@ class ViewController;
 
 namespace rider {
 
+class RQLocation;
+class RQModalViewControllerDelegate;
 class RQVehicleView;
+
+class RQShareYourRideDestinationFlowViewControllerDelegate {
+public:
+    virtual ~RQShareYourRideDestinationFlowViewControllerDelegate() = default;
+    virtual void shareYourRideDestinationFlowViewControllerDidSelectLocation(
+        platform::ViewController& flow, const std::shared_ptr<RQLocation>& location)
+        = 0;
+    virtual void didSkipShareYourRideDestinationViewController(platform::ViewController& flow) = 0;
+};
+
+// The skip button of the share flow's destination step while a stand-in takes its place.
+inline constexpr const char* kShareDestinationSkipIdentifier = "shareYourRide.skip";
 
 struct RQTripActionsScreensSeam : platform::SeamHolder<RQTripActionsScreensSeam> {
     // Changing the payment of the running trip, for the trip's product (none when the city lacks it).
@@ -31,10 +49,15 @@ struct RQTripActionsScreensSeam : platform::SeamHolder<RQTripActionsScreensSeam>
     platform::Seam<std::shared_ptr<platform::ViewController>()> makeFareSplitAddModalViewController {
         "RQTripActionsScreensSeam.makeFareSplitAddModalViewController"
     };
-    // Sharing the ride: asks for the destination first when the trip has none.
-    platform::Seam<std::shared_ptr<platform::ViewController>(bool tripHasDestination)> makeShareYourRideViewController {
-        "RQTripActionsScreensSeam.makeShareYourRideViewController"
-    };
+    // Sharing a ride without a destination asks for one first: a search from the request's
+    // search area that tells `delegate` the place picked or the skip, and `modalDelegate` the
+    // cancel.
+    platform::Seam<std::shared_ptr<platform::ViewController>(const RQRequestScreenTripActionsHost::ShareDestinationSearch&,
+        std::weak_ptr<RQShareYourRideDestinationFlowViewControllerDelegate> delegate,
+        std::weak_ptr<RQModalViewControllerDelegate> modalDelegate)>
+        makeShareYourRideDestinationFlowViewController {
+            "RQTripActionsScreensSeam.makeShareYourRideDestinationFlowViewController"
+        };
 };
 
 // Fills the request screen's seams of the driver card, the trip actions panel, the pool trip

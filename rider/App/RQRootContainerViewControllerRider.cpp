@@ -23,6 +23,7 @@
 #include "rider/Models/RQTripRider.h"
 #include "rider/Networking/RQDispatchServer.h"
 #include "rider/Networking/RQRootContainerSeam.h"
+#include "rider/Request/RQNewRequestViewController.h"
 #include "rider/Models/Payment/RQPaymentProfile.h"
 #include "rider/Models/Payment/RQWalletPaymentProfiles.h"
 #include "rider/UI/RQNavigationController.h"

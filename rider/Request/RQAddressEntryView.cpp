@@ -91,7 +91,7 @@ void RQAddressEntryView::buildParts()
     m_pickupAddressControl->accessoryButton()->setAccessibilityIdentifier(
         kAddDestinationAccessibilityIdentifier);
     m_dropoffAddressControl->setAccessibilityIdentifier(kDropoffAccessibilityIdentifier);
-    m_dropoffAddressControl->cancelButton()->setAccessibilityIdentifier(
+    m_dropoffAddressControl->accessoryButton()->setAccessibilityIdentifier(
         kClearDestinationAccessibilityIdentifier);
 
     m_pickupAddressControl->setEntryType(0);
@@ -145,10 +145,12 @@ void RQAddressEntryView::setEntryType(int entryType, bool animated, std::functio
 {
     m_entryType = entryType;
     const auto layout = RQAddressEntryTypeLayout::forEntryType(entryType, m_dropoffAddressControl->location() != nullptr);
-    const int pickupType = displayTypeForControl(
-        *m_pickupAddressControl, layout.displayOptions, layout.pickupEnabled, layout.pickupAndDropoffEntryAllowed);
-    const int dropoffType = displayTypeForControl(
-        *m_dropoffAddressControl, layout.displayOptions, layout.dropoffEnabled, layout.pickupAndDropoffEntryAllowed);
+    // The locked pickup floats apart under the destination: no line joins their dots.
+    const auto unjoined = [&layout](int type) { return layout.lockedStyle() && type == 3 ? 2 : type; };
+    const int pickupType = unjoined(displayTypeForControl(
+        *m_pickupAddressControl, layout.displayOptions, layout.pickupEnabled, layout.pickupAndDropoffEntryAllowed));
+    const int dropoffType = unjoined(displayTypeForControl(
+        *m_dropoffAddressControl, layout.displayOptions, layout.dropoffEnabled, layout.pickupAndDropoffEntryAllowed));
 
     if (animated) {
         // A row coming in already shows its final content as it slides.
@@ -260,7 +262,8 @@ void RQAddressEntryViewController::loadView()
         this, &RQAddressEntryViewController::handleDropoffControlTouchUpInside, platform::ControlEvent::TouchUpInside);
     entry->pickupAddressControl()->accessoryButton()->addTarget(this,
         &RQAddressEntryViewController::handlePickupControlAccessoryButtonTouchUpInside, platform::ControlEvent::TouchUpInside);
-    entry->dropoffAddressControl()->cancelButton()->addTarget(this,
+    // The destination field's accessory deletes the destination.
+    entry->dropoffAddressControl()->accessoryButton()->addTarget(this,
         &RQAddressEntryViewController::handleDropoffControlCancelButtonTouchUpInside, platform::ControlEvent::TouchUpInside);
     setView(entry);
 }

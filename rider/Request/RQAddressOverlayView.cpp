@@ -64,6 +64,7 @@ void RQAddressOverlayView::buildParts()
     m_pickupAddressCell->setAccessibilityIdentifier(kPickupAccessibilityIdentifier);
     m_pickupAddressCell->addTarget(this, &RQAddressOverlayView::pickupTapped, platform::ControlEvent::TouchUpInside);
     m_pickupAddressCell->accessoryButton()->addTarget(this, &RQAddressOverlayView::dropoffTapped, platform::ControlEvent::TouchUpInside);
+    m_pickupAddressCell->accessoryButton()->setAccessibilityIdentifier(kAddDestinationAccessibilityIdentifier);
     m_containerView->addSubview(m_pickupAddressCell);
 
     m_centerDivider = platform::View::create();
@@ -77,6 +78,7 @@ void RQAddressOverlayView::buildParts()
     m_dropoffAddressCell->setAccessibilityIdentifier(kDropoffAccessibilityIdentifier);
     m_dropoffAddressCell->addTarget(this, &RQAddressOverlayView::dropoffTapped, platform::ControlEvent::TouchUpInside);
     m_dropoffAddressCell->accessoryButton()->addTarget(this, &RQAddressOverlayView::dropoffCleared, platform::ControlEvent::TouchUpInside);
+    m_dropoffAddressCell->accessoryButton()->setAccessibilityIdentifier(kClearDestinationAccessibilityIdentifier);
     // Under the divider, so that the pickup row covers it while both sit at the top.
     m_containerView->insertSubviewBelow(m_dropoffAddressCell, *m_centerDivider);
 

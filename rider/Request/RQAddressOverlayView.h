@@ -66,6 +66,8 @@ public:
     static constexpr double kContainerInset = 10;
     static constexpr const char* kPickupAccessibilityIdentifier = "address overlay pickup";
     static constexpr const char* kDropoffAccessibilityIdentifier = "address overlay destination";
+    static constexpr const char* kAddDestinationAccessibilityIdentifier = "address overlay add destination";
+    static constexpr const char* kClearDestinationAccessibilityIdentifier = "address overlay clear destination";
 
     // Built in mode 0, without animation.
     static std::shared_ptr<RQAddressOverlayView> create(const platform::Rect& frame);

@@ -25,6 +25,7 @@
 #include <string>
 
 namespace platform {
+struct Error;
 class PaymentAuthorizationViewControllerDelegate;
 class View;
 class ViewController;
@@ -34,6 +35,8 @@ namespace rider {
 
 class RQDriver;
 class RQLocation;
+class RQLocationSearch;
+class RQModalViewController;
 class RQPaymentProfile;
 class RQTripRequestInfo;
 class RQTripRider;
@@ -54,6 +57,37 @@ public:
     virtual void showDriverPictureAnimated(bool animated) = 0;
 };
 
+// What the trip actions sheet's side asks of the request screen that shows it: what only the
+// screen knows or does.
+class RQRequestScreenTripActionsHost {
+public:
+    // Where the share-your-ride destination search starts: the request's search area (set to the
+    // configured endpoint family), the rider's token, the pickup, the selected product and the
+    // trip state that analytics name.
+    struct ShareDestinationSearch {
+        std::shared_ptr<RQLocationSearch> locationSearch;
+        std::optional<std::string> token;
+        std::shared_ptr<RQLocation> pickupLocation;
+        std::int64_t vehicleViewId { 0 };
+        std::optional<std::string> tripState;
+    };
+    using DestinationCompletion = std::function<void(const std::optional<platform::Error>&)>;
+
+    virtual ~RQRequestScreenTripActionsHost() = default;
+    virtual ShareDestinationSearch shareYourRideDestinationSearch() = 0;
+    // Makes `destination` the ride's and sends it to the server; the completion hears the
+    // failure, or none when the server took it.
+    virtual void setTripDestination(std::shared_ptr<RQLocation> destination, DestinationCompletion) = 0;
+    // The map's message button stays out of the sheet's blurred snapshot; false puts it back as
+    // it was.
+    virtual void setMessageMapViewButtonHiddenForScreenshot(bool hidden) = 0;
+    // The screen's sharing controller (an RQRequestScreenShareController), none until its class
+    // exists.
+    virtual std::shared_ptr<platform::Object> shareController() = 0;
+    // The sheet has had the ride cancelled and is closing.
+    virtual void tripActionsDidCancelTrip() { }
+};
+
 // The trip actions sheet over the whole screen.
 class RQRequestScreenTripActions {
 public:
@@ -61,12 +95,48 @@ public:
     virtual std::shared_ptr<platform::View> view() = 0;
     virtual void setDriverView(const std::shared_ptr<RQRequestScreenDriverCard>&) = 0;
     virtual void dismissAfterDelay(double seconds) = 0;
+    // The screen that shows the sheet, set once both exist.
+    virtual void setHost(std::weak_ptr<RQRequestScreenTripActionsHost>) { }
+};
+
+class RQRequestScreenShareController;
+
+class RQShareControllerDelegate {
+public:
+    virtual ~RQShareControllerDelegate() = default;
+    // The text composer (or another share screen) is up.
+    virtual void shareControllerDidPresentModal(RQRequestScreenShareController&) { }
+};
+
+// Sends texts and presents share screens for the request screen.
+class RQRequestScreenShareController {
+public:
+    // Why a text is sent; 3 is share your ride.
+    static constexpr int kReasonShareYourRide = 3;
+
+    virtual ~RQRequestScreenShareController() = default;
+    virtual void setDelegate(std::weak_ptr<RQShareControllerDelegate>) = 0;
+    virtual void setPresentingViewController(std::weak_ptr<platform::ViewController>) = 0;
+    virtual void sendTextWithMessage(const std::string& message, int reason, bool showAddressBookUI, bool showLoadingModal) = 0;
+};
+
+class RQRequestScreenFareSplitDrawer;
+
+// What the fare split drawer tells the request screen.
+class RQFareSplitMapDrawerViewDelegate {
+public:
+    virtual ~RQFareSplitMapDrawerViewDelegate() = default;
+    virtual void fareSplitMapDrawerViewWillOpen(RQRequestScreenFareSplitDrawer&) { }
+    virtual void fareSplitMapDrawerViewWillClose(RQRequestScreenFareSplitDrawer&) { }
+    virtual void fareSplitMapDrawerViewInviteAnotherTouchUpInside(RQRequestScreenFareSplitDrawer&) { }
+    virtual void fareSplitMapDrawerViewDidChangeBarHeight(RQRequestScreenFareSplitDrawer&) { }
 };
 
 // The fare split drawer above the driver card.
 class RQRequestScreenFareSplitDrawer {
 public:
     virtual ~RQRequestScreenFareSplitDrawer() = default;
+    virtual void setDelegate(std::weak_ptr<RQFareSplitMapDrawerViewDelegate>) { }
     virtual std::shared_ptr<platform::View> view() = 0;
     virtual bool isOpen() const = 0;
     virtual void closeDrawer(bool animated) = 0;
@@ -190,6 +260,43 @@ public:
     virtual void setTrip(const std::shared_ptr<RQTripRider>&) = 0;
 };
 
+// A dialog that later work brings and that the request screen lays over its whole view (the
+// fare-split invitation, the employee build dialog): the screen adds view() to its own and calls
+// showDialog(); the dialog tells its delegate when it has gone.
+class RQRequestScreenDialog {
+public:
+    virtual ~RQRequestScreenDialog() = default;
+    virtual std::shared_ptr<platform::View> view() = 0;
+    virtual void showDialog() = 0;
+};
+
+// What the fare-split invitation asks of the screen that shows it.
+class RQFareSplitMapConfirmModalViewDelegate {
+public:
+    virtual ~RQFareSplitMapConfirmModalViewDelegate() = default;
+    virtual void fareSplitMapConfirmModalViewDidDismiss(RQRequestScreenDialog&) = 0;
+    virtual void fareSplitMapConfirmModalViewPresentModalViewController(
+        RQRequestScreenDialog&, std::shared_ptr<platform::ViewController>, std::function<void()> completion)
+        = 0;
+    virtual void fareSplitMapConfirmModalViewDismissPresentedViewController(RQRequestScreenDialog&, std::function<void()> completion) = 0;
+};
+
+class RQEmployeeUpgradeModalViewDelegate {
+public:
+    virtual ~RQEmployeeUpgradeModalViewDelegate() = default;
+    virtual void employeeUpgradeModalViewDidDismiss(RQRequestScreenDialog&) = 0;
+};
+
+// The employee build dialog's style and what it offers: 0 get the internal application (download
+// URL), 1 open it (redirect URL), 2 upgrade (version, release notes, download URL).
+struct RQEmployeeUpgradeModalValues {
+    unsigned style { 0 };
+    std::optional<std::string> newVersionNumber;
+    std::optional<std::string> releaseNotesHTML;
+    std::optional<std::string> downloadURL;
+    std::optional<std::string> redirectURL;
+};
+
 struct RQRequestScreenSeam : platform::SeamHolder<RQRequestScreenSeam> {
     // The main window's loading view.
     platform::Seam<void()> hideLoading { "RQRequestScreenSeam.hideLoading" };
@@ -231,6 +338,26 @@ struct RQRequestScreenSeam : platform::SeamHolder<RQRequestScreenSeam> {
     // name; the composition answers a labelled stand-in until a class exists.
     platform::Seam<std::shared_ptr<platform::ViewController>(const std::string& className)> makeLaterScreen {
         "RQRequestScreenSeam.makeLaterScreen"
+    };
+    // The pending modals and prompts of the request screen that other folders or later work
+    // bring: the push notification explanation, the fare-split invitation over the map, the
+    // employee build dialog and the mobile verification (each presented with the screen's modal
+    // answers as its modal delegate), and the test whether a cancelled modal is the share-your-ride
+    // destination flow. Without a dialog or the verification the screen shows a labelled stand-in.
+    platform::Seam<std::shared_ptr<RQModalViewController>()> makePushNotificationModalViewController {
+        "RQRequestScreenSeam.makePushNotificationModalViewController"
+    };
+    platform::Seam<std::shared_ptr<RQRequestScreenDialog>(const platform::Rect& frame,
+        std::weak_ptr<RQFareSplitMapConfirmModalViewDelegate> delegate, std::weak_ptr<platform::ViewController> presenting)>
+        makeFareSplitMapConfirmModalView { "RQRequestScreenSeam.makeFareSplitMapConfirmModalView" };
+    platform::Seam<std::shared_ptr<RQRequestScreenDialog>(const platform::Rect& frame, const RQEmployeeUpgradeModalValues& values,
+        std::weak_ptr<RQEmployeeUpgradeModalViewDelegate> delegate, std::weak_ptr<platform::ViewController> presenting)>
+        makeEmployeeUpgradeModalView { "RQRequestScreenSeam.makeEmployeeUpgradeModalView" };
+    platform::Seam<std::shared_ptr<RQModalViewController>(bool hasToOptInSmsNotifications)> makeVerifyMobileViewController {
+        "RQRequestScreenSeam.makeVerifyMobileViewController"
+    };
+    platform::Seam<bool(const platform::ViewController& modal)> isShareYourRideDestinationFlow {
+        "RQRequestScreenSeam.isShareYourRideDestinationFlow"
     };
     // The device's payment sheet for a wallet payment of `product`, telling `delegate` (the
     // request screen) what the rider did; none where the device has no sheet to offer.

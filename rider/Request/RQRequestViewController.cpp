@@ -236,8 +236,10 @@ void RQRequestViewController::buildViews()
     top->setClipsToBounds(true);
     view()->addSubview(top);
     if (const auto& make = seam.makeTripActionsView) {
-        if ((m_views.tripActionsView = make.function()(bounds)))
+        if ((m_views.tripActionsView = make.function()(bounds))) {
             view()->addSubview(m_views.tripActionsView->view());
+            m_views.tripActionsView->setHost(weakAs<RQRequestViewController>());
+        }
     }
 
     const auto mapRect = platform::Rect(0, 0, bounds.width(), bounds.height() + kExtraMapHeight);
@@ -254,8 +256,10 @@ void RQRequestViewController::buildViews()
     m_views.mapContainerView->addSubview(m_views.requestMapView);
 
     if (const auto& make = seam.makeFareSplitMapDrawerView) {
-        if ((m_views.fareSplitMapDrawerView = make.function()(top->bounds())))
+        if ((m_views.fareSplitMapDrawerView = make.function()(top->bounds()))) {
             top->addSubview(m_views.fareSplitMapDrawerView->view());
+            m_views.fareSplitMapDrawerView->setDelegate(weakAs<RQRequestViewController>());
+        }
     }
     if (const auto& make = seam.makeDriverView) {
         if ((m_views.driverView = make.function()(platform::Rect(0, top->bounds().height(), top->bounds().width(), 0)))) {
@@ -551,18 +555,6 @@ void RQRequestViewController::panelNavigationControllerDidCloseMenu(RQPanelNavig
         if (const auto& controller = m_views.requestMapView->mapController())
             controller->mapView()->setNeedsLayout();
     }
-}
-
-std::shared_ptr<RQNewRequestViewController> RQNewRequestViewController::create()
-{
-    auto screen = std::make_shared<RQNewRequestViewController>();
-    screen->observeModelNotifications();
-    return screen;
-}
-
-RQNewRequestViewController::RQNewRequestViewController()
-    : RQRequestViewController("RQNewRequestViewController")
-{
 }
 
 } // namespace rider

@@ -20,8 +20,11 @@
 // banners), ...TitleBar.cpp, ...Map.cpp (padding, centring, gestures), ...Pickup.cpp (pickup and
 // geocoding), ...Address.cpp (the address fields' taps and the search screens), ...Vehicles.cpp
 // (vehicles and ETAs), ...Products.cpp (the product choice's answers), ...Reactions.cpp (the
-// models' change notifications), and ...Confirmation.cpp, ...Destination.cpp and ...Messages.cpp
-// (the steps of the confirm step, the destination and the messages that the layout already runs).
+// models' change notifications), ...TripActions.cpp (what the trip actions ask of the screen, the
+// fare split drawer's events, the expense information's reset), ...Modals.cpp (the pending modals
+// after each ping and the payment and account prompts' answers), and ...Confirmation.cpp,
+// ...Destination.cpp and ...Messages.cpp (the steps of the confirm step, the destination and the
+// messages that the layout already runs).
 
 #include "rider/Map/RQRequestMapView.h"
 #include "rider/Request/RQAddressEntryView.h"
@@ -61,6 +64,7 @@ class View;
 
 namespace rider {
 
+class RQModalViewController;
 class RQModalViewControllerDelegate;
 
 class RQAddressEntryViewController;
@@ -138,6 +142,8 @@ class RQRequestViewController : public RQViewController,
                                 public RQDispatchOverlayViewDelegate,
                                 public RQProductViewConfigurerDelegate,
                                 public platform::PaymentAuthorizationViewControllerDelegate,
+                                public RQRequestScreenTripActionsHost,
+                                public RQFareSplitMapDrawerViewDelegate,
                                 private platform::PropertyObserver {
 public:
     // Rider statuses the screen is laid out for.
@@ -192,6 +198,34 @@ public:
     void showAddMoneyPrompt();
     bool hasShownMobileVerification() const { return m_state.shownMobileVerification; }
 
+    // --- Pending modals and the payment and account prompts.
+
+    // What the pending modal on screen is: none, or a presented screen or a dialog's view, with its
+    // type (none, pending receipt, fare-split invitation, push notification dialog, rewards
+    // enrolment).
+    static constexpr unsigned kModalTypeNone = 0;
+    static constexpr unsigned kModalTypePendingReceipt = 1;
+    static constexpr unsigned kModalTypeFareSplitInvitation = 2;
+    static constexpr unsigned kModalTypePushNotificationDialog = 3;
+    static constexpr unsigned kModalTypeRewardsEnrollment = 4;
+    const std::shared_ptr<platform::Object>& displayedModal() const { return m_modal.displayedModal; }
+    unsigned displayedModalType() const { return m_modal.displayedModalType; }
+    // The employee build dialogs that the panel container forwards: ignored while one is up or a
+    // request is being sent.
+    void showEmployeeGetNewAppModalViewWithDownloadURL(const std::string& downloadURL);
+    void showEmployeeRedirectAppModalViewWithRedirectURL(const std::string& redirectURL);
+    void showEmployeeUpgradeAppModalViewWithNewVersionNumber(
+        const std::string& newVersionNumber, const std::string& releaseNotesHTML, const std::string& downloadURL);
+    // The employee dialog on screen (its view, or its stand-in screen), else none.
+    const std::shared_ptr<platform::Object>& employeeUpgradeModalView() const { return m_modal.employeeUpgradeModalView; }
+    // What the screen's modals tell it: closed, cancelled, the rewards enrolment ended, the PayPal
+    // consent cancelled or granted.
+    void didCloseModalViewController(RQModalViewController& modal);
+    void didCancelModalViewController(RQModalViewController& modal);
+    void amexMROptInViewControllerDidCompleteEnrollment(platform::ViewController& offer);
+    void payPalConsentDidCancel();
+    void payPalConsentDidAuthorize(const platform::Json& authorization);
+
     // RQDeepLinkRequestScreen
     void setPickupLocationAndUpdateMapWithLocation(std::shared_ptr<RQLocation>) override;
     void setDestination(std::shared_ptr<RQLocation>) override;
@@ -217,7 +251,7 @@ public:
 
     // Full screen: the title bar leaves upwards, the callout fades, the address fields rise under
     // the status bar and the picker slides down or fades. Nothing when already so.
-    void setFullScreen(bool fullScreen, bool animated);
+    virtual void setFullScreen(bool fullScreen, bool animated);
 
     void toggleShowDetailsState();
     void sinkMapContainer(bool animated);
@@ -259,7 +293,7 @@ public:
     // The impression name by the laid-out status; none for a status without one.
     std::optional<std::string> analyticsImpressionEventName() const override;
     // The trip state other analytics events carry ("onTrip" where the impression says "on_trip").
-    std::optional<std::string> tripStateForAnalytics() const;
+    virtual std::optional<std::string> tripStateForAnalytics() const;
     // Whether a ping may bring an in-app message now: not while confirming, reading the pricing
     // details or in the side menu.
     bool mayShowMessageAtPing() const;
@@ -354,7 +388,7 @@ public:
 
     // --- Title bar actions.
 
-    void cancelTitleBarButtonTouchUpInside();
+    virtual void cancelTitleBarButtonTouchUpInside();
     void showPromoAlertViewButtonTouchUpInside();
 
     // --- The confirm step.
@@ -377,6 +411,8 @@ public:
 
     // From sending "Pickup" until its outcome (or a cancel).
     bool isSendingPickupRequest() const { return m_state.isSendingPickupRequest; }
+    // The sending flag alone, for tests of what it holds back.
+    void setSendingPickupRequestForTesting(bool sending) { m_state.isSendingPickupRequest = sending; }
     // How many confirmations in a row lacked a required destination.
     unsigned requestWithoutDropoffLocationWhenRequiredCounter() const
     {
@@ -406,13 +442,36 @@ public:
     void dispatchOverlayViewDidCancel(RQDispatchOverlayView&) override;
     void dispatchOverlayViewDidNotifyUserOfCancel(RQDispatchOverlayView&) override;
 
+    // --- Trip-time actions: what the trip actions sheet asks of the screen, the fare split
+    // drawer's events, and the timer that forgets the request's expense information.
+
+    // The request's expense information outlives leaving the confirm step by this long.
+    static constexpr platform::Duration kTripDetailsResetDelay = std::chrono::seconds(60);
+    // The invitation screen is up this long before the drawer under it closes.
+    static constexpr platform::Duration kFareSplitDrawerCloseDelay = std::chrono::milliseconds(300);
+
+    // RQRequestScreenTripActionsHost
+    ShareDestinationSearch shareYourRideDestinationSearch() override;
+    void setTripDestination(std::shared_ptr<RQLocation> destination, DestinationCompletion) override;
+    void setMessageMapViewButtonHiddenForScreenshot(bool hidden) override;
+    std::shared_ptr<platform::Object> shareController() override { return m_views.shareController; }
+
+    // RQFareSplitMapDrawerViewDelegate
+    void fareSplitMapDrawerViewWillOpen(RQRequestScreenFareSplitDrawer&) override;
+    void fareSplitMapDrawerViewWillClose(RQRequestScreenFareSplitDrawer&) override;
+    void fareSplitMapDrawerViewInviteAnotherTouchUpInside(RQRequestScreenFareSplitDrawer&) override;
+    void fareSplitMapDrawerViewDidChangeBarHeight(RQRequestScreenFareSplitDrawer&) override;
+
+    // Whether the expense information's reset is pending.
+    bool isTripDetailsResetTimerRunning() const { return m_services.tripDetailsResetTimer != nullptr; }
+
 protected:
     // The variant driven by its own state machine.
     explicit RQRequestViewController(std::string className);
     // The observers of creation; run once by create().
     void observeModelNotifications();
 
-private:
+protected:
     // --- Building and observing.
     void buildViews();
     void chooseFirstCamera();
@@ -475,7 +534,7 @@ private:
     void updateMapPaddingOffsetAnimated(bool animated, std::function<void(bool)> completion);
     void centerMap();
     RQRequestMapPaddingSources mapPaddingSources() const;
-    void centerMapOnDevice();
+    virtual void centerMapOnDevice();
     bool mapGestureGoesFullScreen() const;
     void collapseProductPanel();
     void clearTrackingOptions();
@@ -493,11 +552,26 @@ private:
     void replaceLocationSearch(std::shared_ptr<RQLocationSearch>);
     void pinStoppedAtMapCenter();
 
-    // --- The pending receipt: presented a moment after the trip ends, closed by its modal
-    // delegate.
-    class PendingReceiptAnswers;
-    static constexpr platform::Duration kPendingReceiptDelay = std::chrono::milliseconds(300);
+    // --- Pending modals: chosen after each ping, shown 0.3 s later if they still may be; the
+    // screen's modal answers hear them (and the prompts) close.
+    class ModalAnswers;
+    static constexpr platform::Duration kPendingModalDelay = std::chrono::milliseconds(300);
+    bool mayShowPendingModal() const;
+    void schedulePendingModal(void (RQRequestViewController::*show)());
+    void showPushNotificationModalDialog();
     void presentPendingReceipt();
+    void showPendingFareSplitInvitation();
+    void showModalRewardsEnrollmentView();
+    // Runs `show` once the product's pricing details are closed and the map has risen, or at once.
+    void closePricingDetailsThen(std::function<void()> show);
+    void showEmployeeUpgradeModalView(const RQEmployeeUpgradeModalValues& values);
+    const std::shared_ptr<ModalAnswers>& modalAnswers();
+    // Presents a modal from later work by class name, with the screen's modal answers.
+    std::shared_ptr<platform::ViewController> presentStandIn(const char* className);
+    void presentPayPalConsent();
+    void presentMobileVerification();
+    void fareSplitInvitationDidDismiss(RQRequestScreenDialog& invitation);
+    void employeeUpgradeModalViewDidDismiss(RQRequestScreenDialog& dialog);
 
     // --- The surge screen: accepting goes on to confirmation, leaving closes it.
     class SurgeAnswers;
@@ -546,10 +620,10 @@ private:
     // --- The confirm step.
     bool showSurgeIfRequired(std::function<void()> callback);
     bool showVehicleViewConfirmMessageIfRequired();
-    void transitionToConfirmStateAnimated(bool animated, std::optional<std::int64_t> fareId,
+    virtual void transitionToConfirmStateAnimated(bool animated, std::optional<std::int64_t> fareId,
         const std::optional<std::string>& confirmWebViewId);
     void transitionFromConfirmStateAnimated(bool animated, std::function<void(bool)> completion);
-    void cancelPickupConfirmation();
+    virtual void cancelPickupConfirmation();
     // The confirm step leaves the screen at once; it slides out and goes when it has.
     void releaseConfirmViewController(bool animated);
     // Whether a payment answer may take the rider into confirmation again.
@@ -567,10 +641,10 @@ private:
     // --- The ride request.
     // The checks of a confirmation in order; the first that stops ends it.
     void confirmRequest(std::optional<std::int64_t> fareId, const std::optional<std::string>& confirmWebViewId);
-    void sendPickupRequest(std::optional<std::int64_t> fareId, const std::optional<std::string>& confirmWebViewId);
+    virtual void sendPickupRequest(std::optional<std::int64_t> fareId, const std::optional<std::string>& confirmWebViewId);
     void pickupRequestSucceeded(const platform::Json* answer, int statusCode);
-    void pickupRequestFailed(int statusCode);
-    void handlePickupRequestResponse(const platform::Json& answer, int statusCode);
+    virtual void pickupRequestFailed(int statusCode);
+    virtual void handlePickupRequestResponse(const platform::Json& answer, int statusCode);
     void logRequestVehicleResponse(int statusCode);
     void enterExpenseInfo();
     // Confirms again after a prompt, with what the stopped confirmation was given.
@@ -623,6 +697,9 @@ private:
     void updateMessageMapViewButton();
     void messagePropertiesChanged(const platform::Notification*);
     void dismissMessage(bool animated);
+    // Forgets the request's expense information a while after the confirm step was left, unless
+    // the rider comes back to it first; restarting replaces a running timer.
+    void startTripDetailsResetTimer();
     void cancelTripDetailsResetTimer();
 
     // The rider status the screen is laid out for, and the flags of its modes.
@@ -691,13 +768,18 @@ private:
         bool answeringPickupRequest { false };
     };
 
-    // The pending modal shown now.
+    // The pending modal shown now, and the employee dialog.
     struct ModalState {
         std::shared_ptr<platform::Object> displayedModal;
-        unsigned displayedModalType { 0 };
-        // Cancelled with the screen.
-        std::shared_ptr<RQCancelableBlock> pendingReceiptBlock;
-        std::shared_ptr<PendingReceiptAnswers> pendingReceiptAnswers;
+        unsigned displayedModalType { kModalTypeNone };
+        // The fare-split invitation whose view is the displayed modal.
+        std::shared_ptr<RQRequestScreenDialog> fareSplitInvitation;
+        // The employee dialog's view, or its stand-in screen, and the dialog.
+        std::shared_ptr<platform::Object> employeeUpgradeModalView;
+        std::shared_ptr<RQRequestScreenDialog> employeeUpgradeDialog;
+        std::shared_ptr<ModalAnswers> answers;
+        // The PayPal profile being saved: one at a time.
+        bool isSavingPayPal { false };
     };
 
     // What the layout last told the address fields, and the address entry's top.
@@ -755,6 +837,8 @@ private:
         std::shared_ptr<RQCancelableBlock> destinationTutorialBlock;
         std::shared_ptr<RQMapKitRouting> routingProvider;
         std::shared_ptr<platform::Timer> tripDetailsResetTimer;
+        // Whether the map's message button was hidden before the trip actions' snapshot hid it.
+        std::optional<bool> messageButtonHiddenBeforeScreenshot;
     };
 
     std::string m_className;
@@ -773,13 +857,6 @@ private:
     // Last: removed before the rest goes.
     std::vector<platform::ObserverToken> m_observers;
     platform::PropertyObservation m_tripRequestInfoObservation;
-};
-
-// The request screen driven by a state machine, chosen by an employee setting.
-class RQNewRequestViewController final : public RQRequestViewController {
-public:
-    static std::shared_ptr<RQNewRequestViewController> create();
-    RQNewRequestViewController();
 };
 
 } // namespace rider

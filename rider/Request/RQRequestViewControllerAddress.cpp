@@ -257,8 +257,9 @@ void RQRequestViewController::didConfirmLocation(const std::shared_ptr<RQLocatio
     else
         m_pickup.lastReasonForPing = "addressSearch";
     tellDelegateNewPickup(m_pickup.lastReasonForPing);
-    // FIXME: while confirming with a destination, the route and fare are renewed here once the
-    // confirm step draws routes.
+    // The route and the fare estimate were for the old pickup.
+    if (m_tripRequestInfo->destinationLocation() && m_state.isConfirmingRequest)
+        resetRouteAndUpdateBackend(true);
     search.closeModalViewController();
     updateLocationSearchWithNewCoordinate(location->locationCoordinate2D());
 }

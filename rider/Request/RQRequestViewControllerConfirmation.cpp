@@ -150,7 +150,7 @@ bool RQRequestViewController::checkPermittedPaymentMethod()
         if (auto self = weak.lock())
         {
             if (payPal)
-                self->presentLaterScreen("RQPayPalViewController");
+                self->presentPayPalConsent();
             else
                 self->presentModalAddCard();
         }
@@ -223,7 +223,12 @@ public:
     }
     // Closed, timed out or opted in to hear of a drop: the screen goes, confirmation is not entered.
     void didCloseModalViewController(RQModalViewController& surge) override { dismiss(surge); }
-    void didCancelModalViewController(RQModalViewController& surge) override { dismiss(surge); }
+    // The surge screen closes itself: its cancel dismisses nothing from the screen's side.
+    void didCancelModalViewController(RQModalViewController& surge) override
+    {
+        if (auto screen = m_screen.lock())
+            screen->didCancelModalViewController(surge);
+    }
 
 private:
     void dismiss(RQModalViewController& surge)
@@ -439,6 +444,7 @@ void RQRequestViewController::transitionToConfirmStateAnimated(
 void RQRequestViewController::transitionFromConfirmStateAnimated(bool animated, std::function<void(bool)> completion)
 {
     RQLogs::logString("transition from confirm state");
+    startTripDetailsResetTimer();
     m_state.tripRequestPending = false;
     m_state.isConfirmingRequest = false;
     // The bar stays bare while the side menu shows; the next set-up dresses it.
@@ -533,7 +539,5 @@ void RQRequestViewController::confirmViewControllerBottomControlHeightChanged(RQ
 {
     updateMapPaddingAnimated(false);
 }
-
-void RQRequestViewController::showPromoAlertViewButtonTouchUpInside() { }
 
 } // namespace rider

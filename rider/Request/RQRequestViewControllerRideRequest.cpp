@@ -272,8 +272,7 @@ void RQRequestViewController::handlePickupRequestResponse(const platform::Json& 
     const auto errorCode = integerOf(answer, "errorCode");
     if (rider && rider->hasConfirmedMobile() == false) {
         layoutForState(true);
-        presentLaterScreen("RQVerifyMobileViewController");
-        m_state.shownMobileVerification = true;
+        presentMobileVerification();
     } else if (errorCode == 430 || errorCode == 431) {
         setDispatchProgressViewVisible(false, nullptr);
         presentArrears(answer);
@@ -507,8 +506,6 @@ void RQRequestViewController::addContactInfoViewControllerDidCancel()
 {
     dismissViewControllerAnimated(platform::Animated::Yes);
 }
-
-void RQRequestViewController::showMobileVerificationViewController() { }
 
 namespace {
 

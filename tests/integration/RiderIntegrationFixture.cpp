@@ -4,6 +4,7 @@
 
 #include "platform/foundation/Json.h"
 #include "platform/location/LocationSource.h"
+#include "rider/App/RQPushNotifications.h"
 #include "rider/Models/Location/RQUserLocation.h"
 #include "rider/Models/RQCityRider.h"
 #include "rider/Models/RQLocation.h"
@@ -57,6 +58,8 @@ void RiderIntegrationFixture::SetUp()
     for (const auto& waiting : app::seamsWaitingForLaterClasses())
         expectUnsetSeam(waiting.seam);
     rider::RQSharedRider()->setToken(kToken);
+    // A rider past sign-up, which asked about notifications: no push explanation over the screen.
+    rider::RQPushNotifications::sharedInstance()->setRegistrationForRemoteNotificationsAttempted(true);
 
     rider::RQRootContainerSeam::shared().logoutWithReason
         = [this](rider::RQSignOutReason reason) { logouts.push_back(reason); };

@@ -6,6 +6,7 @@
 
 #include "platform/location/LocationSource.h"
 #include "rider/App/RQAppDelegateRider.h"
+#include "rider/App/RQPushNotifications.h"
 #include "rider/App/RQRootContainerViewControllerRider.h"
 #include "rider/Models/RQRider.h"
 #include "rider/Networking/RQDispatchServer.h"
@@ -35,6 +36,8 @@ void HeadlessApplicationFixture::SetUp()
     device.setAnswerToAuthorizationRequest(platform::AuthorizationStatus::AuthorizedWhenInUse);
     device.pushLocation(platform::Location(kDevice));
     rider::RQSharedRider()->setToken(kToken);
+    // A rider past sign-up, which asked about notifications: no push explanation over the screen.
+    rider::RQPushNotifications::sharedInstance()->setRegistrationForRemoteNotificationsAttempted(true);
     m_output = open_memstream(&m_buffer, &m_size);
 }
 

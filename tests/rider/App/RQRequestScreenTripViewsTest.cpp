@@ -4,15 +4,31 @@
 #include "rider/Trip/RQDriverView.h"
 #include "rider/Trip/RQPersonStatusSoundEffectController.h"
 #include "rider/Trip/RQTripActionsView.h"
+#include "rider/Models/RQTripRider.h"
+#include "rider/UI/RQModalViewController.h"
+#include "rider/Map/RQLocationSearchViewController.h"
+#include "rider/UI/RQTitleBar.h"
 #include "rider/UI/RQAlertController.h"
 #include "rider/UI/RQAlertView.h"
 #include "rider/UI/RQButton.h"
+#include "rider/Networking/RQBaseURL.h"
+#include "rider/Networking/RQDispatchServer.h"
+#include "rider/Networking/RQServiceRider.h"
+#include "support/LocalHttpServer.h"
 #include "support/PingAnswerModels.h"
 #include "support/PlatformTest.h"
 
+#include "rider/Models/RQLocation.h"
+
 #include "platform/foundation/Application.h"
+#include "platform/foundation/Error.h"
 #include "platform/foundation/Json.h"
+#include "platform/ui/Accessibility.h"
 #include "platform/ui/Control.h"
+#include "platform/ui/DeviceCapabilities.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/MessageComposeViewController.h"
+#include "platform/ui/ViewController.h"
 #include "platform/ui/Window.h"
 #include "support/SourceDir.h"
 
@@ -47,6 +63,30 @@ TEST(RQDialableNumberTest, KeepsOnlyTheDigitsAndALeadingPlus)
     }
 }
 
+// The request screen as the trip actions' host: what it was asked.
+class Host final : public rider::RQRequestScreenTripActionsHost {
+public:
+    ShareDestinationSearch shareYourRideDestinationSearch() override
+    {
+        ++searches;
+        return { nullptr, "token", nullptr, 8, "accepted" };
+    }
+    void setTripDestination(std::shared_ptr<rider::RQLocation> destination, DestinationCompletion completion) override
+    {
+        destinations.push_back(destination);
+        pendingCompletion = std::move(completion);
+    }
+    void setMessageMapViewButtonHiddenForScreenshot(bool hidden) override { buttonHidden.push_back(hidden); }
+    std::shared_ptr<platform::Object> shareController() override { return nullptr; }
+    void tripActionsDidCancelTrip() override { ++tripsCancelled; }
+
+    int searches { 0 };
+    int tripsCancelled { 0 };
+    std::vector<std::shared_ptr<rider::RQLocation>> destinations;
+    DestinationCompletion pendingCompletion;
+    std::vector<bool> buttonHidden;
+};
+
 class RQRequestScreenTripViewsTest : public PlatformTest {
 protected:
     void SetUp() override
@@ -54,21 +94,27 @@ protected:
         PlatformTest::SetUp();
         installRiderPingModels();
         rider::RQInstallRequestScreenTripViews();
+        rider::RQRequestScreenSeam::shared().hideLoading = [this] { ++loadingHidden; };
         window = platform::Window::create();
         window->makeKeyAndVisible();
+        screen = std::make_shared<platform::ViewController>();
+        window->setRootViewController(screen);
         auto& seam = rider::RQRequestScreenSeam::shared();
         card = seam.makeDriverView(platform::Rect(0, 591, 375, 0));
         actions = seam.makeTripActionsView(window->bounds());
         ASSERT_TRUE(card && actions);
-        window->addSubview(card->view());
-        window->addSubview(actions->view());
+        screen->view()->addSubview(card->view());
+        screen->view()->addSubview(actions->view());
         actions->setDriverView(card);
+        actions->setHost(host);
         panel = std::dynamic_pointer_cast<rider::RQTripActionsView>(actions->view());
         driverCard = std::dynamic_pointer_cast<rider::RQDriverView>(card->view());
         ASSERT_TRUE(panel && driverCard);
     }
     void TearDown() override
     {
+        clock().advance(5s);
+        runPending();
         for (const auto& alert : std::vector(rider::RQAlertController::activeAlertControllers().begin(),
                  rider::RQAlertController::activeAlertControllers().end()))
             alert->dismiss();
@@ -89,14 +135,40 @@ protected:
         clock().advance(1s);
     }
 
+    static void withoutDestination(platform::Json& answer)
+    {
+        answer["appConfig"]["useTripLegs"] = false;
+        for (const char* key : { "destination", "dropoffLocation", "legs" })
+            answer["trip"].erase(key);
+    }
+    void openShare()
+    {
+        driverCard->tripActionsButton()->sendActionsForControlEvents(platform::ControlEvent::TouchUpInside);
+        clock().advance(1s);
+        panel->shareYourRideButtonView()->button()->sendActionsForControlEvents(platform::ControlEvent::TouchUpInside);
+        clock().advance(1s);
+    }
+    std::shared_ptr<platform::MessageComposeViewController> composer() const
+    {
+        return std::dynamic_pointer_cast<platform::MessageComposeViewController>(screen->presentedViewController());
+    }
+    std::string shareError() const
+    {
+        const auto& label = panel->shareYourRideDetailViewErrorLabel();
+        return label && label->alpha() > 0 ? label->text() : std::string();
+    }
+
+    std::shared_ptr<Host> host = std::make_shared<Host>();
+    int loadingHidden { 0 };
     std::shared_ptr<platform::Window> window;
+    std::shared_ptr<platform::ViewController> screen;
     std::shared_ptr<rider::RQRequestScreenDriverCard> card;
     std::shared_ptr<rider::RQRequestScreenTripActions> actions;
     std::shared_ptr<rider::RQTripActionsView> panel;
     std::shared_ptr<rider::RQDriverView> driverCard;
 };
 
-TEST_F(RQRequestScreenTripViewsTest, TheCardsButtonOpensThePanelAndCallingOrMessagingOpensTheDriversNumber)
+TEST_F(RQRequestScreenTripViewsTest, TheCardsButtonOpensThePanelCallingOpensTheNumberAndMessagingTheComposer)
 {
     ride();
     openContact();
@@ -104,12 +176,199 @@ TEST_F(RQRequestScreenTripViewsTest, TheCardsButtonOpensThePanelAndCallingOrMess
     panel->contactDriverDetailViewCallButton()->sendActionsForControlEvents(platform::ControlEvent::TouchUpInside);
     clock().advance(1s);
     EXPECT_TRUE(panel->isHidden()) << "the panel closes after handing the rider over";
+    EXPECT_EQ(platform::Application::shared().openedURLsForTesting(), (std::vector<std::string> { "tel:+493056832201" }));
 
     openContact();
     panel->contactDriverDetailViewMessageButton()->sendActionsForControlEvents(platform::ControlEvent::TouchUpInside);
+    auto shown = composer();
+    ASSERT_TRUE(shown);
+    EXPECT_EQ(shown->recipients(), (std::vector<std::string> { "+493056832201" }));
+    // The composer's screen shown: the window's loading view goes 0.2 s later.
     clock().advance(1s);
-    EXPECT_EQ(platform::Application::shared().openedURLsForTesting(),
-        (std::vector<std::string> { "tel:+493056832201", "sms:+493056832201" }));
+    runPending();
+    EXPECT_EQ(loadingHidden, 1);
+    EXPECT_TRUE(panel->isHidden());
+    auto navigationDelegate = std::dynamic_pointer_cast<platform::NavigationControllerDelegate>(
+        std::shared_ptr<rider::RQRequestScreenTripActions>(actions));
+    ASSERT_TRUE(navigationDelegate);
+    navigationDelegate->navigationControllerDidShowViewController(*shown, shown->topViewController(), true);
+    clock().advance(150ms);
+    runPending();
+    EXPECT_EQ(loadingHidden, 1);
+    clock().advance(100ms);
+    runPending();
+    EXPECT_EQ(loadingHidden, 2);
+
+    // Sending (or cancelling) dismisses it.
+    shown->send();
+    clock().advance(1s);
+    runPending();
+    EXPECT_FALSE(screen->presentedViewController());
+    EXPECT_EQ(platform::Application::shared().openedURLsForTesting().back(), "sms:+493056832201");
+}
+
+// Each way contacting the driver cannot go: the alert, nothing opened, the panel left open.
+TEST_F(RQRequestScreenTripViewsTest, ContactingTheDriverThatTheDeviceCannotReachShowsTheAlert)
+{
+    struct Case {
+        const char* name;
+        bool call;
+        bool placesCalls;
+        bool sendsText;
+        bool hasNumber;
+    };
+    const Case cases[] = {
+        { "call from a device without calls", true, false, true, true },
+        { "call a driver without a number", true, true, true, false },
+        { "message from a device without texts", false, true, false, true },
+        { "message a driver without a number", false, true, true, false },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        platform::DeviceCapabilities::setCanPlacePhoneCalls(c.placesCalls);
+        platform::DeviceCapabilities::setCanSendText(c.sendsText);
+        ride([&](platform::Json& answer) {
+            if (!c.hasNumber) {
+                answer["trip"]["driver"].erase("mobile");
+                answer["trip"]["driver"].erase("mobileDigits");
+            }
+        });
+        openContact();
+        const auto& button = c.call ? panel->contactDriverDetailViewCallButton() : panel->contactDriverDetailViewMessageButton();
+        button->sendActionsForControlEvents(platform::ControlEvent::TouchUpInside);
+        clock().advance(1s);
+        EXPECT_TRUE(platform::Application::shared().openedURLsForTesting().empty());
+        EXPECT_FALSE(screen->presentedViewController());
+        ASSERT_EQ(rider::RQAlertController::activeAlertControllers().size(), 1U);
+        (*rider::RQAlertController::activeAlertControllers().begin())->dismiss();
+        clock().advance(1s);
+        EXPECT_FALSE(panel->isHidden());
+        panel->dismissViewAfterDelay(0);
+        clock().advance(1s);
+    }
+}
+
+TEST_F(RQRequestScreenTripViewsTest, TheSnapshotForTheBlurLeavesOutTheMessageButton)
+{
+    panel->swipableCalloutViewWillTakeScreenshotForBlur(*panel->tripActionsView());
+    panel->swipableCalloutViewControllerDidTakeScreenshotForBlur(*panel->tripActionsView());
+    EXPECT_EQ(host->buttonHidden, (std::vector<bool> { true, false }));
+}
+
+TEST_F(RQRequestScreenTripViewsTest, ACancelledTripClosesThePanelAndTellsTheScreen)
+{
+    ASSERT_TRUE(panel->delegate());
+    panel->delegate()->tripActionsViewDidCancelTrip(*panel);
+    EXPECT_EQ(host->tripsCancelled, 1);
+}
+
+TEST_F(RQRequestScreenTripViewsTest, SharingFromADeviceWithoutTextsShowsTheErrorInThePanel)
+{
+    platform::DeviceCapabilities::setCanSendText(false);
+    ride();
+    openShare();
+    EXPECT_EQ(shareError(), "Text messages are not available on this device.");
+    EXPECT_EQ(host->searches, 0);
+    EXPECT_FALSE(screen->presentedViewController());
+}
+
+// Without a destination the rider is asked for one first; the destination sent, or skipped,
+// leads on to the text 0.6 s later; a destination the server did not take ends in an error.
+TEST_F(RQRequestScreenTripViewsTest, SharingWithoutADestinationAsksForOneFirst)
+{
+    expectUnsetSeam("RQTripActionsScreensSeam.makeShareYourRideDestinationFlowViewController");
+    ride([](platform::Json& answer) {
+        withoutDestination(answer);
+        answer["trip"]["shareUrl"] = "https://share.example/r/1";
+    });
+    ASSERT_FALSE(rider::RQTripRider::sharedInstance()->destinationLocation());
+    openShare();
+    EXPECT_EQ(host->searches, 1);
+    auto flow = std::dynamic_pointer_cast<rider::RQModalViewController>(screen->presentedViewController());
+    ASSERT_TRUE(flow) << "the destination step's stand-in";
+    EXPECT_FALSE(panel->isHidden()) << "the panel stays open";
+
+    // Skipped: the flow goes, and 0.6 s later the text comes up with the trip's link.
+    auto skip = platform::Accessibility::findByIdentifier(*flow->view(), rider::kShareDestinationSkipIdentifier);
+    ASSERT_TRUE(skip);
+    std::static_pointer_cast<platform::Control>(skip)->sendActionsForControlEvents(platform::ControlEvent::TouchUpInside);
+    clock().advance(500ms);
+    runPending();
+    EXPECT_FALSE(composer());
+    clock().advance(200ms);
+    runPending();
+    clock().advance(1s);
+    runPending();
+    auto shown = composer();
+    ASSERT_TRUE(shown);
+    EXPECT_EQ(shown->body(), "Follow my ride: https://share.example/r/1");
+    EXPECT_TRUE(shown->recipients().empty());
+    // Once the composer is up the panel closes a second later.
+    clock().advance(1100ms);
+    EXPECT_TRUE(panel->isHidden());
+    shown->cancel();
+    clock().advance(1s);
+    runPending();
+    EXPECT_FALSE(screen->presentedViewController());
+}
+
+TEST_F(RQRequestScreenTripViewsTest, CancellingTheDestinationStepClosesItAndThePanel)
+{
+    expectUnsetSeam("RQTripActionsScreensSeam.makeShareYourRideDestinationFlowViewController");
+    ride(withoutDestination);
+    openShare();
+    auto flow = std::dynamic_pointer_cast<rider::RQLocationSearchViewController>(screen->presentedViewController());
+    ASSERT_TRUE(flow);
+    flow->rightTitleBarButtonTouchUpInside(*flow->titleBar());
+    clock().advance(1s);
+    runPending();
+    EXPECT_FALSE(screen->presentedViewController());
+    EXPECT_TRUE(panel->isHidden());
+    EXPECT_TRUE(host->destinations.empty());
+    EXPECT_FALSE(composer());
+}
+
+TEST_F(RQRequestScreenTripViewsTest, APickedDestinationIsSentAndItsFailureShownInThePanel)
+{
+    struct Case {
+        const char* name;
+        bool fails;
+    };
+    expectUnsetSeam("RQTripActionsScreensSeam.makeShareYourRideDestinationFlowViewController");
+    for (const auto& c : { Case { "taken", false }, Case { "refused", true } }) {
+        SCOPED_TRACE(c.name);
+        ride([](platform::Json& answer) {
+            withoutDestination(answer);
+            answer["trip"]["shareUrl"] = "https://share.example/r/1";
+        });
+        openShare();
+        auto flow = screen->presentedViewController();
+        ASSERT_TRUE(flow);
+        auto place = rider::RQLocation::create({ 37.79, -122.39 }, std::string("manual"));
+        auto delegate = std::dynamic_pointer_cast<rider::RQShareYourRideDestinationFlowViewControllerDelegate>(
+            std::shared_ptr<rider::RQRequestScreenTripActions>(actions));
+        ASSERT_TRUE(delegate);
+        delegate->shareYourRideDestinationFlowViewControllerDidSelectLocation(*flow, place);
+        ASSERT_FALSE(host->destinations.empty());
+        EXPECT_EQ(host->destinations.back(), place);
+        clock().advance(1s);
+        runPending();
+        EXPECT_FALSE(screen->presentedViewController()) << "the destination step goes";
+        host->pendingCompletion(c.fails ? std::optional<platform::Error>(platform::Error {}) : std::nullopt);
+        clock().advance(1s);
+        runPending();
+        if (c.fails) {
+            EXPECT_EQ(shareError(), "Network error. Please try again.");
+            EXPECT_FALSE(composer());
+        } else {
+            ASSERT_TRUE(composer());
+            composer()->cancel();
+        }
+        clock().advance(2s);
+        runPending();
+        panel->dismissViewAfterDelay(0);
+        clock().advance(1s);
+    }
 }
 
 TEST_F(RQRequestScreenTripViewsTest, ADriverWithoutANumberGetsTheNotSupportedAlert)
@@ -132,6 +391,31 @@ TEST_F(RQRequestScreenTripViewsTest, TheScreensSoundSeamsStartAndStopTheStatusSo
     EXPECT_TRUE(rider::RQPersonStatusSoundEffectController::sharedInstance()->isTracking());
     seam.stopPersonStatusSoundEffects();
     EXPECT_FALSE(rider::RQPersonStatusSoundEffectController::sharedInstance()->isTracking());
+}
+
+// The share link asked of the service: a request that a newer message replaced hears neither
+// answer, and the rider is told all the same instead of watching the spinner turn.
+TEST_F(RQRequestScreenTripViewsTest, AShareRequestReplacedByAnotherMessageEndsInTheNetworkError)
+{
+    LocalHttpServer http;
+    http.setDefault(LocalHttpServer::Answer::json(200, R"({"messageType":"OK"})").after(2000ms));
+    rider::RQBaseURL::sharedInstance()->setBaseURL(http.baseUrl());
+    auto server = rider::RQDispatchServer::create();
+    server->setDelaySuspendForPingSource([] { return false; });
+    rider::RQServiceRider::sharedInstance()->setDispatchServer(server);
+
+    ride([](platform::Json& answer) { answer["trip"].erase("shareUrl"); });
+    ASSERT_TRUE(rider::RQTripRider::sharedInstance()->destinationLocation());
+    openShare();
+    ASSERT_TRUE(runUntil([&] { return !http.requests().empty(); }));
+    // Another reliable message goes out while the share waits for its answer.
+    rider::RQServiceRider::sharedInstance()->shareYourRideWithToken(std::nullopt, std::nullopt, {}, {}, {});
+    EXPECT_TRUE(runUntil([&] { return !shareError().empty(); }));
+    EXPECT_EQ(shareError(), "Network error. Please try again.");
+    EXPECT_FALSE(composer());
+
+    http.releaseDelayedAnswers();
+    rider::RQServiceRider::sharedInstance()->setDispatchServer(nullptr);
 }
 
 } // namespace

@@ -27,6 +27,7 @@
 #include "rider/Networking/RQPushNotificationsSeam.h"
 #include "rider/Networking/RQServiceRider.h"
 #include "rider/Payment/RQAddMoneyPromptViewController.h"
+#include "rider/Request/RQNewRequestViewController.h"
 #include "rider/Models/Payment/RQPaymentProfile.h"
 #include "support/PingAnswerModels.h"
 #include "support/PlatformTest.h"

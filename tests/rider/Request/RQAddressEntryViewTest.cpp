@@ -111,9 +111,9 @@ TEST_F(RQAddressEntryViewTest, EachEntryTypeSetsTheRowsFlags)
         EXPECT_EQ(view().displayOptions(), c.options);
         EXPECT_EQ(entry->pickupAddressControl()->isEnabled(), c.pickupEnabled);
         EXPECT_EQ(entry->dropoffAddressControl()->isEnabled(), c.dropoffEnabled);
-        EXPECT_EQ(entry->dropoffAddressControl()->entryRequired(), c.required);
-        EXPECT_EQ(entry->pickupAddressControl()->hideAccessoryButton(), c.pickupAccessoryHidden);
-        EXPECT_EQ(entry->dropoffAddressControl()->hideAccessoryButton(), c.dropoffAccessoryHidden);
+        EXPECT_EQ(entry->dropoffAddressControl()->isEntryRequired(), c.required);
+        EXPECT_EQ(entry->pickupAddressControl()->shouldHideAccessoryButton(), c.pickupAccessoryHidden);
+        EXPECT_EQ(entry->dropoffAddressControl()->shouldHideAccessoryButton(), c.dropoffAccessoryHidden);
         EXPECT_EQ(view().alpha(), c.alpha);
         EXPECT_EQ(dropoffAbovePickup(), c.locked);
         EXPECT_EQ(view().lockedPickupGradientView()->alpha(), c.locked ? 1 : 0);
@@ -136,6 +136,7 @@ TEST_F(RQAddressEntryViewTest, DisplayTypesFollowTheRowsPlaces)
         { 2, true, 0, 2 },
         { 6, false, 2, 4 },
         { 6, true, 3, 3 },
+        { 7, true, 2, 2 }, // the locked pickup apart from the destination
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.type);
@@ -150,11 +151,11 @@ TEST_F(RQAddressEntryViewTest, ADestinationBringsInItsRowUnderTypeFour)
 {
     entry->setEntryType(4, false, nullptr);
     const double alone = height();
-    EXPECT_FALSE(entry->pickupAddressControl()->hideAccessoryButton());
+    EXPECT_FALSE(entry->pickupAddressControl()->shouldHideAccessoryButton());
     entry->setDropoffLocation(place("Work", 37.79), true);
     EXPECT_EQ(view().displayOptions(), 3u);
-    EXPECT_TRUE(entry->pickupAddressControl()->hideAccessoryButton());
-    EXPECT_FALSE(entry->dropoffAddressControl()->hideAccessoryButton());
+    EXPECT_TRUE(entry->pickupAddressControl()->shouldHideAccessoryButton());
+    EXPECT_FALSE(entry->dropoffAddressControl()->shouldHideAccessoryButton());
     EXPECT_EQ(height(), alone + rider::RQAddressControl::kRowHeight);
 }
 
@@ -189,6 +190,7 @@ TEST_F(RQAddressEntryViewTest, ANewNameOfTheDestinationShowsTheHiddenBar)
     entry->dropoffAddressControl()->setLocation(destination, false);
     EXPECT_EQ(view().alpha(), 1);
     destination->setNickname("Office");
+    clock().advance(1s); // The new name fades in.
     EXPECT_EQ(entry->dropoffAddressControl()->addressLabel()->text(), "Office");
 }
 
@@ -200,7 +202,7 @@ TEST_F(RQAddressEntryViewTest, TapsReachTheDelegate)
     entry->dropoffAddressControl()->sendActionsForControlEvents(platform::ControlEvent::TouchUpInside);
     // The pickup row's accessory opens destination entry, reported as the accessory it is.
     entry->pickupAddressControl()->accessoryButton()->sendActionsForControlEvents(platform::ControlEvent::TouchUpInside);
-    entry->dropoffAddressControl()->cancelButton()->sendActionsForControlEvents(platform::ControlEvent::TouchUpInside);
+    entry->dropoffAddressControl()->accessoryButton()->sendActionsForControlEvents(platform::ControlEvent::TouchUpInside);
     EXPECT_EQ(taps->events, (std::vector<std::string> { "pickup", "dropoff", "dropoff accessory", "clear" }));
 }
 

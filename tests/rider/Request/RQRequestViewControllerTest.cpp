@@ -438,7 +438,7 @@ TEST_F(RequestScreenTest, TheAddressEntrysTapsReachTheScreen)
 
     screen->setDestination(rider::RQLocation::create({ 37.7955, -122.3937 }, "manual"));
     ASSERT_TRUE(screen->tripRequestInfo()->destinationLocation());
-    entry->dropoffAddressControl()->cancelButton()->sendActionsForControlEvents(touchUpInside);
+    entry->dropoffAddressControl()->accessoryButton()->sendActionsForControlEvents(touchUpInside);
     EXPECT_FALSE(screen->tripRequestInfo()->destinationLocation()) << "looking: removed without asking";
 }
 

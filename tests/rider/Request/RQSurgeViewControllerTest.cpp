@@ -377,6 +377,9 @@ TEST_F(SurgeScreenTest, OptingInClosesTheScreenSendsTheRequestAndLogsOnlyTheOptI
     EXPECT_EQ(optIn.value("fareId", Json()), 1201);
     EXPECT_EQ(optIn.value("vehicleViewId", Json()), 12);
     EXPECT_EQ(optIn.value("notificationName", ""), "SurgeDrop");
+    // The success is logged once the client has the answer, which may come after the sandbox has
+    // the request: wait for it before the marker event goes out behind it.
+    ASSERT_TRUE(runUntil([&] { return sandbox.legacyEvents().size() >= 4; }));
     EXPECT_EQ(eventsUntilNow(4),
         (std::vector<std::string> { "SurgeDisplay", "SurgeNotifyAttempt", "SurgeNotifyConfirm", "SurgeNotifySuccess" }));
     alert->dismiss();

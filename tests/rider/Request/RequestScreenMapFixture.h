@@ -9,6 +9,7 @@
 #include "rider/Request/RQRequestViewController.h"
 
 #include "platform/foundation/Json.h"
+#include "platform/location/Location.h"
 #include "platform/location/LocationManager.h"
 #include "platform/location/LocationSource.h"
 #include "rider/Map/RQRequestMapView.h"
@@ -59,6 +60,19 @@ public:
 
 // Where the device is: the middle of the recorded answers' city.
 inline constexpr platform::Coordinate2D kDevice { 52.5200, 13.4050 };
+
+// The nearest point at least `metres` north of `from`, by the distance the screen measures.
+inline platform::Coordinate2D north(platform::Coordinate2D from, double metres)
+{
+    double low = 0;
+    double high = 1;
+    for (int i = 0; i < 80; ++i) {
+        const double middle = (low + high) / 2;
+        const double distance = platform::Location(from).distanceFrom(platform::Location({ from.latitude + middle, from.longitude }));
+        (distance < metres ? low : high) = middle;
+    }
+    return { from.latitude + high, from.longitude };
+}
 
 class RequestScreenMapFixture : public PlatformTest {
 public:

@@ -20,19 +20,6 @@ using platform::Coordinate2D;
 
 class RequestScreenPickupTest : public RequestScreenMapFixture { };
 
-// The point `metres` north of `from`, found on the same distance the screen measures.
-Coordinate2D north(Coordinate2D from, double metres)
-{
-    double low = 0;
-    double high = 1;
-    for (int i = 0; i < 80; ++i) {
-        const double middle = (low + high) / 2;
-        const double distance = platform::Location(from).distanceFrom(platform::Location({ from.latitude + middle, from.longitude }));
-        (distance < metres ? low : high) = middle;
-    }
-    return { from.latitude + (low + high) / 2, from.longitude };
-}
-
 TEST_F(RequestScreenPickupTest, EveryPickupChangeReportsItsReason)
 {
     const Coordinate2D elsewhere { 52.5301, 13.3902 };

@@ -1,0 +1,308 @@
+// A whole ride on the state-machine request screen of the application the program runs, against
+// the in-process sandbox: an employee who chose the state machine taps the callout and confirms,
+// cancels the dispatching and requests again, rides with the driver to the end of the trip, and
+// rates it from the receipt. The screen's machine follows each step; review snapshots of a few
+// states.
+
+#include "FaultKinds.h"
+#include "HeadlessApplicationFixture.h"
+
+#include "support/Snapshots.h"
+
+#include "platform/ui/Accessibility.h"
+#include "platform/ui/Renderer.h"
+#include "platform/ui/Screen.h"
+#include "rider/App/RQPanelNavigationViewController.h"
+#include "rider/App/RQRootContainerViewControllerRider.h"
+#include "rider/Developer/RQDeveloper.h"
+#include "rider/Developer/RQDeveloperRider.h"
+#include "rider/Models/Payment/RQPaymentProfile.h"
+#include "rider/Models/Payment/RQWalletPaymentProfiles.h"
+#include "rider/Models/RQRider.h"
+#include "rider/Networking/RQLogs.h"
+#include "rider/Request/RQDispatchOverlayView.h"
+#include "rider/Request/RQNewRequestViewController.h"
+#include "rider/UI/RQAlertController.h"
+#include "rider/UI/RQTitleBar.h"
+#include "support/ViewTexts.h"
+#include "sandbox/DispatchService.h"
+#include "sandbox/SandboxModel.h"
+
+#include <algorithm>
+#include <sstream>
+#include <string>
+#include <vector>
+
+// A namespace of its own: the unity build puts this file beside others with stand-ins of the
+// same names.
+namespace tavo::test::state_machine_ride {
+namespace {
+
+using rider::RQNewRequestViewController;
+using sandbox::RideState;
+
+class StateMachineRideScreenTest : public HeadlessApplicationFixture {
+protected:
+    void SetUp() override
+    {
+        HeadlessApplicationFixture::SetUp();
+        platform::Screen::main().setSize(platform::Screen::kSize375x667);
+        // An employee who chose the state machine on an earlier run: the setting is stored, and
+        // holds again once the service says the rider is an employee.
+        ASSERT_TRUE(sandbox.setEmployee(kToken, true));
+        auto& isAdmin = rider::RQDeveloper::hooks().signedInRiderIsAdmin;
+        const auto composed = isAdmin.function();
+        isAdmin = [] { return true; };
+        rider::RQDeveloperRider::sharedInstance()->setUseRequestStateMachine(true);
+        isAdmin = composed;
+        launch();
+        ASSERT_EQ(run("wait-status Looking 30s\nwait \"set pickup location button\" 30s\nadvance 1s"), std::nullopt);
+    }
+
+    static std::shared_ptr<RQNewRequestViewController> screen()
+    {
+        const auto panel = rider::RQSharedRootContainerRider()->panelNavigationViewController();
+        return panel ? std::dynamic_pointer_cast<RQNewRequestViewController>(panel->requestViewController()) : nullptr;
+    }
+    static std::int32_t state() { return screen() ? screen()->state() : -1; }
+    static std::string title() { return screen()->titleBar()->title(); }
+
+    // Moves the sandbox's ride on and lets the client see it.
+    void rideTo(RideState to, const std::string& status)
+    {
+        ASSERT_TRUE(sandbox.advanceTo(kToken, to));
+        ASSERT_EQ(run("wait-status " + status + " 30s\nadvance 5s"), std::nullopt) << ::testing::PrintToString(lines());
+    }
+
+    std::size_t received(const std::string& type) const
+    {
+        const auto messages = sandbox.messages();
+        return static_cast<std::size_t>(std::ranges::count_if(messages, [&](const auto& m) { return m.messageType == type; }));
+    }
+
+    // The machine's last transition in the client's log (which keeps only its latest lines).
+    static std::optional<std::string> lastTransition()
+    {
+        std::optional<std::string> last;
+        std::istringstream logs(rider::RQLogs::logs());
+        for (std::string line; std::getline(logs, line);) {
+            const auto arrow = line.find(" -> ");
+            const auto start = arrow == std::string::npos ? std::string::npos : line.rfind(": ", arrow);
+            if (start == std::string::npos)
+                continue;
+            const auto from = line.substr(start + 2, arrow - start - 2);
+            const auto to = line.substr(arrow + 4);
+            const auto isState = [](const std::string& text) {
+                return std::ranges::any_of(kStates, [&](const char* s) { return text == s; });
+            };
+            if (isState(from) && isState(to))
+                last = from + " -> " + to;
+        }
+        return last;
+    }
+    static constexpr const char* kStates[] { "None", "Looking", "Looking (fullscreen)", "Confirming", "Dispatching",
+        "Driver en route", "Driver arrived", "On trip" };
+
+    static std::filesystem::path snapshots() { return snapshotsBeside(__FILE__); }
+    static void snapshot(const std::string& name) { expectLooksLike(*platform::Renderer::renderScreen(), snapshots(), name); }
+};
+
+TEST_F(StateMachineRideScreenTest, AWholeRideFromTheCalloutThroughACancelToTheRating)
+{
+    ASSERT_TRUE(screen()) << "the employee's choice shows the state-machine screen";
+    EXPECT_EQ(state(), RQNewRequestViewController::kStateLooking);
+    EXPECT_EQ(screen()->status(), rider::RQRequestViewController::kStatusLooking);
+    EXPECT_EQ(screen()->analyticsImpressionEventName(), "looking");
+    EXPECT_EQ(lastTransition(), "None -> Looking");
+
+    // Confirm, then dispatching.
+    ASSERT_EQ(run("tap \"set pickup location button\"\nadvance 1s"), std::nullopt);
+    EXPECT_EQ(state(), RQNewRequestViewController::kStateConfirming);
+    EXPECT_EQ(title(), "CONFIRMATION");
+    EXPECT_EQ(lastTransition(), "Looking -> Confirming");
+    snapshot("state_machine_confirming_375x667.png");
+    ASSERT_EQ(run("tap \"confirm.request\"\nwait-status Dispatching 30s\nadvance 1s"), std::nullopt);
+    EXPECT_EQ(state(), RQNewRequestViewController::kStateDispatching);
+    ASSERT_TRUE(screen()->dispatchOverlayView());
+    EXPECT_EQ(lastTransition(), "Confirming -> Dispatching");
+    snapshot("state_machine_dispatching_375x667.png");
+
+    // The rider holds the cancel: the overlay tells of it, then the screen is looking again.
+    headless->perform("cancel");
+    ASSERT_EQ(run("wait-status Looking 30s\nadvance 3s"), std::nullopt) << ::testing::PrintToString(lines());
+    EXPECT_EQ(state(), RQNewRequestViewController::kStateLooking);
+    EXPECT_EQ(screen()->dispatchOverlayView(), nullptr);
+    EXPECT_TRUE(platform::Accessibility::findOnScreen("set pickup location button"));
+    EXPECT_EQ(lastTransition(), "Dispatching -> Looking");
+
+    // A new request, and the ride.
+    headless->perform("request");
+    ASSERT_EQ(run("wait-status Dispatching 30s\nadvance 1s"), std::nullopt) << ::testing::PrintToString(lines());
+    EXPECT_EQ(state(), RQNewRequestViewController::kStateDispatching);
+    rideTo(RideState::Accepted, "WaitingForPickup");
+    EXPECT_EQ(state(), RQNewRequestViewController::kStateDriverEnRoute);
+    EXPECT_EQ(screen()->dispatchOverlayView(), nullptr);
+    EXPECT_EQ(title(), "YOUR DRIVER IS ON THE WAY");
+    EXPECT_EQ(screen()->analyticsImpressionEventName(), "accepted");
+    EXPECT_EQ(lastTransition(), "Dispatching -> Driver en route");
+    snapshot("state_machine_driver_en_route_375x667.png");
+
+    ASSERT_TRUE(sandbox.advanceTo(kToken, RideState::Arrived));
+    ASSERT_EQ(waitFor("the driver's arrival", [] { return state() == RQNewRequestViewController::kStateDriverArrived; }),
+        std::nullopt);
+    ASSERT_EQ(run("advance 2s"), std::nullopt);
+    EXPECT_EQ(title(), "YOUR DRIVER IS ARRIVING");
+    EXPECT_EQ(lastTransition(), "Driver en route -> Driver arrived");
+
+    rideTo(RideState::OnTrip, "OnTrip");
+    EXPECT_EQ(state(), RQNewRequestViewController::kStateOnTrip);
+    EXPECT_EQ(title(), "ON TRIP");
+    EXPECT_EQ(lastTransition(), "Driver arrived -> On trip");
+    snapshot("state_machine_on_trip_375x667.png");
+
+    // The trip ends: looking again, with the receipt to rate.
+    rideTo(RideState::Rating, "Looking");
+    EXPECT_EQ(state(), RQNewRequestViewController::kStateLooking);
+    EXPECT_EQ(lastTransition(), "On trip -> Looking");
+    ASSERT_EQ(run("wait \"receipt.star.5\" 10s\nadvance 1s"), std::nullopt);
+    ASSERT_EQ(run("rate 5"), std::nullopt);
+    ASSERT_EQ(waitFor("the rating taken", [&] { return sandbox.rideState(kToken) == RideState::Looking; }), std::nullopt)
+        << ::testing::PrintToString(lines());
+    ASSERT_EQ(run("advance 5s"), std::nullopt);
+    EXPECT_FALSE(platform::Accessibility::findOnScreen("receipt.star.5")) << "the receipt has closed";
+    EXPECT_EQ(state(), RQNewRequestViewController::kStateLooking);
+    EXPECT_TRUE(platform::Accessibility::findOnScreen("set pickup location button"));
+    snapshot("state_machine_looking_after_the_ride_375x667.png");
+
+    EXPECT_EQ(received("Pickup"), 2u);
+    EXPECT_EQ(received("PickupCanceledClient"), 1u);
+    EXPECT_EQ(received("RatingDriver"), 1u);
+}
+
+// A ride the service is already dispatching when the screen comes shows the dispatching display,
+// whose cancel ends it.
+TEST_F(StateMachineRideScreenTest, ARequestAlreadyOutShowsTheDispatchingDisplayWithItsCancel)
+{
+    rideTo(RideState::Dispatching, "Dispatching");
+    EXPECT_EQ(state(), RQNewRequestViewController::kStateDispatching);
+    EXPECT_EQ(lastTransition(), "Looking -> Dispatching");
+    ASSERT_TRUE(screen()->dispatchOverlayView());
+    headless->perform("cancel");
+    ASSERT_EQ(run("wait-status Looking 30s\nadvance 3s"), std::nullopt) << ::testing::PrintToString(lines());
+    EXPECT_EQ(state(), RQNewRequestViewController::kStateLooking);
+    EXPECT_EQ(screen()->dispatchOverlayView(), nullptr);
+    EXPECT_EQ(received("PickupCanceledClient"), 1u);
+}
+
+// The rider cancels the ride from the trip actions while the driver is on the way: the screen is
+// looking again, with the pin and its callout.
+TEST_F(StateMachineRideScreenTest, ARideCancelledOnTheWayReturnsToLooking)
+{
+    rideTo(RideState::Dispatching, "Dispatching");
+    rideTo(RideState::Accepted, "WaitingForPickup");
+    ASSERT_EQ(state(), RQNewRequestViewController::kStateDriverEnRoute);
+    headless->perform("cancel");
+    ASSERT_EQ(run("advance 3s\nwait-status Looking 30s\nadvance 2s"), std::nullopt) << ::testing::PrintToString(lines());
+    EXPECT_EQ(state(), RQNewRequestViewController::kStateLooking);
+    EXPECT_EQ(lastTransition(), "Driver en route -> Looking");
+    EXPECT_TRUE(platform::Accessibility::findOnScreen("set pickup location button"));
+    EXPECT_TRUE(screen()->titleBar()->showTavoLogo());
+    EXPECT_EQ(received("PickupCanceledClient"), 1u);
+}
+
+// A refused request whose payment the rider replaces in the arrears modal takes the screen back
+// into confirmation through the machine, so that the confirmation after it sends the request with
+// the dispatching display.
+TEST_F(StateMachineRideScreenTest, APaymentPickedInTheArrearsModalLeadsBackIntoConfirmationAndOnToDispatching)
+{
+    // The rider's one card, not the device's payment sheet, cannot be used.
+    std::vector<std::string> cards;
+    if (const auto& profiles = rider::RQSharedRider()->paymentProfiles()) {
+        for (const auto& profile : *profiles)
+            if (profile && !std::dynamic_pointer_cast<rider::RQApplePayPaymentProfile>(profile))
+                cards.push_back(profile->uuid().value_or(""));
+    }
+    ASSERT_EQ(cards.size(), 1u);
+    ASSERT_TRUE(sandbox.service().setUnavailablePaymentProfiles(kToken, cards));
+    ASSERT_EQ(run("tap \"set pickup location button\"\nadvance 1s\nwait \"confirm.request\" 5s\n"
+                  "tap \"confirm.request\"\nwait \"arrears.cardList\" 30s\nadvance 1s"),
+        std::nullopt)
+        << ::testing::PrintToString(lines());
+    EXPECT_EQ(state(), RQNewRequestViewController::kStateLooking);
+    EXPECT_EQ(lastTransition(), "Dispatching -> Looking");
+
+    ASSERT_EQ(run("tap \"cardList.addCard\"\nwait \"card number\" 5s\nadvance 1s\ntap \"card number\"\n"
+                  "type \"5555555555554444\"\ntype \"0530\"\ntype \"737\"\ntype \"94103\"\nadvance 1s\n"
+                  "tap \"addCard.save\"\nwait \"cardList.profile.0\" 10s\nadvance 1s\n"
+                  "tap \"cardList.profile.0\"\nadvance 1s\nwait \"confirm.request\" 5s"),
+        std::nullopt)
+        << ::testing::PrintToString(lines());
+    EXPECT_EQ(state(), RQNewRequestViewController::kStateConfirming);
+    EXPECT_EQ(lastTransition(), "Looking -> Confirming");
+
+    ASSERT_EQ(run("tap \"confirm.request\"\nwait-status Dispatching 30s\nadvance 1s"), std::nullopt)
+        << ::testing::PrintToString(lines());
+    EXPECT_EQ(state(), RQNewRequestViewController::kStateDispatching);
+    EXPECT_TRUE(screen()->dispatchOverlayView());
+    EXPECT_EQ(received("Pickup"), 2u);
+    EXPECT_EQ(sandbox.ridesCreated(kToken), 1);
+}
+
+// Whatever the service does to a request, the screen ends in step with it: dispatching with the
+// overlay, or looking without it and with the service's refusal said once; and the next request
+// goes through.
+class StateMachineRequestFaultTest : public StateMachineRideScreenTest, public ::testing::WithParamInterface<const char*> {
+protected:
+    static std::vector<std::vector<std::string>> alerts()
+    {
+        std::vector<std::vector<std::string>> all;
+        for (const auto& alert : rider::RQAlertController::activeAlertControllers())
+            all.push_back(labelTexts(*alert->alertView()));
+        return all;
+    }
+};
+
+TEST_P(StateMachineRequestFaultTest, LeavesTheScreenInStepWithTheService)
+{
+    const std::string name = GetParam();
+    sandbox.failNext("Pickup", { .kind = *sandbox::faultKindNamed(name), .text = "No cars for you" });
+    const auto sentBefore = received("Pickup");
+    headless->perform("request");
+    ASSERT_EQ(waitFor("the request's outcome",
+                  [&] {
+                      return received("Pickup") > sentBefore && !screen()->isSendingPickupRequest()
+                          && std::ranges::any_of(lines(), [](const std::string& l) { return l.starts_with("answered Pickup") || l.starts_with("failed Pickup"); });
+                  }),
+        std::nullopt)
+        << ::testing::PrintToString(lines());
+    ASSERT_EQ(run("advance 8s"), std::nullopt);
+
+    const auto ride = sandbox.rideState(kToken);
+    ASSERT_TRUE(ride);
+    if (*ride == RideState::Dispatching) {
+        EXPECT_EQ(state(), RQNewRequestViewController::kStateDispatching);
+        ASSERT_TRUE(screen()->dispatchOverlayView());
+        headless->perform("cancel");
+        ASSERT_EQ(run("wait-status Looking 30s\nadvance 3s"), std::nullopt);
+    } else {
+        EXPECT_EQ(state(), RQNewRequestViewController::kStateLooking) << *lastTransition();
+        EXPECT_EQ(screen()->dispatchOverlayView(), nullptr);
+    }
+    const auto shown = alerts();
+    if (name == "error") {
+        ASSERT_EQ(shown.size(), 1u) << ::testing::PrintToString(shown);
+        EXPECT_NE(std::ranges::find(shown[0], "No cars for you"), shown[0].end()) << ::testing::PrintToString(shown[0]);
+    }
+    headless->perform("dismiss");
+    ASSERT_EQ(run("advance 2s"), std::nullopt);
+
+    headless->perform("request");
+    ASSERT_EQ(run("wait-status Dispatching 30s\nadvance 1s"), std::nullopt) << ::testing::PrintToString(lines());
+    EXPECT_EQ(state(), RQNewRequestViewController::kStateDispatching);
+}
+
+INSTANTIATE_TEST_SUITE_P(Faults, StateMachineRequestFaultTest,
+    ::testing::Values("error", "refuse", "503", "malformed", "truncate"), faultCaseName);
+
+} // namespace
+} // namespace tavo::test::state_machine_ride

@@ -1,0 +1,305 @@
+// The trip actions in the application the program runs, against the in-process sandbox, as a
+// rider uses them during a ride: messaging the driver in the text composer, calling, changing the
+// payment, sharing the ride (asked for a destination first when the ride has none, skipped or
+// picked; the share link asked of the service; its refusal and a lost answer shown in the panel)
+// and cancelling.
+
+#include "HeadlessApplicationFixture.h"
+
+#include "support/Snapshots.h"
+#include "support/SourceDir.h"
+
+#include "platform/foundation/Application.h"
+#include "platform/foundation/Json.h"
+#include "platform/ui/Accessibility.h"
+#include "platform/ui/DeviceCapabilities.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/MessageComposeViewController.h"
+#include "platform/ui/Renderer.h"
+#include "platform/ui/Screen.h"
+#include "platform/ui/Window.h"
+
+#include "rider/App/RQRequestScreenTripViews.h"
+#include "rider/Models/RQLocation.h"
+#include "rider/Models/RQTripRider.h"
+#include "rider/Models/Request/RQTripRequestInfo.h"
+#include "rider/Request/RQRequestViewController.h"
+#include "rider/Trip/RQTripActionsView.h"
+#include "sandbox/SandboxModel.h"
+
+#include <algorithm>
+#include <functional>
+
+namespace tavo::test {
+namespace {
+
+using sandbox::RideState;
+
+class TripActionsScreenTest : public HeadlessApplicationFixture {
+protected:
+    void SetUp() override
+    {
+        HeadlessApplicationFixture::SetUp();
+        platform::Screen::main().setSize(platform::Screen::kSize375x667);
+        launch();
+        ASSERT_EQ(run("wait-status Looking 30s\nwait \"set pickup location button\" 30s"), std::nullopt);
+        ASSERT_TRUE(sandbox.advanceTo(kToken, RideState::Dispatching));
+        ASSERT_EQ(run("wait-status Dispatching 30s\nadvance 5s"), std::nullopt);
+        ASSERT_TRUE(sandbox.advanceTo(kToken, RideState::Accepted));
+        ASSERT_EQ(run("wait-status WaitingForPickup 30s\nadvance 5s"), std::nullopt);
+    }
+
+    static std::shared_ptr<platform::View> find(const std::string& identifier)
+    {
+        auto window = platform::Window::keyWindow();
+        return window ? platform::Accessibility::findByIdentifier(*window, identifier) : nullptr;
+    }
+    // The panel, shown or hidden.
+    static std::shared_ptr<rider::RQTripActionsView> panel()
+    {
+        std::function<std::shared_ptr<rider::RQTripActionsView>(const std::shared_ptr<platform::View>&)> look
+            = [&](const std::shared_ptr<platform::View>& view) -> std::shared_ptr<rider::RQTripActionsView> {
+            if (auto found = std::dynamic_pointer_cast<rider::RQTripActionsView>(view))
+                return found;
+            for (const auto& child : view->subviews()) {
+                if (auto found = look(child))
+                    return found;
+            }
+            return nullptr;
+        };
+        auto window = platform::Window::keyWindow();
+        return window ? look(window) : nullptr;
+    }
+    static std::string shareError()
+    {
+        auto actions = panel();
+        const auto& label = actions ? actions->shareYourRideDetailViewErrorLabel() : nullptr;
+        return label && label->alpha() > 0 ? label->text() : std::string();
+    }
+    static std::string composerText(const char* identifier)
+    {
+        auto label = std::dynamic_pointer_cast<platform::Label>(find(identifier));
+        return label ? label->text() : std::string();
+    }
+    std::size_t sent(const std::string& type) const
+    {
+        const auto all = sandbox.messages();
+        return static_cast<std::size_t>(std::count_if(all.begin(), all.end(), [&](const auto& m) { return m.messageType == type; }));
+    }
+    // The named analytics events of the trip actions that reached the service, in order, with
+    // the contact method or the status code where they carry one.
+    std::vector<std::string> tripActionEvents() const
+    {
+        std::vector<std::string> names;
+        for (const auto& body : sandbox.legacyEvents()) {
+            const auto event = platform::Json::parse(body, nullptr, false);
+            if (!event.is_object())
+                continue;
+            const auto name = event.value("eventName", "");
+            if (!name.starts_with("ShareMyETA") && name != "ContactDriver")
+                continue;
+            const auto& parameters = event.contains("parameters") ? event["parameters"] : platform::Json();
+            if (parameters.is_object() && parameters.contains("method"))
+                names.push_back(name + " " + parameters["method"].get<std::string>());
+            else if (parameters.is_object() && parameters.contains("statusCode"))
+                names.push_back(name + " " + parameters["statusCode"].dump());
+            else
+                names.push_back(name);
+        }
+        return names;
+    }
+    // The tap events of the trip actions that reached the collector, in order.
+    std::vector<std::string> tripActionTaps() const
+    {
+        static const std::vector<std::string> ours { "contact_driver_text", "fare_split_open", "share_eta_open", "share_eta_send" };
+        std::vector<std::string> names;
+        for (const auto& batch : sandbox.eventBatches("/event/user/")) {
+            if (!batch.events.is_array())
+                continue;
+            for (const auto& event : batch.events) {
+                if (!event.is_object() || event.value("type", "") != "tap")
+                    continue;
+                const auto name = event.value("name", "");
+                if (std::ranges::count(ours, name))
+                    names.push_back(name);
+            }
+        }
+        return names;
+    }
+    std::optional<std::string> waitForTaps(std::vector<std::string> expected)
+    {
+        return waitFor("the taps " + ::testing::PrintToString(expected), [&] { return tripActionTaps() == expected; });
+    }
+    std::optional<std::string> waitForEvents(std::vector<std::string> expected)
+    {
+        return waitFor("the events " + ::testing::PrintToString(expected), [&] { return tripActionEvents() == expected; });
+    }
+    void openShare()
+    {
+        ASSERT_EQ(run("tap \"driverCard.tripActions\"\nwait \"tripActions.shareYourRide\" 5s\nadvance 1s\n"
+                      "tap \"tripActions.shareYourRide\"\nadvance 1s"),
+            std::nullopt)
+            << ::testing::PrintToString(lines());
+    }
+    void closePanel()
+    {
+        if (auto actions = panel())
+            actions->dismissViewAfterDelay(0);
+        ASSERT_EQ(run("advance 2s"), std::nullopt);
+    }
+    static void snapshot(const std::string& name)
+    {
+        expectLooksLike(*platform::Renderer::renderScreen(), std::filesystem::path(TAVO_SOURCE_DIR) / "tests/rider/Trip/snapshots", name);
+    }
+};
+
+TEST_F(TripActionsScreenTest, TheRiderMessagesCallsAndChangesThePayment)
+{
+    // Messaging: the composer addressed to the driver; Send hands the text to the desktop.
+    ASSERT_EQ(run("tap \"driverCard.tripActions\"\nwait \"tripActions.contactDriver\" 5s\nadvance 1s\n"
+                  "tap \"tripActions.contactDriver\"\nadvance 1s\ntap \"tripActions.messageDriver\"\n"
+                  "wait \"messageCompose.send\" 5s\nadvance 1s"),
+        std::nullopt)
+        << ::testing::PrintToString(lines());
+    EXPECT_EQ(composerText(platform::MessageComposeViewController::kRecipientsIdentifier), "+15550199");
+    snapshot("trip_actions_message_composer_375x667.png");
+    ASSERT_EQ(run("tap \"messageCompose.send\"\nadvance 2s"), std::nullopt);
+    EXPECT_FALSE(find(platform::MessageComposeViewController::kSendIdentifier));
+    EXPECT_EQ(platform::Application::shared().openedURLsForTesting(), (std::vector<std::string> { "sms:+15550199" }));
+    EXPECT_TRUE(panel()->isHidden());
+
+    // Calling hands the number to the desktop.
+    ASSERT_EQ(run("tap \"driverCard.tripActions\"\nwait \"tripActions.contactDriver\" 5s\nadvance 1s\n"
+                  "tap \"tripActions.contactDriver\"\nadvance 1s\ntap \"tripActions.callDriver\"\nadvance 2s"),
+        std::nullopt)
+        << ::testing::PrintToString(lines());
+    EXPECT_EQ(platform::Application::shared().openedURLsForTesting(), (std::vector<std::string> { "sms:+15550199", "tel:+15550199" }));
+    EXPECT_EQ(waitForEvents({ "ContactDriver sms", "ContactDriver voice" }), std::nullopt) << ::testing::PrintToString(tripActionEvents());
+    EXPECT_EQ(waitForTaps({ "contact_driver_text" }), std::nullopt) << ::testing::PrintToString(tripActionTaps());
+
+    // Calling on a device that places no calls: the alert, and no link.
+    platform::DeviceCapabilities::setCanPlacePhoneCalls(false);
+    ASSERT_EQ(run("tap \"driverCard.tripActions\"\nwait \"tripActions.contactDriver\" 5s\nadvance 1s\n"
+                  "tap \"tripActions.contactDriver\"\nadvance 1s\ntap \"tripActions.callDriver\"\n"
+                  "wait \"This feature is not supported on this device.\" 5s"),
+        std::nullopt)
+        << ::testing::PrintToString(lines());
+    EXPECT_EQ(platform::Application::shared().openedURLsForTesting().size(), 2U);
+    ASSERT_EQ(run("advance 1s\ntap \"OK\"\nadvance 1s"), std::nullopt) << ::testing::PrintToString(lines());
+    closePanel();
+
+    // Changing the payment opens the trip payment screen.
+    ASSERT_EQ(run("tap \"driverCard.tripActions\"\nwait \"tripActions.changePayment\" 5s\nadvance 1s\n"
+                  "tap \"tripActions.changePayment\"\nwait \"tripPayment.close\" 5s\nadvance 1s\n"
+                  "tap \"tripPayment.close\"\nadvance 2s"),
+        std::nullopt)
+        << ::testing::PrintToString(lines());
+}
+
+TEST_F(TripActionsScreenTest, SharingARideWithoutADestinationSkippedThenPicked)
+{
+    ASSERT_FALSE(rider::RQTripRider::sharedInstance()->destinationLocation()) << "the sandbox's ride goes nowhere yet";
+    openShare();
+    ASSERT_EQ(run("wait \"shareYourRide.skip\" 5s\nadvance 1s"), std::nullopt) << ::testing::PrintToString(lines());
+    snapshot("trip_actions_share_destination_375x667.png");
+
+    // Skipped: the service gives the ride's link, which the text carries.
+    ASSERT_EQ(run("tap \"shareYourRide.skip\"\nwait \"messageCompose.send\" 10s\nadvance 1s"), std::nullopt)
+        << ::testing::PrintToString(lines());
+    EXPECT_EQ(sent("ShareYoRide"), 1U);
+    EXPECT_EQ(waitForTaps({ "share_eta_open", "share_eta_send" }), std::nullopt) << ::testing::PrintToString(tripActionTaps());
+    const auto body = composerText(platform::MessageComposeViewController::kBodyIdentifier);
+    EXPECT_TRUE(body.starts_with("Follow my ride: " + sandbox.baseUrl() + "/share/")) << body;
+    ASSERT_EQ(run("tap \"messageCompose.cancel\"\nadvance 2s"), std::nullopt);
+    EXPECT_FALSE(find(platform::MessageComposeViewController::kSendIdentifier));
+    EXPECT_TRUE(panel()->isHidden()) << "closed once the composer was up";
+
+    // Picked: the place searched for goes to the request screen's destination worker, which sends
+    // it to the service and, once it is taken, lets the text follow.
+    openShare();
+    ASSERT_EQ(run("wait \"shareYourRide.skip\" 5s\nadvance 1s\ntype \"Ferry\"\nwait \"Ferry Building\" 10s\n"
+                  "tap \"Ferry Building\"\nadvance 2s"),
+        std::nullopt)
+        << ::testing::PrintToString(lines());
+    EXPECT_FALSE(find(rider::kShareDestinationSkipIdentifier)) << "the destination step is gone";
+    auto screen = screenShowing<rider::RQRequestViewController>("driverCard.tripActions");
+    ASSERT_TRUE(screen);
+    const auto& picked = screen->tripRequestInfo()->destinationLocation();
+    ASSERT_TRUE(picked);
+    EXPECT_EQ(picked->title(), "Ferry Building");
+}
+
+TEST_F(TripActionsScreenTest, WithADestinationTheTextComesAtOnce)
+{
+    ASSERT_TRUE(sandbox.setRideDestination(kToken, 37.7955, -122.3937, "Ferry Building"));
+    ASSERT_EQ(waitFor("the ride's destination", [] { return rider::RQTripRider::sharedInstance()->destinationLocation() != nullptr; }),
+        std::nullopt);
+    openShare();
+    ASSERT_EQ(run("wait \"messageCompose.send\" 5s\nadvance 1s"), std::nullopt) << ::testing::PrintToString(lines());
+    EXPECT_FALSE(find(rider::kShareDestinationSkipIdentifier)) << "no destination step";
+    EXPECT_EQ(sent("ShareYoRide"), 1U);
+    ASSERT_EQ(run("tap \"messageCompose.send\"\nadvance 2s"), std::nullopt);
+    const auto& opened = platform::Application::shared().openedURLsForTesting();
+    ASSERT_FALSE(opened.empty());
+    EXPECT_TRUE(opened.back().starts_with("sms:?body=Follow%20my%20ride%3A%20")) << opened.back();
+    EXPECT_EQ(waitForEvents({ "ShareMyETARequest", "ShareMyETASuccessful" }), std::nullopt)
+        << ::testing::PrintToString(tripActionEvents());
+    EXPECT_EQ(waitForTaps({ "share_eta_send" }), std::nullopt) << ::testing::PrintToString(tripActionTaps());
+
+    // The trip has its link now: sharing again asks the service for nothing.
+    openShare();
+    ASSERT_EQ(run("wait \"messageCompose.send\" 5s\nadvance 1s\ntap \"messageCompose.cancel\"\nadvance 2s"), std::nullopt)
+        << ::testing::PrintToString(lines());
+    EXPECT_EQ(sent("ShareYoRide"), 1U);
+
+    // Cancelling the trip from the panel closes it and ends the ride.
+    headless->perform("cancel");
+    ASSERT_EQ(run("advance 3s\nwait-status Looking 30s\nadvance 2s"), std::nullopt) << ::testing::PrintToString(lines());
+    EXPECT_TRUE(panel()->isHidden());
+}
+
+TEST_F(TripActionsScreenTest, ASharingFailureShowsInThePanel)
+{
+    struct Case {
+        const char* name;
+        sandbox::Fault fault;
+        const char* shown;
+    };
+    const auto fault = [](sandbox::FaultKind kind, std::string text, int times) {
+        sandbox::Fault made;
+        made.kind = kind;
+        made.text = std::move(text);
+        made.times = times;
+        return made;
+    };
+    const Case cases[] = {
+        { "the service refuses", fault(sandbox::FaultKind::Error, "Sharing is off for this ride.", 1),
+            "Sharing is off for this ride." },
+        // Every try of the message fails, the retries too.
+        { "the service fails", fault(sandbox::FaultKind::ServerError, {}, 0), "Network error. Please try again." },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        sandbox.failNext("ShareYoRide", c.fault);
+        openShare();
+        ASSERT_EQ(run("wait \"shareYourRide.skip\" 5s\nadvance 1s\ntap \"shareYourRide.skip\"\nadvance 1s"), std::nullopt);
+        ASSERT_EQ(waitFor("the error in the panel", [] { return !shareError().empty(); }), std::nullopt);
+        EXPECT_EQ(shareError(), c.shown);
+        EXPECT_FALSE(find(platform::MessageComposeViewController::kSendIdentifier));
+        closePanel();
+    }
+    EXPECT_EQ(waitForEvents({ "ShareMyETARequest", "ShareMyETAError 200", "ShareMyETARequest", "ShareMyETAError 500" }),
+        std::nullopt)
+        << ::testing::PrintToString(tripActionEvents());
+
+    // A device that sends no texts says so before anything else.
+    platform::DeviceCapabilities::setCanSendText(false);
+    const auto shares = sent("ShareYoRide");
+    openShare();
+    EXPECT_EQ(shareError(), "Text messages are not available on this device.");
+    EXPECT_FALSE(find(rider::kShareDestinationSkipIdentifier));
+    EXPECT_EQ(sent("ShareYoRide"), shares);
+}
+
+} // namespace
+} // namespace tavo::test

@@ -1,0 +1,707 @@
+// The state-machine request screen on the manual clock: its transition table, the events a ping
+// sends, the transition observer, the delayed steps, the centring alerts, and the ways into
+// confirmation and back to looking that a whole ride needs.
+
+#include "RequestScreenMapFixture.h"
+
+#include "rider/Map/RQAnnotation.h"
+#include "rider/Models/Payment/RQPaymentProfile.h"
+#include "rider/Models/RQCity.h"
+#include "rider/Models/RQLocalizationRider.h"
+#include "rider/Models/RQRider.h"
+#include "rider/Models/Request/RQTripRequestInfo.h"
+#include "rider/Networking/RQDispatchServer.h"
+#include "rider/Networking/RQLogs.h"
+#include "rider/Networking/RQServiceRider.h"
+#include "rider/Request/RQDispatchOverlayView.h"
+#include "rider/Request/RQNewRequestViewController.h"
+#include "rider/UI/RQAlertView.h"
+#include "rider/UI/RQStatusBarController.h"
+#include "rider/UI/RQTitleBar.h"
+
+#include "platform/foundation/Application.h"
+#include "platform/foundation/Clock.h"
+#include "platform/foundation/NotificationCenter.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Window.h"
+
+#include <algorithm>
+#include <chrono>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+// A namespace of its own: the unity build puts this file beside others with stand-ins of the
+// same names.
+namespace tavo::test::new_request_screen {
+namespace {
+
+using platform::Json;
+using rider::RQAddressOverlayView;
+using Screen = rider::RQNewRequestViewController;
+
+// The confirm step a later class brings, as far as the screen drives it.
+class FakeConfirm final : public rider::RQRequestScreenConfirmContent {
+public:
+    std::shared_ptr<platform::ViewController> viewController() override { return m_controller; }
+    void setNewConfirmationEnabled(bool) override { }
+    void setDelegate(std::weak_ptr<rider::RQConfirmViewControllerDelegate> d) override { m_delegate = std::move(d); }
+    void setShowTermsOfServiceButton(bool) override { }
+    void setTripRequestInfo(const std::shared_ptr<rider::RQTripRequestInfo>&) override { }
+    void setVehicleView(const std::shared_ptr<rider::RQVehicleView>&) override { }
+    double bottomControlsHeight() const override { return 120; }
+    void setETA(const std::optional<std::string>&, std::int64_t, bool) override { }
+    void showAnimated(bool, std::optional<std::int64_t> fareID, std::optional<std::string>) override { shownFareID = fareID; }
+    void hideAnimated(bool, std::function<void()> completion) override
+    {
+        if (completion)
+            completion();
+    }
+    void tapConfirm()
+    {
+        if (auto delegate = m_delegate.lock())
+            delegate->confirmViewControllerConfirmed(*this, shownFareID, std::nullopt);
+    }
+    std::optional<std::int64_t> shownFareID;
+
+private:
+    std::shared_ptr<platform::ViewController> m_controller = std::make_shared<platform::ViewController>();
+    std::weak_ptr<rider::RQConfirmViewControllerDelegate> m_delegate;
+};
+
+// The driver card a later class brings, as far as the screen drives it.
+class DriverCard final : public rider::RQRequestScreenDriverCard {
+public:
+    std::shared_ptr<platform::View> view() override { return m_view; }
+    double height() const override { return 120; }
+    void updateWithDriver(const std::shared_ptr<rider::RQDriver>&, const std::shared_ptr<rider::RQVehicle>&, bool, bool) override
+    {
+        ++updates;
+    }
+    void showDriverPictureAnimated(bool) override { }
+    int updates { 0 };
+
+private:
+    std::shared_ptr<platform::View> m_view = std::make_shared<platform::View>(platform::Rect());
+};
+
+const std::vector<std::string> kEvents { "GoToLooking", "EnterFullscreen", "ExitFullscreen", "GoToConfirmation",
+    "CancelConfirmation", "RequestTavo", "CancelDispatch", "DriverAccepted", "DriverArrived", "GoOnTrip", "CancelTrip" };
+
+struct Row {
+    std::int32_t from;
+    std::int32_t to;
+    const char* event;
+};
+// The table in the order the machine tries it.
+const std::vector<Row> kTable {
+    { Screen::kStateNone, Screen::kStateLooking, "GoToLooking" },
+    { Screen::kStateLooking, Screen::kStateLookingFullScreen, "EnterFullscreen" },
+    { Screen::kStateLookingFullScreen, Screen::kStateLooking, "ExitFullscreen" },
+    { Screen::kStateLooking, Screen::kStateConfirming, "GoToConfirmation" },
+    { Screen::kStateConfirming, Screen::kStateLooking, "CancelConfirmation" },
+    { Screen::kStateConfirming, Screen::kStateDispatching, "RequestTavo" },
+    { Screen::kStateDispatching, Screen::kStateLooking, "CancelDispatch" },
+    { Screen::kStateDispatching, Screen::kStateDriverEnRoute, "DriverAccepted" },
+    { Screen::kStateDriverEnRoute, Screen::kStateDriverArrived, "DriverArrived" },
+    { Screen::kStateDriverArrived, Screen::kStateOnTrip, "GoOnTrip" },
+    { Screen::kStateOnTrip, Screen::kStateLooking, "GoToLooking" },
+    { Screen::kStateOnTrip, Screen::kStateLooking, "CancelTrip" },
+    { Screen::kStateLooking, Screen::kStateDriverEnRoute, "DriverAccepted" },
+    { Screen::kStateLooking, Screen::kStateDriverArrived, "DriverArrived" },
+    { Screen::kStateLooking, Screen::kStateOnTrip, "GoOnTrip" },
+    { Screen::kStateDriverEnRoute, Screen::kStateLooking, "GoToLooking" },
+    { Screen::kStateDriverArrived, Screen::kStateLooking, "GoToLooking" },
+    { Screen::kStateLooking, Screen::kStateDispatching, "RequestTavo" },
+};
+
+class NewRequestScreenTest : public RequestScreenMapFixture {
+protected:
+    void SetUp() override
+    {
+        RequestScreenMapFixture::SetUp();
+        window = platform::Window::create(platform::Rect(0, 0, 375, 667));
+        window->makeKeyAndVisible();
+        auto& seam = rider::RQRequestScreenSeam::shared();
+        seam.makeDriverView = [this](const platform::Rect&) { return driverCard = std::make_shared<DriverCard>(); };
+        seam.makeConfirmViewController = [this] {
+            confirms.push_back(std::make_shared<FakeConfirm>());
+            return std::static_pointer_cast<rider::RQRequestScreenConfirmContent>(confirms.back());
+        };
+        loadVariant();
+        // A service that cannot be reached: every request fails.
+        server = rider::RQDispatchServer::create();
+        server->setDelaySuspendForPingSource([] { return false; });
+        rider::RQServiceRider::sharedInstance()->setDispatchServer(server);
+    }
+    void TearDown() override
+    {
+        rider::RQServiceRider::sharedInstance()->setDispatchServer(nullptr);
+        server.reset();
+        for (const auto& view : std::vector(window->subviews()))
+            view->removeFromSuperview();
+        variant.reset();
+        clock().advance(5s);
+        runPending();
+        window.reset();
+        platform::Application::shared().setOpenSettingsURLString(std::nullopt);
+        RequestScreenMapFixture::TearDown();
+    }
+
+    void loadVariant()
+    {
+        logsBefore = rider::RQLogs::logs().size();
+        variant = Screen::create();
+        screen = variant;
+        screen->setDelegate(delegate);
+        screen->view()->setFrame({ 0, 0, 375, 667 });
+        window->addSubview(screen->view());
+        screen->view()->layoutIfNeeded();
+        runPending();
+    }
+
+    // A processed ping as the root container hands it over.
+    void pingScreen(const std::string& name, const std::function<void(Json&)>& change = {})
+    {
+        auto json = recorded(name + ".json");
+        if (change)
+            change(json);
+        ping(json);
+        screen->layoutForState(true);
+        screen->didUpdateModelWithPing();
+        runPending();
+    }
+
+    // The transitions logged since the screen was made, in order.
+    std::vector<std::string> transitions() const
+    {
+        std::vector<std::string> lines;
+        std::istringstream logs(rider::RQLogs::logs().substr(std::min(logsBefore, rider::RQLogs::logs().size())));
+        static const std::set<std::string> states { "None", "Looking", "Looking (fullscreen)", "Confirming", "Dispatching",
+            "Driver en route", "Driver arrived", "On trip" };
+        for (std::string line; std::getline(logs, line);) {
+            const auto arrow = line.find(" -> ");
+            if (arrow == std::string::npos)
+                continue;
+            const auto start = line.rfind(": ", arrow);
+            const auto from = line.substr(start == std::string::npos ? 0 : start + 2, arrow - (start == std::string::npos ? 0 : start + 2));
+            const auto to = line.substr(arrow + 4);
+            if (states.contains(from) && states.contains(to))
+                lines.push_back(from + " -> " + to);
+        }
+        return lines;
+    }
+
+    void advance(platform::Duration by)
+    {
+        clock().advance(by);
+        runPending();
+    }
+
+    std::int32_t state() const { return variant->state(); }
+    void setState(std::int32_t state) { variant->tripStateMachine()->setCurrentState(state); }
+
+    static std::vector<std::shared_ptr<rider::RQAlertView>> alertViews()
+    {
+        std::vector<std::shared_ptr<rider::RQAlertView>> found;
+        for (const auto& view : platform::Window::keyWindow()->subviews()) {
+            if (auto alert = std::dynamic_pointer_cast<rider::RQAlertView>(view)) {
+                // Laid out as the window's next pass would: the buttons learn their indexes.
+                alert->layoutIfNeeded();
+                found.push_back(alert);
+            }
+        }
+        return found;
+    }
+
+    std::shared_ptr<platform::Window> window;
+    std::shared_ptr<rider::RQDispatchServer> server;
+    std::shared_ptr<Screen> variant;
+    std::shared_ptr<DriverCard> driverCard;
+    std::vector<std::shared_ptr<FakeConfirm>> confirms;
+    std::size_t logsBefore { 0 };
+};
+
+TEST_F(NewRequestScreenTest, AFreshScreenLogsItsWayFromNoneToLookingWhenItsViewLoads)
+{
+    EXPECT_EQ(state(), Screen::kStateLooking);
+    EXPECT_EQ(transitions(), (std::vector<std::string> { "None -> Looking" }));
+    // The looking set-up: the logo with the account and messages buttons, the pin, the picker.
+    EXPECT_TRUE(screen->titleBar()->showTavoLogo());
+    EXPECT_TRUE(screen->titleBar()->leftButtonVisible());
+    EXPECT_TRUE(screen->titleBar()->rightButtonVisible());
+    EXPECT_FALSE(screen->pickupPinView()->isHidden());
+    ASSERT_TRUE(screen->vehicleSelectionView());
+    EXPECT_FALSE(screen->vehicleSelectionView()->isHidden());
+    // Its layout for a state is the machine's alone.
+    screen->layoutForState(true);
+    EXPECT_EQ(transitions().size(), 1u);
+}
+
+TEST_F(NewRequestScreenTest, TheMachineHoldsItsTransitionsInTheirOrder)
+{
+    const auto& transitions = variant->tripStateMachine()->transitions();
+    ASSERT_EQ(transitions.size(), kTable.size());
+    for (std::size_t i = 0; i < kTable.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(transitions[i]->fromState(), kTable[i].from);
+        EXPECT_EQ(transitions[i]->toState(), kTable[i].to);
+        EXPECT_EQ(transitions[i]->event(), kTable[i].event);
+    }
+    for (std::int32_t s = 0; s <= 7; ++s)
+        EXPECT_TRUE(Screen::descriptionForState(s));
+    EXPECT_EQ(Screen::descriptionForState(8), std::nullopt);
+    EXPECT_EQ(Screen::descriptionForState(-1), std::nullopt);
+}
+
+TEST_F(NewRequestScreenTest, EveryRowMovesTheScreenAndLogsTheTransition)
+{
+    pingScreen("waiting-accepted");
+    setState(Screen::kStateLooking);
+    for (const auto& row : kTable) {
+        SCOPED_TRACE(std::string(row.event) + " from " + *Screen::descriptionForState(row.from));
+        setState(row.from);
+        const auto before = transitions().size();
+        variant->tripStateMachine()->dispatchEvent(row.event);
+        advance(1s);
+        EXPECT_EQ(state(), row.to);
+        const auto logged = transitions();
+        ASSERT_EQ(logged.size(), before + 1);
+        EXPECT_EQ(logged.back(), *Screen::descriptionForState(row.from) + " -> " + *Screen::descriptionForState(row.to));
+    }
+}
+
+TEST_F(NewRequestScreenTest, EventsThatDoNotFitTheStateAreIgnored)
+{
+    const auto before = transitions().size();
+    for (std::int32_t from = 0; from <= 7; ++from) {
+        for (const auto& event : kEvents) {
+            const bool fits = std::ranges::any_of(kTable, [&](const Row& row) { return row.from == from && row.event == event; });
+            if (fits)
+                continue;
+            SCOPED_TRACE(event + " in " + *Screen::descriptionForState(from));
+            setState(from);
+            variant->tripStateMachine()->dispatchEvent(event);
+            EXPECT_EQ(state(), from);
+        }
+    }
+    EXPECT_EQ(transitions().size(), before);
+}
+
+TEST_F(NewRequestScreenTest, PingsTurnTheRiderAndDriverStatusesIntoEvents)
+{
+    struct Case {
+        const char* ping;
+        std::int32_t from;
+        std::int32_t to;
+    };
+    const Case cases[] = {
+        { "looking", Screen::kStateLooking, Screen::kStateLooking },
+        // A request already out when the screen came shows the dispatching display.
+        { "dispatching", Screen::kStateLooking, Screen::kStateDispatching },
+        { "dispatching", Screen::kStateConfirming, Screen::kStateConfirming },
+        { "waiting-accepted", Screen::kStateLooking, Screen::kStateDriverEnRoute },
+        { "waiting-arrived", Screen::kStateLooking, Screen::kStateDriverArrived },
+        { "on-trip", Screen::kStateLooking, Screen::kStateOnTrip },
+        { "waiting-accepted", Screen::kStateDispatching, Screen::kStateDriverEnRoute },
+        { "waiting-arrived", Screen::kStateDriverEnRoute, Screen::kStateDriverArrived },
+        { "on-trip", Screen::kStateDriverArrived, Screen::kStateOnTrip },
+        // The service ended the request, or the ride: the rider is looking again.
+        { "looking", Screen::kStateDispatching, Screen::kStateLooking },
+        { "looking", Screen::kStateDriverEnRoute, Screen::kStateLooking },
+        { "looking", Screen::kStateDriverArrived, Screen::kStateLooking },
+        { "looking", Screen::kStateOnTrip, Screen::kStateLooking },
+        // A ride further on than the last ping showed passes through the states it missed.
+        { "waiting-arrived", Screen::kStateDispatching, Screen::kStateDriverArrived },
+        { "on-trip", Screen::kStateDispatching, Screen::kStateOnTrip },
+        { "on-trip", Screen::kStateDriverEnRoute, Screen::kStateOnTrip },
+        // The rider's own steps are not the pings' to end.
+        { "looking", Screen::kStateConfirming, Screen::kStateConfirming },
+        { "looking", Screen::kStateLookingFullScreen, Screen::kStateLookingFullScreen },
+        { "waiting-accepted", Screen::kStateDriverArrived, Screen::kStateDriverArrived },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.ping) + " in " + *Screen::descriptionForState(c.from));
+        pingScreen("looking");
+        setState(c.from);
+        pingScreen(c.ping);
+        EXPECT_EQ(state(), c.to);
+        advance(1s);
+    }
+}
+
+TEST_F(NewRequestScreenTest, RepeatedPingsWithTheSameStatusSendNothing)
+{
+    for (const char* name : { "waiting-accepted", "waiting-arrived", "on-trip", "looking" }) {
+        SCOPED_TRACE(name);
+        const auto before = transitions().size();
+        pingScreen(name);
+        pingScreen(name);
+        advance(5s);
+        pingScreen(name);
+        EXPECT_EQ(transitions().size(), before + 1);
+    }
+    EXPECT_EQ(transitions(),
+        (std::vector<std::string> { "None -> Looking", "Looking -> Driver en route", "Driver en route -> Driver arrived",
+            "Driver arrived -> On trip", "On trip -> Looking" }));
+}
+
+TEST_F(NewRequestScreenTest, AnArrivedDriverWhileLookingGoesStraightToDriverArrived)
+{
+    pingScreen("waiting-arrived");
+    EXPECT_EQ(state(), Screen::kStateDriverArrived);
+    EXPECT_EQ(transitions().back(), "Looking -> Driver arrived");
+    // The observer put the driver in place of the products; the address fields keep their mode.
+    EXPECT_TRUE(screen->vehicleSelectionView()->isHidden());
+    EXPECT_TRUE(screen->pickupPinView()->isHidden());
+    ASSERT_TRUE(driverCard);
+    EXPECT_GE(driverCard->updates, 1);
+    EXPECT_FALSE(driverCard->view()->isHidden());
+    EXPECT_EQ(screen->addressOverlayMode(), RQAddressOverlayView::kModeLooking);
+    EXPECT_EQ(screen->titleBar()->title(), "YOUR DRIVER IS ARRIVING");
+    // The card is raised over the map.
+    EXPECT_EQ(driverCard->view()->frame().y(), screen->topContainerView()->bounds().height() - driverCard->height());
+}
+
+TEST_F(NewRequestScreenTest, TheAcceptedDriversCardRisesAndTheMapTurnsToThePickupAfterAMoment)
+{
+    setState(Screen::kStateDispatching);
+    pingScreen("waiting-accepted");
+    ASSERT_EQ(state(), Screen::kStateDriverEnRoute);
+    const double parked = screen->topContainerView()->bounds().height();
+    EXPECT_EQ(driverCard->view()->frame().y(), parked);
+    EXPECT_EQ(screen->addressOverlayMode(), RQAddressOverlayView::kModeWaitingForPickup);
+    ASSERT_TRUE(map().pickupAnnotation());
+    EXPECT_EQ(map().pickupAnnotation()->type(), rider::kRQPickupLocationAnnotationTypePickupEta);
+    controller->setCenterCoordinate(platform::Coordinate2D { 10, 10 });
+
+    advance(299ms);
+    EXPECT_EQ(driverCard->view()->frame().y(), parked);
+    EXPECT_EQ(controller->centerCoordinate().latitude, 10);
+    advance(1ms);
+    advance(300ms);
+    EXPECT_EQ(driverCard->view()->frame().y(), parked - driverCard->height());
+    EXPECT_NE(controller->centerCoordinate().latitude, 10);
+}
+
+TEST_F(NewRequestScreenTest, TheDelayedStepOfAnAcceptedDriverGivesWayToALaterState)
+{
+    setState(Screen::kStateDispatching);
+    pingScreen("waiting-accepted");
+    pingScreen("looking");
+    ASSERT_EQ(state(), Screen::kStateLooking);
+    advance(1s);
+    EXPECT_EQ(driverCard->view()->frame().y(), screen->topContainerView()->bounds().height());
+}
+
+TEST_F(NewRequestScreenTest, ADoubleTapShowsTheWholeMapForEightTenthsOfASecond)
+{
+    variant->didDoubleTapMapView(map());
+    EXPECT_EQ(state(), Screen::kStateLookingFullScreen);
+    EXPECT_TRUE(screen->isFullScreen());
+    advance(799ms);
+    EXPECT_EQ(state(), Screen::kStateLookingFullScreen);
+    advance(1ms);
+    EXPECT_EQ(state(), Screen::kStateLooking);
+    EXPECT_FALSE(screen->isFullScreen());
+    EXPECT_EQ(transitions(),
+        (std::vector<std::string> { "None -> Looking", "Looking -> Looking (fullscreen)", "Looking (fullscreen) -> Looking" }));
+
+    // Outside looking the tap schedules its end all the same, which then finds nothing to end.
+    setState(Screen::kStateConfirming);
+    variant->didDoubleTapMapView(map());
+    advance(1s);
+    EXPECT_EQ(state(), Screen::kStateConfirming);
+    EXPECT_EQ(transitions().size(), 3u);
+
+    // A long press holds it until it ends.
+    setState(Screen::kStateLooking);
+    variant->didBeginLongPressMapView(map());
+    advance(5s);
+    EXPECT_EQ(state(), Screen::kStateLookingFullScreen);
+    variant->didEndLongPressMapView(map());
+    EXPECT_EQ(state(), Screen::kStateLooking);
+}
+
+TEST_F(NewRequestScreenTest, ADraggedMapGoesFullScreenWhileLookingOnly)
+{
+    screen->mapRegionDidBeginChange(map());
+    EXPECT_EQ(state(), Screen::kStateLookingFullScreen);
+    controller->setCenterCoordinate(platform::Coordinate2D { 52.53, 13.41 });
+    screen->mapRegionDidEndChange(map());
+    EXPECT_EQ(state(), Screen::kStateLooking);
+}
+
+// Centring on the rider without location access asks to open the settings where there are any.
+TEST_F(NewRequestScreenTest, CentringWithoutLocationServicesOffersTheSettings)
+{
+    struct Case {
+        const char* name;
+        bool servicesEnabled;
+        platform::AuthorizationStatus authorization;
+        bool settingsPage;
+        std::size_t buttons;
+        std::optional<std::string> title;
+    };
+    const Case cases[] = {
+        { "services off, settings", false, platform::AuthorizationStatus::AuthorizedWhenInUse, true, 2, "location_services_disabled" },
+        { "denied, settings", true, platform::AuthorizationStatus::Denied, true, 2, "location_services_disabled" },
+        { "denied, no settings page", true, platform::AuthorizationStatus::Denied, false, 1, "location_services_disabled" },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        platform::LocationSource::shared().setLocationServicesEnabled(c.servicesEnabled);
+        platform::LocationSource::shared().setAuthorizationStatus(c.authorization);
+        platform::Application::shared().setOpenSettingsURLString(
+            c.settingsPage ? std::optional<std::string>("app-settings:tavo-rider") : std::nullopt);
+        screen->didClickCenterButton(map());
+        runPending();
+        auto shown = alertViews();
+        ASSERT_EQ(shown.size(), 1u);
+        EXPECT_EQ(shown[0]->title(), rider::localized(*c.title));
+        EXPECT_EQ(shown[0]->message(), rider::localized("location_services_message"));
+        ASSERT_EQ(shown[0]->buttons().size(), c.buttons);
+        const auto opened = [] { return platform::Application::shared().openedURLsForTesting(); };
+        const auto openedBefore = opened().size();
+        if (c.buttons == 2) {
+            EXPECT_EQ(shown[0]->tag(), Screen::kAlertTagLocationServices);
+            // The cancel button leaves the settings closed; the other opens them.
+            shown[0]->buttons()[0]->sendActionsForControlEvents(platform::ControlEvent::TouchUpInside);
+            advance(1s);
+            EXPECT_EQ(opened().size(), openedBefore);
+            screen->didClickCenterButton(map());
+            runPending();
+            shown = alertViews();
+            ASSERT_EQ(shown.size(), 1u);
+            shown[0]->buttons()[1]->sendActionsForControlEvents(platform::ControlEvent::TouchUpInside);
+            advance(1s);
+            ASSERT_EQ(opened().size(), openedBefore + 1);
+            EXPECT_EQ(opened().back(), "app-settings:tavo-rider");
+        } else {
+            shown[0]->buttons()[0]->sendActionsForControlEvents(platform::ControlEvent::TouchUpInside);
+            advance(1s);
+            EXPECT_EQ(opened().size(), openedBefore);
+        }
+        EXPECT_TRUE(alertViews().empty());
+    }
+}
+
+TEST_F(NewRequestScreenTest, CentringWithoutAKnownLocationSaysSo)
+{
+    rider::RQUserLocation::sharedInstance()->setFakeLocation(std::nullopt);
+    screen->didClickCenterButton(map());
+    runPending();
+    const auto shown = alertViews();
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0]->title(), rider::localized("location_error_title"));
+    EXPECT_EQ(shown[0]->message(), rider::localized("location_error_message"));
+}
+
+TEST_F(NewRequestScreenTest, AnAlertWithACallbackRunsItOnce)
+{
+    std::vector<int> pressed;
+    variant->setAlertViewBlock([&](int index) { pressed.push_back(index); });
+    auto alert = rider::RQAlertView::create("t", "m", variant, "cancel", { "ok" });
+    alert->show();
+    alert->layoutIfNeeded();
+    alert->buttons()[1]->sendActionsForControlEvents(platform::ControlEvent::TouchUpInside);
+    advance(1s);
+    auto again = rider::RQAlertView::create("t", "m", variant, "cancel", { "ok" });
+    again->show();
+    again->layoutIfNeeded();
+    again->buttons()[0]->sendActionsForControlEvents(platform::ControlEvent::TouchUpInside);
+    advance(1s);
+    EXPECT_EQ(pressed, (std::vector<int> { 1 }));
+}
+
+// The callout, the surge screen's continue, the arrears answer and the add-card answer all take
+// the machine into confirmation, so that the confirmation that follows sends the request with
+// the dispatching display.
+TEST_F(NewRequestScreenTest, EveryWayIntoConfirmationGoesThroughTheMachine)
+{
+    struct Case {
+        const char* name;
+        std::function<void(Screen&)> enter;
+        std::optional<std::int64_t> fareID;
+    };
+    const Case cases[] = {
+        { "callout", [](Screen& s) { s.pickupCalloutAction(*s.pickupCalloutView()); }, std::nullopt },
+        { "surge continue", [](Screen& s) { s.surgeViewControllerDidPressContinue(777); }, 777 },
+        { "arrears", [](Screen& s) { s.arrearsViewControllerDidSelectAlternatePaymentProfile(nullptr); }, std::nullopt },
+        { "add card", [](Screen& s) { s.modalAddCardViewControllerDidAddPaymentMethod(); }, std::nullopt },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        confirms.clear();
+        c.enter(*variant);
+        runPending();
+        EXPECT_EQ(state(), Screen::kStateConfirming);
+        ASSERT_EQ(confirms.size(), 1u);
+        EXPECT_EQ(confirms.back()->shownFareID, c.fareID);
+        EXPECT_EQ(screen->analyticsImpressionEventName(), "confirming");
+        EXPECT_EQ(variant->tripStateForAnalytics(), "confirming");
+        EXPECT_EQ(screen->titleBar()->title(), "CONFIRMATION");
+
+        confirms.back()->tapConfirm();
+        EXPECT_EQ(state(), Screen::kStateDispatching);
+        ASSERT_TRUE(screen->dispatchOverlayView());
+        EXPECT_TRUE(screen->isSendingPickupRequest());
+        EXPECT_EQ(variant->tripStateForAnalytics(), "dispatching");
+        // The service cannot be reached: the failed request takes the rider back to looking.
+        ASSERT_TRUE(runUntil([this] { return !screen->isSendingPickupRequest(); }));
+        EXPECT_EQ(state(), Screen::kStateLooking);
+        EXPECT_EQ(transitions().back(), "Dispatching -> Looking");
+        advance(5s);
+        EXPECT_EQ(screen->dispatchOverlayView(), nullptr);
+        EXPECT_FALSE(screen->pickupCalloutView()->isHidden());
+    }
+}
+
+TEST_F(NewRequestScreenTest, TheTitleBarsCancelLeavesConfirmationAndItsDestination)
+{
+    screen->tripRequestInfo()->setDestinationLocation(
+        rider::RQLocation::create(platform::Coordinate2D { 52.40, 13.10 }, std::string("manual")));
+    screen->pickupCalloutAction(*screen->pickupCalloutView());
+    runPending();
+    ASSERT_EQ(state(), Screen::kStateConfirming);
+    screen->titleBar()->leftButton()->sendActionsForControlEvents(platform::ControlEvent::TouchUpInside);
+    EXPECT_EQ(state(), Screen::kStateLooking);
+    EXPECT_TRUE(variant->animateFromCancel());
+    EXPECT_EQ(screen->tripRequestInfo()->destinationLocation(), nullptr);
+    EXPECT_EQ(screen->addressOverlayMode(), RQAddressOverlayView::kModeLooking);
+    advance(1s);
+    EXPECT_TRUE(screen->titleBar()->showTavoLogo());
+    EXPECT_EQ(screen->pickupCalloutView()->alpha(), 1);
+    EXPECT_EQ(screen->analyticsImpressionEventName(), "looking");
+    // Outside confirmation the button does nothing.
+    screen->cancelTitleBarButtonTouchUpInside();
+    EXPECT_EQ(transitions().back(), "Confirming -> Looking");
+}
+
+// A new order of the city's products leaves confirmation through the machine, without animation;
+// a change of the same products leaves it be.
+TEST_F(NewRequestScreenTest, ANewProductOrderLeavesConfirmation)
+{
+    const auto postCityChange = [this](std::vector<std::string> keys) {
+        platform::NotificationCenter::defaultCenter().post(
+            platform::Notification(rider::kCityPropChangedNotification, nullptr, Json { { rider::kCityPropChangedKey, keys } }));
+        runPending();
+    };
+    screen->pickupCalloutAction(*screen->pickupCalloutView());
+    runPending();
+    ASSERT_EQ(state(), Screen::kStateConfirming);
+    postCityChange({ "vehicleViews" });
+    EXPECT_EQ(state(), Screen::kStateConfirming);
+    postCityChange({ "vehicleViewOrder", "vehicleViews" });
+    EXPECT_EQ(state(), Screen::kStateLooking);
+    EXPECT_FALSE(variant->animateFromCancel());
+    EXPECT_EQ(transitions().back(), "Confirming -> Looking");
+}
+
+// Back to looking from dispatching or a ride soon after the request, the record keeps the
+// destination for the next request; later, or after a trip, it goes.
+TEST_F(NewRequestScreenTest, ARecentRequestKeepsItsDestinationOnTheWayBackToLooking)
+{
+    struct Case {
+        std::int32_t from;
+        std::chrono::seconds sinceRequest;
+        bool kept;
+    };
+    const Case cases[] = {
+        { Screen::kStateDispatching, 10s, true },
+        { Screen::kStateDispatching, 179s, true },
+        { Screen::kStateDispatching, 180s, false },
+        { Screen::kStateDriverEnRoute, 60s, true },
+        { Screen::kStateDriverEnRoute, 600s, false },
+        { Screen::kStateOnTrip, 60s, false },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.from) + " " + std::to_string(c.sinceRequest.count()));
+        setState(c.from);
+        const auto destination = rider::RQLocation::create(platform::Coordinate2D { 52.40, 13.10 }, std::string("manual"));
+        screen->tripRequestInfo()->setDestinationLocation(destination);
+        const auto now = std::chrono::system_clock::time_point(std::chrono::duration_cast<std::chrono::system_clock::duration>(
+            std::chrono::duration<double>(platform::Clock::current().secondsSince1970())));
+        screen->tripRequestInfo()->setLastRequestDate(now - c.sinceRequest);
+        pingScreen("looking");
+        ASSERT_EQ(state(), Screen::kStateLooking);
+        EXPECT_EQ(screen->tripRequestInfo()->destinationLocation() == destination, c.kept);
+        advance(1s);
+    }
+}
+
+TEST_F(NewRequestScreenTest, AFinishedTripLeavesALookingScreenCentredOnTheRider)
+{
+    pingScreen("on-trip");
+    ASSERT_EQ(state(), Screen::kStateOnTrip);
+    EXPECT_EQ(screen->titleBar()->title(), "ON TRIP");
+    EXPECT_EQ(screen->addressOverlayMode(), RQAddressOverlayView::kModeOnTrip);
+    advance(1s);
+    controller->setCenterCoordinate(platform::Coordinate2D { 10, 10 });
+
+    pingScreen("looking-rating");
+    EXPECT_EQ(state(), Screen::kStateLooking);
+    EXPECT_EQ(transitions().back(), "On trip -> Looking");
+    EXPECT_NEAR(controller->centerCoordinate().latitude, kDevice.latitude, 1e-6);
+    EXPECT_EQ(driverCard->view()->frame().y(), screen->topContainerView()->bounds().height());
+    EXPECT_FALSE(screen->pickupPinView()->isHidden());
+    EXPECT_FALSE(screen->vehicleSelectionView()->isHidden());
+    EXPECT_EQ(map().pickupAnnotation(), nullptr);
+    EXPECT_EQ(screen->addressOverlayMode(), RQAddressOverlayView::kModeLooking);
+    EXPECT_TRUE(screen->titleBar()->showTavoLogo());
+}
+
+TEST_F(NewRequestScreenTest, AFinishedTripWithoutAKnownLocationLeavesTheMapWhereItIs)
+{
+    pingScreen("on-trip");
+    advance(1s);
+    rider::RQUserLocation::sharedInstance()->setFakeLocation(std::nullopt);
+    controller->setCenterCoordinate(platform::Coordinate2D { 10, 10 });
+    pingScreen("looking");
+    EXPECT_EQ(state(), Screen::kStateLooking);
+    EXPECT_EQ(controller->centerCoordinate().latitude, 10);
+}
+
+// Coming back into view, the status bar is light over the dispatching display only; the screen's
+// status is the rider's, whatever it says.
+TEST_F(NewRequestScreenTest, TheStatusBarIsLightOnlyWhileDispatching)
+{
+    const auto style = [] { return rider::RQStatusBarController::sharedInstance()->statusBarStyle(); };
+    for (const auto& [state, light] : { std::pair { Screen::kStateDispatching, true }, std::pair { Screen::kStateLooking, false },
+             std::pair { Screen::kStateConfirming, false }, std::pair { Screen::kStateDriverEnRoute, false } }) {
+        SCOPED_TRACE(*Screen::descriptionForState(state));
+        setState(state);
+        pingScreen(light ? "looking" : "dispatching");
+        setState(state);
+        screen->viewWillAppear(false);
+        EXPECT_EQ(style(), light ? platform::StatusBarStyle::LightContent : platform::StatusBarStyle::Default);
+    }
+}
+
+// The screen's status follows each ping: what reads it (the impression name, the destination and
+// route work) sees the rider's status.
+TEST_F(NewRequestScreenTest, EachPingRecordsTheScreenStatus)
+{
+    struct Case {
+        const char* ping;
+        int status;
+        std::optional<std::string> impression;
+    };
+    const Case cases[] = {
+        { "looking", 1, "looking" },
+        { "waiting-accepted", 3, "accepted" },
+        { "waiting-arrived", 3, "arriving_now" },
+        { "on-trip", 4, "on_trip" },
+        { "looking", 1, "looking" },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.ping);
+        pingScreen(c.ping);
+        EXPECT_EQ(screen->status(), c.status);
+        EXPECT_EQ(screen->analyticsImpressionEventName(), c.impression);
+    }
+}
+
+} // namespace
+} // namespace tavo::test::new_request_screen

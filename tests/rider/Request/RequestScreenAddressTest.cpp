@@ -1,0 +1,479 @@
+// The request screen's address fields: a tap opens the location search for the pickup or the
+// destination with what the field shows, and a place chosen there becomes the pickup or the
+// destination unless it is the other end of the ride, asking first before a ride's destination
+// changes.
+
+#include "RequestScreenMapFixture.h"
+
+#include "rider/Analytics/RQAnalytics.h"
+#include "rider/Analytics/RQAnalyticsRider.h"
+#include "rider/Location/RQLocationSearch.h"
+#include "rider/Map/RQLocationSearchViewController.h"
+#include "rider/Models/RQAddress.h"
+#include "rider/Models/RQAppConfigRider.h"
+#include "rider/Models/RQLocalizationRider.h"
+#include "rider/Models/Request/RQTripRequestInfo.h"
+#include "rider/Request/RQAddressCell.h"
+#include "rider/Request/RQAddressControl.h"
+#include "rider/Request/RQAddressEntryView.h"
+#include "rider/Request/RQAddressOverlayView.h"
+#include "rider/UI/RQAlertController.h"
+#include "rider/UI/RQColor.h"
+#include "rider/UI/RQUserDefaultsRiderSeam.h"
+#include "support/LocalHttpServer.h"
+#include "support/ViewTexts.h"
+
+#include "platform/foundation/Locale.h"
+#include "platform/ui/CollectionView.h"
+#include "platform/ui/CollectionViewCell.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/Window.h"
+
+#include <functional>
+#include <map>
+
+namespace tavo::test {
+namespace {
+
+using platform::Coordinate2D;
+using rider::RQLocation;
+using rider::RQLocationSearchViewController;
+
+class RequestScreenAddressTest : public RequestScreenMapFixture {
+protected:
+    void SetUp() override
+    {
+        RequestScreenMapFixture::SetUp();
+        // The rider's own settings, which the ride's states keep.
+        auto& defaults = rider::RQUserDefaultsRiderSeam::shared();
+        defaults.objectForKey = [this](const std::string& key) -> std::optional<platform::Json> {
+            auto found = settings.find(key);
+            return found == settings.end() ? std::nullopt : std::optional(found->second);
+        };
+        defaults.setObjectForKey = [this](const platform::Json& value, const std::string& key) { settings[key] = value; };
+        defaults.synchronize = [] {};
+        if (usesNewAddressEntry()) {
+            auto answer = recorded("looking.json");
+            answer["appConfig"]["useNewAddressEntry"] = true;
+            ping(answer);
+        }
+        load();
+        window = platform::Window::create(platform::Rect(0, 0, 375, 667));
+        window->setRootViewController(screen);
+        window->makeKeyAndVisible();
+        runPending();
+    }
+    void TearDown() override
+    {
+        for (const auto& alert : std::vector(rider::RQAlertController::activeAlertControllers().begin(),
+                 rider::RQAlertController::activeAlertControllers().end()))
+            alert->dismiss();
+        clock().advance(5s);
+        runPending();
+        window.reset();
+        RequestScreenMapFixture::TearDown();
+    }
+
+    // The address entry in the overlay's place, chosen for the run before the screen is made.
+    virtual bool usesNewAddressEntry() const { return false; }
+
+    // The screen laid out for the rider's state of that recorded answer, as the root container
+    // lays it out after a ping.
+    void layOut(const std::string& answer)
+    {
+        pingRecorded(answer);
+        screen->layoutForState(true);
+        screen->didUpdateModelWithPing();
+        clock().advance(2s);
+        runPending();
+    }
+
+    std::shared_ptr<RQLocationSearchViewController> presentedSearch() const
+    {
+        return std::dynamic_pointer_cast<RQLocationSearchViewController>(screen->presentedViewController());
+    }
+    // The rider taps the pickup (or the destination) field; the search screen comes up.
+    std::shared_ptr<RQLocationSearchViewController> openSearch(bool pickup)
+    {
+        if (const auto& entry = screen->addressEntryViewController()) {
+            (pickup ? entry->pickupAddressControl() : entry->dropoffAddressControl())
+                ->sendActionsForControlEvents(platform::ControlEvent::TouchUpInside);
+        } else if (pickup) {
+            screen->addressOverlayViewDidTapPickupLocation(*screen->addressOverlayView());
+        } else {
+            screen->addressOverlayViewDidTapDropoffLocation(*screen->addressOverlayView());
+        }
+        clock().advance(1s);
+        runPending();
+        auto search = presentedSearch();
+        EXPECT_TRUE(search);
+        return search;
+    }
+    // The search screen hands over the rider's choice.
+    void choose(RQLocationSearchViewController& search, const std::shared_ptr<RQLocation>& place,
+        const std::optional<std::string>& resultType = std::string("google"))
+    {
+        search.delegate()->locationSearchViewControllerDidSelectLocation(search, place, resultType);
+        clock().advance(1s);
+        runPending();
+    }
+    bool searchClosed()
+    {
+        clock().advance(1s);
+        runPending();
+        return !screen->presentedViewController();
+    }
+
+    // The texts of every alert on screen, one list per alert.
+    static std::vector<std::vector<std::string>> alerts()
+    {
+        std::vector<std::vector<std::string>> all;
+        for (const auto& alert : rider::RQAlertController::activeAlertControllers()) {
+            if (!alert->isDismissing())
+                all.push_back(labelTexts(*alert->alertView()));
+        }
+        return all;
+    }
+    // One alert on screen, with that text (a title shows upper-cased).
+    static bool alertSays(const std::string& key)
+    {
+        const auto all = alerts();
+        const auto text = rider::localized(key);
+        return all.size() == 1
+            && (std::ranges::count(all.front(), text) + std::ranges::count(all.front(), platform::Locale::current().uppercaseString(text)))
+            == 1;
+    }
+    void tapAlertButton(const std::string& key)
+    {
+        clock().advance(1s);
+        runPending();
+        ASSERT_EQ(rider::RQAlertController::activeAlertControllers().size(), 1u);
+        auto alert = *rider::RQAlertController::activeAlertControllers().begin();
+        const auto title = platform::Locale::current().uppercaseString(rider::localized(key));
+        for (int i = 0; i < alert->collectionView()->numberOfItemsInSection(0); ++i) {
+            auto cell = alert->collectionView()->cellForItem({ 0, i });
+            if (cell && !labelTexts(*cell).empty() && labelTexts(*cell).front() == title) {
+                alert->didSelectItem(*alert->collectionView(), { 0, i });
+                clock().advance(1s);
+                runPending();
+                return;
+            }
+        }
+        ADD_FAILURE() << "no alert button " << title << " in " << testing::PrintToString(alerts());
+    }
+
+    static std::shared_ptr<RQLocation> placeAt(Coordinate2D at, const std::string& name = "Brandenburger Tor")
+    {
+        auto place = RQLocation::create(at, "google");
+        place->setNickname(name);
+        return place;
+    }
+
+    std::shared_ptr<platform::Window> window;
+    std::map<std::string, platform::Json> settings;
+};
+
+// A destination closer than 20 metres to the pickup is the pickup: refused with an alert, the
+// search left open; on a trip, or without a pickup, nothing is measured.
+TEST_F(RequestScreenAddressTest, ADestinationWithin20MetresOfThePickupIsRefused)
+{
+    struct Case {
+        const char* name;
+        const char* answer;
+        bool withPickup;
+        double metres;
+        bool refused;
+    };
+    const Case cases[] = {
+        { "19 metres", "looking.json", true, 19, true },
+        { "19.99 metres", "looking.json", true, 19.99, true },
+        { "20 metres", "looking.json", true, 20, false },
+        { "on a trip", "on-trip.json", true, 19, false },
+        { "without a pickup", "looking.json", false, 0, false },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        layOut(c.answer);
+        screen->setDestination(nullptr);
+        if (!c.withPickup)
+            screen->tripRequestInfo()->setPickupLocation(nullptr);
+        const auto pickup = screen->pickupLocation();
+        const auto place = placeAt(north(pickup ? pickup->locationCoordinate2D() : kDevice, c.metres));
+        auto search = openSearch(false);
+        ASSERT_TRUE(search);
+        choose(*search, place);
+        if (c.refused) {
+            EXPECT_TRUE(alertSays("same_destination_as_pickup_error")) << testing::PrintToString(alerts());
+            EXPECT_TRUE(alertSays("same_destination_as_pickup_error_title")) << testing::PrintToString(alerts());
+            EXPECT_FALSE(screen->tripRequestInfo()->destinationLocation());
+            EXPECT_EQ(presentedSearch(), search) << "the search stays open";
+            tapAlertButton("ok");
+            screen->dismissViewControllerAnimated(platform::Animated::No);
+        } else {
+            EXPECT_TRUE(alerts().empty()) << testing::PrintToString(alerts());
+            EXPECT_EQ(screen->tripRequestInfo()->destinationLocation(), place);
+        }
+        EXPECT_TRUE(searchClosed());
+        layOut("looking.json");
+    }
+}
+
+// A pickup closer than 20 metres to the destination is refused the same way, and nothing else
+// happens: no pickup, no report.
+TEST_F(RequestScreenAddressTest, APickupWithin20MetresOfTheDestinationIsRefused)
+{
+    for (const double metres : { 19.0, 20.0 }) {
+        SCOPED_TRACE(metres);
+        const Coordinate2D destination { 52.5163, 13.3777 };
+        screen->setDestination(placeAt(destination, "Reichstag"));
+        const auto before = screen->pickupLocation();
+        delegate->reports.clear();
+        auto search = openSearch(true);
+        ASSERT_TRUE(search);
+        const auto place = placeAt(north(destination, metres));
+        choose(*search, place);
+        if (metres < 20) {
+            EXPECT_TRUE(alertSays("same_pickup_as_destination_error")) << testing::PrintToString(alerts());
+            EXPECT_EQ(screen->pickupLocation(), before);
+            EXPECT_TRUE(delegate->reports.empty());
+            EXPECT_EQ(presentedSearch(), search);
+            tapAlertButton("ok");
+            screen->dismissViewControllerAnimated(platform::Animated::No);
+        } else {
+            EXPECT_TRUE(alerts().empty());
+            EXPECT_EQ(screen->pickupLocation(), place);
+        }
+        EXPECT_TRUE(searchClosed());
+    }
+}
+
+// The place becomes the pickup, shown in the overlay, reported with the reason its result type
+// gives, and the search area moves with it.
+TEST_F(RequestScreenAddressTest, AChosenPickupIsReportedWithTheReasonOfItsResultType)
+{
+    struct Case {
+        std::optional<std::string> resultType;
+        std::optional<std::string> reason;
+    };
+    const Case cases[] = {
+        { "recentResults", "selectFavorite" },
+        { "backfill", std::nullopt },
+        { "cache", std::nullopt },
+        { "google", "addressSearch" },
+        { std::nullopt, "addressSearch" },
+    };
+    double latitude = 52.55;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.resultType.value_or("(none)"));
+        delegate->reports.clear();
+        auto search = openSearch(true);
+        ASSERT_TRUE(search);
+        latitude += 0.05; // Each time more than 1600 metres on.
+        const auto place = placeAt({ latitude, 13.40 });
+        choose(*search, place, c.resultType);
+        ASSERT_EQ(delegate->reports.size(), 1u);
+        EXPECT_EQ(delegate->reports.back().reason, c.reason);
+        EXPECT_EQ(delegate->reports.back().location, place);
+        EXPECT_EQ(screen->pickupLocation(), place);
+        EXPECT_EQ(screen->addressOverlayView()->pickupLocation(), place);
+        EXPECT_FALSE(map().isUserTrackingEnabled());
+        const auto area = std::dynamic_pointer_cast<rider::RQLocationSearch>(screen->tripRequestInfo()->locationSearch());
+        ASSERT_TRUE(area);
+        EXPECT_EQ(area->coordinate(), place->locationCoordinate2D());
+        EXPECT_TRUE(searchClosed());
+    }
+}
+
+TEST_F(RequestScreenAddressTest, AnAreaChosenAsPickupBecomesAPin)
+{
+    auto search = openSearch(true);
+    ASSERT_TRUE(search);
+    auto area = RQLocation::create(Coordinate2D { 52.53, 13.41 }, "google");
+    auto address = std::make_shared<rider::RQAddress>();
+    address->setGoogleTypes(std::vector<std::string> { "sublocality", "political" });
+    area->setAddress(address);
+    ASSERT_TRUE(area->address());
+    choose(*search, area);
+    ASSERT_EQ(screen->pickupLocation(), area);
+    EXPECT_EQ(area->type(), "manual");
+    EXPECT_FALSE(area->address());
+}
+
+// A new destination during a ride that already has one is asked about; while looking, or without
+// a destination, it is taken at once. Cancel keeps the old one and the search open.
+TEST_F(RequestScreenAddressTest, ChangingARidesDestinationAsksFirst)
+{
+    struct Case {
+        const char* answer;
+        bool withDestination;
+        bool asks;
+    };
+    const Case cases[] = {
+        { "looking.json", true, false },
+        { "dispatching.json", false, false },
+        { "dispatching.json", true, true },
+        { "waiting-accepted.json", true, true },
+        { "on-trip.json", true, true },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.answer) + (c.withDestination ? " with a destination" : ""));
+        layOut(c.answer);
+        const auto old = placeAt({ 52.5163, 13.3777 }, "Reichstag");
+        screen->setDestination(c.withDestination ? old : nullptr);
+        const auto place = placeAt({ 52.5075, 13.3903 }, "Checkpoint Charlie");
+        for (const char* answer : { "cancel", "ok" }) {
+            if (!c.asks && std::string(answer) == "cancel")
+                continue;
+            auto search = openSearch(false);
+            ASSERT_TRUE(search);
+            choose(*search, place);
+            if (!c.asks) {
+                EXPECT_TRUE(alerts().empty());
+                EXPECT_EQ(screen->tripRequestInfo()->destinationLocation(), place);
+                EXPECT_TRUE(searchClosed());
+                continue;
+            }
+            EXPECT_TRUE(alertSays("change_destination_title")) << testing::PrintToString(alerts());
+            EXPECT_TRUE(alertSays("change_destination_message"));
+            EXPECT_EQ(screen->tripRequestInfo()->destinationLocation(), old);
+            tapAlertButton(answer);
+            if (std::string(answer) == "cancel") {
+                EXPECT_EQ(screen->tripRequestInfo()->destinationLocation(), old);
+                EXPECT_EQ(presentedSearch(), search) << "the rider may pick another place";
+                screen->dismissViewControllerAnimated(platform::Animated::No);
+            } else {
+                EXPECT_EQ(screen->tripRequestInfo()->destinationLocation(), place);
+            }
+            EXPECT_TRUE(searchClosed());
+        }
+        layOut("looking.json");
+    }
+}
+
+// The search starts from what the field shows, for the screen's state, and the endpoint family of
+// the configuration; a product that requires a destination says so in the search field.
+TEST_F(RequestScreenAddressTest, TheSearchStartsFromTheFieldTheStateAndTheConfiguration)
+{
+    for (const int endpoint : { 1, 0, 2 }) {
+        SCOPED_TRACE(endpoint);
+        rider::RQSharedAppConfigRider()->setLocationSearchEndpoint(endpoint);
+        rider::RQSharedAnalyticsRider()->setLastUserAction("");
+        auto search = openSearch(true);
+        ASSERT_TRUE(search);
+        EXPECT_EQ(search->searchMode(), 0);
+        EXPECT_EQ(search->tripStatus(), "looking");
+        EXPECT_EQ(search->openReason(), 0);
+        EXPECT_EQ(rider::RQSharedAnalyticsRider()->lastUserAction(), "search_pickup_open_map");
+        const auto area = std::dynamic_pointer_cast<rider::RQLocationSearch>(screen->tripRequestInfo()->locationSearch());
+        ASSERT_TRUE(area);
+        EXPECT_EQ(search->locationSearch(), area);
+        EXPECT_EQ(area->endpoint(), endpoint == 1 ? 1 : 0);
+        screen->dismissViewControllerAnimated(platform::Animated::No);
+        EXPECT_TRUE(searchClosed());
+    }
+
+    // The destination field: its place is the query, the placeholder says a destination is needed.
+    auto answer = recorded("looking.json");
+    answer["city"]["vehicleViews"]["8"]["destinationEntry"] = "requiredNotEditable";
+    ping(answer);
+    const auto reichstag = placeAt({ 52.5163, 13.3777 }, "Reichstag");
+    screen->setDestination(reichstag);
+    screen->addressOverlayView()->setDropoffLocation(reichstag, false);
+    rider::RQSharedAnalyticsRider()->setLastUserAction("");
+    auto search = openSearch(false);
+    ASSERT_TRUE(search);
+    EXPECT_EQ(search->searchMode(), 1);
+    EXPECT_EQ(search->searchFieldPlaceholderText(), rider::localized("destination_required"));
+    EXPECT_EQ(search->searchField()->text(), "Reichstag");
+    EXPECT_EQ(rider::RQSharedAnalyticsRider()->lastUserAction(), "search_dropoff_open_map");
+    screen->dismissViewControllerAnimated(platform::Animated::No);
+    EXPECT_TRUE(searchClosed());
+
+    // An optional destination leaves the field's own placeholder.
+    ping(recorded("looking.json"));
+    search = openSearch(false);
+    ASSERT_TRUE(search);
+    EXPECT_NE(search->searchFieldPlaceholderText(), rider::localized("destination_required"));
+}
+
+// Each opening of a search is logged with the page, how it was opened and the ride's state.
+TEST_F(RequestScreenAddressTest, OpeningASearchIsLogged)
+{
+    LocalHttpServer collector;
+    collector.setDefault(LocalHttpServer::Answer::json(200, R"({"ok":true})"));
+    rider::RQBaseURL::sharedInstance()->setBaseURL(collector.baseUrl());
+    const auto logged = [&] {
+        std::vector<std::string> parameters;
+        for (const auto& request : collector.requests()) {
+            auto body = platform::Json::parse(request.body, nullptr, false);
+            if (request.path == rider::kRQAnalyticsLegacyEventPath && body.value("eventName", "") == "LocationOpen") {
+                const auto& own = body["parameters"];
+                parameters.push_back(own.value("page", "") + " " + own.value("reason", "") + " " + own.value("sourceApplication", ""));
+            }
+        }
+        return parameters;
+    };
+    // The events go out on a queue of their own.
+    const auto opened = [&](std::size_t count) {
+        EXPECT_TRUE(runUntil([&] { return logged().size() >= count; }));
+        return logged();
+    };
+    openSearch(true);
+    screen->dismissViewControllerAnimated(platform::Animated::No);
+    EXPECT_TRUE(searchClosed());
+    EXPECT_EQ(opened(1), (std::vector<std::string> { "pickup map looking" }));
+    layOut("dispatching.json");
+    openSearch(false);
+    EXPECT_EQ(opened(2), (std::vector<std::string> { "pickup map looking", "dropoff map dispatching" }));
+}
+
+// Opening the destination search puts the destination field back to its default look: the
+// prompt the screen may have shown there in red goes.
+TEST_F(RequestScreenAddressTest, OpeningTheDestinationSearchResetsTheDestinationField)
+{
+    auto& overlay = *screen->addressOverlayView();
+    overlay.setDropoffLocationLabelColor(rider::RQColor::redColor());
+    overlay.setDropoffLocationLabelText("Where to? (required)");
+    auto search = openSearch(false);
+    ASSERT_TRUE(search);
+    // The overlay's destination row is the second address cell.
+    const auto& label = *overlay.dropoffAddressCell()->addressLabel();
+    EXPECT_NE(label.text(), "Where to? (required)");
+    EXPECT_NE(label.textColor(), rider::RQColor::redColor());
+}
+
+class RequestScreenAddressEntryTest : public RequestScreenAddressTest {
+protected:
+    bool usesNewAddressEntry() const override { return true; }
+};
+
+// With the address entry, the search starts from its fields, and opening the destination search
+// takes the destination field out of its loading state and back to its own placeholder.
+TEST_F(RequestScreenAddressEntryTest, TheSearchStartsFromTheEntrysFieldsAndResetsTheDestinationField)
+{
+    const auto& entry = screen->addressEntryViewController();
+    ASSERT_TRUE(entry);
+    const auto pickup = screen->pickupLocation();
+    ASSERT_TRUE(pickup);
+    pickup->setNickname(std::string("Alexanderplatz"));
+    entry->setPickupLocation(pickup, false);
+    auto search = openSearch(true);
+    ASSERT_TRUE(search);
+    EXPECT_EQ(search->searchField()->text(), "Alexanderplatz");
+    screen->dismissViewControllerAnimated(platform::Animated::No);
+    EXPECT_TRUE(searchClosed());
+
+    const auto& field = *entry->dropoffAddressControl();
+    const auto placeholder = field.addressPlaceholderText();
+    entry->setDropoffPlaceholderText("Add a destination to request");
+    entry->setDropoffDisplayState(1, false);
+    ASSERT_EQ(field.addressLabel()->text(), rider::localized("loading_ellipsis"));
+    search = openSearch(false);
+    ASSERT_TRUE(search);
+    EXPECT_EQ(search->searchMode(), 1);
+    EXPECT_EQ(field.displayState(), 0);
+    EXPECT_EQ(field.addressPlaceholderText(), placeholder);
+}
+
+} // namespace
+} // namespace tavo::test

@@ -1,0 +1,702 @@
+// The request screen's pending modals on the manual clock: which one a ping brings (push dialog,
+// receipt, fare-split invitation, rewards enrolment, in that order), what holds them back, the
+// second look 0.3 s later, the employee build dialogs; and the prompts' answers: the PayPal
+// consent against a local dispatch server, the mobile verification and the modal cancels.
+
+#include "rider/Request/RQRequestViewController.h"
+
+#include "rider/Models/RQLocalizationRider.h"
+#include "rider/Models/RQLocation.h"
+#include "rider/Models/RQRider.h"
+#include "rider/Networking/RQApiResponseError.h"
+#include "rider/Networking/RQBaseURL.h"
+#include "rider/Networking/RQDispatchServer.h"
+#include "rider/Networking/RQPushNotificationsSeam.h"
+#include "rider/Networking/RQServiceRider.h"
+#include "rider/Payment/RQAddMoneyPromptViewController.h"
+#include "rider/Payment/RQAmexMROptInViewController.h"
+#include "rider/Payment/RQPaymentWindowSeam.h"
+#include "rider/Payment/RQPayPalViewController.h"
+#include "rider/Request/RQConfirmScreenSeam.h"
+#include "rider/Request/RQRequestScreenSeam.h"
+#include "rider/Request/RQSurgeNativeViewController.h"
+#include "rider/Trip/RQReceiptViewController.h"
+#include "rider/UI/RQAlertController.h"
+#include "rider/UI/RQModalViewController.h"
+#include "rider/UI/RQPanelNavigation.h"
+#include "support/LocalHttpServer.h"
+#include "support/PingAnswerModels.h"
+#include "support/PlatformTest.h"
+#include "support/SourceDir.h"
+
+#include "platform/foundation/Json.h"
+#include "platform/ui/View.h"
+#include "platform/ui/Window.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace tavo::test {
+namespace {
+
+using platform::Json;
+using rider::RQRequestViewController;
+
+Json modalsRecorded(const std::string& name)
+{
+    auto json = Json::parse(readFixture(TAVO_SOURCE_DIR "/tests/fixtures", "pings/" + name + ".json"));
+    json["client"]["activeExperiments"]["product_view"]["treatment_group_serial"] = 0;
+    json["appConfig"]["useNewAddressEntry"] = false;
+    return json;
+}
+
+// What may be pending for the rider in a looking answer.
+struct PendingForRider {
+    bool tripPendingRating { false };
+    bool fareSplitInvitation { false };
+    // "amex": the American Express card was never asked about the points programme; "visa": a
+    // card of another kind was; "": none was.
+    std::string rewardsCard;
+};
+
+Json lookingWith(const PendingForRider& pending)
+{
+    auto json = modalsRecorded("looking");
+    if (pending.tripPendingRating)
+        json["client"]["tripPendingRating"] = modalsRecorded("looking-rating")["client"]["tripPendingRating"];
+    if (pending.fareSplitInvitation)
+        json["fareSplit"] = modalsRecorded("looking-fare-split-invitation")["fareSplit"];
+    // The card issuer's programme runs in the United States.
+    if (!pending.rewardsCard.empty())
+        json["city"]["countryIso2"] = "US";
+    for (auto& profile : json["client"]["paymentProfiles"]) {
+        const auto type = profile.value("cardType", "");
+        if ((pending.rewardsCard == "amex" && type == "American Express") || (pending.rewardsCard == "visa" && type == "Visa"))
+            profile["rewardInfo"] = { { "eligibleFor", "BE" }, { "enrolled", nullptr }, { "enabled", false } };
+    }
+    return json;
+}
+
+// The panel container the screen stands in, with its side menu open or closed.
+class SideMenuPanel final : public platform::ViewController, public rider::RQPanelNavigation {
+public:
+    bool isShowingMenu() const override { return showingMenu; }
+    bool showAccountMenu() override { return true; }
+    bool showMessagesMenu() override { return true; }
+    bool closeMenu() override { return std::exchange(showingMenu, false); }
+    bool showingMenu { false };
+};
+
+// A dialog a later class brings, as far as the screen drives it.
+class RecordingDialog final : public rider::RQRequestScreenDialog {
+public:
+    std::shared_ptr<platform::View> view() override { return m_view; }
+    void showDialog() override { ++shown; }
+    int shown { 0 };
+
+private:
+    std::shared_ptr<platform::View> m_view = std::make_shared<platform::View>(platform::Rect());
+};
+
+class RequestScreenModalsTest : public PlatformTest {
+protected:
+    void SetUp() override
+    {
+        PlatformTest::SetUp();
+        installRiderPingModels();
+        auto& seam = rider::RQRequestScreenSeam::shared();
+        rider::RQPushNotificationsSeam::shared().registrationForRemoteNotificationsAttempted = [this] { return pushAttempted; };
+        seam.makePushNotificationModalViewController = [this] {
+            made.push_back("push");
+            return std::make_shared<rider::RQModalViewController>();
+        };
+        seam.makeFareSplitMapConfirmModalView = [this](const platform::Rect&, auto delegate, auto) {
+            made.push_back("invitation");
+            invitationDelegate = delegate;
+            invitation = std::make_shared<RecordingDialog>();
+            return std::static_pointer_cast<rider::RQRequestScreenDialog>(invitation);
+        };
+        seam.makeLaterScreen = [this](const std::string& className) {
+            made.push_back(className);
+            return std::static_pointer_cast<platform::ViewController>(std::make_shared<rider::RQModalViewController>());
+        };
+    }
+    void TearDown() override
+    {
+        clock().advance(5s);
+        runPending();
+        m_window.reset();
+        screen.reset();
+        PlatformTest::TearDown();
+    }
+
+    // The screen loaded and shown on its own window, laid out for `answer`.
+    void showScreen(const Json& answer)
+    {
+        applyPingAnswer(answer);
+        screen = RQRequestViewController::create();
+        m_window = platform::Window::create(platform::Rect(0, 0, 375, 667));
+        m_window->setRootViewController(screen);
+        m_window->makeKeyAndVisible();
+        runPending();
+        screen->layoutForState(true);
+        runPending();
+    }
+    // A processed ping as the root container hands it over, then `ms` on the clock.
+    void ping(const Json& answer, std::chrono::milliseconds after = 300ms)
+    {
+        applyPingAnswer(answer);
+        screen->layoutForState(true);
+        screen->didUpdateModelWithPing();
+        screen->showPendingModal();
+        clock().advance(after);
+        runPending();
+    }
+    void closePresented()
+    {
+        if (auto modal = std::dynamic_pointer_cast<rider::RQModalViewController>(screen->presentedViewController()))
+            modal->closeModalViewController();
+        clock().advance(1s);
+        runPending();
+    }
+
+    bool pushAttempted { true };
+    std::vector<std::string> made;
+    std::shared_ptr<RecordingDialog> invitation;
+    std::weak_ptr<rider::RQFareSplitMapConfirmModalViewDelegate> invitationDelegate;
+    std::shared_ptr<RQRequestViewController> screen;
+
+private:
+    std::shared_ptr<platform::Window> m_window;
+};
+
+TEST_F(RequestScreenModalsTest, TheFirstPendingModalByPriorityIsShownAlone)
+{
+    struct Case {
+        const char* name;
+        bool pushAttempted;
+        PendingForRider pending;
+        unsigned type;
+    };
+    const Case cases[] = {
+        { "push before everything", false, { true, true, "amex" }, RQRequestViewController::kModalTypePushNotificationDialog },
+        { "receipt before the invitation", true, { true, true, "amex" }, RQRequestViewController::kModalTypePendingReceipt },
+        { "invitation before the rewards", true, { false, true, "amex" }, RQRequestViewController::kModalTypeFareSplitInvitation },
+        { "rewards last", true, { false, false, "amex" }, RQRequestViewController::kModalTypeRewardsEnrollment },
+        { "nothing pending", true, { false, false, "" }, RQRequestViewController::kModalTypeNone },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        made.clear();
+        pushAttempted = c.pushAttempted;
+        showScreen(lookingWith(c.pending));
+        ping(lookingWith(c.pending), 299ms);
+        EXPECT_EQ(screen->displayedModalType(), RQRequestViewController::kModalTypeNone) << "not before 0.3 s";
+        clock().advance(1ms);
+        runPending();
+        EXPECT_EQ(screen->displayedModalType(), c.type);
+        EXPECT_LE(made.size(), 1u) << "one modal at a time";
+        // The next ping leaves the one modal up.
+        ping(lookingWith(c.pending), 1s);
+        EXPECT_LE(made.size(), 1u);
+        closePresented();
+    }
+}
+
+TEST_F(RequestScreenModalsTest, EachModalKindIsShownAsItsKind)
+{
+    showScreen(lookingWith({ true, false, "" }));
+    pushAttempted = false;
+    ping(lookingWith({ true, false, "" }));
+    ASSERT_TRUE(screen->presentedViewController());
+    EXPECT_EQ(screen->presentedViewController(), screen->displayedModal());
+    EXPECT_EQ(made, (std::vector<std::string> { "push" }));
+
+    // Closing the dialog lets the receipt come at the next ping, once registration was attempted.
+    pushAttempted = true;
+    closePresented();
+    EXPECT_FALSE(screen->displayedModal());
+    ping(lookingWith({ true, false, "" }));
+    auto receipt = std::dynamic_pointer_cast<rider::RQReceiptViewController>(screen->presentedViewController());
+    ASSERT_TRUE(receipt);
+    EXPECT_EQ(receipt->pickupLocation(), screen->pickupLocation());
+    closePresented();
+
+    // The invitation lies over the screen's view until it reports it has gone.
+    ping(lookingWith({ false, true, "" }));
+    ASSERT_TRUE(invitation);
+    EXPECT_EQ(invitation->shown, 1);
+    EXPECT_EQ(invitation->view()->superview().get(), screen->view().get());
+    EXPECT_EQ(screen->displayedModal(), invitation->view());
+    invitationDelegate.lock()->fareSplitMapConfirmModalViewDidDismiss(*invitation);
+    EXPECT_FALSE(invitation->view()->superview());
+    EXPECT_EQ(screen->displayedModalType(), RQRequestViewController::kModalTypeNone);
+}
+
+TEST_F(RequestScreenModalsTest, WithoutTheInvitationDialogALabelledStandInShows)
+{
+    rider::RQRequestScreenSeam::shared().makeFareSplitMapConfirmModalView = nullptr;
+    showScreen(lookingWith({ false, true, "" }));
+    ping(lookingWith({ false, true, "" }));
+    EXPECT_EQ(made, (std::vector<std::string> { "RQFareSplitMapConfirmModalView" }));
+    EXPECT_EQ(screen->displayedModalType(), RQRequestViewController::kModalTypeFareSplitInvitation);
+    closePresented();
+    EXPECT_EQ(screen->displayedModalType(), RQRequestViewController::kModalTypeNone);
+    EXPECT_FALSE(screen->presentedViewController());
+}
+
+TEST_F(RequestScreenModalsTest, NothingIsShownWhileSomethingHoldsItBack)
+{
+    struct Case {
+        const char* name;
+        std::function<void()> hold;
+        std::function<void()> release;
+    };
+    std::shared_ptr<SideMenuPanel> panel;
+    const Case cases[] = {
+        { "the side menu open",
+            [&] {
+                panel = std::make_shared<SideMenuPanel>();
+                panel->addChildViewController(screen);
+                panel->showingMenu = true;
+            },
+            [&] { panel->showingMenu = false; } },
+        { "a request being sent", [&] { screen->setSendingPickupRequestForTesting(true); },
+            [&] { screen->setSendingPickupRequestForTesting(false); } },
+        { "another screen presented",
+            [&] { screen->presentViewController(std::make_shared<platform::ViewController>(), platform::Animated::No); },
+            [&] { screen->dismissViewControllerAnimated(platform::Animated::No); } },
+        { "dispatching", [&] { applyPingAnswer(modalsRecorded("dispatching")); },
+            [&] { applyPingAnswer(lookingWith({ true, false, "" })); } },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        showScreen(lookingWith({ true, false, "" }));
+        c.hold();
+        screen->showPendingModal();
+        clock().advance(1s);
+        runPending();
+        EXPECT_EQ(screen->displayedModalType(), RQRequestViewController::kModalTypeNone);
+        c.release();
+        screen->showPendingModal();
+        clock().advance(1s);
+        runPending();
+        EXPECT_EQ(screen->displayedModalType(), RQRequestViewController::kModalTypePendingReceipt) << "once released";
+        if (panel)
+            screen->removeFromParentViewController();
+        panel.reset();
+        closePresented();
+    }
+}
+
+// The choice is made at the ping, the modal shows 0.3 s later only if it still may.
+TEST_F(RequestScreenModalsTest, TheModalLooksAgainWhenItsMomentComes)
+{
+    struct Case {
+        const char* name;
+        PendingForRider pending;
+        std::function<void()> meanwhile;
+    };
+    const Case cases[] = {
+        { "receipt, the rider dispatching", { true, false, "" }, [] { applyPingAnswer(modalsRecorded("dispatching")); } },
+        { "invitation, a request sent", { false, true, "" }, [this] { screen->setSendingPickupRequestForTesting(true); } },
+        { "receipt, another screen up", { true, false, "" },
+            [this] { screen->presentViewController(std::make_shared<platform::ViewController>(), platform::Animated::No); } },
+        { "rewards, a request sent", { false, false, "amex" }, [this] { screen->setSendingPickupRequestForTesting(true); } },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        made.clear();
+        showScreen(lookingWith(c.pending));
+        ping(lookingWith(c.pending), 100ms);
+        c.meanwhile();
+        clock().advance(1s);
+        runPending();
+        EXPECT_TRUE(made.empty());
+        EXPECT_FALSE(std::dynamic_pointer_cast<rider::RQModalViewController>(screen->presentedViewController()));
+        EXPECT_FALSE(std::dynamic_pointer_cast<rider::RQAmexMROptInViewController>(screen->presentedViewController()));
+        screen->setSendingPickupRequestForTesting(false);
+    }
+}
+
+TEST_F(RequestScreenModalsTest, ThePricingDetailsCloseAndTheMapRisesBeforeTheReceipt)
+{
+    showScreen(lookingWith({ true, false, "" }));
+    screen->toggleShowDetailsState();
+    clock().advance(1s);
+    runPending();
+    ASSERT_TRUE(screen->isMapSunken());
+    ping(lookingWith({ true, false, "" }));
+    EXPECT_FALSE(screen->vehicleSelectionView()->isShowingPricingDetails());
+    EXPECT_FALSE(screen->isMapSunken());
+    EXPECT_FALSE(screen->presentedViewController()) << "not while the map rises";
+    clock().advance(1s);
+    runPending();
+    EXPECT_TRUE(std::dynamic_pointer_cast<rider::RQReceiptViewController>(screen->presentedViewController()));
+}
+
+TEST_F(RequestScreenModalsTest, TheRewardsEnrolmentIsOfferedOncePerScreenForAnAmexCardOnly)
+{
+    // A card of another kind pending enrolment: nothing, and the choice runs again at the next ping.
+    showScreen(lookingWith({ false, false, "visa" }));
+    ping(lookingWith({ false, false, "visa" }));
+    EXPECT_FALSE(screen->presentedViewController());
+
+    ping(lookingWith({ false, false, "amex" }));
+    auto offer = std::dynamic_pointer_cast<rider::RQAmexMROptInViewController>(screen->presentedViewController());
+    ASSERT_TRUE(offer);
+    EXPECT_EQ(screen->displayedModal(), offer);
+    EXPECT_EQ(screen->displayedModalType(), RQRequestViewController::kModalTypeRewardsEnrollment);
+
+    // Its end dismisses it and clears the modal once gone.
+    offer->delegate().lock()->amexMROptInViewControllerDidCompleteEnrollment(*offer);
+    clock().advance(1s);
+    runPending();
+    EXPECT_FALSE(screen->presentedViewController());
+    EXPECT_EQ(screen->displayedModalType(), RQRequestViewController::kModalTypeNone);
+
+    ping(lookingWith({ false, false, "amex" }), 1s);
+    EXPECT_FALSE(screen->presentedViewController()) << "not twice on one screen";
+
+    // A new screen offers it again.
+    showScreen(lookingWith({ false, false, "amex" }));
+    ping(lookingWith({ false, false, "amex" }));
+    EXPECT_TRUE(std::dynamic_pointer_cast<rider::RQAmexMROptInViewController>(screen->presentedViewController()));
+}
+
+TEST_F(RequestScreenModalsTest, TheEmployeeDialogsTakeTheirStyleAndValues)
+{
+    std::vector<rider::RQEmployeeUpgradeModalValues> asked;
+    std::shared_ptr<RecordingDialog> dialog;
+    std::weak_ptr<rider::RQEmployeeUpgradeModalViewDelegate> dialogDelegate;
+    rider::RQRequestScreenSeam::shared().makeEmployeeUpgradeModalView
+        = [&](const platform::Rect&, const rider::RQEmployeeUpgradeModalValues& values, auto delegate, auto) {
+              asked.push_back(values);
+              dialogDelegate = delegate;
+              dialog = std::make_shared<RecordingDialog>();
+              return std::static_pointer_cast<rider::RQRequestScreenDialog>(dialog);
+          };
+    showScreen(lookingWith({}));
+    struct Case {
+        std::function<void()> entry;
+        rider::RQEmployeeUpgradeModalValues expected;
+    };
+    const Case cases[] = {
+        { [&] { screen->showEmployeeGetNewAppModalViewWithDownloadURL("https://get.example"); },
+            { 0, std::nullopt, std::nullopt, "https://get.example", std::nullopt } },
+        { [&] { screen->showEmployeeRedirectAppModalViewWithRedirectURL("tavo-enterprise://"); },
+            { 1, std::nullopt, std::nullopt, std::nullopt, "tavo-enterprise://" } },
+        { [&] { screen->showEmployeeUpgradeAppModalViewWithNewVersionNumber("3.1", "<p>new</p>", "https://up.example"); },
+            { 2, "3.1", "<p>new</p>", "https://up.example", std::nullopt } },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.expected.style);
+        asked.clear();
+        c.entry();
+        ASSERT_EQ(asked.size(), 1u);
+        EXPECT_EQ(asked[0].style, c.expected.style);
+        EXPECT_EQ(asked[0].newVersionNumber, c.expected.newVersionNumber);
+        EXPECT_EQ(asked[0].releaseNotesHTML, c.expected.releaseNotesHTML);
+        EXPECT_EQ(asked[0].downloadURL, c.expected.downloadURL);
+        EXPECT_EQ(asked[0].redirectURL, c.expected.redirectURL);
+        EXPECT_EQ(dialog->shown, 1);
+        EXPECT_EQ(dialog->view()->superview().get(), screen->view().get());
+        EXPECT_EQ(screen->employeeUpgradeModalView(), dialog->view());
+
+        // A second one while it is up is ignored; it takes no part in the pending modals.
+        c.entry();
+        EXPECT_EQ(asked.size(), 1u);
+        EXPECT_EQ(screen->displayedModalType(), RQRequestViewController::kModalTypeNone);
+
+        dialogDelegate.lock()->employeeUpgradeModalViewDidDismiss(*dialog);
+        EXPECT_FALSE(dialog->view()->superview());
+        EXPECT_FALSE(screen->employeeUpgradeModalView());
+    }
+
+    // Not while a request is being sent.
+    asked.clear();
+    screen->setSendingPickupRequestForTesting(true);
+    screen->showEmployeeGetNewAppModalViewWithDownloadURL("https://get.example");
+    EXPECT_TRUE(asked.empty());
+    screen->setSendingPickupRequestForTesting(false);
+
+    // Without the dialog's class a labelled stand-in shows; closing it ends it.
+    rider::RQRequestScreenSeam::shared().makeEmployeeUpgradeModalView = nullptr;
+    screen->showEmployeeGetNewAppModalViewWithDownloadURL("https://get.example");
+    runPending();
+    EXPECT_EQ(made, (std::vector<std::string> { "RQEmployeeUpgradeModalView" }));
+    EXPECT_TRUE(screen->employeeUpgradeModalView());
+    closePresented();
+    EXPECT_FALSE(screen->employeeUpgradeModalView());
+}
+
+TEST_F(RequestScreenModalsTest, TheMobileVerificationShowsOncePerScreenWhenTheNumberIsUnconfirmed)
+{
+    struct Case {
+        const char* name;
+        std::function<void(Json&)> change;
+        bool shown;
+    };
+    const Case cases[] = {
+        { "unconfirmed", [](Json& a) { a["client"]["hasConfirmedMobile"] = false; }, true },
+        { "confirmed", [](Json& a) { a["client"]["hasConfirmedMobile"] = true; }, false },
+        { "absent", [](Json& a) { a["client"].erase("hasConfirmedMobile"); }, false },
+        { "unconfirmed with a pending invitation",
+            [](Json& a) {
+                a["client"]["hasConfirmedMobile"] = false;
+                a["fareSplit"] = modalsRecorded("looking-fare-split-invitation")["fareSplit"];
+            },
+            false },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        made.clear();
+        auto answer = modalsRecorded("looking");
+        c.change(answer);
+        showScreen(answer);
+        screen->viewDidAppear(false);
+        runPending();
+        EXPECT_EQ(made == std::vector<std::string> { "RQVerifyMobileViewController" }, c.shown);
+        EXPECT_EQ(screen->hasShownMobileVerification(), c.shown);
+        // Shown again, the screen does not ask twice.
+        closePresented();
+        screen->viewDidAppear(false);
+        runPending();
+        EXPECT_LE(made.size(), 1u);
+    }
+}
+
+TEST_F(RequestScreenModalsTest, TheVerificationScreenIsToldHowTheRiderAnswers)
+{
+    std::vector<bool> codeEntry;
+    rider::RQRequestScreenSeam::shared().makeVerifyMobileViewController = [&](bool hasToOptIn) {
+        codeEntry.push_back(hasToOptIn);
+        return std::make_shared<rider::RQModalViewController>();
+    };
+    for (const bool optIn : { true, false }) {
+        auto answer = modalsRecorded("looking");
+        answer["client"]["hasConfirmedMobile"] = false;
+        answer["client"]["hasToOptInSmsNotifications"] = optIn;
+        showScreen(answer);
+        screen->viewDidAppear(false);
+        runPending();
+        ASSERT_TRUE(screen->presentedViewController());
+        closePresented();
+        EXPECT_FALSE(screen->presentedViewController()) << "the screen hears it close";
+    }
+    EXPECT_EQ(codeEntry, (std::vector<bool> { false, true }));
+}
+
+TEST_F(RequestScreenModalsTest, TheTopUpPromptShowsOncePerHandedOverFlagAndOnlyWithAWallet)
+{
+    struct Case {
+        const char* name;
+        bool wallet;
+        bool screenUp;
+        bool shown;
+        bool flagLeft;
+    };
+    const Case cases[] = {
+        { "a wallet", true, false, true, false },
+        { "no wallet", false, false, false, false },
+        { "another screen up", true, true, false, true },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto answer = modalsRecorded("looking");
+        if (c.wallet)
+            answer["client"]["paymentProfiles"].push_back({ { "uuid", "paytm-1" }, { "cardType", "Paytm" }, { "useCase", "personal" } });
+        showScreen(answer);
+        if (c.screenUp)
+            screen->presentViewController(std::make_shared<platform::ViewController>(), platform::Animated::No);
+        screen->setShouldShowAddMoneyPrompt(true);
+        screen->viewDidAppear(false);
+        runPending();
+        EXPECT_EQ(std::dynamic_pointer_cast<rider::RQAddMoneyPromptViewController>(screen->presentedViewController()) != nullptr, c.shown);
+        EXPECT_EQ(screen->shouldShowAddMoneyPrompt(), c.flagLeft);
+        if (!c.shown)
+            continue;
+        // Closed, it does not come back at the next appearance.
+        closePresented();
+        EXPECT_FALSE(screen->presentedViewController());
+        screen->viewDidAppear(false);
+        runPending();
+        EXPECT_FALSE(screen->presentedViewController());
+    }
+}
+
+// The trip actions panel a later class brings, as far as a cancelled modal closes it.
+class RecordingTripActions final : public rider::RQRequestScreenTripActions {
+public:
+    std::shared_ptr<platform::View> view() override { return m_view; }
+    void setDriverView(const std::shared_ptr<rider::RQRequestScreenDriverCard>&) override { }
+    void dismissAfterDelay(double seconds) override { dismissals.push_back(seconds); }
+    std::vector<double> dismissals;
+
+private:
+    std::shared_ptr<platform::View> m_view = std::make_shared<platform::View>(platform::Rect());
+};
+
+TEST_F(RequestScreenModalsTest, CancellingTheShareYourRideFlowClosesTheTripActionsAtOnce)
+{
+    auto actions = std::make_shared<RecordingTripActions>();
+    auto flow = std::make_shared<rider::RQModalViewController>();
+    auto& seam = rider::RQRequestScreenSeam::shared();
+    seam.makeTripActionsView = [&](const platform::Rect&) { return std::static_pointer_cast<rider::RQRequestScreenTripActions>(actions); };
+    seam.isShareYourRideDestinationFlow = [&](const platform::ViewController& modal) { return &modal == flow.get(); };
+    showScreen(lookingWith({}));
+    auto other = std::make_shared<rider::RQModalViewController>();
+    for (const auto& modal : { other, flow }) {
+        screen->presentViewController(modal, platform::Animated::No);
+        runPending();
+        actions->dismissals.clear();
+        screen->didCancelModalViewController(*modal);
+        EXPECT_EQ(actions->dismissals, modal == flow ? std::vector<double> { 0 } : std::vector<double> {});
+        clock().advance(1s);
+        runPending();
+        EXPECT_FALSE(screen->presentedViewController()) << "dismissed either way";
+    }
+}
+
+TEST_F(RequestScreenModalsTest, ThePromotionButtonAsksForACodeForTheRequest)
+{
+    showScreen(lookingWith({}));
+    expectUnsetSeam("RQConfirmScreenSeam.displayPromoAlertWithTripRequestInfo");
+    screen->showPromoAlertViewButtonTouchUpInside();
+    runPending();
+    EXPECT_EQ(made, (std::vector<std::string> { "RQPromoCodeAlertController" }));
+    closePresented();
+
+    std::shared_ptr<rider::RQTripRequestInfo> asked;
+    rider::RQConfirmScreenSeam::shared().displayPromoAlertWithTripRequestInfo = [&](const auto& info) { asked = info; };
+    screen->showPromoAlertViewButtonTouchUpInside();
+    EXPECT_EQ(asked, screen->tripRequestInfo());
+}
+
+// The prompts' answers with a local dispatch server: the PayPal consent's add-card request, the
+// surge screen's own requests.
+class PromptAnswersTest : public RequestScreenModalsTest {
+protected:
+    void SetUp() override
+    {
+        RequestScreenModalsTest::SetUp();
+        http.setDefault(LocalHttpServer::Answer::json(200, R"({"messageType":"OK"})"));
+        rider::RQBaseURL::sharedInstance()->setBaseURL(http.baseUrl());
+        server = rider::RQDispatchServer::create();
+        server->setDelaySuspendForPingSource([] { return false; });
+        rider::RQServiceRider::sharedInstance()->setDispatchServer(server);
+        auto& window = rider::RQPaymentWindowSeam::shared();
+        window.showLoading = [this](const std::string& text) { panel.push_back("loading " + text); };
+        window.hideLoading = [this] { panel.push_back("hidden"); };
+        window.flashMessage = [this](const std::string& text, int style) { panel.push_back("flash " + text + " " + std::to_string(style)); };
+        rider::RQAlertControllerHooks::shared().showAlert
+            = [this](const std::string& title, const std::string& message, std::int32_t) { alerts.push_back(title + " | " + message); };
+        showScreen(lookingWith({}));
+    }
+    void TearDown() override
+    {
+        rider::RQServiceRider::sharedInstance()->setDispatchServer(nullptr);
+        server.reset();
+        RequestScreenModalsTest::TearDown();
+    }
+    // The consent up over the screen, and the rider agreeing.
+    std::shared_ptr<platform::PayPalConsentViewController> agree()
+    {
+        auto consent = rider::RQPayPalViewController::create(std::weak_ptr<platform::PayPalConsentDelegate>());
+        screen->presentViewController(consent, platform::Animated::No);
+        runPending();
+        screen->payPalConsentDidAuthorize(Json { { "response", { { "code", "C-1" } } } });
+        EXPECT_TRUE(runUntil([this] { return std::ranges::count(panel, "hidden") == 1; }));
+        clock().advance(1s);
+        runPending();
+        return consent;
+    }
+
+    LocalHttpServer http;
+    std::shared_ptr<rider::RQDispatchServer> server;
+    std::vector<std::string> panel;
+    std::vector<std::string> alerts;
+};
+
+TEST_F(PromptAnswersTest, EachAnswerLeavesTheRiderWhereItShould)
+{
+    struct Case {
+        const char* name;
+        LocalHttpServer::Answer answer;
+        bool consentStays;
+        bool confirming;
+        bool alert;
+        bool failureFlashed;
+    };
+    const Case cases[] = {
+        { "added", LocalHttpServer::Answer::json(200, R"({"messageType":"OK","client":{"status":1},"apiResponse":{"data":{"id":"pp-new"}}})"),
+            false, true, false, false },
+        { "refused with an error code",
+            LocalHttpServer::Answer::json(
+                200, R"({"messageType":"OK","client":{"status":1},"apiResponse":{"error":{"statusCode":500},"data":{}}})"),
+            false, false, true, false },
+        { "not transported", LocalHttpServer::Answer::json(404, "{}"), true, false, false, true },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        panel.clear();
+        alerts.clear();
+        http.script("POST", "/", c.answer);
+        auto consent = agree();
+        const auto requests = http.requests();
+        EXPECT_TRUE(std::ranges::any_of(requests, [](const auto& request) {
+            const auto body = Json::parse(request.body, nullptr, false);
+            return body.is_object() && body.value("messageType", "") == "ApiCommand"
+                && body["apiParameters"].value("token_data", "") == "C-1";
+        }));
+        EXPECT_EQ(panel.front(), "loading " + rider::localized("saving"));
+        EXPECT_EQ(screen->presentedViewController() == consent, c.consentStays);
+        EXPECT_EQ(screen->isConfirmingRequest(), c.confirming);
+        EXPECT_EQ(!alerts.empty(), c.alert);
+        EXPECT_EQ(panel.back() == "flash " + rider::localized("failure") + " 2", c.failureFlashed);
+        EXPECT_EQ(screen->status(), RQRequestViewController::kStatusLooking);
+        if (screen->isConfirmingRequest())
+            screen->cancelTitleBarButtonTouchUpInside();
+        if (screen->presentedViewController())
+            screen->dismissViewControllerAnimated(platform::Animated::No);
+        clock().advance(1s);
+        runPending();
+    }
+}
+
+TEST_F(PromptAnswersTest, CancellingTheConsentDismissesIt)
+{
+    auto consent = rider::RQPayPalViewController::create(std::weak_ptr<platform::PayPalConsentDelegate>());
+    screen->presentViewController(consent, platform::Animated::No);
+    runPending();
+    screen->payPalConsentDidCancel();
+    clock().advance(1s);
+    runPending();
+    EXPECT_FALSE(screen->presentedViewController());
+    EXPECT_TRUE(panel.empty());
+}
+
+TEST_F(PromptAnswersTest, CancellingTheSurgeScreenDismissesNothing)
+{
+    auto surge = rider::RQSurgeNativeViewController::create(8, 777, rider::RQLocation());
+    auto other = std::make_shared<rider::RQModalViewController>();
+    for (const auto& modal : { std::static_pointer_cast<rider::RQModalViewController>(surge), other }) {
+        screen->presentViewController(modal, platform::Animated::No);
+        runPending();
+        screen->didCancelModalViewController(*modal);
+        clock().advance(1s);
+        runPending();
+        EXPECT_EQ(screen->presentedViewController() == modal, modal == surge);
+        if (screen->presentedViewController())
+            screen->dismissViewControllerAnimated(platform::Animated::No);
+        runPending();
+    }
+}
+
+} // namespace
+} // namespace tavo::test
