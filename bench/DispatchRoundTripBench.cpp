@@ -8,6 +8,7 @@
 // pipeline's own cost. curl_only_ns (the transfer alone, neither writing nor parsing JSON) is
 // reported beside it, to show how much of a round trip the JSON itself takes.
 
+#include "BareCurlClient.h"
 #include "BenchSupport.h"
 
 #include "support/LocalHttpServer.h"
@@ -79,53 +80,6 @@ std::string makeAnswer()
     return answer.dump();
 }
 
-size_t appendBody(char* data, size_t size, size_t count, void* response)
-{
-    static_cast<std::string*>(response)->append(data, size * count);
-    return size * count;
-}
-
-// The anchor: one easy handle, kept with its connection for the whole run.
-class BareCurlClient {
-public:
-    explicit BareCurlClient(const std::string& url)
-        : m_easy(curl_easy_init())
-    {
-        if (!m_easy)
-            throw std::runtime_error("no curl handle");
-        for (const char* header : { "Content-Type: application/json; charset=utf-8",
-                 "User-Agent: client/iphone/bench", "X-Tavo-Origin: ios", "Expect:" })
-            m_headers = curl_slist_append(m_headers, header);
-        m_headers = curl_slist_append(m_headers, (std::string("X-Tavo-Token: ") + kToken).c_str());
-        curl_easy_setopt(m_easy, CURLOPT_URL, url.c_str());
-        curl_easy_setopt(m_easy, CURLOPT_HTTPHEADER, m_headers);
-        curl_easy_setopt(m_easy, CURLOPT_NOSIGNAL, 1L);
-        curl_easy_setopt(m_easy, CURLOPT_WRITEFUNCTION, &appendBody);
-        curl_easy_setopt(m_easy, CURLOPT_WRITEDATA, &m_response);
-    }
-    ~BareCurlClient()
-    {
-        curl_easy_cleanup(m_easy);
-        curl_slist_free_all(m_headers);
-    }
-
-    const std::string& post(const std::string& body)
-    {
-        m_response.clear();
-        curl_easy_setopt(m_easy, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(body.size()));
-        curl_easy_setopt(m_easy, CURLOPT_POSTFIELDS, body.data());
-        if (curl_easy_perform(m_easy) != CURLE_OK)
-            throw std::runtime_error("anchor request failed");
-        return m_response;
-    }
-
-private:
-    CURL* m_easy;
-    curl_slist* m_headers { nullptr };
-    std::string m_response;
-};
-
-
 // Round trips counted per side under callgrind (see below).
 constexpr int kCallgrindRoundTrips = 50;
 
@@ -157,7 +111,7 @@ void BM_DispatchRoundTrip(benchmark::State& state)
     // The same request object the pipeline sends, written anew each time as the pipeline does.
     Json requestObject = server->messageBuilder().addCommonDispatchEntriesToParameters(&message, location);
     requestObject["token"] = kToken;
-    BareCurlClient curl(http.baseUrl());
+    tavo::bench::BareCurlClient curl(http.baseUrl(), kToken);
     auto anchor = [&] {
         requestObject["epoch"] = platform::Clock::current().millisecondsSince1970();
         auto parsed = Json::parse(curl.post(requestObject.dump()));

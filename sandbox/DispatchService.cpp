@@ -927,7 +927,8 @@ Json DispatchService::riderSummary(const std::string& token) const
     if (!rider)
         return nullptr;
     Json summary { { "token", rider->token }, { "uuid", rider->uuid }, { "email", rider->email },
-        { "state", rideStateName(rider->state) }, { "ridesCreated", rider->ridesCreated } };
+        { "state", rideStateName(rider->state) }, { "ridesCreated", rider->ridesCreated },
+        { "paymentProfileId", rider->selectedPaymentProfile } };
     if (rider->ride)
         summary["tripId"] = rider->ride->id;
     return summary;

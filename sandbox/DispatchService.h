@@ -76,7 +76,8 @@ public:
     // How many rides "Pickup" (or "PickupRideNow") has started for the rider.
     int ridesCreated(const std::string& token) const;
     // The rider as the control interface shows it: "token", "uuid", "email", "state",
-    // "ridesCreated" and, during a ride, "tripId". Null for an unknown token.
+    // "ridesCreated", "paymentProfileId" (the one it pays with) and, during a ride, "tripId". Null
+    // for an unknown token.
     platform::Json riderSummary(const std::string& token) const;
 
     // The rider's record for the support service; none for an unknown token.

@@ -253,7 +253,8 @@ bool DesktopHost::runFrame()
             const std::uint8_t* start = m_renderer.pixels() + rect.y * m_renderer.stride() + rect.x * 4;
             m_sdl->api.UpdateTexture(m_sdl->texture, &rect, start, m_renderer.stride());
         }
-        m_sdl->api.RenderClear(m_sdl->renderer);
+        // The texture covers the whole window: no clearing first, which cost a full-window fill
+        // at every animated frame.
         m_sdl->api.RenderCopy(m_sdl->renderer, m_sdl->texture, nullptr, nullptr);
         m_sdl->api.RenderPresent(m_sdl->renderer);
     }

@@ -182,7 +182,7 @@ void HeadlessHost::settle()
     m_lastFrame = now;
 }
 
-std::optional<std::string> HeadlessHost::tapView(const std::string& identifierOrLabel)
+std::variant<Point, std::string> HeadlessHost::touchPointOf(const std::string& identifierOrLabel)
 {
     auto view = Accessibility::findOnScreen(identifierOrLabel);
     if (!view || !Accessibility::isVisibleOnScreen(*view))
@@ -193,7 +193,27 @@ std::optional<std::string> HeadlessHost::tapView(const std::string& identifierOr
     // the script says so rather than tap the other.
     if (auto other = tapMisses(*window, inWindow, *view))
         return "\"" + identifierOrLabel + "\" does not take the tap (covered, or still moving in): " + *other + " would";
-    return tapOnScreen(window->layer()->transformToSuperlayer().apply(inWindow));
+    return window->layer()->transformToSuperlayer().apply(inWindow);
+}
+
+std::optional<std::string> HeadlessHost::tapView(const std::string& identifierOrLabel)
+{
+    auto point = touchPointOf(identifierOrLabel);
+    if (auto error = std::get_if<std::string>(&point))
+        return *error;
+    return tapOnScreen(std::get<Point>(point));
+}
+
+std::optional<std::string> HeadlessHost::holdView(const std::string& identifierOrLabel, platform::Duration duration)
+{
+    auto found = touchPointOf(identifierOrLabel);
+    if (auto error = std::get_if<std::string>(&found))
+        return *error;
+    const auto point = std::get<Point>(found);
+    Window::sendScreenTouch(kTouchIdentifier, TouchPhase::Began, point);
+    advance(duration);
+    Window::sendScreenTouch(kTouchIdentifier, TouchPhase::Ended, point);
+    return std::nullopt;
 }
 
 std::optional<std::string> HeadlessHost::tapOnScreen(Point point)
@@ -235,6 +255,7 @@ std::optional<std::string> HeadlessHost::perform(
                               return std::nullopt;
                           },
                           [&](const HeadlessScript::TapView& t) { return tapView(t.identifierOrLabel); },
+                          [&](const HeadlessScript::Hold& h) { return holdView(h.identifierOrLabel, h.duration); },
                           [&](const HeadlessScript::TapPoint& t) { return tapOnScreen(t.point); },
                           [&](const HeadlessScript::Drag& d) { return dragOnScreen(d.from, d.to); },
                           [&](const HeadlessScript::Type& t) -> std::optional<std::string> {

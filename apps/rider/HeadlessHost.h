@@ -19,6 +19,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <variant>
 
 namespace tavo::app {
 
@@ -60,8 +61,13 @@ public:
 private:
     std::optional<std::string> perform(
         const HeadlessScript::Action&, const std::filesystem::path& baseDirectory);
+    // Where a finger lands on the visible view of that identifier or label, on the screen; an
+    // error when there is none or another covers it.
+    static std::variant<platform::Point, std::string> touchPointOf(const std::string& identifierOrLabel);
     // Taps the visible view of that identifier or label, unless another covers it.
     std::optional<std::string> tapView(const std::string& identifierOrLabel);
+    // Presses it, lets the clock run `duration` with the finger down, and lifts it.
+    std::optional<std::string> holdView(const std::string& identifierOrLabel, platform::Duration duration);
     std::optional<std::string> tapOnScreen(platform::Point);
     std::optional<std::string> dragOnScreen(platform::Point from, platform::Point to);
     // Runs what is queued now, then lays out and draws a frame, into memory, as a host with a

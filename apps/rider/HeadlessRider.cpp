@@ -325,13 +325,38 @@ void HeadlessRider::perform(const std::string& commandLine)
         rateTrip(rest, kCalloutLooks);
     else if (command == "dismiss")
         dismissAlerts();
+    else if (command == "tap")
+        tapNamed(rest);
+    else if (command == "type")
+        typeText(rest);
     else if (command == "status")
         write("status " + riderStatusText());
     else if (command == "quit") {
         if (m_onQuit)
             m_onQuit();
     } else
-        write("unknown command \"" + command + "\" (request, cancel, rate N, dismiss, status, quit)");
+        write("unknown command \"" + command + "\" (request, cancel, rate N, tap VIEW, type TEXT, dismiss, status, quit)");
+}
+
+void HeadlessRider::tapNamed(const std::string& identifierOrLabel)
+{
+    const auto view = visibleView(identifierOrLabel);
+    if (!view) {
+        write("not done (no \"" + identifierOrLabel + "\" on the screen)");
+        return;
+    }
+    tap(*view);
+    write("tapped \"" + identifierOrLabel + "\"");
+}
+
+void HeadlessRider::typeText(const std::string& text)
+{
+    const auto window = platform::Window::keyWindow();
+    if (!window || !window->insertText(text)) {
+        write("not done (nothing takes typed text)");
+        return;
+    }
+    write("typed \"" + text + "\"");
 }
 
 void HeadlessRider::dismissAlerts()

@@ -9,6 +9,8 @@
 //   cancel         holds the dispatching overlay's cancel button until it cancels; on a trip,
 //                  cancels the trip
 //   rate N         on the receipt, taps the Nth star (1 to 5), then SUBMIT
+//   tap VIEW       taps the visible view with this accessibility identifier, or else label
+//   type TEXT      types the text into the first responder
 //   status         writes the rider's status
 //   quit           ends the run, as SIGTERM does
 //
@@ -83,6 +85,9 @@ private:
     // slid open, then runs `done`; says which was not on the screen, and stops there.
     void tapInTurn(std::vector<std::string> identifiers, std::function<void()> done);
     void rateTrip(const std::string& stars, int receiptLooks);
+    // "tapped VIEW" or "typed TEXT" once done; "not done (...)" when there is nothing to take it.
+    void tapNamed(const std::string& identifierOrLabel);
+    void typeText(const std::string& text);
     // The blocks of a command: its answer or failure, one line each.
     rider::RQDispatchBlock answered(std::string messageType);
     rider::RQDispatchBlock failed(std::string messageType);

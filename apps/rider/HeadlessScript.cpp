@@ -92,6 +92,11 @@ std::variant<HeadlessScript::Action, std::string> parseStep(const std::vector<st
     }
     if (verb == "tap" && expect(1))
         return HeadlessScript::TapView { w[1] };
+    if (verb == "hold" && expect(2)) {
+        if (auto d = duration(w[2]))
+            return HeadlessScript::Hold { w[1], *d };
+        return std::string("hold takes a view and how long, as hold \"dispatch.cancel\" 1.5s");
+    }
     if (verb == "tap-at" && expect(2)) {
         auto x = number(w[1]);
         auto y = number(w[2]);
@@ -141,7 +146,7 @@ std::variant<HeadlessScript::Action, std::string> parseStep(const std::vector<st
             return HeadlessScript::Rate { w[1][0] - '0' };
         return std::string("rate takes 1 to 5 stars");
     }
-    static const char* const kVerbs[] = { "screen", "tap", "tap-at", "drag", "type", "key", "advance", "wait",
+    static const char* const kVerbs[] = { "screen", "tap", "hold", "tap-at", "drag", "type", "key", "advance", "wait",
         "wait-status", "snapshot", "read", "rate" };
     for (auto* known : kVerbs) {
         if (verb == known)

@@ -7,6 +7,8 @@
 //   tap "Request"             taps the visible view with this accessibility identifier,
 //                             or else with this accessibility label, at its centre
 //   tap-at 120 300            taps a point of the screen
+//   hold "dispatch.cancel" 1.5s  presses the visible view (as tap finds it) and lifts the finger
+//                             after that long on the clock, for what takes a press and hold
 //   drag 187 400 187 300      drags a finger from one point of the screen to another, in ten
 //                             moves 16 ms apart on the clock (a map follows it)
 //   type "hello"              types text into the first responder
@@ -43,6 +45,10 @@ struct HeadlessScript {
     struct TapView {
         std::string identifierOrLabel;
     };
+    struct Hold {
+        std::string identifierOrLabel;
+        std::chrono::nanoseconds duration;
+    };
     struct TapPoint {
         platform::Point point;
     };
@@ -76,7 +82,7 @@ struct HeadlessScript {
     struct Rate {
         int stars { 0 };
     };
-    using Action = std::variant<SetScreen, TapView, TapPoint, Drag, Type, Key, Advance, Wait, WaitStatus,
+    using Action = std::variant<SetScreen, TapView, Hold, TapPoint, Drag, Type, Key, Advance, Wait, WaitStatus,
         Snapshot, Read, Rate>;
 
     struct Step {

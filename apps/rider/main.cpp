@@ -35,6 +35,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <utility>
 #include <iostream>
 #include <memory>
 #include <optional>
@@ -61,13 +62,17 @@ constexpr const char* kUsage = R"(usage: tavo-rider [options] [LINK]
   --location LAT,LON      the device's fixed position in degrees (52.52,13.405 by default)
   --headless              run the application without a display until SIGTERM or SIGINT; one line
                           per rider status change and per screen shown; ride commands on
-                          standard input: request, cancel, rate N, status, quit
+                          standard input: request, cancel, rate N, tap VIEW, type TEXT,
+                          dismiss, status, quit
   --headless --script F   drive the application's screens without a display by the script F (see
                           apps/rider/HeadlessScript.h), on a clock that runs only when it says
   --frames N              desktop: stop after N frames
   --snapshot F            desktop: write the last frame to the PNG file F when stopping
   --root-snapshots D      desktop: write a PNG of each root screen the window shows to the
                           directory D (01-splash.png, 02-panel.png, ...)
+  --commands              desktop: also take the ride commands of --headless on standard input
+                          (and tap VIEW, type TEXT), writing the same lines; "snapshot F" writes
+                          the window's next frame to the PNG file F, then "snapshot F" as a line
   --screen WxH            the screen's size in points (375x667 by default)
   --version               print the version and exit
   --help                  print this and exit
@@ -79,6 +84,7 @@ constexpr platform::Coordinate2D kDefaultDeviceCoordinate { 52.52, 13.405 };
 struct Arguments {
     bool version { false };
     bool headless { false };
+    bool commands { false };
     std::optional<std::string> script;
     int frames { 0 };
     std::optional<std::string> snapshot;
@@ -165,6 +171,8 @@ std::optional<Arguments> parseArguments(int argc, char** argv)
         }
         if (arg == "--version") {
             a.version = true;
+        } else if (arg == "--commands") {
+            a.commands = true;
         } else if (arg == "--headless") {
             a.headless = true;
         } else if (arg == "--script") {
@@ -374,17 +382,22 @@ private:
 
 // Reads ride commands from standard input on a thread of its own and hands each line to the main
 // queue; the end of the input ends nothing.
-void readCommands(std::weak_ptr<tavo::app::HeadlessRider> weakRider)
+void readCommands(std::function<void(const std::string&)> perform)
 {
-    std::thread([weakRider] {
+    std::thread([perform = std::move(perform)] {
         std::string line;
-        while (std::getline(std::cin, line)) {
-            platform::dispatchAsyncMain([weakRider, line] {
-                if (auto headless = weakRider.lock())
-                    headless->perform(line);
-            });
-        }
+        while (std::getline(std::cin, line))
+            platform::dispatchAsyncMain([perform, line] { perform(line); });
     }).detach();
+}
+
+// The ride commands for a headless rider that follows the application.
+std::function<void(const std::string&)> commandsFor(std::weak_ptr<tavo::app::HeadlessRider> weakRider)
+{
+    return [weakRider](const std::string& line) {
+        if (auto headless = weakRider.lock())
+            headless->perform(line);
+    };
 }
 
 // The application without a display, kept in step with the server until told to end, writing
@@ -399,7 +412,7 @@ int runRider(const Arguments& arguments, tavo::app::TerminationSignals& signals)
     auto headless = tavo::app::HeadlessRider::create(stdout, stop);
     headless->start();
     RunLinks links(arguments, stdout, delegate);
-    readCommands(headless);
+    readCommands(commandsFor(headless));
     platform::RunLoop::main().run();
     // What must outlive the run: the settings and the rider's stored state.
     platform::Application::shared().terminate();
@@ -513,8 +526,43 @@ int runDesktop(const Arguments& arguments, tavo::app::TerminationSignals& signal
     hostOptions.shouldStop = [&stopRequested] { return stopRequested; };
     if (arguments.snapshot)
         hostOptions.snapshotAtExit = *arguments.snapshot;
+    std::function<std::optional<std::filesystem::path>()> rootSnapshots;
     if (arguments.snapshotsOnRootChange)
-        hostOptions.snapshotWhen = rootChangeSnapshots(delegate, *arguments.snapshotsOnRootChange);
+        rootSnapshots = rootChangeSnapshots(delegate, *arguments.snapshotsOnRootChange);
+    // The ride commands, as headless, over the window; a snapshot asked for is the next frame.
+    std::shared_ptr<tavo::app::HeadlessRider> headless;
+    auto askedSnapshot = std::make_shared<std::optional<std::filesystem::path>>();
+    if (arguments.commands) {
+        headless = tavo::app::HeadlessRider::create(stdout, [&stopRequested] { stopRequested = true; });
+        headless->start();
+        readCommands([perform = commandsFor(headless), askedSnapshot](const std::string& line) {
+            if (line.starts_with("snapshot "))
+                *askedSnapshot = line.substr(std::string("snapshot ").size());
+            else
+                perform(line);
+        });
+    }
+    if (rootSnapshots || arguments.commands) {
+        hostOptions.snapshotWhen = [rootSnapshots, askedSnapshot,
+                                       written = std::optional<std::filesystem::path>()]() mutable
+            -> std::optional<std::filesystem::path> {
+            // The frame after the one written: the file is whole.
+            if (written) {
+                std::fprintf(stdout, "snapshot %s\n", written->c_str());
+                std::fflush(stdout);
+                written.reset();
+            }
+            if (rootSnapshots) {
+                if (auto path = rootSnapshots())
+                    return path;
+            }
+            if (*askedSnapshot) {
+                written = std::exchange(*askedSnapshot, std::nullopt);
+                return written;
+            }
+            return std::nullopt;
+        };
+    }
     if (auto runError = host.run(hostOptions)) {
         std::fprintf(stderr, "tavo-rider: %s\n", runError->c_str());
         return 1;

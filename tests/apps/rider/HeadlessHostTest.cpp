@@ -148,7 +148,7 @@ TEST_F(HeadlessHostTest, RideCommandsActOnTheRunningApplication)
     EXPECT_TRUE(inOrder(lines(),
         { "sent Pickup", "state change from Looking to Dispatching", "answered Pickup: OK", "sent PickupCanceledClient",
             "state change from Dispatching to Looking", "answered PickupCanceledClient: OK", "status Looking",
-            "unknown command \"take\" (request, cancel, rate N, dismiss, status, quit)" }))
+            "unknown command \"take\" (request, cancel, rate N, tap VIEW, type TEXT, dismiss, status, quit)" }))
         << ::testing::PrintToString(lines());
 
     sandbox.reset();
@@ -159,6 +159,26 @@ TEST_F(HeadlessHostTest, RideCommandsActOnTheRunningApplication)
     }));
     EXPECT_TRUE(inOrder(lines(), { "state change from Looking to Unknown", "signed out (pingResponseStatusUnknown)",
                                      "screen RQWelcomeVideoViewController" }))
+        << ::testing::PrintToString(lines());
+}
+
+// "tap" and "type" act on any screen as a finger and a keyboard would, and say when there is
+// nothing to take them.
+TEST_F(HeadlessHostTest, TapAndTypeCommandsActOnTheScreenByName)
+{
+    launch();
+    ASSERT_EQ(run("wait-status Looking 10s\nwait \"set pickup location button\" 10s\nadvance 1s"), std::nullopt);
+    headless->perform("type Ferry");
+    headless->perform("tap no such view");
+    headless->perform("tap set pickup location button");
+    ASSERT_EQ(run("advance 1s\nwait \"confirm.request\" 5s\nadvance 1s"), std::nullopt) << ::testing::PrintToString(lines());
+    headless->perform("tap fare estimate button");
+    ASSERT_EQ(run("advance 1s"), std::nullopt);
+    headless->perform("type Ferry");
+    ASSERT_EQ(run("wait \"Ferry Building\" 10s"), std::nullopt) << ::testing::PrintToString(lines());
+    EXPECT_TRUE(inOrder(lines(),
+        { "not done (nothing takes typed text)", "not done (no \"no such view\" on the screen)",
+            "tapped \"set pickup location button\"", "tapped \"fare estimate button\"", "typed \"Ferry\"" }))
         << ::testing::PrintToString(lines());
 }
 

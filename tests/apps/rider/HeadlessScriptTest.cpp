@@ -24,11 +24,12 @@ wait-status WaitingForPickup 20s
 snapshot "out/screen.png"
 read "set pickup location button"
 rate 4
+hold "dispatch.cancel" 1.5s
 )",
         "/scripts");
     ASSERT_TRUE(std::holds_alternative<HeadlessScript>(parsed)) << std::get<std::string>(parsed);
     const auto& script = std::get<HeadlessScript>(parsed);
-    ASSERT_EQ(script.steps.size(), 12u);
+    ASSERT_EQ(script.steps.size(), 13u);
     EXPECT_EQ(script.steps[0].line, 3);
     EXPECT_EQ(std::get<HeadlessScript::SetScreen>(script.steps[0].action).size, platform::Size(320, 568));
     EXPECT_EQ(std::get<HeadlessScript::TapView>(script.steps[1].action).identifierOrLabel,
@@ -49,6 +50,8 @@ rate 4
     EXPECT_EQ(std::get<HeadlessScript::Read>(script.steps[10].action).identifierOrLabel,
         "set pickup location button");
     EXPECT_EQ(std::get<HeadlessScript::Rate>(script.steps[11].action).stars, 4);
+    EXPECT_EQ(std::get<HeadlessScript::Hold>(script.steps[12].action).identifierOrLabel, "dispatch.cancel");
+    EXPECT_EQ(std::get<HeadlessScript::Hold>(script.steps[12].action).duration, std::chrono::milliseconds(1500));
     EXPECT_EQ(script.baseDirectory, "/scripts");
 }
 
@@ -73,6 +76,8 @@ TEST_F(HeadlessScriptTest, ErrorsNameTheLine)
         { "wait-status Looking", "line 1: wrong number of arguments for wait-status" },
         { "read", "line 1: wrong number of arguments for read" },
         { "rate", "line 1: wrong number of arguments for rate" },
+        { "hold \"dispatch.cancel\"", "line 1: wrong number of arguments for hold" },
+        { "hold \"dispatch.cancel\" long", "line 1: hold takes a view and how long, as hold \"dispatch.cancel\" 1.5s" },
         { "rate 0", "line 1: rate takes 1 to 5 stars" },
         { "rate 6", "line 1: rate takes 1 to 5 stars" },
         { "rate 4.5", "line 1: rate takes 1 to 5 stars" },

@@ -1,0 +1,414 @@
+// The whole ride against one sandbox service in this process, each path beside its anchor measured
+// in the same run:
+//
+// - the program's peak resident memory over a whole ride in its window (a private Xvfb server, or
+//   SDL's offscreen driver where there is none), driven by its ride commands (--commands), against
+//   the peak of the start-up anchor (a minimal program linked with the same libraries that makes
+//   one request, bench/startup); target under 60 MB for the program;
+// - the CPU time the program in its window uses per wall time while the looking screen shows
+//   moving vehicles (a ping every second, each moving them on), against the same program headless
+//   over the same wall time; target under 2% of one core;
+// - the time from the tap on the confirm step's request button to "Pickup" arriving at the
+//   service, in the application composed as the program composes it (real clock, real HTTP),
+//   against one bare libcurl round trip of the same bytes to the same service; target within 1.2x.
+//
+// Peak memory is the kernel's (ru_maxrss of the ended process); CPU time is utime + stime of
+// /proc/PID/stat.
+
+#include "BareCurlClient.h"
+#include "BenchSupport.h"
+
+#include "Composition.h"
+#include "ApplicationLaunch.h"
+#include "apps/rider/XvfbServer.h"
+
+#include "platform/foundation/Json.h"
+#include "platform/foundation/RunLoop.h"
+#include "platform/location/Location.h"
+#include "platform/location/LocationSource.h"
+#include "platform/net/HttpRequestOperation.h"
+#include "platform/ui/Accessibility.h"
+#include "platform/ui/Screen.h"
+#include "platform/ui/Window.h"
+#include "rider/App/RQAppDelegateRider.h"
+#include "rider/Models/RQRider.h"
+#include "sandbox/Sandbox.h"
+
+#include <curl/curl.h>
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <csignal>
+#include <filesystem>
+#include <functional>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+extern char** environ;
+
+namespace {
+
+using namespace std::chrono_literals;
+using tavo::sandbox::RideState;
+
+constexpr const char* kToken = "bench-rider";
+constexpr const char* kDevice = "37.7749,-122.4194";
+
+// A program of its own: its standard input a pipe the benchmark writes commands to, its output
+// discarded.
+class Program {
+public:
+    explicit Program(const std::vector<std::string>& arguments)
+    {
+        int input[2];
+        if (::pipe(input) != 0)
+            throw std::runtime_error("no pipe");
+        std::vector<char*> argv;
+        for (const auto& argument : arguments)
+            argv.push_back(const_cast<char*>(argument.c_str()));
+        argv.push_back(nullptr);
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_adddup2(&actions, input[0], STDIN_FILENO);
+        posix_spawn_file_actions_addclose(&actions, input[1]);
+        posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+        posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+        const int error = posix_spawn(&m_pid, argv[0], &actions, nullptr, argv.data(), environ);
+        posix_spawn_file_actions_destroy(&actions);
+        ::close(input[0]);
+        m_input = input[1];
+        if (error != 0)
+            throw std::runtime_error("cannot start " + arguments[0]);
+    }
+    ~Program()
+    {
+        if (m_pid > 0) {
+            ::kill(m_pid, SIGKILL);
+            ::waitpid(m_pid, nullptr, 0);
+        }
+        ::close(m_input);
+    }
+
+    void command(const std::string& line)
+    {
+        const std::string text = line + "\n";
+        if (::write(m_input, text.data(), text.size()) != static_cast<ssize_t>(text.size()))
+            throw std::runtime_error("the program no longer reads its commands");
+    }
+    // CPU seconds used so far (user and system).
+    double cpuSeconds() const
+    {
+        std::ifstream stat("/proc/" + std::to_string(m_pid) + "/stat");
+        std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+        // The fields after the command's name, which is in parentheses and may hold spaces.
+        std::istringstream fields(text.substr(text.rfind(')') + 2));
+        std::string field;
+        double ticks = 0;
+        for (int index = 3; fields >> field; ++index) {
+            if (index == 14 || index == 15)
+                ticks += std::stod(field);
+            if (index == 15)
+                break;
+        }
+        return ticks / static_cast<double>(::sysconf(_SC_CLK_TCK));
+    }
+    // Ends it politely; its peak resident memory in megabytes.
+    double endAndPeakMegabytes()
+    {
+        ::kill(m_pid, SIGTERM);
+        int status = 0;
+        rusage usage {};
+        ::wait4(m_pid, &status, 0, &usage);
+        m_pid = -1;
+        return static_cast<double>(usage.ru_maxrss) / 1024.0;
+    }
+
+private:
+    pid_t m_pid { -1 };
+    int m_input { -1 };
+};
+
+// The environment of a program in a window: the private X server's display, or SDL's offscreen
+// driver where Xvfb is not installed.
+std::vector<std::string> windowEnvironment(const tavo::test::XvfbServer* server)
+{
+    if (server)
+        return { "/usr/bin/env", "DISPLAY=" + server->display(), "SDL_VIDEODRIVER=x11" };
+    return { "/usr/bin/env", "SDL_VIDEODRIVER=offscreen" };
+}
+
+std::vector<std::string> riderArguments(const std::string& url, const std::filesystem::path& dataDir, bool window)
+{
+    std::vector<std::string> arguments { TAVO_RIDER_PROGRAM, "--server", url, "--token", kToken, "--data-dir",
+        dataDir.string(), "--location", kDevice, "--tiles", url + "/tiles/{z}/{x}/{y}.png" };
+    arguments.push_back(window ? "--commands" : "--headless");
+    return arguments;
+}
+
+bool waitUntil(const std::function<bool()>& reached, std::chrono::milliseconds limit)
+{
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    while (!reached()) {
+        if (std::chrono::steady_clock::now() > deadline)
+            return false;
+        std::this_thread::sleep_for(20ms);
+    }
+    return true;
+}
+
+std::size_t countOf(const tavo::sandbox::Sandbox& sandbox, const std::string& type)
+{
+    std::size_t count = 0;
+    for (const auto& message : sandbox.messages())
+        count += message.messageType == type;
+    return count;
+}
+
+// A fresh data directory under the benchmark's own.
+std::filesystem::path freshDataDir(const std::string& name)
+{
+    auto directory = std::filesystem::temp_directory_path() / ("tavo-ride-bench-" + std::to_string(::getpid()) + "-" + name);
+    std::filesystem::remove_all(directory);
+    std::filesystem::create_directories(directory);
+    return directory;
+}
+
+double anchorPeakMegabytes(const std::string& url)
+{
+    Program anchor({ TAVO_STARTUP_ANCHOR, url });
+    // It ends by itself after its request.
+    return anchor.endAndPeakMegabytes();
+}
+
+void BM_WholeRidePeakMemory(benchmark::State& state)
+{
+    tavo::sandbox::Sandbox sandbox;
+    sandbox.start();
+    const auto server = tavo::test::XvfbServer::start();
+    std::vector<double> ours;
+    std::vector<double> anchors;
+    for (auto _ : state) {
+        sandbox.reset();
+        sandbox.seedRider(kToken);
+        sandbox.setPingInterval(500ms);
+        sandbox.setAutoAdvance(2);
+        auto arguments = windowEnvironment(server.get());
+        const auto dataDir = freshDataDir("memory");
+        for (const auto& argument : riderArguments(sandbox.baseUrl(), dataDir, true))
+            arguments.push_back(argument);
+        Program program(arguments);
+        if (!waitUntil([&] { return countOf(sandbox, "PingClient") >= 2; }, 30s)) {
+            state.SkipWithError("the program did not ping");
+            return;
+        }
+        // The ride, as the rider takes it; the sandbox moves it on every two pings.
+        for (int attempt = 0; attempt < 20 && countOf(sandbox, "Pickup") == 0; ++attempt) {
+            program.command("request");
+            waitUntil([&] { return countOf(sandbox, "Pickup") > 0; }, 1s);
+        }
+        if (!waitUntil([&] { return sandbox.rideState(kToken) == RideState::Rating; }, 60s)) {
+            state.SkipWithError("the ride did not end");
+            return;
+        }
+        for (int attempt = 0; attempt < 20 && sandbox.rideState(kToken) == RideState::Rating; ++attempt) {
+            program.command("rate 5");
+            waitUntil([&] { return sandbox.rideState(kToken) == RideState::Looking; }, 1s);
+        }
+        ours.push_back(program.endAndPeakMegabytes());
+        anchors.push_back(anchorPeakMegabytes(sandbox.baseUrl()));
+        std::filesystem::remove_all(dataDir);
+        state.SetIterationTime(1);
+    }
+    const double peak = *std::max_element(ours.begin(), ours.end());
+    const double anchor = *std::max_element(anchors.begin(), anchors.end());
+    state.counters["ours_MB"] = peak;
+    state.counters["anchor_MB"] = anchor;
+    state.counters["ratio_vs_anchor"] = peak / anchor;
+    state.counters["target_MB"] = 60;
+    char label[160];
+    std::snprintf(label, sizeof label, "target: peak < 60 MB (%s)%s", peak < 60 ? "met" : "MISSED",
+        server ? "" : " (offscreen window: no Xvfb)");
+    state.SetLabel(label);
+}
+BENCHMARK(BM_WholeRidePeakMemory)->UseManualTime()->Iterations(1)->Unit(benchmark::kSecond);
+
+// CPU seconds per wall second of `program` over `window`, after it has settled.
+double cpuShare(Program& program, std::chrono::seconds window)
+{
+    const double before = program.cpuSeconds();
+    const auto start = std::chrono::steady_clock::now();
+    std::this_thread::sleep_for(window);
+    const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    return (program.cpuSeconds() - before) / wall;
+}
+
+void BM_LookingScreenIdleCpu(benchmark::State& state)
+{
+    constexpr auto kWindow = 20s;
+    tavo::sandbox::Sandbox sandbox;
+    sandbox.start();
+    const auto server = tavo::test::XvfbServer::start();
+    double ours = 0;
+    double anchor = 0;
+    for (auto _ : state) {
+        for (const bool window : { true, false }) {
+            sandbox.reset();
+            sandbox.seedRider(kToken);
+            // The vehicles move on at each ping.
+            sandbox.setPingInterval(1000ms);
+            std::vector<std::string> arguments;
+            if (window)
+                arguments = windowEnvironment(server.get());
+            const auto dataDir = freshDataDir(window ? "window" : "headless");
+            for (const auto& argument : riderArguments(sandbox.baseUrl(), dataDir, window))
+                arguments.push_back(argument);
+            Program program(arguments);
+            if (!waitUntil([&] { return countOf(sandbox, "PingClient") >= 3; }, 30s)) {
+                state.SkipWithError("the program did not ping");
+                return;
+            }
+            std::this_thread::sleep_for(3s); // The map's tiles, the vehicles' pictures.
+            (window ? ours : anchor) = cpuShare(program, kWindow);
+            program.endAndPeakMegabytes();
+            std::filesystem::remove_all(dataDir);
+        }
+        state.SetIterationTime(static_cast<double>(kWindow.count()));
+    }
+    state.counters["ours_percent_of_a_core"] = ours * 100;
+    state.counters["anchor_percent_of_a_core"] = anchor * 100;
+    state.counters["ratio_vs_anchor"] = anchor > 0 ? ours / anchor : 0;
+    state.counters["target_percent"] = 2;
+    char label[160];
+    std::snprintf(label, sizeof label, "target: under 2%% of a core (%s)%s", ours * 100 < 2 ? "met" : "MISSED",
+        server ? "" : " (offscreen window: no Xvfb)");
+    state.SetLabel(label);
+}
+BENCHMARK(BM_LookingScreenIdleCpu)->UseManualTime()->Iterations(1)->Unit(benchmark::kSecond);
+
+// --- The request tap, in this process.
+
+// Taps the visible view at its centre, as a finger would; false when it is not on the screen.
+bool tap(const std::string& identifier)
+{
+    auto view = platform::Accessibility::findOnScreen(identifier);
+    if (!view || !platform::Accessibility::isVisibleOnScreen(*view))
+        return false;
+    auto window = view->window();
+    const auto point
+        = window->layer()->transformToSuperlayer().apply(view->convertPoint(view->bounds().center(), nullptr));
+    platform::Window::sendScreenTouch(0, platform::TouchPhase::Began, point);
+    platform::Window::sendScreenTouch(0, platform::TouchPhase::Ended, point);
+    return true;
+}
+
+// Runs the main run loop on the real clock until `reached`, or `limit`.
+bool runUntil(const std::function<bool()>& reached, std::chrono::milliseconds limit)
+{
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    while (!reached()) {
+        if (std::chrono::steady_clock::now() > deadline)
+            return false;
+        platform::RunLoop::main().runUntil(reached, 10ms);
+        platform::Window::layoutVisibleWindows();
+    }
+    return true;
+}
+
+void BM_RequestTapToPickup(benchmark::State& state)
+{
+    tavo::bench::TemporaryDataDirectory scratch;
+    tavo::sandbox::Sandbox sandbox({ .streetsEverywhere = true });
+    sandbox.start();
+    sandbox.seedRider(kToken);
+    sandbox.setPingInterval(500ms);
+    const auto url = sandbox.baseUrl();
+    platform::Screen::main().setSize(platform::Screen::kSize375x667);
+    tavo::app::composeRiderApplication({ .dispatchBaseURL = url, .geocodingURL = url });
+    auto& device = platform::LocationSource::shared();
+    device.setAnswerToAuthorizationRequest(platform::AuthorizationStatus::AuthorizedWhenInUse);
+    device.pushLocation(platform::Location({ 37.7749, -122.4194 }));
+    rider::RQSharedRider()->setToken(kToken);
+    auto delegate = tavo::app::launchRiderApplication(std::nullopt);
+
+    std::vector<double> ours;
+    std::string requestBody;
+    // Each round: back to looking, the callout, the confirm step in place, then the timed tap.
+    auto round = [&]() -> bool {
+        sandbox.advanceTo(kToken, RideState::Looking);
+        const auto callout = [] {
+            auto view = platform::Accessibility::findOnScreen("set pickup location button");
+            return view && platform::Accessibility::isVisibleOnScreen(*view);
+        };
+        runUntil(callout, 20s);
+        runUntil([] { return false; }, 1500ms); // The screen settles after the first answers.
+        if (!tap("set pickup location button")
+            || !runUntil([] { return platform::Accessibility::findOnScreen("confirm.request") != nullptr; }, 5s))
+            return false;
+        runUntil([] { return false; }, 1000ms); // The confirm step slides in.
+        // Copied before the clock starts: the log grows with every ping.
+        std::size_t expected = sandbox.messages().size() + 1;
+        const auto start = std::chrono::steady_clock::now();
+        if (!tap("confirm.request"))
+            return false;
+        // The main thread does what the tap asks, the message goes out from a worker; a ping
+        // may come in just before it.
+        for (;;) {
+            platform::RunLoop::main().runPending();
+            if (sandbox.waitForMessages(expected, 1ms)) {
+                const auto arrived = std::chrono::steady_clock::now();
+                const auto all = sandbox.messages();
+                if (all[expected - 1].messageType == "Pickup") {
+                    ours.push_back(std::chrono::duration<double, std::nano>(arrived - start).count());
+                    requestBody = all[expected - 1].body;
+                    break;
+                }
+                ++expected;
+            }
+            if (std::chrono::steady_clock::now() - start > 5s)
+                return false;
+        }
+        // The answer, and the dispatching display, before the next round.
+        return runUntil([] { return platform::HttpRequestOperation::unansweredCount() == 0; }, 5s);
+    };
+    if (!round()) { // Warm the connections and the screens.
+        state.SkipWithError("the request did not go out");
+        return;
+    }
+    ours.clear();
+    for (auto _ : state) {
+        if (!round()) {
+            state.SkipWithError("the request did not go out");
+            return;
+        }
+        state.SetIterationTime(ours.back() / 1e9);
+    }
+
+    // The anchor: the same bytes, sent as a ping so that no ride is asked for, on a kept handle.
+    auto pingBody = platform::Json::parse(requestBody);
+    pingBody["messageType"] = "PingClient";
+    const auto body = pingBody.dump();
+    tavo::bench::BareCurlClient curl(url, kToken);
+    auto anchor = [&] { benchmark::DoNotOptimize(platform::Json::parse(curl.post(body))); };
+    for (int i = 0; i < 10; ++i)
+        anchor();
+    const double anchorNs = tavo::bench::nanosecondsPerCall(anchor, 20);
+    std::sort(ours.begin(), ours.end());
+    const double oursNs = ours[ours.size() / 2];
+    state.counters["ours_ns"] = oursNs;
+    state.counters["anchor_ns"] = anchorNs;
+    state.counters["ratio_vs_anchor"] = oursNs / anchorNs;
+    state.counters["target_ratio"] = 1.2;
+    state.SetLabel(tavo::bench::describeTarget(tavo::bench::Target::ratioAtMost(1.2), oursNs, oursNs / anchorNs));
+    delegate.reset();
+}
+BENCHMARK(BM_RequestTapToPickup)->UseManualTime()->Iterations(10)->Unit(benchmark::kMicrosecond);
+
+} // namespace

@@ -1,0 +1,35 @@
+#pragma once
+
+// The sandbox service as a process of its own (tavo-sandbox) with one rider, for the tests that run
+// the program against it; the test's file passes TAVO_SANDBOX_PROGRAM.
+//
+//   auto sandbox = SandboxProcess::start("TOKEN");
+//   ASSERT_TRUE(sandbox);
+//   ... sandbox->url ...
+
+#include "support/ChildProcess.h"
+
+#include <memory>
+#include <optional>
+#include <string>
+
+namespace tavo::test {
+
+struct SandboxProcess {
+    std::unique_ptr<ChildProcess> process;
+    std::string url; // "http://127.0.0.1:PORT"
+
+    // None when it did not say where it listens.
+    static std::optional<SandboxProcess> start(const std::string& token)
+    {
+        SandboxProcess started { std::make_unique<ChildProcess>(std::vector<std::string> { TAVO_SANDBOX_PROGRAM, "--rider", token }), {} };
+        const std::string prefix = "listening on ";
+        auto listening = started.process->waitForLine([&](const std::string& line) { return line.starts_with(prefix); });
+        if (!listening)
+            return std::nullopt;
+        started.url = listening->substr(prefix.size());
+        return started;
+    }
+};
+
+} // namespace tavo::test
