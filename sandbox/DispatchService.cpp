@@ -130,6 +130,8 @@ struct SandboxWorld {
     // The in-app messages of every ping, in order.
     Json inAppMessages = Json::array();
     bool paytmOffered { false };
+    // Entries the control interface added to the configuration's "rider".
+    Json riderConfig = Json::object();
     bool streetsEverywhere { false };
     int ridesStarted { 0 };
     int profilesAdded { 0 };
@@ -241,7 +243,7 @@ struct SandboxWorld {
 
     Json pingFor(Rider& rider, const Json& message, std::int64_t nowMs) const
     {
-        Json answer = pingAnswer(rider, ContentContext { products, baseUrl, nowMs, pingIntervalMs, sliderStyle, paytmOffered });
+        Json answer = pingAnswer(rider, ContentContext { products, baseUrl, nowMs, pingIntervalMs, sliderStyle, paytmOffered, &riderConfig });
         if (!inAppMessages.empty())
             answer["city"]["messages"] = inAppMessages;
         auto latitude = message.find("latitude");
@@ -397,10 +399,14 @@ Outcome setDestination(Call& call)
     if (!destination)
         return Outcome::refused("Where to? The destination is missing.");
     const bool hasDestination = destination->is_object();
-    if (rider.ride && rider.state != RideState::Rating)
-        World::setDestination(*rider.ride, hasDestination ? *destination : Json(nullptr));
-    else
-        rider.lastEstimatedTrip = hasDestination ? estimateFor(call, *destination) : Json(nullptr);
+    // The estimate for the new destination comes with the answer, before a ride and during one.
+    rider.lastEstimatedTrip = hasDestination ? estimateFor(call, *destination) : Json(nullptr);
+    if (rider.ride && rider.state != RideState::Rating) {
+        Ride& ride = *rider.ride;
+        if (auto dropoff = hasDestination ? coordinateOf(*destination) : std::nullopt; dropoff && rider.state == RideState::OnTrip)
+            redirectTrip(ride, *dropoff);
+        World::setDestination(ride, hasDestination ? *destination : Json(nullptr));
+    }
     return Outcome::ok();
 }
 
@@ -1113,6 +1119,18 @@ bool DispatchService::setCredits(const std::string& token, std::optional<std::in
         return false;
     rider->creditCents = cents.value_or(rider->creditCents);
     rider->freeRides = freeRides.value_or(rider->freeRides);
+    return true;
+}
+
+bool DispatchService::setRiderConfig(const std::string& key, Json value)
+{
+    if (key.empty())
+        return false;
+    std::lock_guard lock(m_mutex);
+    if (value.is_null())
+        m_world->riderConfig.erase(key);
+    else
+        m_world->riderConfig[key] = std::move(value);
     return true;
 }
 

@@ -127,6 +127,10 @@ public:
     // the same id, else goes last; false (and no change) for anything else. Forgotten by reset().
     bool publishInAppMessage(const platform::Json& message);
     void clearInAppMessages();
+    // Sets an entry of the configuration's "rider" ("routeProvider": "apple" routes on the
+    // device, "newConfirmation": true); null removes it. False for an empty key. Forgotten by
+    // reset().
+    bool setRiderConfig(const std::string& key, platform::Json value);
     // Puts a rider in an experiment's treatment group (the client's "product_view", say), or takes
     // it out with none; false for an unknown rider.
     bool setExperiment(const std::string& token, const std::string& name, std::optional<int> treatmentGroup);

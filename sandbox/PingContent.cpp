@@ -1,5 +1,8 @@
 #include "sandbox/PingContent.h"
 
+#include "sandbox/MapContent.h"
+#include "platform/location/Location.h"
+
 #include "sandbox/PaymentService.h"
 #include "sandbox/SurgeService.h"
 #include "sandbox/TripPaymentService.h"
@@ -33,6 +36,8 @@ Json appConfig(const ContentContext& context)
         rider["sliderStyle"] = style;
     if (context.paytmOffered)
         rider["enablePayTM"] = true;
+    if (context.riderConfig && context.riderConfig->is_object())
+        rider.update(*context.riderConfig);
     return Json {
         { "geocoder", "geocod" },
         { "pingUpdateIntervalMs", context.pingIntervalMs },
@@ -276,8 +281,8 @@ Coordinate driverAt(const Ride& ride, RideState state, double secondsAhead)
         return lerp(driverStart(ride), ride.pickup,
             1.0 - (ride.etaSeconds - secondsAhead) / static_cast<double>(kDriverComingSeconds));
     case RideState::OnTrip:
-        return lerp(ride.pickup, ride.dropoff,
-            1.0 - (ride.secondsToDestination - secondsAhead) / static_cast<double>(kTripSeconds));
+        return lerp(ride.tripFrom.value_or(ride.pickup), ride.dropoff,
+            1.0 - (ride.secondsToDestination - secondsAhead) / static_cast<double>(std::max(1, ride.tripSeconds)));
     case RideState::Rating:
         return ride.dropoff;
     default:
@@ -393,6 +398,12 @@ Json trip(const Rider& rider, const ContentContext& context)
         trip["etaString"] = "ARRIVED";
     } else {
         trip["etaToDestination"] = ride.secondsToDestination;
+        // The road ahead, as a routing service would draw it: across, then up or down.
+        if (ride.destination.is_object()) {
+            const Coordinate at = driverAt(ride, rider.state, 0);
+            trip["routeToDestination"] = encodePolyline({ { at.latitude, at.longitude },
+                { at.latitude, ride.dropoff.longitude }, { ride.dropoff.latitude, ride.dropoff.longitude } });
+        }
     }
     return trip;
 }
@@ -524,6 +535,29 @@ Json defaultPaymentProfile(const std::string& uuid)
         { "billingZip", "94103" },
         { "billingCountryIso2", "US" },
     };
+}
+
+Coordinate driverPosition(const Ride& ride, RideState state)
+{
+    return driverAt(ride, state, 0);
+}
+
+void redirectTrip(Ride& ride, Coordinate dropoff)
+{
+    // A place off the globe leaves the trip as it was.
+    if (!std::isfinite(dropoff.latitude) || !std::isfinite(dropoff.longitude) || std::abs(dropoff.latitude) > 90
+        || std::abs(dropoff.longitude) > 180)
+        return;
+    const Coordinate from = driverAt(ride, RideState::OnTrip, 0);
+    const Coordinate corner { from.latitude, dropoff.longitude };
+    const double metres = platform::greatCircleDistance({ from.latitude, from.longitude }, { corner.latitude, corner.longitude })
+        + platform::greatCircleDistance({ corner.latitude, corner.longitude }, { dropoff.latitude, dropoff.longitude });
+    constexpr double kTownSpeedMetresPerSecond = 30.0 / 3.6;
+    ride.tripFrom = from;
+    ride.dropoff = dropoff;
+    // At least a minute; at most a day, however far the globe's other side.
+    ride.tripSeconds = static_cast<int>(std::clamp(std::round(metres / kTownSpeedMetresPerSecond), 60.0, 86400.0));
+    ride.secondsToDestination = ride.tripSeconds;
 }
 
 void stepRide(Rider& rider)

@@ -22,6 +22,9 @@ struct ContentContext {
     std::int64_t pingIntervalMs { kDefaultPingIntervalMs }; // The configuration's "pingUpdateIntervalMs".
     int sliderStyle { 0 }; // The configuration's product slider style (sliderStyleName).
     bool paytmOffered { false }; // The rider configuration's "enablePayTM".
+    // Entries set on the configuration's "rider" by the control interface ("routeProvider",
+    // "newConfirmation", ...); none: nothing more.
+    const platform::Json* riderConfig { nullptr };
 };
 
 // How the product slider stacks the products, as the configuration names it: 0 none (one stop
@@ -47,5 +50,12 @@ platform::Json defaultPaymentProfile(const std::string& uuid);
 
 // Moves a ride on by one ping: the driver comes closer, the trip runs on.
 void stepRide(Rider&);
+
+// Where the ride's driver is now in `state`.
+Coordinate driverPosition(const Ride&, RideState state);
+
+// A new destination on the trip: the rest of the ride runs from where the driver is to the new
+// dropoff at town speed (at least a minute); "etaToDestination" and "routeToDestination" follow.
+void redirectTrip(Ride&, Coordinate dropoff);
 
 } // namespace tavo::sandbox

@@ -697,6 +697,13 @@ void Sandbox::Impl::installControl()
             return answerError(res, "the body must be a message object with a text \"id\" and a \"modules\" list");
         answerJson(res, { { "ok", true } });
     });
+    server.Post("/sandbox/rider-config", [this](const httplib::Request& req, httplib::Response& res) {
+        // "value" is JSON: "apple" with its quotes, true, null to remove.
+        auto value = platform::Json::parse(param(req, "value"), nullptr, false);
+        if (value.is_discarded() || !service.setRiderConfig(param(req, "key"), std::move(value)))
+            return answerError(res, "key is required and value must be JSON");
+        answerJson(res, { { "ok", true } });
+    });
     server.Post("/sandbox/experiment", [this](const httplib::Request& req, httplib::Response& res) {
         const std::string name = param(req, "name");
         if (name.empty())
@@ -1084,6 +1091,11 @@ bool Sandbox::setPingInterval(std::chrono::milliseconds interval)
 bool Sandbox::publishInAppMessage(const Json& message)
 {
     return m_impl->service.publishInAppMessage(message);
+}
+
+bool Sandbox::setRiderConfig(const std::string& key, platform::Json value)
+{
+    return m_impl->service.setRiderConfig(key, std::move(value));
 }
 
 bool Sandbox::setSliderStyle(int style)

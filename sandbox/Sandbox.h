@@ -159,6 +159,10 @@ public:
     // An in-app message that every ping then carries (DispatchService::publishInAppMessage); false
     // for an object without a text "id" and a "modules" list.
     bool publishInAppMessage(const platform::Json& message);
+    // Sets an entry of the configuration's "rider" ("routeProvider": "apple" has the client ask
+    // this sandbox's routes, "newConfirmation": true); null removes it; false for an empty key.
+    // Forgotten by reset(). POST /sandbox/rider-config?key=routeProvider&value="apple" (JSON).
+    bool setRiderConfig(const std::string& key, platform::Json value);
     // Puts a rider in an experiment's treatment group ("product_view" shows the product panel),
     // or takes it out with none; false for an unknown rider.
     bool setExperiment(const std::string& token, const std::string& name, std::optional<int> treatmentGroup = 1);

@@ -84,6 +84,10 @@ struct Ride {
     Coordinate dropoff;                     // The destination, or a point a little north.
     int etaSeconds { 240 };                 // To the pickup; counts down while the driver comes.
     int secondsToDestination { 600 };       // Counts down on the trip.
+    // Where the driver set off for the dropoff and the seconds that leg takes in all: the pickup
+    // and 600 at first; a destination changed on the trip starts a new leg from where the driver is.
+    std::optional<Coordinate> tripFrom;
+    int tripSeconds { 600 };
     std::int64_t dropoffEpoch { 0 };
     bool shared { false };                  // The rider asked for a link to share the ride.
     // A pooled ride: the partner picked up after the rider, and the pool's discount text ("20%

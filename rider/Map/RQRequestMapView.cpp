@@ -413,6 +413,13 @@ void RQRequestMapView::clearOtherRiderAnnotations()
     showOtherRiderDropoffAnnotation(nullptr);
 }
 
+void RQRequestMapView::removeDropoffAnnotation()
+{
+    if (m_dropoffAnnotation)
+        m_mapController->removeAnnotation(m_dropoffAnnotation);
+    m_dropoffAnnotation = nullptr;
+}
+
 void RQRequestMapView::clearPins()
 {
     if (m_pickupAnnotation)
@@ -653,10 +660,19 @@ void RQRequestMapView::mapControllerDidSelectAnnotationView(RQMapController& con
             if (auto d = delegate())
                 d->requestMapViewDidSelectFareQuoteAnnotation(*this, pin);
             break;
-        default:
+        case kRQPickupLocationAnnotationTypePickup:
+        case kRQPickupLocationAnnotationTypePickupEta:
             showPickupAnnotation(pin, true);
+            if (auto d = delegate())
+                d->requestMapViewDidSelectPickupAnnotation(*this, pin);
+            break;
+        default:
+            // Another rider's pin only changes its face: it must never become the rider's pickup.
             break;
         }
+    } else if (auto vehicle = std::dynamic_pointer_cast<RQRealTimeAnnotation>(annotation); vehicle && vehicle == driverAnnotation()) {
+        if (auto d = delegate())
+            d->requestMapViewDidSelectDriverAnnotation(*this, vehicle);
     }
     std::weak_ptr<RQMapController> weakController = controller.weakAs<RQMapController>();
     platform::dispatchAfterMain(kChangeEndDelay, [weakController, annotation] {

@@ -56,8 +56,10 @@ public:
     virtual void mapRegionDidEndChange(RQRequestMapView&) { }
     virtual void mapZoomDidBeginChange(RQRequestMapView&) { }
     virtual void mapZoomDidEndChange(RQRequestMapView&) { }
-    // Declared for the screens; the request map never sends it.
+    // The assigned driver's vehicle was tapped.
     virtual void requestMapViewDidSelectDriverAnnotation(RQRequestMapView&, const std::shared_ptr<RQRealTimeAnnotation>&) { }
+    // The pickup pin (with or without its ETA) was tapped.
+    virtual void requestMapViewDidSelectPickupAnnotation(RQRequestMapView&, const std::shared_ptr<RQPickupLocationAnnotation>&) { }
     // The fare quote pin was tapped.
     virtual void requestMapViewDidSelectFareQuoteAnnotation(RQRequestMapView&, const std::shared_ptr<RQPickupLocationAnnotation>&) { }
 };
@@ -109,6 +111,8 @@ public:
     void showOtherRiderPickupAnnotation(const std::shared_ptr<RQPickupLocationAnnotation>& annotation);
     void showOtherRiderDropoffAnnotation(const std::shared_ptr<RQPickupLocationAnnotation>& annotation);
     void clearOtherRiderAnnotations();
+    // Removes the dropoff pin alone.
+    void removeDropoffAnnotation();
     // Removes every pin and the route line.
     void clearPins();
     const std::shared_ptr<RQPickupLocationAnnotation>& pickupAnnotation() const { return m_pickupAnnotation; }

@@ -77,6 +77,7 @@ class RQCancelableBlock;
 class RQCoachMarkCutoutView;
 class RQDestinationTutorialView;
 class RQGoogleGeocodeService;
+class RQLeg;
 class RQLocation;
 class RQLocationSearch;
 class RQLocationSearchViewController;
@@ -99,6 +100,26 @@ class RQTripRequestInfo;
 class RQTripRider;
 class RQVehicleViewRider;
 struct RQRequestMapPaddingSources;
+
+// The domain of the errors a destination change reports: the server refused it, or it never got
+// there (the code is the call's status code).
+inline constexpr const char* kRQDestinationErrorDomain = "com.tavo.client.destination";
+
+// The travel time on a dropoff pin: whole minutes, rounded, and the localized "min" ("2 min").
+std::string RQDestinationEtaText(double travelTimeSeconds);
+
+// What an answer to "SetDestination" says: a refusal ("messageType" "Error") with its
+// "description", or the estimate the fare pin shows: "client" › "lastEstimatedTrip" (when it is an
+// object) with its "fareEstimateString" and "fareEstimateTagline" texts. Anything else reads as
+// none.
+struct RQDestinationAnswer {
+    bool refused { false };
+    std::string description;
+    bool hasEstimate { false };
+    std::optional<std::string> fareEstimate;
+    std::optional<std::string> fareTagline;
+};
+RQDestinationAnswer RQReadDestinationAnswer(const platform::Json* answer);
 
 class RQRequestViewControllerDelegate {
 public:
@@ -371,6 +392,29 @@ public:
     void mapZoomDidBeginChange(RQRequestMapView&) override;
     void mapZoomDidEndChange(RQRequestMapView&) override;
     void mapGrayoutViewTap(RQMapGrayoutView&) override;
+    // The driver's vehicle centres the map when the map offers its centre button; the pickup pin
+    // always; the fare quote pin explains the estimate (a message for the product, else an info
+    // card).
+    void requestMapViewDidSelectDriverAnnotation(RQRequestMapView&, const std::shared_ptr<RQRealTimeAnnotation>&) override;
+    void requestMapViewDidSelectPickupAnnotation(RQRequestMapView&, const std::shared_ptr<RQPickupLocationAnnotation>&) override;
+    void requestMapViewDidSelectFareQuoteAnnotation(RQRequestMapView&, const std::shared_ptr<RQPickupLocationAnnotation>&) override;
+
+    // --- The destination's route before the trip.
+
+    // The rider setting counting the destination pin's flips between travel time and arrival.
+    static constexpr const char* kSeenPinFlipCountKey = "seen-pin-flip-count";
+    // Shows the dropoff pin of `type` at the destination and asks for the route from `start` to it
+    // (once for the same ends, within 30 metres), drawing it and, on a pin of type 4, its travel
+    // time. Nothing without a destination.
+    void updateDropoffAnnotationAndRoutelineToMapWithLocationType(std::int32_t type, platform::Coordinate2D start);
+    // Whether the map shows pickup and destination together after a destination change.
+    bool showsRouteOverview() const { return m_state.showRouteOverview; }
+    // The destination worker with its completion, for tests of what its callers hear.
+    void setDestinationForTesting(std::shared_ptr<RQLocation> destination, bool updateOnBackend,
+        std::function<void(const std::optional<platform::Error>&)> completion)
+    {
+        setDestination(std::move(destination), updateOnBackend, std::move(completion));
+    }
 
     // --- What the address fields tell the screen: open the search for the pickup or the
     // destination, or remove the destination.
@@ -676,9 +720,28 @@ protected:
     void setDestinationLocally(const std::shared_ptr<RQLocation>& destination, bool updateOnBackend);
     // The destination worker: stores, shows and draws the destination and, with the flag, sends it;
     // the completion (when given) hears the server's refusal or the transport failure, none when
-    // it was accepted.
+    // it was accepted. During a ride a refused or lost change tells the rider and puts the
+    // destination the server still has back on the screen.
     using DestinationCompletion = std::function<void(const std::optional<platform::Error>&)>;
     void setDestination(std::shared_ptr<RQLocation> destination, bool updateOnBackend, DestinationCompletion completion);
+    void localizeDestinationAddress(const std::shared_ptr<RQLocation>& destination);
+    // The map's part of a change; true when the change must reach the server whatever the caller
+    // asked (the new confirmation's fare pin).
+    bool drawDestinationChange(const std::shared_ptr<RQLocation>& destination, bool changed);
+    void scheduleRouteOverviewEnd();
+    void sendDestination(const std::shared_ptr<RQLocation>& destination, const std::shared_ptr<RQLocation>& previous,
+        DestinationCompletion completion);
+    void destinationAnswered(const platform::Json* answer, int statusCode, const std::shared_ptr<RQLocation>& previous,
+        unsigned serial, const std::function<void(const std::optional<platform::Error>&)>& report);
+    void destinationFailed(const std::shared_ptr<RQLocation>& previous, unsigned serial);
+    void revertRefusedDestination(const std::shared_ptr<RQLocation>& previous, unsigned serial);
+    // The travel time on the dropoff pin (cleared on error), which then flips every 4 seconds.
+    void showDestinationEta(std::int32_t type, double travelTimeSeconds, const std::optional<platform::Error>& error);
+    void flipDestinationEtaPin();
+    // A product identifier as the service writes it: a whole number, or its decimal text.
+    static std::optional<std::int64_t> productIdOf(const std::optional<platform::Json>& value);
+    std::vector<std::shared_ptr<RQLeg>> legsBetweenCurrentLegAndPickup() const;
+    void updateOtherRiderAnnotationForLeg(const RQLeg& leg);
     // Draws the route again and, with the flag, renews the fare estimate of the same destination.
     void resetRouteAndUpdateBackend(bool updateOnBackend);
     void updateDestinationPromptForDefaultLookingState();
@@ -732,6 +795,14 @@ protected:
         // Ends of the route line last drawn.
         platform::Coordinate2D lastStartLocation { platform::kInvalidCoordinate };
         platform::Coordinate2D lastEndLocation { platform::kInvalidCoordinate };
+    };
+
+    // Destination changes sent to the server, counted so that an old answer does not undo a newer
+    // change.
+    struct DestinationState {
+        unsigned changeSerial { 0 };
+        // Counts the destinations shown, so that a delayed step of an older one does nothing.
+        unsigned shownSerial { 0 };
     };
 
     struct PickupState {
@@ -848,6 +919,7 @@ protected:
     MapState m_map;
     PickupState m_pickup;
     RequestState m_request;
+    DestinationState m_destination;
     ModalState m_modal;
     MessageState m_message;
     LayoutState m_layout;

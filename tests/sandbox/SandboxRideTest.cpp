@@ -416,6 +416,63 @@ TEST_F(SandboxRideTest, PaymentAndDestinationChoicesShowInTheNextPing)
     EXPECT_FALSE(send(message("ShareYoRide"))["trip"]["shareUrl"].get<std::string>().empty());
 }
 
+// A destination changed on the trip: the estimate comes with the answer, and the trip's route and
+// time to the destination are those of the new dropoff from where the driver is.
+TEST_F(SandboxRideTest, ADestinationChangedOnTheTripRedirectsItsRouteAndTime)
+{
+    m_sandbox.advanceTo(kToken, RideState::OnTrip);
+    Json before = send(message("PingClient"));
+    EXPECT_FALSE(before["trip"].contains("routeToDestination")) << "no destination, no road to it";
+    const Json near { { "latitude", before["trip"]["driver"]["location"]["latitude"].get<double>() + 0.005 },
+        { "longitude", before["trip"]["driver"]["location"]["longitude"] } };
+    const Json far { { "latitude", near["latitude"].get<double>() + 0.05 }, { "longitude", near["longitude"] } };
+
+    Json answer = send(message("SetDestination", { { "vehicleViewId", 8 }, { "destination", near } }));
+    EXPECT_EQ(answer["trip"]["destination"], near);
+    EXPECT_TRUE(answer["client"]["lastEstimatedTrip"]["fareEstimateString"].is_string());
+    ASSERT_TRUE(answer["trip"]["routeToDestination"].is_string());
+    const int nearSeconds = answer["trip"]["etaToDestination"];
+    answer = send(message("SetDestination", { { "vehicleViewId", 8 }, { "destination", far } }));
+    const int farSeconds = answer["trip"]["etaToDestination"];
+    EXPECT_GT(farSeconds, nearSeconds * 5) << "ten times as far";
+    // The driver goes on from where it was, towards the new dropoff.
+    Json next = send(message("PingClient"));
+    EXPECT_LT(next["trip"]["etaToDestination"].get<int>(), farSeconds);
+    EXPECT_GT(next["trip"]["driver"]["location"]["latitude"].get<double>(), before["trip"]["driver"]["location"]["latitude"].get<double>());
+
+    // A place off the globe leaves the ride's road and time as they were.
+    const int secondsBefore = send(message("PingClient"))["trip"]["etaToDestination"];
+    answer = send(message("SetDestination", { { "vehicleViewId", 8 }, { "destination", { { "latitude", 1e300 }, { "longitude", 5 } } } }));
+    EXPECT_LE(answer["trip"]["etaToDestination"].get<int>(), secondsBefore);
+
+    // Removed: no estimate and no road.
+    answer = send(message("SetDestination", { { "vehicleViewId", 8 }, { "destination", nullptr } }));
+    EXPECT_FALSE(answer["client"].contains("lastEstimatedTrip"));
+    EXPECT_FALSE(answer["trip"].contains("routeToDestination"));
+}
+
+// The control interface adds entries to the configuration's "rider" until they are removed.
+TEST_F(SandboxRideTest, TheRiderConfigurationTakesEntriesFromTheControlInterface)
+{
+    auto riderConfig = [this] { return send(message("PingClient"))["appConfig"]["rider"]; };
+    EXPECT_FALSE(riderConfig().contains("routeProvider"));
+    EXPECT_TRUE(m_sandbox.setRiderConfig("routeProvider", "apple"));
+    EXPECT_EQ(riderConfig()["routeProvider"], "apple");
+    auto result = m_client->Post("/sandbox/rider-config?key=newConfirmation&value=true", "", "text/plain");
+    ASSERT_TRUE(result);
+    EXPECT_EQ(result->status, 200);
+    EXPECT_EQ(riderConfig()["newConfirmation"], true);
+    result = m_client->Post("/sandbox/rider-config?key=routeProvider&value=null", "", "text/plain");
+    ASSERT_TRUE(result);
+    EXPECT_FALSE(riderConfig().contains("routeProvider"));
+    for (const char* bad : { "/sandbox/rider-config?key=newConfirmation&value=tru", "/sandbox/rider-config?value=1" }) {
+        result = m_client->Post(bad, "", "text/plain");
+        ASSERT_TRUE(result);
+        EXPECT_EQ(result->status, 400) << bad;
+    }
+    EXPECT_EQ(riderConfig()["newConfirmation"], true);
+}
+
 TEST_F(SandboxRideTest, TunnelsTheRestCommands)
 {
     const Json firstClient = send(message("PingClient"))["client"];

@@ -19,7 +19,9 @@
 #include "platform/ui/Screen.h"
 #include "platform/ui/Window.h"
 
+#include "rider/App/RQPanelNavigationViewController.h"
 #include "rider/App/RQRequestScreenTripViews.h"
+#include "rider/App/RQRootContainerViewControllerRider.h"
 #include "rider/Models/RQLocation.h"
 #include "rider/Models/RQTripRider.h"
 #include "rider/Models/Request/RQTripRequestInfo.h"
@@ -222,7 +224,11 @@ TEST_F(TripActionsScreenTest, SharingARideWithoutADestinationSkippedThenPicked)
         std::nullopt)
         << ::testing::PrintToString(lines());
     EXPECT_FALSE(find(rider::kShareDestinationSkipIdentifier)) << "the destination step is gone";
-    auto screen = screenShowing<rider::RQRequestViewController>("driverCard.tripActions");
+    // The service took the destination: the text follows, over the request screen.
+    ASSERT_EQ(run("wait \"messageCompose.send\" 10s\nadvance 1s"), std::nullopt) << ::testing::PrintToString(lines());
+    EXPECT_EQ(sent("SetDestination"), 1U);
+    const auto panelScreen = rider::RQSharedRootContainerRider()->panelNavigationViewController();
+    auto screen = panelScreen ? std::dynamic_pointer_cast<rider::RQRequestViewController>(panelScreen->requestViewController()) : nullptr;
     ASSERT_TRUE(screen);
     const auto& picked = screen->tripRequestInfo()->destinationLocation();
     ASSERT_TRUE(picked);

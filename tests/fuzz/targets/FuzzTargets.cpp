@@ -48,6 +48,7 @@ std::span<const FuzzTarget> fuzzTargets()
         FuzzTarget { "wallet_payment", fuzzWalletPayment },
         FuzzTarget { "wallet_link", fuzzWalletLink },
         FuzzTarget { "arrears_answer", fuzzArrearsAnswer },
+        FuzzTarget { "destination_answer", fuzzDestinationAnswer },
         FuzzTarget { "wallet_top_up", fuzzWalletTopUp },
     };
     return kTargets;

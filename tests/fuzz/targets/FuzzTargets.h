@@ -114,6 +114,10 @@ int fuzzWalletLink(const std::uint8_t* data, std::size_t size);
 // its bills or unavailable profiles, each bill's id, amounts and top-up, and whether it was paid.
 int fuzzArrearsAnswer(const std::uint8_t* data, std::size_t size);
 
+// The request screen's reading of a "SetDestination" answer: a refusal with its description, or
+// the fare estimate and tagline the fare pin shows.
+int fuzzDestinationAnswer(const std::uint8_t* data, std::size_t size);
+
 struct FuzzTarget {
     std::string_view name; // Also the folder of its corpus and crash inputs.
     int (*entry)(const std::uint8_t*, std::size_t);

@@ -57,6 +57,14 @@ public:
     {
         events.push_back("fare-quote");
     }
+    void requestMapViewDidSelectPickupAnnotation(RQRequestMapView&, const std::shared_ptr<RQPickupLocationAnnotation>&) override
+    {
+        events.push_back("pickup");
+    }
+    void requestMapViewDidSelectDriverAnnotation(RQRequestMapView&, const std::shared_ptr<RQRealTimeAnnotation>&) override
+    {
+        events.push_back("driver");
+    }
     std::vector<std::string> events;
 };
 
@@ -371,6 +379,41 @@ TEST_F(RQRequestMapViewTest, SelectingAFareQuoteOnlyReachesTheDelegate)
     // A screen that does not handle the fare quote is simply not told.
     view->setDelegate(std::make_shared<RQRequestMapViewDelegate>());
     view->mapControllerDidSelectAnnotationView(controller(), controller().viewForAnnotation(fare));
+}
+
+// The screen hears of taps on the rider's pickup pin and on the assigned driver; another rider's
+// pin only turns its face and never takes the pickup pin's place.
+TEST_F(RQRequestMapViewTest, TapsOnThePickupPinAndTheDriverReachTheDelegate)
+{
+    auto view = makeMapView();
+    const auto pickup = pin(kRQPickupLocationAnnotationTypePickupEta, { 37.77, -122.42 });
+    view->showPickupAnnotation(pickup);
+    const auto otherRider = pin(kRQPickupLocationAnnotationTypeOtherRiderPickup, { 37.78, -122.43 });
+    view->showOtherRiderPickupAnnotation(otherRider);
+    auto driver = std::make_shared<RQDriver>();
+    driver->setLocation(RQLocation::create({ 37.5, -122.5 }, std::nullopt));
+    view->updateWithDriver(driver, std::nullopt, std::nullopt, 8);
+    controller().finishFades();
+    ASSERT_TRUE(view->driverAnnotation());
+
+    struct Case {
+        const char* name;
+        std::shared_ptr<RQAnnotation> tapped;
+        std::vector<std::string> events;
+    };
+    const Case cases[] = {
+        { "pickup pin", pickup, { "pickup" } },
+        { "another rider's pickup", otherRider, {} },
+        { "the driver", view->driverAnnotation(), { "driver" } },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        delegate->events.clear();
+        view->mapControllerDidSelectAnnotationView(controller(), controller().viewForAnnotation(c.tapped));
+        EXPECT_EQ(delegate->events, c.events);
+        EXPECT_EQ(view->pickupAnnotation(), pickup);
+        EXPECT_EQ(view->otherRiderPickupLocation(), otherRider);
+    }
 }
 
 // MARK: Camera reports

@@ -2,7 +2,8 @@
 
 // A map controller without an engine for tests of what the screens put on the map: it keeps the
 // annotations, asks its delegate for their views the way a back-end does, and records the moves,
-// turns and fades it is asked for. Fades end when the test calls finishFades().
+// turns and fades it is asked for, and the route lines it draws. Fades end when the test calls
+// finishFades().
 
 #include "rider/Map/RQAnnotation.h"
 #include "rider/Map/RQAnnotationView.h"
@@ -148,6 +149,15 @@ public:
         fades.push_back({ annotation, toOpacity, duration, std::move(completion) });
     }
     void clearRouteLine() override { ++routeLineClears; }
+    // The route lines drawn, kept as the number of their points, in order.
+    void displayRouteLine(const std::vector<platform::Coordinate2D>& coordinates, rider::RQRoutePathStyle) override
+    {
+        routeLinePoints = { coordinates.size() };
+    }
+    void appendRouteLine(const std::vector<platform::Coordinate2D>& coordinates, rider::RQRoutePathStyle) override
+    {
+        routeLinePoints.push_back(coordinates.size());
+    }
 
     // Ends every fade in progress, running the completions.
     void finishFades()
@@ -167,6 +177,7 @@ public:
     std::vector<Fade> fades;
     int cameraMoves { 0 };
     int routeLineClears { 0 };
+    std::vector<std::size_t> routeLinePoints;
 
 private:
     std::shared_ptr<platform::View> m_view;

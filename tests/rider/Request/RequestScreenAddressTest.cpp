@@ -13,6 +13,9 @@
 #include "rider/Models/RQAppConfigRider.h"
 #include "rider/Models/RQLocalizationRider.h"
 #include "rider/Models/Request/RQTripRequestInfo.h"
+#include "rider/Networking/RQDispatchServer.h"
+#include "rider/Networking/RQFakePingControllerProtocol.h"
+#include "rider/Networking/RQServiceRider.h"
 #include "rider/Request/RQAddressCell.h"
 #include "rider/Request/RQAddressControl.h"
 #include "rider/Request/RQAddressEntryView.h"
@@ -24,6 +27,7 @@
 #include "support/ViewTexts.h"
 
 #include "platform/foundation/Locale.h"
+#include "platform/foundation/RunLoop.h"
 #include "platform/ui/CollectionView.h"
 #include "platform/ui/CollectionViewCell.h"
 #include "platform/ui/Label.h"
@@ -39,11 +43,35 @@ using platform::Coordinate2D;
 using rider::RQLocation;
 using rider::RQLocationSearchViewController;
 
+// The service, as far as these tests need it: every message is accepted with a plain "OK" (a
+// destination changed during a ride goes to the server).
+class AcceptingDispatch final : public rider::RQFakePingControllerProtocol {
+public:
+    bool didHandleFakePingWithDelegate(const std::weak_ptr<rider::RQPingResponseDelegate>&, bool, const platform::Json&,
+        const platform::HttpHeaders&, const std::optional<rider::RQDispatchLocation>&, const std::optional<std::string>&,
+        rider::RQDispatchBlock cleanup, rider::RQDispatchBlock success, rider::RQDispatchBlock) override
+    {
+        platform::dispatchAsyncMain([cleanup, success] {
+            rider::RQDispatchResponse response;
+            response.json = std::make_shared<const platform::Json>(platform::Json { { "messageType", "OK" } });
+            response.statusCode = 200;
+            if (success)
+                success(response);
+            if (cleanup)
+                cleanup(response);
+        });
+        return true;
+    }
+};
+
 class RequestScreenAddressTest : public RequestScreenMapFixture {
 protected:
     void SetUp() override
     {
         RequestScreenMapFixture::SetUp();
+        dispatch = rider::RQDispatchServer::create();
+        dispatch->setFakePingController(accepting);
+        rider::RQServiceRider::sharedInstance()->setDispatchServer(dispatch);
         // The rider's own settings, which the ride's states keep.
         auto& defaults = rider::RQUserDefaultsRiderSeam::shared();
         defaults.objectForKey = [this](const std::string& key) -> std::optional<platform::Json> {
@@ -71,8 +99,13 @@ protected:
         clock().advance(5s);
         runPending();
         window.reset();
+        rider::RQServiceRider::sharedInstance()->setDispatchServer(nullptr);
+        dispatch.reset();
         RequestScreenMapFixture::TearDown();
     }
+
+    std::shared_ptr<AcceptingDispatch> accepting { std::make_shared<AcceptingDispatch>() };
+    std::shared_ptr<rider::RQDispatchServer> dispatch;
 
     // The address entry in the overlay's place, chosen for the run before the screen is made.
     virtual bool usesNewAddressEntry() const { return false; }
@@ -464,6 +497,8 @@ TEST_F(RequestScreenAddressEntryTest, TheSearchStartsFromTheEntrysFieldsAndReset
     EXPECT_TRUE(searchClosed());
 
     const auto& field = *entry->dropoffAddressControl();
+    // The field's own placeholder, whatever prompt the screen gave it.
+    entry->setDropoffPlaceholderText(std::nullopt);
     const auto placeholder = field.addressPlaceholderText();
     entry->setDropoffPlaceholderText("Add a destination to request");
     entry->setDropoffDisplayState(1, false);

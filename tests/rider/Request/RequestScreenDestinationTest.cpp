@@ -1,0 +1,856 @@
+// The request screen's destination and route against the in-process sandbox over real HTTP: the
+// screen sends "SetDestination" by its status, the sandbox answers with a whole ping (processed
+// as the root container processes one) and its fare estimate, and routes come from the sandbox's
+// routing service. The map is a recording controller; the clock is the manual one.
+
+#include "RequestScreenMapFixture.h"
+
+#include "rider/Map/RQMapKitRouting.h"
+#include "rider/Models/RQAddress.h"
+#include "rider/Models/RQAppConfigRider.h"
+#include "rider/Models/RQLocalization.h"
+#include "rider/Models/RQLocalizationRider.h"
+#include "rider/Models/RQRider.h"
+#include "rider/Models/RQTripRider.h"
+#include "rider/Models/Request/RQTripRequestInfo.h"
+#include "rider/Networking/RQDispatchServer.h"
+#include "rider/Networking/RQPingResponseDelegate.h"
+#include "rider/Networking/RQServiceRider.h"
+#include "rider/UI/RQAlertController.h"
+#include "rider/UI/RQInfoView.h"
+#include "rider/UI/RQUserDefaultsRiderSeam.h"
+#include "sandbox/FareService.h"
+#include "sandbox/MapContent.h"
+#include "sandbox/PingContent.h"
+#include "sandbox/Sandbox.h"
+#include "support/ViewTexts.h"
+
+#include "platform/ui/Window.h"
+
+#include <algorithm>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace tavo::test {
+namespace {
+
+using platform::Json;
+using rider::RQRequestViewController;
+using sandbox::RideState;
+
+constexpr const char* kToken = "destination-rider";
+// Places a few kilometres from the device.
+constexpr platform::Coordinate2D kDestination { 52.5300, 13.4200 };
+constexpr platform::Coordinate2D kOtherDestination { 52.5100, 13.3900 };
+
+// The recording map, also keeping the route lines drawn and the zoom levels asked for.
+class RouteMapController final : public RecordingMapController {
+public:
+    struct Line {
+        rider::RQRoutePathStyle style;
+        std::size_t points;
+        bool appended;
+    };
+    using RecordingMapController::setCenterCoordinate;
+    void setCenterCoordinate(platform::Coordinate2D center, rider::RQMapZoomLevel zoomLevel, platform::Duration duration) override
+    {
+        zoomLevels.push_back(zoomLevel);
+        RecordingMapController::setCenterCoordinate(center, zoomLevel, duration);
+    }
+    void displayRouteLine(const std::vector<platform::Coordinate2D>& coordinates, rider::RQRoutePathStyle style) override
+    {
+        lines = { { style, coordinates.size(), false } };
+    }
+    void appendRouteLine(const std::vector<platform::Coordinate2D>& coordinates, rider::RQRoutePathStyle style) override
+    {
+        lines.push_back({ style, coordinates.size(), true });
+    }
+    void clearRouteLine() override
+    {
+        RecordingMapController::clearRouteLine();
+        lines.clear();
+    }
+    std::vector<rider::RQMapZoomLevel> zoomLevels;
+    std::vector<Line> lines;
+};
+
+// Every answer that carries the rider's state is processed as the root container processes a
+// ping: the models, then the screen's layout.
+class ScreenPings final : public rider::RQPingResponseDelegate {
+public:
+    explicit ScreenPings(std::function<void(const Json&)> process)
+        : m_process(std::move(process))
+    {
+    }
+    void handlePingResponse(const std::shared_ptr<const Json>& response) override
+    {
+        ++answers;
+        if (response && response->is_object() && response->contains("client"))
+            m_process(*response);
+    }
+
+    int answers { 0 };
+
+private:
+    std::function<void(const Json&)> m_process;
+};
+
+std::shared_ptr<rider::RQLocation> place(platform::Coordinate2D coordinate)
+{
+    return rider::RQLocation::create(coordinate, std::string("manual"));
+}
+
+class DestinationTest : public RequestScreenMapFixture {
+protected:
+    void SetUp() override
+    {
+        RequestScreenMapFixture::SetUp();
+        rider::RQRequestMapView::setMapControllerFactory([this](rider::RQMapEngine) {
+            map = std::make_shared<RouteMapController>();
+            return map;
+        });
+        auto& defaults = rider::RQUserDefaultsRiderSeam::shared();
+        defaults.objectForKey = [this](const std::string& key) -> std::optional<Json> {
+            auto found = riderSettings.find(key);
+            return found == riderSettings.end() ? std::nullopt : std::optional(found->second);
+        };
+        defaults.setObjectForKey = [this](const Json& value, const std::string& key) { riderSettings[key] = value; };
+        window = platform::Window::create();
+        window->makeKeyAndVisible();
+
+        sandbox.start();
+        ASSERT_TRUE(sandbox.seedRider(kToken));
+        sandbox.setRiderConfig("routeProvider", "apple");
+        load();
+        window->addSubview(screen->view());
+        runPending();
+
+        // The service is reached only from here on: the pickup's search areas above found nothing.
+        rider::RQBaseURL::sharedInstance()->setBaseURL(sandbox.baseUrl());
+        rider::RQMapKitRouting::setServiceURL(sandbox.baseUrl());
+        rider::RQSharedRider()->setToken(kToken);
+        server = rider::RQDispatchServer::create();
+        server->setDelaySuspendForPingSource([] { return false; });
+        pings = std::make_shared<ScreenPings>([this](const Json& answer) {
+            applyPingAnswer(answer);
+            screen->layoutForState(true);
+            screen->didUpdateModelWithPing();
+        });
+        server->setDelegate(pings);
+        rider::RQServiceRider::sharedInstance()->setDispatchServer(server);
+        ping();
+    }
+    void TearDown() override
+    {
+        dismissAlerts();
+        rider::RQServiceRider::sharedInstance()->setDispatchServer(nullptr);
+        server.reset();
+        clock().advance(std::chrono::seconds(5));
+        runPending();
+        if (screen)
+            screen->view()->removeFromSuperview();
+        window.reset();
+        rider::RQMapKitRouting::setServiceURL("");
+        sandbox.stop();
+        RequestScreenMapFixture::TearDown();
+    }
+
+    // A ping at the device, answered and laid out: whatever was sent before has had its answer.
+    void ping()
+    {
+        for (int attempt = 0; attempt < 5; ++attempt) {
+            bool done = false;
+            bool answered = false;
+            const int seen = pings->answers;
+            rider::RQServiceRider::sharedInstance()->pingWithLocation(platform::Location(kDevice), kToken, {},
+                [&](const rider::RQDispatchResponse&) { done = answered = true; },
+                [&](const rider::RQDispatchResponse&) { done = true; });
+            ASSERT_TRUE(runUntil([&] { return done; }));
+            if (answered)
+                return;
+            // Refused while another message waits for its answer, which comes first.
+            runUntil([&] { return pings->answers != seen; }, std::chrono::seconds(3));
+        }
+        FAIL() << "no ping got through";
+    }
+    using RequestScreenMapFixture::ping;
+    // The sandbox's ride moves to `state` and the screen is laid out for it.
+    void rideTo(RideState state, int screenStatus)
+    {
+        ASSERT_TRUE(sandbox.advanceTo(kToken, state));
+        ping();
+        ASSERT_EQ(screen->status(), screenStatus);
+        // The request the screen sent: its product.
+        screen->tripRequestInfo()->setVehicleViewID(8);
+    }
+    void newConfirmation()
+    {
+        sandbox.setRiderConfig("newConfirmation", true);
+        ping();
+        ASSERT_TRUE(screen->isNewConfirmationEnabled());
+    }
+
+    // The "SetDestination" messages the sandbox received.
+    std::vector<Json> sentDestinations() const
+    {
+        std::vector<Json> bodies;
+        for (const auto& message : sandbox.messages()) {
+            if (message.messageType == "SetDestination")
+                bodies.push_back(Json::parse(message.body));
+        }
+        return bodies;
+    }
+    // Waits for the `count`th "SetDestination" and its answer.
+    void waitForDestinations(std::size_t count)
+    {
+        ASSERT_TRUE(runUntil([&] { return sentDestinations().size() >= count; }));
+        // A ping sent after it is answered after it: the answer has been handled too.
+        ping();
+    }
+    std::size_t routeRequests() const
+    {
+        const auto requests = sandbox.mapRequests();
+        return static_cast<std::size_t>(std::ranges::count_if(requests, [](const auto& path) { return path.starts_with("/route/"); }));
+    }
+
+    const std::shared_ptr<rider::RQPickupLocationAnnotation>& dropoffPin() const { return screen->requestMapView()->dropoffAnnotation(); }
+    std::shared_ptr<rider::RQLocation> shownDestination() const { return screen->addressOverlayView()->dropoffLocation(); }
+
+    static std::vector<std::vector<std::string>> alerts()
+    {
+        std::vector<std::vector<std::string>> all;
+        for (const auto& alert : rider::RQAlertController::activeAlertControllers())
+            all.push_back(labelTexts(*alert->alertView()));
+        return all;
+    }
+    static void dismissAlerts()
+    {
+        for (const auto& alert : std::vector(rider::RQAlertController::activeAlertControllers().begin(),
+                 rider::RQAlertController::activeAlertControllers().end()))
+            alert->dismiss();
+    }
+
+    sandbox::Sandbox sandbox;
+    std::shared_ptr<RouteMapController> map;
+    std::map<std::string, Json> riderSettings;
+    std::shared_ptr<rider::RQDispatchServer> server;
+    std::shared_ptr<ScreenPings> pings;
+    std::shared_ptr<platform::Window> window;
+};
+
+// Whether a destination set by the rider reaches the server depends on where the ride stands.
+struct SendingCase {
+    const char* name;
+    RideState state;
+    int screenStatus;
+    bool newConfirmation;
+    bool sent;
+};
+
+class DestinationSendingTest : public DestinationTest, public ::testing::WithParamInterface<SendingCase> { };
+
+TEST_P(DestinationSendingTest, TheRiderStatusDecidesWhetherTheServerIsTold)
+{
+    const auto& c = GetParam();
+    if (c.newConfirmation)
+        newConfirmation();
+    if (c.state != RideState::Looking)
+        rideTo(c.state, c.screenStatus);
+    const auto pickup = c.state == RideState::Looking ? screen->pickupLocation() : rider::RQTripRider::sharedInstance()->pickupLocation();
+    ASSERT_TRUE(pickup);
+
+    screen->setDestination(place(kDestination));
+    EXPECT_EQ(screen->tripRequestInfo()->destinationLocation()->locationCoordinate2D().latitude, kDestination.latitude);
+    EXPECT_EQ(shownDestination(), screen->tripRequestInfo()->destinationLocation());
+    ping();
+    const auto sent = sentDestinations();
+    ASSERT_EQ(sent.size(), c.sent ? 1u : 0u);
+    if (!c.sent)
+        return;
+    const auto& body = sent.front();
+    EXPECT_EQ(body["vehicleViewId"], 8);
+    EXPECT_EQ(body["performFareEstimate"], true);
+    EXPECT_DOUBLE_EQ(body["pickupLocation"]["latitude"].get<double>(), pickup->locationCoordinate2D().latitude);
+    EXPECT_DOUBLE_EQ(body["destination"]["latitude"].get<double>(), kDestination.latitude);
+    EXPECT_DOUBLE_EQ(body["destination"]["longitude"].get<double>(), kDestination.longitude);
+    EXPECT_FALSE(body.contains("fareId"));
+    EXPECT_TRUE(body.contains("cachedMessages"));
+}
+
+INSTANTIATE_TEST_SUITE_P(ByStatus, DestinationSendingTest,
+    ::testing::Values(SendingCase { "looking", RideState::Looking, 1, false, false },
+        SendingCase { "lookingWithTheNewConfirmation", RideState::Looking, 1, true, true },
+        SendingCase { "dispatching", RideState::Dispatching, 2, false, true },
+        SendingCase { "waitingForPickup", RideState::Accepted, 3, false, true },
+        SendingCase { "onTrip", RideState::OnTrip, 4, false, true }),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// A destination can come before the screen has its view (a link, a trip change): it is kept for
+// the screen to show, and a trip's own changes draw nothing yet.
+TEST_F(DestinationTest, ADestinationBeforeTheViewLoadsIsKept)
+{
+    auto unloaded = RQRequestViewController::create();
+    unloaded->setDestination(place(kDestination));
+    ASSERT_TRUE(unloaded->tripRequestInfo()->destinationLocation());
+    rideTo(RideState::OnTrip, RQRequestViewController::kStatusOnTrip);
+    EXPECT_FALSE(unloaded->requestMapView());
+    unloaded->setDestination(nullptr);
+    EXPECT_FALSE(unloaded->tripRequestInfo()->destinationLocation());
+}
+
+TEST_F(DestinationTest, TheSameDestinationTwiceSendsAndDrawsNothingMore)
+{
+    rideTo(RideState::Dispatching, RQRequestViewController::kStatusDispatching);
+    screen->setDestination(place(kDestination));
+    waitForDestinations(1);
+    ASSERT_TRUE(runUntil([&] { return !map->lines.empty(); }));
+    const auto pin = dropoffPin();
+    ASSERT_TRUE(pin);
+    EXPECT_EQ(pin->type(), rider::kRQPickupLocationAnnotationTypeDropoff);
+    EXPECT_EQ(map->lines.front().style, rider::RQRoutePathStyle::Growing);
+    EXPECT_EQ(routeRequests(), 1u);
+    const auto moves = map->cameraMoves;
+
+    // Another place object at the very same spot.
+    screen->setDestination(place(kDestination));
+    ping();
+    EXPECT_EQ(sentDestinations().size(), 1u);
+    EXPECT_EQ(routeRequests(), 1u);
+    EXPECT_EQ(dropoffPin(), pin);
+    EXPECT_EQ(map->cameraMoves, moves);
+}
+
+// A caller waiting on a destination that is already the one set hears at once, and nothing goes
+// to the server.
+TEST_F(DestinationTest, ACallerOfAnUnchangedDestinationHearsAtOnce)
+{
+    rideTo(RideState::Dispatching, RQRequestViewController::kStatusDispatching);
+    screen->setDestination(place(kDestination));
+    waitForDestinations(1);
+
+    std::optional<std::optional<platform::Error>> heard;
+    screen->setDestinationForTesting(place(kDestination), true, [&](const std::optional<platform::Error>& error) { heard = error; });
+    ASSERT_TRUE(heard.has_value()) << "nothing to wait for";
+    EXPECT_FALSE(heard->has_value());
+    ping();
+    EXPECT_EQ(sentDestinations().size(), 1u);
+}
+
+TEST_F(DestinationTest, ADestinationRemovedWhileDispatchingSendsNullAndLeavesTheMap)
+{
+    rideTo(RideState::Dispatching, RQRequestViewController::kStatusDispatching);
+    screen->setDestination(place(kDestination));
+    waitForDestinations(1);
+    ASSERT_TRUE(dropoffPin());
+
+    screen->setDestination(nullptr);
+    waitForDestinations(2);
+    EXPECT_TRUE(sentDestinations().back()["destination"].is_null());
+    EXPECT_EQ(screen->tripRequestInfo()->destinationLocation(), nullptr);
+    EXPECT_EQ(shownDestination(), nullptr);
+    EXPECT_EQ(dropoffPin(), nullptr) << "no pin for a place the ride no longer goes to";
+    EXPECT_TRUE(map->lines.empty());
+    // The sandbox's request lost it too.
+    EXPECT_EQ(rider::RQTripRider::sharedInstance()->destinationLocation(), nullptr);
+}
+
+// The rider clears the destination field: at once while dispatching, after a question on the
+// trip; either way the server hears "destination": null.
+TEST_F(DestinationTest, ClearingTheDestinationFieldRemovesItAndOnTheTripAsksFirst)
+{
+    const auto tapAction = [](const std::string& title) {
+        ASSERT_EQ(rider::RQAlertController::activeAlertControllers().size(), 1u);
+        auto alert = *rider::RQAlertController::activeAlertControllers().begin();
+        const auto& actions = alert->actions();
+        const auto found = std::ranges::find_if(actions, [&](const auto& action) { return action->title() == title; });
+        ASSERT_NE(found, actions.end()) << title;
+        alert->didSelectItem(*alert->collectionView(), platform::IndexPath::forItem(static_cast<int>(found - actions.begin()), 0));
+    };
+    auto& overlay = *screen->addressOverlayView();
+
+    rideTo(RideState::Dispatching, RQRequestViewController::kStatusDispatching);
+    screen->setDestination(place(kDestination));
+    waitForDestinations(1);
+    screen->addressOverlayViewDidClearDropoffLocation(overlay);
+    EXPECT_TRUE(alerts().empty());
+    EXPECT_EQ(screen->tripRequestInfo()->destinationLocation(), nullptr);
+    waitForDestinations(2);
+    EXPECT_TRUE(sentDestinations().back()["destination"].is_null());
+
+    rideTo(RideState::OnTrip, RQRequestViewController::kStatusOnTrip);
+    screen->setDestination(place(kDestination));
+    waitForDestinations(3);
+    screen->addressOverlayViewDidClearDropoffLocation(overlay);
+    ASSERT_EQ(alerts().size(), 1u);
+    EXPECT_EQ(alerts().front().front(), rider::capitals(rider::localized("remove_destination_title")));
+    tapAction(rider::localized("cancel"));
+    clock().advance(std::chrono::seconds(1));
+    runPending();
+    EXPECT_TRUE(screen->tripRequestInfo()->destinationLocation()) << "kept";
+    EXPECT_EQ(sentDestinations().size(), 3u);
+
+    screen->addressOverlayViewDidClearDropoffLocation(overlay);
+    tapAction(rider::localized("ok"));
+    EXPECT_EQ(screen->tripRequestInfo()->destinationLocation(), nullptr);
+    EXPECT_EQ(dropoffPin(), nullptr);
+    waitForDestinations(4);
+    EXPECT_TRUE(sentDestinations().back()["destination"].is_null());
+}
+
+TEST_F(DestinationTest, TheRouteOverviewEndsFourSecondsAfterTheLastChange)
+{
+    rideTo(RideState::Dispatching, RQRequestViewController::kStatusDispatching);
+    screen->setDestination(place(kDestination));
+    EXPECT_TRUE(screen->showsRouteOverview());
+    clock().advance(std::chrono::seconds(3));
+    runPending();
+    EXPECT_TRUE(screen->showsRouteOverview());
+
+    // A new destination starts the overview again.
+    screen->setDestination(place(kOtherDestination));
+    clock().advance(std::chrono::seconds(3));
+    runPending();
+    EXPECT_TRUE(screen->showsRouteOverview()) << "the first overview's end no longer counts";
+    clock().advance(std::chrono::milliseconds(1100));
+    runPending();
+    EXPECT_FALSE(screen->showsRouteOverview());
+    waitForDestinations(2);
+}
+
+TEST_F(DestinationTest, TheNewConfirmationShowsTheFarePinWithTheReturnedEstimate)
+{
+    newConfirmation();
+    screen->setConfirmingRequestForTesting(true);
+    const auto pickup = screen->pickupLocation();
+    ASSERT_TRUE(pickup);
+    screen->setDestination(place(kDestination));
+
+    auto pin = dropoffPin();
+    ASSERT_TRUE(pin);
+    EXPECT_EQ(pin->type(), rider::kRQPickupLocationAnnotationTypeDropoffFareQuote);
+    EXPECT_TRUE(screen->showsRouteOverview());
+    EXPECT_EQ(screen->pickupPinView()->alpha(), 0);
+    ASSERT_TRUE(screen->requestMapView()->pickupAnnotation());
+    EXPECT_EQ(screen->requestMapView()->pickupAnnotation()->type(), rider::kRQPickupLocationAnnotationTypePickup);
+    EXPECT_TRUE(screen->requestMapView()->vehicleAnnotations().empty());
+
+    waitForDestinations(1);
+    const auto estimate = sandbox::fareEstimateFor(sandbox::defaultProducts().at(8),
+        { pickup->locationCoordinate2D().latitude, pickup->locationCoordinate2D().longitude },
+        { kDestination.latitude, kDestination.longitude });
+    ASSERT_TRUE(estimate["fareEstimateString"].is_string());
+    EXPECT_EQ(dropoffPin(), pin);
+    EXPECT_EQ(pin->fareQuoteString(), estimate["fareEstimateString"].get<std::string>());
+    EXPECT_EQ(pin->title(), pin->fareQuoteString());
+    // The route is drawn, but a fare pin shows no travel time.
+    ASSERT_TRUE(runUntil([&] { return !map->lines.empty(); }));
+    EXPECT_EQ(map->lines.front().style, rider::RQRoutePathStyle::Growing);
+    EXPECT_EQ(pin->type(), rider::kRQPickupLocationAnnotationTypeDropoffFareQuote);
+}
+
+// Leaving the confirmation takes the fare pin away and brings the pickup pin back, while the
+// request keeps its destination for the next confirmation.
+TEST_F(DestinationTest, LeavingTheNewConfirmationBringsThePickupPinBack)
+{
+    newConfirmation();
+    screen->setConfirmingRequestForTesting(true);
+    const auto destination = place(kDestination);
+    screen->setDestination(destination);
+    waitForDestinations(1);
+    ASSERT_EQ(screen->pickupPinView()->alpha(), 0);
+
+    screen->cancelTitleBarButtonTouchUpInside();
+    clock().advance(std::chrono::seconds(1));
+    runPending();
+    EXPECT_FALSE(screen->isConfirmingRequest());
+    EXPECT_EQ(screen->pickupPinView()->alpha(), 1);
+    EXPECT_FALSE(dropoffPin());
+    EXPECT_EQ(screen->tripRequestInfo()->destinationLocation(), destination);
+}
+
+// The fare pin is the request's while it is being made: once it is out, a new destination is
+// drawn as a plain dropoff pin with its route overview, not left at the old place.
+TEST_F(DestinationTest, WithTheNewConfirmationAChangeDuringDispatchingIsDrawnAsADropoff)
+{
+    newConfirmation();
+    screen->setDestination(place(kDestination));
+    waitForDestinations(1);
+    ASSERT_EQ(dropoffPin()->type(), rider::kRQPickupLocationAnnotationTypeDropoffFareQuote);
+
+    rideTo(RideState::Dispatching, RQRequestViewController::kStatusDispatching);
+    screen->setDestination(place(kOtherDestination));
+    ASSERT_TRUE(dropoffPin());
+    EXPECT_EQ(dropoffPin()->type(), rider::kRQPickupLocationAnnotationTypeDropoff);
+    EXPECT_NEAR(dropoffPin()->coordinate().latitude, kOtherDestination.latitude, 1e-9);
+    EXPECT_TRUE(screen->showsRouteOverview());
+    clock().advance(std::chrono::seconds(4));
+    runPending();
+    EXPECT_FALSE(screen->showsRouteOverview());
+    waitForDestinations(2);
+}
+
+TEST_F(DestinationTest, RemovingTheDestinationWithTheNewConfirmationReturnsToThePickup)
+{
+    newConfirmation();
+    screen->setDestination(place(kDestination));
+    waitForDestinations(1);
+    ASSERT_TRUE(dropoffPin());
+    map->zoomLevels.clear();
+
+    screen->setDestination(nullptr);
+    EXPECT_FALSE(screen->showsRouteOverview());
+    EXPECT_TRUE(map->lines.empty());
+    EXPECT_EQ(map->zoomLevels, (std::vector<rider::RQMapZoomLevel> { 17 }));
+    EXPECT_DOUBLE_EQ(map->centerCoordinate().latitude, screen->pickupLocation()->locationCoordinate2D().latitude);
+    // The pins stay until the camera is nearly back.
+    clock().advance(std::chrono::milliseconds(700));
+    runPending();
+    EXPECT_TRUE(dropoffPin());
+    EXPECT_EQ(screen->pickupPinView()->alpha(), 0);
+    clock().advance(std::chrono::milliseconds(100));
+    runPending();
+    EXPECT_FALSE(dropoffPin());
+    EXPECT_FALSE(screen->requestMapView()->pickupAnnotation());
+    EXPECT_EQ(screen->pickupPinView()->alpha(), 1);
+    // Before a ride the removal is the screen's own: nothing more goes to the server.
+    ping();
+    EXPECT_EQ(sentDestinations().size(), 1u);
+}
+
+// A refused change: the caller hears the error, the rider reads the service's reason, and during a
+// ride the screen keeps the destination the server still has.
+TEST_F(DestinationTest, ARefusedChangeIsAnErrorAndDuringARideTheServersDestinationStays)
+{
+    rideTo(RideState::Dispatching, RQRequestViewController::kStatusDispatching);
+    const auto first = place(kDestination);
+    screen->setDestination(first);
+    waitForDestinations(1);
+
+    sandbox::Fault refusal;
+    refusal.kind = sandbox::FaultKind::Error;
+    refusal.text = "That place is out of reach.";
+    sandbox.failNext("SetDestination", refusal);
+    std::optional<std::optional<platform::Error>> heard;
+    screen->setDestinationForTesting(place(kOtherDestination), true, [&](const std::optional<platform::Error>& error) { heard = error; });
+    ASSERT_TRUE(runUntil([&] { return heard.has_value(); }));
+    ASSERT_TRUE(heard->has_value()) << "a refusal is no success";
+    EXPECT_EQ((*heard)->domain, rider::kRQDestinationErrorDomain);
+    EXPECT_EQ((*heard)->localizedDescription, "That place is out of reach.");
+    ASSERT_EQ(alerts().size(), 1u);
+    EXPECT_NE(std::ranges::find(alerts().front(), "That place is out of reach."), alerts().front().end());
+    ASSERT_TRUE(screen->tripRequestInfo()->destinationLocation());
+    EXPECT_NEAR(screen->tripRequestInfo()->destinationLocation()->locationCoordinate2D().latitude, kDestination.latitude, 1e-6);
+    EXPECT_EQ(shownDestination(), screen->tripRequestInfo()->destinationLocation());
+}
+
+struct FailureCase {
+    const char* name;
+    RideState state;
+    int screenStatus;
+    bool toldAndReverted;
+};
+
+class DestinationFailureTest : public DestinationTest, public ::testing::WithParamInterface<FailureCase> { };
+
+// A change that never reached the server: during a ride the rider is told and the screen goes back
+// to the destination the server has; before one, only the caller hears of it.
+TEST_P(DestinationFailureTest, ALostChangeTellsTheRiderDuringARide)
+{
+    const auto& c = GetParam();
+    if (c.state == RideState::Looking)
+        newConfirmation();
+    else
+        rideTo(c.state, c.screenStatus);
+    const auto first = place(kDestination);
+    screen->setDestination(first);
+    waitForDestinations(1);
+    // On a trip the trip's own record of the destination replaces the one set.
+    const auto accepted = screen->tripRequestInfo()->destinationLocation();
+
+    sandbox::Fault lost;
+    // Every try of the change fails: the first and the three retries of a server error.
+    lost.kind = sandbox::FaultKind::ServerError;
+    lost.times = 4;
+    sandbox.failNext("SetDestination", lost);
+    std::optional<std::optional<platform::Error>> heard;
+    const auto second = place(kOtherDestination);
+    screen->setDestinationForTesting(second, true, [&](const std::optional<platform::Error>& error) { heard = error; });
+    ASSERT_TRUE(runUntil([&] { return heard.has_value(); }));
+    ASSERT_TRUE(heard->has_value());
+    EXPECT_EQ((*heard)->domain, rider::kRQDestinationErrorDomain);
+    EXPECT_EQ((*heard)->code, 500);
+    if (c.toldAndReverted) {
+        ASSERT_EQ(alerts().size(), 1u);
+        EXPECT_EQ(alerts().front().front(), rider::capitals(rider::localized("network_error")));
+        EXPECT_EQ(screen->tripRequestInfo()->destinationLocation(), accepted);
+        EXPECT_EQ(shownDestination(), accepted);
+    } else {
+        EXPECT_TRUE(alerts().empty());
+        EXPECT_EQ(screen->tripRequestInfo()->destinationLocation(), second);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(ByStatus, DestinationFailureTest,
+    ::testing::Values(FailureCase { "lookingWithTheNewConfirmation", RideState::Looking, 1, false },
+        FailureCase { "dispatching", RideState::Dispatching, 2, true },
+        FailureCase { "onTrip", RideState::OnTrip, 4, true }),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(DestinationTest, OnATripTheTripsRouteAndTravelTimeAreDrawn)
+{
+    rideTo(RideState::OnTrip, RQRequestViewController::kStatusOnTrip);
+    EXPECT_FALSE(dropoffPin()) << "the sandbox's trip has no destination yet";
+
+    screen->setDestination(place(kDestination));
+    waitForDestinations(1);
+    const auto trip = rider::RQTripRider::sharedInstance();
+    ASSERT_TRUE(trip->routeToDestination()) << "the trip follows the new destination";
+    ASSERT_TRUE(trip->ETAToDestinationString());
+    const auto pin = dropoffPin();
+    ASSERT_TRUE(pin);
+    EXPECT_EQ(pin->type(), rider::kRQPickupLocationAnnotationTypeDropoffEta);
+    EXPECT_EQ(pin->etaString(), trip->ETAToDestinationString());
+    ASSERT_FALSE(map->lines.empty());
+    EXPECT_EQ(map->lines.front().style, rider::RQRoutePathStyle::FadeIn);
+    EXPECT_EQ(routeRequests(), 0u) << "the trip's route is the service's own";
+}
+
+TEST_F(DestinationTest, TheRouteIsAskedOnceForEndsWithinThirtyMetres)
+{
+    rideTo(RideState::Dispatching, RQRequestViewController::kStatusDispatching);
+    screen->setDestination(place(kDestination));
+    ASSERT_TRUE(runUntil([&] { return !map->lines.empty(); }));
+    EXPECT_EQ(routeRequests(), 1u);
+
+    const auto start = screen->pickupLocation()->locationCoordinate2D();
+    const double metresOfLatitude = 1.0 / 111'195;
+    struct Case {
+        const char* name;
+        double startMovedMetres;
+        std::size_t routes;
+    };
+    const Case cases[] = { { "same ends", 0, 1 }, { "start moved 20 m", 20, 1 }, { "start moved 100 m", 100, 2 } };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        screen->updateDropoffAnnotationAndRoutelineToMapWithLocationType(
+            rider::kRQPickupLocationAnnotationTypeDropoff, { start.latitude + c.startMovedMetres * metresOfLatitude, start.longitude });
+        ASSERT_TRUE(runUntil([&] { return routeRequests() >= c.routes; }));
+        ping();
+        EXPECT_EQ(routeRequests(), c.routes);
+        EXPECT_EQ(dropoffPin()->type(), rider::kRQPickupLocationAnnotationTypeDropoff);
+    }
+}
+
+TEST(DestinationEtaText, MinutesAreRoundedNotCut)
+{
+    const std::string min = " " + rider::localized("min");
+    const std::pair<double, std::string> cases[] = { { 80, "1" + min }, { 100, "2" + min }, { 29, "0" + min }, { 600, "10" + min } };
+    for (const auto& [seconds, text] : cases)
+        EXPECT_EQ(rider::RQDestinationEtaText(seconds), text) << seconds;
+}
+
+struct FlipCase {
+    const char* name;
+    std::optional<Json> seenBefore;
+    int flips;
+    Json seenAfter;
+};
+
+class DestinationEtaPinTest : public DestinationTest, public ::testing::WithParamInterface<FlipCase> { };
+
+// A dropoff pin with its travel time turns between the minutes and the arrival time every four
+// seconds, at most twice for a rider however often it appears.
+TEST_P(DestinationEtaPinTest, TheTravelTimeShowsAndThePinFlipsAtMostTwicePerRider)
+{
+    const auto& c = GetParam();
+    if (c.seenBefore)
+        riderSettings[RQRequestViewController::kSeenPinFlipCountKey] = *c.seenBefore;
+    rideTo(RideState::Dispatching, RQRequestViewController::kStatusDispatching);
+    screen->setDestination(place(kDestination));
+    ASSERT_TRUE(runUntil([&] { return !map->lines.empty(); }));
+    const auto start = screen->pickupLocation()->locationCoordinate2D();
+    const auto before = routeRequests();
+    // From farther away than the route of the change: a new route, with its travel time.
+    screen->updateDropoffAnnotationAndRoutelineToMapWithLocationType(
+        rider::kRQPickupLocationAnnotationTypeDropoffEta, { start.latitude - 0.01, start.longitude });
+    ASSERT_TRUE(runUntil([&] { return routeRequests() > before; }));
+    const auto pin = dropoffPin();
+    EXPECT_EQ(pin->type(), rider::kRQPickupLocationAnnotationTypeDropoffEta);
+    const auto route = sandbox.mapRequests().back();
+    const double seconds = Json::parse(sandbox::routeAnswer(route.substr(0, route.find('?'))).body)["routes"][0]["duration"].get<double>();
+    EXPECT_TRUE(runUntil([&] { return pin->etaString() == rider::RQDestinationEtaText(seconds); })) << pin->etaString().value_or("none");
+
+    int flips = 0;
+    bool showingTime = pin->isShowingTime();
+    for (int i = 0; i < 4; ++i) {
+        clock().advance(std::chrono::seconds(4));
+        runPending();
+        if (dropoffPin()->isShowingTime() != showingTime) {
+            ++flips;
+            showingTime = dropoffPin()->isShowingTime();
+        }
+    }
+    EXPECT_EQ(flips, c.flips);
+    EXPECT_EQ(riderSettings[RQRequestViewController::kSeenPinFlipCountKey], c.seenAfter);
+}
+
+INSTANTIATE_TEST_SUITE_P(BySeenCount, DestinationEtaPinTest,
+    ::testing::Values(FlipCase { "neverSeen", std::nullopt, 2, 2 }, FlipCase { "seenOnce", 1, 1, 2 }, FlipCase { "seenTwice", 2, 0, 2 },
+        // A damaged setting: a huge count is the limit reached, a text no count at all.
+        FlipCase { "seenCountless", 1e30, 0, 1e30 }, FlipCase { "seenAsText", "two", 2, 2 }),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(DestinationTest, AnAddressInAnotherLanguageIsLocalizedWhileTheFieldShowsLoading)
+{
+    // A backfill result of the search in another language: its details give the local address.
+    auto foreign = place({ 37.7952, -122.3935 });
+    foreign->setType(std::string("backfill"));
+    foreign->setReference(std::string("ref-ferry-plaza"));
+    foreign->setReferenceType(std::string("sandbox"));
+    foreign->setLanguage(std::string("xx"));
+    ASSERT_FALSE(foreign->isLocalized());
+
+    screen->setDestination(foreign);
+    EXPECT_TRUE(screen->addressOverlayView()->dropoffLocationIsLoading());
+    ASSERT_TRUE(runUntil([&] { return !screen->addressOverlayView()->dropoffLocationIsLoading(); }));
+    ASSERT_TRUE(foreign->address());
+    EXPECT_EQ(foreign->language(), rider::RQPreferredLanguageCode());
+
+    // A destination replaced before its address came keeps none: the answer is for a place no
+    // longer shown.
+    auto replaced = place({ 37.8024, -122.4058 });
+    replaced->setType(std::string("backfill"));
+    replaced->setReference(std::string("ref-coit"));
+    replaced->setReferenceType(std::string("sandbox"));
+    replaced->setLanguage(std::string("xx"));
+    const auto requests = sandbox.placeRequests().size();
+    screen->setDestination(replaced);
+    screen->setDestination(place(kDestination));
+    EXPECT_FALSE(screen->addressOverlayView()->dropoffLocationIsLoading()) << "the new destination needs no localizing";
+    ASSERT_TRUE(runUntil([&] { return sandbox.placeRequests().size() > requests; }));
+    EXPECT_FALSE(runUntil([&] { return replaced->address() != nullptr; }, std::chrono::milliseconds(500)));
+    EXPECT_EQ(replaced->language(), std::optional<std::string>("xx"));
+}
+
+TEST_F(DestinationTest, TheFareQuotePinExplainsTheEstimate)
+{
+    newConfirmation();
+    screen->setDestination(place(kDestination));
+    waitForDestinations(1);
+    ASSERT_TRUE(dropoffPin());
+    const auto before = window->subviews().size();
+    screen->requestMapView()->mapControllerDidSelectAnnotationView(*map, map->viewForAnnotation(dropoffPin()));
+    runPending();
+    ASSERT_EQ(window->subviews().size(), before + 1);
+    auto info = std::dynamic_pointer_cast<rider::RQInfoView>(window->subviews().back());
+    ASSERT_TRUE(info);
+    const auto texts = labelTexts(*info);
+    EXPECT_NE(std::ranges::find(texts, rider::capitals(rider::localized("fare_estimate_title"))), texts.end()) << testing::PrintToString(texts);
+}
+
+// A pooled trip of the recorded answers: the rider and a partner, their pickups and dropoffs in
+// `order` ("R+" the rider boards, "P-" the partner leaves), the current leg `current`.
+Json pooledTrip(const std::vector<std::string>& order, int current, bool onTrip)
+{
+    auto answer = RequestScreenMapFixture::recorded("waiting-accepted.json");
+    auto& trip = answer["trip"];
+    const std::string rider = answer["client"]["uuid"];
+    trip["entities"] = { { "ent-rider", { { "type", "rider" }, { "uuid", rider } } },
+        { "ent-partner", { { "type", "rider" }, { "uuid", "partner-uuid" } } } };
+    trip["locations"] = Json::object();
+    trip["legs"] = Json::array();
+    for (std::size_t i = 0; i <= order.size(); ++i)
+        trip["locations"]["loc-" + std::to_string(i)] = { { "type", "manual" }, { "latitude", 52.51 + 0.003 * static_cast<double>(i) }, { "longitude", 13.40 } };
+    for (std::size_t i = 0; i < order.size(); ++i) {
+        const double from = 52.51 + 0.003 * static_cast<double>(i);
+        trip["legs"].push_back({ { "encodedPolyline", sandbox::encodePolyline({ { from, 13.40 }, { from + 0.0015, 13.40 }, { from + 0.003, 13.40 } }) },
+            { "locationStartRef", "loc-" + std::to_string(i) }, { "locationEndRef", "loc-" + std::to_string(i + 1) },
+            { "actions", Json::array({ { { "type", order[i][1] == '+' ? "Pickup" : "Dropoff" }, { "entityRef", order[i][0] == 'R' ? "ent-rider" : "ent-partner" } } }) } });
+    }
+    trip["currentLegIndex"] = current;
+    if (onTrip) {
+        answer["client"]["status"] = "OnTrip";
+        trip["driver"]["status"] = "DrivingClient";
+    }
+    return answer;
+}
+
+// A shared trip draws its remaining legs (while waiting, only those before the rider boards), the
+// first from the driver on, in the style of whether the rider rides in it, with pins for the
+// partner's pickup and, only where the rider rides along, the partner's dropoff.
+TEST_F(DestinationTest, ASharedTripDrawsItsLegsAndThePartnersPins)
+{
+    struct Case {
+        const char* name;
+        std::vector<std::string> order;
+        int current;
+        bool onTrip;
+        std::vector<rider::RQRoutePathStyle> styles;
+        std::optional<int> partnerPickupAtEndOfLeg;
+        std::optional<int> partnerDropoffAtEndOfLeg;
+    };
+    using enum rider::RQRoutePathStyle;
+    const Case cases[] = {
+        { "waiting, the partner picked up first", { "P+", "R+", "P-", "R-" }, 0, false, { Dashed, Dashed }, 0, std::nullopt },
+        { "on the trip together", { "P+", "R+", "P-", "R-" }, 2, true, { Solid, Solid }, std::nullopt, 2 },
+        { "waiting, the partner leaves before the rider boards", { "P+", "P-", "R+", "R-" }, 0, false, { Dashed, Dashed, Dashed }, 0,
+            std::nullopt },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        pingRecorded("looking.json");
+        screen->layoutForState(false);
+        ping(pooledTrip(c.order, c.current, c.onTrip));
+        screen->layoutForState(false);
+        ASSERT_EQ(screen->status(), c.onTrip ? RQRequestViewController::kStatusOnTrip : RQRequestViewController::kStatusWaitingForPickup);
+
+        std::vector<rider::RQRoutePathStyle> styles;
+        for (const auto& line : map->lines)
+            styles.push_back(line.style);
+        EXPECT_EQ(styles, c.styles);
+        ASSERT_FALSE(map->lines.empty());
+        EXPECT_FALSE(map->lines.front().appended);
+        EXPECT_TRUE(std::all_of(map->lines.begin() + 1, map->lines.end(), [](const auto& line) { return line.appended; }));
+        const auto latitudeAtEndOf = [](int leg) { return 52.51 + 0.003 * (leg + 1); };
+        const auto& pickupPin = screen->requestMapView()->otherRiderPickupLocation();
+        ASSERT_EQ(pickupPin != nullptr, c.partnerPickupAtEndOfLeg.has_value());
+        if (pickupPin) {
+            EXPECT_EQ(pickupPin->type(), rider::kRQPickupLocationAnnotationTypeOtherRiderPickup);
+            EXPECT_NEAR(pickupPin->coordinate().latitude, latitudeAtEndOf(*c.partnerPickupAtEndOfLeg), 1e-6);
+        }
+        const auto& dropoffPin = screen->requestMapView()->otherRiderDropoffLocation();
+        ASSERT_EQ(dropoffPin != nullptr, c.partnerDropoffAtEndOfLeg.has_value());
+        if (dropoffPin) {
+            EXPECT_EQ(dropoffPin->type(), rider::kRQPickupLocationAnnotationTypeOtherRiderDropoff);
+            EXPECT_NEAR(dropoffPin->coordinate().latitude, latitudeAtEndOf(*c.partnerDropoffAtEndOfLeg), 1e-6);
+        }
+    }
+}
+
+// The pickup pin centres the map; the driver only where the map offers its centre button.
+TEST_F(DestinationTest, TappingThePickupPinOrTheDriverCentresTheMap)
+{
+    pingRecorded("waiting-accepted.json");
+    screen->layoutForState(false);
+    clock().advance(std::chrono::seconds(1));
+    runPending();
+    auto& view = *screen->requestMapView();
+    ASSERT_TRUE(view.pickupAnnotation());
+    ASSERT_TRUE(view.driverAnnotation());
+    const auto tap = [&](const std::shared_ptr<rider::RQAnnotation>& annotation) {
+        map->setTrackingOptions(nullptr);
+        view.mapControllerDidSelectAnnotationView(*map, map->viewForAnnotation(annotation));
+        return map->trackingOptions() != nullptr;
+    };
+    EXPECT_TRUE(tap(view.pickupAnnotation()));
+    view.setShowsCenterOnTripButton(false);
+    EXPECT_FALSE(tap(view.driverAnnotation()));
+    view.setShowsCenterOnTripButton(true);
+    EXPECT_TRUE(tap(view.driverAnnotation()));
+}
+
+} // namespace
+} // namespace tavo::test
