@@ -290,6 +290,20 @@ std::optional<std::string> HeadlessHost::perform(
                                           + formatSeconds(w.limit);
                                   });
                           },
+                          [&](const HeadlessScript::WaitTap& w) -> std::optional<std::string> {
+                              std::string last;
+                              return waitUntil(
+                                  [&] {
+                                      auto point = touchPointOf(w.identifierOrLabel);
+                                      if (auto error = std::get_if<std::string>(&point)) {
+                                          last = *error;
+                                          return false;
+                                      }
+                                      return true;
+                                  },
+                                  w.limit,
+                                  [&] { return last + ", still after " + formatSeconds(w.limit); });
+                          },
                           [&](const HeadlessScript::WaitStatus& w) -> std::optional<std::string> {
                               if (!m_statusSource)
                                   return std::string("no rider status to wait for");

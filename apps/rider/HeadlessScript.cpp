@@ -132,6 +132,11 @@ std::variant<HeadlessScript::Action, std::string> parseStep(const std::vector<st
             return HeadlessScript::Wait { w[1], *d };
         return std::string("wait takes a view and a time limit, as wait \"done\" 5s");
     }
+    if (verb == "wait-tap" && expect(2)) {
+        if (auto d = duration(w[2]))
+            return HeadlessScript::WaitTap { w[1], *d };
+        return std::string("wait-tap takes a view and a time limit, as wait-tap \"done\" 5s");
+    }
     if (verb == "wait-status" && expect(2)) {
         if (auto d = duration(w[2]))
             return HeadlessScript::WaitStatus { w[1], *d };
@@ -147,7 +152,7 @@ std::variant<HeadlessScript::Action, std::string> parseStep(const std::vector<st
         return std::string("rate takes 1 to 5 stars");
     }
     static const char* const kVerbs[] = { "screen", "tap", "hold", "tap-at", "drag", "type", "key", "advance", "wait",
-        "wait-status", "snapshot", "read", "rate" };
+        "wait-tap", "wait-status", "snapshot", "read", "rate" };
     for (auto* known : kVerbs) {
         if (verb == known)
             return "wrong number of arguments for " + verb;

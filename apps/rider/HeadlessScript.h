@@ -16,6 +16,8 @@
 //   advance 1.5s              lets the clock run that long
 //   wait "Done" 5s            lets the clock run until the view (identifier or label) is visible,
 //                             failing after 5 s
+//   wait-tap "Done" 5s        as wait, until the view would also take a tap: nothing covers it
+//                             (a loading panel, a flashed failure) and it has stopped moving in
 //   wait-status Looking 20s   lets the clock run until the rider has this status ("Looking",
 //                             "Dispatching", "WaitingForPickup", "OnTrip"), failing after 20 s
 //   snapshot "screen.png"     writes the screen as a PNG (relative to the script's folder)
@@ -69,6 +71,10 @@ struct HeadlessScript {
         std::string identifierOrLabel;
         std::chrono::nanoseconds limit;
     };
+    struct WaitTap {
+        std::string identifierOrLabel;
+        std::chrono::nanoseconds limit;
+    };
     struct WaitStatus {
         std::string status;
         std::chrono::nanoseconds limit;
@@ -82,7 +88,7 @@ struct HeadlessScript {
     struct Rate {
         int stars { 0 };
     };
-    using Action = std::variant<SetScreen, TapView, Hold, TapPoint, Drag, Type, Key, Advance, Wait, WaitStatus,
+    using Action = std::variant<SetScreen, TapView, Hold, TapPoint, Drag, Type, Key, Advance, Wait, WaitTap, WaitStatus,
         Snapshot, Read, Rate>;
 
     struct Step {

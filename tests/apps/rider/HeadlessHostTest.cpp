@@ -76,6 +76,7 @@ TEST_F(HeadlessHostTest, StepsThatCannotBeDoneFailWithAClearMessageAtTheirLimit)
         { "tap \"no such view\"", "line 1: no visible view \"no such view\"", {} },
         { "read \"no such view\"", "line 1: no visible view \"no such view\"", {} },
         { "advance 1s\nwait \"no such view\" 2s", "line 2: \"no such view\" did not appear within 2s", 3s },
+        { "wait-tap \"no such view\" 1s", "line 1: no visible view \"no such view\", still after 1s", 1s },
         { "wait-status OnTrip 1.5s",
             "line 1: the rider's status did not become OnTrip within 1.5s (it is Looking)", 1500ms },
         { "type \"350 Mission Street\"", "line 1: nothing takes typed text (no first responder)", {} },
@@ -101,7 +102,8 @@ TEST_F(HeadlessHostTest, ATapOnAViewThatCannotTakeItIsReported)
     EXPECT_TRUE(refused->starts_with("line 2: \"confirm.request\" does not take the tap (covered, or still moving in): "))
         << *refused;
     EXPECT_TRUE(refused->ends_with(" would")) << *refused;
-    EXPECT_EQ(run("advance 1s\ntap \"confirm.request\"\nwait-status Dispatching 30s"), std::nullopt);
+    // Waiting for it to take a tap lets it finish moving in.
+    EXPECT_EQ(run("wait-tap \"confirm.request\" 5s\ntap \"confirm.request\"\nwait-status Dispatching 30s"), std::nullopt);
 }
 
 TEST_F(HeadlessHostTest, NeedsTheManualClockAndWhereToReadTheStatus)

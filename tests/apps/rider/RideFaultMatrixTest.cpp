@@ -20,6 +20,7 @@
 #include "rider/Models/Payment/RQPaymentInfo.h"
 #include "rider/Models/Payment/RQPaymentProfile.h"
 #include "rider/Models/RQTripRider.h"
+#include "rider/Models/RQLocalizationRider.h"
 #include "rider/Models/Request/RQTripRequestInfo.h"
 #include "rider/Networking/RQTripRatingSender.h"
 #include "rider/Request/RQRequestViewController.h"
@@ -108,6 +109,7 @@ TEST_F(RideFaultMatrixTest, TheWholeRideTapByTapWithTheMessagesItSends)
         { "request", { "Pickup" } },
         { "cancel", { "PickupCanceledClient" } },
         { "second request", { "Pickup" } },
+        { "share", { "ShareYoRide" } },
         // Credits go off as the organisation pays.
         { "payment", { "SetUseCredits", "SelectPaymentProfile" } },
         { "rating", { "RatingDriver" } },
@@ -160,6 +162,7 @@ struct MatrixMessage {
 constexpr MatrixMessage kMatrixMessages[] = {
     { "PingClient", "DriverAcceptsThroughAFaultyPing" },
     { "SetDestination", "DestinationSearched" },
+    { "ShareYoRide", "RideShared" },
     { "SelectPaymentProfile", "PaymentChangedOnTheTrip" },
     { "RatingDriver", "ReceiptRated" },
 };
@@ -226,6 +229,25 @@ TEST_P(RideFaultMatrixCase, TheScreenIsInStepWithinTwoPingsAndNothingIsLostOrDou
         ASSERT_EQ(requests.size(), 1u);
         EXPECT_TRUE(requests[0]["destination"].is_object());
         EXPECT_EQ(sandbox.ridesCreated(kToken), 1);
+    } else if (message == "ShareYoRide") {
+        ASSERT_TRUE(sandbox.advanceTo(kToken, RideState::Accepted));
+        ASSERT_TRUE(sandbox.setRideDestination(kToken, 37.7955, -122.3937, kRideDestinationName));
+        ASSERT_EQ(run("wait-status WaitingForPickup 30s\nadvance 5s\ntap \"driverCard.tripActions\"\n"
+                      "wait-tap \"tripActions.shareYourRide\" 5s"),
+            std::nullopt);
+        throughFault("tap \"tripActions.shareYourRide\"");
+        // The text to send comes up once the service has shared the ride, late or at once;
+        // otherwise the panel says why: the service's own words, or the network's failure.
+        const auto shown = [](const std::string& what) { return platform::Accessibility::findOnScreen(what) != nullptr; };
+        expectInStepWithinTwoPings("the share's outcome in the panel", [&] {
+            return shown("messageCompose.cancel") || shown("Not now") || shown(rider::localized("network_error"));
+        });
+        if (kind() == "error") {
+            EXPECT_TRUE(shown("Not now"));
+        }
+        if (kind() == "hold" || kind() == "drip") {
+            EXPECT_TRUE(shown("messageCompose.cancel")) << "the answer came, late";
+        }
     } else if (message == "SelectPaymentProfile") {
         ASSERT_TRUE(sandbox.advanceTo(kToken, RideState::Accepted));
         ASSERT_EQ(run("wait-status WaitingForPickup 30s\nadvance 1s\n"

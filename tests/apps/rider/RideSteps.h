@@ -35,25 +35,30 @@ inline constexpr std::array kRideSteps {
     RideStep { "looking", "wait-status Looking 30s\nwait \"set pickup location button\" 30s\nadvance 1s", "PingClient" },
     RideStep { "product", "tap \"vehicle button for car type with id 3\"\nadvance 2s\nwait \"set pickup location button\" 10s",
         nullptr },
-    RideStep { "confirming", "tap \"set pickup location button\"\nadvance 1s\nwait \"confirm.request\" 5s", nullptr },
+    RideStep { "confirming", "tap \"set pickup location button\"\nadvance 1s\nwait-tap \"confirm.request\" 5s", nullptr },
     RideStep { "destination",
-        "tap \"fare estimate button\"\nadvance 1s\ntype \"Ferry\"\nwait \"Ferry Building\" 10s\ntap \"Ferry Building\"\n"
+        "tap \"fare estimate button\"\nadvance 1s\ntype \"Ferry\"\nwait-tap \"Ferry Building\" 10s\ntap \"Ferry Building\"\n"
         "advance 1s\nwait \"fare estimate label\" 5s\nadvance 1s\ntap \"fare quote close button\"\nadvance 1s\n"
-        "wait \"confirm.request\" 5s",
+        "wait-tap \"confirm.request\" 5s",
         nullptr },
     RideStep { "request", "tap \"confirm.request\"\nwait-status Dispatching 30s\nadvance 1s", "Pickup" },
     RideStep { "cancel", "hold \"dispatch.cancel\" 1.5s\nwait-status Looking 30s\nadvance 2s", "PickupCanceledClient" },
     RideStep { "second request",
-        "wait \"set pickup location button\" 10s\ntap \"set pickup location button\"\nadvance 1s\n"
-        "wait \"confirm.request\" 5s\ntap \"confirm.request\"\nwait-status Dispatching 30s",
+        "wait-tap \"set pickup location button\" 10s\ntap \"set pickup location button\"\nadvance 1s\n"
+        "wait-tap \"confirm.request\" 5s\ntap \"confirm.request\"\nwait-status Dispatching 30s",
         "Pickup" },
     // The driver arrives on the way, with no change of the rider's status.
     RideStep { "accepted", "wait-status WaitingForPickup 60s\nadvance 1s", nullptr },
     RideStep { "on trip", "wait-status OnTrip 60s\nadvance 1s", nullptr },
+    // The ride goes to the destination chosen before the request: the text is prepared at once.
+    RideStep { "share",
+        "tap \"driverCard.tripActions\"\nwait-tap \"tripActions.shareYourRide\" 5s\ntap \"tripActions.shareYourRide\"\n"
+        "wait-tap \"messageCompose.cancel\" 10s\ntap \"messageCompose.cancel\"\nadvance 2s",
+        "ShareYoRide" },
     RideStep { "payment",
-        "tap \"driverCard.tripActions\"\nwait \"tripActions.changePayment\" 5s\nadvance 1s\n"
+        "tap \"driverCard.tripActions\"\nwait-tap \"tripActions.changePayment\" 5s\nadvance 1s\n"
         "tap \"tripActions.changePayment\"\nwait \"cardList.profile.0\" 10s\nadvance 1s\ntap \"cardList.profile.1\"\n"
-        "advance 3s\nwait \"tripPayment.close\" 5s\ntap \"tripPayment.close\"\nadvance 1s",
+        "advance 3s\nwait-tap \"tripPayment.close\" 10s\ntap \"tripPayment.close\"\nadvance 1s",
         "SelectPaymentProfile" },
     RideStep { "receipt", "wait-status Looking 60s\nwait \"receipt.star.5\" 10s\nadvance 1s", nullptr },
     RideStep { "rating", "rate 5\nadvance 3s", "RatingDriver" },

@@ -135,8 +135,8 @@ TEST_F(WholeRideProgramTest, AScriptTakesTheWholeRideAndTheServiceReceivesTheRid
             commands.push_back(message.value("messageType", ""));
     }
     EXPECT_EQ(commands,
-        (std::vector<std::string> { "SetDestination", "Pickup", "PickupCanceledClient", "Pickup", "SetUseCredits",
-            "SelectPaymentProfile", "RatingDriver" }));
+        (std::vector<std::string> { "SetDestination", "Pickup", "PickupCanceledClient", "Pickup", "ShareYoRide",
+            "SetUseCredits", "SelectPaymentProfile", "RatingDriver" }));
     EXPECT_EQ(tokens, std::set<std::string> { kToken });
 
     const auto estimate = bodiesOf("SetDestination").at(0);
