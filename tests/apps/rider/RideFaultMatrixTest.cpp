@@ -110,6 +110,7 @@ TEST_F(RideFaultMatrixTest, TheWholeRideTapByTapWithTheMessagesItSends)
         { "cancel", { "PickupCanceledClient" } },
         { "second request", { "Pickup" } },
         { "share", { "ShareYoRide" } },
+        { "new destination", { "SetDestination" } },
         // Credits go off as the organisation pays.
         { "payment", { "SetUseCredits", "SelectPaymentProfile" } },
         { "rating", { "RatingDriver" } },

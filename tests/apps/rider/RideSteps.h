@@ -55,6 +55,10 @@ inline constexpr std::array kRideSteps {
         "tap \"driverCard.tripActions\"\nwait-tap \"tripActions.shareYourRide\" 5s\ntap \"tripActions.shareYourRide\"\n"
         "wait-tap \"messageCompose.cancel\" 10s\ntap \"messageCompose.cancel\"\nadvance 2s",
         "ShareYoRide" },
+    RideStep { "new destination",
+        "tap \"address overlay destination\"\nadvance 1s\ntype \"Union\"\nwait-tap \"Union Square\" 10s\n"
+        "tap \"Union Square\"\nwait-tap \"OK\" 5s\ntap \"OK\"\nadvance 2s",
+        "SetDestination" },
     RideStep { "payment",
         "tap \"driverCard.tripActions\"\nwait-tap \"tripActions.changePayment\" 5s\nadvance 1s\n"
         "tap \"tripActions.changePayment\"\nwait \"cardList.profile.0\" 10s\nadvance 1s\ntap \"cardList.profile.1\"\n"

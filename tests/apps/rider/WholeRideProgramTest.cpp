@@ -136,7 +136,7 @@ TEST_F(WholeRideProgramTest, AScriptTakesTheWholeRideAndTheServiceReceivesTheRid
     }
     EXPECT_EQ(commands,
         (std::vector<std::string> { "SetDestination", "Pickup", "PickupCanceledClient", "Pickup", "ShareYoRide",
-            "SetUseCredits", "SelectPaymentProfile", "RatingDriver" }));
+            "SetDestination", "SetUseCredits", "SelectPaymentProfile", "RatingDriver" }));
     EXPECT_EQ(tokens, std::set<std::string> { kToken });
 
     const auto estimate = bodiesOf("SetDestination").at(0);
