@@ -146,7 +146,8 @@ void RQRequestViewController::layoutForLooking(int oldStatus)
             const auto now = std::chrono::system_clock::time_point(std::chrono::duration_cast<std::chrono::system_clock::duration>(
                 std::chrono::duration<double>(platform::Clock::current().secondsSince1970())));
             if (lastRequest && now - *lastRequest < kRecentRequest) {
-                m_tripRequestInfo->setDestinationLocation(keptDestination);
+                // Kept where the rider sees it too, so that the next request visibly goes there.
+                setDestinationLocally(keptDestination, false);
                 recentre = false;
             } else if (oldStatus == kStatusDispatching) {
                 recentre = false;

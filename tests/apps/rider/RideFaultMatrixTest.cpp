@@ -21,6 +21,7 @@
 #include "rider/Models/Payment/RQPaymentProfile.h"
 #include "rider/Models/RQTripRider.h"
 #include "rider/Models/RQLocalizationRider.h"
+#include "rider/Models/RQLocation.h"
 #include "rider/Models/Request/RQTripRequestInfo.h"
 #include "rider/Networking/RQTripRatingSender.h"
 #include "rider/Request/RQRequestViewController.h"
@@ -124,6 +125,13 @@ TEST_F(RideFaultMatrixTest, TheWholeRideTapByTapWithTheMessagesItSends)
         if (std::string_view(step.name) == "accepted") {
             // The driver arrives with no change of the rider's status: the screen notices.
             ASSERT_EQ(waitFor("the driver's arrival", [] { return screen()->hasDriverArrived(); }), std::nullopt);
+        }
+        if (std::string_view(step.name) == "on trip" || std::string_view(step.name) == "new destination") {
+            // The destination field names where the trip goes, as its route and pin show.
+            const auto& overlay = screen()->addressOverlayView();
+            ASSERT_TRUE(overlay->dropoffLocation());
+            EXPECT_EQ(platform::Accessibility::findOnScreen("address overlay destination")->accessibilityValue(),
+                overlay->dropoffLocation()->displayName().value_or("?"));
         }
     }
 
