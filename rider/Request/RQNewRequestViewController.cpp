@@ -339,7 +339,9 @@ void RQNewRequestViewController::goToDriverEnRoute()
             annotation->setEtaString(capitals(*eta));
         map.showPickupAnnotation(annotation);
     }
-    // FIXME: the dropoff pin and route from the pickup come with the route line work.
+    // The destination's pin and the route to it from the pickup (from nowhere without one).
+    updateDropoffAnnotationAndRoutelineToMapWithLocationType(kRQPickupLocationAnnotationTypeDropoff,
+        pickup ? pickup->locationCoordinate2D() : platform::Coordinate2D { 0, 0 });
     map.setShowsCenterOnTripButton(false);
     map.setForwardsAllRegionChanges(true);
 

@@ -385,6 +385,21 @@ TEST_F(NewRequestScreenTest, TheAcceptedDriversCardRisesAndTheMapTurnsToThePicku
     EXPECT_NE(controller->centerCoordinate().latitude, 10);
 }
 
+TEST_F(NewRequestScreenTest, AnAcceptedDriverShowsTheRidesDestinationOnTheMap)
+{
+    setState(Screen::kStateDispatching);
+    screen->tripRequestInfo()->setDestinationLocation(
+        rider::RQLocation::create(platform::Coordinate2D { 52.40, 13.10 }, std::string("manual")));
+    pingScreen("waiting-accepted");
+    ASSERT_EQ(state(), Screen::kStateDriverEnRoute);
+    ASSERT_TRUE(map().dropoffAnnotation());
+    EXPECT_EQ(map().dropoffAnnotation()->type(), rider::kRQPickupLocationAnnotationTypeDropoff);
+    // Where the ride goes, as the trip now says.
+    ASSERT_TRUE(screen->tripRequestInfo()->destinationLocation());
+    EXPECT_EQ(map().dropoffAnnotation()->coordinate().latitude,
+        screen->tripRequestInfo()->destinationLocation()->locationCoordinate2D().latitude);
+}
+
 TEST_F(NewRequestScreenTest, TheDelayedStepOfAnAcceptedDriverGivesWayToALaterState)
 {
     setState(Screen::kStateDispatching);
