@@ -156,8 +156,22 @@ TEST_F(RideWindowTest, TheWholeRideInTheWindowWithAPictureOfEachStep)
 
     ASSERT_TRUE(tap("driverCard.tripActions"));
     snapshot("10-trip-actions");
+    ASSERT_TRUE(tap("tripActions.shareYourRide"));
+    settle(std::chrono::milliseconds(1500)); // The service shares the ride; the text with its link.
+    snapshot("11-share-text");
+    ASSERT_TRUE(tap("messageCompose.cancel"));
+    settle(std::chrono::milliseconds(1500));
+
+    ASSERT_TRUE(tap("address overlay destination"));
+    ASSERT_TRUE(type("Union"));
+    ASSERT_TRUE(tap("Union Square"));
+    ASSERT_TRUE(tap("OK")); // "Change destination?"
+    settle(std::chrono::milliseconds(2500)); // The service takes it; the new route.
+    snapshot("12-new-destination");
+
+    ASSERT_TRUE(tap("driverCard.tripActions"));
     ASSERT_TRUE(tap("tripActions.changePayment"));
-    snapshot("11-trip-payment");
+    snapshot("13-trip-payment");
     ASSERT_TRUE(tap("cardList.profile.1"));
     // The organisation asks for an expense memo unless the trip has one already.
     tap("expenseMemo.save", std::chrono::seconds(2));
@@ -167,14 +181,24 @@ TEST_F(RideWindowTest, TheWholeRideInTheWindowWithAPictureOfEachStep)
     control(std::string("/sandbox/advance?token=") + kToken + "&to=RATING");
     ASSERT_TRUE(expectLine("presented RQReceiptViewController")) << ::testing::PrintToString(m_program->lines());
     settle(std::chrono::milliseconds(2000));
-    snapshot("12-receipt");
+    snapshot("14-receipt");
     ASSERT_TRUE(m_program->writeLine("rate 5"));
     ASSERT_TRUE(expectLine("answered RatingDriver: OK")) << ::testing::PrintToString(m_program->lines());
     settle(std::chrono::milliseconds(1500));
-    snapshot("13-rated");
+    snapshot("15-rated");
 
     m_program->kill(SIGTERM);
     EXPECT_EQ(m_program->wait(), 0);
+    // The window's taps reached the service: the share and both destinations.
+    std::vector<std::string> sent;
+    if (auto result = m_control->Get("/sandbox/messages"); result && result->status == 200) {
+        for (const auto& message : platform::Json::parse(result->body, nullptr, false)) {
+            const auto type = message.is_object() ? message.value("messageType", "") : "";
+            if (type == "ShareYoRide" || type == "SetDestination")
+                sent.push_back(type);
+        }
+    }
+    EXPECT_EQ(sent, (std::vector<std::string> { "SetDestination", "ShareYoRide", "SetDestination" }));
 
     // For review, beside the build's other outputs, and where asked in the tree.
     std::vector<std::filesystem::path> folders { std::filesystem::current_path() / "ride-window" };
