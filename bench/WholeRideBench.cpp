@@ -31,6 +31,7 @@
 #include "platform/ui/Screen.h"
 #include "platform/ui/Window.h"
 #include "rider/App/RQAppDelegateRider.h"
+#include "rider/App/RQPushNotifications.h"
 #include "rider/Models/RQRider.h"
 #include "sandbox/Sandbox.h"
 
@@ -336,6 +337,8 @@ void BM_RequestTapToPickup(benchmark::State& state)
     device.setAnswerToAuthorizationRequest(platform::AuthorizationStatus::AuthorizedWhenInUse);
     device.pushLocation(platform::Location({ 37.7749, -122.4194 }));
     rider::RQSharedRider()->setToken(kToken);
+    // A rider who was asked about notifications already: no push explanation over the screen.
+    rider::RQPushNotifications::sharedInstance()->setRegistrationForRemoteNotificationsAttempted(true);
     auto delegate = tavo::app::launchRiderApplication(std::nullopt);
 
     std::vector<double> ours;
