@@ -151,8 +151,10 @@ std::string stringEntry(const platform::Json& object, const char* key, std::stri
     return value && value->is_string() ? value->get<std::string>() : fallback;
 }
 
-// Long enough for the overlay's hold to cancel (0.95 s).
-constexpr platform::Duration kCancelHold = std::chrono::milliseconds(1200);
+// The finger stays on the cancel until the overlay reports the cancel, as a rider's does: a fixed
+// hold was released too early when a busy machine drew the hole's growth late (0.95 s when on
+// time). Past this limit the hold ends and the command says it did not cancel.
+constexpr platform::Duration kCancelHoldLimit = std::chrono::seconds(10);
 // Longer than the confirm step's slide in.
 constexpr platform::Duration kConfirmStepArrival = std::chrono::milliseconds(800);
 // How long a request looks for a pickup callout that takes its tap before it gives up: 10 s.
@@ -492,16 +494,28 @@ void HeadlessRider::cancelRide()
         std::weak_ptr<rider::RQDispatchOverlayViewDelegate> next = overlay->delegate();
         if (m_cancelHold && overlay->delegate() == m_cancelHold)
             next = m_cancelHold->next();
-        m_cancelHold = std::make_shared<CancelHoldWatch>(next, [weak = weakAs<HeadlessRider>()] {
-            if (auto self = weak.lock())
-                self->cancelSent();
+        const auto point = screenPointOf(*button);
+        m_cancelHold = std::make_shared<CancelHoldWatch>(next, [weak = weakAs<HeadlessRider>(), point] {
+            auto self = weak.lock();
+            if (!self)
+                return;
+            self->cancelSent();
+            // Lifted on the next turn, once the overlay has finished reporting the cancel.
+            if (self->m_cancelRelease)
+                self->m_cancelRelease->invalidate();
+            self->m_cancelRelease = platform::Timer::scheduled(platform::Duration::zero(), platform::Timer::Repeats::No,
+                [point](platform::Timer&) { platform::Window::sendScreenTouch(kTouchIdentifier, platform::TouchPhase::Ended, point); });
         });
         overlay->setDelegate(m_cancelHold);
-        const auto point = screenPointOf(*button);
         platform::Window::sendScreenTouch(kTouchIdentifier, platform::TouchPhase::Began, point);
-        m_cancelRelease = platform::Timer::scheduled(kCancelHold, platform::Timer::Repeats::No, [point](platform::Timer&) {
-            platform::Window::sendScreenTouch(kTouchIdentifier, platform::TouchPhase::Ended, point);
-        });
+        if (m_cancelRelease)
+            m_cancelRelease->invalidate();
+        m_cancelRelease = platform::Timer::scheduled(kCancelHoldLimit, platform::Timer::Repeats::No,
+            [weak = weakAs<HeadlessRider>(), point](platform::Timer&) {
+                platform::Window::sendScreenTouch(kTouchIdentifier, platform::TouchPhase::Ended, point);
+                if (auto self = weak.lock())
+                    self->write("not done (the hold on the cancel ended before the overlay cancelled)");
+            });
         return;
     }
     // Waiting for the driver or riding: the driver card's button opens the trip actions, whose

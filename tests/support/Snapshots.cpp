@@ -6,6 +6,8 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <string>
+#include <system_error>
 
 namespace tavo::test {
 
@@ -34,8 +36,18 @@ void expectLooksLike(const platform::Image& actual, const std::filesystem::path&
             ++samples;
         }
     }
-    EXPECT_LT(total / samples, 0.01) << name;
-    EXPECT_LT(double(far) / samples, 0.01) << name;
+    const bool alike = total / samples < 0.01 && double(far) / samples < 0.01;
+    std::string kept;
+    if (!alike) {
+        // The picture that differed, to look at beside the committed one.
+        const auto failures = std::filesystem::temp_directory_path() / "tavo-snapshot-failures";
+        std::error_code error;
+        std::filesystem::create_directories(failures, error);
+        if (!error && actual.writePng(failures / name))
+            kept = " (this run's picture: " + (failures / name).string() + ")";
+    }
+    EXPECT_LT(total / samples, 0.01) << name << kept;
+    EXPECT_LT(double(far) / samples, 0.01) << name << kept;
 }
 
 } // namespace tavo::test

@@ -54,26 +54,28 @@ protected:
         return result ? platform::Json::parse(result->body, nullptr, false) : platform::Json();
     }
 
-    std::optional<std::string> expectLine(const std::string& prefix, std::chrono::seconds limit = std::chrono::seconds(20))
+    std::optional<std::string> expectLine(const std::string& prefix, std::chrono::seconds limit = std::chrono::seconds(40))
     {
         return m_program->waitForLine([&](const std::string& line) { return line.starts_with(prefix); }, limit);
     }
     // Lets the window run a while on the real clock: panels slide, the map's tiles arrive.
     static void settle(std::chrono::milliseconds time = std::chrono::milliseconds(800)) { std::this_thread::sleep_for(time); }
 
-    // Taps the view once it is on the screen; false when it does not come within `limit`.
-    bool tap(const std::string& view, std::chrono::seconds limit = std::chrono::seconds(15))
+    // Sends a rider command until the window takes it ("tapped ..." or "typed ..."), trying again
+    // while it says "not done": a busy machine may still be sliding the screen in. False when it
+    // is not taken within `limit`.
+    bool act(const std::string& command, const std::string& done, std::chrono::seconds limit)
     {
         const auto deadline = std::chrono::steady_clock::now() + limit;
         while (std::chrono::steady_clock::now() < deadline) {
-            if (!m_program->writeLine("tap " + view))
+            if (!m_program->writeLine(command))
                 return false;
-            auto outcome = m_program->waitForLine([](const std::string& line) {
-                return line.starts_with("tapped ") || line.starts_with("not done");
+            auto outcome = m_program->waitForLine([&](const std::string& line) {
+                return line.starts_with(done) || line.starts_with("not done");
             });
             if (!outcome)
                 return false;
-            if (outcome->starts_with("tapped ")) {
+            if (outcome->starts_with(done)) {
                 settle();
                 return true;
             }
@@ -81,10 +83,13 @@ protected:
         }
         return false;
     }
-    bool type(const std::string& text)
+    // Taps the view once it is on the screen.
+    bool tap(const std::string& view, std::chrono::seconds limit = std::chrono::seconds(40))
     {
-        return m_program->writeLine("type " + text) && expectLine("typed ");
+        return act("tap " + view, "tapped ", limit);
     }
+    // Types into the focused field once there is one.
+    bool type(const std::string& text) { return act("type " + text, "typed ", std::chrono::seconds(40)); }
 
     // The window's next frame as the step's picture.
     void snapshot(const std::string& name)
@@ -172,7 +177,7 @@ TEST_F(RideWindowTest, TheWholeRideInTheWindowWithAPictureOfEachStep)
     ASSERT_TRUE(tap("driverCard.tripActions"));
     ASSERT_TRUE(tap("tripActions.changePayment"));
     snapshot("13-trip-payment");
-    ASSERT_TRUE(tap("cardList.profile.1"));
+    ASSERT_TRUE(tap("cardList.profile.1")) << ::testing::PrintToString(m_program->lines());
     // The organisation asks for an expense memo unless the trip has one already.
     tap("expenseMemo.save", std::chrono::seconds(2));
     settle(std::chrono::milliseconds(1500)); // The service's answer.
