@@ -805,6 +805,11 @@ Json DispatchService::handle(std::string_view body, const std::optional<std::str
         rider->lastEpochMs = nowMs;
         if (auto at = coordinateOf(message))
             rider->anchor = *at;
+        // A ride moving on by itself waits while its rider acts: the count of quiet pings starts
+        // again with each message of the rider's own, so that a slow machine does not end the
+        // trip in the middle of a change of payment.
+        if (handler->handle != ping)
+            rider->pingsSinceAdvance = 0;
     }
 
     Call call { world, message, rider, nowMs };

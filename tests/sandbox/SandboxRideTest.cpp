@@ -543,6 +543,18 @@ TEST_F(SandboxRideTest, AutoModeMovesARideOnEveryFewPingsAndLeavesTheRatingToThe
     EXPECT_EQ(m_sandbox.rideState(kToken), RideState::Rating);
 }
 
+// The rider's own messages restart the count, so that a ride does not move on while its rider is
+// busy with it.
+TEST_F(SandboxRideTest, AutoModeWaitsWhileTheRiderActs)
+{
+    m_sandbox.setAutoAdvance(2);
+    send(message("Pickup", { { "vehicleViewId", 8 } }));
+    EXPECT_EQ(send(message("PingClient"))["client"]["status"], "Dispatching");
+    send(message("SetDestination", { { "destination", nullptr } }));
+    EXPECT_EQ(send(message("PingClient"))["client"]["status"], "Dispatching");
+    EXPECT_EQ(send(message("PingClient"))["client"]["status"], "WaitingForPickup");
+}
+
 TEST_F(SandboxRideTest, ServesTheConfigurationAndPictures)
 {
     struct Case {

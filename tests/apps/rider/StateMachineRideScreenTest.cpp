@@ -9,6 +9,8 @@
 
 #include "support/Snapshots.h"
 
+#include "platform/foundation/RunLoop.h"
+#include "platform/net/HttpRequestOperation.h"
 #include "platform/ui/Accessibility.h"
 #include "platform/ui/Renderer.h"
 #include "platform/ui/Screen.h"
@@ -104,7 +106,16 @@ protected:
         "Driver en route", "Driver arrived", "On trip" };
 
     static std::filesystem::path snapshots() { return snapshotsBeside(__FILE__); }
-    static void snapshot(const std::string& name) { expectLooksLike(*platform::Renderer::renderScreen(), snapshots(), name); }
+    // The picture of the screen once what the step asked of the service (the route, the map's
+    // messages, the driver's picture) has arrived: answers come in real time whatever the clock
+    // says, and a busy machine once took the picture before the map had followed them.
+    void snapshot(const std::string& name)
+    {
+        platform::RunLoop::main().runUntil(
+            [] { return platform::HttpRequestOperation::unansweredCount() == 0; }, std::chrono::seconds(10));
+        ASSERT_EQ(run("advance 1s"), std::nullopt);
+        expectLooksLike(*platform::Renderer::renderScreen(), snapshots(), name);
+    }
 };
 
 TEST_F(StateMachineRideScreenTest, AWholeRideFromTheCalloutThroughACancelToTheRating)
