@@ -15,6 +15,13 @@
 // changed), so that every round changes the models and every model announces its changes; the
 // anchor parses the same two texts in turn.
 //
+// The ratio by time comes from blocks of calls of each side taken in turn (the anchor, our reader
+// alone, the whole road), timed by the thread's own processor time, so that neither the load of
+// a busy machine nor its drift over the run favours one side: each block of ours is compared with
+// the anchor's block beside it, and the median of those ratios is reported with its quartiles
+// (ratio_p25, ratio_p75), which show how far a run can be trusted. reader_ns is our JSON reader
+// alone, so that the row shows what the models cost beyond the parse.
+//
 // The target is set in instructions, which stay put where times wander with the machine's load:
 //   TAVO_CALLGRIND_PHASE=ours valgrind --tool=callgrind --instr-atstart=no PingAnswerBench
 //       --benchmark_filter='<one benchmark>$' --benchmark_min_time=0     (on the same line)
@@ -39,10 +46,13 @@
 #include "rider/Models/Trip/RQLeg.h"
 #include "rider/Models/Trip/RQLegAction.h"
 
+#include <algorithm>
 #include <array>
+#include <ctime>
 #include <stdexcept>
 #include <string>
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -50,6 +60,73 @@ using platform::Json;
 
 // Rounds counted per side under callgrind.
 constexpr int kCallgrindRounds = 20;
+
+// Blocks of each side timed in turn, and calls in a block (about 5 ms of answers).
+constexpr int kTimedBlocks = 31;
+constexpr int kCallsPerBlock = 12;
+
+// The processor time this thread has used: a busy machine's other processes do not count.
+double threadNanoseconds()
+{
+    timespec now {};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) * 1e9 + static_cast<double>(now.tv_nsec);
+}
+
+template <class F> double nanosecondsPerCallOfBlock(F& body)
+{
+    const double start = threadNanoseconds();
+    for (int i = 0; i < kCallsPerBlock; ++i)
+        body();
+    return (threadNanoseconds() - start) / kCallsPerBlock;
+}
+
+// The value at fraction `at` (0 to 1) of sorted `values`.
+double quantile(std::vector<double> values, double at)
+{
+    std::sort(values.begin(), values.end());
+    return values[static_cast<std::size_t>(at * static_cast<double>(values.size() - 1) + 0.5)];
+}
+
+// Times the three sides in interleaved blocks, each block in a rotating order, and sets the
+// counters: the medians of each side, the median of the per-block ratios of ours to the anchor
+// and its quartiles, and the target as the label.
+template <class Anchor, class Reader, class Ours>
+void reportInterleavedRatio(benchmark::State& state, Anchor& anchor, Reader& reader, Ours& ours)
+{
+    std::vector<double> anchorNs, readerNs, oursNs, ratios;
+    for (int block = 0; block < kTimedBlocks; ++block) {
+        double a = 0, r = 0, o = 0;
+        for (int turn = 0; turn < 3; ++turn) {
+            switch ((block + turn) % 3) {
+            case 0:
+                a = nanosecondsPerCallOfBlock(anchor);
+                break;
+            case 1:
+                r = nanosecondsPerCallOfBlock(reader);
+                break;
+            default:
+                o = nanosecondsPerCallOfBlock(ours);
+                break;
+            }
+        }
+        anchorNs.push_back(a);
+        readerNs.push_back(r);
+        oursNs.push_back(o);
+        ratios.push_back(o / a);
+    }
+    const double ratio = quantile(ratios, 0.5);
+    const double oursMedian = quantile(oursNs, 0.5);
+    state.counters["anchor_ns"] = quantile(anchorNs, 0.5);
+    state.counters["reader_ns"] = quantile(readerNs, 0.5);
+    state.counters["ours_ns"] = oursMedian;
+    state.counters["ratio_vs_anchor"] = ratio;
+    state.counters["ratio_p25"] = quantile(ratios, 0.25);
+    state.counters["ratio_p75"] = quantile(ratios, 0.75);
+    const auto target = tavo::bench::Target::ratioAtMost(1.2);
+    state.counters["target_ratio"] = target.limit;
+    state.SetLabel(tavo::bench::describeTarget(target, oursMedian, ratio));
+}
 
 // Moves a path's points on by one ping.
 void moveOn(Json& path)
@@ -145,6 +222,12 @@ void measurePingAnswer(benchmark::State& state, const std::string& fixture)
         anchorParity ^= 1;
         benchmark::DoNotOptimize(Json::parse(texts[anchorParity]));
     };
+    int readerParity = 0;
+    auto reader = [&] {
+        readerParity ^= 1;
+        auto answer = platform::parseJson(texts[readerParity]);
+        benchmark::DoNotOptimize(answer);
+    };
 
     for (int i = 0; i < 4; ++i) { // The first rounds make the shared instances and fill the caches.
         ours();
@@ -164,7 +247,7 @@ void measurePingAnswer(benchmark::State& state, const std::string& fixture)
     }
 
     state.counters["answer_bytes"] = static_cast<double>(recorded.size());
-    tavo::bench::reportRatio(state, ours, anchor, 100, tavo::bench::Target::ratioAtMost(1.2));
+    reportInterleavedRatio(state, anchor, reader, ours);
 }
 
 void BM_PingAnswerToModels(benchmark::State& state)

@@ -1,5 +1,6 @@
 #include "platform/foundation/Json.h"
 
+#include <bit>
 #include <clocale>
 #include <cmath>
 #include <cstdlib>
@@ -12,6 +13,31 @@
 namespace platform {
 
 namespace {
+
+// A key looked up in an object's map, or a member's name placed in it. Most names of one object
+// differ in their first byte, so the search compares that byte in place before it compares whole
+// texts (a call for each entry it passes); the order is the map's own, bytes compared as unsigned.
+struct JsonKeyProbe {
+    std::string_view text;
+
+    static int compare(std::string_view name, std::string_view key)
+    {
+        if (!name.empty() && !key.empty() && name.front() != key.front()) {
+            const auto nameByte = static_cast<unsigned char>(name.front());
+            const auto keyByte = static_cast<unsigned char>(key.front());
+            return nameByte < keyByte ? -1 : 1;
+        }
+        return name.compare(key);
+    }
+    friend bool operator<(const std::string& name, const JsonKeyProbe& probe)
+    {
+        return compare(name, probe.text) < 0;
+    }
+    friend bool operator<(const JsonKeyProbe& probe, const std::string& name)
+    {
+        return compare(name, probe.text) > 0;
+    }
+};
 
 // A strict reader of JSON text as the library reads it (an optional UTF-8 byte order mark, no
 // comments, well-formed UTF-8 only, the later of two equal names kept), building the library's
@@ -164,12 +190,20 @@ bool JsonTextReader::nextSlot(const Open& open, Json*& slot)
         return fail("':' was expected after a member's name");
     ++m_p;
     auto& members = open.container->get_ref<Json::object_t&>();
-    // Answers mostly list their members in order, so the new one usually goes at the end, in
-    // constant time. A repeated name keeps its entry and takes the later value.
-    if (members.empty() || members.rbegin()->first < m_name)
-        slot = &members.emplace_hint(members.end(), m_name, Json())->second;
-    else
-        slot = &members[m_name];
+    // A member in order goes at the end, in constant time; any other is placed by a search that
+    // compares first bytes in place, since most names of an object differ there and answers list
+    // their members in no particular order. A repeated name keeps its entry and takes the later
+    // value.
+    const JsonKeyProbe name { m_name };
+    auto at = members.end();
+    if (!members.empty() && !(members.rbegin()->first < name)) {
+        at = members.lower_bound(name);
+        if (at != members.end() && !(name < at->first)) {
+            slot = &at->second;
+            return true;
+        }
+    }
+    slot = &members.emplace_hint(at, m_name, Json())->second;
     return true;
 }
 
@@ -212,23 +246,25 @@ std::string dump(const Json& v, int indent)
     return v.dump(indent, ' ', false, Json::error_handler_t::replace);
 }
 
-// Whether any of the eight bytes of `word` is zero.
-constexpr std::uint64_t jsonTextHasZeroByte(std::uint64_t word)
+// The top bit of each of the eight bytes of `word` that is zero. A byte above a zero one may be
+// flagged too (the subtraction borrows), but the lowest flagged byte is always a zero one.
+constexpr std::uint64_t jsonTextZeroBytes(std::uint64_t word)
 {
     return (word - 0x0101010101010101ull) & ~word & 0x8080808080808080ull;
 }
 
-// Whether the eight bytes of `word` are all plain text of a string: printable ASCII other than
-// the quote and the backslash.
-constexpr bool jsonTextIsPlainWord(std::uint64_t word)
+// Eight bytes read into a word keep their memory order from the lowest bits up.
+static_assert(std::endian::native == std::endian::little, "the string scan reads words little-endian");
+
+// The top bit of each of the eight bytes of `word` (in memory order from the lowest) that a
+// string's plain run stops at: a quote, a backslash, a control character or a byte of a UTF-8
+// sequence. As above, only the lowest flagged byte is certain, which is the one the reader needs.
+constexpr std::uint64_t jsonTextStopBytes(std::uint64_t word)
 {
     constexpr std::uint64_t ones = 0x0101010101010101ull;
     constexpr std::uint64_t high = 0x8080808080808080ull;
-    // With each byte's top bit set, taking 0x20 from every byte borrows across none, and leaves
-    // the top bit set exactly where the byte was at least 0x20.
-    const std::uint64_t lessSpace = (word | high) - 0x20 * ones;
-    return (word & high) == 0 && (lessSpace & high) == high && !jsonTextHasZeroByte(word ^ ('"' * ones))
-        && !jsonTextHasZeroByte(word ^ ('\\' * ones));
+    const std::uint64_t control = (word - 0x20 * ones) & ~word & high;
+    return (word & high) | control | jsonTextZeroBytes(word ^ ('"' * ones)) | jsonTextZeroBytes(word ^ ('\\' * ones));
 }
 
 // How many bytes of well-formed UTF-8 start at `p` (lead byte `lead` >= 0x80), or 0.
@@ -289,11 +325,15 @@ bool JsonTextReader::readString(std::string& out)
     ++m_p; // The opening quote.
     const char* run = m_p;
     for (;;) {
+        // Eight bytes at a time up to the first that stops the run, found in place rather than
+        // by a loop over the word's bytes.
         while (m_end - m_p >= 8) {
             std::uint64_t word;
             std::memcpy(&word, m_p, sizeof word);
-            if (!jsonTextIsPlainWord(word))
+            if (const std::uint64_t stops = jsonTextStopBytes(word)) {
+                m_p += std::countr_zero(stops) / 8;
                 break;
+            }
             m_p += 8;
         }
         if (m_p == m_end)
@@ -507,32 +547,7 @@ std::size_t jsonDepth(const Json& v, std::size_t limit)
 namespace {
 
 // Objects of at most this many entries are searched from the first entry on.
-constexpr std::size_t kSmallObjectEntries = 16;
-
-// A key looked up in an object's map. Most keys of one object differ in their first byte, so the
-// search compares that byte in place before it compares whole texts (a call for each entry it
-// passes); the order is the map's own, bytes compared as unsigned.
-struct JsonKeyProbe {
-    std::string_view text;
-
-    static int compare(std::string_view name, std::string_view key)
-    {
-        if (!name.empty() && !key.empty() && name.front() != key.front()) {
-            const auto nameByte = static_cast<unsigned char>(name.front());
-            const auto keyByte = static_cast<unsigned char>(key.front());
-            return nameByte < keyByte ? -1 : 1;
-        }
-        return name.compare(key);
-    }
-    friend bool operator<(const std::string& name, const JsonKeyProbe& probe)
-    {
-        return compare(name, probe.text) < 0;
-    }
-    friend bool operator<(const JsonKeyProbe& probe, const std::string& name)
-    {
-        return compare(name, probe.text) > 0;
-    }
-};
+constexpr std::size_t kSmallObjectEntries = 4;
 
 // Eight (or four) bytes from `p`, as they lie.
 std::uint64_t jsonKeyLoad8(const char* p)
@@ -589,8 +604,9 @@ const Json* jsonFind(const Json& object, std::string_view key)
         return nullptr;
     // The map itself, not the library's checked iterators: models look up every key they parse.
     const auto& entries = object.get_ref<const Json::object_t&>();
-    // Most objects of an answer are small (a path point, an image, a line item): walking their few
-    // entries and comparing lengths first costs less than the tree's text comparisons.
+    // The smallest objects (a coordinate, a surge) are walked, comparing lengths first. Beyond a
+    // few entries the walk's steps from node to node, each a call and a chain of loads, cost more
+    // time than the tree's search, which visits a handful of nodes and compares first bytes.
     if (entries.size() <= kSmallObjectEntries) {
         for (const auto& [name, value] : entries) {
             if (isJsonKey(name, key))

@@ -282,6 +282,46 @@ TEST_F(JsonTest, ParsingAgreesWithTheLibraryOnEveryKindOfText)
     }
 }
 
+TEST_F(JsonTest, ParsingFindsTheEndOfAPlainRunAtEveryPlaceInAWord)
+{
+    // Texts are scanned eight bytes at a time: whatever ends a plain run (the closing quote, an
+    // escape, a control character, UTF-8 good or bad) must be found at every offset, also where
+    // other such bytes follow it in the same word.
+    const std::string stops[] = { "\"", "\\n\"", "\\u00e9\"", "\t\"", "\xC3\xA9\"", "\xF0\x9F\x9A\x97\"",
+        "\xC3\"", "\x80\"", "\x7F\"", "\"\x01\"", "\\\"\\\\\"" };
+    for (const auto& stop : stops) {
+        for (std::size_t plain = 0; plain <= 17; ++plain) {
+            const std::string text = "[\"" + std::string(plain, 'p') + stop + "]";
+            SCOPED_TRACE(text);
+            const Json reference = Json::parse(text, nullptr, /*allow_exceptions=*/false);
+            auto ours = platform::parseJson(text);
+            ASSERT_EQ(static_cast<bool>(ours), !reference.is_discarded());
+            if (ours) {
+                EXPECT_TRUE(identicalJson(*ours, reference)) << ours->dump();
+            }
+        }
+    }
+}
+
+TEST_F(JsonTest, ParsingPlacesNamesInAnyOrderAndKeepsTheLaterOfTwo)
+{
+    // Names that come in no order, share their first bytes or repeat (the later value wins):
+    // the object is the library's, and every name is found.
+    const char* names[] = { "b", "a", "ab", "aa", "abc", "b", "", "zz", "Z", "\u00e9", "ab", "a\u0000b", "a",
+        "mobileCountryISO2", "mobileCountryCode", "mobile", "mobileCountryISO2" };
+    std::string text = "{";
+    for (std::size_t i = 0; i < std::size(names); ++i)
+        text += (i ? "," : "") + std::string("\"") + names[i] + "\":" + std::to_string(i);
+    text += "}";
+    SCOPED_TRACE(text);
+    const Json reference = Json::parse(text);
+    auto ours = platform::parseJson(text);
+    ASSERT_TRUE(ours);
+    EXPECT_TRUE(identicalJson(*ours, reference)) << ours->dump();
+    for (const auto& [name, value] : reference.items())
+        EXPECT_EQ(platform::jsonFind(*ours, name), &ours->at(name)) << name;
+}
+
 TEST_F(JsonTest, EveryRecordedPingReadsAsTheLibraryReadsIt)
 {
     const auto folder = std::filesystem::path(TAVO_FIXTURES_DIR) / "pings";
