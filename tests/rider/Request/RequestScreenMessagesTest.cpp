@@ -994,6 +994,12 @@ TEST_F(RequestScreenMessagesTest, TheStateMachineScreensMapButtonFollowsItsMessa
         t.screen->vehicleSelectionView()->setSelectedVehicleViewId(product);
         t.screen->updateMessageMapViewButtonForTesting();
     };
+    // The button offers a message bound to product 27, which the rider chose.
+    const auto offeredFor27 = [&](RequestScreenMessagesTest& t) {
+        t.pingMessages("looking.json", Json::array({ message("b", bottom, 27) }));
+        choose(t, 27);
+        ASSERT_FALSE(t.screen->isMessageMapViewButtonHidden());
+    };
     struct Case {
         const char* name;
         std::function<void(RequestScreenMessagesTest&)> steps;
@@ -1017,24 +1023,20 @@ TEST_F(RequestScreenMessagesTest, TheStateMachineScreensMapButtonFollowsItsMessa
             false, Screen::kStateLooking, "GO BLACK" },
         { "the message stops applying: the screen stays as it is",
             [&](RequestScreenMessagesTest& t) {
-                t.pingMessages("looking.json", Json::array({ message("b", bottom, 27) }));
-                choose(t, 27);
-                ASSERT_FALSE(t.screen->isMessageMapViewButtonHidden());
+                offeredFor27(t);
                 choose(t, 8);
             },
             true, Screen::kStateLooking, std::nullopt },
         { "the message stops applying on the full-screen map: it stays full screen",
             [&](RequestScreenMessagesTest& t) {
-                t.pingMessages("looking.json", Json::array({ message("b", bottom, 27) }));
-                choose(t, 27);
+                offeredFor27(t);
                 t.screen->setFullScreen(true, true);
                 choose(t, 8);
             },
             true, Screen::kStateLookingFullScreen, std::nullopt },
         { "the same message comes back with a new text",
             [&](RequestScreenMessagesTest& t) {
-                t.pingMessages("looking.json", Json::array({ message("b", bottom, 27) }));
-                choose(t, 27);
+                offeredFor27(t);
                 choose(t, 8);
                 t.pingMessages("looking.json", Json::array({ message("b", renamed, 27) }));
                 choose(t, 27);
