@@ -167,15 +167,16 @@ private:
 
     // --- Steps of the entry actions.
     void updateDriverView(bool animated);
-    // The message button keeps its origin and height and takes the top container's width; it is
-    // not animated.
-    void updateMessageMapViewButtonWidthWithAnimation(bool animated);
     // Back to looking after dispatching or a trip: the map on the rider, the destination off the
     // map and the looking views back.
     void cleanupAfterTrip();
     // The pin, the callout and the product picker of the looking screen, over the map as it is.
     void showLookingViews();
     bool isFareSplitParticipantNotInitiator() const;
+
+    // --- The map's message button: it keeps its origin and height and takes the top container's
+    // width; it is not animated.
+    void updateMessageMapViewButtonWidthWithAnimation(bool animated);
 
     // What the way into confirmation was given, for the entry action that takes it.
     struct PendingConfirmation {
