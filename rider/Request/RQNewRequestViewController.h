@@ -13,8 +13,9 @@
 //   screen->tripStateMachine()->currentState() == RQNewRequestViewController::kStateOnTrip;
 //
 // The screen's own sources: RQNewRequestViewController.cpp (the machine, its table, the ping's
-// events, the observer, the entry actions) and RQNewRequestViewControllerInteraction.cpp (what the
-// rider's taps, the answers and the map send to the machine, and the centring alerts).
+// events, the observer, the entry actions), RQNewRequestViewControllerInteraction.cpp (what the
+// rider's taps, the answers and the map send to the machine, and the centring alerts) and
+// RQNewRequestViewControllerMessages.cpp (where its in-app messages and message buttons differ).
 
 #include "rider/Request/RQRequestViewController.h"
 #include "rider/Networking/RQStateMachine.h"
@@ -98,11 +99,15 @@ public:
     // RQAlertViewDelegate
     void alertViewClickedButtonAtIndex(RQAlertView&, int buttonIndex) override;
 
-    // --- What the map tells the screen: the gestures send the full-screen events.
+    // --- What the map tells the screen: the gestures send the full-screen events; the centre
+    // button and the end of a move or a zoom fit the message button to the screen's width.
     void didTapMapView(RQRequestMapView&) override;
     void didDoubleTapMapView(RQRequestMapView&) override;
     void didBeginLongPressMapView(RQRequestMapView&) override;
     void didEndLongPressMapView(RQRequestMapView&) override;
+    void didClickCenterButton(RQRequestMapView&) override;
+    void mapRegionDidEndChange(RQRequestMapView&) override;
+    void mapZoomDidEndChange(RQRequestMapView&) override;
 
     // RQDispatchOverlayViewDelegate: the told cancel ends dispatching through the machine.
     void dispatchOverlayViewDidNotifyUserOfCancel(RQDispatchOverlayView&) override;
@@ -122,6 +127,24 @@ protected:
     void centerMapOnDevice() override;
     // A city change leaves confirmation through the machine, without animation.
     void cancelPickupConfirmation() override;
+
+    // Neither the product panel nor the new address entry exists here: the product picker and
+    // the address overlay whatever the experiment and the rider's setting say.
+    bool usesProductPanel() const override { return false; }
+    bool usesNewAddressEntry() const override { return false; }
+
+    // --- In-app messages and the message buttons.
+    // Confirming is the machine's state.
+    bool isConfirmingForMessagesButton() const override;
+    // The product picker is the only place a product is chosen.
+    void selectProductOfMessage(std::int64_t productId) override;
+    // The end of a dismissal leaves the map button to the next message change.
+    void messageDidLeaveScreen() override { }
+    // The map button rule without waiting for the picker, leaving full screen when the button
+    // comes or changes.
+    void updateMessageMapViewButton() override;
+    // A tap on the map button shows the whole screen.
+    bool fullScreenAfterMessageMapViewButtonTap() const override { return false; }
 
 private:
     void addTransitions();
@@ -150,6 +173,10 @@ private:
     // The pin, the callout and the product picker of the looking screen, over the map as it is.
     void showLookingViews();
     bool isFareSplitParticipantNotInitiator() const;
+
+    // --- The map's message button: it keeps its origin and height and takes the top container's
+    // width; it is not animated.
+    void updateMessageMapViewButtonWidthWithAnimation(bool animated);
 
     // What the way into confirmation was given, for the entry action that takes it.
     struct PendingConfirmation {

@@ -140,6 +140,24 @@ void RQNewRequestViewController::didEndLongPressMapView(RQRequestMapView&)
     dispatchEvent(kEventExitFullscreen);
 }
 
+void RQNewRequestViewController::didClickCenterButton(RQRequestMapView& map)
+{
+    RQRequestViewController::didClickCenterButton(map);
+    updateMessageMapViewButtonWidthWithAnimation(true);
+}
+
+void RQNewRequestViewController::mapRegionDidEndChange(RQRequestMapView& map)
+{
+    RQRequestViewController::mapRegionDidEndChange(map);
+    updateMessageMapViewButtonWidthWithAnimation(false);
+}
+
+void RQNewRequestViewController::mapZoomDidEndChange(RQRequestMapView& map)
+{
+    RQRequestViewController::mapZoomDidEndChange(map);
+    updateMessageMapViewButtonWidthWithAnimation(false);
+}
+
 // --- Centring on the rider.
 
 void RQNewRequestViewController::centerMapOnDevice()

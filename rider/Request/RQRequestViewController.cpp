@@ -193,7 +193,7 @@ void RQRequestViewController::viewDidLoad()
 
     reportFirstPickup();
 
-    if (RQExperimentHelper::useProductView()) {
+    if (usesProductPanel()) {
         if (const auto& make = RQRequestScreenSeam::shared().makeProductViewConfigurer)
             m_views.productViewConfigurer = make.function()(sharedAs<platform::ViewController>());
     }
@@ -296,7 +296,7 @@ void RQRequestViewController::buildViews()
 
     top->addSubview(titleBar());
 
-    if (!RQExperimentHelper::useProductView()) {
+    if (!usesProductPanel()) {
         if (const auto& make = seam.makeMessageMapViewButton) {
             if ((m_views.messageMapViewButton = make.function()(platform::Rect(0, 0, top->bounds().width(), 0)))) {
                 m_views.messageMapViewButton->setDelegate(std::weak_ptr<RQMessageMapViewButtonDelegate>(self));
@@ -310,7 +310,7 @@ void RQRequestViewController::buildViews()
     }
     m_state.messageMapViewButtonHidden = true;
 
-    if (RQSharedRider()->shouldUseNewAddressEntry()) {
+    if (usesNewAddressEntry()) {
         auto& entry = m_views.addressEntryViewController;
         entry = RQAddressEntryViewController::create();
         entry->setDelegate(self);
@@ -335,6 +335,17 @@ void RQRequestViewController::buildViews()
         top->bringSubviewToFront(*titleBar());
         overlay->sizeToFit();
     }
+}
+
+bool RQRequestViewController::usesProductPanel() const
+{
+    return RQExperimentHelper::useProductView();
+}
+
+bool RQRequestViewController::usesNewAddressEntry() const
+{
+    const auto rider = RQSharedRider();
+    return rider && rider->shouldUseNewAddressEntry();
 }
 
 void RQRequestViewController::chooseFirstCamera()

@@ -534,6 +534,11 @@ protected:
 protected:
     // --- Building and observing.
     void buildViews();
+    // Whether the product panel takes the product picker's place, and the new address entry the
+    // address overlay's: the experiment's and the rider's answers. The state-machine variant has
+    // neither feature and answers no.
+    virtual bool usesProductPanel() const;
+    virtual bool usesNewAddressEntry() const;
     void chooseFirstCamera();
     void showNoLocationCoachMark();
     // The destination coach mark: offered on entering confirmation (context 1) and over the
@@ -750,7 +755,29 @@ protected:
     bool shouldShowRouteLine() const;
     void updateOnTripDropoffAnnotationAndRouteline();
     void updateMessageDrawerButtonState();
-    void updateMessageMapViewButton();
+    // The map button rule: only while the product picker is fully visible, and the full-screen
+    // state applied again once the button changed.
+    virtual void updateMessageMapViewButton();
+    // What the map button rule chose: whether the button hides, the message it would carry, and
+    // whether that changes the button at all.
+    struct MessageMapViewButtonChoice {
+        bool hidden { true };
+        std::optional<std::string> id;
+        std::string text;
+        bool changed { false };
+        bool updatesButton { false };
+    };
+    MessageMapViewButtonChoice messageMapViewButtonChoice() const;
+    // What follows a changed button: the driver card's layout, full screen entered or left as
+    // given (none keeps it as it is), the button's layout and the map padding.
+    void layoutForMessageMapViewButton(std::optional<bool> fullScreen);
+    // Where the state-machine variant differs in messages: whether the messages button counts
+    // the screen as confirming, where a tap on a product callout's product selects it, what the
+    // end of a message's dismissal runs, and the full-screen state a map button tap leaves.
+    virtual bool isConfirmingForMessagesButton() const { return m_state.isConfirmingRequest; }
+    virtual void selectProductOfMessage(std::int64_t productId);
+    virtual void messageDidLeaveScreen();
+    virtual bool fullScreenAfterMessageMapViewButtonTap() const { return m_state.isFullScreen; }
     void messagePropertiesChanged(const platform::Notification*);
     // Sends the message away; with `mark` it is remembered as seen and opened at once, else when
     // its callout has left the screen.

@@ -87,7 +87,7 @@ int RQRequestViewController::locationSearchEndpointForAppConfig() const
 std::optional<std::string> RQRequestViewController::shownAddressName(bool pickup) const
 {
     std::shared_ptr<RQLocation> shown;
-    if (RQSharedRider()->shouldUseNewAddressEntry()) {
+    if (usesNewAddressEntry()) {
         if (const auto& entry = m_views.addressEntryViewController) {
             const auto control = pickup ? entry->pickupAddressControl() : entry->dropoffAddressControl();
             shown = control ? control->location() : nullptr;

@@ -348,7 +348,7 @@ void RQRequestViewController::transitionToConfirmStateAnimated(
     payment->setExpenseInfo(std::make_shared<RQExpenseInfo>(std::string(), std::string(), expensing, false));
 
     const std::uint64_t entry = product ? product->destinationEntryType() : 0;
-    const bool newAddressEntry = rider && rider->shouldUseNewAddressEntry();
+    const bool newAddressEntry = usesNewAddressEntry();
     int entryType = 0;
     int overlayMode = RQAddressOverlayView::kModeLooking;
     if (entry == kRQDestinationEntryHidden) {

@@ -452,6 +452,12 @@ void RQRequestViewController::swipableCalloutViewDidDismissViaPan(RQSwipableCall
         // A callout that has left for good leaves the screen's view too.
         callout.removeFromSuperview();
     }
+    messageDidLeaveScreen();
+}
+
+void RQRequestViewController::messageDidLeaveScreen()
+{
+    // A message opened from the map button may no longer belong there.
     updateMessageMapViewButton();
 }
 
@@ -473,14 +479,17 @@ void RQRequestViewController::messageBackgroundButtonWasTapped()
 
 void RQRequestViewController::calloutVehicleButtonWasTapped()
 {
-    if (const auto message = currentMessage(m_message.messageView)) {
-        const auto productId = productIdOfMessage(*message);
-        if (const auto& picker = m_views.vehicleSelectionView)
-            picker->setSelectedVehicleViewId(static_cast<std::int32_t>(productId));
-        if (const auto& panel = m_views.productViewConfigurer)
-            panel->setSelectedVehicleViewID(productId);
-    }
+    if (const auto message = currentMessage(m_message.messageView))
+        selectProductOfMessage(productIdOfMessage(*message));
     dismissMessageWithMethod("calloutVehicleButton");
+}
+
+void RQRequestViewController::selectProductOfMessage(std::int64_t productId)
+{
+    if (const auto& picker = m_views.vehicleSelectionView)
+        picker->setSelectedVehicleViewId(static_cast<std::int32_t>(productId));
+    if (const auto& panel = m_views.productViewConfigurer)
+        panel->setSelectedVehicleViewID(productId);
 }
 
 void RQRequestViewController::messageViewPanDidBegin(platform::View&)
@@ -557,7 +566,7 @@ void RQRequestViewController::updateMessageDrawerButtonState()
     const auto& bar = titleBar();
     if (!bar)
         return;
-    if (m_state.isConfirmingRequest) {
+    if (isConfirmingForMessagesButton()) {
         bar->setRightButtonVisible(false);
         return;
     }
@@ -580,13 +589,22 @@ void RQRequestViewController::updateMessageMapViewButton()
 {
     // A fading or hidden picker leaves the button as it is.
     const auto& picker = m_views.vehicleSelectionView;
-    const auto& button = m_views.messageMapViewButton;
-    if (!picker || picker->alpha() != 1 || !button)
+    if (!picker || picker->alpha() != 1 || !m_views.messageMapViewButton)
         return;
+    const auto choice = messageMapViewButtonChoice();
+    if (!choice.updatesButton)
+        return;
+    if (choice.changed) {
+        m_views.messageMapViewButton->setMobileMessageID(choice.id);
+        m_views.messageMapViewButton->setText(choice.text);
+    }
+    m_state.messageMapViewButtonHidden = choice.hidden;
+    layoutForMessageMapViewButton(m_state.isFullScreen);
+}
 
-    bool hidden = true;
-    std::optional<std::string> candidateId;
-    std::string candidateText;
+RQRequestViewController::MessageMapViewButtonChoice RQRequestViewController::messageMapViewButtonChoice() const
+{
+    MessageMapViewButtonChoice choice;
     const bool singleProduct = RQSharedCityRider()->orderedVehicleViews().size() == 1;
     const auto selected = selectedVehicleViewId();
     std::optional<platform::Json> opened;
@@ -595,36 +613,37 @@ void RQRequestViewController::updateMessageMapViewButton()
         for (const auto& message : *all) {
             if (!message || !message->showAtBottomOfRequestView())
                 continue;
-            candidateId = message->identifier();
-            candidateText = message->showAtBottomOfRequestViewString();
+            // The last message examined stays the candidate, even when it is not chosen.
+            choice.id = message->identifier();
+            choice.text = message->showAtBottomOfRequestViewString();
             const auto productId = productIdOfMessage(*message);
-            bool unusable = !candidateId || singleProduct;
+            bool unusable = !choice.id || singleProduct;
             if (!unusable && !message->showAsPersistantAtBottomOfRequestView()) {
                 if (!openedRead) {
                     opened = RQUserDefaultsRiderSeam::shared().objectForKey(kOpenedMessagesKey);
                     openedRead = true;
                 }
-                unusable = arrayHoldsId(opened, *candidateId);
+                unusable = arrayHoldsId(opened, *choice.id);
             }
             if (productId != 0 && productId != selected)
                 continue;
             if (!unusable) {
-                hidden = false;
+                choice.hidden = false;
                 break;
             }
         }
     }
+    const auto& button = m_views.messageMapViewButton;
+    choice.changed = choice.id && button && choice.id != button->mobileMessageID();
+    choice.updatesButton = choice.hidden != m_state.messageMapViewButtonHidden || (!choice.hidden && choice.changed);
+    return choice;
+}
 
-    const bool changed = candidateId && candidateId != button->mobileMessageID();
-    if (hidden == m_state.messageMapViewButtonHidden && !(!hidden && changed))
-        return;
-    if (changed) {
-        button->setMobileMessageID(candidateId);
-        button->setText(candidateText);
-    }
-    m_state.messageMapViewButtonHidden = hidden;
+void RQRequestViewController::layoutForMessageMapViewButton(std::optional<bool> fullScreen)
+{
     layoutDriverViewAnimated(true);
-    setFullScreen(m_state.isFullScreen, true);
+    if (fullScreen)
+        setFullScreen(*fullScreen, true);
     layoutMessageMapViewButtonAnimated(true);
     updateMapPaddingAnimated(false);
 }
@@ -638,7 +657,7 @@ void RQRequestViewController::messageMapViewButtonTouchUpInside(RQMessageMapView
         }
     }
     messagePropertiesChanged(nullptr);
-    setFullScreen(m_state.isFullScreen, true);
+    setFullScreen(fullScreenAfterMessageMapViewButtonTap(), true);
     layoutDriverViewAnimated(true);
 }
 

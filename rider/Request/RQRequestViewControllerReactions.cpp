@@ -15,7 +15,6 @@
 #include "rider/Models/RQCity.h"
 #include "rider/Models/RQCityRider.h"
 #include "rider/Models/RQDriver.h"
-#include "rider/Models/RQExperimentHelper.h"
 #include "rider/Models/RQLocalizationRider.h"
 #include "rider/Models/RQRider.h"
 #include "rider/Models/RQTripRider.h"
@@ -98,7 +97,7 @@ void RQRequestViewController::cityPropertiesChanged(const platform::Notification
     if (!products.empty()) {
         if (m_state.isMapSunken)
             unsinkMapContainer(false, nullptr);
-        if (RQExperimentHelper::useProductView()) {
+        if (usesProductPanel()) {
             if (m_views.productViewConfigurer)
                 m_views.productViewConfigurer->updateBottomPanelForVehicleViewsChanged();
         } else if (auto picker

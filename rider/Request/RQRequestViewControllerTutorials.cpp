@@ -5,7 +5,6 @@
 #include "rider/Request/RQRequestViewController.h"
 
 #include "rider/Models/RQLocalizationRider.h"
-#include "rider/Models/RQRider.h"
 #include "rider/Models/RQCancelableBlock.h"
 #include "rider/Request/RQAddressControl.h"
 #include "rider/Request/RQAddressEntryView.h"
@@ -33,8 +32,7 @@ constexpr platform::EdgeInsets kOverlayCutoutInsets { 60, 10, 10, 10 };
 
 void RQRequestViewController::alignDestinationTutorialCutout(RQDestinationTutorialView& tutorial) const
 {
-    const auto rider = RQSharedRider();
-    if (const auto& entry = m_views.addressEntryViewController; entry && rider && rider->shouldUseNewAddressEntry())
+    if (const auto& entry = m_views.addressEntryViewController; entry && usesNewAddressEntry())
         tutorial.alignCutoutToView(entry->dropoffAddressControl(), platform::EdgeInsets());
     else if (m_views.addressOverlayView)
         tutorial.alignCutoutToView(m_views.addressOverlayView, kOverlayCutoutInsets);

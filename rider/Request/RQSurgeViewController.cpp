@@ -3,6 +3,7 @@
 #include "platform/foundation/Application.h"
 #include "platform/foundation/Locale.h"
 #include "platform/ui/Accessibility.h"
+#include "platform/ui/Label.h"
 #include "platform/ui/Screen.h"
 #include "rider/Analytics/RQAnalyticsRider.h"
 #include "rider/Models/Location/RQCoordinateSystems.h"

@@ -7,6 +7,7 @@
 #include "rider/Map/RQAnnotation.h"
 #include "rider/Models/Payment/RQPaymentProfile.h"
 #include "rider/Models/RQCity.h"
+#include "rider/Models/RQExperimentHelper.h"
 #include "rider/Models/RQLocalizationRider.h"
 #include "rider/Models/RQRider.h"
 #include "rider/Models/Request/RQTripRequestInfo.h"
@@ -715,6 +716,65 @@ TEST_F(NewRequestScreenTest, EachPingRecordsTheScreenStatus)
         pingScreen(c.ping);
         EXPECT_EQ(screen->status(), c.status);
         EXPECT_EQ(screen->analyticsImpressionEventName(), c.impression);
+    }
+}
+
+// MARK: Features the screen does not have
+
+// The experiment's product panel and the rider's new address entry belong to the classic screen:
+// with both on, the state-machine screen shows the product picker, the map's message button and
+// the address overlay, also when a new product order rebuilds the picker, and never asks for a
+// panel.
+TEST_F(NewRequestScreenTest, ShowsThePickerAndTheOverlayWhereTheClassicScreenShowsThePanelAndTheNewAddressEntry)
+{
+    int panelsAskedFor = 0;
+    int mapButtonsAskedFor = 0;
+    auto& seam = rider::RQRequestScreenSeam::shared();
+    seam.makeProductViewConfigurer = [&](const std::shared_ptr<platform::ViewController>&) {
+        ++panelsAskedFor;
+        return std::shared_ptr<rider::RQRequestScreenProductPanel>();
+    };
+    seam.makeMessageMapViewButton = [&](const platform::Rect&) {
+        ++mapButtonsAskedFor;
+        return std::shared_ptr<rider::RQRequestScreenMessageButton>();
+    };
+    const auto bothOn = [](Json& json) {
+        json["client"]["activeExperiments"]["product_view"]["treatment_group_serial"] = 1;
+        json["appConfig"]["useNewAddressEntry"] = true;
+    };
+    pingScreen("looking", bothOn);
+    ASSERT_TRUE(rider::RQExperimentHelper::useProductView());
+    ASSERT_TRUE(rider::RQSharedRider()->shouldUseNewAddressEntry());
+
+    for (const bool stateMachine : { false, true }) {
+        SCOPED_TRACE(stateMachine ? "state machine" : "classic");
+        panelsAskedFor = 0;
+        mapButtonsAskedFor = 0;
+        if (stateMachine)
+            loadVariant();
+        else
+            load();
+        for (const char* when : { "loaded", "after a new product order" }) {
+            SCOPED_TRACE(when);
+            EXPECT_EQ(panelsAskedFor, stateMachine ? 0 : 1);
+            EXPECT_EQ(mapButtonsAskedFor, stateMachine ? 1 : 0);
+            EXPECT_EQ(screen->vehicleSelectionView() != nullptr, stateMachine);
+            EXPECT_EQ(screen->addressOverlayView() != nullptr, stateMachine);
+            EXPECT_EQ(screen->addressEntryViewController() != nullptr, !stateMachine);
+            platform::NotificationCenter::defaultCenter().post(platform::Notification(rider::kCityPropChangedNotification,
+                nullptr, Json { { rider::kCityPropChangedKey, { "vehicleViewOrder", "vehicleViews" } } }));
+            runPending();
+        }
+        if (stateMachine) {
+            ASSERT_TRUE(screen->vehicleSelectionView());
+            EXPECT_FALSE(screen->vehicleSelectionView()->isHidden());
+            // The confirm step asks for the destination in the overlay.
+            screen->pickupCalloutAction(*screen->pickupCalloutView());
+            runPending();
+            EXPECT_EQ(state(), Screen::kStateConfirming);
+            EXPECT_EQ(screen->addressOverlayView()->mode(), RQAddressOverlayView::kModeConfirmingWithDestination);
+        }
+        screen.reset();
     }
 }
 

@@ -117,10 +117,11 @@ public:
         runPending();
     }
 
-    // A new screen, loaded and laid out; the reports of the load are kept.
-    void load()
+    // A new screen (the classic one unless `made` is given), loaded and laid out; the reports of
+    // the load are kept.
+    void load(std::shared_ptr<rider::RQRequestViewController> made = nullptr)
     {
-        screen = rider::RQRequestViewController::create();
+        screen = made ? std::move(made) : rider::RQRequestViewController::create();
         screen->setDelegate(delegate);
         screen->view()->setFrame({ 0, 0, 375, 667 });
         screen->view()->layoutIfNeeded();

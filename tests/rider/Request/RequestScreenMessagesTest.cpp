@@ -18,7 +18,9 @@
 #include "rider/Models/Messages/RQMessages.h"
 #include "rider/Models/RQCityRider.h"
 #include "rider/Models/RQRider.h"
+#include "rider/Models/RQExperimentHelper.h"
 #include "rider/Networking/RQBaseURL.h"
+#include "rider/Request/RQNewRequestViewController.h"
 #include "rider/Request/RQVehicleSelectionSliderView.h"
 #include "rider/UI/RQButton.h"
 #include "rider/UI/RQPanelNavigation.h"
@@ -186,11 +188,31 @@ public:
         sandbox.stop();
     }
 
-    // The screen, loaded, sending its analytics to the sandbox from now on.
-    void loadScreen()
+    // The screen (the classic one unless `made` is given), loaded, sending its analytics to the
+    // sandbox from now on.
+    void loadScreen(std::shared_ptr<RQRequestViewController> made = nullptr)
     {
-        load();
+        load(std::move(made));
         rider::RQBaseURL::sharedInstance()->setBaseURL(sandbox.baseUrl());
+    }
+    // The state-machine screen in the classic one's place, looking.
+    std::shared_ptr<rider::RQNewRequestViewController> loadVariant()
+    {
+        auto variant = rider::RQNewRequestViewController::create();
+        loadScreen(variant);
+        return variant;
+    }
+    // The rider taps the product in the product callout on screen: the last button of its swiping
+    // layer lies over it.
+    void tapCalloutProduct()
+    {
+        std::shared_ptr<platform::Button> product;
+        for (const auto& part : screen->messageSwipableCalloutView()->middleSwipeView()->subviews()) {
+            if (auto button = std::dynamic_pointer_cast<platform::Button>(part))
+                product = button;
+        }
+        ASSERT_TRUE(product);
+        product->sendActionsForControlEvents(platform::ControlEvent::TouchUpInside);
     }
     // A recorded answer carrying `messages`, its pages loaded, the screen told.
     void pingMessages(const std::string& answer, const Json& messages, const std::function<void(Json&)>& change = {})
@@ -711,17 +733,7 @@ TEST_F(RequestScreenMessagesTest, EachWayOfDismissingMarksTheMessageAndNamesItsM
                 t.screen->messageViewPanDidEnd(card, 160, -1200);
             },
             {} },
-        { "calloutVehicleButton",
-            [](RequestScreenMessagesTest& t, platform::View&) {
-                // The last button of the swiping layer lies over the product.
-                std::shared_ptr<platform::Button> product;
-                for (const auto& part : t.screen->messageSwipableCalloutView()->middleSwipeView()->subviews()) {
-                    if (auto button = std::dynamic_pointer_cast<platform::Button>(part))
-                        product = button;
-                }
-                ASSERT_TRUE(product);
-                product->sendActionsForControlEvents(platform::ControlEvent::TouchUpInside);
-            },
+        { "calloutVehicleButton", [](RequestScreenMessagesTest& t, platform::View&) { t.tapCalloutProduct(); },
             [](RequestScreenMessagesTest& t) { EXPECT_EQ(t.screen->vehicleSelectionView()->selectedVehicleViewId(), 27); } },
         { "native://confirm_action",
             [](RequestScreenMessagesTest& t, platform::View& card) { t.screen->confirmActionURLForMessageView(card); },
@@ -885,6 +897,211 @@ TEST_F(RequestScreenMessagesTest, TappingTheMapButtonShowsItsMessageEvenWhenSeen
     const auto taps = events("MessageMapViewButtonTap");
     ASSERT_EQ(taps.size(), 1U);
     EXPECT_EQ(taps[0]["parameters"].dump().find("\"b\"") != std::string::npos, true) << taps[0].dump();
+}
+
+// MARK: Where the state-machine screen differs
+
+TEST_F(RequestScreenMessagesTest, OnlyTheClassicScreenRunsTheMapButtonRuleWhenADismissalEnds)
+{
+    const Json bottom { { "showAtBottomOfRequestView", true }, { "showAtBottomOfRequestViewString", "Read me" } };
+    struct Case {
+        const char* name;
+        bool stateMachine;
+        bool hiddenOnceDismissed;
+    };
+    const Case cases[] = { { "classic", false, true }, { "state machine", true, false } };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        store(Json::array(), RQRequestViewController::kOpenedMessagesKey);
+        // Each case starts without messages, so that its own arrive as a change.
+        pingMessages("looking.json", Json::array());
+        if (c.stateMachine)
+            loadVariant();
+        else
+            loadScreen();
+        pingMessages("looking.json", Json::array({ message("b", bottom) }));
+        ASSERT_FALSE(screen->isMessageMapViewButtonHidden());
+        mapButton->button()->tapButton()->sendActionsForControlEvents(platform::ControlEvent::TouchUpInside);
+        runPending();
+        ASSERT_EQ(shownId(), "b");
+        screen->closeButtonForMessageView(*shownCard()->view());
+        settle();
+        ASSERT_FALSE(screen->isShowingMessage());
+        EXPECT_EQ(setting(RQRequestViewController::kOpenedMessagesKey), Json::array({ "b" }));
+        EXPECT_EQ(screen->isMessageMapViewButtonHidden(), c.hiddenOnceDismissed);
+        // The next message change finds the message opened.
+        modelChanged();
+        EXPECT_TRUE(screen->isMessageMapViewButtonHidden());
+        screen.reset();
+    }
+}
+
+TEST_F(RequestScreenMessagesTest, TheStateMachineScreensProductCalloutSelectsInThePickerWhenTheExperimentOffersAPanel)
+{
+    int panelsAskedFor = 0;
+    rider::RQRequestScreenSeam::shared().makeProductViewConfigurer = [&](const std::shared_ptr<platform::ViewController>&) {
+        ++panelsAskedFor;
+        return std::shared_ptr<rider::RQRequestScreenProductPanel>();
+    };
+    const auto inTreatment = [](Json& json) { json["client"]["activeExperiments"]["product_view"]["treatment_group_serial"] = 1; };
+    pingMessages("looking.json", Json::array(), inTreatment);
+    ASSERT_TRUE(rider::RQExperimentHelper::useProductView());
+    loadVariant();
+    pingMessages("looking.json", Json::array({ message("p", Json::object(), 27) }), inTreatment);
+    screen->showMessageWithID("p", true, false);
+    ASSERT_TRUE(shownCard());
+    ASSERT_EQ(screen->calloutKindForMessage(*shownCard()->message()), Kind::Product);
+    tapCalloutProduct();
+    settle();
+    EXPECT_FALSE(screen->isShowingMessage());
+    EXPECT_EQ(screen->vehicleSelectionView()->selectedVehicleViewId(), 27);
+    EXPECT_EQ(panelsAskedFor, 0);
+}
+
+TEST_F(RequestScreenMessagesTest, TheStateMachineScreensMessagesButtonHidesInItsConfirmingState)
+{
+    struct Case {
+        const char* name;
+        std::int32_t state;
+        bool confirmingFlag;
+        bool shown;
+    };
+    using Screen = rider::RQNewRequestViewController;
+    const Case cases[] = {
+        { "looking", Screen::kStateLooking, false, true },
+        { "confirming", Screen::kStateConfirming, false, false },
+        { "looking, the classic screen's flag set", Screen::kStateLooking, true, true },
+    };
+    const auto variant = loadVariant();
+    pingMessages("looking.json", Json::array({ message("a") }));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        variant->tripStateMachine()->setCurrentState(c.state);
+        screen->setConfirmingRequestForTesting(c.confirmingFlag);
+        screen->updateMessageDrawerButtonStateForTesting();
+        EXPECT_EQ(screen->titleBar()->rightButtonVisible(), c.shown);
+    }
+}
+
+TEST_F(RequestScreenMessagesTest, TheStateMachineScreensMapButtonFollowsItsMessagesWithoutWaitingForThePicker)
+{
+    using Screen = rider::RQNewRequestViewController;
+    const Json bottom { { "showAtBottomOfRequestView", true }, { "showAtBottomOfRequestViewString", "Go black" } };
+    Json renamed = bottom;
+    renamed["showAtBottomOfRequestViewString"] = "Go black now";
+    // The rider chooses a product, and the rule runs as the product choice runs it.
+    const auto choose = [](RequestScreenMessagesTest& t, std::int32_t product) {
+        t.screen->vehicleSelectionView()->setSelectedVehicleViewId(product);
+        t.screen->updateMessageMapViewButtonForTesting();
+    };
+    // The button offers a message bound to product 27, which the rider chose.
+    const auto offeredFor27 = [&](RequestScreenMessagesTest& t) {
+        t.pingMessages("looking.json", Json::array({ message("b", bottom, 27) }));
+        choose(t, 27);
+        ASSERT_FALSE(t.screen->isMessageMapViewButtonHidden());
+    };
+    struct Case {
+        const char* name;
+        std::function<void(RequestScreenMessagesTest&)> steps;
+        bool hidden;
+        std::int32_t state;
+        std::optional<std::string> label;
+    };
+    const Case cases[] = {
+        { "a message comes while the picker fades",
+            [&](RequestScreenMessagesTest& t) {
+                t.screen->vehicleSelectionView()->setAlpha(0.5);
+                t.pingMessages("looking.json", Json::array({ message("b", bottom) }));
+            },
+            false, Screen::kStateLooking, "GO BLACK" },
+        { "a message comes while the map is full screen: the whole screen shows again",
+            [&](RequestScreenMessagesTest& t) {
+                t.screen->setFullScreen(true, true);
+                ASSERT_TRUE(t.screen->isFullScreen());
+                t.pingMessages("looking.json", Json::array({ message("b", bottom) }));
+            },
+            false, Screen::kStateLooking, "GO BLACK" },
+        { "the message stops applying: the screen stays as it is",
+            [&](RequestScreenMessagesTest& t) {
+                offeredFor27(t);
+                choose(t, 8);
+            },
+            true, Screen::kStateLooking, std::nullopt },
+        { "the message stops applying on the full-screen map: it stays full screen",
+            [&](RequestScreenMessagesTest& t) {
+                offeredFor27(t);
+                t.screen->setFullScreen(true, true);
+                choose(t, 8);
+            },
+            true, Screen::kStateLookingFullScreen, std::nullopt },
+        { "the same message comes back with a new text",
+            [&](RequestScreenMessagesTest& t) {
+                offeredFor27(t);
+                choose(t, 8);
+                t.pingMessages("looking.json", Json::array({ message("b", renamed, 27) }));
+                choose(t, 27);
+            },
+            false, Screen::kStateLooking, "GO BLACK NOW" },
+        { "a tap on the button on the full-screen map shows its message and the whole screen",
+            [&](RequestScreenMessagesTest& t) {
+                t.pingMessages("looking.json", Json::array({ message("b", bottom) }));
+                t.screen->setFullScreen(true, true);
+                t.mapButton->button()->tapButton()->sendActionsForControlEvents(platform::ControlEvent::TouchUpInside);
+                runPending();
+                EXPECT_EQ(t.shownId(), "b");
+            },
+            false, Screen::kStateLooking, "GO BLACK" },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        store(Json::array(), RQRequestViewController::kOpenedMessagesKey);
+        pingMessages("looking.json", Json::array());
+        const auto variant = loadVariant();
+        ASSERT_TRUE(mapButton);
+        c.steps(*this);
+        EXPECT_EQ(screen->isMessageMapViewButtonHidden(), c.hidden);
+        EXPECT_EQ(variant->state(), c.state);
+        EXPECT_EQ(screen->isFullScreen(), c.state == Screen::kStateLookingFullScreen);
+        if (c.label) {
+            EXPECT_EQ(mapButton->mobileMessageID(), "b");
+            EXPECT_EQ(mapButton->button()->textLabel()->text(), *c.label);
+        }
+        settle();
+        screen.reset();
+    }
+}
+
+TEST_F(RequestScreenMessagesTest, TheStateMachineScreensMapButtonTakesTheScreensWidthAfterTheCentreButtonAMoveOrAZoom)
+{
+    struct Case {
+        const char* name;
+        std::function<void(RequestScreenMessagesTest&)> trigger;
+    };
+    const platform::Coordinate2D elsewhere { kDevice.latitude + 0.01, kDevice.longitude };
+    const Case cases[] = {
+        { "the centre button", [](RequestScreenMessagesTest& t) { t.screen->didClickCenterButton(t.map()); } },
+        { "the end of a move", [&](RequestScreenMessagesTest& t) { t.dragMapTo(elsewhere); } },
+        { "the end of a zoom", [&](RequestScreenMessagesTest& t) { t.pinchMapTo(elsewhere); } },
+    };
+    for (const bool stateMachine : { false, true }) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(c.name) + (stateMachine ? ", state machine" : ", classic"));
+            if (stateMachine)
+                loadVariant();
+            else
+                loadScreen();
+            ASSERT_TRUE(mapButton);
+            const auto button = mapButton->view();
+            const auto before = button->frame();
+            button->setFrame(platform::Rect(10, before.y(), 200, before.height()));
+            c.trigger(*this);
+            settle();
+            // Only the state-machine screen fits the button again; it keeps its place and height.
+            EXPECT_EQ(button->frame(),
+                platform::Rect(10, before.y(), stateMachine ? screen->topContainerView()->frame().width() : 200, before.height()));
+            screen.reset();
+        }
+    }
 }
 
 } // namespace
