@@ -47,6 +47,7 @@
 #include <csignal>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -296,18 +297,31 @@ BENCHMARK(BM_LookingScreenIdleCpu)->UseManualTime()->Iterations(1)->Unit(benchma
 
 // --- The request tap, in this process.
 
-// Taps the visible view at its centre, as a finger would; false when it is not on the screen.
-bool tap(const std::string& identifier)
+// Where a finger taps the visible view: its centre, in the screen's space; nothing when it is not
+// on the screen.
+std::optional<platform::Point> screenPointOf(const std::string& identifier)
 {
     auto view = platform::Accessibility::findOnScreen(identifier);
     if (!view || !platform::Accessibility::isVisibleOnScreen(*view))
-        return false;
+        return std::nullopt;
     auto window = view->window();
-    const auto point
-        = window->layer()->transformToSuperlayer().apply(view->convertPoint(view->bounds().center(), nullptr));
+    return window->layer()->transformToSuperlayer().apply(view->convertPoint(view->bounds().center(), nullptr));
+}
+
+// A finger down and up at a point of the screen.
+void touch(platform::Point point)
+{
     platform::Window::sendScreenTouch(0, platform::TouchPhase::Began, point);
     platform::Window::sendScreenTouch(0, platform::TouchPhase::Ended, point);
-    return true;
+}
+
+// Taps the visible view at its centre; false when it is not on the screen.
+bool tap(const std::string& identifier)
+{
+    const auto point = screenPointOf(identifier);
+    if (point)
+        touch(*point);
+    return point.has_value();
 }
 
 // Runs the main run loop on the real clock until `reached`, or `limit`.
@@ -342,6 +356,9 @@ void BM_RequestTapToPickup(benchmark::State& state)
     auto delegate = tavo::app::launchRiderApplication(std::nullopt);
 
     std::vector<double> ours;
+    // The main thread's share: from the touch until the tap's turn is over (the dispatching
+    // display included).
+    std::vector<double> turns;
     std::string requestBody;
     // Each round: back to looking, the callout, the confirm step in place, then the timed tap.
     auto round = [&]() -> bool {
@@ -356,20 +373,24 @@ void BM_RequestTapToPickup(benchmark::State& state)
             || !runUntil([] { return platform::Accessibility::findOnScreen("confirm.request") != nullptr; }, 5s))
             return false;
         runUntil([] { return false; }, 1000ms); // The confirm step slides in.
-        // Copied before the clock starts: the log grows with every ping.
+        // Found before the clock starts, as a finger finds the button by looking; copied before
+        // it starts too: the log grows with every ping.
+        const auto point = screenPointOf("confirm.request");
+        if (!point)
+            return false;
         std::size_t expected = sandbox.messages().size() + 1;
         const auto start = std::chrono::steady_clock::now();
-        if (!tap("confirm.request"))
-            return false;
+        touch(*point);
+        turns.push_back(std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - start).count());
         // The main thread does what the tap asks, the message goes out from a worker; a ping
-        // may come in just before it.
+        // may come in just before it. The service notes when the message arrived, so the time
+        // does not depend on when this loop looks.
         for (;;) {
             platform::RunLoop::main().runPending();
             if (sandbox.waitForMessages(expected, 1ms)) {
-                const auto arrived = std::chrono::steady_clock::now();
                 const auto all = sandbox.messages();
                 if (all[expected - 1].messageType == "Pickup") {
-                    ours.push_back(std::chrono::duration<double, std::nano>(arrived - start).count());
+                    ours.push_back(std::chrono::duration<double, std::nano>(all[expected - 1].receivedAt - start).count());
                     requestBody = all[expected - 1].body;
                     break;
                 }
@@ -386,6 +407,7 @@ void BM_RequestTapToPickup(benchmark::State& state)
         return;
     }
     ours.clear();
+    turns.clear();
     for (auto _ : state) {
         if (!round()) {
             state.SkipWithError("the request did not go out");
@@ -405,7 +427,9 @@ void BM_RequestTapToPickup(benchmark::State& state)
     const double anchorNs = tavo::bench::nanosecondsPerCall(anchor, 20);
     std::sort(ours.begin(), ours.end());
     const double oursNs = ours[ours.size() / 2];
+    std::sort(turns.begin(), turns.end());
     state.counters["ours_ns"] = oursNs;
+    state.counters["tap_turn_ns"] = turns[turns.size() / 2];
     state.counters["anchor_ns"] = anchorNs;
     state.counters["ratio_vs_anchor"] = oursNs / anchorNs;
     state.counters["target_ratio"] = 1.2;

@@ -367,6 +367,7 @@ struct Sandbox::Impl {
     void dispatch(const httplib::Request& req, httplib::Response& res)
     {
         LoggedMessage message;
+        message.receivedAt = std::chrono::steady_clock::now();
         message.path = req.path;
         message.body = req.body;
         for (const auto& [name, value] : req.headers)

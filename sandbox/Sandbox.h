@@ -69,6 +69,9 @@ struct LoggedMessage {
     std::string path;
     std::string body;                      // As received.
     std::vector<std::pair<std::string, std::string>> headers;
+    // When the whole message had been read, on the steady clock: benchmarks time a message's way
+    // from the client to here with it.
+    std::chrono::steady_clock::time_point receivedAt;
 };
 
 // One batch of analytics events as it arrived at a collector.

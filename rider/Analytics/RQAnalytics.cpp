@@ -5,6 +5,7 @@
 #include "platform/foundation/Log.h"
 #include "platform/foundation/OperationQueue.h"
 #include "platform/foundation/Paths.h"
+#include "platform/foundation/RunLoop.h"
 #include "platform/foundation/SharedInstances.h"
 #include "platform/location/Location.h"
 #include "platform/foundation/UserDefaults.h"
@@ -275,7 +276,7 @@ void RQAnalytics::registerEvent(const std::shared_ptr<RQDataEvent>& event)
     } else if (!counter) {
         defaults.setObject(platform::Json(0), kRQAnalyticsCounterKey);
     }
-    defaults.synchronize();
+    scheduleCounterSave();
 
     if (!m_lastUserAction.empty())
         packet["last_user_action"] = m_lastUserAction;
@@ -284,6 +285,22 @@ void RQAnalytics::registerEvent(const std::shared_ptr<RQDataEvent>& event)
 
     if (!RQAppConfig::sharedInstance()->disableAnalyticsV2())
         m_eventQueue->enqueueEvent(event);
+}
+
+void RQAnalytics::scheduleCounterSave()
+{
+    // The counter reaches the disk once per turn of the main loop, after the rest of that turn: a
+    // tap registers its event before its action runs, and the action (a ride request on its way to
+    // the service) must not wait for a file to be written and flushed; the events of one turn
+    // share one write. Until then the counter lives in the settings in memory, which every reader
+    // sees.
+    if (std::exchange(m_counterSavePending, true))
+        return;
+    platform::dispatchAsyncMain([weak = weakAs<RQAnalytics>()] {
+        if (auto self = weak.lock())
+            self->m_counterSavePending = false;
+        (void)platform::UserDefaults::standard().synchronize(); // A failure is logged; the next save tries again.
+    });
 }
 
 void RQAnalytics::registerPageView(const std::optional<std::string>& pageName, const std::optional<std::string>& referrer)

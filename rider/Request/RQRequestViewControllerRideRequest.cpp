@@ -159,36 +159,13 @@ void RQRequestViewController::sendPickupRequest(std::optional<std::int64_t> fare
     const auto product = selectedVehicleView();
     const auto& payment = m_tripRequestInfo->paymentInfo();
 
+    // The request goes to the network first and the dispatching display is built after it, in
+    // this same turn: the rider sees the display in the next frame as before, and the message is
+    // on its way while the display is put together. Every check that can refuse the request
+    // locally has passed by now.
     m_state.status = kStatusDispatching;
-    if (const auto& entry = m_views.addressEntryViewController)
-        entry->setDropoffPlaceholderText(std::nullopt);
-    if (const auto& overlay = m_views.addressOverlayView)
-        overlay->setDestinationDefaultPromptOverride(std::nullopt);
-    setDispatchProgressViewVisible(true, nullptr);
-    setAddressEntryTypeByDestinationEntry(1, 9, 7);
-    setAddressOverlayMode(RQAddressOverlayView::kModeDispatching, true);
-
     m_request.requestVehicleRequestDate = platform::Clock::current().now();
     const auto vehicleViewId = selectedVehicleViewId();
-    std::optional<platform::Json> multiplier = platform::Json(1);
-    if (product && product->surge() && product->surge()->multiplier())
-        multiplier = platform::Json(*product->surge()->multiplier());
-    std::optional<platform::Json> eta = platform::Json(0);
-    if (const auto nearby = RQNearbyVehicleViews::sharedInstance()->nearbyVehicleView(std::to_string(vehicleViewId));
-        nearby && nearby->ETA())
-        eta = platform::Json(*nearby->ETA());
-    const auto& pickup = m_tripRequestInfo->pickupLocation();
-    const auto& destination = m_tripRequestInfo->destinationLocation();
-    std::optional<platform::Json> useCredits;
-    if (payment && payment->useCredits())
-        useCredits = platform::Json(*payment->useCredits());
-    m_request.requestVehicleRequestGuid = RQSharedAnalyticsRider()->logRequestVehicleRequest(platform::Json(vehicleViewId),
-        pickup ? std::optional(pickup->pingFormattedLocation()) : std::nullopt,
-        destination ? std::optional(destination->pingFormattedLocation()) : std::nullopt, false, useCredits, multiplier, eta,
-        static_cast<RQPickupPinPositionedBy>(m_pickup.pickupPinPositionedBy));
-    if (destination)
-        registerImpression("destination_set_pre_dispatch");
-
     m_state.isSendingPickupRequest = true;
     m_request.answeringPickupRequest = true;
     // Kept for a resumption after the answer (sign in, contact details): the accepted surge fare
@@ -203,6 +180,7 @@ void RQRequestViewController::sendPickupRequest(std::optional<std::int64_t> fare
     const unsigned serial = ++m_request.pickupRequestSerial;
     auto weak = weakAs<RQRequestViewController>();
     const auto rider = RQSharedRider();
+    // Every outcome arrives on a later turn, after the display below is in place.
     RQServiceRider::sharedInstance()->requestTavoWithTripRequestInfo(*m_tripRequestInfo, !isGuest(),
         RQUserLocation::sharedInstance()->location(), rider ? rider->token() : std::nullopt,
         [weak, serial](const RQDispatchResponse&) {
@@ -224,6 +202,33 @@ void RQRequestViewController::sendPickupRequest(std::optional<std::int64_t> fare
             if (self && serial == self->m_request.pickupRequestSerial)
                 self->pickupRequestFailed(response.statusCode);
         });
+
+    std::optional<platform::Json> multiplier = platform::Json(1);
+    if (product && product->surge() && product->surge()->multiplier())
+        multiplier = platform::Json(*product->surge()->multiplier());
+    std::optional<platform::Json> eta = platform::Json(0);
+    if (const auto nearby = RQNearbyVehicleViews::sharedInstance()->nearbyVehicleView(std::to_string(vehicleViewId));
+        nearby && nearby->ETA())
+        eta = platform::Json(*nearby->ETA());
+    const auto& pickup = m_tripRequestInfo->pickupLocation();
+    const auto& destination = m_tripRequestInfo->destinationLocation();
+    std::optional<platform::Json> useCredits;
+    if (payment && payment->useCredits())
+        useCredits = platform::Json(*payment->useCredits());
+    m_request.requestVehicleRequestGuid = RQSharedAnalyticsRider()->logRequestVehicleRequest(platform::Json(vehicleViewId),
+        pickup ? std::optional(pickup->pingFormattedLocation()) : std::nullopt,
+        destination ? std::optional(destination->pingFormattedLocation()) : std::nullopt, false, useCredits, multiplier, eta,
+        static_cast<RQPickupPinPositionedBy>(m_pickup.pickupPinPositionedBy));
+    if (destination)
+        registerImpression("destination_set_pre_dispatch");
+
+    if (const auto& entry = m_views.addressEntryViewController)
+        entry->setDropoffPlaceholderText(std::nullopt);
+    if (const auto& overlay = m_views.addressOverlayView)
+        overlay->setDestinationDefaultPromptOverride(std::nullopt);
+    setDispatchProgressViewVisible(true, nullptr);
+    setAddressEntryTypeByDestinationEntry(1, 9, 7);
+    setAddressOverlayMode(RQAddressOverlayView::kModeDispatching, true);
 }
 
 void RQRequestViewController::pickupRequestSucceeded(const platform::Json* answer, int statusCode)

@@ -319,6 +319,29 @@ TEST_F(RQAnalyticsTest, PacketsCarryTheCounterAndThePreviousUserAction)
     EXPECT_EQ(analytics()->eventQueue()->pendingEventCountForTesting(), std::size(stamps));
 }
 
+// A tap registers its event before its action runs: the counter's file is written once the turn
+// is over, once for all the events of the turn, so that the action does not wait for the disk.
+TEST_F(RQAnalyticsTest, TheCounterReachesItsFileAtTheEndOfTheTurn)
+{
+    auto& defaults = platform::UserDefaults::standard();
+    ASSERT_TRUE(defaults.synchronize());
+    const auto filed = [] {
+        const auto text = platform::readFile(platform::dataDirectory() / "UserDefaults.json");
+        const auto json = Json::parse(text.value_or("{}"), nullptr, false);
+        return json.is_object() && json.contains(rider::kRQAnalyticsCounterKey) ? json[rider::kRQAnalyticsCounterKey] : Json();
+    };
+    const Json before = filed();
+    analytics()->registerEvent(packet("tap", "go_to"));
+    analytics()->registerEvent(packet("tap", "menu"));
+    const auto counter = defaults.objectForKey(rider::kRQAnalyticsCounterKey);
+    ASSERT_TRUE(counter);
+    EXPECT_NE(*counter, before);
+    EXPECT_EQ(filed(), before);
+
+    runPending();
+    EXPECT_EQ(filed(), *counter);
+}
+
 TEST_F(RQAnalyticsTest, APacketWithItsOwnCounterKeepsItAndAStoredValueThatIsNoCountStartsAgain)
 {
     auto& defaults = platform::UserDefaults::standard();

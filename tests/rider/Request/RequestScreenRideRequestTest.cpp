@@ -67,6 +67,8 @@ public:
     }
     void hideAnimated(bool, std::function<void()> completion) override
     {
+        if (onHide)
+            onHide();
         shown = false;
         if (completion)
             completion();
@@ -81,6 +83,8 @@ public:
 
     bool shown { false };
     std::shared_ptr<rider::RQTripRequestInfo> tripRequestInfo;
+    // Runs as the step starts to leave.
+    std::function<void()> onHide;
 
 private:
     std::shared_ptr<platform::ViewController> m_controller = std::make_shared<platform::ViewController>();
@@ -295,7 +299,7 @@ TEST_F(RideRequestTest, ConfirmingShowsTheDispatchingDisplayAndSendsTheRequestBo
         auto& confirm = *confirms.back();
         confirm.tapConfirm();
 
-        // Dispatching shows before anything is sent.
+        // Dispatching shows at once, in the tap's own turn.
         EXPECT_EQ(screen->status(), RQRequestViewController::kStatusDispatching);
         EXPECT_FALSE(screen->isConfirmingRequest());
         ASSERT_TRUE(screen->dispatchOverlayView());
@@ -504,6 +508,23 @@ TEST_F(RideRequestTest, ATransportFailureLaysOutLookingWithoutAnAlert)
     EXPECT_EQ(screen->status(), RQRequestViewController::kStatusLooking);
     EXPECT_EQ(screen->dispatchOverlayView(), nullptr);
     EXPECT_TRUE(alerts().empty());
+    EXPECT_EQ(sent("Pickup").size(), 1u);
+}
+
+// The dispatching display takes a while to build; the request is handed to the network before it,
+// in the same turn, so that it travels meanwhile.
+TEST_F(RideRequestTest, TheRequestIsOnItsWayBeforeTheDispatchingDisplayIsBuilt)
+{
+    auto& confirm = tapCallout();
+    auto handedOver = [] { return rider::RQLogs::shortLogs().find("MessageType: Pickup") != std::string::npos; };
+    ASSERT_FALSE(handedOver());
+    std::optional<bool> handedOverWhenTheStepLeft;
+    confirm.onHide = [&] { handedOverWhenTheStepLeft = handedOver(); };
+    confirm.tapConfirm();
+    EXPECT_EQ(handedOverWhenTheStepLeft, true);
+    ASSERT_TRUE(screen->dispatchOverlayView());
+    EXPECT_EQ(screen->addressOverlayMode(), RQAddressOverlayView::kModeDispatching);
+    ASSERT_TRUE(answered());
     EXPECT_EQ(sent("Pickup").size(), 1u);
 }
 
