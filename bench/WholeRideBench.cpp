@@ -275,13 +275,19 @@ void BM_WholeRidePeakMemory(benchmark::State& state)
             state.SkipWithError("the program did not ping");
             return;
         }
-        // The ride, as the rider takes it; the sandbox moves it on every two pings.
-        for (int attempt = 0; attempt < 20 && countOf(sandbox, "Pickup") == 0; ++attempt) {
+        // The ride, as the rider takes it; the sandbox moves it on every two pings. A request
+        // taps the callout, waits for the confirm step to slide in and taps it: on a busy machine
+        // that takes more than a second, and a request sent every second never got one out.
+        for (int attempt = 0; attempt < 6 && countOf(sandbox, "Pickup") == 0; ++attempt) {
             program.command("request");
-            waitUntil([&] { return countOf(sandbox, "Pickup") > 0; }, 1s);
+            waitUntil([&] { return countOf(sandbox, "Pickup") > 0; }, 5s);
         }
         if (!waitUntil([&] { return sandbox.rideState(kToken) == RideState::Rating; }, 60s)) {
-            state.SkipWithError("the ride did not end");
+            const auto stayed = sandbox.rideState(kToken);
+            const std::string error = std::string("the ride did not end (it stayed ")
+                + (stayed ? tavo::sandbox::rideStateName(*stayed) : "without a ride") + ", "
+                + std::to_string(countOf(sandbox, "Pickup")) + " requests)";
+            state.SkipWithError(error.c_str());
             return;
         }
         for (int attempt = 0; attempt < 20 && sandbox.rideState(kToken) == RideState::Rating; ++attempt) {
