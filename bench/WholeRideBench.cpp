@@ -12,8 +12,9 @@
 //   service, in the application composed as the program composes it (real clock, real HTTP),
 //   against one bare libcurl round trip of the same bytes to the same service; target within 1.2x.
 //
-// Peak memory is the kernel's (ru_maxrss of the ended process); CPU time is utime + stime of
-// /proc/PID/stat.
+// Peak memory is the kernel's (ru_maxrss of the ended process), with the split of the highest
+// sample of /proc/PID/smaps_rollup (every 50 ms) into anonymous memory and mapped files; CPU time
+// is utime + stime of /proc/PID/stat.
 
 #include "BareCurlClient.h"
 #include "BenchSupport.h"
@@ -44,11 +45,14 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <csignal>
 #include <filesystem>
 #include <functional>
 #include <optional>
 #include <fstream>
+#include <limits>
+#include <mutex>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -122,6 +126,29 @@ public:
         }
         return ticks / static_cast<double>(::sysconf(_SC_CLK_TCK));
     }
+    // Its resident memory now, from /proc/PID/smaps_rollup: all of it, and the part that is
+    // anonymous (heap, stacks, bitmaps) rather than mapped from files (code, data files, fonts).
+    struct Resident {
+        double totalMegabytes { 0 };
+        double anonymousMegabytes { 0 };
+    };
+    Resident resident() const
+    {
+        std::ifstream rollup("/proc/" + std::to_string(m_pid) + "/smaps_rollup");
+        Resident now;
+        std::string key;
+        double kilobytes = 0;
+        std::string unit;
+        while (rollup >> key) {
+            if (key != "Rss:" && key != "Anonymous:") {
+                rollup.ignore(std::numeric_limits<std::streamsize>::max(), '\n');
+                continue;
+            }
+            rollup >> kilobytes >> unit;
+            (key == "Rss:" ? now.totalMegabytes : now.anonymousMegabytes) = kilobytes / 1024.0;
+        }
+        return now;
+    }
     // Ends it politely; its peak resident memory in megabytes.
     double endAndPeakMegabytes()
     {
@@ -154,6 +181,42 @@ std::vector<std::string> riderArguments(const std::string& url, const std::files
     arguments.push_back(window ? "--commands" : "--headless");
     return arguments;
 }
+
+// Samples a program's resident memory every 50 ms on a thread of its own, keeping the sample with
+// the most: where the peak splits between anonymous memory and mapped files.
+class ResidentSampler {
+public:
+    explicit ResidentSampler(const Program& program)
+        : m_thread([this, &program] {
+            while (!m_stop) {
+                const auto now = program.resident();
+                {
+                    std::lock_guard lock(m_mutex);
+                    if (now.totalMegabytes > m_highest.totalMegabytes)
+                        m_highest = now;
+                }
+                std::this_thread::sleep_for(50ms);
+            }
+        })
+    {
+    }
+    ~ResidentSampler() { stop(); }
+    // Stops sampling; the highest sample.
+    Program::Resident stop()
+    {
+        m_stop = true;
+        if (m_thread.joinable())
+            m_thread.join();
+        std::lock_guard lock(m_mutex);
+        return m_highest;
+    }
+
+private:
+    std::atomic<bool> m_stop { false };
+    std::mutex m_mutex; // Guards m_highest.
+    Program::Resident m_highest;
+    std::thread m_thread; // Last: starts once the rest is ready.
+};
 
 bool waitUntil(const std::function<bool()>& reached, std::chrono::milliseconds limit)
 {
@@ -197,6 +260,7 @@ void BM_WholeRidePeakMemory(benchmark::State& state)
     const auto server = tavo::test::XvfbServer::start();
     std::vector<double> ours;
     std::vector<double> anchors;
+    Program::Resident split;
     for (auto _ : state) {
         sandbox.reset();
         sandbox.seedRider(kToken);
@@ -207,23 +271,32 @@ void BM_WholeRidePeakMemory(benchmark::State& state)
         for (const auto& argument : riderArguments(sandbox.baseUrl(), dataDir, true))
             arguments.push_back(argument);
         Program program(arguments);
+        ResidentSampler sampler(program);
         if (!waitUntil([&] { return countOf(sandbox, "PingClient") >= 2; }, 30s)) {
             state.SkipWithError("the program did not ping");
             return;
         }
-        // The ride, as the rider takes it; the sandbox moves it on every two pings.
-        for (int attempt = 0; attempt < 20 && countOf(sandbox, "Pickup") == 0; ++attempt) {
+        // The ride, as the rider takes it; the sandbox moves it on every two pings. A request
+        // taps the callout, waits for the confirm step to slide in and taps it: on a busy machine
+        // that takes more than a second, and a request sent every second never got one out.
+        for (int attempt = 0; attempt < 6 && countOf(sandbox, "Pickup") == 0; ++attempt) {
             program.command("request");
-            waitUntil([&] { return countOf(sandbox, "Pickup") > 0; }, 1s);
+            waitUntil([&] { return countOf(sandbox, "Pickup") > 0; }, 5s);
         }
         if (!waitUntil([&] { return sandbox.rideState(kToken) == RideState::Rating; }, 60s)) {
-            state.SkipWithError("the ride did not end");
+            const auto stayed = sandbox.rideState(kToken);
+            const std::string error = std::string("the ride did not end (it stayed ")
+                + (stayed ? tavo::sandbox::rideStateName(*stayed) : "without a ride") + ", "
+                + std::to_string(countOf(sandbox, "Pickup")) + " requests)";
+            state.SkipWithError(error.c_str());
             return;
         }
         for (int attempt = 0; attempt < 20 && sandbox.rideState(kToken) == RideState::Rating; ++attempt) {
             program.command("rate 5");
             waitUntil([&] { return sandbox.rideState(kToken) == RideState::Looking; }, 1s);
         }
+        if (const auto highest = sampler.stop(); highest.totalMegabytes > split.totalMegabytes)
+            split = highest;
         ours.push_back(program.endAndPeakMegabytes());
         anchors.push_back(anchorPeakMegabytes(sandbox.baseUrl()));
         std::filesystem::remove_all(dataDir);
@@ -232,6 +305,10 @@ void BM_WholeRidePeakMemory(benchmark::State& state)
     const double peak = *std::max_element(ours.begin(), ours.end());
     const double anchor = *std::max_element(anchors.begin(), anchors.end());
     state.counters["ours_MB"] = peak;
+    // The highest sample, split: what the program allocated, and the pages of its code, the
+    // libraries' and the data files it maps.
+    state.counters["ours_anonymous_MB"] = split.anonymousMegabytes;
+    state.counters["ours_mapped_files_MB"] = split.totalMegabytes - split.anonymousMegabytes;
     state.counters["anchor_MB"] = anchor;
     state.counters["ratio_vs_anchor"] = peak / anchor;
     state.counters["target_MB"] = 60;

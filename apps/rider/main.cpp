@@ -43,9 +43,27 @@
 #include <string_view>
 #include <thread>
 
+#include <malloc.h>
 #include <strings.h>
 
 namespace {
+
+// glibc's defaults suit a server, not a program that lives with one big picture at a time. Each
+// worker thread that allocates (tile and picture decoding, requests) would get an arena of its
+// own, and each arena keeps what its thread freed: six of them held 17 MB after a ride. And the
+// first full-screen bitmap freed (a transparency group, a picture) raises the size at which
+// blocks are mapped on their own to its size, so later bitmaps and tiles come from the heap, whose
+// freed pages then stay resident up to twice that size. Two arenas and fixed thresholds give the
+// pixels back to the system when their picture or frame goes. Set before any thread starts.
+void limitMallocRetention()
+{
+    // The main thread's arena, and one for every worker: they allocate rarely and briefly.
+    mallopt(M_ARENA_MAX, 2);
+    // Fixed (a set value turns glibc's adjustment off): a tile (256 KB) or a bitmap is mapped on
+    // its own and unmapped when freed.
+    mallopt(M_MMAP_THRESHOLD, 128 * 1024);
+    mallopt(M_TRIM_THRESHOLD, 1024 * 1024);
+}
 
 constexpr const char* kUsage = R"(usage: tavo-rider [options] [LINK]
   LINK                    a link of the program ("tavo://?action=launch"): handed to the instance
@@ -577,6 +595,7 @@ int runDesktop(const Arguments& arguments, tavo::app::TerminationSignals& signal
 
 int main(int argc, char** argv)
 {
+    limitMallocRetention();
     // First, before any thread starts: every later thread inherits the blocked signals.
     tavo::app::TerminationSignals signals;
     auto arguments = parseArguments(argc, argv);

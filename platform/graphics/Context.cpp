@@ -289,13 +289,21 @@ void Context::Impl::fillPath(const Path& path, const Color& color, const std::op
 
 // MARK: Context
 
-Context::Context(Size size, double scale)
+Context::Context(Size size, double scale, ContextFormat format)
 {
     if (scale <= 0)
         throw std::invalid_argument("Context: the scale must be positive");
     int width = static_cast<int>(std::ceil(std::max(0.0, size.width) * scale - 1e-9));
     int height = static_cast<int>(std::ceil(std::max(0.0, size.height) * scale - 1e-9));
-    m_impl = std::make_unique<Impl>(createSurface(width, height), size, scale);
+    m_impl = std::make_unique<Impl>(
+        createSurface(width, height, format == ContextFormat::Coverage ? CAIRO_FORMAT_A8 : CAIRO_FORMAT_ARGB32),
+        size, scale);
+}
+
+ContextFormat Context::format() const
+{
+    return cairo_image_surface_get_format(m_impl->surface.get()) == CAIRO_FORMAT_A8 ? ContextFormat::Coverage
+                                                                                    : ContextFormat::Color;
 }
 
 Context::Context(std::uint8_t* pixels, int pixelWidth, int pixelHeight, int stride, double scale)
@@ -532,6 +540,8 @@ void Context::drawContents(const Context& source, const Rect& rect)
 {
     if (rect.isEmpty() || &source == this)
         return;
+    if (source.format() != ContextFormat::Color)
+        throw std::logic_error("Context: a coverage context is no picture to draw");
     cairo_surface_t* surface = source.m_impl->surface.get();
     cairo_surface_flush(surface);
     m_impl->perform(
@@ -622,6 +632,19 @@ void Context::endTransparencyLayer()
 
 void Context::endTransparencyLayer(const Image& mask, const Rect& maskRect)
 {
+    endMaskedLayer(mask.impl().surface.get(), maskRect);
+}
+
+void Context::endTransparencyLayer(const Context& mask, const Rect& maskRect)
+{
+    cairo_surface_flush(mask.m_impl->surface.get());
+    endMaskedLayer(mask.m_impl->surface.get(), maskRect);
+}
+
+void Context::endMaskedLayer(cairo_surface_t* mask, const Rect& maskRect)
+{
+    const int maskPixelWidth = cairo_image_surface_get_width(mask);
+    const int maskPixelHeight = cairo_image_surface_get_height(mask);
     if (m_impl->layers.empty())
         return;
     Impl::Layer layer = m_impl->layers.back();
@@ -632,14 +655,25 @@ void Context::endTransparencyLayer(const Image& mask, const Rect& maskRect)
     m_impl->state = layer.outer;
     if (maskRect.isEmpty())
         return; // An empty mask hides everything.
-    PatternPtr maskPattern(cairo_pattern_create_for_surface(mask.impl().surface.get()));
+    PatternPtr maskPattern(cairo_pattern_create_for_surface(mask));
     cairo_pattern_set_filter(maskPattern.get(), CAIRO_FILTER_GOOD);
     cairo_matrix_t m;
-    cairo_matrix_init_scale(&m, mask.pixelWidth() / maskRect.width(), mask.pixelHeight() / maskRect.height());
+    cairo_matrix_init_scale(&m, maskPixelWidth / maskRect.width(), maskPixelHeight / maskRect.height());
     cairo_matrix_translate(&m, -maskRect.x(), -maskRect.y());
     cairo_pattern_set_matrix(maskPattern.get(), &m);
+    // Opaque and blended normally, the masked group goes straight onto the target: the same
+    // pixels (the group's colours times the mask's coverage, then over what is there) without a
+    // second bitmap of the group's size. An alpha or another blend mode needs the masked group
+    // whole first, since applying them to it pixel by pixel through the mask would round or
+    // combine otherwise.
+    const bool direct = m_impl->state.alpha >= 1 && m_impl->state.blend == BlendMode::Normal;
     m_impl->perform(
         [&](cairo_t* cr, double alpha) {
+            if (direct) {
+                cairo_set_source(cr, group.get());
+                cairo_mask(cr, maskPattern.get());
+                return;
+            }
             cairo_push_group(cr);
             cairo_set_source(cr, group.get());
             cairo_mask(cr, maskPattern.get());
@@ -651,12 +685,16 @@ void Context::endTransparencyLayer(const Image& mask, const Rect& maskRect)
 
 std::shared_ptr<Image> Context::makeImage() const
 {
+    if (format() != ContextFormat::Color)
+        throw std::logic_error("Context: a coverage context makes no image");
     cairo_surface_flush(m_impl->surface.get());
     return Image::fromPixels(pixelWidth(), pixelHeight(), pixelData(), stride(), m_impl->scale);
 }
 
 std::shared_ptr<Image> Context::releaseImage() &&
 {
+    if (format() != ContextFormat::Color)
+        throw std::logic_error("Context: a coverage context makes no image");
     cairo_surface_flush(m_impl->surface.get());
     auto image = platform::makeImage(std::move(m_impl->surface), m_impl->scale);
     m_impl.reset();

@@ -23,6 +23,8 @@
 #include <string_view>
 #include <vector>
 
+struct _cairo_surface; // Cairo's bitmap, kept out of this header.
+
 namespace platform {
 
 // A blurred copy of what is drawn, painted beneath it. The offset and blur are in points of the
@@ -74,10 +76,14 @@ enum class BlendMode {
     Multiply,
 };
 
+// What a context's bitmap holds: colour (premultiplied ARGB32, four bytes a pixel), or coverage
+// alone (one byte a pixel: the alpha of what is drawn), which is all a mask needs.
+enum class ContextFormat { Color, Coverage };
+
 class Context final {
 public:
     // A new transparent bitmap.
-    Context(Size size, double scale);
+    Context(Size size, double scale, ContextFormat = ContextFormat::Color);
     // Draws into pixels owned by the caller (premultiplied ARGB32, see Image::fromPixels), such as
     // a window's frame buffer. The pixels must outlive the context.
     Context(std::uint8_t* pixels, int pixelWidth, int pixelHeight, int stride, double scale);
@@ -150,13 +156,18 @@ public:
     // Same, with the layer's coverage multiplied by `mask`'s alpha drawn into `maskRect` (user
     // space at begin): how a layer's mask layer cuts it.
     void endTransparencyLayer(const Image& mask, const Rect& maskRect);
+    // Same, with the mask drawn in a context (a coverage one takes a quarter of the bytes).
+    void endTransparencyLayer(const Context& mask, const Rect& maskRect);
 
-    // A copy of the bitmap as an image at the context's scale.
+    ContextFormat format() const;
+    // A copy of the bitmap as an image at the context's scale. Colour contexts only (throws
+    // std::logic_error for a coverage one), as are releaseImage() and drawContents().
     std::shared_ptr<Image> makeImage() const;
     // The bitmap itself as an image, without a copy, for a context that is done drawing: it takes
     // the context's place (the context draws nothing more).
     std::shared_ptr<Image> releaseImage() &&;
-    // The pixels after pending drawing is flushed (premultiplied ARGB32) and the bytes per row.
+    // The pixels after pending drawing is flushed (premultiplied ARGB32, or one alpha byte a pixel
+    // in a coverage context) and the bytes per row.
     const std::uint8_t* pixelData() const;
     int stride() const;
 
@@ -174,6 +185,9 @@ public:
     Impl& impl() { return *m_impl; }
 
 private:
+    // Both endTransparencyLayer() with a mask: the mask's bitmap, ARGB32 or A8.
+    void endMaskedLayer(_cairo_surface* mask, const Rect& maskRect);
+
     std::unique_ptr<Impl> m_impl;
 };
 

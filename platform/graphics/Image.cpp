@@ -6,6 +6,7 @@
 #include "platform/foundation/SharedInstances.h"
 #include "platform/graphics/CairoSupport.h"
 #include "platform/graphics/Context.h"
+#include "platform/graphics/LruCache.h"
 
 #include <librsvg/rsvg.h>
 
@@ -17,16 +18,53 @@
 #include <map>
 #include <mutex>
 #include <optional>
+#include <set>
 #include <sstream>
 
 namespace platform {
 
 namespace {
 
-std::mutex s_namedMutex; // Guards s_directories and s_named.
+// Bytes of pixels of named pictures kept while no view shows them: the icons and bars of every
+// screen fit many times over, while a picture as large as the screen (a full-screen grid of a
+// few megabytes) is not kept past its last user.
+constexpr std::size_t kDefaultNamedCacheBytes = 4 * 1024 * 1024;
+
+std::mutex s_namedMutex; // Guards s_directories, s_named, s_missing and keptNamed().
 std::optional<std::vector<std::filesystem::path>> s_directories; // Set explicitly; else the bundle's.
-std::map<std::string, std::shared_ptr<Image>, std::less<>> s_named; // nullptr: found nowhere.
+// Every named picture still in use somewhere, so that all its users share one bitmap.
+std::map<std::string, std::weak_ptr<Image>, std::less<>> s_named;
+std::set<std::string, std::less<>> s_missing; // Names found nowhere.
 std::atomic<double> s_preferredScale { 2.0 };
+
+// The named pictures kept alive by the cache itself, least recently asked for dropped first.
+LruCache<std::string, std::shared_ptr<Image>>& keptNamed()
+{
+    static LruCache<std::string, std::shared_ptr<Image>> cache(kDefaultNamedCacheBytes);
+    return cache;
+}
+
+std::size_t pixelBytes(const Image& image)
+{
+    return static_cast<std::size_t>(image.stride()) * static_cast<std::size_t>(image.pixelHeight());
+}
+
+// Keeps `image` among the recently used, unless it alone is over the budget. Under s_namedMutex.
+void keepNamed(const std::string& key, const std::shared_ptr<Image>& image)
+{
+    auto& kept = keptNamed();
+    const std::size_t cost = pixelBytes(*image);
+    if (cost > kept.capacity())
+        return;
+    kept.insert(key, image, cost);
+}
+
+void forgetNamed()
+{
+    s_named.clear();
+    s_missing.clear();
+    keptNamed().clear();
+}
 
 // Cached pictures and chosen folders go with the shared instances (the bundle, the screen), so
 // each test starts from the defaults.
@@ -37,7 +75,8 @@ void registerResetHook()
         SharedInstances::addResetHook([] {
             std::lock_guard lock(s_namedMutex);
             s_directories.reset();
-            s_named.clear();
+            forgetNamed();
+            keptNamed().setCapacity(kDefaultNamedCacheBytes);
             s_preferredScale = 2.0;
         });
     });
@@ -286,8 +325,17 @@ std::shared_ptr<Image> Image::named(std::string_view name)
     std::optional<std::vector<std::filesystem::path>> chosen;
     {
         std::lock_guard lock(s_namedMutex);
-        if (auto it = s_named.find(key); it != s_named.end())
-            return it->second;
+        if (s_missing.contains(key))
+            return nullptr;
+        if (auto* kept = keptNamed().find(key))
+            return *kept;
+        if (auto it = s_named.find(key); it != s_named.end()) {
+            if (auto alive = it->second.lock()) {
+                keepNamed(key, alive);
+                return alive;
+            }
+            s_named.erase(it);
+        }
         chosen = s_directories;
     }
     auto directories = chosen ? *chosen : bundleDirectories();
@@ -323,7 +371,17 @@ std::shared_ptr<Image> Image::named(std::string_view name)
     // and some names are asked for again and again (a vehicle's picture on every ping) where
     // probing every folder at every scale costs a file system lookup each.
     std::lock_guard lock(s_namedMutex);
-    s_named.emplace(key, found);
+    if (!found) {
+        s_missing.insert(key);
+        return nullptr;
+    }
+    // Another thread may have read it meanwhile: all users share the first.
+    auto& entry = s_named[key];
+    if (auto first = entry.lock())
+        found = std::move(first);
+    else
+        entry = found;
+    keepNamed(key, found);
     return found;
 }
 
@@ -353,12 +411,19 @@ std::shared_ptr<Image> Image::fromPixels(
     return makeImage(std::move(surface), scale);
 }
 
+void Image::setNamedCacheCapacity(std::size_t bytes)
+{
+    registerResetHook();
+    std::lock_guard lock(s_namedMutex);
+    keptNamed().setCapacity(bytes);
+}
+
 void Image::setResourceDirectories(std::vector<std::filesystem::path> directories)
 {
     registerResetHook();
     std::lock_guard lock(s_namedMutex);
     s_directories = std::move(directories);
-    s_named.clear();
+    forgetNamed();
 }
 
 std::vector<std::filesystem::path> Image::resourceDirectories()
@@ -378,7 +443,7 @@ void Image::setPreferredScale(double scale)
         return;
     s_preferredScale = scale;
     std::lock_guard lock(s_namedMutex);
-    s_named.clear(); // Cached pictures were chosen for the old scale.
+    forgetNamed(); // Cached pictures were chosen for the old scale.
 }
 
 double Image::preferredScale()

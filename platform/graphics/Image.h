@@ -13,6 +13,7 @@
 #include "platform/graphics/Color.h"
 #include "platform/graphics/Geometry.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -42,9 +43,13 @@ public:
     // folder the PNG for the preferred scale ("name@2x.png") first, then the other PNGs, best
     // first, then "name.svg" rendered at the preferred scale (its width and height, in its own
     // units, are the image's size in points). nullptr when none is found or the SVG cannot be
-    // read (logged). Results, misses included, are cached by name (the folders and images do not
-    // change while the program runs).
+    // read (logged). Results are cached by name (the folders and images do not change while the
+    // program runs): a miss for good; a picture while anything holds it, so that its users share
+    // it, and beyond that among the most recently asked for up to the cache's capacity.
     static std::shared_ptr<Image> named(std::string_view name);
+    // The bytes of pixels of named pictures the cache keeps for later (4 MB by default); a
+    // picture larger than that alone is kept only while in use.
+    static void setNamedCacheCapacity(std::size_t bytes);
     // A `size` image filled with `color` (1x1 point by default), for backgrounds of stretchable
     // buttons and the like.
     static std::shared_ptr<Image> withColor(const Color&, Size size = { 1, 1 }, double scale = 1);

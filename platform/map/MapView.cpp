@@ -710,6 +710,12 @@ void MapView::drawBase(Context& context, const Rect& area, const Projection& pro
     const long firstColumn = std::lround(std::floor(origin.x / tile)), firstRow = std::lround(std::floor(origin.y / tile));
     const long tilesPerSide = 1L << level;
     const Size size = projection.viewport();
+    if (m_tileSource) {
+        const auto across = [tile](double start, double length) {
+            return static_cast<std::size_t>(std::max(0.0, std::ceil((length - start) / tile)));
+        };
+        m_tileSource->reserveTiles(across(left, size.width) * across(top, size.height));
+    }
     for (int row = 0; top + row * tile < size.height; ++row) {
         const long y = firstRow + row;
         for (int column = 0; left + column * tile < size.width; ++column) {

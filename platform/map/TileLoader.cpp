@@ -183,6 +183,20 @@ std::shared_ptr<const Image> TileLoader::tileImage(int z, int x, int y)
     return nullptr;
 }
 
+void TileLoader::reserveTiles(std::size_t count)
+{
+    assertMainThread();
+    if (count <= m_reservedTiles)
+        return;
+    m_reservedTiles = count;
+    updateMemoryCapacity();
+}
+
+void TileLoader::updateMemoryCapacity()
+{
+    m_memory.setCapacity(std::max(m_options.memoryCapacityBytes, m_reservedTiles * m_largestTileBytes));
+}
+
 std::shared_ptr<const Image> TileLoader::tileImage(const TileKey& key)
 {
     return tileImage(key.z, key.x, key.y);
@@ -216,6 +230,10 @@ void TileLoader::finish(const TileKey& key, std::uint64_t generation, Outcome ou
         m_entries.erase(it);
         const auto cost = static_cast<std::size_t>(outcome.image->stride())
             * static_cast<std::size_t>(outcome.image->pixelHeight());
+        if (cost > m_largestTileBytes) {
+            m_largestTileBytes = cost;
+            updateMemoryCapacity();
+        }
         m_memory.insert(key, { std::move(outcome.image), Clock::current().now() }, cost);
         if (m_arrived)
             m_arrived();

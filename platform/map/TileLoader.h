@@ -56,7 +56,9 @@ struct TileLoaderOptions {
     int maxZoom { 19 };
     // Where the tile files go; empty: "<cache directory>/tiles/<digest of the URL template>".
     std::filesystem::path diskCacheDirectory;
-    std::size_t memoryCapacityBytes { 64 * 1024 * 1024 }; // Decoded pixels: 256 tiles of 256 KB.
+    // Decoded pixels: 32 tiles of 256 KB, more than a phone's screen shows at once (at most 24,
+    // between two zoom levels); a map that shows more reserves them (reserveTiles).
+    std::size_t memoryCapacityBytes { 8 * 1024 * 1024 };
     std::size_t diskCapacityBytes { 64 * 1024 * 1024 };
     Duration maxAge { std::chrono::hours(24 * 7) }; // Older files on disk are fetched again.
     std::size_t maxTileBytes { 1024 * 1024 }; // A larger answer is a failure for that tile.
@@ -106,6 +108,10 @@ public:
     // TileSource
     double opacity(int z, int x, int y, TimePoint now) const override { return opacity(TileKey { z, x, y }, now); }
 
+    // TileSource: the memory holds at least `count` of the largest tiles seen, beyond the options'
+    // capacity when that is too small; the largest count asked for holds.
+    void reserveTiles(std::size_t count) override;
+
     // Stops loading the tile (it left the view); it is asked for again when next wanted.
     void cancel(const TileKey&);
     // Stops loading every tile not in `wanted`.
@@ -132,7 +138,11 @@ private:
     TileLoaderOptions m_options;
     TileUrlTemplate m_template;
     std::shared_ptr<TileDiskCache> m_disk; // Shared with the loads that still run.
+    void updateMemoryCapacity();
+
     mutable LruCache<TileKey, Loaded, TileKeyHash> m_memory; // Looking a tile up counts as a use.
+    std::size_t m_reservedTiles { 0 };
+    std::size_t m_largestTileBytes { 0 };
     std::unordered_map<TileKey, std::unique_ptr<Entry>, TileKeyHash> m_entries; // Loading or failed.
     std::uint64_t m_generation { 0 };
     ArrivedHandler m_arrived;

@@ -7,6 +7,7 @@
 
 #include "platform/foundation/Clock.h"
 
+#include <cstddef>
 #include <functional>
 #include <memory>
 #include <string>
@@ -28,6 +29,9 @@ public:
     virtual double opacity(int /*zoom*/, int /*x*/, int /*y*/, TimePoint /*now*/) const { return 1; }
     // The credit the source asks to be shown with its tiles; empty for none.
     virtual std::string attribution() const { return {}; }
+    // A map draws `count` tiles at once: a source that keeps tiles decoded keeps at least that
+    // many, so that the tiles of one picture never push each other out.
+    virtual void reserveTiles(std::size_t /*count*/) { }
 };
 
 } // namespace platform::map

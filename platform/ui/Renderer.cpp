@@ -312,11 +312,12 @@ void Renderer::drawTree(
     if (group) {
         if (mask) {
             const Rect area = maskArea(bounds, context.clipBounds(), context.scale());
-            auto maskImage = Image::draw(area.size, context.scale(), [&](Context& maskContext) {
-                maskContext.translate(-area.x(), -area.y());
-                drawTree(maskContext, *mask, now, nullptr, nullptr);
-            });
-            context.endTransparencyLayer(*maskImage, area);
+            // Only the mask's alpha counts: a byte a pixel rather than four, a quarter of the
+            // memory for a masked layer as large as the screen.
+            Context maskContext(area.size, context.scale(), ContextFormat::Coverage);
+            maskContext.translate(-area.x(), -area.y());
+            drawTree(maskContext, *mask, now, nullptr, nullptr);
+            context.endTransparencyLayer(maskContext, area);
         } else {
             context.endTransparencyLayer();
         }

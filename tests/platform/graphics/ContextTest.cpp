@@ -5,7 +5,10 @@
 #include "platform/graphics/Path.h"
 #include "support/PlatformTest.h"
 
+#include <cstdint>
+#include <functional>
 #include <numbers>
+#include <vector>
 
 namespace platform {
 namespace {
@@ -355,6 +358,78 @@ TEST_F(ContextTest, AMaskedLayerShowsOnlyWhereTheMaskIsOpaque)
     auto image = c.makeImage();
     expectColor(image->pixelColor(5, 10), Color::blue());
     expectColor(image->pixelColor(30, 10), Color::clear());
+}
+
+// A blue-to-red stripe pattern over a grey background, masked by a soft-edged circle of a
+// half-transparent colour: antialiased edges and partial coverage, where rounding would show.
+void drawMaskedScene(Context& c, double alpha, const std::function<void(Context&)>& endMasked)
+{
+    c.fillRect(c.bounds(), Color::gray());
+    c.setAlpha(alpha);
+    c.beginTransparencyLayer();
+    for (int i = 0; i < 8; ++i)
+        c.fillRect({ i * 5.0, 0, 5, 20 }, Color::rgb(i / 7.0, 0.2, 1 - i / 7.0, 0.9));
+    endMasked(c);
+}
+
+void drawCircleMask(Context& m)
+{
+    m.fill(Path::ellipse({ 3.3, 1.7, 31, 15.5 }), Color::rgb(0, 0, 0, 0.7));
+}
+
+std::vector<std::uint8_t> pixelsOf(const Context& c)
+{
+    const std::uint8_t* data = c.pixelData();
+    return { data, data + static_cast<std::size_t>(c.stride()) * static_cast<std::size_t>(c.pixelHeight()) };
+}
+
+TEST_F(ContextTest, AMaskDrawnAsCoverageMasksAsAColourPictureDoes)
+{
+    const Rect maskRect { 0, 0, 40, 20 };
+    auto colourMask = Image::draw(maskRect.size, 2, drawCircleMask);
+    for (double alpha : { 1.0, 0.5 }) {
+        SCOPED_TRACE(alpha);
+        Context byPicture(maskRect.size, 2);
+        drawMaskedScene(byPicture, alpha, [&](Context& c) { c.endTransparencyLayer(*colourMask, maskRect); });
+        Context byCoverage(maskRect.size, 2);
+        drawMaskedScene(byCoverage, alpha, [&](Context& c) {
+            Context coverage(maskRect.size, 2, ContextFormat::Coverage);
+            drawCircleMask(coverage);
+            c.endTransparencyLayer(coverage, maskRect);
+        });
+        EXPECT_EQ(pixelsOf(byCoverage), pixelsOf(byPicture));
+    }
+}
+
+TEST_F(ContextTest, AnOpaqueMaskedLayerGivesThePixelsOfItsMaskedGroupPaintedWhole)
+{
+    const Rect maskRect { 0, 0, 40, 20 };
+    auto mask = Image::draw(maskRect.size, 2, drawCircleMask);
+    Context direct(maskRect.size, 2);
+    drawMaskedScene(direct, 1, [&](Context& c) { c.endTransparencyLayer(*mask, maskRect); });
+    // The masked group made whole in a group of its own first, then painted.
+    Context whole(maskRect.size, 2);
+    whole.fillRect(whole.bounds(), Color::gray());
+    whole.beginTransparencyLayer();
+    whole.beginTransparencyLayer();
+    for (int i = 0; i < 8; ++i)
+        whole.fillRect({ i * 5.0, 0, 5, 20 }, Color::rgb(i / 7.0, 0.2, 1 - i / 7.0, 0.9));
+    whole.endTransparencyLayer(*mask, maskRect);
+    whole.endTransparencyLayer();
+    EXPECT_EQ(pixelsOf(direct), pixelsOf(whole));
+}
+
+TEST_F(ContextTest, ACoverageContextHoldsOneByteOfAlphaAPixelAndMakesNoPicture)
+{
+    Context coverage({ 10, 4 }, 2, ContextFormat::Coverage);
+    EXPECT_EQ(coverage.format(), ContextFormat::Coverage);
+    coverage.fillRect({ 0, 0, 5, 4 }, Color::rgb(1, 0, 0, 0.5));
+    EXPECT_LT(coverage.stride(), coverage.pixelWidth() * 4);
+    EXPECT_NEAR(coverage.pixelData()[0], 128, 1);
+    EXPECT_EQ(coverage.pixelData()[coverage.pixelWidth() - 1], 0);
+    EXPECT_THROW((void)coverage.makeImage(), std::logic_error);
+    Context colour({ 10, 4 }, 2);
+    EXPECT_THROW(colour.drawContents(coverage, colour.bounds()), std::logic_error);
 }
 
 TEST_F(ContextTest, DrawsTextInsideTheRect)

@@ -6,6 +6,8 @@
 #include "support/PlatformTest.h"
 
 #include <fstream>
+#include <memory>
+#include <string>
 
 namespace platform {
 namespace {
@@ -270,6 +272,40 @@ TEST_F(ImageTest, NamedRemembersANameFoundNowhereUntilTheFoldersChange)
     Image::setResourceDirectories({ images });
     ASSERT_TRUE(Image::named("late"));
     expectColor(Image::named("late")->pixelColor(0, 0), Color::green());
+}
+
+TEST_F(ImageTest, NamedKeepsTheMostRecentPicturesWithinItsCapacity)
+{
+    auto images = imagesFolder();
+    for (const char* name : { "a", "b", "c" })
+        writePicture(images / (std::string(name) + ".png"), Color::green(), 1);
+    // A 4x4 picture is 64 bytes of pixels: room for two.
+    Image::setNamedCacheCapacity(2 * 64);
+    std::weak_ptr<Image> a = Image::named("a");
+    std::weak_ptr<Image> b = Image::named("b");
+    std::weak_ptr<Image> c = Image::named("c");
+    EXPECT_TRUE(a.expired()) << "the least recently asked for goes first";
+    ASSERT_FALSE(b.expired());
+    ASSERT_FALSE(c.expired());
+    EXPECT_EQ(Image::named("b"), b.lock()) << "a kept picture is the same bitmap";
+    // b is now the more recent: reading a again pushes c out.
+    EXPECT_TRUE(Image::named("a"));
+    EXPECT_TRUE(c.expired());
+    EXPECT_FALSE(b.expired());
+}
+
+TEST_F(ImageTest, NamedSharesAPictureOverItsCapacityOnlyWhileItIsInUse)
+{
+    auto images = imagesFolder();
+    writePicture(images / "grid.png", Color::blue(), 1);
+    Image::setNamedCacheCapacity(32);
+    auto shown = Image::named("grid");
+    ASSERT_TRUE(shown);
+    EXPECT_EQ(Image::named("grid"), shown) << "a second view shows the same bitmap";
+    std::weak_ptr<Image> released = shown;
+    shown.reset();
+    EXPECT_TRUE(released.expired()) << "the screen that showed it is gone, and so are its pixels";
+    ASSERT_TRUE(Image::named("grid")) << "read again when asked for again";
 }
 
 TEST_F(ImageTest, NamedLooksInTheBundleAndForgetsItWithTheSharedInstances)

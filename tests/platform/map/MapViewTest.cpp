@@ -588,7 +588,25 @@ struct RecordingTiles : TileSource {
         return ready ? image : nullptr;
     }
     void setTileArrivedHandler(std::function<void()> handler) override { arrived = std::move(handler); }
+    std::size_t reserved { 0 };
+    void reserveTiles(std::size_t count) override { reserved = count; }
 };
+
+TEST_F(MapViewTest, TheMapReservesAsManyTilesAsOneFrameDraws)
+{
+    platform::Screen::main().setScale(1);
+    for (double zoom : { 2.2, 2.5, 3.0, 3.49 }) {
+        SCOPED_TRACE(zoom);
+        map->camera().moveTo({ { 10, 20 }, zoom });
+        auto tiles = std::make_shared<RecordingTiles>();
+        map->setTileSource(tiles);
+        map->invalidate();
+        map->renderFrame();
+        std::sort(tiles->asked.begin(), tiles->asked.end());
+        tiles->asked.erase(std::unique(tiles->asked.begin(), tiles->asked.end()), tiles->asked.end());
+        EXPECT_EQ(tiles->reserved, tiles->asked.size());
+    }
+}
 
 TEST_F(MapViewTest, TilesOfTheNearestLevelCoverTheViewAndRedrawWhenTheyArrive)
 {

@@ -299,6 +299,22 @@ TEST_F(TileLoaderTest, MemoryHoldsOnlyAsManyPixelsAsItMay)
     EXPECT_EQ(m_sandbox.tileRequestCount(), 3u);
 }
 
+TEST_F(TileLoaderTest, AMapShowingMoreTilesThanTheCapacityKeepsThemAll)
+{
+    auto tuned = options();
+    tuned.memoryCapacityBytes = 2 * 256 * 256 * 4; // Two tiles.
+    auto loader = makeLoader(tuned);
+    loader->reserveTiles(3);
+    loader->reserveTiles(1); // A smaller map elsewhere takes nothing from the larger one.
+    for (int x = 0; x < 3; ++x)
+        ASSERT_NE(load(*loader, { 2, x, 0 }), nullptr);
+    for (int x = 0; x < 3; ++x)
+        EXPECT_EQ(loader->tileState({ 2, x, 0 }), TileState::Loaded);
+    // Beyond the reserve, the least recently used goes again.
+    ASSERT_NE(load(*loader, { 2, 3, 0 }), nullptr);
+    EXPECT_EQ(loader->tileState({ 2, 0, 0 }), TileState::Absent);
+}
+
 TEST_F(TileLoaderTest, AnInvalidTemplateMakesNoLoader)
 {
     TileLoaderOptions bad;
