@@ -121,8 +121,6 @@ protected:
         SDL_PushEvent(&event);
     }
 };
-    }
-};
 
 TEST_F(DesktopHostTest, DrawsTheScreenIntoItsWindow)
 {
