@@ -280,6 +280,8 @@ bool DesktopHost::runFrame()
         }
     }
     RunLoop::main().runPending();
+    // Laid out every turn, drawn or not: the ride commands find views where the layout put them.
+    Window::layoutVisibleWindows();
 
     // A turn that changed nothing (a timer with nothing to show) draws nothing, not even the next
     // step of an animation that is not yet due one: each frame costs the same however little moves.
