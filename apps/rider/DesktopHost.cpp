@@ -1,11 +1,14 @@
 #include "DesktopHost.h"
 
 #include "platform/foundation/Application.h"
+#include "platform/foundation/Log.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/graphics/Image.h"
 #include "platform/location/Location.h"
 #include "platform/location/LocationSource.h"
 #include "platform/map/MapView.h"
+#include "platform/ui/DisplayLink.h"
+#include "platform/ui/FramePacing.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/Window.h"
 
@@ -14,6 +17,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <string_view>
 
 namespace tavo::app {
@@ -23,9 +27,63 @@ using namespace platform;
 namespace {
 
 constexpr int kMouseTouch = 0;
-// About sixty frames a second while something moves; idle waits for input or a timer.
-constexpr auto kFrameInterval = std::chrono::milliseconds(16);
+// Work that worker threads hand to the main queue does not end the wait for window events: it
+// waits at most this long. A turn that finds nothing to draw costs next to nothing.
 constexpr auto kIdleWaitLimit = std::chrono::milliseconds(100);
+
+// The pixels [first, last) of a row or column of `from` pixels that pixel `index` of `to` covers
+// when one is scaled onto the other: at least one, so that an enlarged frame still shows.
+std::pair<int, int> coveredSpan(int index, int from, int to)
+{
+    const int first = std::min(index * from / to, from - 1);
+    const int last = std::clamp((index + 1) * from / to, first + 1, from);
+    return { first, last };
+}
+
+// The window rect whose pixels cover any of `area` (frame pixels), clamped to the window.
+SDL_Rect coveringRect(const Rect& area, int frameWidth, int frameHeight, int width, int height)
+{
+    const auto down = [](double v, int to, int from) { return static_cast<int>(std::floor(v * to / from)); };
+    const auto up = [](double v, int to, int from) { return static_cast<int>(std::ceil(v * to / from)); };
+    const int x0 = std::clamp(down(area.minX(), width, frameWidth), 0, width);
+    const int y0 = std::clamp(down(area.minY(), height, frameHeight), 0, height);
+    const int x1 = std::clamp(up(area.maxX(), width, frameWidth), 0, width);
+    const int y1 = std::clamp(up(area.maxY(), height, frameHeight), 0, height);
+    return { x0, y0, x1 - x0, y1 - y0 };
+}
+
+// Writes `rect` of a window `width` x `height` into `out` (ARGB8888, rect.w pixels a row), each
+// pixel the mean of the frame's pixels it covers: a hairline of the frame shows as a fainter
+// line, where picking one pixel of each block would drop it or thicken it. Premultiplied pixels
+// average as they are.
+void scaleInto(std::vector<std::uint32_t>& out, const SDL_Rect& rect, int width, int height,
+    const Renderer& frame)
+{
+    const int frameWidth = frame.pixelWidth();
+    const int frameHeight = frame.pixelHeight();
+    out.resize(static_cast<std::size_t>(rect.w) * static_cast<std::size_t>(rect.h));
+    std::uint32_t* to = out.data();
+    for (int y = rect.y; y < rect.y + rect.h; ++y) {
+        const auto [top, bottom] = coveredSpan(y, frameHeight, height);
+        for (int x = rect.x; x < rect.x + rect.w; ++x) {
+            const auto [left, right] = coveredSpan(x, frameWidth, width);
+            std::uint32_t sums[4] = {};
+            for (int row = top; row < bottom; ++row) {
+                const auto* pixels = reinterpret_cast<const std::uint32_t*>(frame.pixels() + row * frame.stride());
+                for (int column = left; column < right; ++column) {
+                    const std::uint32_t pixel = pixels[column];
+                    for (int channel = 0; channel < 4; ++channel)
+                        sums[channel] += (pixel >> (8 * channel)) & 0xFF;
+                }
+            }
+            const auto count = static_cast<std::uint32_t>((bottom - top) * (right - left));
+            std::uint32_t mean = 0;
+            for (int channel = 0; channel < 4; ++channel)
+                mean |= ((sums[channel] + count / 2) / count) << (8 * channel);
+            *to++ = mean;
+        }
+    }
+}
 
 // Ctrl+Shift+S stands for shaking the device.
 bool isShakeKey(const SDL_Keysym& key)
@@ -85,10 +143,11 @@ void DesktopHost::applyWindowEvent(std::uint8_t windowEvent)
 struct DesktopHost::Sdl {
     const SdlLibrary& api;
     SDL_Window* window { nullptr };
-    SDL_Renderer* renderer { nullptr };
-    SDL_Texture* texture { nullptr };
-    int textureWidth { 0 };
-    int textureHeight { 0 };
+    // The window's pixels (SDL's; a resize replaces them) and whether they must all be drawn
+    // again: new, or uncovered on a display that keeps nothing of a hidden window.
+    SDL_Surface* surface { nullptr };
+    bool surfaceStale { true };
+    std::vector<std::uint32_t> scaled;
     bool initialised { false };
     std::shared_ptr<DesktopSoundOutput> sounds;
 
@@ -98,10 +157,6 @@ struct DesktopHost::Sdl {
             platform::SystemSounds::shared().setOutput(nullptr);
             sounds->close();
         }
-        if (texture)
-            api.DestroyTexture(texture);
-        if (renderer)
-            api.DestroyRenderer(renderer);
         if (window)
             api.DestroyWindow(window);
         if (initialised)
@@ -120,13 +175,12 @@ std::optional<std::string> DesktopHost::open()
     if (!api)
         return "cannot start the display: " + error;
     auto sdl = std::make_unique<Sdl>(*api);
-    // The frame is already a bitmap, so SDL only has to copy it to the screen: its software
-    // renderer does that without GL. A GPU renderer (or a GL-backed window surface) on a machine
-    // without a GPU loads Mesa's software GL, which keeps about 90 MB more resident and doubles
-    // the time to the first frame. SDL_RENDER_DRIVER and SDL_FRAMEBUFFER_ACCELERATION in the
-    // environment still choose otherwise: SDL lets them override hints set here.
+    // The frame is already a bitmap, so SDL only has to copy its changed parts to the screen: the
+    // window's own surface does that without GL (shared memory on X11). A GL-backed window surface
+    // on a machine without a GPU loads Mesa's software GL, which keeps about 90 MB more resident
+    // and doubles the time to the first frame. SDL_FRAMEBUFFER_ACCELERATION in the environment
+    // still chooses otherwise: SDL lets it override hints set here.
     sdl->api.SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-    sdl->api.SetHint(SDL_HINT_RENDER_DRIVER, "software");
     if (sdl->api.Init(SDL_INIT_VIDEO) != 0)
         return std::string("cannot start the display: ") + sdl->api.GetError();
     sdl->initialised = true;
@@ -141,10 +195,7 @@ std::optional<std::string> DesktopHost::open()
         static_cast<int>(size.width), static_cast<int>(size.height), SDL_WINDOW_ALLOW_HIGHDPI);
     if (!sdl->window)
         return std::string("cannot open a window: ") + sdl->api.GetError();
-    sdl->renderer = sdl->api.CreateRenderer(sdl->window, -1, 0);
-    if (!sdl->renderer)
-        sdl->renderer = sdl->api.CreateRenderer(sdl->window, -1, SDL_RENDERER_SOFTWARE);
-    if (!sdl->renderer)
+    if (!sdl->api.GetWindowSurface(sdl->window))
         return std::string("cannot draw into the window: ") + sdl->api.GetError();
     sdl->api.StartTextInput();
     // Links the application opens go to the desktop; its sounds are heard.
@@ -181,6 +232,8 @@ bool DesktopHost::runFrame()
             Application::shared().terminate();
             return false;
         case SDL_WINDOWEVENT:
+            if (event.window.event == SDL_WINDOWEVENT_EXPOSED || event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
+                m_sdl->surfaceStale = true;
             applyWindowEvent(event.window.event);
             break;
         case SDL_MOUSEBUTTONDOWN:
@@ -227,38 +280,85 @@ bool DesktopHost::runFrame()
         }
     }
     RunLoop::main().runPending();
+    // Laid out every turn, drawn or not: the ride commands find views where the layout put them.
+    Window::layoutVisibleWindows();
 
-    auto frame = m_renderer.renderFrame();
-    ++m_frames;
-    if (frame.drawn) {
-        int width = m_renderer.pixelWidth();
-        int height = m_renderer.pixelHeight();
-        if (!m_sdl->texture || m_sdl->textureWidth != width || m_sdl->textureHeight != height) {
-            if (m_sdl->texture)
-                m_sdl->api.DestroyTexture(m_sdl->texture);
-            // Cairo's ARGB32 is SDL's ARGB8888: native-endian 32-bit words.
-            m_sdl->texture = m_sdl->api.CreateTexture(
-                m_sdl->renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, width, height);
-            m_sdl->textureWidth = width;
-            m_sdl->textureHeight = height;
-            frame.damage = { { 0, 0, double(width), double(height) } };
-        }
-        for (const auto& damage : frame.damage) {
-            SDL_Rect rect { static_cast<int>(damage.x()), static_cast<int>(damage.y()),
-                static_cast<int>(damage.width()), static_cast<int>(damage.height()) };
-            rect.w = std::min(rect.w, width - rect.x);
-            rect.h = std::min(rect.h, height - rect.y);
-            if (rect.w <= 0 || rect.h <= 0)
-                continue;
-            const std::uint8_t* start = m_renderer.pixels() + rect.y * m_renderer.stride() + rect.x * 4;
-            m_sdl->api.UpdateTexture(m_sdl->texture, &rect, start, m_renderer.stride());
-        }
-        // The texture covers the whole window: no clearing first, which cost a full-window fill
-        // at every animated frame.
-        m_sdl->api.RenderCopy(m_sdl->renderer, m_sdl->texture, nullptr, nullptr);
-        m_sdl->api.RenderPresent(m_sdl->renderer);
+    // A turn that changed nothing (a timer with nothing to show) draws nothing, not even the next
+    // step of an animation that is not yet due one: each frame costs the same however little moves.
+    Renderer::Frame frame;
+    const TimePoint now = Clock::current().now();
+    const auto animationFrame = nextAnimationFrame();
+    if (m_renderer.hasChangesToDraw() || (animationFrame && *animationFrame <= now)) {
+        frame = m_renderer.renderFrame();
+        m_lastFrame = now;
     }
+    ++m_frames;
+    present(frame.drawn ? frame.damage : std::vector<Rect> {});
     return true;
+}
+
+void DesktopHost::present(const std::vector<Rect>& damage)
+{
+    m_presented.clear();
+    SDL_Surface* surface = m_sdl->api.GetWindowSurface(m_sdl->window);
+    if (!surface || !m_renderer.pixels())
+        return;
+    if (surface != m_sdl->surface) {
+        m_sdl->surface = surface;
+        m_sdl->surfaceStale = true;
+    }
+    const int frameWidth = m_renderer.pixelWidth();
+    const int frameHeight = m_renderer.pixelHeight();
+    std::vector<Rect> areas = damage;
+    if (std::exchange(m_sdl->surfaceStale, false))
+        areas = { { 0, 0, double(frameWidth), double(frameHeight) } };
+    std::vector<SDL_Rect> rects;
+    for (const Rect& area : areas) {
+        const SDL_Rect rect = coveringRect(area, frameWidth, frameHeight, surface->w, surface->h);
+        if (rect.w <= 0 || rect.h <= 0)
+            continue;
+        scaleInto(m_sdl->scaled, rect, surface->w, surface->h, m_renderer);
+        auto* start = static_cast<std::uint8_t*>(surface->pixels) + rect.y * surface->pitch
+            + rect.x * surface->format->BytesPerPixel;
+        // Cairo's ARGB32 is SDL's ARGB8888 (native-endian words); a window of another format
+        // takes it converted.
+        if (m_sdl->api.ConvertPixels(rect.w, rect.h, SDL_PIXELFORMAT_ARGB8888, m_sdl->scaled.data(), rect.w * 4,
+                surface->format->format, start, surface->pitch)
+            != 0) {
+            static bool told = false;
+            if (!std::exchange(told, true))
+                platform::log(std::string("tavo-rider: cannot show the frame in the window: ") + m_sdl->api.GetError());
+            continue;
+        }
+        rects.push_back(rect);
+        m_presented.push_back({ double(rect.x), double(rect.y), double(rect.w), double(rect.h) });
+    }
+    if (!rects.empty())
+        m_sdl->api.UpdateWindowSurfaceRects(m_sdl->window, rects.data(), static_cast<int>(rects.size()));
+}
+
+std::optional<TimePoint> DesktopHost::nextAnimationFrame() const
+{
+    if (auto refreshes = frameIntervalForAnimations(Clock::current().now()))
+        return m_lastFrame + DisplayLink::refreshInterval() * *refreshes;
+    return std::nullopt;
+}
+
+std::chrono::milliseconds DesktopHost::waitBeforeNextTurn() const
+{
+    std::optional<TimePoint> wake = RunLoop::main().nextFireDate();
+    // A change left for the next frame shows at the next refresh; the animations that show take
+    // their next step as soon as their motion needs.
+    std::optional<TimePoint> frame = nextAnimationFrame();
+    if (m_renderer.hasChangesToDraw())
+        frame = m_lastFrame + DisplayLink::refreshInterval();
+    if (frame)
+        wake = wake ? std::min(*wake, *frame) : *frame;
+    if (!wake)
+        return kIdleWaitLimit;
+    // Rounded up: waking a little early would find nothing due and cost a turn of its own.
+    const auto wait = std::chrono::ceil<std::chrono::milliseconds>(*wake - Clock::current().now());
+    return std::clamp(wait, std::chrono::milliseconds(0), kIdleWaitLimit);
 }
 
 std::optional<std::string> DesktopHost::run(const Options& options)
@@ -281,17 +381,8 @@ std::optional<std::string> DesktopHost::run(const Options& options)
             Application::shared().terminate();
             break;
         }
-        // Sleep until the next frame is due: soon while drawing, else until input or a timer.
-        auto wait = kFrameInterval;
-        if (!m_renderer.needsFrame()) {
-            wait = kIdleWaitLimit;
-            if (auto next = RunLoop::main().nextFireDate()) {
-                auto untilTimer
-                    = std::chrono::duration_cast<std::chrono::milliseconds>(*next - Clock::current().now());
-                wait = std::clamp(untilTimer, std::chrono::milliseconds(1), kIdleWaitLimit);
-            }
-        }
-        m_sdl->api.WaitEventTimeout(nullptr, static_cast<int>(wait.count()));
+        if (const auto wait = waitBeforeNextTurn(); wait.count() > 0)
+            m_sdl->api.WaitEventTimeout(nullptr, static_cast<int>(wait.count()));
     }
     if (options.snapshotAtExit) {
         auto image = m_renderer.snapshot();

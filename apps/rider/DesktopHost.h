@@ -1,13 +1,15 @@
 #pragma once
 
-// Shows the application in a desktop window the size of the phone's screen (SDL2): each frame
-// runs the main run loop, redraws what changed and presents it; mouse presses become touches and
-// keys become text for the first responder. SDL's software renderer copies the frames to the
-// window, on every video driver, so no GL library is loaded. With SDL's offscreen video driver
-// (SDL_VIDEODRIVER=offscreen) it runs without a display. The window's focus, minimising and
-// closing drive the application's lifecycle; Ctrl+Shift+S shakes the device, and a click with Alt
-// or Ctrl held on a map puts the device there. Main thread only;
-// the real clock drives it.
+// Shows the application in a desktop window the size of the phone's screen (SDL2): each turn runs
+// the main run loop, redraws what changed and puts only those pixels on the window; mouse presses
+// become touches and keys become text for the first responder. The frame is scaled into the
+// window's own surface, each window pixel the mean of the frame's pixels it covers, and only the
+// changed rects are sent to the display: no GL library is loaded and an unchanged screen costs
+// nothing. Between turns it sleeps until the next timer, input, or the next frame of a running
+// animation. With SDL's offscreen video driver (SDL_VIDEODRIVER=offscreen) it runs without a
+// display. The window's focus, minimising and closing drive the application's lifecycle;
+// Ctrl+Shift+S shakes the device, and a click with Alt or Ctrl held on a map puts the device
+// there. Main thread only; the real clock drives it.
 //
 //   tavo::app::DesktopHost host;
 //   if (auto error = host.open()) { ...no display... }
@@ -15,12 +17,14 @@
 
 #include "platform/ui/Renderer.h"
 
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace tavo::app {
 
@@ -50,6 +54,9 @@ public:
     bool runFrame();
 
     int framesRun() const { return m_frames; }
+    // How long run() sleeps after a turn unless input comes: until the next timer is due, or the
+    // next frame while an animation runs, and never long enough to miss either.
+    std::chrono::milliseconds waitBeforeNextTurn() const;
     // Applies a window event (SDL_WINDOWEVENT_*) to the application's lifecycle.
     static void applyWindowEvent(std::uint8_t windowEvent);
     // Puts the device's position (the location source's) at the coordinate of the map under the
@@ -58,11 +65,25 @@ public:
     // SDL's id of the open window (0 before open()), for tests that read what it shows.
     std::uint32_t windowIdForTesting() const;
     const platform::Renderer& renderer() const { return m_renderer; }
+    // The rects of the window (in its pixels) that the last turn sent to the display; none when
+    // nothing changed.
+    const std::vector<platform::Rect>& presentedInLastTurnForTesting() const { return m_presented; }
 
 private:
-    struct Sdl; // The window, its renderer and texture.
+    struct Sdl; // The window and its surface.
+    // Puts the frame's pixels under `damage` (frame pixels; all of them when the window's surface
+    // is new or was uncovered) on the window.
+    void present(const std::vector<platform::Rect>& damage);
+
     std::unique_ptr<Sdl> m_sdl;
     platform::Renderer m_renderer;
+    std::vector<platform::Rect> m_presented;
+    // When the next step of the animations that show is due, if any shows.
+    std::optional<platform::TimePoint> nextAnimationFrame() const;
+
+    // When the last frame was drawn, on the clock: the next one follows it by the refreshes the
+    // animations on screen need.
+    platform::TimePoint m_lastFrame {};
     int m_frames { 0 };
     bool m_mouseDown { false };
 };

@@ -16,14 +16,11 @@
 
 namespace tavo::app {
 
-#define TAVO_SDL_FUNCTIONS(X)                                                                                 \
+#define TAVO_SDL_FUNCTIONS(X)                                                                            \
     X(ClearQueuedAudio)                                                                                  \
     X(CloseAudioDevice)                                                                                  \
-    X(CreateRenderer)                                                                                    \
-    X(CreateTexture)                                                                                     \
+    X(ConvertPixels)                                                                                     \
     X(CreateWindow)                                                                                      \
-    X(DestroyRenderer)                                                                                   \
-    X(DestroyTexture)                                                                                    \
     X(DestroyWindow)                                                                                     \
     X(FreeWAV)                                                                                           \
     X(GetCurrentVideoDriver)                                                                             \
@@ -31,6 +28,7 @@ namespace tavo::app {
     X(GetModState)                                                                                       \
     X(GetWindowID)                                                                                       \
     X(GetWindowSize)                                                                                     \
+    X(GetWindowSurface)                                                                                  \
     X(Init)                                                                                              \
     X(InitSubSystem)                                                                                     \
     X(LoadWAV_RW)                                                                                        \
@@ -41,12 +39,9 @@ namespace tavo::app {
     X(Quit)                                                                                              \
     X(QuitSubSystem)                                                                                     \
     X(RWFromFile)                                                                                        \
-    X(RenderClear)                                                                                       \
-    X(RenderCopy)                                                                                        \
-    X(RenderPresent)                                                                                     \
     X(SetHint)                                                                                           \
     X(StartTextInput)                                                                                    \
-    X(UpdateTexture)                                                                                     \
+    X(UpdateWindowSurfaceRects)                                                                          \
     X(WaitEventTimeout)                                                                                  \
     X(getenv)
 

@@ -178,8 +178,12 @@ void paintSlice(cairo_t* cr, cairo_surface_t* source, double sx, double sy, doub
     if (dest.maxX() <= x0 || dest.minX() >= x1 || dest.maxY() <= y0 || dest.minY() >= y1)
         return;
     // A sub-surface with padded edges keeps each slice from bleeding its neighbour's pixels into
-    // its stretched edges.
-    SurfacePtr slice(cairo_surface_create_for_rectangle(source, sx, sy, sw, sh));
+    // its stretched edges. The whole picture has no neighbour: painted as it is, Cairo samples it
+    // in place, where a sub-surface it must scale is first copied whole (a map tile for every
+    // redrawn car on it).
+    const bool whole = sx == 0 && sy == 0 && sw == cairo_image_surface_get_width(source)
+        && sh == cairo_image_surface_get_height(source);
+    SurfacePtr slice(whole ? cairo_surface_reference(source) : cairo_surface_create_for_rectangle(source, sx, sy, sw, sh));
     PatternPtr pattern(cairo_pattern_create_for_surface(slice.get()));
     cairo_pattern_set_extend(pattern.get(), CAIRO_EXTEND_PAD);
     cairo_matrix_t m;

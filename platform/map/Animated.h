@@ -61,6 +61,11 @@ public:
 
     bool isAnimating(TimePoint now) const { return m_run && now < m_run->start + m_run->duration; }
     bool hasPendingCompletion() const { return m_run || m_finished; }
+    // Whether a completion is due to be called by `time`: frames may be paced, completions not.
+    bool completesBy(TimePoint time) const
+    {
+        return m_finished || (m_run && m_run->completion && time >= m_run->start + m_run->duration);
+    }
 
     // Ends a run that is over; returns its completion (to be called with true).
     AnimationCompletion finishIfDone(TimePoint now)

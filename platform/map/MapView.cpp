@@ -7,12 +7,14 @@
 #include "platform/graphics/Path.h"
 #include "platform/graphics/TextLayout.h"
 #include "platform/ui/DisplayLink.h"
+#include "platform/ui/FramePacing.h"
 #include "platform/ui/LongPressGestureRecognizer.h"
 #include "platform/ui/PanGestureRecognizer.h"
 #include "platform/ui/TapGestureRecognizer.h"
 #include "platform/ui/Screen.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <numbers>
 #include <utility>
@@ -321,8 +323,42 @@ void MapView::startFrames()
     // The link is the map's own and ends with it.
     if (!m_link)
         m_link = DisplayLink::create([this](DisplayLink&) { step(); });
+    // Whatever changed may move fast: the next refresh steps, and the step after it paces.
+    m_link->setFrameInterval(1);
     if (!m_link->isScheduled())
         m_link->addToRunLoop(RunLoop::main());
+}
+
+int MapView::frameInterval(TimePoint now) const
+{
+    if (m_tilesFading || m_camera.isAnimating(now) || m_camera.hasPendingAnimations() || gesturesInProgress())
+        return 1;
+    const Projection projection = m_camera.projection(now);
+    // Where the icon's corners are at `time`: a turn moves them though its box hardly changes.
+    auto corners = [&](const Marker& marker, TimePoint time) {
+        const AffineTransform placement = markerPlacement(marker, projection, time);
+        const Rect icon = marker.iconRect();
+        return std::array { placement.apply(Point { icon.minX(), icon.minY() }),
+            placement.apply(Point { icon.maxX(), icon.minY() }), placement.apply(Point { icon.minX(), icon.maxY() }),
+            placement.apply(Point { icon.maxX(), icon.maxY() }) };
+    };
+    return frameIntervalForMotion([&](Duration after) -> double {
+        double most = 0;
+        for (const auto& marker : m_markers) {
+            // A fade changes the picture in place, and a completion is called when it is due: no
+            // step may wait past either.
+            const TimePoint later = now + after;
+            if (marker->m_opacity.presentation(now) != marker->m_opacity.presentation(later)
+                || marker->m_position.completesBy(later) || marker->m_rotation.completesBy(later)
+                || marker->m_opacity.completesBy(later))
+                return INFINITY;
+            const auto before = corners(*marker, now);
+            const auto moved = corners(*marker, later);
+            for (std::size_t i = 0; i < before.size(); ++i)
+                most = std::max(most, std::hypot(before[i].x - moved[i].x, before[i].y - moved[i].y));
+        }
+        return most;
+    });
 }
 
 bool MapView::isAnimating(TimePoint now) const
@@ -349,8 +385,11 @@ void MapView::step()
         if (auto d = delegate())
             d->mapViewIdle(*this);
     }
-    if (isAnimating(now) || gesturesInProgress())
+    if (isAnimating(now) || gesturesInProgress()) {
+        if (m_link)
+            m_link->setFrameInterval(frameInterval(now));
         return;
+    }
     if (m_link)
         m_link->removeFromRunLoop(RunLoop::main());
 }
@@ -499,14 +538,18 @@ void MapView::longPress(Point location)
 
 // Hit testing.
 
-Rect MapView::markerRect(const Marker& marker, const Projection& projection, TimePoint now) const
+AffineTransform MapView::markerPlacement(const Marker& marker, const Projection& projection, TimePoint now) const
 {
     const Point ground = projection.pointForCoordinate(marker.m_position.presentation(now));
     const double scale = marker.appearScale(now);
-    const AffineTransform placement = AffineTransform::translation(ground.x, ground.y)
-                                          .rotated(marker.m_rotation.presentation(now) * std::numbers::pi / 180.0)
-                                          .scaled(scale, scale);
-    return marker.iconRect().applying(placement);
+    return AffineTransform::translation(ground.x, ground.y)
+        .rotated(marker.m_rotation.presentation(now) * std::numbers::pi / 180.0)
+        .scaled(scale, scale);
+}
+
+Rect MapView::markerRect(const Marker& marker, const Projection& projection, TimePoint now) const
+{
+    return marker.iconRect().applying(markerPlacement(marker, projection, now));
 }
 
 Rect MapView::frameOfMarker(const Marker& marker) const

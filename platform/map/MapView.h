@@ -181,11 +181,16 @@ private:
     void invalidateAndRedraw();
     void startFrames();
     bool isAnimating(TimePoint now) const;
+    // The refreshes between two steps: every one while the camera or a tile moves, fewer while
+    // only markers glide slowly (see FramePacing.h).
+    int frameInterval(TimePoint now) const;
     std::shared_ptr<MapViewDelegate> delegate() const { return m_delegate.lock(); }
     void panCamera(GesturePhase, Point translation);
     void pinchCamera(GesturePhase, double scale, Point focalPoint);
     void zoomAbout(double zoom, Point location, std::optional<Duration> animated);
 
+    // Maps the marker's icon rect onto the view as it shows at the time.
+    AffineTransform markerPlacement(const Marker&, const Projection&, TimePoint) const;
     Rect markerRect(const Marker&, const Projection&, TimePoint) const;
     std::optional<Rect> userLocationRect(const Projection&) const;
     // Notes in m_tilesFading whether a tile it drew is still fading in.

@@ -379,6 +379,22 @@ void Renderer::ensureContext()
 
 bool Renderer::needsFrame() const
 {
+    if (hasChangesToDraw())
+        return true;
+    auto windows = Window::visibleWindows();
+    // Only what shows: a screen gone from the windows may be kept with its animations running.
+    for (auto& animated : Layer::layersWithRunningAnimations()) {
+        auto root = animated;
+        while (auto parent = root->superlayer())
+            root = parent;
+        if (std::any_of(windows.begin(), windows.end(), [&](auto& w) { return w->layer() == root; }))
+            return true;
+    }
+    return false;
+}
+
+bool Renderer::hasChangesToDraw() const
+{
     if (m_fullRedraw || !m_context)
         return true;
     auto& screen = Screen::main();
@@ -392,14 +408,6 @@ bool Renderer::needsFrame() const
             return true;
         auto layer = windows[i]->layer();
         if (layer->m_changed || layer->m_contentChanged || layer->m_descendantChanged)
-            return true;
-    }
-    // Only what shows: a screen gone from the windows may be kept with its animations running.
-    for (auto& animated : Layer::layersWithRunningAnimations()) {
-        auto root = animated;
-        while (auto parent = root->superlayer())
-            root = parent;
-        if (std::any_of(windows.begin(), windows.end(), [&](auto& w) { return w->layer() == root; }))
             return true;
     }
     return false;

@@ -56,6 +56,8 @@ public:
     Frame renderFrame();
     // Whether a frame now would draw anything (a change, or an animation running).
     bool needsFrame() const;
+    // Whether a frame now would draw a change other than the next step of a running animation.
+    bool hasChangesToDraw() const;
     // The next renderFrame() redraws everything.
     void invalidate() { m_fullRedraw = true; }
 

@@ -9,7 +9,9 @@
 #include "platform/location/Location.h"
 #include "platform/location/LocationSource.h"
 #include "platform/map/MapView.h"
+#include "platform/foundation/RunLoop.h"
 #include "platform/ui/Accessibility.h"
+#include "platform/ui/BasicAnimation.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/Renderer.h"
@@ -19,8 +21,12 @@
 
 #include <SDL.h>
 
+#include <algorithm>
+#include <array>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
+#include <numbers>
 #include <optional>
 #include <spawn.h>
 #include <string>
@@ -72,6 +78,18 @@ std::shared_ptr<platform::Window> makeTestWindow()
     return window;
 }
 
+// What the host's window shows at a pixel of it: red, green and blue.
+std::array<int, 3> shown(const DesktopHost& host, int x, int y)
+{
+    SDL_Surface* surface = SDL_GetWindowSurface(SDL_GetWindowFromID(host.windowIdForTesting()));
+    const auto* row = static_cast<const std::uint8_t*>(surface->pixels) + y * surface->pitch;
+    Uint32 pixel = 0;
+    std::memcpy(&pixel, row + x * surface->format->BytesPerPixel, surface->format->BytesPerPixel);
+    Uint8 r, g, b;
+    SDL_GetRGB(pixel, surface->format, &r, &g, &b);
+    return { r, g, b };
+}
+
 } // namespace
 
 // The desktop host on SDL's offscreen video driver: a real window, drawn nowhere.
@@ -117,6 +135,95 @@ TEST_F(DesktopHostTest, DrawsTheScreenIntoItsWindow)
     auto expected = platform::Renderer::renderScreen();
     EXPECT_EQ(frame->pixelColor(375, 100), expected->pixelColor(375, 100));
     EXPECT_EQ(frame->pixelColor(100, 1000), expected->pixelColor(100, 1000));
+}
+
+TEST_F(DesktopHostTest, PutsOnlyWhatChangedOnTheWindow)
+{
+    DesktopHost host;
+    ASSERT_EQ(host.open(), std::nullopt);
+    auto window = makeTestWindow();
+    ASSERT_TRUE(host.runFrame());
+    EXPECT_EQ(host.presentedInLastTurnForTesting(), (std::vector<platform::Rect> { { 0, 0, 375, 667 } }));
+    ASSERT_TRUE(host.runFrame());
+    EXPECT_TRUE(host.presentedInLastTurnForTesting().empty()) << "nothing changed";
+
+    // Painted over, the window keeps the paint wherever the next turn does not write.
+    SDL_Surface* surface = SDL_GetWindowSurface(SDL_GetWindowFromID(host.windowIdForTesting()));
+    SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 255, 0, 255));
+    auto status = std::dynamic_pointer_cast<platform::Label>(
+        platform::Accessibility::findByIdentifier(*window, "test.status"));
+    status->setText("Requested");
+    ASSERT_TRUE(host.runFrame());
+    const platform::Rect label { 16, 452, 343, 20 }; // The window's pixels are the screen's points.
+    ASSERT_FALSE(host.presentedInLastTurnForTesting().empty());
+    for (const auto& rect : host.presentedInLastTurnForTesting())
+        EXPECT_TRUE(label.insetBy(-1, -1).contains(rect)) << rect.x() << "," << rect.y() << " " << rect.width() << "x" << rect.height();
+    const std::array<int, 3> magenta { 255, 0, 255 }, white { 255, 255, 255 };
+    EXPECT_EQ(shown(host, 187, 50), magenta) << "the band did not change";
+    EXPECT_EQ(shown(host, 350, 462), white) << "the label's end was written";
+    int darkest = 255;
+    for (int x = 16; x < 100; ++x)
+        darkest = std::min(darkest, shown(host, x, 462)[1]);
+    EXPECT_LT(darkest, 128) << "the new text shows";
+}
+
+TEST_F(DesktopHostTest, EachWindowPixelIsTheMeanOfTheFramePixelsItCovers)
+{
+    DesktopHost host;
+    ASSERT_EQ(host.open(), std::nullopt);
+    auto window = platform::Window::create();
+    window->setBackgroundColor(platform::Color::white());
+    // A hairline: one pixel of the frame, half of one of the window's.
+    auto line = platform::View::create({ 100, 0, 0.5, 667 });
+    line->setBackgroundColor(platform::Color::black());
+    window->addSubview(line);
+    window->makeKeyAndVisible();
+    ASSERT_TRUE(host.runFrame());
+    const std::array<int, 3> grey { 128, 128, 128 }, white { 255, 255, 255 };
+    EXPECT_EQ(shown(host, 100, 300), grey);
+    EXPECT_EQ(shown(host, 99, 300), white);
+    EXPECT_EQ(shown(host, 101, 300), white);
+}
+
+// Each frame costs the same however little moves: a slow turn is drawn every few refreshes, a turn
+// that finds nothing due draws nothing, and the host sleeps until the next frame or timer.
+TEST_F(DesktopHostTest, DrawsASlowTurnOnlyAsOftenAsItMovesAndSleepsUntilThen)
+{
+    using namespace std::chrono_literals;
+    DesktopHost host;
+    ASSERT_EQ(host.open(), std::nullopt);
+    auto window = platform::Window::create();
+    window->makeKeyAndVisible();
+    EXPECT_EQ(host.waitBeforeNextTurn(), 0ms) << "the first frame is due";
+    // A square of 28 points turning once in six seconds: its corners move a third of a point a
+    // refresh, so every fourth refresh moves them less than two.
+    auto ring = platform::View::create({ 100, 200, 28, 28 });
+    ring->setBackgroundColor(platform::Color::black());
+    window->addSubview(ring);
+    auto turn = platform::BasicAnimation::create("transform.rotation.z", 0.0, 2 * std::numbers::pi);
+    turn->setTimingFunction(platform::TimingFunction::linear());
+    turn->setDuration(6s);
+    turn->setRepeatCount(platform::LayerAnimation::kRepeatForever);
+    ring->layer()->addAnimation(turn, "turn");
+    ASSERT_TRUE(host.runFrame());
+    const auto drawn = host.renderer().framesDrawn();
+    EXPECT_EQ(host.waitBeforeNextTurn(), 67ms);
+    clock().advance(30ms);
+    ASSERT_TRUE(host.runFrame());
+    EXPECT_EQ(host.renderer().framesDrawn(), drawn) << "not due yet";
+    EXPECT_EQ(host.waitBeforeNextTurn(), 37ms);
+    clock().advance(37ms);
+    ASSERT_TRUE(host.runFrame());
+    EXPECT_EQ(host.renderer().framesDrawn(), drawn + 1);
+
+    // Nothing moving: until the next timer, rounded up so that it is due on waking, or the
+    // backstop for work other threads queue.
+    ring->layer()->removeAllAnimations();
+    ASSERT_TRUE(host.runFrame());
+    EXPECT_EQ(host.waitBeforeNextTurn(), 100ms);
+    auto timer = platform::Timer::scheduled(10300us, platform::Timer::Repeats::No, [](platform::Timer&) { });
+    EXPECT_EQ(host.waitBeforeNextTurn(), 11ms);
+    timer->invalidate();
 }
 
 TEST_F(DesktopHostTest, MouseClicksBecomeTouches)
@@ -332,35 +439,28 @@ private:
     std::optional<std::string> m_oldDisplay;
 };
 
-TEST_F(DesktopHostX11Test, ShowsTheFrameThroughSoftwareRenderingWithoutGl)
+TEST_F(DesktopHostX11Test, ShowsTheFrameThroughTheWindowsSurfaceWithoutGl)
 {
     DesktopHost host;
     ASSERT_EQ(host.open(), std::nullopt);
     auto window = makeTestWindow();
     ASSERT_TRUE(host.runFrame());
-    SDL_Renderer* renderer = SDL_GetRenderer(SDL_GetWindowFromID(host.windowIdForTesting()));
-    ASSERT_NE(renderer, nullptr);
-    SDL_RendererInfo info {};
-    ASSERT_EQ(SDL_GetRendererInfo(renderer, &info), 0);
-    EXPECT_STREQ(info.name, "software");
     EXPECT_FALSE(glLoaded()) << "a GL driver was loaded";
 
-    // The window is the screen's size in points; it shows the frame scaled down from pixels.
-    int width = 0;
-    int height = 0;
-    ASSERT_EQ(SDL_GetRendererOutputSize(renderer, &width, &height), 0);
-    ASSERT_EQ(width, 375);
-    ASSERT_EQ(height, 667);
-    std::vector<Uint32> shown(static_cast<std::size_t>(width * height));
-    ASSERT_EQ(SDL_RenderReadPixels(renderer, nullptr, SDL_PIXELFORMAT_ARGB8888, shown.data(), width * 4), 0);
+    // The window is the screen's size in points; its own surface shows the frame scaled down
+    // from pixels.
+    SDL_Surface* surface = SDL_GetWindowSurface(SDL_GetWindowFromID(host.windowIdForTesting()));
+    ASSERT_NE(surface, nullptr);
+    ASSERT_EQ(surface->w, 375);
+    ASSERT_EQ(surface->h, 667);
     auto expected = platform::Renderer::renderScreen();
     for (auto [x, y] : { std::pair { 187, 50 }, std::pair { 50, 500 }, std::pair { 300, 640 } }) {
         SCOPED_TRACE(testing::Message() << "at " << x << "," << y);
-        Uint32 pixel = shown[static_cast<std::size_t>(y * width + x)];
+        const auto [r, g, b] = shown(host, x, y);
         platform::Color want = expected->pixelColor(2 * x, 2 * y);
-        EXPECT_NEAR(((pixel >> 16) & 0xFF) / 255.0, want.r, 0.02);
-        EXPECT_NEAR(((pixel >> 8) & 0xFF) / 255.0, want.g, 0.02);
-        EXPECT_NEAR((pixel & 0xFF) / 255.0, want.b, 0.02);
+        EXPECT_NEAR(r / 255.0, want.r, 0.02);
+        EXPECT_NEAR(g / 255.0, want.g, 0.02);
+        EXPECT_NEAR(b / 255.0, want.b, 0.02);
     }
 }
 
