@@ -15,6 +15,9 @@
 
 namespace tavo::test {
 
+HeadlessApplicationFixture::HeadlessApplicationFixture() = default;
+HeadlessApplicationFixture::~HeadlessApplicationFixture() = default;
+
 void HeadlessApplicationFixture::SetUp()
 {
     PlatformTest::SetUp();
@@ -50,6 +53,7 @@ void HeadlessApplicationFixture::TearDown()
         clock().advance(std::chrono::seconds(2));
         runPending();
     }
+    m_host.reset();
     headless.reset();
     delegate.reset();
     std::fclose(m_output);
@@ -70,9 +74,7 @@ std::optional<std::string> HeadlessApplicationFixture::run(const std::string& sc
     auto parsed = app::HeadlessScript::parse(scriptText, dataDir());
     if (auto error = std::get_if<std::string>(&parsed))
         return *error;
-    app::HeadlessHost host(app::riderStatusText,
-        [this](const std::string& line) { std::fprintf(m_output, "%s\n", line.c_str()); });
-    auto error = host.run(std::get<app::HeadlessScript>(parsed));
+    auto error = host().run(std::get<app::HeadlessScript>(parsed));
     headless->lookAtScreens();
     return error;
 }
@@ -80,10 +82,18 @@ std::optional<std::string> HeadlessApplicationFixture::run(const std::string& sc
 std::optional<std::string> HeadlessApplicationFixture::waitFor(
     const std::string& what, const std::function<bool()>& reached, platform::Duration limit)
 {
-    app::HeadlessHost host(app::riderStatusText);
-    auto error = host.waitUntil(reached, limit, [&] { return what + " did not happen within the limit"; });
+    auto error = host().waitUntil(reached, limit, [&] { return what + " did not happen within the limit"; });
     headless->lookAtScreens();
     return error;
+}
+
+app::HeadlessHost& HeadlessApplicationFixture::host()
+{
+    if (!m_host) {
+        m_host = std::make_unique<app::HeadlessHost>(
+            app::riderStatusText, [this](const std::string& line) { std::fprintf(m_output, "%s\n", line.c_str()); });
+    }
+    return *m_host;
 }
 
 std::vector<std::string> HeadlessApplicationFixture::lines()

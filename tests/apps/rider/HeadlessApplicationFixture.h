@@ -29,11 +29,17 @@
 namespace rider {
 class RQAppDelegateRider;
 }
+namespace tavo::app {
+class HeadlessHost;
+}
 
 namespace tavo::test {
 
 class HeadlessApplicationFixture : public PlatformTest {
 protected:
+    HeadlessApplicationFixture();
+    ~HeadlessApplicationFixture() override;
+
     static constexpr const char* kToken = "headless-rider";
     static constexpr platform::Coordinate2D kDevice { 37.7749, -122.4194 };
 
@@ -70,6 +76,11 @@ protected:
     std::shared_ptr<app::HeadlessRider> headless;
 
 private:
+    // One host for the whole test, as the program has: its kept frame then redraws only what
+    // changed, where a host per script would draw the whole screen again at its start.
+    app::HeadlessHost& host();
+
+    std::unique_ptr<app::HeadlessHost> m_host;
     char* m_buffer { nullptr };
     std::size_t m_size { 0 };
     std::FILE* m_output { nullptr };

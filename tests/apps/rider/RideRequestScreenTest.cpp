@@ -215,8 +215,8 @@ TEST_F(RideRequestScreenTest, AWholeRideFromTheCalloutThroughConfirmACancelAndAS
     EXPECT_EQ(screen()->dispatchOverlayView(), nullptr);
     EXPECT_EQ(title(), "YOUR DRIVER IS ON THE WAY");
     ASSERT_TRUE(sandbox.advance(kToken)); // The driver arrives.
-    ASSERT_EQ(run("advance 9s"), std::nullopt);
-    EXPECT_TRUE(screen()->hasDriverArrived());
+    // Within two pings: waiting on the answer, not only on the clock, as an answer takes real time.
+    EXPECT_EQ(waitFor("the driver's arrival", [&] { return screen()->hasDriverArrived(); }, 9s), std::nullopt);
     EXPECT_EQ(title(), "YOUR DRIVER IS ARRIVING");
     ASSERT_TRUE(sandbox.advance(kToken)); // The trip starts.
     ASSERT_EQ(run("wait-status OnTrip 30s\nadvance 1s"), std::nullopt);
