@@ -18,6 +18,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstdio>
 #include <string_view>
 
 namespace tavo::app {
@@ -85,6 +86,18 @@ void scaleInto(std::vector<std::uint32_t>& out, const SDL_Rect& rect, int width,
     }
 }
 
+// Copies `rect` of the frame into the window's pixels at the same place: the frame and the window
+// are the same size, so each pixel shows as it is, without a pass of its own. Cairo's ARGB32 is
+// SDL's ARGB8888 (native-endian words); a window of another format takes it converted. False,
+// with SDL's reason, when SDL cannot.
+bool copyInto(const SdlLibrary& api, SDL_Surface& surface, const SDL_Rect& rect, const std::uint8_t* from, int fromPitch)
+{
+    auto* to = static_cast<std::uint8_t*>(surface.pixels) + rect.y * surface.pitch + rect.x * surface.format->BytesPerPixel;
+    return api.ConvertPixels(
+               rect.w, rect.h, SDL_PIXELFORMAT_ARGB8888, from, fromPitch, surface.format->format, to, surface.pitch)
+        == 0;
+}
+
 // Ctrl+Shift+S stands for shaking the device.
 bool isShakeKey(const SDL_Keysym& key)
 {
@@ -147,6 +160,7 @@ struct DesktopHost::Sdl {
     // again: new, or uncovered on a display that keeps nothing of a hidden window.
     SDL_Surface* surface { nullptr };
     bool surfaceStale { true };
+    // The frame scaled to a window of another size (resized); empty while the two match.
     std::vector<std::uint32_t> scaled;
     bool initialised { false };
     std::shared_ptr<DesktopSoundOutput> sounds;
@@ -195,8 +209,13 @@ std::optional<std::string> DesktopHost::open()
         static_cast<int>(size.width), static_cast<int>(size.height), SDL_WINDOW_ALLOW_HIGHDPI);
     if (!sdl->window)
         return std::string("cannot open a window: ") + sdl->api.GetError();
-    if (!sdl->api.GetWindowSurface(sdl->window))
+    const SDL_Surface* surface = sdl->api.GetWindowSurface(sdl->window);
+    if (!surface)
         return std::string("cannot draw into the window: ") + sdl->api.GetError();
+    int windowWidth = 0;
+    int windowHeight = 0;
+    sdl->api.GetWindowSize(sdl->window, &windowWidth, &windowHeight);
+    adoptWindowScale(scaleForDrawable(windowWidth, surface->w));
     sdl->api.StartTextInput();
     // Links the application opens go to the desktop; its sounds are heard.
     installDesktopURLOpener();
@@ -204,6 +223,33 @@ std::optional<std::string> DesktopHost::open()
         platform::SystemSounds::shared().setOutput(sdl->sounds);
     m_sdl = std::move(sdl);
     return std::nullopt;
+}
+
+double DesktopHost::scaleForDrawable(int windowWidth, int drawableWidth)
+{
+    if (windowWidth <= 0 || drawableWidth <= windowWidth)
+        return 1;
+    return static_cast<double>(drawableWidth) / windowWidth;
+}
+
+// Views read the scale as they are made (a hairline is one pixel thick) and named pictures are
+// chosen for it, so it changes only while nothing shows yet: the program opens its window before
+// it builds the application. A window that opens over screens already made keeps their scale and
+// shows the frame scaled to its own pixels.
+void DesktopHost::adoptWindowScale(double scale)
+{
+    auto& screen = Screen::main();
+    if (scale == screen.scale())
+        return;
+    if (!Window::visibleWindows().empty()) {
+        char message[160];
+        std::snprintf(message, sizeof message,
+            "tavo-rider: the window draws at scale %g, not its own %g: screens were shown before it opened",
+            screen.scale(), scale);
+        platform::log(message);
+        return;
+    }
+    screen.setScale(scale);
 }
 
 std::uint32_t DesktopHost::windowIdForTesting() const
@@ -312,19 +358,26 @@ void DesktopHost::present(const std::vector<Rect>& damage)
     std::vector<Rect> areas = damage;
     if (std::exchange(m_sdl->surfaceStale, false))
         areas = { { 0, 0, double(frameWidth), double(frameHeight) } };
+    // The window normally has the frame's size (it draws at the window's own scale); one resized
+    // since takes the frame scaled to it.
+    const bool sameSize = surface->w == frameWidth && surface->h == frameHeight;
+    if (sameSize)
+        std::vector<std::uint32_t>().swap(m_sdl->scaled); // Kept for no size the window has now.
     std::vector<SDL_Rect> rects;
     for (const Rect& area : areas) {
         const SDL_Rect rect = coveringRect(area, frameWidth, frameHeight, surface->w, surface->h);
         if (rect.w <= 0 || rect.h <= 0)
             continue;
-        scaleInto(m_sdl->scaled, rect, surface->w, surface->h, m_renderer);
-        auto* start = static_cast<std::uint8_t*>(surface->pixels) + rect.y * surface->pitch
-            + rect.x * surface->format->BytesPerPixel;
-        // Cairo's ARGB32 is SDL's ARGB8888 (native-endian words); a window of another format
-        // takes it converted.
-        if (m_sdl->api.ConvertPixels(rect.w, rect.h, SDL_PIXELFORMAT_ARGB8888, m_sdl->scaled.data(), rect.w * 4,
-                surface->format->format, start, surface->pitch)
-            != 0) {
+        bool copied = false;
+        if (sameSize) {
+            copied = copyInto(m_sdl->api, *surface, rect,
+                m_renderer.pixels() + rect.y * m_renderer.stride() + rect.x * 4, m_renderer.stride());
+        } else {
+            scaleInto(m_sdl->scaled, rect, surface->w, surface->h, m_renderer);
+            copied = copyInto(m_sdl->api, *surface, rect, reinterpret_cast<const std::uint8_t*>(m_sdl->scaled.data()),
+                rect.w * 4);
+        }
+        if (!copied) {
             static bool told = false;
             if (!std::exchange(told, true))
                 platform::log(std::string("tavo-rider: cannot show the frame in the window: ") + m_sdl->api.GetError());

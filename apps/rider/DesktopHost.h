@@ -2,8 +2,10 @@
 
 // Shows the application in a desktop window the size of the phone's screen (SDL2): each turn runs
 // the main run loop, redraws what changed and puts only those pixels on the window; mouse presses
-// become touches and keys become text for the first responder. The frame is scaled into the
-// window's own surface, each window pixel the mean of the frame's pixels it covers, and only the
+// become touches and keys become text for the first responder. The screen draws at the window's
+// own pixel density (its drawable's pixels per point, set when the window opens), so the frame's
+// changed rects are copied into the window's own surface as they are; a window resized since
+// shows the frame scaled, each window pixel the mean of the frame's pixels it covers. Only the
 // changed rects are sent to the display: no GL library is loaded and an unchanged screen costs
 // nothing. Between turns it sleeps until the next timer, input, or the next frame of a running
 // animation. With SDL's offscreen video driver (SDL_VIDEODRIVER=offscreen) it runs without a
@@ -46,7 +48,9 @@ public:
     DesktopHost(const DesktopHost&) = delete;
     DesktopHost& operator=(const DesktopHost&) = delete;
 
-    // Opens the window; the error says why it could not (no display, say).
+    // Opens the window and sets the screen's scale to the window's pixels per point; the error
+    // says why it could not (no display, say). Called before the application builds its screens,
+    // which read the scale as they are made.
     std::optional<std::string> open();
     // Runs frames until the window closes or the options say to stop; the error says what failed.
     std::optional<std::string> run(const Options&);
@@ -62,6 +66,9 @@ public:
     // Puts the device's position (the location source's) at the coordinate of the map under the
     // screen point, as a click with Alt or Ctrl held does. False, changing nothing, off a map.
     static bool placeDeviceAt(platform::Point screenLocation);
+    // The scale of a window `windowWidth` points wide whose drawable is `drawableWidth` pixels
+    // wide: its pixels per point, never below 1.
+    static double scaleForDrawable(int windowWidth, int drawableWidth);
     // SDL's id of the open window (0 before open()), for tests that read what it shows.
     std::uint32_t windowIdForTesting() const;
     const platform::Renderer& renderer() const { return m_renderer; }
@@ -71,6 +78,8 @@ public:
 
 private:
     struct Sdl; // The window and its surface.
+    // Makes `scale` the screen's unless screens already show (logged).
+    static void adoptWindowScale(double scale);
     // Puts the frame's pixels under `damage` (frame pixels; all of them when the window's surface
     // is new or was uncovered) on the window.
     void present(const std::vector<platform::Rect>& damage);

@@ -130,11 +130,56 @@ TEST_F(DesktopHostTest, DrawsTheScreenIntoItsWindow)
     ASSERT_EQ(host.run({ .maxFrames = 3, .snapshotAtExit = dataDir() / "frame.png" }), std::nullopt);
     EXPECT_EQ(host.framesRun(), 3);
     EXPECT_EQ(host.renderer().framesDrawn(), 1u) << "nothing changed after the first frame";
-    auto frame = platform::Image::fromFile(dataDir() / "frame.png", 2);
+    auto frame = platform::Image::fromFile(dataDir() / "frame.png");
     ASSERT_NE(frame, nullptr);
     auto expected = platform::Renderer::renderScreen();
-    EXPECT_EQ(frame->pixelColor(375, 100), expected->pixelColor(375, 100));
-    EXPECT_EQ(frame->pixelColor(100, 1000), expected->pixelColor(100, 1000));
+    EXPECT_EQ(frame->pixelColor(187, 50), expected->pixelColor(187, 50));
+    EXPECT_EQ(frame->pixelColor(50, 500), expected->pixelColor(50, 500));
+}
+
+// The window's drawable has a pixel per point here, so everything is drawn at scale 1: the frame
+// is the window's size and named pictures are chosen for it.
+TEST_F(DesktopHostTest, TheScreenDrawsAtTheWindowsPixelDensity)
+{
+    ASSERT_EQ(platform::Screen::main().scale(), 2) << "the default of every other host";
+    DesktopHost host;
+    ASSERT_EQ(host.open(), std::nullopt);
+    EXPECT_EQ(platform::Screen::main().scale(), 1);
+    EXPECT_EQ(platform::Image::preferredScale(), 1);
+    auto window = makeTestWindow();
+    ASSERT_TRUE(host.runFrame());
+    EXPECT_EQ(host.renderer().pixelWidth(), 375);
+    EXPECT_EQ(host.renderer().pixelHeight(), 667);
+}
+
+TEST_F(DesktopHostTest, TheScaleIsTheDrawablesPixelsPerPointAndNeverBelowOne)
+{
+    struct Case {
+        int windowWidth;
+        int drawableWidth;
+        double scale;
+    } cases[] = { { 375, 375, 1 }, { 375, 750, 2 }, { 375, 1125, 3 }, { 320, 480, 1.5 }, { 375, 300, 1 }, { 0, 0, 1 } };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.windowWidth << " points, " << c.drawableWidth << " pixels");
+        EXPECT_EQ(DesktopHost::scaleForDrawable(c.windowWidth, c.drawableWidth), c.scale);
+    }
+}
+
+// Screens made before the window opened read the scale they were made at: they keep it, and the
+// window shows their frame scaled to its pixels.
+TEST_F(DesktopHostTest, AWindowOpenedOverShownScreensKeepsTheirScale)
+{
+    auto window = makeTestWindow();
+    DesktopHost host;
+    ASSERT_EQ(host.open(), std::nullopt);
+    EXPECT_EQ(platform::Screen::main().scale(), 2);
+    const auto logged = loggedLines();
+    EXPECT_TRUE(std::any_of(logged.begin(), logged.end(), [](const std::string& line) {
+        return line.find("draws at scale 2, not its own 1") != std::string::npos;
+    })) << testing::PrintToString(logged);
+    ASSERT_TRUE(host.runFrame());
+    EXPECT_EQ(host.renderer().pixelWidth(), 750);
+    EXPECT_EQ(host.presentedInLastTurnForTesting(), (std::vector<platform::Rect> { { 0, 0, 375, 667 } }));
 }
 
 TEST_F(DesktopHostTest, PutsOnlyWhatChangedOnTheWindow)
@@ -167,22 +212,41 @@ TEST_F(DesktopHostTest, PutsOnlyWhatChangedOnTheWindow)
     EXPECT_LT(darkest, 128) << "the new text shows";
 }
 
-TEST_F(DesktopHostTest, EachWindowPixelIsTheMeanOfTheFramePixelsItCovers)
+// A window resized since it opened no longer has the frame's size: each of its pixels shows the
+// mean of the frame's pixels it covers, so a line of one pixel shows fainter, never dropped or
+// thickened, in a smaller window, and twice as wide in a larger one.
+TEST_F(DesktopHostTest, AResizedWindowShowsEachPixelAsTheMeanOfTheFramePixelsItCovers)
 {
+    platform::Screen::main().setSize(platform::Screen::kSize320x568);
     DesktopHost host;
     ASSERT_EQ(host.open(), std::nullopt);
     auto window = platform::Window::create();
     window->setBackgroundColor(platform::Color::white());
-    // A hairline: one pixel of the frame, half of one of the window's.
-    auto line = platform::View::create({ 100, 0, 0.5, 667 });
+    auto line = platform::View::create({ 100, 0, 1, 568 });
     line->setBackgroundColor(platform::Color::black());
     window->addSubview(line);
     window->makeKeyAndVisible();
     ASSERT_TRUE(host.runFrame());
-    const std::array<int, 3> grey { 128, 128, 128 }, white { 255, 255, 255 };
-    EXPECT_EQ(shown(host, 100, 300), grey);
-    EXPECT_EQ(shown(host, 99, 300), white);
-    EXPECT_EQ(shown(host, 101, 300), white);
+    const std::array<int, 3> black { 0, 0, 0 }, grey { 128, 128, 128 }, white { 255, 255, 255 };
+    struct Case {
+        int width;
+        int height;
+        std::vector<std::pair<int, std::array<int, 3>>> columns;
+    } cases[] = {
+        { 160, 284, { { 49, white }, { 50, grey }, { 51, white } } },
+        { 640, 1136, { { 199, white }, { 200, black }, { 201, black }, { 202, white } } },
+    };
+    SDL_Window* sdlWindow = SDL_GetWindowFromID(host.windowIdForTesting());
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.width << "x" << c.height);
+        SDL_SetWindowSize(sdlWindow, c.width, c.height);
+        ASSERT_TRUE(host.runFrame());
+        EXPECT_EQ(host.renderer().pixelWidth(), 320) << "the frame keeps its size";
+        EXPECT_EQ(host.presentedInLastTurnForTesting(),
+            (std::vector<platform::Rect> { { 0, 0, double(c.width), double(c.height) } }));
+        for (const auto& [x, colour] : c.columns)
+            EXPECT_EQ(shown(host, x, c.height / 2), colour) << "at column " << x;
+    }
 }
 
 // Each frame costs the same however little moves: a slow turn is drawn every few refreshes, a turn
@@ -447,20 +511,22 @@ TEST_F(DesktopHostX11Test, ShowsTheFrameThroughTheWindowsSurfaceWithoutGl)
     ASSERT_TRUE(host.runFrame());
     EXPECT_FALSE(glLoaded()) << "a GL driver was loaded";
 
-    // The window is the screen's size in points; its own surface shows the frame scaled down
-    // from pixels.
+    // The window is the screen's size in points and a plain X display has a pixel per point: the
+    // screen draws at scale 1, and the window's own surface shows the frame as it is.
     SDL_Surface* surface = SDL_GetWindowSurface(SDL_GetWindowFromID(host.windowIdForTesting()));
     ASSERT_NE(surface, nullptr);
     ASSERT_EQ(surface->w, 375);
     ASSERT_EQ(surface->h, 667);
+    EXPECT_EQ(platform::Screen::main().scale(), 1);
+    EXPECT_EQ(host.renderer().pixelWidth(), 375);
     auto expected = platform::Renderer::renderScreen();
     for (auto [x, y] : { std::pair { 187, 50 }, std::pair { 50, 500 }, std::pair { 300, 640 } }) {
         SCOPED_TRACE(testing::Message() << "at " << x << "," << y);
         const auto [r, g, b] = shown(host, x, y);
-        platform::Color want = expected->pixelColor(2 * x, 2 * y);
-        EXPECT_NEAR(r / 255.0, want.r, 0.02);
-        EXPECT_NEAR(g / 255.0, want.g, 0.02);
-        EXPECT_NEAR(b / 255.0, want.b, 0.02);
+        platform::Color want = expected->pixelColor(x, y);
+        EXPECT_NEAR(r / 255.0, want.r, 0.01);
+        EXPECT_NEAR(g / 255.0, want.g, 0.01);
+        EXPECT_NEAR(b / 255.0, want.b, 0.01);
     }
 }
 

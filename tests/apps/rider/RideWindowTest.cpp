@@ -100,7 +100,8 @@ protected:
         ASSERT_TRUE(expectLine("snapshot " + path.string())) << name;
         auto image = platform::Image::fromFile(path);
         ASSERT_TRUE(image) << name;
-        EXPECT_EQ(image->pixelWidth(), 750) << name;
+        // Drawn at the window's own pixel density: a pixel per point on a plain X display.
+        EXPECT_EQ(image->pixelWidth(), 375) << name;
         m_written.push_back(path);
     }
 
