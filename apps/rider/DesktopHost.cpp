@@ -86,10 +86,10 @@ void scaleInto(std::vector<std::uint32_t>& out, const SDL_Rect& rect, int width,
     }
 }
 
-// Copies `rect` of the frame into the window's pixels at the same place: the frame and the window
-// are the same size, so each pixel shows as it is, without a pass of its own. Cairo's ARGB32 is
-// SDL's ARGB8888 (native-endian words); a window of another format takes it converted. False,
-// with SDL's reason, when SDL cannot.
+// Puts the pixels at `from` (rows of `fromPitch` bytes) into `rect` of the window: the frame's own
+// pixels when it has the window's size, else the frame scaled to it. Cairo's ARGB32 is SDL's
+// ARGB8888 (native-endian words); a window of another format takes it converted. False, with
+// SDL's reason, when SDL cannot.
 bool copyInto(const SdlLibrary& api, SDL_Surface& surface, const SDL_Rect& rect, const std::uint8_t* from, int fromPitch)
 {
     auto* to = static_cast<std::uint8_t*>(surface.pixels) + rect.y * surface.pitch + rect.x * surface.format->BytesPerPixel;
@@ -362,7 +362,7 @@ void DesktopHost::present(const std::vector<Rect>& damage)
     // since takes the frame scaled to it.
     const bool sameSize = surface->w == frameWidth && surface->h == frameHeight;
     if (sameSize)
-        std::vector<std::uint32_t>().swap(m_sdl->scaled); // Kept for no size the window has now.
+        std::vector<std::uint32_t>().swap(m_sdl->scaled); // Frees the buffer of an earlier size.
     std::vector<SDL_Rect> rects;
     for (const Rect& area : areas) {
         const SDL_Rect rect = coveringRect(area, frameWidth, frameHeight, surface->w, surface->h);
