@@ -70,9 +70,9 @@ TEST_F(RasterPackTest, RefusesWhatIsNoPackOrADamagedOne)
 {
     const std::string good = pack();
     // The first picture's rows start right after the index.
-    const auto& first = (*RasterPack::fromBytes(good))->entries();
+    const auto entries = (*RasterPack::fromBytes(good))->entries();
     std::uint64_t rowsStart = good.size();
-    for (const auto& entry : first)
+    for (const auto& entry : entries)
         rowsStart = std::min(rowsStart, entry.offset);
     auto flipped = [&](std::size_t at) {
         std::string bytes = good;
