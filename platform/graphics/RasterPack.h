@@ -14,7 +14,7 @@
 //
 //   auto pack = platform::RasterPack::open(folder / platform::RasterPack::kFileName);
 //   if (pack && *pack)
-//       auto pin = (*pack)->image("map_pin", 2);
+//       pin = (*pack)->image("map_pin", 2);   // nullptr when it holds no such picture
 
 #include "platform/foundation/Result.h"
 
