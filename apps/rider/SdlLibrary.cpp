@@ -1,6 +1,6 @@
 #include "SdlLibrary.h"
 
-#include <dlfcn.h>
+#include "platform/foundation/DynamicLibrary.h"
 
 namespace tavo::app {
 
@@ -18,25 +18,12 @@ struct Loaded {
 Loaded loadOnce()
 {
     Loaded loaded;
-    // Never closed: SDL keeps threads and atexit handlers of its own.
-    void* handle = dlopen(kSdlLibraryName, RTLD_NOW | RTLD_LOCAL);
-    if (!handle) {
-        const char* reason = dlerror();
-        loaded.error = std::string("cannot load ") + kSdlLibraryName + (reason ? std::string(": ") + reason : "");
-        return loaded;
-    }
-    std::string missing;
-#define TAVO_SDL_LOOKUP(name)                                                                                \
-    loaded.library.name = reinterpret_cast<decltype(loaded.library.name)>(dlsym(handle, "SDL_" #name));      \
-    if (!loaded.library.name && missing.empty())                                                             \
-        missing = "SDL_" #name;
+    platform::DynamicLibrary library(kSdlLibraryName);
+#define TAVO_SDL_LOOKUP(name) library.bind(loaded.library.name, "SDL_" #name);
     TAVO_SDL_FUNCTIONS(TAVO_SDL_LOOKUP)
 #undef TAVO_SDL_LOOKUP
-    if (!missing.empty()) {
-        loaded.error = std::string(kSdlLibraryName) + " has no " + missing;
-        return loaded;
-    }
-    loaded.ok = true;
+    loaded.error = library.error();
+    loaded.ok = library.ok();
     return loaded;
 }
 

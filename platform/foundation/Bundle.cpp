@@ -32,6 +32,11 @@ std::vector<std::filesystem::path> defaultSearchPaths()
         paths.push_back(folder / "resources");
         paths.push_back((folder / ".." / "share" / "tavo-rider" / "resources").lexically_normal());
     }
+#ifdef TAVO_BUILD_DIR
+    // What the build makes of the sources' resources (the pictures rendered ahead of time), found
+    // before the sources themselves.
+    paths.push_back(std::filesystem::path(TAVO_BUILD_DIR) / "resources");
+#endif
 #ifdef TAVO_SOURCE_DIR
     paths.push_back(std::filesystem::path(TAVO_SOURCE_DIR) / "resources");
 #endif

@@ -2,8 +2,8 @@
 
 // The files the application ships (string tables, map regions, canned answers, images), found by
 // name and type. They are looked for, in order, in "resources" next to the running program, in
-// "../share/tavo-rider/resources" from it (an installed program), then in the source tree's
-// "resources" (a program run from its build folder). Thread-safe.
+// "../share/tavo-rider/resources" from it (an installed program), then in the build tree's and the
+// source tree's "resources" (a program run from its build folder). Thread-safe.
 //
 //   auto path = platform::Bundle::main().pathForResource("flag_indices", "json");
 //   auto text = platform::Bundle::main().readResource("sample.json", "", "test");

@@ -37,6 +37,10 @@ struct FontDescriptionDeleter {
 };
 using FontDescriptionPtr = std::unique_ptr<PangoFontDescription, FontDescriptionDeleter>;
 
+// The most pixels an image may have: a size read from a picture's data is bounded before it
+// becomes an allocation.
+inline constexpr double kMaxImagePixels = 1 << 26;
+
 // A cleared image surface; throws std::bad_alloc when Cairo cannot make it.
 SurfacePtr createSurface(int pixelWidth, int pixelHeight, cairo_format_t = CAIRO_FORMAT_ARGB32);
 

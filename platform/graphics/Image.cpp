@@ -7,8 +7,8 @@
 #include "platform/graphics/CairoSupport.h"
 #include "platform/graphics/Context.h"
 #include "platform/graphics/LruCache.h"
-
-#include <librsvg/rsvg.h>
+#include "platform/graphics/RasterPack.h"
+#include "platform/graphics/SvgRendering.h"
 
 #include <algorithm>
 #include <atomic>
@@ -59,11 +59,42 @@ void keepNamed(const std::string& key, const std::shared_ptr<Image>& image)
     kept.insert(key, image, cost);
 }
 
+std::mutex s_packMutex; // Guards s_packs; taken after s_namedMutex where both are.
+// The picture pack of each folder looked in so far: null where a folder has none, or a damaged one.
+std::map<std::filesystem::path, std::shared_ptr<const RasterPack>> s_packs;
+
 void forgetNamed()
 {
     s_named.clear();
     s_missing.clear();
     keptNamed().clear();
+    std::lock_guard lock(s_packMutex);
+    s_packs.clear();
+}
+
+// The pack of pictures pre-rendered from the SVGs of `directory`'s resources, read once.
+std::shared_ptr<const RasterPack> packIn(const std::filesystem::path& directory)
+{
+    std::lock_guard lock(s_packMutex);
+    auto [it, added] = s_packs.try_emplace(directory);
+    if (added) {
+        auto opened = RasterPack::open(directory / RasterPack::kFileName);
+        if (opened)
+            it->second = std::move(*opened);
+        else
+            log("Image: " + opened.error().localizedDescription + "; its pictures are drawn from their SVG");
+    }
+    return it->second;
+}
+
+// The picture `name` as the build rendered it at `scale`, from `directory`'s pack; nullptr when
+// there is none at that scale.
+std::shared_ptr<Image> prerendered(const std::filesystem::path& directory, const std::string& name, double scale)
+{
+    if (scale != std::round(scale))
+        return nullptr;
+    auto pack = packIn(directory);
+    return pack ? pack->image(name, static_cast<int>(scale)) : nullptr;
 }
 
 // Cached pictures and chosen folders go with the shared instances (the bundle, the screen), so
@@ -149,95 +180,6 @@ double scaleFromName(const std::filesystem::path& path)
     return 1;
 }
 
-struct HandleDeleter {
-    void operator()(RsvgHandle* handle) const { g_object_unref(handle); }
-};
-using HandlePtr = std::unique_ptr<RsvgHandle, HandleDeleter>;
-
-// The reason in a GError, which it frees.
-std::string takeMessage(GError* error)
-{
-    std::string message = error && error->message ? error->message : "unknown error";
-    g_clear_error(&error);
-    return message;
-}
-
-// A size from a picture's data: bounded before it becomes an allocation.
-constexpr double kMaxPixels = 1 << 26;
-
-// Whether an SVG with zero width or height becomes an empty image or a failure.
-enum class ZeroSize { Refused, Empty };
-
-// Renders a loaded SVG at `scale`: its intrinsic size in its own units becomes the size in points.
-// The image, or nullptr with the reason in `failure`.
-std::shared_ptr<Image> renderSvgDocument(
-    RsvgHandle* handle, double scale, ZeroSize zeroSize, std::string& failure)
-{
-    // One user unit is one point: at 96 "dots per inch" librsvg maps a unit to one pixel, and
-    // the scale is applied below.
-    rsvg_handle_set_dpi(handle, 96);
-    double width = 0;
-    double height = 0;
-    bool sized = rsvg_handle_get_intrinsic_size_in_pixels(handle, &width, &height);
-    if (!sized) {
-        gboolean hasViewBox = FALSE;
-        RsvgRectangle viewBox {};
-        rsvg_handle_get_intrinsic_dimensions(
-            handle, nullptr, nullptr, nullptr, nullptr, &hasViewBox, &viewBox);
-        if (hasViewBox) {
-            sized = true;
-            width = viewBox.width;
-            height = viewBox.height;
-        }
-    }
-    const bool empty = sized && width >= 0 && height >= 0 && (width == 0 || height == 0);
-    if (empty && zeroSize == ZeroSize::Empty && width * scale <= kMaxPixels && height * scale <= kMaxPixels) {
-        const int pixelWidth = static_cast<int>(std::ceil(width * scale - 1e-9));
-        const int pixelHeight = static_cast<int>(std::ceil(height * scale - 1e-9));
-        return makeImage(createSurface(pixelWidth, pixelHeight), scale);
-    }
-    if (!(width > 0 && height > 0) || width * scale * height * scale > kMaxPixels) {
-        failure = "it has no usable size";
-        return nullptr;
-    }
-    const int pixelWidth = static_cast<int>(std::ceil(width * scale - 1e-9));
-    const int pixelHeight = static_cast<int>(std::ceil(height * scale - 1e-9));
-    auto surface = createSurface(pixelWidth, pixelHeight);
-    cairo_t* cr = cairo_create(surface.get());
-    RsvgRectangle viewport { 0, 0, width * scale, height * scale };
-    GError* error = nullptr;
-    gboolean rendered = rsvg_handle_render_document(handle, cr, &viewport, &error);
-    cairo_destroy(cr);
-    if (!rendered) {
-        failure = takeMessage(error);
-        return nullptr;
-    }
-    cairo_surface_flush(surface.get());
-    return makeImage(std::move(surface), scale);
-}
-
-// Renders an SVG file at `scale`. nullptr (logged) when the file cannot be read, is not an SVG, or
-// has no usable size; a missing file is not worth a line, as named() probes for several names.
-std::shared_ptr<Image> renderSvg(const std::filesystem::path& path, double scale)
-{
-    std::error_code ignored;
-    if (!std::filesystem::is_regular_file(path, ignored))
-        return nullptr;
-    auto fail = [&](std::string_view reason) -> std::shared_ptr<Image> {
-        std::string message = "Image: cannot render ";
-        message.append(path.string()).append(": ").append(reason);
-        log(message);
-        return nullptr;
-    };
-    GError* error = nullptr;
-    HandlePtr handle(rsvg_handle_new_from_file(path.c_str(), &error));
-    if (!handle)
-        return fail(takeMessage(error));
-    std::string failure;
-    auto image = renderSvgDocument(handle.get(), scale, ZeroSize::Refused, failure);
-    return image ? image : fail(failure);
-}
-
 // Whether bytes read as an SVG document: markup whose start names an <svg> element.
 bool looksLikeSvg(std::string_view bytes)
 {
@@ -261,7 +203,7 @@ bool pngSizeIsBounded(std::string_view bytes)
             value = (value << 8) | static_cast<unsigned char>(bytes[at + i]);
         return static_cast<double>(value);
     };
-    return word(16) * word(20) <= kMaxPixels;
+    return word(16) * word(20) <= kMaxImagePixels;
 }
 
 SurfacePtr shareSurface(const Image& image)
@@ -305,15 +247,7 @@ std::shared_ptr<Image> Image::fromData(std::string_view bytes, double scale)
         scale = 1;
     if (!looksLikeSvg(bytes))
         return fromPngData(bytes, scale);
-    GError* error = nullptr;
-    HandlePtr handle(
-        rsvg_handle_new_from_data(reinterpret_cast<const guint8*>(bytes.data()), bytes.size(), &error));
-    if (!handle) {
-        g_clear_error(&error);
-        return nullptr;
-    }
-    std::string failure;
-    return renderSvgDocument(handle.get(), scale, ZeroSize::Empty, failure);
+    return renderSvgData(bytes, scale);
 }
 
 std::shared_ptr<Image> Image::named(std::string_view name)
@@ -362,7 +296,9 @@ std::shared_ptr<Image> Image::named(std::string_view name)
                     break;
             }
             if (!found)
-                found = renderSvg(directory / (key + ".svg"), preferredScale());
+                found = prerendered(directory, key, preferredScale());
+            if (!found)
+                found = renderSvgFile(directory / (key + ".svg"), preferredScale());
         }
         if (found)
             break;

@@ -41,8 +41,9 @@ public:
     static std::shared_ptr<Image> fromData(std::string_view bytes, double scale = 1);
     // A picture from the resource folders by name, with or without ".png" or ".svg": in each
     // folder the PNG for the preferred scale ("name@2x.png") first, then the other PNGs, best
-    // first, then "name.svg" rendered at the preferred scale (its width and height, in its own
-    // units, are the image's size in points). nullptr when none is found or the SVG cannot be
+    // first, then the picture the build rendered from "name.svg" at the preferred scale (the
+    // folder's RasterPack), then "name.svg" rendered at the preferred scale (its width and height,
+    // in its own units, are the image's size in points). nullptr when none is found or the SVG cannot be
     // read (logged). Results are cached by name (the folders and images do not change while the
     // program runs): a miss for good; a picture while anything holds it, so that its users share
     // it, and beyond that among the most recently asked for up to the cache's capacity.

@@ -50,6 +50,7 @@ std::span<const FuzzTarget> fuzzTargets()
         FuzzTarget { "arrears_answer", fuzzArrearsAnswer },
         FuzzTarget { "destination_answer", fuzzDestinationAnswer },
         FuzzTarget { "wallet_top_up", fuzzWalletTopUp },
+        FuzzTarget { "raster_pack", fuzzRasterPack },
     };
     return kTargets;
 }

@@ -153,4 +153,8 @@ int fuzzPayPalConsentLink(const std::uint8_t* data, std::size_t size);
 // sandbox's provider page.
 int fuzzWalletTopUp(const std::uint8_t* data, std::size_t size);
 
+// A picture pack found where the build puts the pictures it renders: read from the file and from
+// memory, and each picture of its index decoded.
+int fuzzRasterPack(const std::uint8_t* data, std::size_t size);
+
 } // namespace tavo::fuzz

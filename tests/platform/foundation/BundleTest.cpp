@@ -1,4 +1,5 @@
 #include "support/PlatformTest.h"
+#include "support/SourceDir.h"
 
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/Json.h"
@@ -64,7 +65,10 @@ TEST_F(BundleTest, SearchesNextToTheProgramBeforeTheSourceTree)
     auto program = std::filesystem::read_symlink("/proc/self/exe").parent_path();
     EXPECT_EQ(paths[0], program / "resources");
     EXPECT_EQ(paths[1], (program / ".." / "share" / "tavo-rider" / "resources").lexically_normal());
-    EXPECT_EQ(paths.back().filename(), "resources");
+    EXPECT_EQ(paths.back(), std::filesystem::path(TAVO_SOURCE_DIR) / "resources");
+    // The build tree's, where the build puts the pictures it renders, comes before the sources.
+    EXPECT_TRUE(std::filesystem::exists(paths[paths.size() - 2] / "images" / "pictures.rasters"))
+        << paths[paths.size() - 2];
 }
 
 TEST_F(BundleTest, FolderAddedForTestingWins)

@@ -1,8 +1,10 @@
 #include "platform/graphics/Image.h"
 
 #include "platform/foundation/Bundle.h"
+#include "platform/foundation/Paths.h"
 #include "platform/foundation/SharedInstances.h"
 #include "platform/graphics/Context.h"
+#include "platform/graphics/RasterPack.h"
 #include "support/PlatformTest.h"
 
 #include <fstream>
@@ -220,6 +222,45 @@ TEST_F(ImageTest, NamedRendersAnSvgAtThePreferredScale)
         expectPixelColor(boxed->pixelColor(boxed->pixelWidth() / 2, boxed->pixelHeight() / 2), Color::blue());
     }
     EXPECT_EQ(Image::named("badge"), Image::named("badge.svg")); // Cached like PNGs.
+}
+
+TEST_F(ImageTest, NamedReadsWhatTheBuildRenderedBeforeRenderingTheSvg)
+{
+    auto images = imagesFolder();
+    std::ofstream(images / "badge.svg") << kSvg;
+    // Magenta where the SVG has red, so that the test sees which one was read.
+    ASSERT_TRUE(writeFileAtomically(images / RasterPack::kFileName,
+        RasterPack::encode({ { "badge", Image::withColor(Color::rgb(1, 0, 1), { 12, 8 }, 2) } })));
+
+    auto badge = Image::named("badge");
+    ASSERT_TRUE(badge);
+    EXPECT_EQ(badge->scale(), 2);
+    EXPECT_EQ(badge->size(), Size(12, 8));
+    expectPixelColor(badge->pixelColor(6, 10), Color::rgb(1, 0, 1));
+
+    Image::setPreferredScale(3); // Not in the pack: drawn from the SVG.
+    badge = Image::named("badge");
+    ASSERT_TRUE(badge);
+    EXPECT_EQ(badge->scale(), 3);
+    expectPixelColor(badge->pixelColor(9, 15), Color::red());
+}
+
+TEST_F(ImageTest, NamedDrawsTheSvgWhenThePackIsDamagedAndSaysSoOnce)
+{
+    auto images = imagesFolder();
+    std::ofstream(images / "badge.svg") << kSvg;
+    std::ofstream(images / "bar.svg") << kSvg;
+    std::ofstream(images / RasterPack::kFileName) << "TAVORAST and then nothing a pack holds";
+
+    const auto before = loggedLines().size();
+    for (const char* name : { "badge", "bar" }) {
+        auto picture = Image::named(name);
+        ASSERT_TRUE(picture) << name;
+        expectPixelColor(picture->pixelColor(6, 10), Color::red());
+    }
+    const auto lines = loggedLines();
+    ASSERT_EQ(lines.size(), before + 1);
+    EXPECT_NE(lines.back().find(RasterPack::kFileName), std::string::npos) << lines.back();
 }
 
 TEST_F(ImageTest, NamedPrefersAPngOverAnSvgOfTheSameName)
