@@ -1,5 +1,6 @@
 #include "platform/foundation/Json.h"
 
+#include <algorithm>
 #include <bit>
 #include <clocale>
 #include <cmath>
@@ -14,9 +15,79 @@ namespace platform {
 
 namespace {
 
-// A key looked up in an object's map, or a member's name placed in it. Most names of one object
-// differ in their first byte, so the search compares that byte in place before it compares whole
-// texts (a call for each entry it passes); the order is the map's own, bytes compared as unsigned.
+// Eight (or four) bytes from `p`, as they lie.
+std::uint64_t jsonKeyLoad8(const char* p)
+{
+    std::uint64_t word;
+    std::memcpy(&word, p, sizeof word);
+    return word;
+}
+std::uint32_t jsonKeyLoad4(const char* p)
+{
+    std::uint32_t word;
+    std::memcpy(&word, p, sizeof word);
+    return word;
+}
+
+// The same bytes as numbers that order as the bytes do, the first byte the most significant.
+std::uint64_t jsonKeyOrdered(std::uint64_t word)
+{
+    if constexpr (std::endian::native == std::endian::little)
+        return __builtin_bswap64(word);
+    return word;
+}
+std::uint32_t jsonKeyOrdered(std::uint32_t word)
+{
+    if constexpr (std::endian::native == std::endian::little)
+        return __builtin_bswap32(word);
+    return word;
+}
+
+// -1, 0 or 1 as the first `size` bytes at `a` order before, the same as or after those at `b`,
+// bytes compared as unsigned. The search of a map passes several names that share their first
+// letters ("pickupLocation", "pickupEta"), and a call to the library's comparison for each cost
+// more than comparing their few words in place.
+int compareJsonKeyBytes(const char* a, const char* b, std::size_t size)
+{
+    const auto order = [](auto x, auto y) { return x < y ? -1 : 1; };
+    if (size >= 8) {
+        std::size_t i = 0;
+        for (; i + 8 <= size; i += 8) {
+            const auto x = jsonKeyLoad8(a + i);
+            const auto y = jsonKeyLoad8(b + i);
+            if (x != y)
+                return order(jsonKeyOrdered(x), jsonKeyOrdered(y));
+        }
+        if (i == size)
+            return 0;
+        // The tail, overlapping bytes already found equal: its first difference is the first one.
+        const auto x = jsonKeyLoad8(a + size - 8);
+        const auto y = jsonKeyLoad8(b + size - 8);
+        return x == y ? 0 : order(jsonKeyOrdered(x), jsonKeyOrdered(y));
+    }
+    if (size >= 4) {
+        auto x = jsonKeyLoad4(a);
+        auto y = jsonKeyLoad4(b);
+        if (x == y) {
+            x = jsonKeyLoad4(a + size - 4);
+            y = jsonKeyLoad4(b + size - 4);
+            if (x == y)
+                return 0;
+        }
+        return order(jsonKeyOrdered(x), jsonKeyOrdered(y));
+    }
+    for (std::size_t i = 0; i < size; ++i) {
+        const auto x = static_cast<unsigned char>(a[i]);
+        const auto y = static_cast<unsigned char>(b[i]);
+        if (x != y)
+            return order(x, y);
+    }
+    return 0;
+}
+
+// A key looked up in an object's map, or a member's name placed in it, in the map's own order
+// (bytes compared as unsigned, a text before any longer text it begins). Most names of one object
+// differ in their first byte, which is compared before the rest.
 struct JsonKeyProbe {
     std::string_view text;
 
@@ -27,7 +98,9 @@ struct JsonKeyProbe {
             const auto keyByte = static_cast<unsigned char>(key.front());
             return nameByte < keyByte ? -1 : 1;
         }
-        return name.compare(key);
+        if (const int bytes = compareJsonKeyBytes(name.data(), key.data(), std::min(name.size(), key.size())))
+            return bytes;
+        return name.size() == key.size() ? 0 : (name.size() < key.size() ? -1 : 1);
     }
     friend bool operator<(const std::string& name, const JsonKeyProbe& probe)
     {
@@ -548,20 +621,6 @@ namespace {
 
 // Objects of at most this many entries are searched from the first entry on.
 constexpr std::size_t kSmallObjectEntries = 4;
-
-// Eight (or four) bytes from `p`, as they lie.
-std::uint64_t jsonKeyLoad8(const char* p)
-{
-    std::uint64_t word;
-    std::memcpy(&word, p, sizeof word);
-    return word;
-}
-std::uint32_t jsonKeyLoad4(const char* p)
-{
-    std::uint32_t word;
-    std::memcpy(&word, p, sizeof word);
-    return word;
-}
 
 // Whether `size` bytes at `a` and at `b` are the same, compared a word at a time in place: the
 // found key is compared whole on every lookup, and a call to the library's comparison cost more

@@ -322,6 +322,43 @@ TEST_F(JsonTest, ParsingPlacesNamesInAnyOrderAndKeepsTheLaterOfTwo)
         EXPECT_EQ(platform::jsonFind(*ours, name), &ours->at(name)) << name;
 }
 
+TEST_F(JsonTest, ParsingOrdersNamesThatDifferAtAnyPlaceAsTheLibraryDoes)
+{
+    // Names of every length up to three words that share all their bytes but one, at each place,
+    // where the other byte sorts before, after, or above every ASCII byte; and each name's
+    // prefixes. Given last first, each is placed by a search among its neighbours, so a wrong
+    // order at any place would show as an object unlike the library's or a name not found.
+    const std::string base = "abcdefghijklmnopqrstuvwx";
+    std::vector<std::string> names;
+    for (std::size_t length = 1; length <= base.size(); ++length) {
+        const std::string name = base.substr(0, length);
+        names.push_back(name);
+        for (std::size_t at = 0; at < length; ++at) {
+            for (char other : { 'A', '~', '\x7f' }) {
+                std::string changed = name;
+                changed[at] = other;
+                names.push_back(changed);
+            }
+            names.push_back(name.substr(0, at) + "\xC3\xA9" + name.substr(at + 1));
+        }
+    }
+    std::string text = "{";
+    for (std::size_t i = names.size(); i-- > 0;)
+        text += (i + 1 < names.size() ? "," : "") + std::string("\"") + names[i] + "\":" + std::to_string(i);
+    text += "}";
+    const Json reference = Json::parse(text);
+    auto ours = platform::parseJson(text);
+    ASSERT_TRUE(ours);
+    EXPECT_TRUE(identicalJson(*ours, reference));
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        const Json* found = platform::jsonFind(*ours, names[i]);
+        ASSERT_NE(found, nullptr) << names[i];
+        EXPECT_EQ(*found, reference.at(names[i])) << names[i];
+    }
+    for (const std::string& absent : { base + "y", base.substr(0, 9) + "B", base.substr(0, 17) + "\x80" })
+        EXPECT_EQ(platform::jsonFind(*ours, absent), nullptr) << absent;
+}
+
 TEST_F(JsonTest, EveryRecordedPingReadsAsTheLibraryReadsIt)
 {
     const auto folder = std::filesystem::path(TAVO_FIXTURES_DIR) / "pings";
