@@ -190,21 +190,24 @@ struct OperationQueue::State {
     }
 };
 
-// Wakes idle workers, or creates new ones up to the maximum, until every operation that may start
-// now has a worker coming for it. Called with the state's lock held.
-void OperationQueue::ensureWorkers(const std::shared_ptr<State>& s)
+// Claims idle workers, or creates new ones up to the maximum, until every operation that may start
+// now has a worker coming for it. Called with the state's lock held; returns how many idle workers
+// to wake, which the caller does once it has let the lock go (wakeWorkers): a worker woken while
+// the lock is still held would only wake to wait for it again.
+std::size_t OperationQueue::ensureWorkers(const std::shared_ptr<State>& s)
 {
     s->reapEnded();
     if (s->suspended || s->cancelling > 0)
-        return;
+        return 0;
     auto capacity = static_cast<std::size_t>(std::max(0, s->maxConcurrent - s->running));
     auto startable = std::min(s->pending.size(), capacity);
     auto coming = static_cast<std::size_t>(s->wakeups + s->starting);
+    std::size_t toWake = 0;
     while (coming < startable) {
         if (s->idle > 0) {
             --s->idle;
             ++s->wakeups;
-            s->workAvailable.notify_one();
+            ++toWake;
         } else if (s->workers < s->maxConcurrent) {
             ++s->workers;
             ++s->starting;
@@ -214,6 +217,13 @@ void OperationQueue::ensureWorkers(const std::shared_ptr<State>& s)
         }
         ++coming;
     }
+    return toWake;
+}
+
+void OperationQueue::wakeWorkers(State& s, std::size_t count)
+{
+    for (std::size_t i = 0; i < count; ++i)
+        s.workAvailable.notify_one();
 }
 
 void OperationQueue::runWorker(const std::shared_ptr<State>& s)
@@ -289,7 +299,7 @@ OperationQueue::~OperationQueue()
         std::lock_guard lock(m_state->mutex);
         m_state->suspended = false;
         m_state->stopping = true;
-        ensureWorkers(m_state);
+        static_cast<void>(ensureWorkers(m_state)); // Every idle worker is woken just below.
         m_state->workAvailable.notify_all();
         threads = std::move(m_state->threads);
         m_state->threads.clear();
@@ -338,9 +348,11 @@ void OperationQueue::setMaxConcurrentOperationCount(int count)
     if (count < 1)
         throw std::invalid_argument(
             "OperationQueue::setMaxConcurrentOperationCount: the count must be at least 1");
-    std::lock_guard lock(m_state->mutex);
+    std::unique_lock lock(m_state->mutex);
     m_state->maxConcurrent = count;
-    ensureWorkers(m_state);
+    const auto toWake = ensureWorkers(m_state);
+    lock.unlock();
+    wakeWorkers(*m_state, toWake);
 }
 
 bool OperationQueue::isSuspended() const
@@ -351,9 +363,11 @@ bool OperationQueue::isSuspended() const
 
 void OperationQueue::setSuspended(bool suspended)
 {
-    std::lock_guard lock(m_state->mutex);
+    std::unique_lock lock(m_state->mutex);
     m_state->suspended = suspended;
-    ensureWorkers(m_state);
+    const auto toWake = ensureWorkers(m_state);
+    lock.unlock();
+    wakeWorkers(*m_state, toWake);
 }
 
 void OperationQueue::addOperation(std::shared_ptr<Operation> op)
@@ -362,10 +376,12 @@ void OperationQueue::addOperation(std::shared_ptr<Operation> op)
         throw std::invalid_argument("OperationQueue::addOperation: no operation");
     if (!op->claimForQueue())
         throw std::logic_error("OperationQueue::addOperation: the operation was already started or queued");
-    std::lock_guard lock(m_state->mutex);
+    std::unique_lock lock(m_state->mutex);
     m_state->unfinished.push_back(op);
     m_state->pending.push_back(std::move(op));
-    ensureWorkers(m_state);
+    const auto toWake = ensureWorkers(m_state);
+    lock.unlock();
+    wakeWorkers(*m_state, toWake);
 }
 
 std::shared_ptr<BlockOperation> OperationQueue::addOperation(std::function<void()> block)
@@ -406,9 +422,11 @@ void OperationQueue::cancelAllOperations()
         const std::shared_ptr<State>& state;
         ~Resume()
         {
-            std::lock_guard lock(state->mutex);
+            std::unique_lock lock(state->mutex);
             --state->cancelling;
-            ensureWorkers(state);
+            const auto toWake = ensureWorkers(state);
+            lock.unlock();
+            wakeWorkers(*state, toWake);
         }
     } resume { m_state };
     for (auto& op : ops) // Outside the lock: cancel() is virtual and may do anything.

@@ -147,7 +147,8 @@ private:
     struct State;
     OperationQueue(std::string name, int niceness);
 
-    static void ensureWorkers(const std::shared_ptr<State>&);
+    [[nodiscard]] static std::size_t ensureWorkers(const std::shared_ptr<State>&);
+    static void wakeWorkers(State&, std::size_t count);
     static void runWorker(const std::shared_ptr<State>&);
 
     // Shared with the workers, so a worker never touches a destroyed queue.
