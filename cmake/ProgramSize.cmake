@@ -1,0 +1,17 @@
+# Fewer pages of the programs' code resident while they run.
+#
+# Each function and datum of the optimised builds goes in a section of its own, and the linker
+# keeps only those something reaches: the libraries are compiled in unity batches, and a program
+# that needs one function of a batch otherwise carries the code of the whole batch (a tenth of the
+# program's code). The kernel maps a program's pages in together with their neighbours (it reads
+# around each fault), so code that a run never calls, lying among code that it does, is resident
+# all the same. For the same reason the compiler's cold code (error paths, code only start-up or
+# exit runs) is kept together, away from the rest, as GNU ld's default layout does; LLVM's linker
+# only does it when asked. The test build keeps whole sections and the default layout: its links
+# stay fast, and its sanitizers touch nearly every function anyway.
+set(_tavo_optimised $<CONFIG:Release,RelWithDebInfo,MinSizeRel>)
+add_compile_options($<${_tavo_optimised}:-ffunction-sections> $<${_tavo_optimised}:-fdata-sections>)
+add_link_options($<${_tavo_optimised}:LINKER:--gc-sections>)
+if(TAVO_HAVE_LLD)
+    add_link_options($<${_tavo_optimised}:LINKER:-z,keep-text-section-prefix>)
+endif()
