@@ -9,6 +9,7 @@
 #include <sys/wait.h>
 
 #include <thread>
+#include <utility>
 
 extern char** environ;
 
@@ -42,6 +43,7 @@ void installDesktopURLOpener()
 
 struct DesktopSoundOutput::Sound {
     const SdlLibrary& api;
+    SDL_AudioSpec spec {};
     SDL_AudioDeviceID device { 0 };
     Uint8* samples { nullptr };
     Uint32 length { 0 };
@@ -57,10 +59,6 @@ struct DesktopSoundOutput::Sound {
 
 std::shared_ptr<DesktopSoundOutput> DesktopSoundOutput::create(const SdlLibrary& api)
 {
-    if (api.InitSubSystem(SDL_INIT_AUDIO) != 0) {
-        platform::log(std::string("tavo-rider: no sound: ") + api.GetError());
-        return nullptr;
-    }
     return std::make_shared<DesktopSoundOutput>(api);
 }
 
@@ -80,36 +78,57 @@ void DesktopSoundOutput::close()
         return;
     m_closed = true;
     m_sounds.clear();
-    m_api.QuitSubSystem(SDL_INIT_AUDIO);
+    if (m_audio == Audio::Started)
+        m_api.QuitSubSystem(SDL_INIT_AUDIO);
 }
 
 bool DesktopSoundOutput::load(platform::SystemSoundID id, const std::filesystem::path& file)
 {
     if (m_closed)
         return false;
+    // Reading a WAV file is SDL's file code alone: it needs no audio subsystem.
     auto sound = std::make_unique<Sound>(Sound { m_api });
-    SDL_AudioSpec spec {};
     SDL_RWops* stream = m_api.RWFromFile(file.c_str(), "rb");
-    if (!stream || !m_api.LoadWAV_RW(stream, 1, &spec, &sound->samples, &sound->length)) {
+    if (!stream || !m_api.LoadWAV_RW(stream, 1, &sound->spec, &sound->samples, &sound->length)) {
         platform::log("tavo-rider: cannot read the sound " + file.string() + ": " + m_api.GetError());
-        return false;
-    }
-    // One device per sound, opened in the sound's own format, so that SDL plays it as it is.
-    sound->device = m_api.OpenAudioDevice(nullptr, 0, &spec, nullptr, 0);
-    if (!sound->device) {
-        platform::log(std::string("tavo-rider: no sound device: ") + m_api.GetError());
         return false;
     }
     m_sounds[id] = std::move(sound);
     return true;
 }
 
+bool DesktopSoundOutput::startAudio()
+{
+    if (m_audio == Audio::NotStarted) {
+        if (m_api.InitSubSystem(SDL_INIT_AUDIO) == 0) {
+            m_audio = Audio::Started;
+        } else {
+            m_audio = Audio::Unavailable;
+            platform::log(std::string("tavo-rider: no sound: ") + m_api.GetError());
+        }
+    }
+    return m_audio == Audio::Started;
+}
+
+bool DesktopSoundOutput::openDevice(Sound& sound)
+{
+    if (sound.device)
+        return true;
+    // One device per sound, opened in the sound's own format, so that SDL plays it as it is.
+    sound.device = m_api.OpenAudioDevice(nullptr, 0, &sound.spec, nullptr, 0);
+    if (!sound.device && !std::exchange(m_noDeviceLogged, true))
+        platform::log(std::string("tavo-rider: no sound device: ") + m_api.GetError());
+    return sound.device != 0;
+}
+
 void DesktopSoundOutput::play(platform::SystemSoundID id)
 {
     auto found = m_sounds.find(id);
-    if (found == m_sounds.end())
+    if (m_closed || found == m_sounds.end() || !startAudio())
         return;
-    const Sound& sound = *found->second;
+    Sound& sound = *found->second;
+    if (!openDevice(sound))
+        return;
     // A chime still playing starts over rather than queueing behind itself.
     m_api.ClearQueuedAudio(sound.device);
     m_api.QueueAudio(sound.device, sound.samples, sound.length);

@@ -5,7 +5,7 @@
 // the browser) and the application's sounds played through SDL's audio. Main thread only.
 //
 //   installDesktopURLOpener();
-//   auto sounds = DesktopSoundOutput::create(sdl);   // none without a sound device
+//   auto sounds = DesktopSoundOutput::create(sdl);   // the sound card is opened at the first play
 //   platform::SystemSounds::shared().setOutput(sounds);
 
 #include "platform/audio/SystemSound.h"
@@ -23,9 +23,12 @@ void installDesktopURLOpener();
 // Starts `program` with the one argument `argument`, detached; false when it could not start.
 bool spawnDetached(const std::string& program, const std::string& argument);
 
+// Sounds are read when loaded, but SDL's audio starts only when the first sound is played: its
+// start connects to the sound server or reads the sound card's configuration, which keeps pages
+// of code and data resident for the rest of the run, and most runs play no sound, or one late in
+// a ride. Without a sound device that first play logs why, once, and every later play is silent.
 class DesktopSoundOutput final : public platform::SoundOutput {
 public:
-    // Starts SDL's audio; none when there is no sound device.
     static std::shared_ptr<DesktopSoundOutput> create(const SdlLibrary&);
     explicit DesktopSoundOutput(const SdlLibrary&);
     ~DesktopSoundOutput() override;
@@ -33,13 +36,22 @@ public:
     bool load(platform::SystemSoundID, const std::filesystem::path& file) override;
     void play(platform::SystemSoundID) override;
     void unload(platform::SystemSoundID) override;
-    // Releases every sound and stops SDL's audio: before SDL itself goes. Later calls do nothing.
+    // Releases every sound and stops SDL's audio if it started: before SDL itself goes. Later
+    // calls do nothing.
     void close();
 
 private:
     struct Sound;
+    enum class Audio { NotStarted, Started, Unavailable };
+    // Starts SDL's audio on the first call; false when the machine has none.
+    bool startAudio();
+    // Opens the sound's device on its first play; false when there is no device.
+    bool openDevice(Sound&);
+
     const SdlLibrary& m_api;
     std::map<platform::SystemSoundID, std::unique_ptr<Sound>> m_sounds;
+    Audio m_audio { Audio::NotStarted };
+    bool m_noDeviceLogged { false };
     bool m_closed { false };
 };
 

@@ -28,7 +28,8 @@ using SystemSoundID = std::uint32_t;
 class SoundOutput {
 public:
     virtual ~SoundOutput() = default;
-    // Reads and keeps the sound of `file`; false when it cannot be played.
+    // Reads and keeps the sound of `file`; false when it cannot be played. An output may learn
+    // only at the first play that there is nowhere to play it (no sound device); it says so then.
     virtual bool load(SystemSoundID, const std::filesystem::path& file) = 0;
     virtual void play(SystemSoundID) = 0;
     virtual void unload(SystemSoundID) = 0;
