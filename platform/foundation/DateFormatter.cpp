@@ -14,6 +14,8 @@
 
 #include <cctype>
 #include <cmath>
+#include <cstdio>
+#include <ctime>
 #include <mutex>
 #include <stdexcept>
 
@@ -124,6 +126,36 @@ std::optional<double> DateFormatter::dateFromString(std::string_view text) const
     if (position.getErrorIndex() >= 0 || position.getIndex() != input.length())
         return std::nullopt;
     return date / 1000.0;
+}
+
+std::string DateFormatter::logTimestamp(double secondsSince1970)
+{
+    // The second ICU shows: that of the whole milliseconds, towards the past.
+    const double second = std::floor(std::floor(secondsSince1970 * 1000.0) / 1000.0);
+    if (!(second >= 0 && second <= kLatestSecondsSince1970))
+        return string(secondsSince1970, kLogTimestampPattern);
+    struct tm local {};
+    const auto time = static_cast<std::time_t>(second);
+    if (!localtime_r(&time, &local))
+        return string(secondsSince1970, kLogTimestampPattern);
+    // ICU's localized GMT format of English: "GMT" alone at a zero offset, else hours and
+    // minutes, and seconds only where the offset has some.
+    char offset[32] = "";
+    if (long gmtOffset = local.tm_gmtoff; gmtOffset != 0) {
+        const char sign = gmtOffset < 0 ? '-' : '+';
+        gmtOffset = gmtOffset < 0 ? -gmtOffset : gmtOffset;
+        const long hours = gmtOffset / 3600;
+        const long minutes = gmtOffset / 60 % 60;
+        const long seconds = gmtOffset % 60;
+        if (seconds)
+            std::snprintf(offset, sizeof offset, "%c%02ld:%02ld:%02ld", sign, hours, minutes, seconds);
+        else
+            std::snprintf(offset, sizeof offset, "%c%02ld:%02ld", sign, hours, minutes);
+    }
+    char text[128];
+    std::snprintf(text, sizeof text, "%04d-%02d-%02d %02d:%02d:%02d GMT%s", local.tm_year + 1900, local.tm_mon + 1,
+        local.tm_mday, local.tm_hour, local.tm_min, local.tm_sec, offset);
+    return text;
 }
 
 std::string DateFormatter::string(double secondsSince1970, std::string pattern, std::string localeIdentifier,

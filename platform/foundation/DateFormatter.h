@@ -45,6 +45,15 @@ public:
         std::string localeIdentifier = "en_US_POSIX",
         std::optional<std::string> timeZoneIdentifier = std::nullopt);
 
+    // The pattern of logTimestamp().
+    static constexpr const char* kLogTimestampPattern = "yyyy-MM-dd HH:mm:ss ZZZZ";
+    // The text DateFormatter(kLogTimestampPattern, "en_US_POSIX") gives for the date in the local
+    // zone ("2026-01-01 00:00:00 GMT", "2026-07-01 02:00:00 GMT+02:00"), made from the C library's
+    // local time for the dates of 1970 to 9999. A program logs from its first moment, and ICU's
+    // formatter would load its locale, calendar and zone-name data (some 4 MB resident) before
+    // anything else needs them. Other dates go through ICU. Any thread.
+    static std::string logTimestamp(double secondsSince1970);
+
     // The locale's ICU pattern for a time without a date in the short style ("h:mm a" in en_US).
     static std::string shortTimePattern(const std::string& localeIdentifier);
     // The locale's ICU pattern for a date and a time in the given styles, either of them None to

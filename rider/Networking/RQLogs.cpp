@@ -33,39 +33,32 @@ namespace {
 // load (they build on the models, not the other way round).
 [[maybe_unused]] const bool kModelLogSinkInstalled = (RQSetLogLineSink(&RQLogs::logString), true);
 
-constexpr const char* kTimePattern = "yyyy-MM-dd HH:mm:ss ZZZZ";
 // How an absent value prints, as it always has in these logs.
 constexpr std::string_view kNull = "(null)";
 
-// The rings and their time formatter: one per run (a shared instance, so each test starts
+// The rings and the time of the latest entry: one per run (a shared instance, so each test starts
 // empty). Worker threads append as well as the main thread.
 class LogsState final {
 public:
-    LogsState()
-        : formatter(kTimePattern, "en_US_POSIX", std::nullopt)
-    {
-    }
-
-    // The time of an entry as text. Formatting takes longer than the rest of a short line, and
-    // every entry of one second reads the same, so the text of the latest second is kept.
+    // The time of an entry as text. Every entry of one second reads the same, so the text of the
+    // latest second is kept.
     std::string timeText(double secondsSince1970)
     {
         // The second the formatter shows: that of the whole milliseconds it is given (it drops
         // the fraction, towards the past).
         double milliseconds = std::floor(secondsSince1970 * 1000.0);
         if (!(std::abs(milliseconds) < 1e15)) // Not a time the clock gives; no need to keep it.
-            return formatter.stringFromDate(secondsSince1970);
+            return platform::DateFormatter::logTimestamp(secondsSince1970);
         auto wholeMilliseconds = static_cast<std::int64_t>(milliseconds);
         std::int64_t second = wholeMilliseconds / 1000 - (wholeMilliseconds % 1000 < 0 ? 1 : 0);
         std::lock_guard lock(timeMutex);
         if (second != formattedSecond || formattedTime.empty()) {
-            formattedTime = formatter.stringFromDate(secondsSince1970);
+            formattedTime = platform::DateFormatter::logTimestamp(secondsSince1970);
             formattedSecond = second;
         }
         return formattedTime;
     }
 
-    const platform::DateFormatter formatter; // Thread-safe on its own.
     std::mutex timeMutex; // Guards the two below.
     std::int64_t formattedSecond { 0 };
     std::string formattedTime; // The text of formattedSecond; empty before the first entry.

@@ -3,6 +3,8 @@
 #include "platform/foundation/DateFormatter.h"
 
 #include <cmath>
+#include <cstdlib>
+#include <ctime>
 #include <limits>
 #include <optional>
 #include <stdexcept>
@@ -42,6 +44,61 @@ TEST_F(DateFormatterTest, FormatsTheLogPatternInFixedZones)
         EXPECT_EQ(formatter.stringFromDate(c.date), c.text);
         EXPECT_EQ(DateFormatter::string(c.date, kLogPattern, "en_US_POSIX", c.zone), c.text);
     }
+}
+
+namespace {
+
+// The C library's local zone set for one test, as the TZ variable sets it for a whole run.
+class LocalZone {
+public:
+    explicit LocalZone(const char* zone)
+    {
+        if (const char* before = std::getenv("TZ"))
+            m_before = before;
+        ::setenv("TZ", zone, 1);
+        ::tzset();
+    }
+    ~LocalZone()
+    {
+        if (m_before)
+            ::setenv("TZ", m_before->c_str(), 1);
+        else
+            ::unsetenv("TZ");
+        ::tzset();
+    }
+
+private:
+    std::optional<std::string> m_before;
+};
+
+} // namespace
+
+TEST_F(DateFormatterTest, LogTimestampReadsAsTheLogPatternDoesInTheLocalZone)
+{
+    // Zones of whole hours, of half and quarter hours, west and east, with and without summer
+    // time; dates on both sides of a change of offset, at whole seconds and just before them.
+    const char* zones[] = { "UTC", "Europe/Paris", "America/New_York", "Asia/Kolkata", "America/St_Johns",
+        "Asia/Kathmandu", "Pacific/Chatham", "Australia/Lord_Howe", "Pacific/Kiritimati" };
+    const double dates[] = { 0, 0.999, kNewYear2026, kNewYear2026 + 0.5, kNewYear2026 - 0.001,
+        1774746000.0 - 1, 1774746000.0, 1792890000.0 - 0.25, 1792890000.0, 951782400.0, 2147483648.0,
+        4102444800.0, 253402300799.0 };
+    for (const char* zone : zones) {
+        LocalZone local(zone);
+        for (double date : dates) {
+            SCOPED_TRACE(std::string(zone) + " " + std::to_string(date));
+            EXPECT_EQ(DateFormatter::logTimestamp(date),
+                DateFormatter(DateFormatter::kLogTimestampPattern, "en_US_POSIX", zone).stringFromDate(date));
+        }
+    }
+}
+
+TEST_F(DateFormatterTest, LogTimestampOfADateBeyondItsRangeIsTheFormattersText)
+{
+    LocalZone local("UTC");
+    EXPECT_EQ(DateFormatter::logTimestamp(-86400.0), "1969-12-31 00:00:00 GMT");
+    EXPECT_EQ(DateFormatter::logTimestamp(-0.5), "1969-12-31 23:59:59 GMT");
+    EXPECT_EQ(DateFormatter::logTimestamp(std::numeric_limits<double>::quiet_NaN()), "");
+    EXPECT_EQ(DateFormatter::logTimestamp(1e300), "");
 }
 
 TEST_F(DateFormatterTest, UsesTheLocaleForNames)
