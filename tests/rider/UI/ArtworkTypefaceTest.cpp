@@ -59,8 +59,9 @@ TEST_F(ArtworkTypefaceTest, EveryTextOfTheArtworkNamesTheKitFamily)
                 ++texts;
                 EXPECT_TRUE(named) << "a text without a family is drawn in fontconfig's default";
             }
-            if (named)
+            if (named) {
                 EXPECT_EQ(firstFamily(family[1]), kitFamily);
+            }
         }
     }
     EXPECT_GT(texts, 0) << "the artwork was not found";
