@@ -145,6 +145,8 @@ MapView::MapView(const Rect& frame)
 
 MapView::~MapView()
 {
+    if (m_tileSource)
+        m_tileSource->setShownTiles(this, {});
     if (m_link)
         m_link->invalidate();
 }
@@ -270,6 +272,9 @@ void MapView::setShowsUserLocation(bool shows)
 
 void MapView::setTileSource(std::shared_ptr<TileSource> source)
 {
+    if (m_tileSource && m_tileSource != source)
+        m_tileSource->setShownTiles(this, {});
+    m_shownTiles.clear();
     m_tileSource = std::move(source);
     if (m_tileSource)
         m_tileSource->setTileArrivedHandler(weakMethod(this, &MapView::invalidateAndRedraw));
@@ -759,22 +764,24 @@ void MapView::drawBase(Context& context, const Rect& area, const Projection& pro
         };
         m_tileSource->reserveTiles(across(left, size.width) * across(top, size.height));
     }
+    // Every tile of the view, drawn or not in this area, so that the source knows which to load.
+    std::vector<TileKey> shown;
     for (int row = 0; top + row * tile < size.height; ++row) {
         const long y = firstRow + row;
         for (int column = 0; left + column * tile < size.width; ++column) {
+            const long x = ((firstColumn + column) % tilesPerSide + tilesPerSide) % tilesPerSide;
+            const bool onTheMap = m_tileSource && y >= 0 && y < tilesPerSide;
+            if (onTheMap)
+                shown.push_back({ level, int(x), int(y) });
             const Rect rect { left + column * tile, top + row * tile, tile, tile };
             if (!overlaps(rect, area))
                 continue;
             std::shared_ptr<const Image> image;
-            if (m_tileSource && y >= 0 && y < tilesPerSide) {
-                const long x = ((firstColumn + column) % tilesPerSide + tilesPerSide) % tilesPerSide;
+            if (onTheMap)
                 image = m_tileSource->tileImage(level, int(x), int(y));
-            }
             double opacity = 0;
-            if (image) {
-                const long x = ((firstColumn + column) % tilesPerSide + tilesPerSide) % tilesPerSide;
+            if (image)
                 opacity = std::clamp(m_tileSource->opacity(level, int(x), int(y), now), 0.0, 1.0);
-            }
             if (opacity >= 1) {
                 context.drawImage(*image, rect);
                 continue;
@@ -791,6 +798,10 @@ void MapView::drawBase(Context& context, const Rect& area, const Projection& pro
                 context.restore();
             }
         }
+    }
+    if (m_tileSource && shown != m_shownTiles) {
+        m_shownTiles = shown;
+        m_tileSource->setShownTiles(this, std::move(shown));
     }
 }
 

@@ -209,6 +209,7 @@ private:
     std::optional<Coordinate2D> m_userLocation;
     bool m_showsUserLocation { true };
     std::shared_ptr<TileSource> m_tileSource;
+    std::vector<TileKey> m_shownTiles; // What the tile source was last told this map shows.
     bool m_tilesFading { false };
     bool m_zoomGesturesEnabled { true };
     bool m_scrollGesturesEnabled { true };

@@ -72,6 +72,8 @@ protected:
         if (isCancelled())
             return;
         if (auto bytes = m_disk->read(m_key)) {
+            if (isCancelled())
+                return; // Not worth its pixels any more.
             auto decoded = decodeTile(*bytes, m_maxTileBytes);
             if (decoded.image)
                 return m_deliver({ std::move(decoded.image), std::nullopt });
@@ -194,7 +196,12 @@ void TileLoader::reserveTiles(std::size_t count)
 
 void TileLoader::updateMemoryCapacity()
 {
-    m_memory.setCapacity(std::max(m_options.memoryCapacityBytes, m_reservedTiles * m_largestTileBytes));
+    std::size_t tiles = 0;
+    for (const auto& entry : m_shown)
+        tiles += entry.second.size();
+    if (m_shown.empty())
+        tiles = m_reservedTiles;
+    m_memory.setCapacity(std::max(m_options.memoryCapacityBytes, tiles * m_largestTileBytes));
 }
 
 std::shared_ptr<const Image> TileLoader::tileImage(const TileKey& key)
@@ -294,6 +301,26 @@ double TileLoader::opacity(const TileKey& key, TimePoint now) const
     if (now <= *arrived)
         return 0;
     return toSeconds(now - *arrived) / toSeconds(m_options.fadeDuration);
+}
+
+void TileLoader::setShownTiles(const void* viewer, std::vector<TileKey> keys)
+{
+    assertMainThread();
+    for (auto& key : keys)
+        key = canonical(key);
+    std::vector<TileKey> before;
+    if (auto node = m_shown.extract(viewer))
+        before = std::move(node.mapped());
+    if (!keys.empty())
+        m_shown.emplace(viewer, std::move(keys));
+    const auto shownAnywhere = [this](const TileKey& key) {
+        return std::any_of(m_shown.begin(), m_shown.end(),
+            [&](const auto& entry) { return std::find(entry.second.begin(), entry.second.end(), key) != entry.second.end(); });
+    };
+    for (const auto& key : before)
+        if (!shownAnywhere(key))
+            cancel(key);
+    updateMemoryCapacity();
 }
 
 void TileLoader::cancel(const TileKey& key)

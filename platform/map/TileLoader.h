@@ -113,6 +113,10 @@ public:
     // capacity when that is too small; the largest count asked for holds.
     void reserveTiles(std::size_t count) override;
 
+    // TileSource: stops loading each tile that `viewer` showed and shows no more, unless another
+    // viewer shows it. Tiles asked for by no viewer are left to cancel().
+    void setShownTiles(const void* viewer, std::vector<TileKey>) override;
+
     // Stops loading the tile (it left the view); it is asked for again when next wanted.
     void cancel(const TileKey&);
     // Stops loading every tile not in `wanted`.
@@ -146,6 +150,7 @@ private:
     std::size_t m_largestTileBytes { 0 };
     std::unordered_map<TileKey, std::unique_ptr<Entry>, TileKeyHash> m_entries; // Loading or failed.
     std::uint64_t m_generation { 0 };
+    std::unordered_map<const void*, std::vector<TileKey>> m_shown; // Each viewer's tiles, wrapped.
     ArrivedHandler m_arrived;
     FailedHandler m_failed;
     std::shared_ptr<OperationQueue> m_queue; // Last: its workers end before the rest goes.

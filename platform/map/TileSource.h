@@ -6,11 +6,13 @@
 // handler given to it once the tile can be drawn. Main thread only.
 
 #include "platform/foundation/Clock.h"
+#include "platform/map/TileKey.h"
 
 #include <cstddef>
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace platform {
 class Image;
@@ -32,6 +34,11 @@ public:
     // A map draws `count` tiles at once: a source that keeps tiles decoded keeps at least that
     // many, so that the tiles of one picture never push each other out.
     virtual void reserveTiles(std::size_t /*count*/) { }
+    // The tiles one map (`viewer`, only compared) shows now; none once it shows none any more. A
+    // source that loads tiles stops loading those no map shows: in a zoom the levels passed over
+    // would otherwise all be fetched, decoded and kept waiting to be drawn, holding memory and
+    // pushing the tiles on screen out.
+    virtual void setShownTiles(const void* /*viewer*/, std::vector<TileKey> /*keys*/) { }
 };
 
 } // namespace platform::map

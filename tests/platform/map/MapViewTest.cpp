@@ -590,7 +590,37 @@ struct RecordingTiles : TileSource {
     void setTileArrivedHandler(std::function<void()> handler) override { arrived = std::move(handler); }
     std::size_t reserved { 0 };
     void reserveTiles(std::size_t count) override { reserved = count; }
+    std::vector<std::array<int, 3>> shown;
+    const void* viewer { nullptr };
+    void setShownTiles(const void* map, std::vector<TileKey> keys) override
+    {
+        viewer = map;
+        shown.clear();
+        for (const auto& key : keys)
+            shown.push_back({ key.z, key.x, key.y });
+    }
 };
+
+TEST_F(MapViewTest, TheMapTellsItsSourceWhichTilesItShows)
+{
+    platform::Screen::main().setScale(1);
+    auto tiles = std::make_shared<RecordingTiles>();
+    map->setTileSource(tiles);
+    for (double zoom : { 2.2, 3.49, 3.0 }) {
+        SCOPED_TRACE(zoom);
+        map->camera().moveTo({ { 0, 0 }, zoom });
+        tiles->asked.clear();
+        map->renderFrame();
+        std::sort(tiles->asked.begin(), tiles->asked.end());
+        auto shown = tiles->shown;
+        std::sort(shown.begin(), shown.end());
+        EXPECT_EQ(shown, tiles->asked);
+        EXPECT_EQ(tiles->viewer, map.get());
+    }
+    // A map that moves on to another source shows the first one nothing more.
+    map->setTileSource(std::make_shared<RecordingTiles>());
+    EXPECT_TRUE(tiles->shown.empty());
+}
 
 TEST_F(MapViewTest, TheMapReservesAsManyTilesAsOneFrameDraws)
 {

@@ -6,8 +6,10 @@
 #include "platform/map/TileDiskCache.h"
 #include "platform/map/TileKey.h"
 #include "platform/map/TileDecoding.h"
+#include "platform/map/MapView.h"
 #include "platform/map/TileLoader.h"
 #include "platform/map/TileUrlTemplate.h"
+#include "platform/ui/Screen.h"
 #include "sandbox/Sandbox.h"
 #include "support/SourceDir.h"
 
@@ -234,6 +236,89 @@ TEST_F(TileLoaderTest, ATileThatLeftTheViewStopsLoadingAndIsNeverReported)
     // Back in view, it is asked for again.
     EXPECT_NE(load(*loader, leaving), nullptr);
     EXPECT_EQ(m_sandbox.tileRequestCount(tilePath(leaving)), 2u);
+}
+
+TEST_F(TileLoaderTest, ATileNoMapShowsAnyMoreStopsLoading)
+{
+    auto loader = makeLoader();
+    const int first = 1, second = 2; // Two maps showing tiles of the one source.
+    const TileKey onlyFirst { 7, 10, 10 }, both { 7, 11, 10 }, asked { 7, 12, 10 }, next { 7, 13, 10 };
+    for (const auto& key : { onlyFirst, both, asked }) {
+        m_sandbox.failNext(tilePath(key), faultOf(FaultKind::Hold));
+        loader->tileImage(key);
+    }
+    ASSERT_TRUE(m_sandbox.waitForWaiting({}, 3));
+    loader->setShownTiles(&first, { onlyFirst, both });
+    loader->setShownTiles(&second, { { 7, 11 + 128, 10 } }); // `both`, a world further east.
+
+    loader->setShownTiles(&first, { next });
+    EXPECT_EQ(loader->tileState(onlyFirst), TileState::Absent);
+    EXPECT_EQ(loader->tileState(both), TileState::Loading); // The second map still shows it.
+    EXPECT_EQ(loader->tileState(asked), TileState::Loading); // No map said it showed it.
+    loader->setShownTiles(&second, {});
+    EXPECT_EQ(loader->tileState(both), TileState::Absent);
+
+    m_sandbox.release();
+    ASSERT_TRUE(runUntil([&] { return loader->tileState(asked) == TileState::Loaded; }));
+    runPending();
+    EXPECT_EQ(loader->tileState(onlyFirst), TileState::Absent);
+    EXPECT_EQ(loader->tileState(both), TileState::Absent);
+    EXPECT_TRUE(m_failures.empty());
+}
+
+TEST_F(TileLoaderTest, AZoomPastALevelStillDrawsTheTilesOfTheViewItEndsOn)
+{
+    platform::Screen::main().setScale(1);
+    auto loader = makeLoader();
+    auto map = platform::map::MapView::create({ 0, 0, 320, 480 });
+    map->setTileSource(loader);
+    // Zoom 2.2 shows the middle four of level 2; their answers wait.
+    const std::vector<TileKey> passed { { 2, 1, 1 }, { 2, 1, 2 }, { 2, 2, 1 }, { 2, 2, 2 } };
+    for (const auto& key : passed)
+        m_sandbox.failNext(tilePath(key), faultOf(FaultKind::Hold));
+    map->camera().moveTo({ { 0, 0 }, 2.2 });
+    map->renderFrame();
+    ASSERT_TRUE(m_sandbox.waitForWaiting({}, passed.size()));
+
+    // At zoom 3 the view's top left is the world's pixel (864, 784): columns 3 and 4, rows 3 and 4.
+    map->camera().moveTo({ { 0, 0 }, 3 });
+    map->renderFrame();
+    for (const auto& key : passed)
+        EXPECT_EQ(loader->tileState(key), TileState::Absent) << key.description();
+    EXPECT_EQ(loader->loadsInFlight(), 4u);
+
+    m_sandbox.release();
+    ASSERT_TRUE(runUntil([&] { return loader->loadsInFlight() == 0; }));
+    clock().advance(loader->options().fadeDuration);
+    map->renderFrame();
+    for (int x = 3; x <= 4; ++x)
+        for (int y = 3; y <= 4; ++y)
+            EXPECT_EQ(loader->tileState({ 3, x, y }), TileState::Loaded) << x << "/" << y;
+    // The point (170, 250) of the view is the pixel (10, 10) of tile 3/4/4.
+    auto tile = loader->tileImage({ 3, 4, 4 });
+    ASSERT_NE(tile, nullptr);
+    EXPECT_EQ(map->snapshot()->pixelColor(170, 250), tile->pixelColor(10, 10));
+    for (const auto& key : passed)
+        EXPECT_EQ(loader->tileState(key), TileState::Absent) << key.description();
+}
+
+TEST_F(TileLoaderTest, MemoryFollowsTheTilesTheMapsShowNow)
+{
+    auto tuned = options();
+    tuned.memoryCapacityBytes = 2 * 256 * 256 * 4; // Two tiles.
+    auto loader = makeLoader(tuned);
+    const int map = 0;
+    loader->setShownTiles(&map, { { 2, 0, 0 }, { 2, 1, 0 }, { 2, 2, 0 } });
+    for (int x = 0; x < 3; ++x)
+        ASSERT_NE(load(*loader, { 2, x, 0 }), nullptr);
+    for (int x = 0; x < 3; ++x)
+        EXPECT_EQ(loader->tileState({ 2, x, 0 }), TileState::Loaded);
+
+    // Zoomed in to one tile: the memory goes back to its own capacity, keeping the latest used.
+    loader->setShownTiles(&map, { { 3, 4, 0 } });
+    EXPECT_EQ(loader->tileState({ 2, 0, 0 }), TileState::Absent);
+    EXPECT_EQ(loader->tileState({ 2, 1, 0 }), TileState::Loaded);
+    EXPECT_EQ(loader->tileState({ 2, 2, 0 }), TileState::Loaded);
 }
 
 TEST_F(TileLoaderTest, ALoaderGoneWhileTilesLoadReportsNothing)
