@@ -1,6 +1,7 @@
 #include "rider/UI/RQPhoneNumberFormatter.h"
 
 #include "platform/foundation/Locale.h"
+#include "rider/UI/PhoneNumberPlans/PhoneNumberPlans.h"
 #include "tests/support/PlatformTest.h"
 
 #include <gtest/gtest.h>
@@ -19,7 +20,10 @@ void PrintTo(const RQPhoneNumberFormatResult& result, std::ostream* out)
 
 namespace {
 
-class RQPhoneNumberFormatterTest : public tavo::test::PlatformTest {};
+class RQPhoneNumberFormatterTest : public tavo::test::PlatformTest {
+protected:
+    ~RQPhoneNumberFormatterTest() override { usePhoneNumberPlansLibraryForTesting({}); }
+};
 
 // Types the keys one by one into a field of the region, the way the phone input hands each would-be
 // text to the formatter and then shows the answer, then deletes from the end until it is empty.
@@ -249,6 +253,23 @@ TEST_F(RQPhoneNumberFormatterTest, RegionAndFormatsFallBackWhenTheNumberCannotBe
     EXPECT_EQ(RQPhoneNumberFormatter::internationalNumberFormat("0612345678", "FR"), "+33 6 12 34 56 78");
     EXPECT_EQ(RQPhoneNumberFormatter::nationalNumberFormat("hello", "FR"), "hello");
     EXPECT_EQ(RQPhoneNumberFormatter::internationalNumberFormat("0612345678", ""), "0612345678");
+}
+
+TEST_F(RQPhoneNumberFormatterTest, WithoutItsNumberingPlansNumbersStayAsGivenAndTheCauseIsLoggedOnce)
+{
+    usePhoneNumberPlansLibraryForTesting("libtavo-no-such-phone-plans.so");
+    const auto before = loggedLines().size();
+    EXPECT_EQ(RQPhoneNumberFormatter::format("4155550", std::nullopt, "US"), (RQPhoneNumberFormatResult { "4155550", "" }));
+    EXPECT_EQ(RQPhoneNumberFormatter::nationalNumberFormat("+442079460018", "GB"), "+442079460018");
+    EXPECT_EQ(RQPhoneNumberFormatter::internationalNumberFormat("4155550123", "US"), "4155550123");
+    EXPECT_EQ(RQPhoneNumberFormatter::trimPhoneNumber("+442079460018", "GB"), "+442079460018");
+    EXPECT_EQ(RQPhoneNumberFormatter::regionCodeForNumber("+442079460018", "US"), "US");
+    const auto lines = loggedLines();
+    ASSERT_EQ(lines.size(), before + 1);
+    EXPECT_NE(lines.back().find("cannot load libtavo-no-such-phone-plans.so"), std::string::npos) << lines.back();
+
+    usePhoneNumberPlansLibraryForTesting({});
+    EXPECT_EQ(RQPhoneNumberFormatter::trimPhoneNumber("+442079460018", "GB"), "2079460018") << "back to the plans";
 }
 
 } // namespace
