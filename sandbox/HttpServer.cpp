@@ -1,5 +1,7 @@
 #include "sandbox/HttpServer.h"
 
+#include "platform/foundation/ThreadScheduling.h"
+
 #include <algorithm>
 #include <array>
 #include <cerrno>
@@ -155,6 +157,11 @@ bool HttpServer::waitForRequest(socket_t sock) const
 
 bool HttpServer::process_and_close_socket(socket_t sock)
 {
+    // The sandbox stands in for a service on machines of its own. Sharing the processors with the
+    // client it serves, its threads are let in when a request arrives, as the client's workers
+    // are, rather than wait for the turn of a busy client thread to end.
+    thread_local const bool shortTurns = (platform::requestShortSchedulerSlice(kThreadSlice), true);
+    static_cast<void>(shortTurns);
     ConnectionStream stream(sock, durationOf(read_timeout_sec_, read_timeout_usec_),
         durationOf(write_timeout_sec_, write_timeout_usec_));
     bool answered = false;

@@ -24,6 +24,8 @@ class HttpServer final : public httplib::Server {
 public:
     // How long one wait for the next request lasts before it looks whether the server stops.
     static constexpr std::chrono::milliseconds kStopCheckInterval { 10 };
+    // The turn on a processor its threads ask for (platform::requestShortSchedulerSlice).
+    static constexpr std::chrono::microseconds kThreadSlice { 200 };
 
 private:
     // httplib::Server

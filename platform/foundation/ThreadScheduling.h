@@ -5,6 +5,7 @@
 //   platform::requestShortSchedulerSlice(std::chrono::microseconds(200)); // a worker that mostly waits
 
 #include <chrono>
+#include <optional>
 
 namespace platform {
 
@@ -13,5 +14,8 @@ namespace platform {
 // of a long turn; it suits threads that wake, do a little and wait again. Kernels without
 // per-thread turn lengths keep their default; nothing else changes (the thread's nice value stays).
 void requestShortSchedulerSlice(std::chrono::microseconds slice);
+
+// The turn length the scheduler keeps for the calling thread; none when it does not say.
+std::optional<std::chrono::nanoseconds> currentThreadSchedulerSlice();
 
 } // namespace platform

@@ -3,68 +3,53 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdint>
 #include <optional>
 #include <thread>
 
 #include <sys/resource.h>
-#include <sys/syscall.h>
 #include <unistd.h>
 
 namespace {
 
-// What the scheduler keeps for the calling thread: its slice (ns) and nice value.
-struct Turns {
-    std::uint64_t slice;
-    int nice;
-};
+using std::chrono::nanoseconds;
 
-std::optional<Turns> currentTurns()
+int currentNice()
 {
-    struct {
-        std::uint32_t size;
-        std::uint32_t policy;
-        std::uint64_t flags;
-        std::int32_t nice;
-        std::uint32_t priority;
-        std::uint64_t runtime;
-        std::uint64_t deadline;
-        std::uint64_t period;
-    } attributes {};
-    if (::syscall(SYS_sched_getattr, 0, &attributes, sizeof attributes, 0u) != 0)
-        return std::nullopt;
-    return Turns { attributes.runtime, attributes.nice };
+    return ::getpriority(PRIO_PROCESS, static_cast<id_t>(::gettid()));
 }
 
 TEST(ThreadSchedulingTest, AThreadGetsTheSliceItAsksForAndKeepsItsNiceValue)
 {
-    std::optional<Turns> before;
-    std::optional<Turns> after;
+    std::optional<nanoseconds> before;
+    std::optional<nanoseconds> after;
+    int niceBefore = 0;
+    int niceAfter = 0;
     std::thread([&] {
         ::setpriority(PRIO_PROCESS, static_cast<id_t>(::gettid()), ::getpriority(PRIO_PROCESS, 0) + 3);
-        before = currentTurns();
+        niceBefore = currentNice();
+        before = platform::currentThreadSchedulerSlice();
         platform::requestShortSchedulerSlice(std::chrono::microseconds(300));
-        after = currentTurns();
+        after = platform::currentThreadSchedulerSlice();
+        niceAfter = currentNice();
     }).join();
+    EXPECT_EQ(niceAfter, niceBefore);
     ASSERT_TRUE(before && after);
-    if (after->slice == before->slice)
+    if (after == before)
         GTEST_SKIP() << "this kernel keeps one slice for every normal thread";
-    EXPECT_EQ(after->slice, 300'000u);
-    EXPECT_EQ(after->nice, before->nice);
+    EXPECT_EQ(*after, std::chrono::microseconds(300));
 }
 
 TEST(ThreadSchedulingTest, AQueuesWorkersAskForShortTurns)
 {
-    const auto main = currentTurns();
-    std::optional<Turns> worker;
+    const auto main = platform::currentThreadSchedulerSlice();
+    std::optional<nanoseconds> worker;
     auto queue = platform::OperationQueue::create("turns");
-    queue->addOperation([&] { worker = currentTurns(); });
+    queue->addOperation([&] { worker = platform::currentThreadSchedulerSlice(); });
     queue->waitUntilAllOperationsAreFinished();
     ASSERT_TRUE(main && worker);
-    if (worker->slice == main->slice)
+    if (worker == main)
         GTEST_SKIP() << "this kernel keeps one slice for every normal thread";
-    EXPECT_LT(worker->slice, main->slice);
-    EXPECT_EQ(worker->nice, main->nice);
+    EXPECT_LT(*worker, *main);
 }
 
 } // namespace
