@@ -485,15 +485,10 @@ void BM_RequestTapToPickup(benchmark::State& state)
     }
     ours.clear();
     turns.clear();
-    for (auto _ : state) {
-        if (!round()) {
-            state.SkipWithError("the request did not go out");
-            return;
-        }
-        state.SetIterationTime(ours.back() / 1e9);
-    }
 
     // The anchor: the same bytes, sent as a ping so that no ride is asked for, on a kept handle.
+    // It is measured after each of our rounds rather than once at the end, so that both see the
+    // same load of a machine shared with other work, which changes from second to second.
     auto pingBody = platform::Json::parse(requestBody);
     pingBody["messageType"] = "PingClient";
     const auto body = pingBody.dump();
@@ -501,7 +496,17 @@ void BM_RequestTapToPickup(benchmark::State& state)
     auto anchor = [&] { benchmark::DoNotOptimize(platform::Json::parse(curl.post(body))); };
     for (int i = 0; i < 10; ++i)
         anchor();
-    const double anchorNs = tavo::bench::nanosecondsPerCall(anchor, 20);
+    std::vector<double> anchors;
+    for (auto _ : state) {
+        if (!round()) {
+            state.SkipWithError("the request did not go out");
+            return;
+        }
+        state.SetIterationTime(ours.back() / 1e9);
+        anchors.push_back(tavo::bench::nanosecondsPerCall(anchor, 4));
+    }
+    std::sort(anchors.begin(), anchors.end());
+    const double anchorNs = anchors[anchors.size() / 2];
     std::sort(ours.begin(), ours.end());
     const double oursNs = ours[ours.size() / 2];
     std::sort(turns.begin(), turns.end());

@@ -3,6 +3,7 @@
 #include "platform/foundation/Json.h"
 #include "sandbox/ConnectionSockets.h"
 #include "sandbox/DispatchService.h"
+#include "sandbox/HttpServer.h"
 #include "sandbox/PayPalConsent.h"
 #include "sandbox/PlaceService.h"
 #include "sandbox/SupportService.h"
@@ -148,7 +149,7 @@ struct Sandbox::Impl {
     SupportService support { service };
     WalletService walletLinks { service };
     WalletTopUp wallets { service };
-    httplib::Server server;
+    HttpServer server;
     std::thread thread;
     int port { 0 };
 

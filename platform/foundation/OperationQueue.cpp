@@ -1,5 +1,7 @@
 #include "platform/foundation/OperationQueue.h"
 
+#include "platform/foundation/ThreadScheduling.h"
+
 #include <algorithm>
 #include <array>
 #include <chrono>
@@ -144,6 +146,11 @@ namespace {
 
 // A worker with nothing to do for this long ends; the next operation starts a new one.
 constexpr auto kIdleWorkerLifetime = std::chrono::seconds(10);
+// The share of a processor a worker asks for at a time. A worker mostly hands a request to the
+// network and waits, and it is woken while the thread that woke it goes on working (the main
+// thread builds the screen that follows a tap): with the default turn length, a woken worker on a
+// busy machine waits for that thread's turn to end before its request goes out.
+constexpr auto kWorkerSlice = std::chrono::microseconds(200);
 
 } // namespace
 
@@ -234,6 +241,7 @@ void OperationQueue::runWorker(const std::shared_ptr<State>& s)
     if (s->niceness > 0)
         ::setpriority(
             PRIO_PROCESS, static_cast<id_t>(::gettid()), ::getpriority(PRIO_PROCESS, 0) + s->niceness);
+    requestShortSchedulerSlice(kWorkerSlice);
     --s->starting;
     for (;;) {
         if (s->canStartOne()) {

@@ -30,6 +30,8 @@ constexpr int kMaxRedirects = 16;
 constexpr int kPollMs = 1000;
 // Channels kept for reuse beyond this many are closed with their connections.
 constexpr std::size_t kMaxIdleChannels = 16;
+// The connections a multi handle with one transfer keeps open at most: the library's default.
+constexpr std::size_t kConnectionsKeptPerChannel = 4;
 
 void initialiseLibraryOnce()
 {
@@ -74,6 +76,17 @@ private:
         m_mutexes; // One per kind of shared data, as the library asks.
 };
 
+// "scheme://host:port" of a URL as written, lowercased: which server a connection goes to. URLs
+// that name one server differently only miss the warm connection, never reach a wrong one.
+std::string originKey(std::string_view url)
+{
+    const auto scheme = url.find("://");
+    if (scheme == std::string_view::npos)
+        return {};
+    const auto end = url.find_first_of("/?#", scheme + 3);
+    return asciiLowercase(url.substr(0, end));
+}
+
 // One easy handle driven through its own multi handle. The multi handle keeps the connections
 // alive between transfers, so the next transfer on this channel reuses them; it also lets another
 // thread end a wait at once (curl_multi_wakeup).
@@ -94,13 +107,34 @@ struct Channel {
     Channel(const Channel&) = delete;
     Channel& operator=(const Channel&) = delete;
 
+    bool keepsConnectionTo(const std::string& origin) const
+    {
+        return std::find(liveOrigins.begin(), liveOrigins.end(), origin) != liveOrigins.end();
+    }
+    // After an exchange with `origin`: whether its connection stayed open in this channel.
+    void noteConnection(const std::string& origin, bool kept)
+    {
+        std::erase(liveOrigins, origin);
+        if (!kept || origin.empty())
+            return;
+        // The multi handle's cache keeps a few connections and closes the oldest beyond them.
+        if (liveOrigins.size() == kConnectionsKeptPerChannel)
+            liveOrigins.erase(liveOrigins.begin());
+        liveOrigins.push_back(origin);
+    }
+
     CURLM* multi;
     CURL* easy;
+    // Servers this channel's connections stay open to, most recently used last. A server may still
+    // close one while it is idle; the transfer then connects anew, as it would have.
+    std::vector<std::string> liveOrigins;
 };
 
-// Idle channels, most recently used last: the next transfer takes the one whose connection is
-// warmest, so sequential requests to one server travel over one connection whatever thread runs
-// them.
+// Idle channels, most recently used last: the next transfer takes the most recent one that keeps a
+// connection open to its server, else the most recent one, so sequential requests to one server
+// travel over one connection whatever thread runs them. A channel whose last answer closed its
+// connection (a collector that closes after each event, say) does not stand in front of one whose
+// connection is still open.
 class ChannelPool {
 public:
     static ChannelPool& shared()
@@ -108,13 +142,16 @@ public:
         static ChannelPool* pool = new ChannelPool; // Never destroyed, like the share.
         return *pool;
     }
-    std::unique_ptr<Channel> take()
+    std::unique_ptr<Channel> take(const std::string& origin)
     {
         {
             std::lock_guard lock(m_mutex);
             if (!m_idle.empty()) {
-                auto channel = std::move(m_idle.back());
-                m_idle.pop_back();
+                auto warm = std::find_if(m_idle.rbegin(), m_idle.rend(),
+                    [&](const auto& channel) { return channel->keepsConnectionTo(origin); });
+                auto chosen = warm != m_idle.rend() ? std::prev(warm.base()) : std::prev(m_idle.end());
+                auto channel = std::move(*chosen);
+                m_idle.erase(chosen);
                 return channel;
             }
         }
@@ -136,9 +173,9 @@ private:
 // before the channel goes back, so no other thread can reach a channel it no longer owns.
 class ChannelLease {
 public:
-    explicit ChannelLease(const TransferHooks& hooks)
+    ChannelLease(const TransferHooks& hooks, const std::string& origin)
         : m_hooks(hooks)
-        , m_channel(ChannelPool::shared().take())
+        , m_channel(ChannelPool::shared().take(origin))
     {
         if (m_hooks.setInterrupt)
             m_hooks.setInterrupt([multi = m_channel->multi] { curl_multi_wakeup(multi); });
@@ -208,6 +245,7 @@ struct Hop {
     long osErrno { 0 };
     long verifyResult { 0 };
     bool bodyTooLarge { false }; // The body went over the request's maxBodyBytes.
+    bool connectionKept { false }; // Its connection stayed open for the next transfer.
 };
 
 // State the library's callbacks write to during one hop.
@@ -363,6 +401,11 @@ Hop runHop(Channel& channel, const HttpRequest& request, std::chrono::millisecon
             break;
         }
     }
+    // Asked while the handle is still in its multi handle, whose cache a finished exchange's
+    // connection went back to unless it was closed; one stopped midway is closed on removal.
+    curl_socket_t kept = CURL_SOCKET_BAD;
+    hop.connectionKept = hop.result == CURLE_OK
+        && curl_easy_getinfo(easy, CURLINFO_ACTIVESOCKET, &kept) == CURLE_OK && kept != CURL_SOCKET_BAD;
     curl_multi_remove_handle(channel.multi, easy);
 
     curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &hop.status);
@@ -489,7 +532,7 @@ HttpResponse performBlocking(const HttpRequest& original, const TransferHooks& h
     initialiseLibraryOnce();
     auto deadline = std::chrono::steady_clock::now() + original.timeout;
     std::optional<std::int64_t> bodySentAtMs;
-    ChannelLease lease(hooks);
+    ChannelLease lease(hooks, originKey(original.url));
 
     HttpRequest request = original;
     for (int redirects = 0;;) {
@@ -501,6 +544,7 @@ HttpResponse performBlocking(const HttpRequest& original, const TransferHooks& h
             return failure(kURLErrorTimedOut, request.url, bodySentAtMs);
 
         Hop hop = runHop(lease.channel(), request, remaining, hooks, bodySentAtMs);
+        lease.channel().noteConnection(originKey(request.url), hop.connectionKept);
         if (hop.bodyTooLarge)
             return failure(kURLErrorDataLengthExceedsMaximum, hop.url, bodySentAtMs);
         if (hop.result != CURLE_OK)

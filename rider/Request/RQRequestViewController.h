@@ -98,6 +98,7 @@ class RQRequestScreenTripStatus;
 class RQRequestViewController;
 class RQTripRequestInfo;
 class RQTripRider;
+class RQPaymentInfo;
 class RQVehicleViewRider;
 struct RQRequestMapPaddingSources;
 
@@ -710,6 +711,10 @@ protected:
     void pickupRequestSucceeded(const platform::Json* answer, int statusCode);
     virtual void pickupRequestFailed(int statusCode);
     virtual void handlePickupRequestResponse(const platform::Json& answer, int statusCode);
+    // Queues the request's analytics event for the end of this turn; the request numbered `serial`
+    // keeps its GUID for the answer's event.
+    void queueRequestVehicleRequestEvent(unsigned serial, std::int64_t vehicleViewId,
+        std::shared_ptr<RQVehicleViewRider> product, std::shared_ptr<RQPaymentInfo> payment);
     void logRequestVehicleResponse(int statusCode);
     void enterExpenseInfo();
     // Confirms again after a prompt, with what the stopped confirmation was given.

@@ -180,6 +180,7 @@ void RQRequestViewController::sendPickupRequest(std::optional<std::int64_t> fare
     const unsigned serial = ++m_request.pickupRequestSerial;
     auto weak = weakAs<RQRequestViewController>();
     const auto rider = RQSharedRider();
+    queueRequestVehicleRequestEvent(serial, vehicleViewId, product, payment);
     // Every outcome arrives on a later turn, after the display below is in place.
     RQServiceRider::sharedInstance()->requestTavoWithTripRequestInfo(*m_tripRequestInfo, !isGuest(),
         RQUserLocation::sharedInstance()->location(), rider ? rider->token() : std::nullopt,
@@ -203,23 +204,7 @@ void RQRequestViewController::sendPickupRequest(std::optional<std::int64_t> fare
                 self->pickupRequestFailed(response.statusCode);
         });
 
-    std::optional<platform::Json> multiplier = platform::Json(1);
-    if (product && product->surge() && product->surge()->multiplier())
-        multiplier = platform::Json(*product->surge()->multiplier());
-    std::optional<platform::Json> eta = platform::Json(0);
-    if (const auto nearby = RQNearbyVehicleViews::sharedInstance()->nearbyVehicleView(std::to_string(vehicleViewId));
-        nearby && nearby->ETA())
-        eta = platform::Json(*nearby->ETA());
-    const auto& pickup = m_tripRequestInfo->pickupLocation();
-    const auto& destination = m_tripRequestInfo->destinationLocation();
-    std::optional<platform::Json> useCredits;
-    if (payment && payment->useCredits())
-        useCredits = platform::Json(*payment->useCredits());
-    m_request.requestVehicleRequestGuid = RQSharedAnalyticsRider()->logRequestVehicleRequest(platform::Json(vehicleViewId),
-        pickup ? std::optional(pickup->pingFormattedLocation()) : std::nullopt,
-        destination ? std::optional(destination->pingFormattedLocation()) : std::nullopt, false, useCredits, multiplier, eta,
-        static_cast<RQPickupPinPositionedBy>(m_pickup.pickupPinPositionedBy));
-    if (destination)
+    if (m_tripRequestInfo->destinationLocation())
         registerImpression("destination_set_pre_dispatch");
 
     if (const auto& entry = m_views.addressEntryViewController)
@@ -229,6 +214,36 @@ void RQRequestViewController::sendPickupRequest(std::optional<std::int64_t> fare
     setDispatchProgressViewVisible(true, nullptr);
     setAddressEntryTypeByDestinationEntry(1, 9, 7);
     setAddressOverlayMode(RQAddressOverlayView::kModeDispatching, true);
+}
+
+void RQRequestViewController::queueRequestVehicleRequestEvent(unsigned serial, std::int64_t vehicleViewId,
+    std::shared_ptr<RQVehicleViewRider> product, std::shared_ptr<RQPaymentInfo> payment)
+{
+    // The request's named event is a post of its own: sent in this turn, it would race the request
+    // for the connection kept open to the service, and for a processor, while the request is on
+    // its way. It follows once the turn is over, made from what the request carried. Queued before
+    // the request goes, it comes before any outcome of the request, whose event names its GUID.
+    platform::dispatchAsyncMain([weak = weakAs<RQRequestViewController>(), serial, vehicleViewId, product = std::move(product),
+                                    payment = std::move(payment), pickup = m_tripRequestInfo->pickupLocation(),
+                                    destination = m_tripRequestInfo->destinationLocation(),
+                                    pinPositionedBy = static_cast<RQPickupPinPositionedBy>(m_pickup.pickupPinPositionedBy)] {
+        std::optional<platform::Json> multiplier = platform::Json(1);
+        if (product && product->surge() && product->surge()->multiplier())
+            multiplier = platform::Json(*product->surge()->multiplier());
+        std::optional<platform::Json> eta = platform::Json(0);
+        if (const auto nearby = RQNearbyVehicleViews::sharedInstance()->nearbyVehicleView(std::to_string(vehicleViewId));
+            nearby && nearby->ETA())
+            eta = platform::Json(*nearby->ETA());
+        std::optional<platform::Json> useCredits;
+        if (payment && payment->useCredits())
+            useCredits = platform::Json(*payment->useCredits());
+        auto guid = RQSharedAnalyticsRider()->logRequestVehicleRequest(platform::Json(vehicleViewId),
+            pickup ? std::optional(pickup->pingFormattedLocation()) : std::nullopt,
+            destination ? std::optional(destination->pingFormattedLocation()) : std::nullopt, false, useCredits, multiplier,
+            eta, pinPositionedBy);
+        if (auto self = weak.lock(); self && serial == self->m_request.pickupRequestSerial)
+            self->m_request.requestVehicleRequestGuid = std::move(guid);
+    });
 }
 
 void RQRequestViewController::pickupRequestSucceeded(const platform::Json* answer, int statusCode)

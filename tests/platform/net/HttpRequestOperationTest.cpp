@@ -417,6 +417,28 @@ TEST_F(HttpRequestOperationTest, SequentialRequestsReuseOneConnection)
         EXPECT_EQ(r.remotePort, seen[0].remotePort);
 }
 
+TEST_F(HttpRequestOperationTest, ANewRequestTakesTheConnectionStillOpenOverOneTheServerClosed)
+{
+    m_server.setDefault(Answer::text(200, "ok"));
+    // An answer that closes its connection, held back while another request opens a second one.
+    m_server.script("GET", "/closing", Answer::text(200, "bye").withHeader("Connection", "close").after(10s));
+    auto closing = std::make_shared<Outcome>();
+    auto closingOp = operation(request("/closing"), closing);
+    m_queue->addOperation(closingOp);
+    ASSERT_TRUE(m_server.waitForRequestCount("/closing", 1));
+    EXPECT_EQ(perform(request("/open")).statusCode, 200);
+    // The closed one is now the channel most recently given back.
+    m_server.releaseDelayedAnswers();
+    expectDeliveredOnce(closingOp, *closing);
+
+    EXPECT_EQ(perform(request("/next")).statusCode, 200);
+
+    auto seen = m_server.requests();
+    ASSERT_EQ(seen.size(), 3u);
+    EXPECT_EQ(seen[2].path, "/next");
+    EXPECT_EQ(seen[2].remotePort, seen[1].remotePort);
+}
+
 TEST_F(HttpRequestOperationTest, ConcurrentRequestsEachGetTheirOwnAnswer)
 {
     constexpr int kCount = 6;

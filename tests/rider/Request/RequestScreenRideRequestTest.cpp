@@ -5,6 +5,7 @@
 
 #include "RequestScreenMapFixture.h"
 
+#include "rider/Analytics/RQAnalytics.h"
 #include "rider/Models/Payment/RQPaymentBundle.h"
 #include "rider/Models/Payment/RQExpenseInfo.h"
 #include "rider/Models/Payment/RQPaymentInfo.h"
@@ -25,7 +26,10 @@
 #include "rider/UI/RQTitleBar.h"
 #include "support/LocalHttpServer.h"
 
+#include "platform/foundation/Application.h"
 #include "platform/foundation/Locale.h"
+#include "platform/foundation/NotificationCenter.h"
+#include "platform/foundation/Paths.h"
 #include "platform/location/CoordinateRegion.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/ViewController.h"
@@ -526,6 +530,54 @@ TEST_F(RideRequestTest, TheRequestIsOnItsWayBeforeTheDispatchingDisplayIsBuilt)
     EXPECT_EQ(screen->addressOverlayMode(), RQAddressOverlayView::kModeDispatching);
     ASSERT_TRUE(answered());
     EXPECT_EQ(sent("Pickup").size(), 1u);
+}
+
+// The request's analytics event is a post of its own. It is made once the tap's turn is over, so
+// that it does not race the request for the connection to the service; the event of the request's
+// answer still follows it and names its GUID.
+TEST_F(RideRequestTest, TheRequestsAnalyticsEventIsPostedAfterTheTapsTurnAndItsAnswersEventNamesItsGuid)
+{
+    auto& confirm = tapCallout();
+    runPending();
+    // The collector holds the next event, and the serial queue of events keeps those after it: all
+    // of them are pending, which is what termination saves.
+    http.script("POST", rider::kRQAnalyticsLegacyEventPath, Answer::json(200, "{}").after(60s));
+    const auto pendingEventNames = [] {
+        platform::NotificationCenter::defaultCenter().post(platform::kApplicationWillTerminateNotification);
+        std::vector<std::string> names;
+        const auto saved = rider::RQAnalytics::queueFileBodies(platform::readFile(rider::RQAnalytics::queueFilePath()).value_or("[]"));
+        for (const auto& body : saved.value_or(std::vector<rider::RQAnalyticsParameters> {}))
+            names.push_back(body.value("eventName", ""));
+        return names;
+    };
+    const auto posted = [this](const char* name) {
+        std::vector<rider::RQAnalyticsParameters> events;
+        for (const auto& request : http.requests()) {
+            auto body = rider::RQAnalyticsParameters::parse(request.body, nullptr, false);
+            if (request.path == rider::kRQAnalyticsLegacyEventPath && body.is_object() && body.value("eventName", "") == name)
+                events.push_back(std::move(body));
+        }
+        return events;
+    };
+
+    // The event goes out only for a payment that says whether it uses credits.
+    ASSERT_TRUE(screen->tripRequestInfo()->paymentInfo());
+    screen->tripRequestInfo()->paymentInfo()->setUseCredits(false);
+    confirm.tapConfirm();
+    EXPECT_EQ(std::ranges::count(pendingEventNames(), "RequestVehicleRequest"), 0);
+    runPending();
+    EXPECT_EQ(std::ranges::count(pendingEventNames(), "RequestVehicleRequest"), 1);
+
+    http.releaseDelayedAnswers();
+    ASSERT_TRUE(answered());
+    ASSERT_TRUE(runUntil([&] { return !posted("RequestVehicleResponse").empty(); }));
+    const auto request = posted("RequestVehicleRequest");
+    const auto response = posted("RequestVehicleResponse");
+    ASSERT_EQ(request.size(), 1u);
+    ASSERT_EQ(response.size(), 1u);
+    EXPECT_EQ(request[0]["parameters"]["vehicleViewId"], 8);
+    EXPECT_FALSE(request[0]["parameters"].value("requestGuid", "").empty());
+    EXPECT_EQ(response[0]["parameters"]["requestGuid"], request[0]["parameters"]["requestGuid"]);
 }
 
 TEST_F(RideRequestTest, ManyTapsOnConfirmSendOneRequest)
