@@ -17,16 +17,18 @@
 
 option(TAVO_PRECOMPILED_HEADERS "Precompile the outside headers that nearly every file includes" ON)
 
-# Unity build: each library compiles its files in batches of eight, one translation unit a batch.
+# Unity build: each library compiles its files in batches of sixteen, one translation unit a batch.
 # Most of a file's compile time is code generation for the templates it instantiates (shared
 # pointers, functions, the model class builder, the JSON library), done again in every file that
-# uses them; a batch generates each once, and the build takes about a third less CPU time. The
-# price: a file's internal names (anonymous namespace, static functions) share a batch with its
-# neighbours', so two files of a library may not give one internal name to two different things.
+# uses them; a batch generates each once. Batches of eight took about a third less CPU time than
+# files alone, and batches of sixteen a sixth less again (the platform and model libraries, cold,
+# side by side on one machine: 674 against 805 CPU seconds). The price: a file's internal names
+# (anonymous namespace, static functions) share a batch with its neighbours', so two files of a
+# library may not give one internal name to two different things.
 option(TAVO_UNITY_BUILD "Compile each library's files in batches (unity build)" ON)
 if(TAVO_UNITY_BUILD)
     set(CMAKE_UNITY_BUILD ON)
-    set(CMAKE_UNITY_BUILD_BATCH_SIZE 8)
+    set(CMAKE_UNITY_BUILD_BATCH_SIZE 16)
     # A type of a file's anonymous namespace used in one of its own classes is fine in a file
     # compiled alone; in a batch GCC takes the file for a header and warns.
     if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")

@@ -35,12 +35,6 @@ constexpr platform::Coordinate2D kFerryBuilding { 37.7955, -122.3937 };
 
 class AddressSearchScreenTest : public HeadlessApplicationFixture {
 protected:
-    static std::shared_ptr<rider::RQRequestViewController> requestScreen()
-    {
-        auto panel = rider::RQSharedRootContainerRider()->panelNavigationViewController();
-        return panel ? std::dynamic_pointer_cast<rider::RQRequestViewController>(panel->requestViewController())
-                     : nullptr;
-    }
     static std::shared_ptr<rider::RQLocationSearchViewController> search()
     {
         auto screen = requestScreen();

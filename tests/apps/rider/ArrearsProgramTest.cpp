@@ -41,11 +41,6 @@ protected:
         launch();
         ASSERT_EQ(run("wait-status Looking 30s\nwait \"set pickup location button\" 30s\nadvance 2s"), std::nullopt);
     }
-    static std::shared_ptr<rider::RQRequestViewController> requestScreen()
-    {
-        const auto panel = rider::RQSharedRootContainerRider()->panelNavigationViewController();
-        return panel ? std::dynamic_pointer_cast<rider::RQRequestViewController>(panel->requestViewController()) : nullptr;
-    }
     // The rider's profiles other than the device's payment sheet.
     static std::vector<std::string> cardUuids()
     {

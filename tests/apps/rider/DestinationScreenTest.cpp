@@ -32,12 +32,6 @@ namespace {
 
 using sandbox::RideState;
 
-std::shared_ptr<rider::RQRequestViewController> requestScreen()
-{
-    auto panel = rider::RQSharedRootContainerRider()->panelNavigationViewController();
-    return panel ? std::dynamic_pointer_cast<rider::RQRequestViewController>(panel->requestViewController()) : nullptr;
-}
-
 class DestinationScreenTest : public HeadlessApplicationFixture {
 protected:
     void SetUp() override

@@ -6,10 +6,12 @@
 
 #include "platform/location/LocationSource.h"
 #include "rider/App/RQAppDelegateRider.h"
+#include "rider/App/RQPanelNavigationViewController.h"
 #include "rider/App/RQPushNotifications.h"
 #include "rider/App/RQRootContainerViewControllerRider.h"
 #include "rider/Models/RQRider.h"
 #include "rider/Networking/RQDispatchServer.h"
+#include "rider/Request/RQRequestViewController.h"
 
 #include <sstream>
 
@@ -94,6 +96,13 @@ app::HeadlessHost& HeadlessApplicationFixture::host()
             app::riderStatusText, [this](const std::string& line) { std::fprintf(m_output, "%s\n", line.c_str()); });
     }
     return *m_host;
+}
+
+std::shared_ptr<rider::RQRequestViewController> HeadlessApplicationFixture::requestScreen()
+{
+    auto panel = rider::RQSharedRootContainerRider()->panelNavigationViewController();
+    return panel ? std::dynamic_pointer_cast<rider::RQRequestViewController>(panel->requestViewController())
+                 : nullptr;
 }
 
 std::vector<std::string> HeadlessApplicationFixture::lines()

@@ -28,6 +28,7 @@
 
 namespace rider {
 class RQAppDelegateRider;
+class RQRequestViewController;
 }
 namespace tavo::app {
 class HeadlessHost;
@@ -67,6 +68,8 @@ protected:
         }
         return nullptr;
     }
+    // The request screen of the running application; none before the panel shows it.
+    static std::shared_ptr<rider::RQRequestViewController> requestScreen();
     // What the headless rider wrote so far, one entry per line.
     std::vector<std::string> lines();
     bool wrote(const std::string& line) { return std::ranges::count(lines(), line) > 0; }

@@ -231,14 +231,6 @@ TEST_F(LookingScreenTest, AScriptMovesThePinAndReadsTheNewPickup)
     EXPECT_TRUE(after[3].starts_with("read \"set pickup location button\": ")) << after[3];
 }
 
-// The request screen of the running application.
-std::shared_ptr<rider::RQRequestViewController> requestScreen()
-{
-    auto panel = rider::RQSharedRootContainerRider()->panelNavigationViewController();
-    return panel ? std::dynamic_pointer_cast<rider::RQRequestViewController>(panel->requestViewController())
-                 : nullptr;
-}
-
 // Near one of the rider's places the first search area, made where the device is, answers that
 // place as its primary pickup: the pin snaps there once and the service hears of the new pickup.
 // Neither a second answer of that area nor the answer of an area that a pickup chosen far away

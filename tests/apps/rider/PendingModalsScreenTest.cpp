@@ -37,11 +37,6 @@ protected:
         ASSERT_EQ(run("wait-status Looking 30s\nwait \"set pickup location button\" 30s\nadvance 2s"), std::nullopt)
             << ::testing::PrintToString(lines());
     }
-    static std::shared_ptr<rider::RQRequestViewController> requestScreen()
-    {
-        const auto panel = rider::RQSharedRootContainerRider()->panelNavigationViewController();
-        return panel ? std::dynamic_pointer_cast<rider::RQRequestViewController>(panel->requestViewController()) : nullptr;
-    }
 };
 
 TEST_F(PendingModalsScreenTest, AnAmexCardPendingEnrolmentIsOfferedThePointsOnceOverTheLookingScreen)

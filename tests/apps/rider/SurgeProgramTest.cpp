@@ -23,11 +23,6 @@ constexpr std::int64_t kSurgeFareId = 1201;
 
 class SurgeProgramTest : public HeadlessApplicationFixture {
 protected:
-    static std::shared_ptr<RQRequestViewController> requestScreen()
-    {
-        const auto panel = rider::RQSharedRootContainerRider()->panelNavigationViewController();
-        return panel ? std::dynamic_pointer_cast<RQRequestViewController>(panel->requestViewController()) : nullptr;
-    }
     void launchSurging(const sandbox::SurgeDetails& details)
     {
         ASSERT_TRUE(sandbox.setSurge(kSurgingProduct, 1.8, kSurgeFareId, details));

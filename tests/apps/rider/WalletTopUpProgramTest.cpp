@@ -24,11 +24,6 @@ using rider::RQRequestViewController;
 
 class WalletTopUpProgramTest : public HeadlessApplicationFixture {
 protected:
-    static std::shared_ptr<RQRequestViewController> requestScreen()
-    {
-        const auto panel = rider::RQSharedRootContainerRider()->panelNavigationViewController();
-        return panel ? std::dynamic_pointer_cast<RQRequestViewController>(panel->requestViewController()) : nullptr;
-    }
     std::size_t pickups() const
     {
         return static_cast<std::size_t>(std::ranges::count_if(sandbox.messages(), [](const auto& m) { return m.messageType == "Pickup"; }));

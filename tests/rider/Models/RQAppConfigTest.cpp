@@ -18,7 +18,7 @@ namespace {
 using platform::Json;
 using rider::RQAppConfig;
 
-constexpr const char* kConfigChanged = "app-config-rider-prop-changed-notif";
+constexpr const char* kConfigChangedNotification = "app-config-rider-prop-changed-notif";
 constexpr const char* kConfigChangedKey = "app-config-rider-prop-changed-key";
 
 // The application's configuration: its own update level around the base's parse.
@@ -34,7 +34,7 @@ public:
     {
         beginUpdates();
         RQAppConfig::updateWithPingResponse(appConfig);
-        endUpdates(standardChangeBlock(kConfigChanged, kConfigChangedKey, NotificationSender::Model));
+        endUpdates(standardChangeBlock(kConfigChangedNotification, kConfigChangedKey, NotificationSender::Model));
     }
 };
 
@@ -152,7 +152,7 @@ TEST_F(RQAppConfigTest, ReadsThePersistedSwitchesAtStartByTheirKind)
 
 TEST_F(RQAppConfigTest, AnnouncesOnlyTheCoordinateSystem)
 {
-    NotificationLog log({ kConfigChanged });
+    NotificationLog log({ kConfigChangedNotification });
     feed(R"({"disableAnalyticsV2": true, "enableNetworkMonitoring": true, "delaySuspendForPing": false,
         "coordinateSystem": "GCJ02", "disableProximityDetection": true, "disableAddressLocalization": true})");
     ASSERT_EQ(log.entries().size(), 1u);
