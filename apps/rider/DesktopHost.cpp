@@ -16,6 +16,7 @@
 #include "SdlLibrary.h"
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -28,9 +29,10 @@ using namespace platform;
 namespace {
 
 constexpr int kMouseTouch = 0;
-// Work that worker threads hand to the main queue does not end the wait for window events: it
-// waits at most this long. A turn that finds nothing to draw costs next to nothing.
-constexpr auto kIdleWaitLimit = std::chrono::milliseconds(100);
+// Work that other threads hand to the main queue ends the wait for window events (see Wake), and
+// so does every timer; this bound is a backstop only, for an SDL that cannot be woken from
+// another thread.
+constexpr std::chrono::milliseconds kIdleWaitLimit { 1000 };
 
 // The pixels [first, last) of a row or column of `from` pixels that pixel `index` of `to` covers
 // when one is scaled onto the other: at least one, so that an enlarged frame still shows.
@@ -104,6 +106,23 @@ bool isShakeKey(const SDL_Keysym& key)
     return key.sym == SDLK_s && (key.mod & KMOD_CTRL) && (key.mod & KMOD_SHIFT);
 }
 
+// Ends the host's wait for window events when another thread queues work for the main thread:
+// one event, however many blocks come before the main thread gets to them. Shared with the run
+// loop's wake handler, which other threads call.
+struct Wake {
+    const SdlLibrary& api;
+    std::atomic<bool> pending { false };
+
+    void operator()()
+    {
+        if (pending.exchange(true))
+            return;
+        SDL_Event event {};
+        event.type = SDL_USEREVENT;
+        api.PushEvent(&event);
+    }
+};
+
 } // namespace
 
 bool DesktopHost::placeDeviceAt(Point screenLocation)
@@ -155,6 +174,7 @@ void DesktopHost::applyWindowEvent(std::uint8_t windowEvent)
 
 struct DesktopHost::Sdl {
     const SdlLibrary& api;
+    std::shared_ptr<Wake> wake;
     SDL_Window* window { nullptr };
     // The window's pixels (SDL's; a resize replaces them) and whether they must all be drawn
     // again: new, or uncovered on a display that keeps nothing of a hidden window.
@@ -167,6 +187,9 @@ struct DesktopHost::Sdl {
 
     ~Sdl()
     {
+        // Before SDL goes: no other thread may post to it after this.
+        if (wake)
+            RunLoop::main().setWakeHandler(nullptr);
         if (sounds) {
             platform::SystemSounds::shared().setOutput(nullptr);
             sounds->close();
@@ -217,6 +240,8 @@ std::optional<std::string> DesktopHost::open()
     sdl->api.GetWindowSize(sdl->window, &windowWidth, &windowHeight);
     adoptWindowScale(scaleForDrawable(windowWidth, surface->w));
     sdl->api.StartTextInput();
+    sdl->wake = std::make_shared<Wake>(sdl->api);
+    RunLoop::main().setWakeHandler([wake = sdl->wake] { (*wake)(); });
     // Links the application opens go to the desktop; its sounds are heard.
     installDesktopURLOpener();
     if ((sdl->sounds = DesktopSoundOutput::create(sdl->api)))
@@ -270,6 +295,8 @@ bool DesktopHost::runFrame()
         return Point { x * screen.width / std::max(windowWidth, 1),
             y * screen.height / std::max(windowHeight, 1) };
     };
+    // Cleared before the queue runs: work queued from here on posts a new event.
+    m_sdl->wake->pending.store(false);
     SDL_Event event;
     while (m_sdl->api.PollEvent(&event)) {
         switch (event.type) {

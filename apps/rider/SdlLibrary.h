@@ -35,6 +35,7 @@ namespace tavo::app {
     X(OpenAudioDevice)                                                                                   \
     X(PauseAudioDevice)                                                                                  \
     X(PollEvent)                                                                                         \
+    X(PushEvent)                                                                                         \
     X(QueueAudio)                                                                                        \
     X(Quit)                                                                                              \
     X(QuitSubSystem)                                                                                     \

@@ -26,8 +26,17 @@ void RunLoop::dispatchAsync(std::function<void()> block)
     {
         std::lock_guard lock(m_queueMutex);
         m_queue.push_back(std::move(block));
+        // Under the lock: a host taking its handler away waits until no thread is in it.
+        if (m_wakeHandler)
+            m_wakeHandler();
     }
     m_queueChanged.notify_all();
+}
+
+void RunLoop::setWakeHandler(std::function<void()> handler)
+{
+    std::lock_guard lock(m_queueMutex);
+    m_wakeHandler = std::move(handler);
 }
 
 void RunLoop::drainQueue()

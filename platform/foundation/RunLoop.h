@@ -42,6 +42,12 @@ public:
     // Runs what is due now without waiting: queued blocks, and timers whose date has come.
     void runPending();
 
+    // Called after each block dispatchAsync queues, on the thread that queued it, for a host that
+    // waits for events of its own rather than in run() (the desktop host waits for window events):
+    // it ends that wait, so that the host need not wake now and then to look for work. Called with
+    // the queue locked, so it must not queue work itself. None by default.
+    void setWakeHandler(std::function<void()>);
+
     // The earliest fire date among the scheduled timers.
     std::optional<TimePoint> nextFireDate() const;
     std::size_t scheduledTimerCountForTesting() const;
@@ -63,10 +69,11 @@ private:
     bool fireOneDueTimer();
     void runDueWork();
 
-    mutable std::mutex m_queueMutex; // Guards m_queue and m_stopRequested.
+    mutable std::mutex m_queueMutex; // Guards m_queue, m_stopRequested and m_wakeHandler.
     std::condition_variable m_queueChanged;
     std::deque<std::function<void()>> m_queue;
     bool m_stopRequested { false };
+    std::function<void()> m_wakeHandler;
 
     // Main thread only: timers ordered by fire date, then by scheduling order.
     std::map<std::pair<TimePoint, std::uint64_t>, std::shared_ptr<Timer>> m_timers;

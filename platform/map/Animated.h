@@ -61,10 +61,15 @@ public:
 
     bool isAnimating(TimePoint now) const { return m_run && now < m_run->start + m_run->duration; }
     bool hasPendingCompletion() const { return m_run || m_finished; }
-    // Whether a completion is due to be called by `time`: frames may be paced, completions not.
-    bool completesBy(TimePoint time) const
+    // When a completion is due to be called: at once (the earliest time) for a zero-length
+    // animation's, none without one. Frames may be paced, completions not.
+    std::optional<TimePoint> completionDate() const
     {
-        return m_finished || (m_run && m_run->completion && time >= m_run->start + m_run->duration);
+        if (m_finished)
+            return TimePoint {};
+        if (m_run && m_run->completion)
+            return m_run->start + m_run->duration;
+        return std::nullopt;
     }
 
     // Ends a run that is over; returns its completion (to be called with true).

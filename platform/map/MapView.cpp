@@ -10,6 +10,7 @@
 #include "platform/ui/FramePacing.h"
 #include "platform/ui/LongPressGestureRecognizer.h"
 #include "platform/ui/PanGestureRecognizer.h"
+#include "platform/ui/Renderer.h"
 #include "platform/ui/TapGestureRecognizer.h"
 #include "platform/ui/Screen.h"
 
@@ -149,6 +150,8 @@ MapView::~MapView()
         m_tileSource->setShownTiles(this, {});
     if (m_link)
         m_link->invalidate();
+    if (m_completionTimer)
+        m_completionTimer->invalidate();
 }
 
 void MapView::setMode(MapMode mode)
@@ -288,11 +291,17 @@ void MapView::invalidateAndRedraw()
     setNeedsDisplay();
 }
 
-void MapView::markerDidChange(Marker&)
+void MapView::markerDidChange(Marker&, Marker::Shows shows)
 {
     if (!std::is_sorted(m_markers.begin(), m_markers.end(), drawOrder))
         std::stable_sort(m_markers.begin(), m_markers.end(), drawOrder);
-    somethingChanged();
+    // A vehicle told its next place every half second starts each glide from where it shows:
+    // redrawing it there at once would draw the same picture again.
+    if (shows == Marker::Shows::AsItMoves)
+        paceFrames();
+    else
+        somethingChanged();
+    scheduleCompletions();
 }
 
 void MapView::polylineDidChange(PolylineOverlay&) { somethingChanged(); }
@@ -334,6 +343,43 @@ void MapView::startFrames()
         m_link->addToRunLoop(RunLoop::main());
 }
 
+void MapView::paceFrames()
+{
+    if (!m_link)
+        m_link = DisplayLink::create([this](DisplayLink&) { step(); });
+    // A link already stepping keeps its phase when the pace stays: its next step is no later than
+    // the motion allows.
+    m_link->setFrameInterval(frameInterval(Clock::current().now()));
+    if (!m_link->isScheduled())
+        m_link->addToRunLoop(RunLoop::main());
+}
+
+void MapView::completeMarkerAnimations()
+{
+    const TimePoint now = Clock::current().now();
+    // Completions may add, remove or move markers.
+    for (const auto& marker : std::vector(m_markers))
+        marker->finishAnimations(now);
+    scheduleCompletions();
+}
+
+void MapView::scheduleCompletions()
+{
+    std::optional<TimePoint> due;
+    for (const auto& marker : m_markers) {
+        if (const auto date = marker->completionDate(); date && (!due || *date < *due))
+            due = date;
+    }
+    if (m_completionTimer && (!due || m_completionTimer->fireDate() != *due || !m_completionTimer->isValid())) {
+        m_completionTimer->invalidate();
+        m_completionTimer = nullptr;
+    }
+    if (!due || m_completionTimer)
+        return;
+    m_completionTimer = Timer::scheduledAt(*due, Duration::zero(), Timer::Repeats::No,
+        weakBlock(this, [](MapView& map, Timer&) { map.completeMarkerAnimations(); }));
+}
+
 int MapView::frameInterval(TimePoint now) const
 {
     if (m_tilesFading || m_camera.isAnimating(now) || m_camera.hasPendingAnimations() || gesturesInProgress())
@@ -350,12 +396,10 @@ int MapView::frameInterval(TimePoint now) const
     return frameIntervalForMotion([&](Duration after) -> double {
         double most = 0;
         for (const auto& marker : m_markers) {
-            // A fade changes the picture in place, and a completion is called when it is due: no
-            // step may wait past either.
+            // A fade changes the picture in place: no step may wait past it. Completions have a
+            // timer of their own.
             const TimePoint later = now + after;
-            if (marker->m_opacity.presentation(now) != marker->m_opacity.presentation(later)
-                || marker->m_position.completesBy(later) || marker->m_rotation.completesBy(later)
-                || marker->m_opacity.completesBy(later))
+            if (marker->m_opacity.presentation(now) != marker->m_opacity.presentation(later))
                 return INFINITY;
             const auto before = corners(*marker, now);
             const auto moved = corners(*marker, later);
@@ -380,6 +424,7 @@ void MapView::step()
     // Completions may add, remove or move markers.
     for (const auto& marker : std::vector(m_markers))
         marker->finishAnimations(now);
+    scheduleCompletions();
     updatePlacedViews();
     setNeedsDisplay();
     // The camera coming to rest is the idle moment, whatever the markers do: vehicles can glide
@@ -638,7 +683,8 @@ const MapView::PreparedLine& MapView::preparedLine(
 
 MapView::Frame MapView::renderFrame()
 {
-    const TimePoint now = Clock::current().now();
+    // Asked for its changes and then drawn in the same frame, the map draws once.
+    const TimePoint now = Renderer::frameTime();
     const Size size = bounds().size;
     const double scale = Screen::main().scale();
     Frame frame;
@@ -698,7 +744,6 @@ MapView::Frame MapView::renderFrame()
     }
     if (full)
         damage = { bounds() };
-
     // Each damaged rect on its own: a rectangular clip is the fast one, and most items miss it.
     const auto credit = attributionRect();
     if (full)

@@ -32,6 +32,7 @@
 
 namespace platform {
 class DisplayLink;
+class Timer;
 class PanGestureRecognizer;
 }
 
@@ -134,7 +135,8 @@ public:
         bool full { false };
         std::vector<Rect> damage;
     };
-    // Brings the map's bitmap up to date with the presentation values at the clock's time.
+    // Brings the map's bitmap up to date with the presentation values at the time of the frame
+    // being drawn (Renderer::frameTime), the clock's time outside one.
     Frame renderFrame();
     // The next frame redraws everything.
     void invalidate() { m_fullRedraw = true; }
@@ -173,13 +175,20 @@ private:
     };
     std::vector<PlacedView> m_placedViews;
     static bool drawOrder(const std::shared_ptr<Marker>&, const std::shared_ptr<Marker>&);
-    void markerDidChange(Marker&);
+    void markerDidChange(Marker&, Marker::Shows);
     void polylineDidChange(PolylineOverlay&);
     void cameraDidChange(bool animated);
     void willMove(bool gesture);
     void somethingChanged();
     void invalidateAndRedraw();
     void startFrames();
+    // Steps as often as what moves needs, from now on: an animation that starts from what shows
+    // needs no frame at once.
+    void paceFrames();
+    // Calls the completions due by now and waits for the next one, on a timer of its own: the
+    // frames stay paced by what moves, and no completion waits for a frame.
+    void completeMarkerAnimations();
+    void scheduleCompletions();
     bool isAnimating(TimePoint now) const;
     // The refreshes between two steps: every one while the camera or a tile moves, fewer while
     // only markers glide slowly (see FramePacing.h).
@@ -252,6 +261,8 @@ private:
     const PreparedLine& preparedLine(const PolylineOverlay&, const Projection&, const CameraPosition& shown);
     std::unordered_map<const PolylineOverlay*, PreparedLine> m_preparedLines;
     std::shared_ptr<DisplayLink> m_link;
+    // Fires when the next completion of a marker's animation is due.
+    std::shared_ptr<Timer> m_completionTimer;
 };
 
 } // namespace platform::map

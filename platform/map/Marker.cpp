@@ -45,14 +45,23 @@ Coordinate2D Marker::presentationPosition() const { return m_position.presentati
 double Marker::presentationRotation() const { return m_rotation.presentation(Clock::current().now()); }
 double Marker::presentationOpacity() const { return m_opacity.presentation(Clock::current().now()); }
 
+// An animation starts from the value that shows: what it changes shows only as time passes.
+Marker::Shows Marker::showsAfter(Duration duration)
+{
+    return duration > Duration::zero() ? Shows::AsItMoves : Shows::Now;
+}
+
 // Inside an open transaction a change animates with it; elsewhere it shows at once.
 template <class T>
-AnimationCompletion Marker::apply(Animated<T>& value, T target)
+void Marker::apply(Animated<T>& value, T target)
 {
-    if (auto animation = openTransactionAnimation())
-        return value.animate(std::move(target), Clock::current().now(), animation->duration, animation->timing,
-            joinOpenTransactions({}));
-    return value.set(std::move(target));
+    if (auto animation = openTransactionAnimation()) {
+        changed(value.animate(std::move(target), Clock::current().now(), animation->duration, animation->timing,
+                    joinOpenTransactions({})),
+            showsAfter(animation->duration));
+        return;
+    }
+    changed(value.set(std::move(target)));
 }
 
 // A marker resting where it is told to be has nothing to move and nothing to redraw: a vehicle
@@ -66,36 +75,39 @@ bool Marker::restsAt(const Animated<T>& value, const T& target) const
 void Marker::setPosition(Coordinate2D position)
 {
     if (!restsAt(m_position, position))
-        changed(apply(m_position, position));
+        apply(m_position, position);
 }
 
 void Marker::animatePosition(Coordinate2D position, Duration duration, TimingFunction timing, AnimationCompletion done)
 {
-    changed(m_position.animate(position, Clock::current().now(), duration, timing, joinOpenTransactions(std::move(done))));
+    changed(m_position.animate(position, Clock::current().now(), duration, timing, joinOpenTransactions(std::move(done))),
+        showsAfter(duration));
 }
 
 void Marker::setRotation(double degrees)
 {
     if (!restsAt(m_rotation, degrees))
-        changed(apply(m_rotation, degrees));
+        apply(m_rotation, degrees);
 }
 
 void Marker::animateRotation(double degrees, Duration duration, TimingFunction timing, AnimationCompletion done)
 {
-    changed(m_rotation.animate(degrees, Clock::current().now(), duration, timing, joinOpenTransactions(std::move(done))));
+    changed(m_rotation.animate(degrees, Clock::current().now(), duration, timing, joinOpenTransactions(std::move(done))),
+        showsAfter(duration));
 }
 
 void Marker::setOpacity(double opacity)
 {
     opacity = std::clamp(opacity, 0.0, 1.0);
     if (!restsAt(m_opacity, opacity))
-        changed(apply(m_opacity, opacity));
+        apply(m_opacity, opacity);
 }
 
 void Marker::animateOpacity(double opacity, Duration duration, TimingFunction timing, AnimationCompletion done)
 {
-    changed(m_opacity.animate(
-        std::clamp(opacity, 0.0, 1.0), Clock::current().now(), duration, timing, joinOpenTransactions(std::move(done))));
+    changed(m_opacity.animate(std::clamp(opacity, 0.0, 1.0), Clock::current().now(), duration, timing,
+                joinOpenTransactions(std::move(done))),
+        showsAfter(duration));
 }
 
 void Marker::setIcon(std::shared_ptr<const Image> icon)
@@ -132,15 +144,24 @@ Rect Marker::iconRect() const
     return { -m_groundAnchor.x * size.width, -m_groundAnchor.y * size.height, size.width, size.height };
 }
 
-void Marker::changed(AnimationCompletion cut)
+void Marker::changed(AnimationCompletion cut, Shows shows)
 {
     ++m_version;
     if (cut)
         cut(false);
     if (auto map = m_map.lock())
-        map->markerDidChange(*this);
+        map->markerDidChange(*this, shows);
     else
         stopAnimations();
+}
+
+std::optional<TimePoint> Marker::completionDate() const
+{
+    std::optional<TimePoint> earliest;
+    for (const auto date : { m_position.completionDate(), m_rotation.completionDate(), m_opacity.completionDate() })
+        if (date && (!earliest || *date < *earliest))
+            earliest = date;
+    return earliest;
 }
 
 void Marker::stopAnimations()

@@ -20,6 +20,7 @@
 #include <any>
 #include <cstdint>
 #include <memory>
+#include <optional>
 
 namespace platform {
 class Image;
@@ -87,9 +88,15 @@ public:
 
 private:
     friend class MapView;
-    void changed(AnimationCompletion cut = {});
+    // Whether a change shows at once, or only as the animation it starts (from the value that
+    // shows now) moves on: a map then need not draw until the motion does.
+    enum class Shows { Now, AsItMoves };
+    void changed(AnimationCompletion cut = {}, Shows = Shows::Now);
+    static Shows showsAfter(Duration animation);
     template <class T>
-    AnimationCompletion apply(Animated<T>& value, T target);
+    void apply(Animated<T>& value, T target);
+    // The earliest time a completion of one of its animations is due, if any is.
+    std::optional<TimePoint> completionDate() const;
     template <class T>
     bool restsAt(const Animated<T>& value, const T& target) const;
     // Scale of the pop-in, 1 when done.

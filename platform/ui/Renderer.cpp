@@ -179,7 +179,31 @@ Rect maskArea(const Rect& bounds, const Rect& clip, double scale)
     return { x0, y0, x1 - x0, y1 - y0 };
 }
 
+// The time of the drawing in progress, if any (see Renderer::frameTime).
+std::optional<TimePoint> s_frameTime;
+
+// Marks a drawing at `time` for as long as it lasts; a drawing inside another (a view rendered
+// into a picture while a frame draws) has its own time and gives the outer one back.
+class FrameTimeScope {
+public:
+    explicit FrameTimeScope(TimePoint time)
+        : m_outer(std::exchange(s_frameTime, time))
+    {
+    }
+    ~FrameTimeScope() { s_frameTime = m_outer; }
+    FrameTimeScope(const FrameTimeScope&) = delete;
+    FrameTimeScope& operator=(const FrameTimeScope&) = delete;
+
+private:
+    std::optional<TimePoint> m_outer;
+};
+
 } // namespace
+
+TimePoint Renderer::frameTime()
+{
+    return s_frameTime ? *s_frameTime : Clock::current().now();
+}
 
 struct Renderer::Damage {
     std::vector<Rect> rects; // Screen points.
@@ -327,6 +351,7 @@ void Renderer::drawTree(
 
 void Renderer::drawLayer(Context& context, const Layer& layer, TimePoint time)
 {
+    const FrameTimeScope scope(time);
     drawTree(context, layer, time, nullptr, nullptr);
 }
 
@@ -338,6 +363,7 @@ std::shared_ptr<Image> Renderer::renderView(View& view, std::optional<double> sc
     Rect bounds = layer->bounds();
     Size size { std::max(bounds.width(), 1.0), std::max(bounds.height(), 1.0) };
     TimePoint now = Clock::current().now();
+    const FrameTimeScope scope(now);
     return Image::draw(size, scale.value_or(Screen::main().scale()), [&](Context& context) {
         // drawTree places the layer by its position and transform; undo that so the bounds land
         // at the image's origin.
@@ -354,6 +380,7 @@ std::shared_ptr<Image> Renderer::renderScreen(std::optional<double> scale)
     Window::layoutVisibleWindows();
     auto& screen = Screen::main();
     TimePoint now = Clock::current().now();
+    const FrameTimeScope scope(now);
     return Image::draw(screen.size(), scale.value_or(screen.scale()), [&](Context& context) {
         context.fillRect(screen.bounds(), Color::black());
         for (auto& window : Window::visibleWindows())
@@ -485,6 +512,7 @@ Renderer::Frame Renderer::renderFrame()
     for (auto& layer : Layer::layersWithRunningAnimations())
         layer->markChanged();
     TimePoint now = Clock::current().now();
+    const FrameTimeScope scope(now);
     Damage damage;
     for (auto& window : windows)
         collect(*window->layer(), AffineTransform::identity(), false, false, now, damage);

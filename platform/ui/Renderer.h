@@ -38,6 +38,11 @@ public:
     // Draws `layer` and its sublayers into `context`, whose user space is the layer's superlayer's,
     // as they show at `time`.
     static void drawLayer(Context&, const Layer&, TimePoint time);
+    // The moment the drawing in progress shows: a view that animates by itself (the map) draws at
+    // it, as layers draw at their presentation values for it, so that everything in one frame
+    // shows one moment and a view asked for its changes and then drawn in the same frame finds
+    // nothing more to draw. The clock's time when nothing is being drawn.
+    static TimePoint frameTime();
 
     struct Frame {
         // Whether anything was drawn, and whether all of it was.

@@ -31,6 +31,7 @@
 #include <spawn.h>
 #include <string>
 #include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -280,14 +281,48 @@ TEST_F(DesktopHostTest, DrawsASlowTurnOnlyAsOftenAsItMovesAndSleepsUntilThen)
     ASSERT_TRUE(host.runFrame());
     EXPECT_EQ(host.renderer().framesDrawn(), drawn + 1);
 
-    // Nothing moving: until the next timer, rounded up so that it is due on waking, or the
-    // backstop for work other threads queue.
+    // Nothing moving: until the next timer, rounded up so that it is due on waking, or a
+    // backstop of a second (work other threads queue ends the wait itself).
     ring->layer()->removeAllAnimations();
     ASSERT_TRUE(host.runFrame());
-    EXPECT_EQ(host.waitBeforeNextTurn(), 100ms);
+    EXPECT_EQ(host.waitBeforeNextTurn(), 1000ms);
     auto timer = platform::Timer::scheduled(10300us, platform::Timer::Repeats::No, [](platform::Timer&) { });
     EXPECT_EQ(host.waitBeforeNextTurn(), 11ms);
     timer->invalidate();
+}
+
+// The host sleeps in SDL's wait for window events; work that another thread hands to the main
+// queue (an answer from the server) ends that wait with one event, however many blocks it queues
+// before the main thread gets to them, so the host never has to wake now and then to look.
+TEST_F(DesktopHostTest, WorkQueuedFromAnotherThreadEndsTheWaitForWindowEvents)
+{
+    DesktopHost host;
+    ASSERT_EQ(host.open(), std::nullopt);
+    ASSERT_TRUE(host.runFrame());
+    auto wakes = [] {
+        int count = 0;
+        SDL_Event event;
+        while (SDL_PollEvent(&event))
+            count += event.type == SDL_USEREVENT;
+        return count;
+    };
+    EXPECT_EQ(wakes(), 0);
+
+    int ran = 0;
+    auto queueTwo = [&ran] {
+        std::thread([&ran] {
+            platform::dispatchAsyncMain([&ran] { ++ran; });
+            platform::dispatchAsyncMain([&ran] { ++ran; });
+        }).join();
+    };
+    queueTwo();
+    EXPECT_EQ(wakes(), 1);
+    ASSERT_TRUE(host.runFrame());
+    EXPECT_EQ(ran, 2);
+    queueTwo();
+    EXPECT_EQ(wakes(), 1) << "each turn wakes afresh";
+    ASSERT_TRUE(host.runFrame());
+    EXPECT_EQ(ran, 4);
 }
 
 TEST_F(DesktopHostTest, MouseClicksBecomeTouches)

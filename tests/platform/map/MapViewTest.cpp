@@ -2,6 +2,7 @@
 
 #include "platform/graphics/Context.h"
 #include "platform/graphics/Image.h"
+#include "platform/ui/DisplayLink.h"
 #include "platform/ui/Renderer.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/Touch.h"
@@ -309,6 +310,26 @@ protected:
         MapViewTest::TearDown();
     }
     void touch(platform::TouchPhase phase, Point p, int id = 0) { window->sendTouch(id, phase, p); }
+    // Draws the screen, then again once what was just added has shown: the next frame draws only
+    // what changes from here.
+    void settle(platform::Renderer& renderer)
+    {
+        renderer.renderFrame();
+        clock().advance(100ms);
+        renderer.renderFrame();
+    }
+    // The pixels (every other one across and down) where the renderer's kept frame differs from a
+    // fresh drawing of the screen.
+    int pixelsDifferingFromTheScreen(const platform::Renderer& renderer)
+    {
+        auto kept = renderer.snapshot();
+        auto fresh = platform::Renderer::renderScreen();
+        int differing = 0;
+        for (int y = 0; y < fresh->pixelHeight(); y += 2)
+            for (int x = 0; x < fresh->pixelWidth(); x += 2)
+                differing += kept->pixelColor(x, y) != fresh->pixelColor(x, y);
+        return differing;
+    }
     void tapAt(Point p)
     {
         touch(platform::TouchPhase::Began, p);
@@ -379,6 +400,81 @@ TEST_F(MapTouchTest, AMarkerToldWhereItRestsDrawsNoFrame)
     EXPECT_EQ(car->presentationPosition(), next);
 }
 
+// Vehicles are told their next place every half second, each glide starting from where they show:
+// the map draws nothing at the moment it is told, and then steps at the pace the motion needs.
+TEST_F(MapTouchTest, AGlideRetoldEveryHalfSecondDrawsAtItsOwnPace)
+{
+    auto car = addMarker(at({ 100, 100 }), "car");
+    platform::Renderer renderer;
+    settle(renderer);
+    ASSERT_FALSE(renderer.renderFrame().drawn);
+
+    int frames = 0;
+    for (int step = 1; step <= 4; ++step) {
+        // 6 points a second: 16 refreshes apart, each frame moves it less than 2 points.
+        platform::Transaction::begin();
+        platform::Transaction::setAnimationDuration(500ms);
+        platform::Transaction::setAnimationTimingFunction(platform::TimingFunction::linear());
+        car->setPosition(at({ 100.0 + 3 * step, 100 }));
+        platform::Transaction::commit();
+        EXPECT_FALSE(renderer.renderFrame().drawn) << "told at step " << step;
+        const auto told = clock().now();
+        while (clock().now() - told < 500ms) {
+            clock().advance(platform::DisplayLink::refreshInterval());
+            frames += renderer.renderFrame().drawn;
+        }
+    }
+    // Two seconds at one frame every 16 refreshes (about 267 ms), not one at every change.
+    EXPECT_GE(frames, 6);
+    EXPECT_LE(frames, 9);
+    clock().advance(1s);
+    renderer.renderFrame();
+    EXPECT_EQ(pixelsDifferingFromTheScreen(renderer), 0);
+}
+
+// A completion is called when it is due, on a timer of its own: the steps of a slow glide stay far
+// apart instead of closing in on the moment it ends.
+TEST_F(MapTouchTest, ACompletionIsCalledWhenDueBetweenPacedFrames)
+{
+    auto car = addMarker(at({ 100, 100 }), "car");
+    platform::Renderer renderer;
+    settle(renderer);
+
+    const auto start = clock().now();
+    std::vector<platform::TimePoint> completed;
+    car->animatePosition(at({ 103, 100 }), 500ms, platform::TimingFunction::linear(),
+        [&](bool finished) {
+            EXPECT_TRUE(finished);
+            completed.push_back(clock().now());
+        });
+    int frames = 0;
+    while (clock().now() - start < 1s) {
+        clock().advance(platform::DisplayLink::refreshInterval());
+        frames += renderer.renderFrame().drawn;
+    }
+    EXPECT_EQ(completed, std::vector { start + 500ms });
+    // The glide's start, a step on its way and its end: at most one frame a step.
+    EXPECT_LE(frames, 3);
+    EXPECT_EQ(car->presentationPosition(), at({ 103, 100 }));
+}
+
+// A drawing for a given moment shows the map's markers where they were then, as it shows layers at
+// their presentation values for it: everything in one frame shows one moment.
+TEST_F(MapTouchTest, TheMapDrawsTheMomentTheFrameShows)
+{
+    auto car = addMarker(at({ 100, 100 }), "car");
+    car->setGroundAnchor({ 0.5, 0.5 });
+    const auto start = clock().now();
+    car->animatePosition(at({ 200, 100 }), 1s, platform::TimingFunction::linear());
+    clock().advance(500ms);
+    const auto drawn = platform::Image::draw(map->bounds().size, 1, [&](platform::Context& context) {
+        platform::Renderer::drawLayer(context, *map->layer(), start + 250ms);
+    });
+    const Color ink = Color::fromHex(0x333333);
+    EXPECT_EQ(drawn->pixelColor(125, 100), ink) << "a quarter of the way";
+    EXPECT_NE(drawn->pixelColor(150, 100), ink) << "not half way, where the clock has it";
+}
+
 // The screen's renderer redraws what the map redrew, not the whole map, and its kept frame shows
 // the same as a fresh drawing of the screen.
 TEST_F(MapTouchTest, TheScreensFrameRedrawsOnlyWhatMovedOnTheMap)
@@ -397,15 +493,7 @@ TEST_F(MapTouchTest, TheScreensFrameRedrawsOnlyWhatMovedOnTheMap)
             all = all.unionWith(r);
         return all;
     };
-    auto expectFrameMatchesScreen = [&] {
-        auto kept = renderer.snapshot();
-        auto fresh = platform::Renderer::renderScreen();
-        int differing = 0;
-        for (int y = 0; y < fresh->pixelHeight(); y += 2)
-            for (int x = 0; x < fresh->pixelWidth(); x += 2)
-                differing += kept->pixelColor(x, y) != fresh->pixelColor(x, y);
-        EXPECT_EQ(differing, 0);
-    };
+    auto expectFrameMatchesScreen = [&] { EXPECT_EQ(pixelsDifferingFromTheScreen(renderer), 0); };
 
     car->animatePosition(at({ 140, 100 }), 1s, platform::TimingFunction::linear());
     clock().advance(250ms);

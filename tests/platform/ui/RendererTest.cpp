@@ -671,6 +671,45 @@ TEST_F(RendererFrameTest, AChangeMadeWhileAFrameIsCollectedIsDrawnByTheNext)
     expectFrameMatchesScreen(renderer);
 }
 
+// Draws nothing; notes the moment its drawing shows.
+class MomentRecorder : public View {
+public:
+    using View::View;
+    std::vector<TimePoint> drawnAt;
+    void draw(Context&, const Rect&) override { drawnAt.push_back(Renderer::frameTime()); }
+};
+
+// Drawing takes time on the real clock: a view that animates by itself (the map) draws the moment
+// the frame shows, as layers do, whenever its turn comes; outside a frame the moment is now.
+TEST_F(RendererFrameTest, EverythingInAFrameShowsTheMomentItBegan)
+{
+    auto patchwork = addView<Patchwork>({ 100, 100, 200, 200 });
+    auto recorder = addView<MomentRecorder>({ 10, 320, 50, 50 });
+    Renderer renderer;
+    renderer.renderFrame();
+    recorder->drawnAt.clear();
+
+    const TimePoint start = clock().now();
+    patchwork->whenAsked = [&] { clock().advance(5ms); };
+    patchwork->setNeedsDisplay();
+    recorder->setNeedsDisplay();
+    renderer.renderFrame();
+    EXPECT_EQ(recorder->drawnAt, std::vector { start });
+    EXPECT_EQ(Renderer::frameTime(), start + 5ms);
+
+    // A picture of a view made in the middle of a frame shows its own moment, and gives the frame
+    // its moment back.
+    recorder->drawnAt.clear();
+    patchwork->whenAsked = [&] {
+        clock().advance(5ms);
+        Renderer::renderView(*recorder);
+    };
+    patchwork->setNeedsDisplay();
+    recorder->setNeedsDisplay();
+    renderer.renderFrame();
+    EXPECT_EQ(recorder->drawnAt, (std::vector { start + 10ms, start + 5ms }));
+}
+
 struct SqueezeCase {
     const char* name;
     AffineTransform transform;
