@@ -1,7 +1,8 @@
 # Run by CMake in script mode after a test executable links: counts its tests and writes the
 # CTest file that registers the executable as SHARDS entries, "<target>.shard-<i>-of-<n>", each
 # running every n-th test (GoogleTest's own sharding). Inputs: TEST_TARGET, TEST_EXECUTABLE,
-# TEST_WORKING_DIR, TEST_TIMEOUT (seconds per entry), SHARDS and CTEST_FILE.
+# TEST_WORKING_DIR, TEST_TIMEOUT (seconds per entry), TEST_COST (CTest's COST), SHARDS,
+# CTEST_FILE and RUN_ENTRY (the script each entry runs its executable through).
 execute_process(
     COMMAND ${TEST_EXECUTABLE} --gtest_list_tests
     WORKING_DIRECTORY ${TEST_WORKING_DIR}
@@ -49,10 +50,10 @@ foreach(_index RANGE ${_last})
     math(EXPR _number "${_index} + 1")
     set(_name "${TEST_TARGET}.shard-${_number}-of-${_shards}")
     string(APPEND _content
-        "add_test([==[${_name}]==] [==[${TEST_EXECUTABLE}]==])\n"
+        "add_test([==[${_name}]==] [==[${RUN_ENTRY}]==] [==[${TEST_EXECUTABLE}]==])\n"
         "set_tests_properties([==[${_name}]==] PROPERTIES"
         " WORKING_DIRECTORY [==[${TEST_WORKING_DIR}]==]"
-        " TIMEOUT ${TEST_TIMEOUT}"
+        " TIMEOUT ${TEST_TIMEOUT} COST ${TEST_COST}"
         " ENVIRONMENT [==[GTEST_TOTAL_SHARDS=${_shards};GTEST_SHARD_INDEX=${_index}]==])\n")
 endforeach()
 file(WRITE ${CTEST_FILE} "${_content}")

@@ -358,6 +358,10 @@ Hop runHop(Channel& channel, const HttpRequest& request, std::chrono::millisecon
     curl_easy_setopt(easy, CURLOPT_URL, request.url.c_str());
     curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
     curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
+    // A transfer stopped while its host name is still being looked up leaves the lookup to end on
+    // its own thread. Otherwise the library waits for it, and a name server that does not answer
+    // holds the stop (a cancel, a timeout, the end of a queue) for the resolver's whole timeout.
+    curl_easy_setopt(easy, CURLOPT_QUICK_EXIT, 1L);
     curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 0L);
     curl_easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, 1L);
     curl_easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, 2L);

@@ -2,6 +2,7 @@
 // socket.
 
 #include "sandbox/SandboxFixture.h"
+#include "support/Programs.h"
 #include "support/RunCommand.h"
 
 #include <future>

@@ -5,6 +5,7 @@
 
 #include "support/ChildProcess.h"
 #include "support/PlatformTest.h"
+#include "support/Programs.h"
 #include "support/RunCommand.h"
 
 #include "platform/foundation/Json.h"

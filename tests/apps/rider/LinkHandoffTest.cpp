@@ -2,6 +2,7 @@
 
 #include "support/ChildProcess.h"
 #include "support/PlatformTest.h"
+#include "support/Programs.h"
 #include "support/RunCommand.h"
 
 #include <cstdlib>

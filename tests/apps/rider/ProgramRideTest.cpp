@@ -6,6 +6,7 @@
 
 #include "support/ChildProcess.h"
 #include "support/PlatformTest.h"
+#include "support/Programs.h"
 
 #include "platform/foundation/Json.h"
 

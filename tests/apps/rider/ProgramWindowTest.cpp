@@ -5,6 +5,7 @@
 
 #include "support/PlatformTest.h"
 #include "support/ChildProcess.h"
+#include "support/Programs.h"
 
 #include "XvfbServer.h"
 

@@ -10,6 +10,7 @@
 
 #include "support/ChildProcess.h"
 #include "support/PlatformTest.h"
+#include "support/Programs.h"
 #include "support/SourceDir.h"
 
 #include "platform/foundation/Json.h"
@@ -27,7 +28,7 @@
 namespace tavo::test {
 namespace {
 
-constexpr const char* kToken = "window-rider";
+constexpr const char* kWindowToken = "window-rider";
 
 class RideWindowTest : public PlatformTest {
 protected:
@@ -38,14 +39,14 @@ protected:
         if (!m_server)
             GTEST_SKIP() << "Xvfb is not installed";
         unsetenv("DBUS_SESSION_BUS_ADDRESS");
-        auto sandbox = SandboxProcess::start(kToken);
+        auto sandbox = SandboxProcess::start(kWindowToken);
         ASSERT_TRUE(sandbox);
         m_sandbox = std::move(sandbox->process);
         m_url = sandbox->url;
         m_control = std::make_unique<httplib::Client>(m_url);
         // Pings a second apart, so that the ride moves on quickly on the real clock.
         control("/sandbox/ping-interval?ms=1000");
-        control(std::string("/sandbox/organisation-profile?token=") + kToken + "&name=" + kRideOrganisation);
+        control(std::string("/sandbox/organisation-profile?token=") + kWindowToken + "&name=" + kRideOrganisation);
     }
 
     platform::Json control(const std::string& pathAndQuery)
@@ -119,7 +120,7 @@ TEST_F(RideWindowTest, TheWholeRideInTheWindowWithAPictureOfEachStep)
     m_shots = dataDir() / "shots";
     std::filesystem::create_directories(m_shots);
     m_program = std::make_unique<ChildProcess>(std::vector<std::string> { "/usr/bin/env", "DISPLAY=" + m_server->display(),
-        "SDL_VIDEODRIVER=x11", TAVO_RIDER_PROGRAM, "--commands", "--server", m_url, "--token", kToken, "--data-dir",
+        "SDL_VIDEODRIVER=x11", TAVO_RIDER_PROGRAM, "--commands", "--server", m_url, "--token", kWindowToken, "--data-dir",
         (dataDir() / "rider").string(), "--location", "37.7749,-122.4194", "--tiles", m_url + "/tiles/{z}/{x}/{y}.png",
         "--routing", m_url });
     ASSERT_TRUE(expectLine("status Looking", std::chrono::seconds(30))) << ::testing::PrintToString(m_program->lines());
@@ -148,14 +149,14 @@ TEST_F(RideWindowTest, TheWholeRideInTheWindowWithAPictureOfEachStep)
 
     ASSERT_TRUE(m_program->writeLine("request"));
     ASSERT_TRUE(expectLine("answered Pickup: OK")) << ::testing::PrintToString(m_program->lines());
-    control(std::string("/sandbox/advance?token=") + kToken + "&to=ACCEPTED");
+    control(std::string("/sandbox/advance?token=") + kWindowToken + "&to=ACCEPTED");
     ASSERT_TRUE(expectLine("state change from Dispatching to WaitingForPickup"));
     settle(std::chrono::milliseconds(2500)); // The driver card rises, the pictures arrive.
     snapshot("07-accepted");
-    control(std::string("/sandbox/advance?token=") + kToken + "&to=ARRIVED");
+    control(std::string("/sandbox/advance?token=") + kWindowToken + "&to=ARRIVED");
     settle(std::chrono::milliseconds(2500)); // Two pings.
     snapshot("08-arrived");
-    control(std::string("/sandbox/advance?token=") + kToken + "&to=ON_TRIP");
+    control(std::string("/sandbox/advance?token=") + kWindowToken + "&to=ON_TRIP");
     ASSERT_TRUE(expectLine("state change from WaitingForPickup to OnTrip"));
     settle(std::chrono::milliseconds(1500));
     snapshot("09-on-trip");
@@ -184,7 +185,7 @@ TEST_F(RideWindowTest, TheWholeRideInTheWindowWithAPictureOfEachStep)
     settle(std::chrono::milliseconds(1500)); // The service's answer.
     ASSERT_TRUE(tap("tripPayment.close"));
 
-    control(std::string("/sandbox/advance?token=") + kToken + "&to=RATING");
+    control(std::string("/sandbox/advance?token=") + kWindowToken + "&to=RATING");
     ASSERT_TRUE(expectLine("presented RQReceiptViewController")) << ::testing::PrintToString(m_program->lines());
     settle(std::chrono::milliseconds(2000));
     snapshot("14-receipt");

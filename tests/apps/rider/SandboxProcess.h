@@ -1,13 +1,14 @@
 #pragma once
 
 // The sandbox service as a process of its own (tavo-sandbox) with one rider, for the tests that run
-// the program against it; the test's file passes TAVO_SANDBOX_PROGRAM.
+// the program against it.
 //
 //   auto sandbox = SandboxProcess::start("TOKEN");
 //   ASSERT_TRUE(sandbox);
 //   ... sandbox->url ...
 
 #include "support/ChildProcess.h"
+#include "support/Programs.h"
 
 #include <memory>
 #include <optional>

@@ -11,6 +11,7 @@
 
 #include "support/ChildProcess.h"
 #include "support/PlatformTest.h"
+#include "support/Programs.h"
 #include "support/SourceDir.h"
 
 #include "platform/foundation/Json.h"
