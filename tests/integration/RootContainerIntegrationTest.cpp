@@ -44,6 +44,19 @@ protected:
         return panel ? std::dynamic_pointer_cast<rider::RQRequestViewController>(panel->requestViewController()) : nullptr;
     }
 
+    // Waits until the ping at the request screen's first pin is answered and the next ping armed.
+    // The next ping is timed from that answer: until it is in, the timer waiting is the one it will
+    // replace, and moving the clock past it would send nothing.
+    bool waitForThePinsPing()
+    {
+        const auto& server = container->pingController()->dispatchServer();
+        return runUntil([&] { return receivedCount("PingClient") == 2u; })
+            && runUntil([&] {
+                   return platform::HttpRequestOperation::unansweredCount() == 0
+                       && server->pendingPingFireDateForTesting().has_value();
+               });
+    }
+
     // The container in a window, at the panel after the initial ping.
     void showPanel()
     {
@@ -82,15 +95,10 @@ TEST_F(RootContainerIntegrationTest, SignedInRiderGoesFromTheSplashToThePanelOnT
     EXPECT_TRUE(container->pingController()->canShowEmployeeUpgradeModal());
     // The request screen reports its first pin, which the server's geocoder looks up with a ping
     // at the pin.
-    ASSERT_TRUE(runUntil([&] { return receivedCount("PingClient") == 2u; }));
+    ASSERT_TRUE(waitForThePinsPing());
 
     const auto panel = container->panelNavigationViewController();
     const auto& server = container->pingController()->dispatchServer();
-    // The next ping is timed from the answer to the pin's: until that answer is in, the timer
-    // waiting is the one it will replace, and moving the clock past it would send nothing.
-    ASSERT_TRUE(runUntil([&] {
-        return platform::HttpRequestOperation::unansweredCount() == 0 && server->pendingPingFireDateForTesting().has_value();
-    }));
     clock().advance(server->pingUpdateInterval());
     ASSERT_TRUE(runUntil([&] { return receivedCount("PingClient") == 3u; }));
     ASSERT_TRUE(runUntil([&] { return server->pendingPingFireDateForTesting().has_value(); }));
@@ -111,7 +119,9 @@ TEST_F(RootContainerIntegrationTest, ARiderTheServiceNoLongerKnowsIsSignedOutAtT
     showPanel();
     ASSERT_EQ(riderStatusText(), "Looking");
     const auto& server = container->pingController()->dispatchServer();
-    ASSERT_TRUE(runUntil([&] { return server->pendingPingFireDateForTesting().has_value(); }));
+    // A pin ping still out when the sandbox forgets the rider may have been answered "Looking"
+    // just before, and would put the next ping beyond the clock's step.
+    ASSERT_TRUE(waitForThePinsPing());
 
     sandbox.reset();
     clock().advance(server->pingUpdateInterval());
