@@ -143,7 +143,19 @@ void PlatformTest::TearDown()
 
 bool PlatformTest::runUntil(const std::function<bool()>& predicate, platform::Duration timeout)
 {
-    return platform::RunLoop::main().runUntil(predicate, timeout);
+    // The run loop looks at the predicate only when work reaches the main queue; a predicate on
+    // what another thread did (a request a local server received) would wait out the timeout.
+    // Looking again every few milliseconds ends the wait as soon as it holds.
+    constexpr platform::Duration kSlice = 5ms;
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    for (;;) {
+        const auto left = deadline - std::chrono::steady_clock::now();
+        if (left <= decltype(left)::zero())
+            return platform::RunLoop::main().runUntil(predicate, platform::Duration::zero());
+        if (platform::RunLoop::main().runUntil(predicate, std::min<platform::Duration>(kSlice,
+                std::chrono::duration_cast<platform::Duration>(left))))
+            return true;
+    }
 }
 
 void PlatformTest::runPending()
