@@ -149,12 +149,11 @@ bool PlatformTest::runUntil(const std::function<bool()>& predicate, platform::Du
     constexpr platform::Duration kSlice = 5ms;
     const auto deadline = std::chrono::steady_clock::now() + timeout;
     for (;;) {
-        const auto left = deadline - std::chrono::steady_clock::now();
-        if (left <= decltype(left)::zero())
-            return platform::RunLoop::main().runUntil(predicate, platform::Duration::zero());
-        if (platform::RunLoop::main().runUntil(predicate, std::min<platform::Duration>(kSlice,
-                std::chrono::duration_cast<platform::Duration>(left))))
+        const platform::Duration left = deadline - std::chrono::steady_clock::now();
+        if (platform::RunLoop::main().runUntil(predicate, std::clamp(left, platform::Duration::zero(), kSlice)))
             return true;
+        if (left <= platform::Duration::zero())
+            return false;
     }
 }
 
