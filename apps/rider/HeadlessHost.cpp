@@ -9,6 +9,7 @@
 #include "platform/net/HttpRequestOperation.h"
 #include "platform/net/ImageLoader.h"
 #include "platform/ui/Accessibility.h"
+#include "platform/ui/Finger.h"
 #include "platform/ui/Renderer.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/Window.h"
@@ -24,25 +25,8 @@ using namespace platform;
 
 namespace {
 
-// The finger the host taps with.
-constexpr int kTouchIdentifier = 0;
 // From a star's tap until SUBMIT has risen and the stars are filled.
 constexpr platform::Duration kRatingSettle = std::chrono::milliseconds(500);
-
-// What a touch at `point` would reach instead of `target`; none when it reaches the target: the
-// view hit is the target, a part of it, or (for a target that takes no touches itself, such as a
-// label) the view that holds it. A view still sliding in takes no touch either.
-std::optional<std::string> tapMisses(Window& window, Point point, const View& target)
-{
-    const auto hit = window.hitTest(point, nullptr);
-    if (!hit)
-        return std::string("nothing");
-    if (hit.get() == &target || hit->isDescendantOf(target)
-        || (!target.isUserInteractionEnabled() && target.isDescendantOf(*hit)))
-        return std::nullopt;
-    const auto& identifier = hit->accessibilityIdentifier();
-    return identifier.empty() ? platform::className(typeid(*hit)) : "\"" + identifier + "\"";
-}
 
 ManualClock& manualClock()
 {
@@ -105,10 +89,7 @@ HeadlessHost::HeadlessHost(StatusSource statusSource, LineSink lineSink)
 
 std::string HeadlessHost::readLine(const std::string& identifierOrLabel, const View& view)
 {
-    std::string line = "read \"" + identifierOrLabel + "\": " + view.accessibilityLabel();
-    if (auto value = view.accessibilityValue(); !value.empty())
-        line += ", " + value;
-    return line;
+    return "read \"" + identifierOrLabel + "\": " + Finger::read(view);
 }
 
 void HeadlessHost::advance(Duration duration)
@@ -187,21 +168,13 @@ std::variant<Point, std::string> HeadlessHost::touchPointOf(const std::string& i
     auto view = Accessibility::findOnScreen(identifierOrLabel);
     if (!view || !Accessibility::isVisibleOnScreen(*view))
         return "no visible view \"" + identifierOrLabel + "\"";
-    auto window = view->window();
-    Point inWindow = view->convertPoint(view->bounds().center(), nullptr);
-    // A finger lands on whatever is on top: a view covered by another one cannot be tapped, and
-    // the script says so rather than tap the other.
-    if (auto other = tapMisses(*window, inWindow, *view))
-        return "\"" + identifierOrLabel + "\" does not take the tap (covered, or still moving in): " + *other + " would";
-    return window->layer()->transformToSuperlayer().apply(inWindow);
+    return Finger::touchPoint(*view, "\"" + identifierOrLabel + "\"");
 }
 
 std::optional<std::string> HeadlessHost::tapView(const std::string& identifierOrLabel)
 {
-    auto point = touchPointOf(identifierOrLabel);
-    if (auto error = std::get_if<std::string>(&point))
-        return *error;
-    return tapOnScreen(std::get<Point>(point));
+    // A finger stays down for a frame, as a real tap spans one.
+    return Finger::tap(identifierOrLabel, [this] { settle(); });
 }
 
 std::optional<std::string> HeadlessHost::holdView(const std::string& identifierOrLabel, platform::Duration duration)
@@ -210,9 +183,9 @@ std::optional<std::string> HeadlessHost::holdView(const std::string& identifierO
     if (auto error = std::get_if<std::string>(&found))
         return *error;
     const auto point = std::get<Point>(found);
-    Window::sendScreenTouch(kTouchIdentifier, TouchPhase::Began, point);
+    Window::sendScreenTouch(Finger::kTouchIdentifier, TouchPhase::Began, point);
     advance(duration);
-    Window::sendScreenTouch(kTouchIdentifier, TouchPhase::Ended, point);
+    Window::sendScreenTouch(Finger::kTouchIdentifier, TouchPhase::Ended, point);
     return std::nullopt;
 }
 
@@ -220,9 +193,9 @@ std::optional<std::string> HeadlessHost::tapOnScreen(Point point)
 {
     if (!Window::windowAtScreenPoint(point))
         return "nothing on screen at that point";
-    Window::sendScreenTouch(kTouchIdentifier, TouchPhase::Began, point);
+    Window::sendScreenTouch(Finger::kTouchIdentifier, TouchPhase::Began, point);
     settle();
-    Window::sendScreenTouch(kTouchIdentifier, TouchPhase::Ended, point);
+    Window::sendScreenTouch(Finger::kTouchIdentifier, TouchPhase::Ended, point);
     return std::nullopt;
 }
 
@@ -230,16 +203,16 @@ std::optional<std::string> HeadlessHost::dragOnScreen(Point from, Point to)
 {
     if (!Window::windowAtScreenPoint(from))
         return "nothing on screen at that point";
-    Window::sendScreenTouch(kTouchIdentifier, TouchPhase::Began, from);
+    Window::sendScreenTouch(Finger::kTouchIdentifier, TouchPhase::Began, from);
     for (int move = 1; move <= kDragMoves; ++move) {
         m_clock.advance(kDragMoveInterval);
         settle();
         const double t = double(move) / kDragMoves;
-        Window::sendScreenTouch(kTouchIdentifier, TouchPhase::Moved,
+        Window::sendScreenTouch(Finger::kTouchIdentifier, TouchPhase::Moved,
             { from.x + (to.x - from.x) * t, from.y + (to.y - from.y) * t });
     }
     settle();
-    Window::sendScreenTouch(kTouchIdentifier, TouchPhase::Ended, to);
+    Window::sendScreenTouch(Finger::kTouchIdentifier, TouchPhase::Ended, to);
     return std::nullopt;
 }
 

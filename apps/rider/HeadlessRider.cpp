@@ -5,6 +5,7 @@
 #include "platform/foundation/Json.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/ui/Accessibility.h"
+#include "platform/ui/Finger.h"
 #include "platform/ui/Layer.h"
 #include "platform/ui/Window.h"
 #include "rider/App/RQPanelNavigationViewController.h"
@@ -162,7 +163,7 @@ constexpr platform::Duration kCalloutLook = std::chrono::milliseconds(250);
 constexpr int kCalloutLooks = 40;
 // Longer than a panel's or a detail's slide open.
 constexpr platform::Duration kPanelArrival = std::chrono::milliseconds(1000);
-constexpr int kTouchIdentifier = 0;
+constexpr int kTouchIdentifier = platform::Finger::kTouchIdentifier;
 
 // The view of that accessibility identifier or label when it is visible on screen.
 std::shared_ptr<platform::View> visibleView(std::string_view identifierOrLabel)
@@ -171,19 +172,10 @@ std::shared_ptr<platform::View> visibleView(std::string_view identifierOrLabel)
     return view && platform::Accessibility::isVisibleOnScreen(*view) ? view : nullptr;
 }
 
-// Where a finger touches the middle of `view`, in screen points.
-platform::Point screenPointOf(platform::View& view)
+// Taps as a finger would; why not, when the view cannot take the tap (cut off, covered...).
+std::optional<std::string> tap(platform::View& view)
 {
-    auto window = view.window();
-    const platform::Point inWindow = view.convertPoint(view.bounds().center(), nullptr);
-    return window->layer()->transformToSuperlayer().apply(inWindow);
-}
-
-void tap(platform::View& view)
-{
-    const auto point = screenPointOf(view);
-    platform::Window::sendScreenTouch(kTouchIdentifier, platform::TouchPhase::Began, point);
-    platform::Window::sendScreenTouch(kTouchIdentifier, platform::TouchPhase::Ended, point);
+    return platform::Finger::tap(view);
 }
 
 std::shared_ptr<rider::RQRequestViewController> requestScreen()
@@ -347,7 +339,10 @@ void HeadlessRider::tapNamed(const std::string& identifierOrLabel)
         write("not done (no \"" + identifierOrLabel + "\" on the screen)");
         return;
     }
-    tap(*view);
+    if (auto refusal = tap(*view)) {
+        write("not done (" + *refusal + ")");
+        return;
+    }
     write("tapped \"" + identifierOrLabel + "\"");
 }
 
@@ -441,11 +436,12 @@ void HeadlessRider::requestRide(int calloutLooks)
             write("the ride was not requested (no pickup callout on the screen)");
         return;
     }
-    tap(*callout);
+    const auto refusal = tap(*callout);
     if (!screen->isConfirmingRequest()) {
         // Still changing (moving in, a ride's overlay on its way out).
         if (!lookAgain())
-            write("the ride was not requested (the pickup callout did not take the tap)");
+            write("the ride was not requested (the pickup callout did not take the tap"
+                + (refusal ? ": " + *refusal : std::string()) + ")");
         return;
     }
     // The confirm step slides in with the tap and takes no touch until it is in place: the
@@ -465,7 +461,10 @@ void HeadlessRider::tapConfirm()
         write("the ride was not requested (no confirm button)");
         return;
     }
-    tap(*confirm);
+    if (auto refusal = tap(*confirm)) {
+        write("the ride was not requested (" + *refusal + ")");
+        return;
+    }
     // A check of the confirmation (a destination the product needs, a prompt) may stop it.
     if (!screen->isSendingPickupRequest()) {
         write("the ride was not requested");
@@ -494,7 +493,12 @@ void HeadlessRider::cancelRide()
         std::weak_ptr<rider::RQDispatchOverlayViewDelegate> next = overlay->delegate();
         if (m_cancelHold && overlay->delegate() == m_cancelHold)
             next = m_cancelHold->next();
-        const auto point = screenPointOf(*button);
+        const auto found = platform::Finger::touchPoint(*button);
+        if (auto refusal = std::get_if<std::string>(&found)) {
+            write("not done (" + *refusal + ")");
+            return;
+        }
+        const auto point = std::get<platform::Point>(found);
         m_cancelHold = std::make_shared<CancelHoldWatch>(next, [weak = weakAs<HeadlessRider>(), point] {
             auto self = weak.lock();
             if (!self)
@@ -546,7 +550,11 @@ void HeadlessRider::tapInTurn(std::vector<std::string> identifiers, std::functio
         write("not done (no \"" + identifiers.front() + "\" on the screen)");
         return;
     }
-    tap(*view);
+    if (auto refusal = tap(*view)) {
+        m_tapInTurn.reset();
+        write("not done (" + *refusal + ")");
+        return;
+    }
     identifiers.erase(identifiers.begin());
     if (identifiers.empty()) {
         tapInTurn({}, std::move(done));

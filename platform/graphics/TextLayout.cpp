@@ -6,6 +6,7 @@
 #include "platform/graphics/LruCache.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstring>
 
@@ -451,45 +452,126 @@ double TextLayout::widthLimit() const
     return m_impl->widthLimit;
 }
 
-void TextLayout::draw(Context& context, Point origin) const
+TextLayout::Placement TextLayout::placeAt(Point origin) const
 {
     const Impl& impl = *m_impl;
-    std::optional<Rect> clip;
-    double dx = 0;
     if (impl.singleClippedLine) {
-        dx = std::max(0.0, (impl.widthLimit - impl.naturalWidth) * alignmentFactor(impl.alignment));
-        clip = Rect { origin, Size { impl.widthLimit, impl.size.height } };
-    } else if (impl.clipToShownLines) {
-        // Cut below the last line shown; sideways, anything the glyphs reach.
-        clip = Rect { origin.x + impl.ink.x() - 1, origin.y, impl.ink.width() + 2, impl.size.height };
+        const double dx = std::max(0.0, (impl.widthLimit - impl.naturalWidth) * alignmentFactor(impl.alignment));
+        return { { origin.x + dx, origin.y }, Rect { origin, Size { impl.widthLimit, impl.size.height } } };
     }
-    drawImpl(context, impl, { origin.x + dx, origin.y }, clip);
+    if (impl.clipToShownLines) {
+        // Cut below the last line shown; sideways, anything the glyphs reach.
+        return { origin, Rect { origin.x + impl.ink.x() - 1, origin.y, impl.ink.width() + 2, impl.size.height } };
+    }
+    return { origin, std::nullopt };
 }
 
-void TextLayout::draw(Context& context, const Rect& rect) const
+TextLayout::Placement TextLayout::placeIn(const Rect& rect) const
 {
     const Impl& impl = *m_impl;
     if (impl.widthLimit > 0) {
-        if (impl.lineBreakMode != LineBreakMode::Clip) {
-            draw(context, rect.origin);
-            return;
-        }
+        if (impl.lineBreakMode != LineBreakMode::Clip)
+            return placeAt(rect.origin);
         // Clip mode keeps the text inside the rect, as a label that cuts its text does.
         Rect clip = rect;
-        double dx = impl.singleClippedLine
+        const double dx = impl.singleClippedLine
             ? std::max(0.0, (impl.widthLimit - impl.naturalWidth) * alignmentFactor(impl.alignment))
             : 0;
         if (impl.clipToShownLines)
             clip.size.height = std::min(clip.size.height, impl.size.height);
-        drawImpl(context, impl, { rect.x() + dx, rect.y() }, clip);
-        return;
+        return { { rect.x() + dx, rect.y() }, clip };
     }
     // Without a width limit the lines have nothing to align within but the rect.
-    double dx = (rect.width() - impl.size.width) * alignmentFactor(impl.alignment);
+    const double dx = (rect.width() - impl.size.width) * alignmentFactor(impl.alignment);
     std::optional<Rect> clip;
     if (impl.lineBreakMode == LineBreakMode::Clip)
         clip = rect;
-    drawImpl(context, impl, { rect.x() + dx, rect.y() }, clip);
+    return { { rect.x() + dx, rect.y() }, clip };
+}
+
+void TextLayout::draw(Context& context, Point origin) const
+{
+    const auto placement = placeAt(origin);
+    drawImpl(context, *m_impl, placement.origin, placement.clip);
+}
+
+void TextLayout::draw(Context& context, const Rect& rect) const
+{
+    const auto placement = placeIn(rect);
+    drawImpl(context, *m_impl, placement.origin, placement.clip);
+}
+
+std::string TextLayout::shownText(const Rect& rect, const Rect& visible) const
+{
+    const Impl& impl = *m_impl;
+    if (!impl.layout)
+        return {};
+    const auto placement = placeIn(rect);
+    const Rect seen = placement.clip ? visible.intersection(*placement.clip) : visible;
+    if (seen.isEmpty())
+        return {};
+    // Half a point of slack: a glyph flush with an edge is seen whole.
+    const Rect whole = seen.insetBy(-0.5, -0.5);
+    const char* text = pango_layout_get_text(impl.layout);
+
+    std::string shown;
+    std::string line;
+    const PangoLayoutLine* current = nullptr;
+    auto endLine = [&] {
+        if (line.empty())
+            return;
+        if (!shown.empty() && !std::isspace(static_cast<unsigned char>(shown.back())))
+            shown += ' ';
+        shown += line;
+        line.clear();
+    };
+    PangoLayoutIter* iter = pango_layout_get_iter(impl.layout);
+    do {
+        if (pango_layout_iter_get_line_readonly(iter) != current) {
+            endLine();
+            current = pango_layout_iter_get_line_readonly(iter);
+        }
+        PangoLayoutRun* run = pango_layout_iter_get_run_readonly(iter);
+        if (!run)
+            continue;
+        int top = 0;
+        int bottom = 0;
+        pango_layout_iter_get_line_yrange(iter, &top, &bottom);
+        PangoRectangle logical;
+        pango_layout_iter_get_run_extents(iter, nullptr, &logical);
+        auto isSeen = [&](int x, int width) {
+            const Rect cluster { placement.origin.x + fromPango(x), placement.origin.y + fromPango(top), fromPango(width),
+                fromPango(bottom - top) };
+            return whole.contains(cluster);
+        };
+        if (run->item->analysis.flags & PANGO_ANALYSIS_FLAG_IS_ELLIPSIS) {
+            // The ellipsis stands for text that is not drawn.
+            if (isSeen(logical.x, logical.width))
+                line += "\u2026";
+            continue;
+        }
+        const PangoGlyphString* glyphs = run->glyphs;
+        PangoGlyphItemIter cluster;
+        for (bool more = pango_glyph_item_iter_init_start(&cluster, run, text); more;
+             more = pango_glyph_item_iter_next_cluster(&cluster)) {
+            // Glyphs are in visual order; a right-to-left cluster counts down.
+            const int low = std::min(cluster.start_glyph, cluster.end_glyph + 1);
+            const int high = std::max(cluster.start_glyph, cluster.end_glyph - 1) + 1;
+            int before = 0;
+            for (int g = 0; g < low; ++g)
+                before += glyphs->glyphs[g].geometry.width;
+            int width = 0;
+            for (int g = low; g < high; ++g)
+                width += glyphs->glyphs[g].geometry.width;
+            if (isSeen(logical.x + before, width))
+                line.append(text + cluster.start_index, static_cast<std::size_t>(cluster.end_index - cluster.start_index));
+        }
+    } while (pango_layout_iter_next_run(iter));
+    pango_layout_iter_free(iter);
+    endLine();
+    while (!shown.empty() && std::isspace(static_cast<unsigned char>(shown.back())))
+        shown.pop_back();
+    return shown;
 }
 
 Size TextLayout::measure(std::string_view text, const Font& font, double widthLimit)

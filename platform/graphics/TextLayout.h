@@ -15,6 +15,8 @@
 
 #include <cstddef>
 #include <memory>
+#include <optional>
+#include <string>
 #include <string_view>
 
 namespace platform {
@@ -53,6 +55,10 @@ public:
     // Draws at the top of `rect`; without a width limit the lines are aligned within rect's width.
     // Clipped to `rect` in clip mode.
     void draw(Context&, const Rect&) const;
+    // The text a reader sees of these lines drawn into `rect` as draw(Context&, const Rect&) draws
+    // them, where only `visible` shows: the glyph clusters that lie wholly within it, an ellipsis
+    // as "\u2026" for the text it stands for, lines joined by a space.
+    std::string shownText(const Rect& rect, const Rect& visible) const;
 
     // Convenience: the size of `text` in one font, wrapped at `widthLimit` (0: one line).
     static Size measure(std::string_view text, const Font&, double widthLimit = 0);
@@ -67,6 +73,14 @@ public:
     struct Impl;
 
 private:
+    // Where the lines go, and what drawing clips them to.
+    struct Placement {
+        Point origin;
+        std::optional<Rect> clip;
+    };
+    Placement placeAt(Point origin) const;
+    Placement placeIn(const Rect&) const;
+
     std::shared_ptr<const Impl> m_impl;
 };
 

@@ -260,6 +260,15 @@ void Label::drawTextInRect(Context& context, const Rect& rect)
     layout.draw(context, rect);
 }
 
+std::string Label::shownText(const Rect& visible) const
+{
+    if (text().empty())
+        return {};
+    const Rect textRect = textRectForBounds(bounds(), m_numberOfLines);
+    return makeLayout(textRect.width(), textRect.height(), m_numberOfLines, fittingScaleFactor(), std::nullopt)
+        .shownText(textRect, visible);
+}
+
 void Label::draw(Context& context, const Rect&)
 {
     Rect b = bounds();

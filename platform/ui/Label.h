@@ -75,6 +75,9 @@ public:
     virtual void drawTextInRect(Context&, const Rect& rect);
     // The share of the font size that fits the current bounds (1 without shrinking).
     double fittingScaleFactor() const;
+    // The text as drawn where `visible` (in the label's own coordinates) shows it: cut where
+    // the label truncates it, and only what lies within `visible`.
+    std::string shownText(const Rect& visible) const;
 
     // View
     Size sizeThatFits(Size) const override;

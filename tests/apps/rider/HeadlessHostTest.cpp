@@ -99,9 +99,9 @@ TEST_F(HeadlessHostTest, ATapOnAViewThatCannotTakeItIsReported)
     ASSERT_EQ(run("wait-status Looking 30s\nwait \"set pickup location button\" 30s\nadvance 1s"), std::nullopt);
     const auto refused = run("tap \"set pickup location button\"\ntap \"confirm.request\"");
     ASSERT_TRUE(refused);
-    EXPECT_TRUE(refused->starts_with("line 2: \"confirm.request\" does not take the tap (covered, or still moving in): "))
+    EXPECT_TRUE(refused->starts_with("line 2: \"confirm.request\" ")) << *refused;
+    EXPECT_TRUE(refused->find("covered by") != std::string::npos || refused->find("moving in") != std::string::npos)
         << *refused;
-    EXPECT_TRUE(refused->ends_with(" would")) << *refused;
     // Waiting for it to take a tap lets it finish moving in.
     EXPECT_EQ(run("wait-tap \"confirm.request\" 5s\ntap \"confirm.request\"\nwait-status Dispatching 30s"), std::nullopt);
 }

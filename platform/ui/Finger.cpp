@@ -1,0 +1,225 @@
+#include "platform/ui/Finger.h"
+
+#include "platform/foundation/ClassName.h"
+#include "platform/ui/Accessibility.h"
+#include "platform/ui/Control.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/TextField.h"
+#include "platform/ui/TextView.h"
+#include "platform/ui/Window.h"
+
+#include <algorithm>
+#include <cstdio>
+
+namespace platform {
+
+namespace {
+
+// Half a point: an edge that a view shares with its clip, give or take rounding, does not cut it.
+constexpr double kEdgeSlack = 0.5;
+
+std::string inQuotes(std::string_view name)
+{
+    return "\"" + std::string(name) + "\"";
+}
+
+std::string sizeWords(Size size)
+{
+    char text[64];
+    std::snprintf(text, sizeof text, "%gx%g", size.width, size.height);
+    return text;
+}
+
+bool isAVisibleWindow(const Window& window)
+{
+    const auto visible = Window::visibleWindows();
+    return std::ranges::any_of(visible, [&](const auto& shown) { return shown.get() == &window; });
+}
+
+// Whether `inner` lies within `outer`, give or take the slack.
+bool liesWithin(const Rect& inner, const Rect& outer)
+{
+    return outer.insetBy(-kEdgeSlack, -kEdgeSlack).contains(inner);
+}
+
+// What a touch at `point` would reach instead of `target`; none when it reaches the target: the
+// view hit is the target, a part of it, or (for a target that takes no touches itself, such as a
+// label) the view that holds it.
+std::optional<std::string> coveredBy(Window& window, Point point, const View& target)
+{
+    const auto hit = window.hitTest(point, nullptr);
+    if (!hit)
+        return std::string("nothing takes a touch there");
+    if (hit.get() == &target || hit->isDescendantOf(target)
+        || (!target.isUserInteractionEnabled() && target.isDescendantOf(*hit)))
+        return std::nullopt;
+    if (hit->layer()->blocksInteraction())
+        return "is still moving in";
+    return "is covered by " + Finger::describe(*hit);
+}
+
+std::variant<Point, std::string> touchPointOf(const View& view, const std::string& name)
+{
+    const auto window = view.window();
+    if (!window || !isAVisibleWindow(*window))
+        return name + " is not on screen (in no visible window)";
+    for (const View* v = &view; v; v = v->superview().get()) {
+        const bool self = v == &view;
+        if (v->isHidden())
+            return name + (self ? " is hidden" : " is inside a hidden " + Finger::describe(*v));
+        if (v->alpha() < 0.01)
+            return name + (self ? " is transparent" : " is inside a transparent " + Finger::describe(*v));
+        if (!self && !v->isUserInteractionEnabled())
+            return name + " is inside " + Finger::describe(*v) + ", which takes no touches";
+        if (v->layer()->blocksInteraction())
+            return name + (self ? " is still moving in" : " is inside " + Finger::describe(*v) + ", still moving in");
+    }
+    if (auto control = dynamic_cast<const Control*>(&view); control && !control->isEnabled())
+        return name + " is disabled";
+
+    const Rect rect = view.convertRect(view.bounds(), nullptr);
+    if (rect.isEmpty())
+        return name + " has no size on screen";
+    for (auto ancestor = view.superview(); ancestor; ancestor = ancestor->superview()) {
+        if (!ancestor->clipsToBounds())
+            continue;
+        const Rect clip = ancestor->convertRect(ancestor->bounds(), nullptr);
+        const Rect seen = rect.intersection(clip);
+        if (seen.isEmpty())
+            return name + " is cut off wholly by " + Finger::describe(*ancestor);
+        if (!liesWithin(rect, clip))
+            return name + " is cut off by " + Finger::describe(*ancestor) + ": " + sizeWords(seen.size) + " of its "
+                + sizeWords(rect.size) + " shows";
+    }
+    const Rect screen = window->bounds();
+    if (!rect.intersects(screen))
+        return name + " is off screen";
+    if (!liesWithin(rect, screen))
+        return name + " is partly off screen: " + sizeWords(rect.intersection(screen).size) + " of its "
+            + sizeWords(rect.size) + " shows";
+
+    const Point middle = rect.center();
+    // An ancestor that does not clip still takes touches only within its own bounds.
+    for (auto ancestor = view.superview(); ancestor; ancestor = ancestor->superview()) {
+        if (!ancestor->pointInside(ancestor->convertPointFrom(middle, nullptr), nullptr))
+            return name + " lies outside " + Finger::describe(*ancestor) + ", which takes touches only within its bounds";
+    }
+    if (auto other = coveredBy(*window, middle, view))
+        return name + " " + *other;
+    return window->layer()->transformToSuperlayer().apply(middle);
+}
+
+std::optional<std::string> tapAt(const View& view, const std::string& name, const std::function<void()>& whileDown)
+{
+    Window::layoutVisibleWindows();
+    auto found = touchPointOf(view, name);
+    if (auto refusal = std::get_if<std::string>(&found))
+        return *refusal;
+    const Point point = std::get<Point>(found);
+    Window::sendScreenTouch(Finger::kTouchIdentifier, TouchPhase::Began, point);
+    if (whileDown)
+        whileDown();
+    Window::sendScreenTouch(Finger::kTouchIdentifier, TouchPhase::Ended, point);
+    return std::nullopt;
+}
+
+bool isDrawnAtAll(const View& view)
+{
+    return !view.isHidden() && view.alpha() >= 0.01;
+}
+
+// The texts drawn by `view` and its subviews, where `clip` (window coordinates) lets them show.
+void collectTexts(const View& view, const Rect& clip, std::vector<std::string>& texts)
+{
+    if (!isDrawnAtAll(view))
+        return;
+    const Rect rect = view.convertRect(view.bounds(), nullptr);
+    if (auto label = dynamic_cast<const Label*>(&view)) {
+        const Rect seen = rect.intersection(clip);
+        if (!seen.isEmpty()) {
+            if (auto text = label->shownText(view.convertRectFrom(seen, nullptr)); !text.empty())
+                texts.push_back(std::move(text));
+        }
+    } else if (auto field = dynamic_cast<const TextField*>(&view)) {
+        if (rect.intersects(clip)) {
+            std::string text = field->text();
+            if (field->isSecureTextEntry()) {
+                // A secret shows as dots, one a character, and is read so.
+                const std::size_t characters = std::ranges::count_if(
+                    text, [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; });
+                text.clear();
+                for (std::size_t i = 0; i < characters; ++i)
+                    text += "\u2022";
+            }
+            if (text.empty())
+                text = field->placeholder();
+            if (!text.empty())
+                texts.push_back(std::move(text));
+        }
+    } else if (auto textView = dynamic_cast<const TextView*>(&view)) {
+        if (rect.intersects(clip)) {
+            if (auto text = textView->text(); !text.empty())
+                texts.push_back(std::move(text));
+        }
+    }
+    const Rect inner = view.clipsToBounds() ? clip.intersection(rect) : clip;
+    if (inner.isEmpty())
+        return;
+    for (const auto& subview : view.subviews())
+        collectTexts(*subview, inner, texts);
+}
+
+} // namespace
+
+std::string Finger::describe(const View& view)
+{
+    if (const auto& identifier = view.accessibilityIdentifier(); !identifier.empty())
+        return inQuotes(identifier);
+    return className(typeid(view));
+}
+
+std::variant<Point, std::string> Finger::touchPoint(const View& view, std::string_view name)
+{
+    return touchPointOf(view, name.empty() ? describe(view) : std::string(name));
+}
+
+std::optional<std::string> Finger::tap(const View& view, const std::function<void()>& whileDown)
+{
+    return tapAt(view, describe(view), whileDown);
+}
+
+std::optional<std::string> Finger::tap(std::string_view identifierOrLabel, const std::function<void()>& whileDown)
+{
+    Window::layoutVisibleWindows();
+    auto view = Accessibility::findOnScreen(identifierOrLabel);
+    if (!view || !Accessibility::isVisibleOnScreen(*view))
+        return "no visible view " + inQuotes(identifierOrLabel);
+    return tapAt(*view, inQuotes(identifierOrLabel), whileDown);
+}
+
+std::string Finger::read(const View& view)
+{
+    const auto window = view.window();
+    if (!window || !isAVisibleWindow(*window) || !Accessibility::isVisibleOnScreen(view))
+        return {};
+    Rect clip = window->bounds();
+    for (auto ancestor = view.superview(); ancestor; ancestor = ancestor->superview()) {
+        if (ancestor->clipsToBounds())
+            clip = clip.intersection(ancestor->convertRect(ancestor->bounds(), nullptr));
+    }
+    std::vector<std::string> texts;
+    if (!clip.isEmpty())
+        collectTexts(view, clip, texts);
+    if (texts.empty()) {
+        std::string said = view.accessibilityLabel();
+        if (auto value = view.accessibilityValue(); !value.empty())
+            said += said.empty() ? value : ", " + value;
+        return said;
+    }
+    std::string joined;
+    for (const auto& text : texts)
+        joined += (joined.empty() ? "" : ", ") + text;
+    return joined;
+}
+
+} // namespace platform
