@@ -168,6 +168,9 @@ constexpr int kTouchIdentifier = platform::Finger::kTouchIdentifier;
 // The view of that accessibility identifier or label when it is visible on screen.
 std::shared_ptr<platform::View> visibleView(std::string_view identifierOrLabel)
 {
+    // Without a display nothing else lays the windows out: a list filled since (search
+    // results, say) has its rows only once laid out, as a drawn screen would have them.
+    platform::Window::layoutVisibleWindows();
     auto view = platform::Accessibility::findOnScreen(identifierOrLabel);
     return view && platform::Accessibility::isVisibleOnScreen(*view) ? view : nullptr;
 }

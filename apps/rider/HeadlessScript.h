@@ -5,7 +5,9 @@
 //
 //   screen 375x667            the screen's size in points (first step only; scale stays 2)
 //   tap "Request"             taps the visible view with this accessibility identifier,
-//                             or else with this accessibility label, at its centre
+//                             or else with this accessibility label, at its centre, through
+//                             the window's hit-testing; refused, with the reason, where a
+//                             rider could not tap it (cut off, covered, disabled...: Finger.h)
 //   tap-at 120 300            taps a point of the screen
 //   hold "dispatch.cancel" 1.5s  presses the visible view (as tap finds it) and lifts the finger
 //                             after that long on the clock, for what takes a press and hold
@@ -21,8 +23,9 @@
 //   wait-status Looking 20s   lets the clock run until the rider has this status ("Looking",
 //                             "Dispatching", "WaitingForPickup", "OnTrip"), failing after 20 s
 //   snapshot "screen.png"     writes the screen as a PNG (relative to the script's folder)
-//   read "pickup"             writes what a screen reader says of the visible view (identifier
-//                             or label): `read "pickup": LABEL`, then `, VALUE` when it has one
+//   read "pickup"             writes what a screen reader gets of what is drawn of the visible
+//                             view (identifier or label): `read "pickup": TEXT`, its labels as
+//                             drawn (truncated, or cut off by the screen's edge) joined by ", "
 //   rate 5                    on the receipt, taps that star (1 to 5), lets SUBMIT rise and taps it
 //
 // The network answers in real time: while a wait lets the clock run, it also gives each answer

@@ -175,7 +175,14 @@ std::string Finger::describe(const View& view)
 {
     if (const auto& identifier = view.accessibilityIdentifier(); !identifier.empty())
         return inQuotes(identifier);
-    return className(typeid(view));
+    // Without an identifier, the words on it tell which one it is.
+    if (auto label = view.accessibilityLabel(); !label.empty())
+        return className(typeid(view)) + " " + inQuotes(label);
+    // Else where it lies on the screen.
+    const Rect frame = view.convertRect(view.bounds(), nullptr);
+    char where[96];
+    std::snprintf(where, sizeof where, " at %g,%g %s", frame.x(), frame.y(), sizeWords(frame.size).c_str());
+    return className(typeid(view)) + where;
 }
 
 std::variant<Point, std::string> Finger::touchPoint(const View& view, std::string_view name)

@@ -49,7 +49,8 @@ public:
     // value. Empty when nothing of it is shown.
     static std::string read(const View&);
 
-    // How a refusal names a view: its accessibility identifier, else its class.
+    // How a refusal names a view: its accessibility identifier, else its class and label, else
+    // its class and where it lies on the screen.
     static std::string describe(const View&);
 };
 

@@ -80,7 +80,7 @@ TEST_F(AddressSearchScreenTest, TheRiderSearchesThePickupAndTheDestination)
     const auto name = screen->pickupLocation()->displayName().value_or("");
     ASSERT_FALSE(name.empty());
     ASSERT_EQ(run("read \"address overlay pickup\""), std::nullopt);
-    EXPECT_TRUE(wrote("read \"address overlay pickup\": Pickup location, " + name)) << testing::PrintToString(lines());
+    EXPECT_TRUE(wrote("read \"address overlay pickup\": PICKUP LOCATION, " + name)) << testing::PrintToString(lines());
 
     ASSERT_EQ(run("tap \"set pickup location button\"\nwait \"confirm.request\" 5s\nadvance 2s"), std::nullopt);
     // Without a destination the pickup field offers to add one.

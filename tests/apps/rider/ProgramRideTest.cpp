@@ -185,6 +185,35 @@ TEST_F(ProgramRideTest, AClientKilledMidRideResumesAsTheSameRiderWithoutASecondR
     EXPECT_EQ(client->wait(), 0);
 }
 
+// Typed commands on standard input find what the screen shows by then: nothing else lays the
+// screen out without a display, and the place search's results are rows only once it is.
+TEST_F(ProgramRideTest, APlaceTypedIntoTheSearchCanBePickedByCommand)
+{
+    auto client = startClient(true);
+    ASSERT_TRUE(expectLine(*client, "status Looking"));
+    // The command until it is done: the screen may still be coming up, or the answer on its way,
+    // and a rider looks again.
+    auto done = [&](const std::string& command, const std::string& outcome) {
+        for (int attempt = 0; attempt < 20; ++attempt) {
+            EXPECT_TRUE(client->writeLine(command));
+            auto line = client->waitForLine(
+                [&](const std::string& line) { return line == outcome || line.starts_with("not done"); });
+            if (line && *line == outcome)
+                return true;
+            std::this_thread::sleep_for(250ms);
+        }
+        return false;
+    };
+    ASSERT_TRUE(done("tap set pickup location button", "tapped \"set pickup location button\""))
+        << ::testing::PrintToString(client->lines());
+    ASSERT_TRUE(done("tap fare estimate button", "tapped \"fare estimate button\""))
+        << ::testing::PrintToString(client->lines());
+    ASSERT_TRUE(done("type Ferry", "typed \"Ferry\"")) << ::testing::PrintToString(client->lines());
+    EXPECT_TRUE(done("tap Ferry Building", "tapped \"Ferry Building\"")) << ::testing::PrintToString(client->lines());
+    client->kill(SIGTERM);
+    EXPECT_EQ(client->wait(), 0);
+}
+
 // Every fault the sandbox can play, once at the ping and once at the ride request, against the
 // program as its own process: it never dies of one (a reset socket, a truncated or trickled body,
 // a redirection), and within two pings after the fault it is in step with the service again,
