@@ -2,7 +2,7 @@
 // rider uses them during a ride: messaging the driver in the text composer, calling, changing the
 // payment, sharing the ride (asked for a destination first when the ride has none, skipped or
 // picked; the share link asked of the service; its refusal and a lost answer shown in the panel)
-// and cancelling.
+// and cancelling; each row opened whole on a ride with every row, at both screen sizes.
 
 #include "HeadlessApplicationFixture.h"
 
@@ -31,6 +31,9 @@
 
 #include <algorithm>
 #include <functional>
+#include <optional>
+#include <string>
+#include <vector>
 
 namespace tavo::test {
 namespace {
@@ -39,10 +42,11 @@ using sandbox::RideState;
 
 class TripActionsScreenTest : public HeadlessApplicationFixture {
 protected:
+    virtual platform::Size screenSize() const { return platform::Screen::kSize375x667; }
     void SetUp() override
     {
         HeadlessApplicationFixture::SetUp();
-        platform::Screen::main().setSize(platform::Screen::kSize375x667);
+        platform::Screen::main().setSize(screenSize());
         launch();
         ASSERT_EQ(run("wait-status Looking 30s\nwait \"set pickup location button\" 30s"), std::nullopt);
         ASSERT_TRUE(sandbox.advanceTo(kToken, RideState::Dispatching));
@@ -306,6 +310,83 @@ TEST_F(TripActionsScreenTest, ASharingFailureShowsInThePanel)
     EXPECT_FALSE(find(rider::kShareDestinationSkipIdentifier));
     EXPECT_EQ(sent("ShareYoRide"), shares);
 }
+
+std::string sizeName(const platform::Size& size)
+{
+    return std::to_string(static_cast<int>(size.width)) + "x" + std::to_string(static_cast<int>(size.height));
+}
+
+// A ride past the driver's arrival, which the rider may split, shows all five rows: each row that
+// opens shows its whole detail, and its controls take the rider's taps.
+class TripActionsRowsTest : public TripActionsScreenTest, public ::testing::WithParamInterface<platform::Size> {
+protected:
+    platform::Size screenSize() const override { return GetParam(); }
+    void snapshotRow(const std::string& row) { snapshot("trip_actions_" + row + "_" + sizeName(GetParam()) + ".png"); }
+    // Reads what the view shows; a control, once it would take a tap (nothing over it, nothing of
+    // its list in the way).
+    enum class Takes { Taps, Nothing };
+    std::optional<std::string> read(const std::string& identifierOrLabel, const std::string& shown, Takes takes = Takes::Taps)
+    {
+        const std::string step = "read \"" + identifierOrLabel + "\"";
+        if (auto error = run(takes == Takes::Taps ? "wait-tap \"" + identifierOrLabel + "\" 1s\n" + step : step))
+            return error;
+        const std::string line = "read \"" + identifierOrLabel + "\": " + shown;
+        if (!wrote(line))
+            return "no line " + line + " in " + ::testing::PrintToString(lines());
+        return std::nullopt;
+    }
+};
+
+TEST_P(TripActionsRowsTest, EachRowOpensWholeWithTheSplitFareRowShown)
+{
+    ASSERT_TRUE(sandbox.advanceTo(kToken, RideState::Arrived));
+    ASSERT_EQ(waitFor("the split fare row", [] { return rider::RQTripRider::sharedInstance()->canSplitFare(); }), std::nullopt);
+    ASSERT_EQ(run("advance 5s\ntap \"driverCard.tripActions\"\nwait \"tripActions.splitFare\" 5s\nadvance 1s"), std::nullopt)
+        << ::testing::PrintToString(lines());
+    snapshotRow("all_rows");
+
+    // Contact driver: both of its buttons, whole.
+    ASSERT_EQ(run("tap \"tripActions.contactDriver\"\nadvance 1s"), std::nullopt);
+    EXPECT_EQ(read(rider::RQTripActionsView::kCallDriverIdentifier, "CALL DRIVER"), std::nullopt);
+    EXPECT_EQ(read(rider::RQTripActionsView::kMessageDriverIdentifier, "MESSAGE DRIVER"), std::nullopt);
+    snapshotRow("contact_driver");
+    ASSERT_EQ(run("tap \"tripActions.contactDriver\"\nadvance 1s"), std::nullopt) << "closes again";
+
+    // Share your ride, on a device that sends no texts: the row says so in its detail.
+    platform::DeviceCapabilities::setCanSendText(false);
+    ASSERT_EQ(run("tap \"tripActions.shareYourRide\"\nadvance 1s"), std::nullopt);
+    EXPECT_EQ(read("Text messages are not available on this device.", "Text messages are not available on this device.",
+                  Takes::Nothing),
+        std::nullopt);
+    snapshotRow("share_your_ride");
+    ASSERT_EQ(run("tap \"tripActions.shareYourRide\"\nadvance 1s"), std::nullopt);
+
+    // Cancel trip: the question, YES and NO, and the warning with its link.
+    ASSERT_EQ(run("tap \"tripActions.cancelTrip\"\nadvance 1s"), std::nullopt);
+    EXPECT_EQ(read(rider::RQTripActionsView::kCancelConfirmIdentifier, "YES"), std::nullopt);
+    EXPECT_EQ(read(rider::RQTripActionsView::kCancelKeepIdentifier, "NO"), std::nullopt);
+    EXPECT_EQ(read(rider::RQTripActionsView::kCancelWarningIdentifier, "YOU MAY BE CHARGED A [CANCELLATION FEE]."), std::nullopt);
+    snapshotRow("cancel_trip");
+    ASSERT_EQ(run("tap \"tripActions.cancelWarning\"\nadvance 1s"), std::nullopt) << ::testing::PrintToString(lines());
+    const auto& opened = platform::Application::shared().openedURLsForTesting();
+    ASSERT_FALSE(opened.empty());
+    EXPECT_EQ(opened.back(), "https://www.tavo.com/cities");
+    // NO closes the question, which takes no taps then; the ride goes on.
+    ASSERT_EQ(run("tap \"tripActions.cancelKeep\"\nadvance 1s"), std::nullopt) << ::testing::PrintToString(lines());
+    EXPECT_NE(run("tap \"tripActions.cancelConfirm\""), std::nullopt) << "the question is closed";
+    EXPECT_EQ(sandbox.rideState(kToken), RideState::Arrived);
+
+    // YES cancels the ride.
+    ASSERT_EQ(run("tap \"tripActions.cancelTrip\"\nadvance 1s\ntap \"tripActions.cancelConfirm\"\nadvance 3s\n"
+                  "wait-status Looking 30s"),
+        std::nullopt)
+        << ::testing::PrintToString(lines());
+    EXPECT_EQ(sandbox.rideState(kToken), RideState::Looking);
+}
+
+INSTANTIATE_TEST_SUITE_P(ScreenSizes, TripActionsRowsTest,
+    ::testing::Values(platform::Screen::kSize375x667, platform::Screen::kSize320x568),
+    [](const ::testing::TestParamInfo<platform::Size>& info) { return "At" + sizeName(info.param); });
 
 } // namespace
 } // namespace tavo::test
