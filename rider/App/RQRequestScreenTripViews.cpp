@@ -200,7 +200,11 @@ public:
             showNotSupported();
             return;
         }
-        platform::Application::shared().openURL("tel:" + *number);
+        // Nothing on this desktop may take the link: the rider hears so, rather than nothing.
+        if (!platform::Application::shared().openURL("tel:" + *number)) {
+            showNotSupported();
+            return;
+        }
         m_panel->dismissViewAfterDelay(kDismissAfterHandOver);
         RQSharedAnalyticsRider()->registerEvent(RQAnalyticsEventComponents::tapEventWithName("contact_driver_text"));
         RQSharedAnalyticsRider()->logDriverContactWithMethod(kContactByVoice);
@@ -301,12 +305,22 @@ public:
     void didCloseModalViewController(RQModalViewController& modal) override { destinationFlowCancelled(modal); }
     void didCancelModalViewController(RQModalViewController& modal) override { destinationFlowCancelled(modal); }
 
-    // MessageComposeViewControllerDelegate: whatever became of the text, the composer goes.
-    void messageComposeViewControllerDidFinishWithResult(platform::MessageComposeViewController& composer,
-        platform::MessageComposeResult) override
+    // MessageComposeViewControllerDelegate: whatever became of the text, the composer goes; a
+    // text that nothing on this desktop took is not left to look sent.
+    void messageComposeViewControllerDidFinishWithResult(
+        platform::MessageComposeViewController& composer, platform::MessageComposeResult result) override
     {
-        if (auto presenter = composer.presentingViewController())
-            presenter->dismissViewControllerAnimated(platform::Animated::Yes);
+        const bool failed = result == platform::MessageComposeResult::Failed;
+        auto presenter = composer.presentingViewController();
+        if (!presenter) {
+            if (failed)
+                showNotSupported();
+            return;
+        }
+        presenter->dismissViewControllerAnimated(platform::Animated::Yes, [failed] {
+            if (failed)
+                showNotSupported();
+        });
     }
     // NavigationControllerDelegate: the composer is up; the window's loading view goes a moment later.
     void navigationControllerDidShowViewController(

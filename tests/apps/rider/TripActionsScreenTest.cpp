@@ -2,7 +2,8 @@
 // rider uses them during a ride: messaging the driver in the text composer, calling, changing the
 // payment, sharing the ride (asked for a destination first when the ride has none, skipped or
 // picked; the share link asked of the service; its refusal and a lost answer shown in the panel)
-// and cancelling; each row opened whole on a ride with every row, at both screen sizes.
+// and cancelling; each row opened whole on a ride with every row, at both screen sizes; a desktop
+// that takes no call or text links.
 
 #include "HeadlessApplicationFixture.h"
 
@@ -161,6 +162,8 @@ protected:
 
 TEST_F(TripActionsScreenTest, TheRiderMessagesCallsAndChangesThePayment)
 {
+    // A desktop that takes call and text links.
+    platform::Application::shared().setURLOpener([](const std::string&) { return true; });
     // Messaging: the composer addressed to the driver; Send hands the text to the desktop.
     ASSERT_EQ(run("tap \"driverCard.tripActions\"\nwait \"tripActions.contactDriver\" 5s\nadvance 1s\n"
                   "tap \"tripActions.contactDriver\"\nadvance 1s\ntap \"tripActions.messageDriver\"\n"
@@ -309,6 +312,31 @@ TEST_F(TripActionsScreenTest, ASharingFailureShowsInThePanel)
     EXPECT_EQ(shareError(), "Text messages are not available on this device.");
     EXPECT_FALSE(find(rider::kShareDestinationSkipIdentifier));
     EXPECT_EQ(sent("ShareYoRide"), shares);
+}
+
+// The application here has no opener, as a desktop with nothing to take "tel:" and "sms:" links:
+// calling and messaging the driver tell the rider so rather than do nothing.
+TEST_F(TripActionsScreenTest, OnADesktopThatTakesNoCallOrTextLinksTheRiderIsTold)
+{
+    ASSERT_EQ(run("tap \"driverCard.tripActions\"\nwait \"tripActions.contactDriver\" 5s\nadvance 1s\n"
+                  "tap \"tripActions.contactDriver\"\nadvance 1s\ntap \"tripActions.callDriver\"\n"
+                  "wait \"This feature is not supported on this device.\" 5s"),
+        std::nullopt)
+        << ::testing::PrintToString(lines());
+    EXPECT_EQ(platform::Application::shared().openedURLsForTesting(), (std::vector<std::string> { "tel:+15550199" }));
+    ASSERT_EQ(run("advance 1s\ntap \"OK\"\nadvance 1s"), std::nullopt) << ::testing::PrintToString(lines());
+
+    // The panel is still open at the driver's buttons: the composer's Send finds nothing to take the text.
+    ASSERT_EQ(run("tap \"tripActions.messageDriver\"\nwait-tap \"messageCompose.send\" 5s\ntap \"messageCompose.send\"\n"
+                  "wait \"This feature is not supported on this device.\" 5s"),
+        std::nullopt)
+        << ::testing::PrintToString(lines());
+    EXPECT_EQ(platform::Application::shared().openedURLsForTesting(),
+        (std::vector<std::string> { "tel:+15550199", "sms:+15550199" }));
+    EXPECT_FALSE(find(platform::MessageComposeViewController::kSendIdentifier));
+    ASSERT_EQ(run("advance 1s\ntap \"OK\"\nadvance 1s"), std::nullopt) << ::testing::PrintToString(lines());
+    // The call never went out, so it is not counted; the composer was opened, which counts.
+    EXPECT_EQ(waitForEvents({ "ContactDriver sms" }), std::nullopt) << ::testing::PrintToString(tripActionEvents());
 }
 
 std::string sizeName(const platform::Size& size)
