@@ -168,7 +168,18 @@ public:
         if (auto screen = m_panel->superview())
             m_panel->setViewToBlurForBackground(screen->subviews().empty() ? nullptr : screen->subviews().front());
     }
-    void dismissAfterDelay(double seconds) override { m_panel->dismissViewAfterDelay(seconds); }
+    void dismissAfterDelay(double seconds) override
+    {
+        m_panel->dismissViewAfterDelay(seconds);
+        // Once the ride is over, the share's destination search has nothing left to share, and
+        // would keep the screen from showing what comes next (the trip's receipt).
+        const auto rider = RQSharedRider();
+        const auto status = rider ? rider->status() : kRQRiderStatusUnknown;
+        if (status == kRQRiderStatusWaitingForPickup || status == kRQRiderStatusOnTrip)
+            return;
+        if (auto flow = m_destinationFlow.lock())
+            dismissDestinationFlow(*flow);
+    }
     void setHost(std::weak_ptr<RQRequestScreenTripActionsHost> host) override { m_host = std::move(host); }
 
     // RQDriverViewDelegate

@@ -3,7 +3,7 @@
 // payment, sharing the ride (asked for a destination first when the ride has none, skipped or
 // picked; the share link asked of the service; its refusal and a lost answer shown in the panel)
 // and cancelling; each row opened whole on a ride with every row, at both screen sizes; a desktop
-// that takes no call or text links.
+// that takes no call or text links; the ride ending under the share's destination search.
 
 #include "HeadlessApplicationFixture.h"
 
@@ -337,6 +337,21 @@ TEST_F(TripActionsScreenTest, OnADesktopThatTakesNoCallOrTextLinksTheRiderIsTold
     ASSERT_EQ(run("advance 1s\ntap \"OK\"\nadvance 1s"), std::nullopt) << ::testing::PrintToString(lines());
     // The call never went out, so it is not counted; the composer was opened, which counts.
     EXPECT_EQ(waitForEvents({ "ContactDriver sms" }), std::nullopt) << ::testing::PrintToString(tripActionEvents());
+}
+
+TEST_F(TripActionsScreenTest, TheTripEndingWhileTheShareSearchIsOpenLetsTheReceiptRise)
+{
+    ASSERT_TRUE(sandbox.advanceTo(kToken, RideState::OnTrip));
+    ASSERT_EQ(run("wait-status OnTrip 30s\nadvance 5s"), std::nullopt);
+    openShare();
+    ASSERT_EQ(run("wait \"shareYourRide.skip\" 5s\nadvance 1s"), std::nullopt) << ::testing::PrintToString(lines());
+
+    ASSERT_TRUE(sandbox.advanceTo(kToken, RideState::Rating));
+    ASSERT_EQ(run("wait-status Looking 30s\nwait-tap \"receipt.star.5\" 30s"), std::nullopt) << ::testing::PrintToString(lines());
+    EXPECT_FALSE(find(rider::kShareDestinationSkipIdentifier)) << "the search went with the trip";
+    EXPECT_TRUE(panel()->isHidden());
+    ASSERT_EQ(run("advance 1s\nrate 5\nadvance 3s"), std::nullopt) << ::testing::PrintToString(lines());
+    EXPECT_FALSE(find("receipt.star.5"));
 }
 
 std::string sizeName(const platform::Size& size)
