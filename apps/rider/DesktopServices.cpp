@@ -5,8 +5,12 @@
 
 #include "SdlLibrary.h"
 
+#include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
 
 #include <thread>
 #include <utility>
@@ -31,9 +35,58 @@ bool spawnDetached(const std::string& program, const std::string& argument)
     return true;
 }
 
+bool desktopHandlesScheme(const std::string& scheme)
+{
+    int pipeEnds[2];
+    if (pipe2(pipeEnds, O_CLOEXEC) != 0)
+        return false;
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, pipeEnds[1], STDOUT_FILENO);
+    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+    std::string program = "xdg-mime";
+    std::string query = "query";
+    std::string kind = "default";
+    std::string mimeType = "x-scheme-handler/" + scheme;
+    char* argv[] = { program.data(), query.data(), kind.data(), mimeType.data(), nullptr };
+    pid_t child = 0;
+    const int started = posix_spawnp(&child, program.c_str(), &actions, nullptr, argv, environ);
+    posix_spawn_file_actions_destroy(&actions);
+    close(pipeEnds[1]);
+    std::string answer;
+    if (started == 0) {
+        char buffer[256];
+        for (ssize_t got; (got = read(pipeEnds[0], buffer, sizeof buffer)) != 0;) {
+            if (got < 0 && errno == EINTR)
+                continue;
+            if (got < 0 || answer.size() > 4096)
+                break;
+            answer.append(buffer, static_cast<std::size_t>(got));
+        }
+    }
+    close(pipeEnds[0]);
+    if (started != 0) {
+        platform::log("tavo-rider: xdg-mime could not be started to find what opens " + scheme + " links");
+        return false;
+    }
+    int status = 0;
+    while (waitpid(child, &status, 0) < 0 && errno == EINTR) { }
+    const bool named = answer.find_first_not_of(" \t\r\n") != std::string::npos;
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0 && named;
+}
+
 void installDesktopURLOpener()
 {
     platform::Application::shared().setURLOpener([](const std::string& url) {
+        // xdg-open starts whether or not anything takes the link, and says so only later, to
+        // nobody: a call or a text that nothing on this desktop places is refused here, so that
+        // the rider is told.
+        for (const char* scheme : { "tel", "sms" }) {
+            if (url.starts_with(std::string(scheme) + ":") && !desktopHandlesScheme(scheme)) {
+                platform::log(std::string("tavo-rider: nothing on this desktop opens ") + scheme + " links");
+                return false;
+            }
+        }
         if (spawnDetached("xdg-open", url))
             return true;
         platform::log("tavo-rider: xdg-open could not be started for " + url);

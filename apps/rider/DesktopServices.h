@@ -1,8 +1,9 @@
 #pragma once
 
 // What the desktop host gives the application besides its window: links handed to the desktop's
-// opener (xdg-open: "tel:" and "sms:" reach whatever the desktop calls and texts with, web pages
-// the browser) and the application's sounds played through SDL's audio. Main thread only.
+// opener (xdg-open: "tel:" and "sms:" reach whatever the desktop calls and texts with, when it
+// has one, web pages the browser) and the application's sounds played through SDL's audio. Main
+// thread only.
 //
 //   installDesktopURLOpener();
 //   auto sounds = DesktopSoundOutput::create(sdl);   // the sound card is opened at the first play
@@ -18,8 +19,12 @@ namespace tavo::app {
 
 struct SdlLibrary;
 
-// Hands every URL the application opens to xdg-open, without waiting for it.
+// Hands every URL the application opens to xdg-open, without waiting for it; a "tel:" or "sms:"
+// link only when the desktop names something to open it with (and false otherwise).
 void installDesktopURLOpener();
+// Whether the desktop names an application for links of `scheme` (xdg-mime's default handler of
+// "x-scheme-handler/SCHEME"); false when it names none or cannot be asked. Waits for the answer.
+bool desktopHandlesScheme(const std::string& scheme);
 // Starts `program` with the one argument `argument`, detached; false when it could not start.
 bool spawnDetached(const std::string& program, const std::string& argument);
 

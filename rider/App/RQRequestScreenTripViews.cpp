@@ -168,7 +168,18 @@ public:
         if (auto screen = m_panel->superview())
             m_panel->setViewToBlurForBackground(screen->subviews().empty() ? nullptr : screen->subviews().front());
     }
-    void dismissAfterDelay(double seconds) override { m_panel->dismissViewAfterDelay(seconds); }
+    void dismissAfterDelay(double seconds) override
+    {
+        m_panel->dismissViewAfterDelay(seconds);
+        // Once the ride is over, the share's destination search has nothing left to share, and
+        // would keep the screen from showing what comes next (the trip's receipt).
+        const auto rider = RQSharedRider();
+        const auto status = rider ? rider->status() : kRQRiderStatusUnknown;
+        if (status == kRQRiderStatusWaitingForPickup || status == kRQRiderStatusOnTrip)
+            return;
+        if (auto flow = m_destinationFlow.lock())
+            dismissDestinationFlow(*flow);
+    }
     void setHost(std::weak_ptr<RQRequestScreenTripActionsHost> host) override { m_host = std::move(host); }
 
     // RQDriverViewDelegate
@@ -200,7 +211,11 @@ public:
             showNotSupported();
             return;
         }
-        platform::Application::shared().openURL("tel:" + *number);
+        // Nothing on this desktop may take the link: the rider hears so, rather than nothing.
+        if (!platform::Application::shared().openURL("tel:" + *number)) {
+            showNotSupported();
+            return;
+        }
         m_panel->dismissViewAfterDelay(kDismissAfterHandOver);
         RQSharedAnalyticsRider()->registerEvent(RQAnalyticsEventComponents::tapEventWithName("contact_driver_text"));
         RQSharedAnalyticsRider()->logDriverContactWithMethod(kContactByVoice);
@@ -301,12 +316,22 @@ public:
     void didCloseModalViewController(RQModalViewController& modal) override { destinationFlowCancelled(modal); }
     void didCancelModalViewController(RQModalViewController& modal) override { destinationFlowCancelled(modal); }
 
-    // MessageComposeViewControllerDelegate: whatever became of the text, the composer goes.
-    void messageComposeViewControllerDidFinishWithResult(platform::MessageComposeViewController& composer,
-        platform::MessageComposeResult) override
+    // MessageComposeViewControllerDelegate: whatever became of the text, the composer goes; a
+    // text that nothing on this desktop took is not left to look sent.
+    void messageComposeViewControllerDidFinishWithResult(
+        platform::MessageComposeViewController& composer, platform::MessageComposeResult result) override
     {
-        if (auto presenter = composer.presentingViewController())
-            presenter->dismissViewControllerAnimated(platform::Animated::Yes);
+        const bool failed = result == platform::MessageComposeResult::Failed;
+        auto presenter = composer.presentingViewController();
+        if (!presenter) {
+            if (failed)
+                showNotSupported();
+            return;
+        }
+        presenter->dismissViewControllerAnimated(platform::Animated::Yes, [failed] {
+            if (failed)
+                showNotSupported();
+        });
     }
     // NavigationControllerDelegate: the composer is up; the window's loading view goes a moment later.
     void navigationControllerDidShowViewController(

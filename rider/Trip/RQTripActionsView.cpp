@@ -137,8 +137,9 @@ void RQTripActionsView::build()
     m_tripActionsView->middleSwipeView()->addSubview(m_plusImageView);
 
     m_scrollView = platform::ScrollView::create({ 0, 0, w, 0 });
-    m_scrollView->setAutoresizingMask(
-        platform::AutoresizingMask::FlexibleWidth | platform::AutoresizingMask::FlexibleHeight);
+    // Its height is set with the card's, never stretched with it as well: stretched on top of the
+    // height it was given, an opened row's list would end short of the row's detail.
+    m_scrollView->setAutoresizingMask(platform::AutoresizingMask::FlexibleWidth);
     m_scrollView->setDelaysContentTouches(true);
     m_tripActionsView->addSubview(m_scrollView);
 
@@ -394,11 +395,11 @@ void RQTripActionsView::setContentHeight(double newHeight, double centreY, bool 
 {
     const auto content = m_tripActionsView->viewFrame();
     const platform::Rect frame { content.x(), centreY - newHeight / 2, content.width(), newHeight };
-    m_scrollView->setFrame({ 0, 0, content.width(), newHeight });
-    if (animated)
-        m_tripActionsView->setViewFrame(frame, RQTripActionsButtonView::kAnimationTime);
-    else
-        m_tripActionsView->setViewFrame(frame);
+    const double duration = animated ? RQTripActionsButtonView::kAnimationTime : 0;
+    m_tripActionsView->setViewFrame(frame, duration);
+    rider::animate(animated, platform::fromSeconds(duration), [&] {
+        m_scrollView->setFrame({ 0, 0, content.width(), newHeight });
+    });
 }
 
 void RQTripActionsView::tripActionsButtonViewWillAnimateOpen(RQTripActionsButtonView& row, std::function<void()> animations)

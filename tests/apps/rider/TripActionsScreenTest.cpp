@@ -2,7 +2,8 @@
 // rider uses them during a ride: messaging the driver in the text composer, calling, changing the
 // payment, sharing the ride (asked for a destination first when the ride has none, skipped or
 // picked; the share link asked of the service; its refusal and a lost answer shown in the panel)
-// and cancelling.
+// and cancelling; each row opened whole on a ride with every row, at both screen sizes; a desktop
+// that takes no call or text links; the ride ending under the share's destination search.
 
 #include "HeadlessApplicationFixture.h"
 
@@ -31,6 +32,9 @@
 
 #include <algorithm>
 #include <functional>
+#include <optional>
+#include <string>
+#include <vector>
 
 namespace tavo::test {
 namespace {
@@ -39,10 +43,11 @@ using sandbox::RideState;
 
 class TripActionsScreenTest : public HeadlessApplicationFixture {
 protected:
+    virtual platform::Size screenSize() const { return platform::Screen::kSize375x667; }
     void SetUp() override
     {
         HeadlessApplicationFixture::SetUp();
-        platform::Screen::main().setSize(platform::Screen::kSize375x667);
+        platform::Screen::main().setSize(screenSize());
         launch();
         ASSERT_EQ(run("wait-status Looking 30s\nwait \"set pickup location button\" 30s"), std::nullopt);
         ASSERT_TRUE(sandbox.advanceTo(kToken, RideState::Dispatching));
@@ -157,6 +162,8 @@ protected:
 
 TEST_F(TripActionsScreenTest, TheRiderMessagesCallsAndChangesThePayment)
 {
+    // A desktop that takes call and text links.
+    platform::Application::shared().setURLOpener([](const std::string&) { return true; });
     // Messaging: the composer addressed to the driver; Send hands the text to the desktop.
     ASSERT_EQ(run("tap \"driverCard.tripActions\"\nwait \"tripActions.contactDriver\" 5s\nadvance 1s\n"
                   "tap \"tripActions.contactDriver\"\nadvance 1s\ntap \"tripActions.messageDriver\"\n"
@@ -306,6 +313,123 @@ TEST_F(TripActionsScreenTest, ASharingFailureShowsInThePanel)
     EXPECT_FALSE(find(rider::kShareDestinationSkipIdentifier));
     EXPECT_EQ(sent("ShareYoRide"), shares);
 }
+
+// The application here has no opener, as a desktop with nothing to take "tel:" and "sms:" links:
+// calling and messaging the driver tell the rider so rather than do nothing.
+TEST_F(TripActionsScreenTest, OnADesktopThatTakesNoCallOrTextLinksTheRiderIsTold)
+{
+    ASSERT_EQ(run("tap \"driverCard.tripActions\"\nwait \"tripActions.contactDriver\" 5s\nadvance 1s\n"
+                  "tap \"tripActions.contactDriver\"\nadvance 1s\ntap \"tripActions.callDriver\"\n"
+                  "wait \"This feature is not supported on this device.\" 5s"),
+        std::nullopt)
+        << ::testing::PrintToString(lines());
+    EXPECT_EQ(platform::Application::shared().openedURLsForTesting(), (std::vector<std::string> { "tel:+15550199" }));
+    ASSERT_EQ(run("advance 1s\ntap \"OK\"\nadvance 1s"), std::nullopt) << ::testing::PrintToString(lines());
+
+    // The panel is still open at the driver's buttons: the composer's Send finds nothing to take the text.
+    ASSERT_EQ(run("tap \"tripActions.messageDriver\"\nwait-tap \"messageCompose.send\" 5s\ntap \"messageCompose.send\"\n"
+                  "wait \"This feature is not supported on this device.\" 5s"),
+        std::nullopt)
+        << ::testing::PrintToString(lines());
+    EXPECT_EQ(platform::Application::shared().openedURLsForTesting(),
+        (std::vector<std::string> { "tel:+15550199", "sms:+15550199" }));
+    EXPECT_FALSE(find(platform::MessageComposeViewController::kSendIdentifier));
+    ASSERT_EQ(run("advance 1s\ntap \"OK\"\nadvance 1s"), std::nullopt) << ::testing::PrintToString(lines());
+    // The call never went out, so it is not counted; the composer was opened, which counts.
+    EXPECT_EQ(waitForEvents({ "ContactDriver sms" }), std::nullopt) << ::testing::PrintToString(tripActionEvents());
+}
+
+TEST_F(TripActionsScreenTest, TheTripEndingWhileTheShareSearchIsOpenLetsTheReceiptRise)
+{
+    ASSERT_TRUE(sandbox.advanceTo(kToken, RideState::OnTrip));
+    ASSERT_EQ(run("wait-status OnTrip 30s\nadvance 5s"), std::nullopt);
+    openShare();
+    ASSERT_EQ(run("wait \"shareYourRide.skip\" 5s\nadvance 1s"), std::nullopt) << ::testing::PrintToString(lines());
+
+    ASSERT_TRUE(sandbox.advanceTo(kToken, RideState::Rating));
+    ASSERT_EQ(run("wait-status Looking 30s\nwait-tap \"receipt.star.5\" 30s"), std::nullopt) << ::testing::PrintToString(lines());
+    EXPECT_FALSE(find(rider::kShareDestinationSkipIdentifier)) << "the search went with the trip";
+    EXPECT_TRUE(panel()->isHidden());
+    ASSERT_EQ(run("advance 1s\nrate 5\nadvance 3s"), std::nullopt) << ::testing::PrintToString(lines());
+    EXPECT_FALSE(find("receipt.star.5"));
+}
+
+std::string sizeName(const platform::Size& size)
+{
+    return std::to_string(static_cast<int>(size.width)) + "x" + std::to_string(static_cast<int>(size.height));
+}
+
+// A ride past the driver's arrival, which the rider may split, shows all five rows: each row that
+// opens shows its whole detail, and its controls take the rider's taps.
+class TripActionsRowsTest : public TripActionsScreenTest, public ::testing::WithParamInterface<platform::Size> {
+protected:
+    platform::Size screenSize() const override { return GetParam(); }
+    void snapshotRow(const std::string& row) { snapshot("trip_actions_" + row + "_" + sizeName(GetParam()) + ".png"); }
+    // Reads what the view shows; a control, once it would take a tap (nothing over it, nothing of
+    // its list in the way).
+    enum class Takes { Taps, Nothing };
+    std::optional<std::string> read(const std::string& identifierOrLabel, const std::string& shown, Takes takes = Takes::Taps)
+    {
+        const std::string step = "read \"" + identifierOrLabel + "\"";
+        if (auto error = run(takes == Takes::Taps ? "wait-tap \"" + identifierOrLabel + "\" 1s\n" + step : step))
+            return error;
+        const std::string line = "read \"" + identifierOrLabel + "\": " + shown;
+        if (!wrote(line))
+            return "no line " + line + " in " + ::testing::PrintToString(lines());
+        return std::nullopt;
+    }
+};
+
+TEST_P(TripActionsRowsTest, EachRowOpensWholeWithTheSplitFareRowShown)
+{
+    ASSERT_TRUE(sandbox.advanceTo(kToken, RideState::Arrived));
+    ASSERT_EQ(waitFor("the split fare row", [] { return rider::RQTripRider::sharedInstance()->canSplitFare(); }), std::nullopt);
+    ASSERT_EQ(run("advance 5s\ntap \"driverCard.tripActions\"\nwait \"tripActions.splitFare\" 5s\nadvance 1s"), std::nullopt)
+        << ::testing::PrintToString(lines());
+    snapshotRow("all_rows");
+
+    // Contact driver: both of its buttons, whole.
+    ASSERT_EQ(run("tap \"tripActions.contactDriver\"\nadvance 1s"), std::nullopt);
+    EXPECT_EQ(read(rider::RQTripActionsView::kCallDriverIdentifier, "CALL DRIVER"), std::nullopt);
+    EXPECT_EQ(read(rider::RQTripActionsView::kMessageDriverIdentifier, "MESSAGE DRIVER"), std::nullopt);
+    snapshotRow("contact_driver");
+    ASSERT_EQ(run("tap \"tripActions.contactDriver\"\nadvance 1s"), std::nullopt) << "closes again";
+
+    // Share your ride, on a device that sends no texts: the row says so in its detail.
+    platform::DeviceCapabilities::setCanSendText(false);
+    ASSERT_EQ(run("tap \"tripActions.shareYourRide\"\nadvance 1s"), std::nullopt);
+    EXPECT_EQ(read("Text messages are not available on this device.", "Text messages are not available on this device.",
+                  Takes::Nothing),
+        std::nullopt);
+    snapshotRow("share_your_ride");
+    ASSERT_EQ(run("tap \"tripActions.shareYourRide\"\nadvance 1s"), std::nullopt);
+
+    // Cancel trip: the question, YES and NO, and the warning with its link.
+    ASSERT_EQ(run("tap \"tripActions.cancelTrip\"\nadvance 1s"), std::nullopt);
+    EXPECT_EQ(read(rider::RQTripActionsView::kCancelConfirmIdentifier, "YES"), std::nullopt);
+    EXPECT_EQ(read(rider::RQTripActionsView::kCancelKeepIdentifier, "NO"), std::nullopt);
+    EXPECT_EQ(read(rider::RQTripActionsView::kCancelWarningIdentifier, "YOU MAY BE CHARGED A [CANCELLATION FEE]."), std::nullopt);
+    snapshotRow("cancel_trip");
+    ASSERT_EQ(run("tap \"tripActions.cancelWarning\"\nadvance 1s"), std::nullopt) << ::testing::PrintToString(lines());
+    const auto& opened = platform::Application::shared().openedURLsForTesting();
+    ASSERT_FALSE(opened.empty());
+    EXPECT_EQ(opened.back(), "https://www.tavo.com/cities");
+    // NO closes the question, which takes no taps then; the ride goes on.
+    ASSERT_EQ(run("tap \"tripActions.cancelKeep\"\nadvance 1s"), std::nullopt) << ::testing::PrintToString(lines());
+    EXPECT_NE(run("tap \"tripActions.cancelConfirm\""), std::nullopt) << "the question is closed";
+    EXPECT_EQ(sandbox.rideState(kToken), RideState::Arrived);
+
+    // YES cancels the ride.
+    ASSERT_EQ(run("tap \"tripActions.cancelTrip\"\nadvance 1s\ntap \"tripActions.cancelConfirm\"\nadvance 3s\n"
+                  "wait-status Looking 30s"),
+        std::nullopt)
+        << ::testing::PrintToString(lines());
+    EXPECT_EQ(sandbox.rideState(kToken), RideState::Looking);
+}
+
+INSTANTIATE_TEST_SUITE_P(ScreenSizes, TripActionsRowsTest,
+    ::testing::Values(platform::Screen::kSize375x667, platform::Screen::kSize320x568),
+    [](const ::testing::TestParamInfo<platform::Size>& info) { return "At" + sizeName(info.param); });
 
 } // namespace
 } // namespace tavo::test

@@ -87,7 +87,8 @@ TEST_F(TripScreenTest, TheDriverCardComesWithTheDriverAndItsButtonOpensTheTripAc
     EXPECT_EQ(actions->originalTripActionsViewHeight(), 240) << "the sandbox lets the rider share but not split yet";
     snapshot("trip_actions_open_375x667.png");
 
-    // Calling the driver hands the number's digits to the desktop and closes the panel.
+    // Calling the driver hands the number's digits to the desktop, which takes them, and closes the panel.
+    platform::Application::shared().setURLOpener([](const std::string&) { return true; });
     ASSERT_EQ(run("tap \"tripActions.contactDriver\"\nadvance 1s\ntap \"tripActions.callDriver\"\nadvance 1s"), std::nullopt);
     EXPECT_EQ(platform::Application::shared().openedURLsForTesting(), (std::vector<std::string> { "tel:+15550199" }));
     EXPECT_TRUE(actions->isHidden());

@@ -171,6 +171,8 @@ protected:
 
 TEST_F(RQRequestScreenTripViewsTest, TheCardsButtonOpensThePanelCallingOpensTheNumberAndMessagingTheComposer)
 {
+    // A desktop that takes call and text links.
+    platform::Application::shared().setURLOpener([](const std::string&) { return true; });
     ride();
     openContact();
     EXPECT_FALSE(panel->isHidden());
