@@ -1,6 +1,8 @@
 #include "rider/Request/RQCollapsableBottomPanelViewController.h"
 
 #include "platform/ui/Animation.h"
+#include "platform/ui/Control.h"
+#include "platform/ui/Touch.h"
 #include "platform/ui/View.h"
 #include "platform/ui/PanGestureRecognizer.h"
 #include "platform/ui/TapGestureRecognizer.h"
@@ -42,6 +44,7 @@ void RQCollapsableBottomPanelViewController::viewDidLoad()
     m_tapGestureRecognizer = platform::TapGestureRecognizer::create();
     m_tapGestureRecognizer->addTarget(this, &RQCollapsableBottomPanelViewController::tapGestureRecognizerDidTap);
     m_tapGestureRecognizer->requireToFail(m_directionalPanLock->panGestureRecognizer());
+    m_tapGestureRecognizer->setDelegate(sharedAs<RQCollapsableBottomPanelViewController>());
     view()->addGestureRecognizer(m_tapGestureRecognizer);
 }
 
@@ -311,6 +314,22 @@ void RQCollapsableBottomPanelViewController::lockPanAttachmentDidVerticalPan(
         setNumberOfModulesShowing(count - 1, velocity, true);
     else
         setNumberOfModulesShowing(count, 1.0, true);
+}
+
+bool RQCollapsableBottomPanelViewController::gestureRecognizerShouldReceiveTouch(
+    platform::GestureRecognizer& recognizer, const platform::Touch& touch)
+{
+    if (&recognizer != m_tapGestureRecognizer.get())
+        return true;
+    // A tap recognised by the panel would cancel the control's touch: GET FARE ESTIMATE and the
+    // option row's products could never be chosen. Only taps on the modules' own surfaces open
+    // and close the panel.
+    const auto panel = view();
+    for (auto touched = touch.view(); touched && touched != panel; touched = touched->superview()) {
+        if (std::dynamic_pointer_cast<platform::Control>(touched))
+            return false;
+    }
+    return true;
 }
 
 void RQCollapsableBottomPanelViewController::tapGestureRecognizerDidTap(platform::GestureRecognizer& recognizer)

@@ -11,6 +11,7 @@
 //   panel->setPanelModules({ slider, comparison });
 //   panel->setNumberOfModulesShowing(1, true);
 
+#include "platform/ui/GestureRecognizer.h"
 #include "platform/ui/ViewController.h"
 #include "rider/UI/RQDirectionalLockPanAttachment.h"
 
@@ -45,7 +46,8 @@ public:
 };
 
 class RQCollapsableBottomPanelViewController : public platform::ViewController,
-                                               public RQDirectionalLockPanAttachmentListener {
+                                               public RQDirectionalLockPanAttachmentListener,
+                                               public platform::GestureRecognizerDelegate {
 public:
     using Modules = std::vector<std::shared_ptr<platform::ViewController>>;
 
@@ -90,6 +92,9 @@ public:
 
     // RQDirectionalLockPanAttachmentListener
     void lockPanAttachmentDidVerticalPan(platform::PanGestureRecognizer&, platform::Point translationDifferential, float velocity) override;
+
+    // GestureRecognizerDelegate: the panel's tap leaves a touch on a module's control to it.
+    bool gestureRecognizerShouldReceiveTouch(platform::GestureRecognizer&, const platform::Touch&) override;
 
 private:
     void setNumberOfModulesShowing(std::size_t count, double velocity, bool animated);

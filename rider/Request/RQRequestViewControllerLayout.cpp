@@ -589,8 +589,19 @@ void RQRequestViewController::updateBannerView(bool animated)
     const auto product = selectedVehicleView();
     if (riderStatus == kStatusLooking && product && product->tagline() && m_views.vehicleSelectionView
         && config->vehicleViewTaglineEnabled()) {
-        if (m_banner.vehicleTaglineView)
+        if (m_banner.vehicleTaglineView) {
+            // The strip stays for the next product with a tagline and tells that one's; it stands
+            // on the picker's panel, which the row of sub-products may just have raised or lowered.
+            if (m_banner.vehicleTaglineView->tagline() != product->tagline())
+                m_banner.vehicleTaglineView->setTagline(product->tagline());
+            if (const auto& banner = m_banner.bannerViewController; banner && banner->isShowing()) {
+                animate(animated, defaultAnimationSpeed(), [&] {
+                    banner->updateViewConstraints();
+                    m_views.topContainerView->layoutIfNeeded();
+                });
+            }
             return;
+        }
         auto present = [self, animated, tagline = product->tagline()] {
             auto taglineView = RQVehicleTaglineView::create();
             taglineView->setDelegate(self);

@@ -240,8 +240,13 @@ void RQSurgePricingView::updateStrings()
     m_continueButton->setTitle(surgePricingUpper(localized(continueKey)));
     if (m_orLabel)
         m_orLabel->setText(surgePricingUpper(localized("or")));
+    // A rate offered without an expiry (or with none left to count) holds until the rider leaves,
+    // as the surge screen keeps no timer for it: no line counts down to "0 seconds".
+    const auto& expiration = m_surge->expirationTime();
+    const bool expires = expiration && std::isfinite(*expiration) && *expiration >= 1;
+    m_rateExpirationLabel->setHidden(!expires);
     m_rateExpirationLabel->setText(
-        surgePricingUpper(localized("this_rate_expires_in", { m_surge->rateExpirationTimeString() })));
+        expires ? surgePricingUpper(localized("this_rate_expires_in", { m_surge->rateExpirationTimeString() })) : std::string());
     if (m_pushNotificationsButton)
         m_pushNotificationsButton->setTitle(surgePricingUpper(localized("surge_notification_button_title")));
 }

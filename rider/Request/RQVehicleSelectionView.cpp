@@ -456,8 +456,11 @@ double RQVehicleSelectionView::visibleHeightWithoutDropshadow() const
 platform::EdgeInsets RQVehicleSelectionView::alignmentRectInsets() const
 {
     const double own = height(*this);
-    const double strip = m_vehicleSelectionSliderView ? height(*m_vehicleSelectionSliderView) : 0;
-    return { own - strip, 0, 0, 0 };
+    double panel = m_vehicleSelectionSliderView ? height(*m_vehicleSelectionSliderView) : 0;
+    // What stands on the picker (the tagline strip) stands above the open row, not behind it.
+    if (m_vehicleSelectionSliderView && m_showingSubGroups)
+        panel += height(*m_subGroupContainerView);
+    return { own - panel, 0, 0, 0 };
 }
 
 bool RQVehicleSelectionView::containsVehicleViewId(std::uint64_t identifier) const

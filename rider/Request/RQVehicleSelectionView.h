@@ -105,7 +105,9 @@ public:
     // once fully shown) plus 80 in the slider layout or minus 8 in the single-product layout;
     // closed, 80 or 0; 50 more while the sub-group row is open.
     double visibleHeightWithoutDropshadow() const;
-    // Top inset: own height less the slider strip's (the whole height without a strip).
+    // Top inset: own height less the slider strip's and, while it is open, the row of
+    // sub-products' (the whole height without a strip). Constraints made on it keep the value
+    // they were made with: remake them when the row opens or closes.
     platform::EdgeInsets alignmentRectInsets() const override;
 
     // Queries of the message callout.

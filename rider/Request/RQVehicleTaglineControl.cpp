@@ -13,6 +13,8 @@ namespace rider {
 namespace {
 
 constexpr double kMinimumScale = 0.8;
+// Above and below the labels' lines, so that a full strip of them does not touch its edges.
+constexpr double kTextMargin = 2;
 constexpr platform::LayoutPriority kHuggingPriority = 750;
 
 std::shared_ptr<platform::Label> makeTaglineLabel()
@@ -20,7 +22,11 @@ std::shared_ptr<platform::Label> makeTaglineLabel()
     auto label = platform::Label::create();
     label->setBackgroundColor(platform::Color::clear());
     label->setTextAlignment(platform::TextAlignment::Center);
+    // Each label spans the strip's height and wraps onto as many lines as that holds (the detail
+    // has only a third of its width), shrinking only when even those are too few, so that the
+    // tagline is read whole.
     label->setLineBreakMode(platform::LineBreakMode::TruncateTail);
+    label->setNumberOfLines(0);
     label->setAdjustsFontSizeToFitWidth(true);
     label->setMinimumScaleFactor(kMinimumScale);
     label->setTranslatesAutoresizingMaskIntoConstraints(false);
@@ -68,9 +74,11 @@ void RQVehicleTaglineControl::build()
         LayoutConstraint::create(m_titleLabel, LayoutAttribute::Left, LayoutRelation::Equal, view, LayoutAttribute::Left, 1, 10),
         LayoutConstraint::create(m_titleLabel, LayoutAttribute::Width, LayoutRelation::Equal, view, LayoutAttribute::Width, 2.0 / 3.0, -30),
         LayoutConstraint::create(m_titleLabel, LayoutAttribute::CenterY, LayoutRelation::Equal, view, LayoutAttribute::CenterY),
+        LayoutConstraint::create(m_titleLabel, LayoutAttribute::Height, LayoutRelation::Equal, view, LayoutAttribute::Height, 1, -2 * kTextMargin),
         LayoutConstraint::create(m_detailLabel, LayoutAttribute::Right, LayoutRelation::Equal, view, LayoutAttribute::Right, 1, -10),
         LayoutConstraint::create(m_detailLabel, LayoutAttribute::Width, LayoutRelation::Equal, view, LayoutAttribute::Width, 1.0 / 3.0, -20),
         LayoutConstraint::create(m_detailLabel, LayoutAttribute::CenterY, LayoutRelation::Equal, view, LayoutAttribute::CenterY),
+        LayoutConstraint::create(m_detailLabel, LayoutAttribute::Height, LayoutRelation::Equal, view, LayoutAttribute::Height, 1, -2 * kTextMargin),
     });
 }
 

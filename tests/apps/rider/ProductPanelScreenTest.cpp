@@ -15,6 +15,7 @@
 #include "platform/ui/Window.h"
 
 #include "rider/Models/RQExperimentHelper.h"
+#include "rider/Request/RQRequestViewController.h"
 
 #include <cstdio>
 #include <string>
@@ -71,6 +72,29 @@ TEST_F(ProductPanelScreenTest, ARiderInTheExperimentSlidesToAnotherProductAndThe
     ASSERT_TRUE(estimate);
     EXPECT_LT(estimate->convertPoint({}, nullptr).y, 667) << "the comparison is on screen";
     expectLooksLike(*platform::Renderer::renderScreen(), snapshotsBeside(__FILE__), "product-panel-open-375x667.png");
+}
+
+// The panel's own controls take the rider's taps: the option row's products and GET FARE
+// ESTIMATE answer, where the panel's tap (which opens and closes it) would otherwise take every
+// tap inside it.
+TEST_F(ProductPanelScreenTest, TheOptionRowAndTheFareEstimateButtonTakeTheRidersTaps)
+{
+    platform::Screen::main().setSize(platform::Screen::kSize375x667);
+    // tavoX's stop holds POOL and tavoXL too, so the row of options shows.
+    ASSERT_TRUE(sandbox.setSliderStyle(1));
+    ASSERT_TRUE(sandbox.setExperiment(kToken, "product_view"));
+    launch();
+    ASSERT_EQ(run("wait-status Looking 30s\nwait \"product slider\" 30s\nwait \"set pickup location button\" 30s\nadvance 2s"),
+        std::nullopt);
+    EXPECT_NE(calloutText().find("3"), std::string::npos) << "tavoX's cars are 3 minutes away: " << calloutText();
+
+    ASSERT_EQ(run("tap \"vehicle sub-group button for car type with id 11\"\nadvance 2s"), std::nullopt);
+    EXPECT_NE(calloutText().find("5"), std::string::npos) << "POOL's cars are 5 minutes away: " << calloutText();
+
+    ASSERT_EQ(run("drag 187 600 187 300\nadvance 2s\nwait-tap \"fare estimate button\" 5s"), std::nullopt);
+    ASSERT_EQ(run("tap \"fare estimate button\"\nadvance 1s\nwait \"confirm.request\" 5s"), std::nullopt)
+        << "GET FARE ESTIMATE leads to the confirm step";
+    EXPECT_TRUE(requestScreen()->isConfirmingRequest());
 }
 
 } // namespace

@@ -5,7 +5,12 @@
 
 #include "HeadlessApplicationFixture.h"
 
+#include "support/Snapshots.h"
+
 #include "platform/foundation/Json.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/Renderer.h"
+#include "platform/ui/Screen.h"
 #include "platform/ui/ViewController.h"
 #include "rider/App/RQPanelNavigationViewController.h"
 #include "rider/App/RQRootContainerViewControllerRider.h"
@@ -85,6 +90,49 @@ TEST_F(SurgeProgramTest, ThePagesAcceptLinkAcceptsTheSurgeAndTheRequestCarriesIt
     const auto pickup = confirmAndReadPickup();
     EXPECT_EQ(pickup.value("fareId", platform::Json()), kSurgeFareId);
 }
+
+// The texts of the visible labels under `view`, in tree order.
+void collectShownTexts(const platform::View& view, std::vector<std::string>& texts)
+{
+    if (view.isHidden() || view.alpha() == 0)
+        return;
+    if (const auto* label = dynamic_cast<const platform::Label*>(&view); label && !label->text().empty())
+        texts.push_back(label->text());
+    for (const auto& subview : view.subviews())
+        collectShownTexts(*subview, texts);
+}
+
+// A surge offered without an expiry holds until the rider leaves: the screen tells of no time
+// running out. Review snapshots at both sizes.
+class SurgeWithoutExpiryTest : public SurgeProgramTest, public testing::WithParamInterface<std::tuple<platform::Size, const char*>> { };
+
+TEST_P(SurgeWithoutExpiryTest, TheScreenShowsNoExpiry)
+{
+    const auto& [size, name] = GetParam();
+    platform::Screen::main().setSize(size);
+    sandbox::SurgeDetails details;
+    details.expirationSeconds.reset();
+    launchSurging(details);
+    const auto surge = std::dynamic_pointer_cast<rider::RQSurgeNativeViewController>(requestScreen()->presentedViewController());
+    ASSERT_TRUE(surge) << "the native surge screen over the request screen";
+    ASSERT_EQ(run("advance 1s"), std::nullopt);
+
+    std::vector<std::string> texts;
+    collectShownTexts(*surge->view(), texts);
+    EXPECT_TRUE(std::ranges::find(texts, "ACCEPT HIGHER FARE") != texts.end()) << testing::PrintToString(texts);
+    for (const auto& text : texts)
+        EXPECT_EQ(text.find("EXPIRES"), std::string::npos) << text;
+    expectLooksLike(*platform::Renderer::renderScreen(), snapshotsBeside(__FILE__), std::string("surge-no-expiry-") + name + ".png");
+
+    // Still offered long after: accepting it goes on to confirmation.
+    ASSERT_EQ(run("advance 300s\ntap \"surge.continue\"\nadvance 1s"), std::nullopt);
+    EXPECT_EQ(requestScreen()->presentedViewController(), nullptr);
+    EXPECT_TRUE(requestScreen()->isConfirmingRequest());
+}
+
+INSTANTIATE_TEST_SUITE_P(, SurgeWithoutExpiryTest,
+    testing::Values(std::tuple(platform::Screen::kSize375x667, "375x667"), std::tuple(platform::Screen::kSize320x568, "320x568")),
+    [](const auto& info) { return std::string("At") + std::get<1>(info.param); });
 
 } // namespace
 } // namespace tavo::test

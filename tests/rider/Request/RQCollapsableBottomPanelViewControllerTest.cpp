@@ -5,6 +5,7 @@
 
 #include "support/PlatformTest.h"
 
+#include "platform/ui/Button.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/TapGestureRecognizer.h"
@@ -267,6 +268,30 @@ TEST_F(RQCollapsableBottomPanelViewControllerTest, ATapIsReportedButNotWhileTheP
     // A drag is never also a tap.
     dragPanel(-150);
     settle();
+    EXPECT_EQ(recorder->taps, 1);
+}
+
+// A tap on a module's control is the control's: it acts and the panel hears no tap. A tap beside
+// it, on the module itself, is still the panel's.
+TEST_F(RQCollapsableBottomPanelViewControllerTest, ATapOnAModulesControlIsTheControlsAlone)
+{
+    stack({ 80, 213 }, 1);
+    auto button = platform::Button::create();
+    button->setFrame({ 20, 20, 100, 40 });
+    int pressed = 0;
+    button->addTarget(nullptr, [&pressed](platform::Control&) { ++pressed; }, platform::ControlEvent::TouchUpInside);
+    modules[0]->view()->addSubview(button);
+
+    window->tap(button->convertPoint({ 50, 20 }, nullptr));
+    clock().advance(std::chrono::milliseconds(400));
+    runPending();
+    EXPECT_EQ(pressed, 1);
+    EXPECT_EQ(recorder->taps, 0);
+
+    window->tap({ 300, panelTop() + 40 });
+    clock().advance(std::chrono::milliseconds(400));
+    runPending();
+    EXPECT_EQ(pressed, 1);
     EXPECT_EQ(recorder->taps, 1);
 }
 

@@ -365,9 +365,42 @@ TEST_F(SurgeViewsTest, BothButtonsGoToTheDelegateWithTheFareId)
     auto view = makePricing(surging(R"({"multiplier": 1.8, "fareId": 1201, "dropNotification": {"enabled": true}})"));
     EXPECT_EQ(view->multiplierLabel()->text(), "1.8x");
     EXPECT_EQ(view->multiplierLabel()->accessibilityLabel(), "1.8x the normal fare");
-    view->continueButton()->sendActionsForControlEvents(platform::ControlEvent::TouchUpInside);
-    view->pushNotificationsButton()->sendActionsForControlEvents(platform::ControlEvent::TouchUpInside);
+    for (const auto& button : { view->continueButton(), view->pushNotificationsButton() }) {
+        const auto bounds = button->bounds();
+        window->tap(button->convertPoint({ bounds.midX(), bounds.midY() }, nullptr));
+        runPending();
+    }
     EXPECT_EQ(pricingPresses->presses, (std::vector<std::string> { "continue 1201", "notify 1201" }));
+}
+
+// The line under the buttons counts down only a rate that runs out: a surge without an expiry,
+// or with less than a second of it, holds until the rider leaves and has no such line.
+TEST_F(SurgeViewsTest, TheExpiryLineShowsOnlyForARateThatRunsOut)
+{
+    struct Case {
+        const char* expiration;
+        const char* line;
+    };
+    const Case cases[] = {
+        { R"(, "expirationTime": 120)", "THIS RATE EXPIRES IN 2 MINS" },
+        { R"(, "expirationTime": 45)", "THIS RATE EXPIRES IN 45 SECONDS" },
+        { "", nullptr },
+        { R"(, "expirationTime": 0)", nullptr },
+        { R"(, "expirationTime": 0.5)", nullptr },
+        { R"(, "expirationTime": -30)", nullptr },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.expiration);
+        auto view = makePricing(surging(std::string(R"({"multiplier": 1.8, "fareId": 1201)") + c.expiration + "}"));
+        const auto& line = *view->rateExpirationLabel();
+        if (c.line) {
+            EXPECT_FALSE(line.isHidden());
+            EXPECT_EQ(line.text(), c.line);
+        } else {
+            EXPECT_TRUE(line.isHidden() || line.text().empty()) << line.text();
+        }
+        view->removeFromSuperview();
+    }
 }
 
 TEST_F(SurgeViewsTest, SnapshotsOfTheSurgeOfferAndTheSobrietyTest)
