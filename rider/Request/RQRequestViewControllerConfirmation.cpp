@@ -442,6 +442,10 @@ void RQRequestViewController::transitionToConfirmStateAnimated(
         });
 
     logImpression();
+    // A destination kept from before is drawn for this confirmation, with its fare asked afresh
+    // where the confirm step shows one; a rider already on a ride has the server told as well.
+    if (resetsRouteOnConfirmation())
+        resetRouteAndUpdateBackend(!rider || rider->status() != kRQRiderStatusLooking);
 }
 
 void RQRequestViewController::transitionFromConfirmStateAnimated(bool animated, std::function<void(bool)> completion)

@@ -121,8 +121,12 @@ public:
                 text << "pin " << pin->type();
             else
                 text << "marker";
-            text << " at " << marker->position().latitude << "," << marker->position().longitude
-                 << (shows(marker) ? " shown" : " not shown") << "; ";
+            text << " at " << marker->position().latitude << "," << marker->position().longitude;
+            if (m_map && marker->map() == m_map) {
+                const auto middle = m_map->convertPoint(m_map->frameOfMarker(*marker).center(), nullptr);
+                text << " (" << static_cast<int>(middle.x) << ", " << static_cast<int>(middle.y) << " in the window)";
+            }
+            text << (shows(marker) ? " shown" : " not shown") << "; ";
         }
         text << route().size() << " route points";
         if (const auto end = routeEnd())
