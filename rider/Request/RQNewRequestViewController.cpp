@@ -271,7 +271,11 @@ void RQNewRequestViewController::stateMachine(RQStateMachine&, std::int32_t from
             std::chrono::duration<double>(platform::Clock::current().secondsSince1970())));
         const bool recent = lastRequest && now - *lastRequest < kRecentRequest;
         auto kept = std::exchange(m_destinationBeforeLooking, nullptr);
-        m_tripRequestInfo->setDestinationLocation(recent && fromState != kStateOnTrip ? std::move(kept) : nullptr);
+        if (recent && fromState != kStateOnTrip && kept)
+            // Kept where the rider sees it too, so that the next request visibly goes there.
+            setDestination(std::move(kept), false, {});
+        else
+            m_tripRequestInfo->setDestinationLocation(nullptr);
     }
     RQLogs::logString(descriptionForState(fromState).value_or("") + " -> " + descriptionForState(toState).value_or(""));
 }

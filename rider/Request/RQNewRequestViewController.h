@@ -132,6 +132,7 @@ protected:
     // the address overlay whatever the experiment and the rider's setting say.
     bool usesProductPanel() const override { return false; }
     bool usesNewAddressEntry() const override { return false; }
+    bool resetsRouteOnConfirmation() const override { return false; }
 
     // --- In-app messages and the message buttons.
     // Confirming is the machine's state.

@@ -540,6 +540,9 @@ protected:
     // neither feature and answers no.
     virtual bool usesProductPanel() const;
     virtual bool usesNewAddressEntry() const;
+    // Whether entering confirmation draws a kept destination again and renews its fare; the
+    // state-machine variant leaves the map as its states drew it.
+    virtual bool resetsRouteOnConfirmation() const { return true; }
     void chooseFirstCamera();
     void showNoLocationCoachMark();
     // The destination coach mark: offered on entering confirmation (context 1) and over the

@@ -12,6 +12,8 @@
 #include "rider/Analytics/RQAnalyticsDataEvent.h"
 #include "rider/Analytics/RQAnalyticsEventComponents.h"
 #include "rider/Analytics/RQAnalyticsRider.h"
+#include "rider/Models/Messages/RQMessage.h"
+#include "rider/Models/Messages/RQMessages.h"
 #include "rider/Models/Payment/RQExpenseInfo.h"
 #include "rider/Models/Payment/RQPaymentInfo.h"
 #include "rider/Models/Payment/RQPaymentProfile.h"
@@ -270,8 +272,24 @@ bool RQRequestViewController::showSurgeIfRequired(std::function<void()> callback
 
 bool RQRequestViewController::showVehicleViewConfirmMessageIfRequired()
 {
-    // FIXME: the product's message before confirmation comes with the in-app messages of the
-    // request screen; until they are shown here no message stops the way in.
+    const auto messages = RQMessages::sharedInstance();
+    const auto product = selectedVehicleView();
+    const auto productId = product ? productIdOf(product->identifier()) : std::nullopt;
+    if (!messages || !messages->allMessages() || !productId || *productId == 0)
+        return false;
+    // The first loaded message for the product decides, whether it shows or has timed out.
+    for (const auto& message : *messages->allMessages()) {
+        const auto& id = message ? message->identifier() : std::nullopt;
+        if (!id || productIdOf(message->showAfterRequestingVehicleViewID()) != productId || !messages->messageWithIDIsLoaded(*id))
+            continue;
+        if (message->showAsPersistentAfterRequestingWithTimeout().value_or(0) != 0
+            && isTimedOutMessage(*id, kSeenPersistentMessagesAfterRequestingKey))
+            return false;
+        showMessageWithID(*id, true, true);
+        // A message the screen cannot show now (another one up, a modal over it) must not keep
+        // the rider from confirming.
+        return isShowingMessage();
+    }
     return false;
 }
 
@@ -442,6 +460,10 @@ void RQRequestViewController::transitionToConfirmStateAnimated(
         });
 
     logImpression();
+    // A destination kept from before is drawn for this confirmation, with its fare asked afresh
+    // where the confirm step shows one; a rider already on a ride has the server told as well.
+    if (resetsRouteOnConfirmation())
+        resetRouteAndUpdateBackend(!rider || rider->status() != kRQRiderStatusLooking);
 }
 
 void RQRequestViewController::transitionFromConfirmStateAnimated(bool animated, std::function<void(bool)> completion)

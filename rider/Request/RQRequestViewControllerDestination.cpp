@@ -205,6 +205,10 @@ bool RQRequestViewController::drawDestinationChange(const std::shared_ptr<RQLoca
         return false;
     }
 
+    // This change starts an overview of its own: the end of an earlier one must not take the
+    // camera away from it.
+    if (const auto& pending = m_services.recentlyChangedDestinationBlock)
+        pending->cancel();
     updateDropoffAnnotationAndRoutelineToMapWithLocationType(kRQPickupLocationAnnotationTypeDropoffFareQuote, start);
     if (destination) {
         const auto dropoffPin = map.dropoffAnnotation();

@@ -98,6 +98,10 @@ void RQRequestViewController::setDispatchProgressViewVisible(bool visible, std::
             [self](bool) {
                 if (self->m_state.status == kStatusDispatching) {
                     self->m_views.pickupPinView->setHidden(true);
+                    // The request's destination, with the route to it from the pickup.
+                    const auto pickup = self->pickupLocation();
+                    self->updateDropoffAnnotationAndRoutelineToMapWithLocationType(kRQPickupLocationAnnotationTypeDropoff,
+                        pickup ? pickup->locationCoordinate2D() : platform::kInvalidCoordinate);
                     self->updateMapPaddingAnimated(true);
                     self->centerMap();
                 } else {

@@ -44,7 +44,9 @@ void RQRequestViewController::updateETAsAnimated(bool animated)
         callout->setHidden(!etas.anyProduct, animated);
 
     const auto& confirm = m_views.confirmViewController;
-    const auto& map = m_views.requestMapView;
+    // With a trip the map shows the driver's own car, which the nearby vehicles of the product
+    // (none, or others) must neither replace nor remove.
+    const auto map = RQSharedRider()->isOnTrip() ? nullptr : m_views.requestMapView;
     if (const auto& entry = etas.selected) {
         if (confirm)
             confirm->setETA(entry->shortETAString(), selectedId, animated);
@@ -60,8 +62,7 @@ void RQRequestViewController::updateETAsAnimated(bool animated)
         confirm->setETA(std::nullopt, selectedId, animated);
     if (callout)
         callout->clearEta(animated);
-    // With a trip the map shows the driver's own vehicle, which stays.
-    if (map && !RQSharedRider()->isOnTrip())
+    if (map)
         map->clearDrivers();
 }
 

@@ -106,5 +106,45 @@ TEST_F(ConfirmScreenTest, DispatchingWithoutADestinationPointsAtTheFieldUntilDis
     EXPECT_FALSE(platform::Accessibility::findOnScreen("ADD A DESTINATION"));
 }
 
+// A product with a message to read before confirming shows it on the rider's tap instead of the
+// confirm step; read and closed, it stays away for its time, and the next tap confirms. Another
+// product confirms at once.
+TEST_F(ConfirmScreenTest, AProductsMessageComesBeforeItsConfirmStepOnceForItsTime)
+{
+    platform::Screen::main().setSize(platform::Screen::kSize375x667);
+    ASSERT_TRUE(sandbox.publishInAppMessage({ { "id", "black-rules" },
+        { "modules", platform::Json::array({ platform::Json { { "content", platform::Json::array({ "<h1>Before your BLACK ride</h1>" }) } } }) },
+        { "displayProps",
+            { { "showInDrawer", false }, { "showAfterRequestingVehicleViewId", 3 },
+                { "showAsPersistentAfterRequestingWithTimeout", 3600 } } } }));
+    launch();
+    ASSERT_EQ(run("wait-status Looking 30s\nwait \"set pickup location button\" 30s\nadvance 2s"), std::nullopt);
+    auto screen = requestScreen();
+    ASSERT_TRUE(screen);
+
+    // Another product: straight to its confirm step, and back.
+    ASSERT_EQ(run("tap \"set pickup location button\"\nwait \"confirm.request\" 5s\nadvance 1s"), std::nullopt);
+    EXPECT_FALSE(platform::Accessibility::findOnScreen("RQMessageView"));
+    ASSERT_EQ(run("tap \"title bar cancel button\"\nadvance 2s"), std::nullopt);
+
+    ASSERT_EQ(run("wait-tap \"vehicle button for car type with id 3\" 5s\ntap \"vehicle button for car type with id 3\"\n"
+                  "advance 2s\nwait-tap \"set pickup location button\" 10s\ntap \"set pickup location button\"\n"
+                  "wait \"RQMessageView\" 5s\nadvance 1s"),
+        std::nullopt)
+        << testing::PrintToString(lines());
+    EXPECT_TRUE(platform::Accessibility::findOnScreen("Before your BLACK ride"));
+    EXPECT_FALSE(screen->isConfirmingRequest());
+    EXPECT_FALSE(platform::Accessibility::findOnScreen("confirm.request"));
+
+    ASSERT_EQ(run("tap \"message close button\"\nadvance 1s"), std::nullopt);
+    EXPECT_FALSE(platform::Accessibility::findOnScreen("RQMessageView"));
+    ASSERT_EQ(run("wait-tap \"set pickup location button\" 10s\ntap \"set pickup location button\"\n"
+                  "wait \"confirm.request\" 5s\nadvance 1s"),
+        std::nullopt)
+        << testing::PrintToString(lines());
+    EXPECT_TRUE(screen->isConfirmingRequest());
+    EXPECT_FALSE(platform::Accessibility::findOnScreen("RQMessageView"));
+}
+
 } // namespace
 } // namespace tavo::test

@@ -4,6 +4,7 @@
 // rates it from the receipt. The screen's machine follows each step; review snapshots of a few
 // states.
 
+#include "DrawnMap.h"
 #include "FaultKinds.h"
 #include "HeadlessApplicationFixture.h"
 
@@ -18,10 +19,13 @@
 #include "rider/App/RQRootContainerViewControllerRider.h"
 #include "rider/Developer/RQDeveloper.h"
 #include "rider/Developer/RQDeveloperRider.h"
+#include "rider/Models/RQLocation.h"
 #include "rider/Models/Payment/RQPaymentProfile.h"
 #include "rider/Models/Payment/RQWalletPaymentProfiles.h"
 #include "rider/Models/RQRider.h"
+#include "rider/Models/Request/RQTripRequestInfo.h"
 #include "rider/Networking/RQLogs.h"
+#include "rider/Request/RQAddressOverlayView.h"
 #include "rider/Request/RQDispatchOverlayView.h"
 #include "rider/Request/RQNewRequestViewController.h"
 #include "rider/UI/RQAlertController.h"
@@ -188,6 +192,53 @@ TEST_F(StateMachineRideScreenTest, AWholeRideFromTheCalloutThroughACancelToTheRa
     EXPECT_EQ(received("Pickup"), 2u);
     EXPECT_EQ(received("PickupCanceledClient"), 1u);
     EXPECT_EQ(received("RatingDriver"), 1u);
+}
+
+// A request with a destination that the rider cancels and makes again keeps the destination in
+// view: the address field names it and the map draws its pin and the route to it while the service
+// dispatches the second request, which carries it.
+TEST_F(StateMachineRideScreenTest, TheDestinationOfACancelledRequestStaysInViewForTheNextOne)
+{
+    sandbox.setRiderConfig("routeProvider", "apple");
+    ASSERT_EQ(run("advance 5s\ntap \"set pickup location button\"\nadvance 1s\nwait-tap \"fare estimate button\" 5s\n"
+                  "tap \"fare estimate button\"\nadvance 1s\ntype \"Ferry\"\nwait-tap \"Ferry Building\" 10s\n"
+                  "tap \"Ferry Building\"\nadvance 1s\nwait \"fare estimate label\" 5s\nadvance 1s\n"
+                  "tap \"fare quote close button\"\nadvance 1s\nwait-tap \"confirm.request\" 5s\n"
+                  "tap \"confirm.request\"\nwait-status Dispatching 30s\nadvance 1s"),
+        std::nullopt)
+        << ::testing::PrintToString(lines());
+    ASSERT_TRUE(screen()->tripRequestInfo()->destinationLocation());
+    const auto destination = screen()->tripRequestInfo()->destinationLocation()->locationCoordinate2D();
+    ASSERT_EQ(run("hold \"dispatch.cancel\" 1.5s\nwait-status Looking 30s\nadvance 3s"), std::nullopt)
+        << ::testing::PrintToString(lines());
+    ASSERT_EQ(state(), RQNewRequestViewController::kStateLooking);
+    const auto namesDestination = [] {
+        const auto texts = labelTexts(*screen()->addressOverlayView());
+        return std::ranges::any_of(texts, [](const std::string& t) { return t.find("Ferry Building") != std::string::npos; });
+    };
+    EXPECT_TRUE(namesDestination()) << ::testing::PrintToString(labelTexts(*screen()->addressOverlayView()));
+
+    ASSERT_EQ(run("wait-tap \"set pickup location button\" 10s\ntap \"set pickup location button\"\nadvance 1s\n"
+                  "wait-tap \"confirm.request\" 5s\ntap \"confirm.request\"\nwait-status Dispatching 30s\nadvance 1s"),
+        std::nullopt)
+        << ::testing::PrintToString(lines());
+    ASSERT_EQ(state(), RQNewRequestViewController::kStateDispatching);
+    ASSERT_EQ(waitFor("the route while dispatching", [] { return DrawnMap(*screen()).routeEnd().has_value(); }), std::nullopt)
+        << DrawnMap(*screen()).describe();
+    ASSERT_EQ(run("advance 1s"), std::nullopt);
+
+    EXPECT_TRUE(namesDestination()) << ::testing::PrintToString(labelTexts(*screen()->addressOverlayView()));
+    const DrawnMap map(*screen());
+    EXPECT_TRUE(map.shows(map.pin(rider::kRQPickupLocationAnnotationTypeDropoff))) << map.describe();
+    ASSERT_TRUE(map.routeEnd()) << map.describe();
+    EXPECT_TRUE(DrawnMap::near(*map.routeEnd(), destination)) << map.describe();
+    std::vector<platform::Json> requests;
+    for (const auto& message : sandbox.messages()) {
+        if (message.messageType == "Pickup")
+            requests.push_back(platform::Json::parse(message.body));
+    }
+    ASSERT_EQ(requests.size(), 2u);
+    EXPECT_TRUE(requests.back().contains("destination")) << requests.back().dump();
 }
 
 // A ride the service is already dispatching when the screen comes shows the dispatching display,

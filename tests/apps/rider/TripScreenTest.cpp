@@ -1,8 +1,10 @@
 // The rider's trip in the application the program runs, against the in-process sandbox: the
 // driver card comes with the accepted ride, its button opens the trip actions panel, calling the
 // driver hands a "tel:" link to the desktop, the status sound marks the acceptance and the
-// arrival, and the pool status shows the partner. Review snapshots of each state.
+// arrival, and the pool status shows the partner; the driver's car stays on the map throughout.
+// Review snapshots of each state.
 
+#include "DrawnMap.h"
 #include "HeadlessApplicationFixture.h"
 
 #include "support/Snapshots.h"
@@ -133,6 +135,37 @@ TEST_F(TripScreenTest, ArrivalSoundsOnceAndTheCardFollowsTheRideOntoTheTrip)
     ASSERT_TRUE(card());
     EXPECT_EQ(card()->nameLabel()->text(), "DAN");
     snapshot("trip_screen_on_trip_375x667.png");
+}
+
+// The car is on the map from the acceptance to the trip, second after second while pings come and
+// go; while the driver comes the map shows the car and the pickup together.
+TEST_F(TripScreenTest, TheDriversCarStaysInViewFromTheAcceptanceThroughTheTrip)
+{
+    ASSERT_EQ(run("wait-tap \"set pickup location button\" 10s\ntap \"set pickup location button\"\nadvance 1s\n"
+                  "wait-tap \"confirm.request\" 5s\n"
+                  "tap \"confirm.request\"\nwait-status Dispatching 30s\nadvance 1s"),
+        std::nullopt)
+        << ::testing::PrintToString(lines());
+    struct Stage {
+        RideState state;
+        const char* status;
+        bool pickupInView;
+    };
+    for (const auto& stage : { Stage { RideState::Accepted, "WaitingForPickup", true }, Stage { RideState::Arrived, "WaitingForPickup", true },
+             Stage { RideState::OnTrip, "OnTrip", false } }) {
+        SCOPED_TRACE(stage.status);
+        ASSERT_TRUE(sandbox.advanceTo(kToken, stage.state));
+        ASSERT_EQ(run(std::string("wait-status ") + stage.status + " 30s"), std::nullopt);
+        for (int second = 1; second <= 12; ++second) {
+            ASSERT_EQ(run("advance 1s"), std::nullopt);
+            const DrawnMap map(*requestScreen());
+            EXPECT_TRUE(map.shows(map.car())) << "at " << second << " s: " << map.describe();
+            if (stage.pickupInView) {
+                EXPECT_TRUE(map.shows(map.pin(rider::kRQPickupLocationAnnotationTypePickupEta)))
+                    << "at " << second << " s: " << map.describe();
+            }
+        }
+    }
 }
 
 TEST_F(TripScreenTest, APoolRideShowsItsPartnerAndDiscount)
