@@ -632,6 +632,14 @@ void Sandbox::Impl::installControl()
             return answerJson(res, { { "ok", true } });
         summary(res, token);
     });
+    // Matches the rider's ride with a pool partner, who rides along at the discount "promo" ("20%
+    // off"); an empty partner ends the pooling.
+    server.Post("/sandbox/pool", [this](const httplib::Request& req, httplib::Response& res) {
+        const std::string token = param(req, "token");
+        if (!service.setPoolPartner(token, param(req, "partner"), param(req, "promo")))
+            return answerError(res, "no ride of a rider with token \"" + token + "\"", 404);
+        answerJson(res, { { "ok", true } });
+    });
     server.Get("/sandbox/ratings", [this](const httplib::Request& req, httplib::Response& res) {
         answerJson(res, service.ratings(param(req, "token")));
     });
@@ -704,6 +712,11 @@ void Sandbox::Impl::installControl()
         auto value = platform::Json::parse(param(req, "value"), nullptr, false);
         if (value.is_discarded() || !service.setRiderConfig(param(req, "key"), std::move(value)))
             return answerError(res, "key is required and value must be JSON");
+        answerJson(res, { { "ok", true } });
+    });
+    server.Post("/sandbox/coordinate-system", [this](const httplib::Request& req, httplib::Response& res) {
+        if (!service.setCoordinateSystem(param(req, "system")))
+            return answerError(res, "system must be GCJ02 or WGS84");
         answerJson(res, { { "ok", true } });
     });
     server.Post("/sandbox/experiment", [this](const httplib::Request& req, httplib::Response& res) {
@@ -1098,6 +1111,11 @@ bool Sandbox::publishInAppMessage(const Json& message)
 bool Sandbox::setRiderConfig(const std::string& key, platform::Json value)
 {
     return m_impl->service.setRiderConfig(key, std::move(value));
+}
+
+bool Sandbox::setCoordinateSystem(const std::string& system)
+{
+    return m_impl->service.setCoordinateSystem(system);
 }
 
 bool Sandbox::setSliderStyle(int style)

@@ -1,11 +1,14 @@
 #include "ScreenWatch.h"
 
 #include "platform/foundation/ClassName.h"
+#include "platform/ui/Label.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/ViewController.h"
 #include "rider/App/RQRootContainerViewControllerRider.h"
+#include "rider/App/RQWindow.h"
 #include "rider/Networking/RQNetworkConnectionErrorViewSeam.h"
 #include "rider/UI/RQAlertController.h"
+#include "rider/UI/RQErrorView.h"
 
 #include <algorithm>
 #include <typeinfo>
@@ -65,6 +68,11 @@ std::vector<ScreenWatch::Shown> ScreenWatch::shownNow()
     }
     if (const auto& errorView = container->pingController()->networkConnectionErrorView())
         shown.push_back({ errorView, platform::className(typeid(*errorView)) });
+    // The window's network banner, from the moment it starts down until it has gone up again.
+    if (const auto window = rider::RQWindow::mainAppWindow(); window && window->networkErrorView()) {
+        const auto& banner = window->networkErrorView();
+        shown.push_back({ banner, platform::className(typeid(*banner)) + " \"" + banner->textLabel()->text() + "\"" });
+    }
     return shown;
 }
 

@@ -3,8 +3,9 @@
 // What a person would see of the application, as lines of text for a host without a display: one
 // line when the root container shows another screen ("screen RQSplashViewController"), and one
 // for each screen that comes up over it or goes away again, in order: presented screens (a
-// receipt), alerts with their title and the network connection error view ("presented
-// RQAlertController \"No cars\"", "dismissed RQAlertController \"No cars\""). A screen in a
+// receipt), alerts with their title, the network connection error view and the window's network
+// banner with its text ("presented RQAlertController \"No cars\"", "dismissed RQAlertController
+// \"No cars\"", "presented RQErrorView \"No network connection\""). A screen in a
 // navigation stack is named by the screen on top. Each look() writes what changed since the last
 // one. Main thread only.
 //

@@ -10,16 +10,22 @@ namespace platform {
 
 namespace {
 
-Reachability::Status probeRouteTable()
+bool isLoopbackHost(const std::string& host)
 {
-    std::ifstream file("/proc/net/route");
-    std::stringstream text;
-    text << file.rdbuf();
-    return Reachability::routeTableHasDefaultRoute(text.str()) ? Reachability::Status::ReachableViaWiFi
-                                                               : Reachability::Status::NotReachable;
+    return host == "localhost" || host == "::1" || host == "[::1]" || host.starts_with("127.");
 }
 
 } // namespace
+
+Reachability::Status Reachability::routeStatus(const std::string& hostName)
+{
+    if (isLoopbackHost(hostName))
+        return Status::ReachableViaWiFi;
+    std::ifstream file("/proc/net/route");
+    std::stringstream text;
+    text << file.rdbuf();
+    return routeTableHasDefaultRoute(text.str()) ? Status::ReachableViaWiFi : Status::NotReachable;
+}
 
 std::shared_ptr<Reachability> Reachability::create(std::string hostName)
 {
@@ -64,7 +70,7 @@ void Reachability::stopNotifier()
 
 void Reachability::probeNow()
 {
-    setStatus(m_probe ? m_probe() : probeRouteTable());
+    setStatus(m_probe ? m_probe() : routeStatus(m_hostName));
 }
 
 bool Reachability::routeTableHasDefaultRoute(const std::string& table)

@@ -3,8 +3,8 @@
 // Watches whether the network can carry traffic to a host, and posts
 // kReachabilityChangedNotification (with itself as sender) whenever its status changes. On Linux
 // the default probe asks the kernel whether any interface has a default route
-// (/proc/net/route); a probe may be supplied instead, and a host or test may set the status by
-// hand. Main thread only.
+// (/proc/net/route), except for a host on loopback, which needs none; a probe may be supplied
+// instead, and a host or test may set the status by hand. Main thread only.
 //
 //   auto reachability = platform::Reachability::create("api.example");
 //   reachability->startNotifier();   // probes now, then every probeInterval()
@@ -44,19 +44,21 @@ public:
     void setStatus(Status);
 
     void setProbe(Probe probe) { m_probe = std::move(probe); }
+    // The default probe's answer for `hostName`.
+    static Status routeStatus(const std::string& hostName);
     Duration probeInterval() const { return m_probeInterval; }
     void setProbeInterval(Duration interval) { m_probeInterval = interval; }
     // Probes at once and then on every interval, until stopNotifier().
     void startNotifier();
     void stopNotifier();
+    // Probes at once, as the next interval would.
+    void probeNow();
 
     // Whether /proc/net/route-formatted `table` names a default route (destination 0, interface
     // up); a table that cannot be read counts as none.
     static bool routeTableHasDefaultRoute(const std::string& table);
 
 private:
-    void probeNow();
-
     std::string m_hostName;
     Status m_status { Status::ReachableViaWiFi };
     Probe m_probe;

@@ -19,8 +19,10 @@
 #include "rider/Models/RQDeviceUtilitiesRider.h"
 #include "rider/Models/RQRider.h"
 #include "rider/Networking/RQBaseURL.h"
+#include "rider/Networking/RQDispatchServer.h"
 #include "rider/Networking/RQLogs.h"
 #include "rider/Networking/RQPingControllerRider.h"
+#include "rider/Networking/RQServiceRider.h"
 #include "rider/UI/RQKeyboardVisibilityProviderSeam.h"
 
 #include <chrono>
@@ -122,9 +124,22 @@ bool RQAppDelegateRider::applicationDidFinishLaunchingWithOptions(const platform
 
     auto base = platform::Url::parse(RQBaseURL::sharedInstance()->baseURL());
     m_reachability = platform::Reachability::create(base ? base->host() : std::string("dispatch.tavo.com"));
+    // A network that carries traffic says nothing of a service that does not answer: the rider
+    // hears of a lost service as of a lost network.
+    m_reachability->setProbe([host = m_reachability->hostName()] {
+        const auto& server = RQServiceRider::sharedInstance()->dispatchServer();
+        if (server && !server->isServiceReachable())
+            return platform::Reachability::Status::NotReachable;
+        return platform::Reachability::routeStatus(host);
+    });
     m_reachability->startNotifier();
 
     auto& center = platform::NotificationCenter::defaultCenter();
+    m_serviceReachabilityObservation = center.addObserver(kRQServiceReachabilityChangedNotification, nullptr,
+        [weak = weakAs<RQAppDelegateRider>()](const platform::Notification&) {
+            if (auto self = weak.lock(); self && self->m_reachability)
+                self->m_reachability->probeNow();
+        });
     m_keyboardDidShowObservation = center.addObserver(platform::kKeyboardDidShowNotification, nullptr,
         [weak = weakAs<RQAppDelegateRider>()](const platform::Notification&) {
             if (auto self = weak.lock())

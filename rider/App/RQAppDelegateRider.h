@@ -86,6 +86,7 @@ private:
     platform::ObserverToken m_enterBackgroundObservation;
     platform::ObserverToken m_keyboardDidShowObservation;
     platform::ObserverToken m_keyboardWillHideObservation;
+    platform::ObserverToken m_serviceReachabilityObservation;
 };
 
 } // namespace rider

@@ -122,6 +122,7 @@ RQDispatchServer::~RQDispatchServer()
 {
     cancelRequestOperation();
     deschedulePendingPing();
+    invalidatePingAnswerTimer();
 }
 
 void RQDispatchServer::setUserIds(platform::Json userIds)
@@ -293,6 +294,16 @@ std::shared_ptr<RQJSONRequestOperation> RQDispatchServer::enqueueRequestOperatio
     if (send->takesSlot()) {
         m_requestOperation = op;
         reliableRequestQueue().addOperation(op);
+        invalidatePingAnswerTimer();
+        if (send->mode == RQDispatchMode::Ping) {
+            m_pingAnswerTimer = platform::Timer::scheduled(kPingAnswerTimeout, platform::Timer::Repeats::No,
+                [weak, weakOp = std::weak_ptr<RQJSONRequestOperation>(op)](platform::Timer&) {
+                    auto self = weak.lock();
+                    auto op = weakOp.lock();
+                    if (self && op)
+                        self->pingAnswerTimedOut(op);
+                });
+        }
     } else {
         fireAndForgetRequestQueue().addOperation(op);
     }
@@ -364,6 +375,10 @@ void RQDispatchServer::deliver(const std::shared_ptr<PendingSend>& send,
     std::shared_ptr<const platform::Json> responseJSON)
 {
     auto outcome = std::make_shared<const RQDispatchResponse>(std::move(response));
+    // Any answer, whatever its status, shows the service there; none at all, after the retries,
+    // shows it lost.
+    if (send->takesSlot())
+        setServiceReachable(succeeded || outcome->statusCode != 0);
     platform::dispatchAsyncMain([self = sharedAs<RQDispatchServer>(), send, outcome, succeeded,
                                     responseJSON = std::move(responseJSON)] {
         auto delegate = self->m_delegate.lock();
@@ -464,10 +479,42 @@ void RQDispatchServer::releaseRequestOperation(const std::shared_ptr<RQJSONReque
         return;
     m_requestOperation.reset();
     m_lastRequestMessageType.reset();
+    invalidatePingAnswerTimer();
+}
+
+void RQDispatchServer::pingAnswerTimedOut(const std::shared_ptr<RQJSONRequestOperation>& op)
+{
+    m_pingAnswerTimer.reset();
+    if (m_requestOperation != op || op->hasReportedOutcome() || op->hasBeenCancelled())
+        return;
+    RQLogs::logString("no answer to " + RQLogPointerText(op.get()) + " in "
+        + std::to_string(std::chrono::duration_cast<std::chrono::seconds>(kPingAnswerTimeout).count())
+        + " seconds: giving it up");
+    // A retry now would only join the stalled one; the next ping, an interval from now, asks again.
+    m_retriesRemaining = 0;
+    // Fails through requestFailed() now; the transfer stopped after it reports nothing more.
+    op->reportTimeout();
+    op->cancel();
+}
+
+void RQDispatchServer::invalidatePingAnswerTimer()
+{
+    if (auto timer = std::exchange(m_pingAnswerTimer, nullptr))
+        timer->invalidate();
+}
+
+void RQDispatchServer::setServiceReachable(bool reachable)
+{
+    if (reachable == m_serviceReachable)
+        return;
+    m_serviceReachable = reachable;
+    RQLogs::logString(reachable ? "the service answers again" : "the service cannot be reached");
+    platform::NotificationCenter::defaultCenter().post(kRQServiceReachabilityChangedNotification, shared_from_this());
 }
 
 void RQDispatchServer::cancelRequestOperation()
 {
+    invalidatePingAnswerTimer();
     if (auto op = std::exchange(m_requestOperation, nullptr)) {
         RQLogs::logRequestCancelled(op.get());
         op->cancel();

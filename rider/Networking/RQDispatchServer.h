@@ -53,6 +53,9 @@ RQDispatchMode RQDispatchModeFromValue(std::int64_t value);
 // Posted, with the server as sender, when the captive-portal state changes either way.
 inline constexpr const char* kRQServiceCaptiveStateChangedNotification
     = "RQServiceCaptiveStateChangedNotification";
+// Posted, with the server as sender, when isServiceReachable() changes either way.
+inline constexpr const char* kRQServiceReachabilityChangedNotification
+    = "RQServiceReachabilityChangedNotification";
 // Posted, with no sender, when the ping timer fires: time to send the next ping.
 inline constexpr const char* kRQServicePingTimerDidFireNotification
     = "service-ping-timer-did-fire-notification";
@@ -64,6 +67,10 @@ public:
     static constexpr platform::Duration kMinimumPingUpdateInterval = std::chrono::seconds(1);
     static constexpr platform::Duration kDefaultPingBackgroundTaskTimeout = std::chrono::seconds(10);
     static constexpr std::uint32_t kMaximumRetries = 3;
+    // How long a ping waits for its answer, on the clock, before it is given up as failed. The
+    // next ping, one interval later, is its retry: a stalled service then holds no ping longer
+    // than this, and the rider hears of it as of any failure.
+    static constexpr platform::Duration kPingAnswerTimeout = std::chrono::seconds(8);
 
     // Ping inactive, no time-out of its own, background task of 10 seconds, interval 4 seconds.
     static std::shared_ptr<RQDispatchServer> create();
@@ -81,6 +88,10 @@ public:
     // Whether the network seems to be behind a captive portal: a TLS failure put it there, and
     // only the next outcome without an error takes it out.
     bool isInCaptiveState() const { return m_inCaptiveState; }
+    // Whether the service answered the last request that held the slot: false once one ended
+    // with no answer at all (no connection, or none in time, after its retries); true again at
+    // the next answer of any status.
+    bool isServiceReachable() const { return m_serviceReachable; }
     // How long the application may run on in the background while a request is out.
     platform::Duration pingBackgroundTaskTimeout() const { return m_pingBackgroundTaskTimeout; }
     void setPingBackgroundTaskTimeout(platform::Duration timeout) { m_pingBackgroundTaskTimeout = timeout; }
@@ -142,6 +153,10 @@ private:
 
     void schedulePing();
     void pingRequestTimerFired();
+    // Gives up the ping `op` when it still has no answer: it fails as timed out, without retries.
+    void pingAnswerTimedOut(const std::shared_ptr<RQJSONRequestOperation>& op);
+    void invalidatePingAnswerTimer();
+    void setServiceReachable(bool);
     std::shared_ptr<RQJSONRequestOperation> enqueueRequestOperation(const std::shared_ptr<PendingSend>&);
     void releaseRequestOperation(const std::shared_ptr<RQJSONRequestOperation>&);
     void refuse(const std::shared_ptr<PendingSend>&);
@@ -172,6 +187,7 @@ private:
     std::shared_ptr<platform::OperationQueue> m_reliableRequestQueue; // Serial; made on first use.
     std::shared_ptr<platform::OperationQueue> m_fireAndForgetRequestQueue;
     std::shared_ptr<platform::Timer> m_pingRequestTimer;
+    std::shared_ptr<platform::Timer> m_pingAnswerTimer; // Runs while a ping waits for its answer.
     std::shared_ptr<RQSelfEndingBackgroundTask> m_pingBackgroundTask;
     // Requests sent and not yet answered, in every mode: the background task lasts until the last
     // of them has its outcome.
@@ -187,6 +203,7 @@ private:
     std::atomic<bool> m_isPingActive { false };
     bool m_shouldReportTimeouts { false };
     bool m_inCaptiveState { false };
+    bool m_serviceReachable { true };
     platform::Duration m_pingBackgroundTaskTimeout { kDefaultPingBackgroundTaskTimeout };
     std::optional<platform::Duration> m_timeoutInterval;
     RQDispatchMessageBuilder m_messageBuilder;

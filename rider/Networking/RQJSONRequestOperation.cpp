@@ -164,12 +164,22 @@ void RQJSONRequestOperation::setCompletionBlockWithSuccess(SuccessBlock success,
 
 void RQJSONRequestOperation::reportCancellation()
 {
+    reportFailureNow(platform::kURLErrorCancelled);
+}
+
+void RQJSONRequestOperation::reportTimeout()
+{
+    reportFailureNow(platform::kURLErrorTimedOut);
+}
+
+void RQJSONRequestOperation::reportFailureNow(long urlErrorCode)
+{
     platform::assertMainThread();
     if (m_reportedOutcome)
         return;
     m_response = {};
     m_response.url = request().url;
-    m_response.error = platform::urlError(platform::kURLErrorCancelled, request().url);
+    m_response.error = platform::urlError(urlErrorCode, request().url);
     report(m_response.error);
 }
 

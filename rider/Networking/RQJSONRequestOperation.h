@@ -87,6 +87,9 @@ public:
     // was already reported; the transfer's own later report is then ignored. For an owner that
     // must see its cancelled request end without waiting for the transfer to wind down.
     void reportCancellation();
+    // The same with a time-out (kURLErrorTimedOut): for an owner that stops waiting on its own
+    // clock, before the transfer's own time-out.
+    void reportTimeout();
 
 protected:
     // platform::HttpRequestOperation
@@ -94,6 +97,7 @@ protected:
 
 private:
     void finish(const platform::HttpResponse&);
+    void reportFailureNow(long urlErrorCode);
     void report(const std::optional<platform::Error>&);
 
     SuccessBlock m_successBlock;

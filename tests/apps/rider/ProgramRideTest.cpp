@@ -378,4 +378,32 @@ TEST_F(ProgramRideTest, SaysOnceThatTheServiceCannotBeReachedAndOnceThatItIsBack
     EXPECT_EQ(client->wait(), 0);
 }
 
+// A service that is gone shows at once as the window's network banner, as a lost network does,
+// for the banner's while; and once the service is back on its port the program is answered again
+// and takes a ride request through it.
+TEST_F(ProgramRideTest, AServiceThatIsGoneShowsTheNetworkBannerAndIsFollowedWhenBack)
+{
+    m_control->post("/sandbox/ping-interval?ms=1000");
+    auto client = startClient(true);
+    ASSERT_TRUE(expectLine(*client, "status Looking"));
+    ASSERT_TRUE(expectLine(*client, "screen RQPanelNavigationViewController"));
+    const std::string banner = "RQErrorView \"No network connection\"";
+
+    const std::string port = m_url.substr(m_url.rfind(':') + 1);
+    m_sandbox->kill(SIGKILL);
+    m_sandbox->wait();
+    ASSERT_TRUE(expectLine(*client, "presented " + banner)) << ::testing::PrintToString(client->lines());
+    ASSERT_TRUE(expectLine(*client, "dismissed " + banner)) << "it leaves after its while, service or not";
+
+    startSandbox(port);
+    m_control = std::make_unique<SandboxControl>(m_url);
+    ASSERT_TRUE(expectLine(*client, "reached the service again"));
+    ASSERT_TRUE(client->writeLine("request"));
+    ASSERT_TRUE(expectLine(*client, "state change from Looking to Dispatching"));
+    EXPECT_EQ(m_control->rider().value("state", ""), "DISPATCHING");
+    EXPECT_EQ(std::ranges::count(client->lines(), "presented " + banner), 1) << "one loss, one banner";
+    client->kill(SIGTERM);
+    EXPECT_EQ(client->wait(), 0);
+}
+
 } // namespace tavo::test

@@ -419,6 +419,46 @@ TEST_F(RQDispatchServerTest, RetriesATimedOutRequest)
     expectEmpty(outcome->failureResponse);
 }
 
+// A ping the service holds is given up on the clock, not at the transport's own time-out: it
+// fails as timed out at once, without retries that would only wait beside it, and the service
+// counts as lost until the next answer of any status.
+TEST_F(RQDispatchServerTest, APingWithoutAnAnswerInTimeIsGivenUpAndTheServiceCountsAsLost)
+{
+    int changes = 0;
+    auto observer = platform::NotificationCenter::defaultCenter().addObserver(
+        rider::kRQServiceReachabilityChangedNotification, nullptr, [&](const platform::Notification& n) {
+            EXPECT_EQ(n.sender(), m_server);
+            ++changes;
+        });
+    m_server->startPing();
+    m_http.script("POST", "/", Answer::json(200, kOK).after(30s));
+
+    auto ping = send(kPing, { { "messageType", "PingClient" } }, true);
+    ASSERT_TRUE(runUntil([&] { return m_http.requests().size() == 1; }));
+    clock().advance(RQDispatchServer::kPingAnswerTimeout - 1ms);
+    runPending();
+    EXPECT_FALSE(ping->done());
+    EXPECT_TRUE(m_server->isServiceReachable());
+
+    clock().advance(1ms);
+    ASSERT_TRUE(waitFor(ping));
+    ASSERT_EQ(ping->failures, 1);
+    EXPECT_EQ(ping->failureResponse.error->code, platform::kURLErrorTimedOut);
+    EXPECT_EQ(m_http.requests().size(), 1u) << "no retry joins the stalled ping";
+    EXPECT_FALSE(m_server->isServiceReachable());
+    EXPECT_EQ(changes, 1);
+    EXPECT_TRUE(m_server->pendingPingFireDateForTesting()) << "the next ping is its retry";
+
+    // An error status is an answer: the service is there again.
+    for (int i = 0; i <= static_cast<int>(RQDispatchServer::kMaximumRetries); ++i)
+        m_http.script("POST", "/", Answer::json(503, R"({"messageType":"Error","description":"Busy"})"));
+    auto refused = send(kReliable, { { "messageType", "Pickup" } });
+    ASSERT_TRUE(waitFor(refused));
+    EXPECT_EQ(refused->failureResponse.statusCode, 503);
+    EXPECT_TRUE(m_server->isServiceReachable());
+    EXPECT_EQ(changes, 2);
+}
+
 TEST_F(RQDispatchServerTest, ClientErrorsAndOfflineFailuresAreNotRetried)
 {
     struct Case {
