@@ -38,6 +38,13 @@ protected:
             waitFor("Paytm offered", [] { return rider::RQAppConfigRider::sharedInstance()->enablePaytm(); }),
             std::nullopt);
     }
+    // The account menu's payment row, then the add row, which opens the wallet-or-card choice.
+    std::optional<std::string> openTheChoice()
+    {
+        return run("tap \"title bar account button\"\nwait \"accountMenu.payment\" 10s\nadvance 1s\n"
+                   "tap \"accountMenu.payment\"\nwait \"payment.cardList\" 10s\nadvance 1s\n"
+                   "tap \"cardList.addCard\"\nwait-tap \"selectPayment.wallet\" 10s\nadvance 1s");
+    }
     static bool riderHasWallet(bool active)
     {
         const auto& profiles = active ? rider::RQSharedRider()->paymentProfiles()
@@ -69,6 +76,25 @@ TEST_F(WalletProgramTest, ARiderLinksAWalletFromTheAccountMenuWithItsCode)
     ASSERT_EQ(waitFor("the wallet in the list",
                   [] { return platform::Accessibility::findOnScreen("cardList.profile.1") != nullptr; }),
         std::nullopt);
+}
+
+// An American Express card added from the choice is offered the points enrolment; the offer's
+// end goes back to the payment menu, past the choice, as it does from the menu's own add-card.
+TEST_F(WalletProgramTest, AnAmexCardAddedFromTheChoiceEndsItsOfferOnThePaymentMenu)
+{
+    ASSERT_EQ(openTheChoice(), std::nullopt) << ::testing::PrintToString(lines());
+    ASSERT_EQ(run("tap \"selectPayment.card\"\nwait-tap \"card number\" 5s\ntap \"card number\"\n"
+                  "type \"378282246310005\"\ntype \"0530\"\ntype \"7373\"\ntype \"94103\"\ntap \"addCard.save\"\n"
+                  "wait-tap \"amexOptIn.skip\" 10s\ntap \"amexOptIn.skip\"\nadvance 3s\nwait-tap \"payment.cardList\" 10s\n"
+                  "wait \"cardList.profile.1\" 10s\nread \"cardList.profile.1\""),
+        std::nullopt)
+        << ::testing::PrintToString(lines());
+    EXPECT_FALSE(platform::Accessibility::findOnScreen("selectPayment.wallet")) << "not back on the choice";
+    EXPECT_FALSE(platform::Accessibility::findOnScreen("amexOptIn.skip"));
+    // The menu lists the new card.
+    EXPECT_TRUE(std::ranges::any_of(lines(), [](const auto& line) {
+        return line.starts_with("read \"cardList.profile.1\": ") && line.find("0005") != std::string::npos;
+    })) << ::testing::PrintToString(lines());
 }
 
 } // namespace
