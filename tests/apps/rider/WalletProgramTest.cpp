@@ -5,7 +5,9 @@
 
 #include "HeadlessApplicationFixture.h"
 
+#include "platform/foundation/Application.h"
 #include "platform/foundation/Locale.h"
+#include "platform/ui/Renderer.h"
 #include "platform/ui/Accessibility.h"
 #include "platform/ui/Screen.h"
 
@@ -15,8 +17,11 @@
 #include "rider/Models/RQLocalizationRider.h"
 #include "rider/Models/RQRider.h"
 #include "sandbox/WalletService.h"
+#include "support/Snapshots.h"
+#include "support/SourceDir.h"
 
 #include <algorithm>
+#include <cstdio>
 
 namespace tavo::test {
 namespace {
@@ -26,7 +31,7 @@ protected:
     void SetUp() override
     {
         HeadlessApplicationFixture::SetUp();
-        platform::Screen::main().setSize(platform::Screen::kSize375x667);
+        platform::Screen::main().setSize(screenSize());
         sandbox.setPaytmOffered(true);
         // The sandbox city is not in India: an employee's setting offers the wallet there too.
         rider::RQDeveloper::hooks().signedInRiderIsAdmin = [] { return true; };
@@ -38,6 +43,7 @@ protected:
             waitFor("Paytm offered", [] { return rider::RQAppConfigRider::sharedInstance()->enablePaytm(); }),
             std::nullopt);
     }
+    virtual platform::Size screenSize() const { return platform::Screen::kSize375x667; }
     // The account menu's payment row, then the add row, which opens the wallet-or-card choice.
     std::optional<std::string> openTheChoice()
     {
@@ -96,6 +102,31 @@ TEST_F(WalletProgramTest, AnAmexCardAddedFromTheChoiceEndsItsOfferOnThePaymentMe
         return line.starts_with("read \"cardList.profile.1\": ") && line.find("0005") != std::string::npos;
     })) << ::testing::PrintToString(lines());
 }
+
+// The choice's terms link, under its notice, opens the terms over https.
+class WalletChoiceScreenTest : public WalletProgramTest, public ::testing::WithParamInterface<platform::Size> {
+protected:
+    platform::Size screenSize() const override { return GetParam(); }
+};
+
+TEST_P(WalletChoiceScreenTest, TheTermsLinkUnderTheNoticeOpensTheTerms)
+{
+    ASSERT_EQ(openTheChoice(), std::nullopt) << ::testing::PrintToString(lines());
+    ASSERT_EQ(run("read \"selectPayment.terms\"\ntap \"selectPayment.terms\"\nadvance 1s"), std::nullopt)
+        << ::testing::PrintToString(lines());
+    EXPECT_TRUE(wrote("read \"selectPayment.terms\": " + rider::localized("tos_and_pp"))) << ::testing::PrintToString(lines());
+    const auto& opened = platform::Application::shared().openedURLsForTesting();
+    ASSERT_EQ(opened.size(), 1u);
+    EXPECT_TRUE(opened.front().starts_with("https://")) << opened.front();
+    EXPECT_TRUE(platform::Accessibility::findOnScreen("selectPayment.wallet")) << "the choice stays";
+    char name[64];
+    std::snprintf(name, sizeof name, "add_wallet_choice_%gx%g.png", GetParam().width, GetParam().height);
+    expectLooksLike(*platform::Renderer::renderScreen(), std::filesystem::path(TAVO_SOURCE_DIR) / "tests/rider/Payment/snapshots", name);
+}
+
+INSTANTIATE_TEST_SUITE_P(Screens, WalletChoiceScreenTest,
+    ::testing::Values(platform::Screen::kSize375x667, platform::Screen::kSize320x568),
+    [](const auto& info) { return info.param.width == 320 ? std::string("Small") : std::string("Standard"); });
 
 } // namespace
 } // namespace tavo::test
