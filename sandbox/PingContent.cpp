@@ -417,9 +417,9 @@ Json pendingRating(const Rider& rider, const ContentContext& context)
     trip["dropoffLocation"] = { { "latitude", ride.dropoff.latitude }, { "longitude", ride.dropoff.longitude },
         { "title", "Dropoff" } };
     trip["dropoffEpoch"] = ride.dropoffEpoch;
-    trip["fareString"] = "$14.20";
+    trip["fareString"] = kRideFareText;
     // The receipt: what the card was billed and which card.
-    trip["fareBilledToCardString"] = "$14.20";
+    trip["fareBilledToCardString"] = kRideFareText;
     if (!rider.selectedPaymentProfile.empty())
         trip["paymentProfile"] = rider.selectedPaymentProfile;
     trip["feedbackTypes"] = Json::array({ { { "id", 1 }, { "description", "Route" } },

@@ -79,7 +79,9 @@ TEST_F(ReceiptScreenTest, AtTheEndOfTheRideTheReceiptRisesAndFiveStarsSendTheRat
     rideToTheReceipt();
     auto shown = receipt();
     ASSERT_TRUE(shown);
-    EXPECT_EQ(shown->fareLabel()->text(), "$14.20");
+    // The fare the sandbox charged for this ride, the one its trip history and itemised receipt give.
+    ASSERT_EQ(run("read \"receipt.fare\""), std::nullopt);
+    EXPECT_TRUE(wrote("read \"receipt.fare\": $9.70")) << ::testing::PrintToString(lines());
     EXPECT_EQ(shown->summaryContainers().size(), 3u) << "the vehicle, the driver and the dropoff";
     ASSERT_EQ(waitFor("the driver's photo", [&] { return shown->driverSummaryView()->image() != nullptr; }), std::nullopt);
     ASSERT_EQ(run("advance 2s"), std::nullopt);
