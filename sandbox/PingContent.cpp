@@ -412,6 +412,13 @@ Json trip(const Rider& rider, const ContentContext& context)
     return trip;
 }
 
+// A kind of feedback's picture, at an address whose file name the application carries among its
+// own pictures: the client shows its copy and loads the address only for a name it lacks.
+Json feedbackPicture(const ContentContext& context, const std::string& name)
+{
+    return Json::array({ { { "url", context.baseUrl + "/images/feedback/" + name + ".png" }, { "width", 40 }, { "height", 40 } } });
+}
+
 Json pendingRating(const Rider& rider, const ContentContext& context)
 {
     const Ride& ride = *rider.ride;
@@ -421,13 +428,13 @@ Json pendingRating(const Rider& rider, const ContentContext& context)
     trip["dropoffLocation"] = { { "latitude", ride.dropoff.latitude }, { "longitude", ride.dropoff.longitude },
         { "title", "Dropoff" } };
     trip["dropoffEpoch"] = ride.dropoffEpoch;
-    trip["fareString"] = "$14.20";
+    trip["fareString"] = kRideFareText;
     // The receipt: what the card was billed and which card.
-    trip["fareBilledToCardString"] = "$14.20";
+    trip["fareBilledToCardString"] = kRideFareText;
     if (!rider.selectedPaymentProfile.empty())
         trip["paymentProfile"] = rider.selectedPaymentProfile;
-    trip["feedbackTypes"] = Json::array({ { { "id", 1 }, { "description", "Route" } },
-        { { "id", 2 }, { "description", "Driving" } } });
+    trip["feedbackTypes"] = Json::array({ { { "id", 1 }, { "description", "Route" }, { "images", feedbackPicture(context, "feedback_route") } },
+        { { "id", 2 }, { "description", "Driving" }, { "images", feedbackPicture(context, "feedback_driving") } } });
     return trip;
 }
 

@@ -73,6 +73,10 @@ struct Product {
     std::vector<std::string> permittedPaymentMethods;
 };
 
+// What every ride driven in the sandbox costs: the fixed fare of a short city ride, as the support
+// service itemises it (SupportService.cpp). The receipt after the ride bills the same total.
+inline constexpr const char* kRideFareText = "$9.70";
+
 // A ride from its request to its rating; "trip" and "tripPendingRating" are both built from it.
 struct Ride {
     std::string id;

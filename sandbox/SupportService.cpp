@@ -262,8 +262,8 @@ SupportPastTrip supportRideTrip(const RiderRecord::CompletedRide& completed)
         supportRatedCharge("Time", "$2.60", "0.26", "min", "10.0") });
     trip.subtotal = "$8.05";
     trip.chargeModifiers = Json::array({ supportCharge("Booking fee", "$1.65") });
-    trip.fare = "$9.70";
-    trip.amountCharged = "$9.70";
+    trip.fare = kRideFareText;
+    trip.amountCharged = kRideFareText;
     trip.duration = "0:10:00";
     trip.distance = "2.5";
     auto place = [](const Json& location, const char* fallback) {

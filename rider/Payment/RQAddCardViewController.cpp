@@ -7,6 +7,7 @@
 #include "rider/Payment/RQAddPaymentScreens.h"
 #include "rider/Payment/RQCreditCardInputView.h"
 #include "rider/Payment/RQPayPalViewController.h"
+#include "rider/Payment/RQPaymentViewController.h"
 #include "rider/Payment/RQPaymentWindowSeam.h"
 #include "rider/UI/RQButton.h"
 #include "rider/UI/RQPanelNavigation.h"
@@ -182,8 +183,16 @@ void RQAddCardViewController::amexMROptInViewControllerDidCompleteEnrollment(RQA
     auto navigation = navigationController();
     if (!navigation)
         return;
-    // The payment list is the screen below this one.
+    // Back to the payment list, the first in the stack: from the wallet-or-card choice the list
+    // lies below the choice, not right below this screen.
     const auto& stack = navigation->viewControllers();
+    for (const auto& screen : stack) {
+        if (std::dynamic_pointer_cast<RQPaymentViewController>(screen)) {
+            navigation->popToViewController(screen, platform::Animated::Yes);
+            return;
+        }
+    }
+    // No payment list: this screen goes, with the offer above it.
     for (std::size_t i = 1; i < stack.size(); ++i) {
         if (stack[i].get() == this) {
             navigation->popToViewController(stack[i - 1], platform::Animated::Yes);

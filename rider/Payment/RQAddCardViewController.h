@@ -53,7 +53,8 @@ public:
     void addAlipayViewControllerDidSubmitWithParameters(RQAddAlipayViewController&, const platform::Json& parameters) override;
     // RQAlipayVerificationViewControllerDelegate: dismisses the presented stack.
     void alipayVerificationViewControllerDidCancel(RQAlipayVerificationViewController&) override;
-    // RQAmexMROptInViewControllerDelegate: back to the screen this one was pushed from.
+    // RQAmexMROptInViewControllerDelegate: back to the payment list, else to the screen this one
+    // was pushed from.
     void amexMROptInViewControllerDidCompleteEnrollment(RQAmexMROptInViewController&) override;
 
     // platform::ViewController

@@ -154,25 +154,27 @@ void RQSelectPaymentView::build(int appearance)
     if (dark) {
         notice->setText(localized("tos_agreement_message"));
         constraints.push_back(pin(notice, m_linkCardButton, A::CenterX));
-        m_termsButton = RQButton::buttonWithStyle(kSelectPaymentTermsButtonStyle);
-        m_termsButton->setTranslatesAutoresizingMaskIntoConstraints(false);
-        m_termsButton->setTitle(localized("tos_and_pp"));
-        m_termsButton->setAccessibilityIdentifier("selectPayment.terms");
-        m_termsButton->addTarget(
-            this, [](RQSelectPaymentView& view, platform::Control&) { view.termsButtonTouchUpInside(); },
-            platform::ControlEvent::TouchUpInside);
-        addSubview(m_termsButton);
-        // Right under the notice, in the 20 points below it: a link drawn over the notice's last
-        // line could not be read.
-        constraints.push_back(pin(m_termsButton, A::Top, notice, A::Bottom));
-        constraints.push_back(pin(m_termsButton, A::Height, kSelectPaymentTermsHeight));
-        constraints.push_back(pin(m_termsButton, notice, A::CenterX));
     } else {
         notice->setText(kSelectPaymentLightNotice);
         notice->setPreferredMaxLayoutWidth(bounds().width() - 40);
         constraints.push_back(pin(notice, self, A::Left, 20));
         constraints.push_back(pin(notice, self, A::Right, -20));
     }
+    // Every look has the terms link: the screens that show the light one open the terms too, and
+    // a rider linking a wallet must be able to read them.
+    m_termsButton = RQButton::buttonWithStyle(kSelectPaymentTermsButtonStyle);
+    m_termsButton->setTranslatesAutoresizingMaskIntoConstraints(false);
+    m_termsButton->setTitle(localized("tos_and_pp"));
+    m_termsButton->setAccessibilityIdentifier("selectPayment.terms");
+    m_termsButton->addTarget(
+        this, [](RQSelectPaymentView& view, platform::Control&) { view.termsButtonTouchUpInside(); },
+        platform::ControlEvent::TouchUpInside);
+    addSubview(m_termsButton);
+    // Right under the notice, in the 20 points below it: a link drawn over the notice's last
+    // line could not be read.
+    constraints.push_back(pin(m_termsButton, A::Top, notice, A::Bottom));
+    constraints.push_back(pin(m_termsButton, A::Height, kSelectPaymentTermsHeight));
+    constraints.push_back(pin(m_termsButton, notice, A::CenterX));
     platform::LayoutConstraint::activate(constraints);
 }
 

@@ -3,10 +3,10 @@
 // The panel with which a rider chooses how to pay: link a Paytm prepaid wallet, or add an
 // international card. It only shows the choice and tells its delegate of the rider's taps; what
 // follows is the owner's business. The appearance is given once, at creation: 0 is the dark look
-// (white texts over the sign-up background, with the terms link), any other value the light look
-// (dark texts, a fixed notice instead of the terms link), and exactly 1 also paints the panel
-// white. The owner places the panel with its frame; the panel lays out its own parts. Main thread
-// only.
+// (white texts over the sign-up background, the agreement notice), any other value the light look
+// (dark texts, a fixed notice), and exactly 1 also paints the panel white; each has the terms link
+// under its notice. The owner places the panel with its frame; the panel lays out its own parts.
+// Main thread only.
 //
 //   auto choice = RQSelectPaymentView::create(kRQSelectPaymentViewAppearanceLight, frame);
 //   choice->setDelegate(weakSelf);
@@ -34,7 +34,7 @@ public:
     virtual ~RQSelectPaymentViewDelegate() = default;
     virtual void selectPaymentViewDidPressWalletButton(RQSelectPaymentView&) = 0;
     virtual void selectPaymentViewDidPressLinkCardButton(RQSelectPaymentView&) = 0;
-    // Only the dark appearance has the terms link. An owner without an answer is not told.
+    // The terms link. An owner without an answer is not told.
     virtual void selectPaymentViewDidPressTermsButton(RQSelectPaymentView&) { }
 };
 

@@ -294,6 +294,7 @@ void RQReceiptTripView::build(RQReceiptTripViewPictureLoaders loaders)
     m_fareLabel->setText(m_trip && m_trip->fareBilledToCardString() ? *m_trip->fareBilledToCardString() : "");
     m_fareLabel->setAdjustsFontSizeToFitWidth(true);
     m_fareLabel->setMinimumScaleFactor(0.15);
+    m_fareLabel->setAccessibilityIdentifier(kFareIdentifier);
     m_receiptContentView->addSubview(m_fareLabel);
 
     m_detailsLabel = receiptLabel({ 0, 90, W, 10 }, RQFont::narrowNews10(), RQColor::tavoBlack80());

@@ -85,6 +85,7 @@ public:
     static constexpr std::size_t kMaxFeedbackButtons = 6;
 
     // Accessibility identifiers of the parts a rider (or a script) finds.
+    static constexpr const char* kFareIdentifier = "receipt.fare";
     static constexpr const char* kSubmitIdentifier = "receipt.submit";
     static constexpr const char* kLeaveACommentIdentifier = "receipt.leaveAComment";
     static constexpr const char* kCommentsIdentifier = "receipt.comments";

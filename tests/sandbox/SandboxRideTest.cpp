@@ -227,7 +227,7 @@ TEST_F(SandboxRideTest, RatingsAreRecordedAndCanBeRefused)
 {
     m_sandbox.advanceTo(kToken, RideState::Rating);
     const Json pending = send(message("PingClient"))["client"]["tripPendingRating"];
-    EXPECT_EQ(pending["fareBilledToCardString"], "$14.20");
+    EXPECT_EQ(pending["fareBilledToCardString"], "$9.70");
     EXPECT_TRUE(pending["paymentProfile"].is_string());
     const Json tripId = pending["id"];
 

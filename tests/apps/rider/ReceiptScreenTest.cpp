@@ -10,6 +10,7 @@
 #include "platform/foundation/Json.h"
 #include "platform/foundation/TimeZone.h"
 #include "platform/ui/Accessibility.h"
+#include "platform/graphics/Image.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/Renderer.h"
@@ -17,9 +18,13 @@
 #include "platform/ui/Window.h"
 
 #include "rider/Trip/RQReceiptStarsView.h"
+#include "rider/UI/RQButton.h"
 #include "rider/Trip/RQReceiptTripView.h"
 #include "sandbox/DispatchService.h"
 #include "sandbox/SandboxModel.h"
+
+#include <algorithm>
+#include <cstdio>
 
 namespace tavo::test {
 namespace {
@@ -33,10 +38,12 @@ protected:
         HeadlessApplicationFixture::SetUp();
         // The receipt's date, in the picture, the same on any machine.
         platform::TimeZone::setCurrentForTesting("UTC");
-        platform::Screen::main().setSize(platform::Screen::kSize375x667);
+        platform::Screen::main().setSize(screenSize());
         launch();
         ASSERT_EQ(run("wait-status Looking 30s\nwait \"set pickup location button\" 30s"), std::nullopt);
     }
+
+    virtual platform::Size screenSize() const { return platform::Screen::kSize375x667; }
 
     // A ride from its request to its end, the sandbox moving it on; the receipt has risen.
     void rideToTheReceipt()
@@ -79,7 +86,9 @@ TEST_F(ReceiptScreenTest, AtTheEndOfTheRideTheReceiptRisesAndFiveStarsSendTheRat
     rideToTheReceipt();
     auto shown = receipt();
     ASSERT_TRUE(shown);
-    EXPECT_EQ(shown->fareLabel()->text(), "$14.20");
+    // The fare the sandbox charged for this ride, the one its trip history and itemised receipt give.
+    ASSERT_EQ(run("read \"receipt.fare\""), std::nullopt);
+    EXPECT_TRUE(wrote("read \"receipt.fare\": $9.70")) << ::testing::PrintToString(lines());
     EXPECT_EQ(shown->summaryContainers().size(), 3u) << "the vehicle, the driver and the dropoff";
     ASSERT_EQ(waitFor("the driver's photo", [&] { return shown->driverSummaryView()->image() != nullptr; }), std::nullopt);
     ASSERT_EQ(run("advance 2s"), std::nullopt);
@@ -130,6 +139,45 @@ TEST_F(ReceiptScreenTest, TheRateCommandTapsTheStarAndSubmits)
     EXPECT_TRUE(wrote("sent RatingDriver"));
     EXPECT_EQ(ratings()[0]["rating"], 3);
 }
+
+// Few stars ask what went wrong, with a tile for each of the trip's kinds of feedback, each with
+// its picture.
+class ReceiptLowStarsScreenTest : public ReceiptScreenTest, public ::testing::WithParamInterface<platform::Size> {
+protected:
+    platform::Size screenSize() const override { return GetParam(); }
+};
+
+TEST_P(ReceiptLowStarsScreenTest, TheTilesOfWhatWentWrongShowTheirPictures)
+{
+    rideToTheReceipt();
+    ASSERT_EQ(run("tap \"receipt.star.2\"\nadvance 1s\nread \"receipt.feedback.1\"\nread \"receipt.feedback.2\""), std::nullopt)
+        << ::testing::PrintToString(lines());
+    EXPECT_TRUE(wrote("read \"receipt.feedback.1\": ROUTE")) << ::testing::PrintToString(lines());
+    EXPECT_TRUE(wrote("read \"receipt.feedback.2\": DRIVING")) << ::testing::PrintToString(lines());
+    auto shown = receipt();
+    ASSERT_TRUE(shown);
+    ASSERT_EQ(shown->whatWentWrongButtons().size(), 2u);
+    for (const auto& tile : shown->whatWentWrongButtons()) {
+        SCOPED_TRACE(tile->accessibilityIdentifier());
+        std::shared_ptr<const platform::Image> picture;
+        // The picture's place: across the top of the tile, above the title.
+        for (const auto& part : tile->subviews()) {
+            if (auto icon = std::dynamic_pointer_cast<platform::ImageView>(part);
+                icon && icon->frame().y() == 9 && icon->frame().height() == 20)
+                picture = icon->image();
+        }
+        ASSERT_TRUE(picture) << "the tile has no picture";
+        EXPECT_GT(picture->size().width, 0);
+        EXPECT_GT(picture->size().height, 0);
+    }
+    char name[64];
+    std::snprintf(name, sizeof name, "receipt_low_stars_%gx%g.png", GetParam().width, GetParam().height);
+    expectLooksLike(*platform::Renderer::renderScreen(), snapshots(), name);
+}
+
+INSTANTIATE_TEST_SUITE_P(Screens, ReceiptLowStarsScreenTest,
+    ::testing::Values(platform::Screen::kSize375x667, platform::Screen::kSize320x568),
+    [](const auto& info) { return info.param.width == 320 ? std::string("Small") : std::string("Standard"); });
 
 } // namespace
 } // namespace tavo::test

@@ -131,7 +131,7 @@ TEST_F(TripHistoryScreenTest, TheRideJustRatedOpensFirstInTheHistoryWithItsStars
         ASSERT_EQ(run(std::string("wait-status ") + status + " 30s\nadvance 5s"), std::nullopt);
     }
     ASSERT_TRUE(sandbox.advanceTo(kToken, RideState::Rating));
-    ASSERT_EQ(run("wait-status Looking 30s\nwait \"receipt.star.4\" 30s\nadvance 1s\nrate 4"), std::nullopt)
+    ASSERT_EQ(run("wait-status Looking 30s\nwait \"receipt.star.4\" 30s\nadvance 1s\nread \"receipt.fare\"\nrate 4"), std::nullopt)
         << ::testing::PrintToString(lines());
     ASSERT_EQ(waitFor("the rating taken", [&] { return sandbox.rideState(kToken) == RideState::Looking; }), std::nullopt);
     ASSERT_EQ(run("advance 5s"), std::nullopt);
@@ -147,6 +147,7 @@ TEST_F(TripHistoryScreenTest, TheRideJustRatedOpensFirstInTheHistoryWithItsStars
     EXPECT_FALSE(ride->tripId().value_or("").starts_with("past-")) << ride->tripId().value_or("");
     EXPECT_EQ(ride->status(), rider::RQTripReceiptStatus::Completed);
     EXPECT_EQ(ride->fareTotal(), "$9.70");
+    EXPECT_TRUE(wrote("read \"receipt.fare\": " + ride->fareTotal().value_or("(none)"))) << "the receipt gave the same fare";
     EXPECT_EQ(ride->ratingStars(), 4);
 
     ASSERT_EQ(run("tap \"tripHistory.trip.0\"\nwait \"tripDetails.reportIssue\" 30s\nadvance 2s"), std::nullopt)

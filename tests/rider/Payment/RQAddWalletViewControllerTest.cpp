@@ -267,10 +267,10 @@ TEST_F(AddWalletTest, TheCardButtonsOpenTheCardScreensWithoutTheOtherMethods)
 
 TEST_F(AddWalletTest, TheTermsLinkOpensTheTermsPageOverHttps)
 {
-    auto pushed = openPushed();
-    pushed->selectPaymentViewDidPressTermsButton(*pushed->selectPaymentView());
-    auto modal = openModal();
-    modal->selectPaymentViewDidPressTermsButton(*modal->selectPaymentView());
+    openPushed();
+    tap("selectPayment.terms");
+    openModal();
+    tap("selectPayment.terms");
     const auto& opened = platform::Application::shared().openedURLsForTesting();
     ASSERT_EQ(opened.size(), 2u);
     for (const auto& url : opened)

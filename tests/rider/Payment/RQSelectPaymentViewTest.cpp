@@ -1,5 +1,6 @@
 // The wallet-or-card choice view and the Paytm link notice: the two looks of the choice (the
-// terms link and white texts in the dark one, the fixed notice and dark texts in the light one),
+// agreement notice and white texts in the dark one, the fixed notice and dark texts in the light
+// one, the terms link under the notice in both),
 // the taps its delegate hears, the wallet button switched off, and the notice that takes the
 // height of its four rows from a zero frame.
 
@@ -54,6 +55,14 @@ protected:
         window->layoutIfNeeded();
         return choice;
     }
+    // A finger down and up at the view's centre, through the window's hit-testing.
+    void tapOn(const platform::View& view)
+    {
+        const auto point = view.convertPoint(view.bounds().center(), nullptr);
+        platform::Window::sendScreenTouch(1, platform::TouchPhase::Began, point);
+        platform::Window::sendScreenTouch(1, platform::TouchPhase::Ended, point);
+        runPending();
+    }
     static std::shared_ptr<platform::Label> labelWithText(platform::View& root, const std::string& text)
     {
         if (auto label = std::dynamic_pointer_cast<platform::Label>(root.shared_from_this());
@@ -74,24 +83,21 @@ TEST_F(SelectPaymentViewTest, EachAppearanceHasItsTextsLogoAndNotice)
     const std::string fixedNotice = "This payment method will only be charged when you request an Tavo.";
     struct Case {
         int appearance;
-        bool termsLink;
         std::string notice;
         platform::Color textColour;
         const char* logo;
         platform::Color background;
     };
     const Case cases[] = {
-        { 0, true, rider::localized("tos_agreement_message"), rider::RQColor::whiteColor(),
+        { 0, rider::localized("tos_agreement_message"), rider::RQColor::whiteColor(),
             "paytm_logo_white.png", platform::Color::clear() },
-        { 1, false, fixedNotice, rider::RQColor::blackColor(), "paytm_logo.png",
+        { 1, fixedNotice, rider::RQColor::blackColor(), "paytm_logo.png",
             rider::RQColor::whiteColor() },
-        { 2, false, fixedNotice, rider::RQColor::blackColor(), "paytm_logo.png", platform::Color::clear() },
+        { 2, fixedNotice, rider::RQColor::blackColor(), "paytm_logo.png", platform::Color::clear() },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.appearance);
         auto choice = show(c.appearance);
-        EXPECT_EQ(choice->termsButton() != nullptr, c.termsLink);
-        EXPECT_EQ(platform::Accessibility::findOnScreen("selectPayment.terms") != nullptr, c.termsLink);
         auto notice = std::dynamic_pointer_cast<platform::Label>(
             platform::Accessibility::findOnScreen("selectPayment.notice"));
         ASSERT_TRUE(notice);
@@ -104,8 +110,17 @@ TEST_F(SelectPaymentViewTest, EachAppearanceHasItsTextsLogoAndNotice)
         ASSERT_TRUE(logo);
         EXPECT_EQ(logo->image(), platform::Image::named(c.logo));
         EXPECT_EQ(choice->backgroundColor(), c.background);
-        // The notice sits 20 points above the panel's bottom.
+        // The notice sits 20 points above the panel's bottom, the terms link in those 20 points,
+        // whole inside the panel, where a finger reaches it.
         EXPECT_DOUBLE_EQ(notice->frame().maxY(), choice->bounds().height() - 20);
+        auto terms = platform::Accessibility::findOnScreen("selectPayment.terms");
+        ASSERT_TRUE(terms);
+        EXPECT_EQ(terms, choice->termsButton());
+        EXPECT_DOUBLE_EQ(terms->frame().minY(), notice->frame().maxY());
+        EXPECT_LE(terms->frame().maxY(), choice->bounds().height());
+        EXPECT_NEAR(terms->frame().midX(), notice->frame().midX(), 0.5);
+        const auto centre = terms->convertPoint(terms->bounds().center(), nullptr);
+        EXPECT_EQ(window->hitTest(centre, nullptr), terms);
     }
 }
 
@@ -126,20 +141,25 @@ TEST_F(SelectPaymentViewTest, TheButtonsAreLaidOutUnderTheirTexts)
 
 TEST_F(SelectPaymentViewTest, TheDelegateHearsTheTapsItAnswers)
 {
-    auto choice = show(0);
-    auto recorder = std::make_shared<SelectPaymentRecorder>();
-    choice->setDelegate(recorder);
-    for (const auto& button : { choice->walletButton(), choice->linkCardButton(), choice->termsButton() })
-        button->sendActionsForControlEvents(platform::ControlEvent::TouchUpInside);
-    EXPECT_EQ(recorder->heard, (std::vector<std::string> { "wallet", "card", "terms" }));
+    std::shared_ptr<RQSelectPaymentView> choice;
+    std::shared_ptr<SelectPaymentRecorder> recorder;
+    for (const int appearance : { 1, 0 }) {
+        SCOPED_TRACE(appearance);
+        choice = show(appearance);
+        recorder = std::make_shared<SelectPaymentRecorder>();
+        choice->setDelegate(recorder);
+        for (const auto& button : { choice->walletButton(), choice->linkCardButton(), choice->termsButton() })
+            tapOn(*button);
+        EXPECT_EQ(recorder->heard, (std::vector<std::string> { "wallet", "card", "terms" }));
+    }
 
     auto requiredOnly = std::make_shared<RequiredOnlyRecorder>();
     choice->setDelegate(requiredOnly);
-    choice->termsButton()->sendActionsForControlEvents(platform::ControlEvent::TouchUpInside);
+    tapOn(*choice->termsButton());
     EXPECT_TRUE(requiredOnly->heard.empty());
 
     choice->setDelegate({});
-    choice->walletButton()->sendActionsForControlEvents(platform::ControlEvent::TouchUpInside);
+    tapOn(*choice->walletButton());
     EXPECT_EQ(recorder->heard.size(), 3u);
 }
 
