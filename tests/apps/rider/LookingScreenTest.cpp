@@ -5,6 +5,7 @@
 
 #include "support/Snapshots.h"
 
+#include "platform/foundation/Application.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/graphics/Image.h"
 #include "platform/location/Location.h"
@@ -229,6 +230,31 @@ TEST_F(LookingScreenTest, AScriptMovesThePinAndReadsTheNewPickup)
     EXPECT_TRUE(after[2].starts_with("read \"address overlay pickup\": ")) << after[2];
     EXPECT_NE(after[2], before[0]) << "the pin stopped elsewhere";
     EXPECT_TRUE(after[3].starts_with("read \"set pickup location button\": ")) << after[3];
+}
+
+// With location services off, the centre button's alert leads the rider to the application's
+// settings, where the system has a page for them.
+TEST_F(LookingScreenTest, TheCentreButtonWithLocationServicesOffOffersTheSettings)
+{
+    auto& application = platform::Application::shared();
+    application.setOpenSettingsURLString("app-settings:tavo-rider");
+    platform::Screen::main().setSize(platform::Screen::kSize375x667);
+    launch();
+    // Dragged away, the map offers to centre itself again.
+    ASSERT_EQ(run("wait-status Looking 30s\nwait \"set pickup location button\" 30s\nadvance 2s\n"
+                  "drag 300 450 300 350\nadvance 2s\nwait-tap \"Center map\" 5s"),
+        std::nullopt);
+    platform::LocationSource::shared().setLocationServicesEnabled(false);
+    const auto openedBefore = application.openedURLsForTesting().size();
+    ASSERT_EQ(run("tap \"Center map\"\nwait-tap \"SETTINGS\" 5s\nread \"LOCATION SERVICES DISABLED\"\n"
+                  "tap \"SETTINGS\"\nadvance 1s"),
+        std::nullopt)
+        << testing::PrintToString(lines());
+    EXPECT_TRUE(wrote("read \"LOCATION SERVICES DISABLED\": LOCATION SERVICES DISABLED")) << testing::PrintToString(lines());
+    ASSERT_EQ(application.openedURLsForTesting().size(), openedBefore + 1);
+    EXPECT_EQ(application.openedURLsForTesting().back(), "app-settings:tavo-rider");
+    EXPECT_FALSE(platform::Accessibility::findOnScreen("SETTINGS")) << "the alert closed";
+    application.setOpenSettingsURLString(std::nullopt);
 }
 
 // Near one of the rider's places the first search area, made where the device is, answers that
