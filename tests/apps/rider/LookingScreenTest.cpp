@@ -33,8 +33,10 @@
 #include "rider/Networking/RQPingControllerRider.h"
 #include "rider/Request/RQAddressControl.h"
 #include "rider/Request/RQAddressEntryView.h"
+#include "rider/Request/RQPickupCalloutView.h"
 #include "rider/Request/RQRequestViewController.h"
 #include "rider/Request/RQVehicleViewGroup.h"
+#include "rider/UI/RQEtaSpinnerView.h"
 #include "sandbox/DispatchService.h"
 #include "sandbox/PlaceService.h"
 
@@ -368,6 +370,53 @@ TEST_F(LookingScreenSnapshotTest, At375x667)
 }
 
 TEST_F(LookingScreenSnapshotTest, At320x568)
+{
+    snapshot(platform::Screen::kSize320x568, "320x568");
+}
+
+// Review pictures of the pin's callout with the wait of the nearest cars, at both screen sizes:
+// the bubble, the text and, in the ring at its left, the minutes over their unit, nothing drawn
+// across them.
+class PickupCalloutSnapshotTest : public HeadlessApplicationFixture {
+protected:
+    void snapshot(platform::Size size, const std::string& name)
+    {
+        platform::Screen::main().setSize(size);
+        launch();
+        ASSERT_EQ(run("wait-status Looking 30s\nwait \"set pickup location button\" 30s\nadvance 3s\n"
+                      "read \"set pickup location button\""),
+            std::nullopt);
+        auto callout = std::dynamic_pointer_cast<rider::RQPickupCalloutView>(
+            platform::Accessibility::findOnScreen("set pickup location button"));
+        ASSERT_TRUE(callout);
+        EXPECT_TRUE(wrote("read \"set pickup location button\": SET PICKUP LOCATION, ETA 3 MINUTES"))
+            << testing::PrintToString(lines());
+        expectLooksLike(*platform::Renderer::renderView(*callout), snapshotsBeside(__FILE__), "pickup-callout-" + name + ".png");
+        // Under the minutes, inside the ring, the ring's picture leaves the middle clear: nothing
+        // but the digits and their unit is drawn there.
+        const auto& eta = callout->etaSpinnerView();
+        ASSERT_EQ(eta->actualEtaLabel()->text(), "3");
+        eta->actualEtaLabel()->setHidden(true);
+        eta->unitLabel()->setHidden(true);
+        const auto ring = platform::Renderer::renderView(*eta);
+        eta->actualEtaLabel()->setHidden(false);
+        eta->unitLabel()->setHidden(false);
+        const double scale = ring->scale();
+        int inked = 0;
+        for (int y = int(8 * scale); y < int(22 * scale); ++y) {
+            for (int x = int(8 * scale); x < int(22 * scale); ++x)
+                inked += ring->pixelColor(x, y).a > 0.05;
+        }
+        EXPECT_EQ(inked, 0) << "pixels drawn across the minutes";
+    }
+};
+
+TEST_F(PickupCalloutSnapshotTest, At375x667)
+{
+    snapshot(platform::Screen::kSize375x667, "375x667");
+}
+
+TEST_F(PickupCalloutSnapshotTest, At320x568)
 {
     snapshot(platform::Screen::kSize320x568, "320x568");
 }
