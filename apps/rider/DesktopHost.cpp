@@ -10,6 +10,7 @@
 #include "platform/ui/DisplayLink.h"
 #include "platform/ui/FramePacing.h"
 #include "platform/ui/Screen.h"
+#include "platform/ui/ScrollView.h"
 #include "platform/ui/Window.h"
 
 #include "DesktopServices.h"
@@ -29,6 +30,8 @@ using namespace platform;
 namespace {
 
 constexpr int kMouseTouch = 0;
+// How far one step of the mouse wheel moves a list, in points.
+constexpr double kWheelScrollPerStep = 40;
 // Work that other threads hand to the main queue ends the wait for window events (see Wake), and
 // so does every timer; this bound is a backstop only, for an SDL that cannot be woken from
 // another thread.
@@ -141,6 +144,39 @@ bool DesktopHost::placeDeviceAt(Point screenLocation)
             LocationSource::shared().pushLocation(Location(coordinate));
             return true;
         }
+    }
+    return false;
+}
+
+bool DesktopHost::wheelAt(Point screenLocation, double stepsRight, double stepsAway)
+{
+    auto window = Window::windowAtScreenPoint(screenLocation);
+    if (!window || (stepsRight == 0 && stepsAway == 0))
+        return false;
+    const Point local = window->layer()->transformToSuperlayer().inverted().apply(screenLocation);
+    // The wheel goes to the innermost map or list under the pointer that can take it: a list at
+    // its end along the wheel's axis leaves it to the one around it.
+    for (auto view = window->hitTest(local, nullptr); view; view = view->superview()) {
+        if (auto map = std::dynamic_pointer_cast<map::MapView>(view)) {
+            if (stepsAway == 0 || !map->zoomGesturesEnabled())
+                continue;
+            // Away from the rider zooms in, as on every map with a wheel.
+            map->wheel(stepsAway, map->convertPointFrom(local, window.get()));
+            return true;
+        }
+        auto scroll = std::dynamic_pointer_cast<ScrollView>(view);
+        if (!scroll || !scroll->isScrollEnabled() || scroll->isHidden())
+            continue;
+        const Point from = scroll->contentOffset();
+        const Point lowest = scroll->minimumContentOffset();
+        const Point highest = scroll->maximumContentOffset();
+        // Turned away from the rider, the wheel brings the content above into view.
+        const Point to { std::clamp(from.x + stepsRight * kWheelScrollPerStep, lowest.x, std::max(lowest.x, highest.x)),
+            std::clamp(from.y - stepsAway * kWheelScrollPerStep, lowest.y, std::max(lowest.y, highest.y)) };
+        if (to.x == from.x && to.y == from.y)
+            continue;
+        scroll->setContentOffset(to);
+        return true;
     }
     return false;
 }
@@ -331,6 +367,12 @@ bool DesktopHost::runFrame()
                     kMouseTouch, TouchPhase::Ended, toScreen(event.button.x, event.button.y));
             }
             break;
+        case SDL_MOUSEWHEEL: {
+            const double flip = event.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -1 : 1;
+            wheelAt(toScreen(event.wheel.mouseX, event.wheel.mouseY), flip * event.wheel.preciseX,
+                flip * event.wheel.preciseY);
+            break;
+        }
         case SDL_TEXTINPUT:
             if (auto key = Window::keyWindow())
                 key->insertText(event.text.text);

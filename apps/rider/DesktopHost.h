@@ -66,6 +66,10 @@ public:
     // Puts the device's position (the location source's) at the coordinate of the map under the
     // screen point, as a click with Alt or Ctrl held does. False, changing nothing, off a map.
     static bool placeDeviceAt(platform::Point screenLocation);
+    // Turns the mouse wheel over the screen point by steps to the right and away from the rider:
+    // the list under it scrolls, or the map zooms (in when turned away). False when nothing
+    // under the pointer takes it.
+    static bool wheelAt(platform::Point screenLocation, double stepsRight, double stepsAway);
     // The scale of a window `windowWidth` points wide whose drawable is `drawableWidth` pixels
     // wide: its pixels per point, never below 1.
     static double scaleForDrawable(int windowWidth, int drawableWidth);

@@ -194,7 +194,14 @@ void RQLocationSearchViewController::viewDidLoad()
     m_collectionView->setDelegate(std::dynamic_pointer_cast<platform::CollectionViewDelegate>(shared_from_this()));
     m_collectionView->setAlwaysBounceVertical(true);
     m_collectionView->setBackgroundColor(platform::Color::clear());
-    m_collectionView->registerCell(kLocationCellIdentifier, [] { return RQCollectionViewCell::create(); });
+    m_collectionView->registerCell(kLocationCellIdentifier, [] {
+        auto cell = RQCollectionViewCell::create();
+        // The row's style sets its picture's width below the pictures' own: they are scaled
+        // into it, not a reason to break the row's layout.
+        cell->imageView()->setContentCompressionResistancePriority(
+            platform::kLayoutPriorityDefaultHigh, platform::LayoutAxis::Horizontal);
+        return cell;
+    });
     root->addSubview(m_collectionView);
 
     m_noticeView = platform::View::create({ 0, (height - kNoticeHeight) / 2, width, kNoticeHeight });

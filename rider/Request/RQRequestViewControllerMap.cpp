@@ -8,6 +8,7 @@
 #include "rider/Request/RQRequestMapLayout.h"
 #include "rider/Request/RQRequestScreenSeam.h"
 
+#include "platform/foundation/Application.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/location/LocationManager.h"
 #include "platform/location/LocationSource.h"
@@ -206,10 +207,20 @@ void RQRequestViewController::centerMapOnDevice()
     const auto& map = m_views.requestMapView;
     const auto& source = platform::LocationSource::shared();
     if (!source.locationServicesEnabled() || source.authorizationStatus() == platform::AuthorizationStatus::Denied) {
-        // The desktop has no settings page of the application to send the rider to: the alert
-        // keeps its one default action.
-        RQAlertController::alertControllerWithTitle(localized("location_services_disabled"), localized("location_services_message"), 0)
-            ->show();
+        auto alert = RQAlertController::alertControllerWithTitle(
+            localized("location_services_disabled"), localized("location_services_message"), 0);
+        // Where the system has a settings page for the application, the alert leads the rider to
+        // it, where location services can be turned back on.
+        if (platform::Application::shared().openSettingsURLString()) {
+            alert->addAction(RQAlertAction::actionWithTitle(localized("ok"), 1, nullptr));
+            alert->addAction(RQAlertAction::actionWithTitle(
+                localized("fare_split_address_book_access_settings"), 2, [](RQAlertAction&) {
+                    if (const auto& settings = platform::Application::shared().openSettingsURLString())
+                        platform::Application::shared().openURL(*settings);
+                    return true;
+                }));
+        }
+        alert->show();
         return;
     }
     const auto device = RQShiftLocationIfNeeded(RQUserLocation::sharedInstance()->location());

@@ -29,6 +29,7 @@ namespace {
 
 constexpr double kHistoryMessageHeight = 60;
 constexpr const char* kHistoryMessageCell = "RQTripHistoryMessageCell";
+constexpr double kDateMinimumScale = 0.6;
 
 // A history card that keeps its two pictures' loads, so that a reused card drops the pictures of
 // the trip it showed before.
@@ -44,6 +45,10 @@ protected:
     void setUp() override
     {
         RQCardCollectionViewCell::setUp();
+        // The date with its time is long beside the fare on a narrow screen: it shrinks rather
+        // than lose its time.
+        textLabel()->setAdjustsFontSizeToFitWidth(true);
+        textLabel()->setMinimumScaleFactor(kDateMinimumScale);
         photo = RQTripPictureSlot(imageView());
         map = RQTripPictureSlot(cardImageView());
     }
@@ -167,6 +172,7 @@ void RQTripHistoryViewController::pageDidLoad(std::optional<std::vector<std::sha
 {
     RQFadeOutTripLoadingOverlay(std::exchange(m_loadingView, nullptr));
     const bool pageWasEmpty = page && page->empty();
+    const auto endBefore = m_listEnd;
     if (page)
         m_tripsArray.insert(m_tripsArray.end(), page->begin(), page->end());
     m_requestingMoreTrips = false;
@@ -181,6 +187,11 @@ void RQTripHistoryViewController::pageDidLoad(std::optional<std::vector<std::sha
         m_listEnd = ListEnd::LoadingMore;
     else
         m_listEnd = ListEnd::None;
+    // A page that brings nothing new leaves the list as it is. Reloaded, its last cards would show
+    // again and ask for the same empty page at once, round after round, their pictures cleared
+    // before they arrive and a tap lost in each reload.
+    if (pageWasEmpty && m_listEnd == endBefore && !m_tripsArray.empty())
+        return;
     updateSectionTitles();
 }
 

@@ -12,8 +12,12 @@ RQTripPictureSlot::RQTripPictureSlot(const std::shared_ptr<platform::ImageView>&
 
 void RQTripPictureSlot::load(const std::optional<std::string>& url)
 {
+    const auto view = m_view.lock();
+    // The picture shown, asked for again as the list reloads, stays on screen.
+    if (view && view->image() && !m_url->empty() && url.value_or(std::string()) == *m_url)
+        return;
     *m_url = url.value_or(std::string());
-    if (auto view = m_view.lock())
+    if (view)
         view->setImage(nullptr);
     if (m_url->empty())
         return;

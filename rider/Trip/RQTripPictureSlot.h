@@ -22,7 +22,8 @@ public:
     RQTripPictureSlot() = default;
     explicit RQTripPictureSlot(const std::shared_ptr<platform::ImageView>&);
 
-    // Clears the view and loads `url` into it; none or an empty text leaves it empty.
+    // Clears the view and loads `url` into it; none or an empty text leaves it empty. The picture
+    // of `url` already shown stays.
     void load(const std::optional<std::string>& url);
     // The URL asked for last; empty when none.
     const std::string& url() const { return *m_url; }

@@ -30,6 +30,9 @@ void RQCardCollectionViewCell::setUp()
     picture->layer()->setBorderColor(RQColor::whiteColor());
     picture->layer()->setBorderWidth(2);
     picture->setBackgroundColor(RQColor::tavoGrey80());
+    // The card gives the picture its size whatever the picture's own: a larger photo is scaled
+    // down into the circle, not a reason to widen it.
+    picture->setContentCompressionResistancePriority(platform::kLayoutPriorityDefaultHigh, platform::LayoutAxis::Horizontal);
     textLabel()->setFont(RQFont::h2());
     textLabel()->setTextColor(RQColor::tavoBlack80());
     detailTextLabel()->setFont(RQFont::minorText());
@@ -92,7 +95,9 @@ void RQCardCollectionViewCell::updateConstraints()
             text, A::Right, platform::LayoutRelation::LessThanOrEqual, icon, A::Left, 1, -5),
         pin(info, A::Right, container, A::Right, -15),
         pin(info, A::Top, text, A::Top),
-        pin(info, A::Left, text, A::Right),
+        // The date gives way to the fare where both are long; the fare starts where the date
+        // ends, as far right as the surge icon before it lets it.
+        platform::LayoutConstraint::create(info, A::Left, platform::LayoutRelation::GreaterThanOrEqual, text, A::Right),
         pin(detail, A::Left, text, A::Left),
         pin(detail, A::Width, text, A::Width),
         pin(detail, A::Top, text, A::Bottom, 2.5),
@@ -106,6 +111,9 @@ void RQCardCollectionViewCell::updateConstraints()
     } else {
         c.push_back(pin(text, A::Left, container, A::Left, 10));
     }
+    // Without constraints the circle would keep the place it had for an earlier picture, over
+    // the date that now starts there.
+    picture->setHidden(!hasPicture);
     addLayoutConstraints(c);
 }
 

@@ -101,6 +101,36 @@ TEST_F(AddressSearchScreenTest, TheRiderSearchesThePickupAndTheDestination)
     EXPECT_TRUE(near(screen->pickupLocation(), kUnionSquare)) << "the pickup stays";
 }
 
+// Lines where the layout engine broke a constraint that could not hold with the others.
+std::vector<std::string> constraintConflicts(const std::vector<std::string>& logged)
+{
+    std::vector<std::string> conflicts;
+    for (const auto& line : logged) {
+        if (line.find("unable to satisfy") != std::string::npos)
+            conflicts.push_back(line);
+    }
+    return conflicts;
+}
+
+// The place search opens, takes a query and lists its places with a layout that holds: no
+// constraint of its screen or its rows has to be broken.
+TEST_F(AddressSearchScreenTest, ThePlaceSearchLaysOutWithoutConflicts)
+{
+    platform::Screen::main().setSize(platform::Screen::kSize375x667);
+    launch();
+    ASSERT_EQ(run("wait-status Looking 30s\nwait \"address overlay pickup\" 30s\nadvance 2s"), std::nullopt);
+    const auto before = loggedLines().size();
+    ASSERT_EQ(run("tap \"address overlay pickup\"\nadvance 1s"), std::nullopt);
+    ASSERT_TRUE(search());
+    std::string query;
+    for (std::size_t i = 0; i < search()->searchField()->text().size(); ++i)
+        query += "key backspace\n";
+    ASSERT_EQ(run(query + "type \"Union\"\nwait \"Union Square\" 10s\nadvance 1s"), std::nullopt);
+    auto logged = loggedLines();
+    logged.erase(logged.begin(), logged.begin() + static_cast<std::ptrdiff_t>(before));
+    EXPECT_EQ(constraintConflicts(logged), std::vector<std::string> {});
+}
+
 // With the new address entry: the same through its fields, whose texts follow; a review picture
 // of the bar with both places.
 TEST_F(AddressSearchScreenTest, TheNewAddressEntryTakesBothPlaces)

@@ -16,6 +16,7 @@
 #include "platform/ui/Label.h"
 #include "platform/ui/Renderer.h"
 #include "platform/ui/Screen.h"
+#include "platform/ui/ScrollView.h"
 #include "platform/ui/TextField.h"
 #include "platform/ui/Window.h"
 
@@ -377,6 +378,61 @@ TEST_F(DesktopHostTest, AClickWithAltOrCtrlOnTheMapPutsTheDeviceThere)
     source.pushLocation(platform::Location(start));
     EXPECT_FALSE(DesktopHost::placeDeviceAt({ 200, 50 }));
     EXPECT_EQ(source.currentLocation()->coordinate().latitude, start.latitude);
+}
+
+// The mouse wheel over a list scrolls it, a line of points per step and never past its ends, and
+// over the map zooms it about the pointer; away from the rider scrolls up and zooms in.
+TEST_F(DesktopHostTest, TheMouseWheelScrollsAListAndZoomsTheMap)
+{
+    DesktopHost host;
+    ASSERT_EQ(host.open(), std::nullopt);
+    auto window = platform::Window::create();
+    const double width = window->bounds().width();
+    auto list = platform::ScrollView::create({ 0, 0, width, 200 });
+    list->setContentSize({ width, 1000 });
+    auto row = platform::View::create({ 0, 0, width, 50 });
+    list->addSubview(row);
+    window->addSubview(list);
+    auto map = platform::map::MapView::create({ 0, 300, width, 300 });
+    map->camera().moveTo({ { 52.52, 13.405 }, 15 });
+    window->addSubview(map);
+    window->makeKeyAndVisible();
+    ASSERT_TRUE(host.runFrame());
+    auto wheel = [&](int x, int y, float stepsAway) {
+        SDL_Event event {};
+        event.type = SDL_MOUSEWHEEL;
+        event.wheel.y = static_cast<Sint32>(stepsAway);
+        event.wheel.preciseY = stepsAway;
+        event.wheel.direction = SDL_MOUSEWHEEL_NORMAL;
+        event.wheel.mouseX = x;
+        event.wheel.mouseY = y;
+        SDL_PushEvent(&event);
+        ASSERT_TRUE(host.runFrame());
+    };
+
+    // Over a row of the list: towards the rider brings the content below into view.
+    wheel(100, 20, -3);
+    const double scrolled = list->contentOffset().y;
+    EXPECT_GT(scrolled, 0);
+    wheel(100, 20, 1);
+    EXPECT_LT(list->contentOffset().y, scrolled);
+    EXPECT_GT(list->contentOffset().y, 0);
+    wheel(100, 100, 100);
+    EXPECT_EQ(list->contentOffset().y, 0) << "not past the top";
+    wheel(100, 100, -1000);
+    EXPECT_EQ(list->contentOffset().y, list->maximumContentOffset().y) << "not past the end";
+
+    // Over the map: away zooms in, towards zooms out; the list stays as it was.
+    const double listAt = list->contentOffset().y;
+    const double zoom = map->camera().position().zoom;
+    wheel(200, 450, 2);
+    EXPECT_GT(map->camera().position().zoom, zoom);
+    const double zoomedIn = map->camera().position().zoom;
+    wheel(200, 450, -4);
+    EXPECT_LT(map->camera().position().zoom, zoomedIn);
+    EXPECT_EQ(list->contentOffset().y, listAt);
+    // Over neither, nothing moves.
+    EXPECT_FALSE(DesktopHost::wheelAt({ 200, 250 }, 0, 3));
 }
 
 TEST_F(DesktopHostTest, KeysGoToTheFirstResponder)

@@ -5,6 +5,7 @@
 
 #include "support/Snapshots.h"
 
+#include "platform/foundation/Application.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/graphics/Image.h"
 #include "platform/location/Location.h"
@@ -32,8 +33,10 @@
 #include "rider/Networking/RQPingControllerRider.h"
 #include "rider/Request/RQAddressControl.h"
 #include "rider/Request/RQAddressEntryView.h"
+#include "rider/Request/RQPickupCalloutView.h"
 #include "rider/Request/RQRequestViewController.h"
 #include "rider/Request/RQVehicleViewGroup.h"
+#include "rider/UI/RQEtaSpinnerView.h"
 #include "sandbox/DispatchService.h"
 #include "sandbox/PlaceService.h"
 
@@ -231,6 +234,31 @@ TEST_F(LookingScreenTest, AScriptMovesThePinAndReadsTheNewPickup)
     EXPECT_TRUE(after[3].starts_with("read \"set pickup location button\": ")) << after[3];
 }
 
+// With location services off, the centre button's alert leads the rider to the application's
+// settings, where the system has a page for them.
+TEST_F(LookingScreenTest, TheCentreButtonWithLocationServicesOffOffersTheSettings)
+{
+    auto& application = platform::Application::shared();
+    application.setOpenSettingsURLString("app-settings:tavo-rider");
+    platform::Screen::main().setSize(platform::Screen::kSize375x667);
+    launch();
+    // Dragged away, the map offers to centre itself again.
+    ASSERT_EQ(run("wait-status Looking 30s\nwait \"set pickup location button\" 30s\nadvance 2s\n"
+                  "drag 300 450 300 350\nadvance 2s\nwait-tap \"Center map\" 5s"),
+        std::nullopt);
+    platform::LocationSource::shared().setLocationServicesEnabled(false);
+    const auto openedBefore = application.openedURLsForTesting().size();
+    ASSERT_EQ(run("tap \"Center map\"\nwait-tap \"SETTINGS\" 5s\nread \"LOCATION SERVICES DISABLED\"\n"
+                  "tap \"SETTINGS\"\nadvance 1s"),
+        std::nullopt)
+        << testing::PrintToString(lines());
+    EXPECT_TRUE(wrote("read \"LOCATION SERVICES DISABLED\": LOCATION SERVICES DISABLED")) << testing::PrintToString(lines());
+    ASSERT_EQ(application.openedURLsForTesting().size(), openedBefore + 1);
+    EXPECT_EQ(application.openedURLsForTesting().back(), "app-settings:tavo-rider");
+    EXPECT_FALSE(platform::Accessibility::findOnScreen("SETTINGS")) << "the alert closed";
+    application.setOpenSettingsURLString(std::nullopt);
+}
+
 // Near one of the rider's places the first search area, made where the device is, answers that
 // place as its primary pickup: the pin snaps there once and the service hears of the new pickup.
 // Neither a second answer of that area nor the answer of an area that a pickup chosen far away
@@ -342,6 +370,53 @@ TEST_F(LookingScreenSnapshotTest, At375x667)
 }
 
 TEST_F(LookingScreenSnapshotTest, At320x568)
+{
+    snapshot(platform::Screen::kSize320x568, "320x568");
+}
+
+// Review pictures of the pin's callout with the wait of the nearest cars, at both screen sizes:
+// the bubble, the text and, in the ring at its left, the minutes over their unit, nothing drawn
+// across them.
+class PickupCalloutSnapshotTest : public HeadlessApplicationFixture {
+protected:
+    void snapshot(platform::Size size, const std::string& name)
+    {
+        platform::Screen::main().setSize(size);
+        launch();
+        ASSERT_EQ(run("wait-status Looking 30s\nwait \"set pickup location button\" 30s\nadvance 3s\n"
+                      "read \"set pickup location button\""),
+            std::nullopt);
+        auto callout = std::dynamic_pointer_cast<rider::RQPickupCalloutView>(
+            platform::Accessibility::findOnScreen("set pickup location button"));
+        ASSERT_TRUE(callout);
+        EXPECT_TRUE(wrote("read \"set pickup location button\": SET PICKUP LOCATION, ETA 3 MINUTES"))
+            << testing::PrintToString(lines());
+        expectLooksLike(*platform::Renderer::renderView(*callout), snapshotsBeside(__FILE__), "pickup-callout-" + name + ".png");
+        // Under the minutes, inside the ring, the ring's picture leaves the middle clear: nothing
+        // but the digits and their unit is drawn there.
+        const auto& eta = callout->etaSpinnerView();
+        ASSERT_EQ(eta->actualEtaLabel()->text(), "3");
+        eta->actualEtaLabel()->setHidden(true);
+        eta->unitLabel()->setHidden(true);
+        const auto ring = platform::Renderer::renderView(*eta);
+        eta->actualEtaLabel()->setHidden(false);
+        eta->unitLabel()->setHidden(false);
+        const double scale = ring->scale();
+        int inked = 0;
+        for (int y = int(8 * scale); y < int(22 * scale); ++y) {
+            for (int x = int(8 * scale); x < int(22 * scale); ++x)
+                inked += ring->pixelColor(x, y).a > 0.05;
+        }
+        EXPECT_EQ(inked, 0) << "pixels drawn across the minutes";
+    }
+};
+
+TEST_F(PickupCalloutSnapshotTest, At375x667)
+{
+    snapshot(platform::Screen::kSize375x667, "375x667");
+}
+
+TEST_F(PickupCalloutSnapshotTest, At320x568)
 {
     snapshot(platform::Screen::kSize320x568, "320x568");
 }

@@ -5,10 +5,15 @@
 
 #include "HeadlessApplicationFixture.h"
 
+#include "support/Snapshots.h"
+
+#include "platform/graphics/TextLayout.h"
 #include "platform/ui/Accessibility.h"
 #include "platform/ui/CollectionView.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/Renderer.h"
+#include "platform/ui/Screen.h"
 #include "platform/ui/Window.h"
 
 #include "rider/App/RQPlaceholderViewController.h"
@@ -17,6 +22,7 @@
 #include "rider/Trip/RQTripDetailsViewController.h"
 #include "rider/Trip/RQTripHistoryViewController.h"
 #include "rider/Trip/RQTripReceiptPopupViewController.h"
+#include "rider/UI/RQCardCollectionViewCell.h"
 #include "rider/UI/RQCollectionView.h"
 #include "rider/UI/RQCollectionViewCell.h"
 #include "rider/UI/RQTitleBar.h"
@@ -118,6 +124,72 @@ TEST_F(TripHistoryScreenTest, TheAccountMenuOpensPastTripsPageByPageAndATripOpen
     EXPECT_TRUE(history->tripsArray().front()->fullReceiptDataAdded());
 }
 
+// Lines where the layout engine broke a constraint that could not hold with the others.
+std::vector<std::string> constraintConflicts(const std::vector<std::string>& logged)
+{
+    std::vector<std::string> conflicts;
+    for (const auto& line : logged) {
+        if (line.find("unable to satisfy") != std::string::npos)
+            conflicts.push_back(line);
+    }
+    return conflicts;
+}
+
+// A rider drags the list up to the older trips: every card shows its route map and its driver's
+// picture beside the date, the layout holds without a broken constraint, and an older card opens
+// that trip.
+TEST_F(TripHistoryScreenTest, DraggedToTheOlderTripsEveryCardShowsItsPicturesAndOpensItsTrip)
+{
+    ASSERT_EQ(run("tap \"title bar account button\"\nwait \"accountMenu.tripHistory\" 10s\nadvance 1s\n"
+                  "tap \"accountMenu.tripHistory\"\nwait \"tripHistory.trip.0\" 30s\nadvance 2s"),
+        std::nullopt)
+        << ::testing::PrintToString(lines());
+    auto history = screenShowing<rider::RQTripHistoryViewControllerRider>("tripHistory.list");
+    ASSERT_TRUE(history);
+    ASSERT_EQ(history->tripsArray().size(), 8u);
+    const auto before = loggedLines().size();
+    ASSERT_EQ(run("drag 187 600 187 200\nadvance 1s\ndrag 187 600 187 200\nadvance 2s"), std::nullopt)
+        << ::testing::PrintToString(lines());
+    auto logged = loggedLines();
+    logged.erase(logged.begin(), logged.begin() + static_cast<std::ptrdiff_t>(before));
+    EXPECT_EQ(constraintConflicts(logged), std::vector<std::string> {});
+    auto list = history->collectionView();
+    ASSERT_GT(list->contentOffset().y, 300) << "the drags moved the list";
+
+    // Every card on screen shows both pictures, and the driver's picture stands clear of the date.
+    auto window = platform::Window::keyWindow();
+    int cardsSeen = 0;
+    for (int section = 0; section < 8; ++section) {
+        auto card = std::dynamic_pointer_cast<rider::RQCardCollectionViewCell>(
+            list->cellForItemAtIndexPath({ section, 0 }));
+        if (!card || !platform::Accessibility::isVisibleOnScreen(*card))
+            continue;
+        SCOPED_TRACE("card " + std::to_string(section));
+        ++cardsSeen;
+        ASSERT_EQ(waitFor("the card's pictures", [&] { return card->imageView()->image() && card->cardImageView()->image(); }),
+            std::nullopt);
+        ASSERT_EQ(run("advance 1s"), std::nullopt);
+        const auto photo = card->imageView()->convertRect(card->imageView()->bounds(), nullptr);
+        const auto date = card->textLabel()->convertRect(card->textLabel()->bounds(), nullptr);
+        EXPECT_GT(photo.width(), 0);
+        EXPECT_GT(date.width(), 0);
+        EXPECT_LE(photo.maxX(), date.minX()) << "the picture covers the date";
+    }
+    EXPECT_GE(cardsSeen, 2);
+    logged = loggedLines();
+    logged.erase(logged.begin(), logged.begin() + static_cast<std::ptrdiff_t>(before));
+    EXPECT_EQ(constraintConflicts(logged), std::vector<std::string> {});
+
+    // An older trip, far down the list, opens its own details.
+    ASSERT_EQ(run("tap \"tripHistory.trip.6\"\nwait \"tripDetails.reportIssue\" 30s\nadvance 2s\nread \"$15.15\""),
+        std::nullopt)
+        << ::testing::PrintToString(lines());
+    auto details = screenShowing<rider::RQTripDetailsViewControllerRider>("tripDetails.list");
+    ASSERT_TRUE(details);
+    EXPECT_EQ(details->tripReceipt()->tripId(), "past-older");
+    EXPECT_TRUE(wrote("read \"$15.15\": $15.15")) << ::testing::PrintToString(lines());
+}
+
 // A ride driven to its end in the sandbox is the newest trip of the history, and opens with its
 // receipt. (Where the receipt screen rises after the ride, the rider rates it first.)
 // A whole ride through the real screens: at its end the receipt rises, the rider gives four stars,
@@ -157,6 +229,57 @@ TEST_F(TripHistoryScreenTest, TheRideJustRatedOpensFirstInTheHistoryWithItsStars
     ASSERT_EQ(waitFor("the ride's receipt", [&] { return ride->fullReceiptDataAdded(); }), std::nullopt);
     EXPECT_EQ(details->collectionView()->numberOfItemsInSection(rider::RQTripDetailsViewController::kPrimaryChargesSection), 3);
     EXPECT_EQ(details->collectionView()->numberOfItemsInSection(rider::RQTripDetailsViewController::kSurgeSection), 0);
+}
+
+// Review snapshots of the history dragged down to its older trips, at both screen sizes: the
+// cards with their route maps, the drivers' pictures beside the dates, the fares and the older
+// trips' heading.
+class TripHistorySnapshotTest : public HeadlessApplicationFixture {
+protected:
+    void snapshot(platform::Size size, const std::string& name)
+    {
+        platform::Screen::main().setSize(size);
+        launch();
+        ASSERT_EQ(run("wait-status Looking 30s\ntap \"title bar account button\"\nwait \"accountMenu.tripHistory\" 10s\n"
+                      "advance 1s\ntap \"accountMenu.tripHistory\"\nwait \"tripHistory.trip.0\" 30s\nadvance 2s\n"
+                      "drag 160 450 160 150\nadvance 2s"),
+            std::nullopt)
+            << ::testing::PrintToString(lines());
+        auto history = screenShowing<rider::RQTripHistoryViewControllerRider>("tripHistory.list");
+        ASSERT_TRUE(history);
+        const auto shownWithPictures = [&] {
+            for (const auto& cell : history->collectionView()->collectionView()->visibleCells()) {
+                auto card = std::dynamic_pointer_cast<rider::RQCardCollectionViewCell>(cell);
+                if (card && (!card->imageView()->image() || !card->cardImageView()->image()))
+                    return false;
+            }
+            return true;
+        };
+        ASSERT_EQ(waitFor("the cards' pictures", shownWithPictures), std::nullopt);
+        ASSERT_EQ(run("advance 1s"), std::nullopt);
+        EXPECT_EQ(constraintConflicts(loggedLines()), std::vector<std::string> {});
+        // Each card's date and fare show whole, shrunk if need be, never cut.
+        for (const auto& cell : history->collectionView()->collectionView()->visibleCells()) {
+            auto card = std::dynamic_pointer_cast<rider::RQCardCollectionViewCell>(cell);
+            if (!card)
+                continue;
+            for (const auto& label : { card->textLabel(), card->infoTextLabel() }) {
+                const double drawn = platform::TextLayout::measure(label->text(), label->font()).width * label->fittingScaleFactor();
+                EXPECT_LE(drawn, label->bounds().width() + 0.5) << label->text();
+            }
+        }
+        expectLooksLike(*platform::Renderer::renderScreen(), snapshotsBeside(__FILE__), "trip-history-dragged-" + name + ".png");
+    }
+};
+
+TEST_F(TripHistorySnapshotTest, At375x667)
+{
+    snapshot(platform::Screen::kSize375x667, "375x667");
+}
+
+TEST_F(TripHistorySnapshotTest, At320x568)
+{
+    snapshot(platform::Screen::kSize320x568, "320x568");
 }
 
 } // namespace
