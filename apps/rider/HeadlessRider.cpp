@@ -45,14 +45,10 @@ namespace tavo::app {
 class ServiceOutcomeWatch final : public rider::RQPingResponseDelegate {
 public:
     using Report = std::function<void(const std::optional<std::string>& unreachableBecause)>;
-    // Each outcome delivered to a caller: the answer, or why the request failed.
-    using Outcome = std::function<void(
-        const std::shared_ptr<const platform::Json>& response, int statusCode, const std::optional<std::string>& failure)>;
 
-    ServiceOutcomeWatch(std::weak_ptr<rider::RQPingResponseDelegate> next, Report report, Outcome outcome)
+    ServiceOutcomeWatch(std::weak_ptr<rider::RQPingResponseDelegate> next, Report report)
         : m_next(std::move(next))
         , m_report(std::move(report))
-        , m_outcome(std::move(outcome))
     {
     }
 
@@ -76,7 +72,6 @@ public:
     {
         m_lastError.reset();
         m_report(std::nullopt);
-        m_outcome(response, statusCode, std::nullopt);
         auto next = m_next.lock();
         return next ? next->continueIndividualSuccessCallbackAfterGlobalDispatchServerSuccessCallback(response, statusCode)
                     : std::nullopt;
@@ -92,8 +87,6 @@ public:
         else if (error)
             m_report(error->localizedDescription);
         // Status 0 without an error: a request refused before it went out, which tells nothing.
-        if (statusCode != 0 || error)
-            m_outcome(response, statusCode, error ? error->localizedDescription : "status " + std::to_string(statusCode));
         auto next = m_next.lock();
         return next ? next->continueIndividualFailureCallbackAfterGlobalDispatchServerFailureCallback(response, statusCode)
                     : std::nullopt;
@@ -102,7 +95,6 @@ public:
 private:
     std::weak_ptr<rider::RQPingResponseDelegate> m_next;
     Report m_report;
-    Outcome m_outcome;
     std::optional<platform::Error> m_lastError; // Of the last attempt that failed.
 };
 
@@ -152,6 +144,23 @@ std::string stringEntry(const platform::Json& object, const char* key, std::stri
     return value && value->is_string() ? value->get<std::string>() : fallback;
 }
 
+// What a command's message was answered: the answer's type, and the service's words for an "Error".
+std::string answerText(const rider::RQDispatchResponse& response)
+{
+    std::string answer = "OK";
+    if (response.json)
+        answer = stringEntry(*response.json, "messageType", "OK");
+    if (answer == "Error" && response.json)
+        answer += " " + stringEntry(*response.json, "description", "");
+    return answer;
+}
+
+// Why a command's message got no answer.
+std::string failureText(const rider::RQDispatchResponse& response)
+{
+    return response.error ? response.error->localizedDescription : "status " + std::to_string(response.statusCode);
+}
+
 // The finger stays on the cancel until the overlay reports the cancel, as a rider's does: a fixed
 // hold was released too early when a busy machine drew the hole's growth late (0.95 s when on
 // time). Past this limit the hold ends and the command says it did not cancel.
@@ -179,6 +188,15 @@ std::shared_ptr<platform::View> visibleView(std::string_view identifierOrLabel)
 std::optional<std::string> tap(platform::View& view)
 {
     return platform::Finger::tap(view);
+}
+
+// Why a finger could not tap `view` now; none when it could.
+std::optional<std::string> refusalOf(const platform::View& view)
+{
+    auto point = platform::Finger::touchPoint(view);
+    if (auto refusal = std::get_if<std::string>(&point))
+        return *refusal;
+    return std::nullopt;
 }
 
 std::shared_ptr<rider::RQRequestViewController> requestScreen()
@@ -224,8 +242,10 @@ HeadlessRider::~HeadlessRider()
         return;
     if (auto next = m_nextPingDelegate.lock())
         pingController->setDelegate(next);
-    if (const auto& server = pingController->dispatchServer(); server && m_outcomeWatch)
+    if (const auto& server = pingController->dispatchServer(); server && m_outcomeWatch) {
         server->setDelegate(m_outcomeWatch->next());
+        server->setMessageWatch(nullptr);
+    }
 }
 
 void HeadlessRider::write(const std::string& line)
@@ -246,13 +266,14 @@ void HeadlessRider::start()
             [weak = weakAs<HeadlessRider>()](const std::optional<std::string>& unreachableBecause) {
                 if (auto self = weak.lock())
                     self->serviceOutcome(unreachableBecause);
-            },
-            [weak = weakAs<HeadlessRider>()](const std::shared_ptr<const platform::Json>& response, int statusCode,
-                const std::optional<std::string>& failure) {
-                if (auto self = weak.lock())
-                    self->commandOutcome(response, statusCode, failure);
             });
         server->setDelegate(m_outcomeWatch);
+        server->setMessageWatch([weak = weakAs<HeadlessRider>()](const platform::Json& parameters,
+                                    rider::RQDispatchBlock& cleanup, rider::RQDispatchBlock& success,
+                                    rider::RQDispatchBlock& failure) {
+            if (auto self = weak.lock())
+                self->messageHandedOver(parameters, cleanup, success, failure);
+        });
     }
     // Every sign-out goes by the analytics, whatever led to it.
     auto& signOut = rider::RQAnalyticsSeam::shared().logSignOutWithReason;
@@ -369,46 +390,49 @@ void HeadlessRider::dismissAlerts()
     write("dismissed " + std::to_string(shown.size()) + (shown.size() == 1 ? " alert" : " alerts"));
 }
 
-rider::RQDispatchBlock HeadlessRider::answered(std::string messageType)
+void HeadlessRider::messageHandedOver(const platform::Json& parameters, rider::RQDispatchBlock& cleanup,
+    rider::RQDispatchBlock& success, rider::RQDispatchBlock& failure)
 {
-    return [weak = weakAs<HeadlessRider>(), messageType](const rider::RQDispatchResponse& response) {
-        auto self = weak.lock();
-        if (!self)
-            return;
-        std::string answer = "OK";
-        if (response.json)
-            answer = stringEntry(*response.json, "messageType", "OK");
-        if (answer == "Error" && response.json)
-            answer += " " + stringEntry(*response.json, "description", "");
-        self->write("answered " + messageType + ": " + answer);
-    };
-}
-
-rider::RQDispatchBlock HeadlessRider::failed(std::string messageType)
-{
-    return [weak = weakAs<HeadlessRider>(), messageType](const rider::RQDispatchResponse& response) {
+    const auto messageType = stringEntry(parameters, "messageType", "");
+    if (std::ranges::find(m_tapSends, messageType) == m_tapSends.end())
+        return;
+    // One message a tap: its own outcome is the one written, whatever else comes back first.
+    m_tapSends.clear();
+    m_tapSent = messageType;
+    write("sent " + messageType);
+    // The caller's block runs, or (cancelled, or replaced by a newer message) only its clean-up.
+    auto told = std::make_shared<bool>(false);
+    auto weak = weakAs<HeadlessRider>();
+    success = [weak, messageType, told, next = std::move(success)](const rider::RQDispatchResponse& response) {
+        *told = true;
         if (auto self = weak.lock())
-            self->write("failed " + messageType + ": "
-                + (response.error ? response.error->localizedDescription : "status " + std::to_string(response.statusCode)));
+            self->write("answered " + messageType + ": " + answerText(response));
+        if (next)
+            next(response);
+    };
+    failure = [weak, messageType, told, next = std::move(failure)](const rider::RQDispatchResponse& response) {
+        *told = true;
+        if (auto self = weak.lock())
+            self->write("failed " + messageType + ": " + failureText(response));
+        if (next)
+            next(response);
+    };
+    cleanup = [weak, messageType, told, next = std::move(cleanup)](const rider::RQDispatchResponse& response) {
+        auto self = weak.lock();
+        if (self && !*told)
+            self->write("failed " + messageType + ": " + failureText(response));
+        if (next)
+            next(response);
     };
 }
 
-void HeadlessRider::commandOutcome(
-    const std::shared_ptr<const platform::Json>& response, int, const std::optional<std::string>& failure)
+bool HeadlessRider::tapSending(platform::View& view, std::vector<std::string> messageTypes)
 {
-    const auto messageType = std::exchange(m_awaitedOutcome, std::nullopt);
-    if (!messageType)
-        return;
-    if (failure) {
-        write("failed " + *messageType + ": " + *failure);
-        return;
-    }
-    std::string answer = "OK";
-    if (response)
-        answer = stringEntry(*response, "messageType", "OK");
-    if (answer == "Error" && response)
-        answer += " " + stringEntry(*response, "description", "");
-    write("answered " + *messageType + ": " + answer);
+    m_tapSends = std::move(messageTypes);
+    m_tapSent.reset();
+    tap(view);
+    m_tapSends.clear();
+    return m_tapSent.has_value();
 }
 
 void HeadlessRider::requestRide(int calloutLooks)
@@ -464,24 +488,13 @@ void HeadlessRider::tapConfirm()
         write("the ride was not requested (no confirm button)");
         return;
     }
-    if (auto refusal = tap(*confirm)) {
+    if (auto refusal = refusalOf(*confirm)) {
         write("the ride was not requested (" + *refusal + ")");
         return;
     }
     // A check of the confirmation (a destination the product needs, a prompt) may stop it.
-    if (!screen->isSendingPickupRequest()) {
+    if (!tapSending(*confirm, { "Pickup", "PickupRideNow" }))
         write("the ride was not requested");
-        return;
-    }
-    const auto guest = rider::RQSharedRider()->registrationStatus() == rider::kRQRegistrationStatusRideNow;
-    m_awaitedOutcome = guest ? "PickupRideNow" : "Pickup";
-    write("sent " + *m_awaitedOutcome);
-}
-
-void HeadlessRider::cancelSent()
-{
-    m_awaitedOutcome = "PickupCanceledClient";
-    write("sent PickupCanceledClient");
 }
 
 void HeadlessRider::cancelRide()
@@ -506,12 +519,22 @@ void HeadlessRider::cancelRide()
             auto self = weak.lock();
             if (!self)
                 return;
-            self->cancelSent();
+            // The screen sends the cancel as soon as the overlay has reported it.
+            self->m_tapSends = { "PickupCanceledClient" };
+            self->m_tapSent.reset();
             // Lifted on the next turn, once the overlay has finished reporting the cancel.
             if (self->m_cancelRelease)
                 self->m_cancelRelease->invalidate();
             self->m_cancelRelease = platform::Timer::scheduled(platform::Duration::zero(), platform::Timer::Repeats::No,
-                [point](platform::Timer&) { platform::Window::sendScreenTouch(kTouchIdentifier, platform::TouchPhase::Ended, point); });
+                [weak, point](platform::Timer&) {
+                    platform::Window::sendScreenTouch(kTouchIdentifier, platform::TouchPhase::Ended, point);
+                    auto self = weak.lock();
+                    if (!self)
+                        return;
+                    self->m_tapSends.clear();
+                    if (!self->m_tapSent)
+                        self->write("not done (the overlay cancelled, but no PickupCanceledClient went out)");
+                });
         });
         overlay->setDelegate(m_cancelHold);
         platform::Window::sendScreenTouch(kTouchIdentifier, platform::TouchPhase::Began, point);
@@ -533,40 +556,36 @@ void HeadlessRider::cancelRide()
     }
     tapInTurn({ rider::RQDriverView::kTripActionsIdentifier, rider::RQTripActionsView::kCancelTripIdentifier,
                   rider::RQTripActionsView::kCancelConfirmIdentifier },
-        [weak = weakAs<HeadlessRider>()] {
-            if (auto self = weak.lock())
-                self->cancelSent();
-        });
+        "PickupCanceledClient");
 }
 
-void HeadlessRider::tapInTurn(std::vector<std::string> identifiers, std::function<void()> done)
+void HeadlessRider::tapInTurn(std::vector<std::string> identifiers, std::string sends)
 {
-    if (identifiers.empty()) {
-        m_tapInTurn.reset();
-        if (done)
-            done();
+    if (identifiers.empty())
         return;
-    }
     const auto view = visibleView(identifiers.front());
     if (!view) {
         m_tapInTurn.reset();
         write("not done (no \"" + identifiers.front() + "\" on the screen)");
         return;
     }
-    if (auto refusal = tap(*view)) {
+    if (auto refusal = refusalOf(*view)) {
         m_tapInTurn.reset();
         write("not done (" + *refusal + ")");
         return;
     }
-    identifiers.erase(identifiers.begin());
-    if (identifiers.empty()) {
-        tapInTurn({}, std::move(done));
+    if (identifiers.size() == 1) {
+        m_tapInTurn.reset();
+        if (!tapSending(*view, { sends }))
+            write("not done (tapping \"" + identifiers.front() + "\" sent no " + sends + ")");
         return;
     }
+    tap(*view);
+    identifiers.erase(identifiers.begin());
     m_tapInTurn = platform::Timer::scheduled(kPanelArrival, platform::Timer::Repeats::No,
-        [weak = weakAs<HeadlessRider>(), identifiers = std::move(identifiers), done = std::move(done)](platform::Timer&) {
+        [weak = weakAs<HeadlessRider>(), identifiers = std::move(identifiers), sends = std::move(sends)](platform::Timer&) {
             if (auto self = weak.lock())
-                self->tapInTurn(identifiers, done);
+                self->tapInTurn(identifiers, sends);
         });
 }
 
@@ -598,12 +617,7 @@ void HeadlessRider::rateTrip(const std::string& stars, int receiptLooks)
             auto self = weak.lock();
             if (!self)
                 return;
-            self->tapInTurn({ star, rider::RQReceiptTripView::kSubmitIdentifier }, [weak] {
-                if (auto self = weak.lock()) {
-                    self->m_awaitedOutcome = "RatingDriver";
-                    self->write("sent RatingDriver");
-                }
-            });
+            self->tapInTurn({ star, rider::RQReceiptTripView::kSubmitIdentifier }, "RatingDriver");
         });
 }
 

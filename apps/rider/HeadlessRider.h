@@ -17,15 +17,17 @@
 // The ride commands act as a rider's taps on the request screen and the receipt.
 //
 // What it writes, one line each: "status Looking" for the first answer, then "state change from
-// Looking to Dispatching" for each change, "sent Pickup" when a command goes out, "answered
-// Pickup: OK" or "failed Pickup: ..." when it comes back, "signed out (noToken)" when the rider
-// is logged out (also "signed out (pingResponseStatusUnknown)" when the service answers with no
-// valid status for the rider: it no longer knows the rider's token). When a request finds no
-// service (no answer after its retries, or a 5xx status), "cannot reach the service at URL: why";
-// at the next answer, "reached the service again": one line each, however many requests fail in
-// between. And the screens, as ScreenWatch names them: "screen RQPanelNavigationViewController"
-// when the root container shows another screen, "presented ..." and "dismissed ..." for what
-// comes up over it. Main thread only.
+// Looking to Dispatching" for each change. "sent Pickup" when a command's tap sends its message,
+// then that message's own outcome, whatever else the service answers meanwhile: "answered Pickup:
+// OK" (the answer's type; "Error" with the service's words) or "failed Pickup: ..."; a command
+// whose taps cannot be made, or send nothing, says why: "not done (...)". "signed out (noToken)"
+// when the rider is logged out (also "signed out (pingResponseStatusUnknown)" when the service
+// answers with no valid status for the rider: it no longer knows the rider's token). When a
+// request finds no service (no answer after its retries, or a 5xx status), "cannot reach the
+// service at URL: why"; at the next answer, "reached the service again": one line each, however
+// many requests fail in between. And the screens, as ScreenWatch names them: "screen
+// RQPanelNavigationViewController" when the root container shows another screen, "presented ..."
+// and "dismissed ..." for what comes up over it. Main thread only.
 
 #include "ScreenWatch.h"
 
@@ -43,6 +45,7 @@
 
 namespace platform {
 class Timer;
+class View;
 }
 
 namespace tavo::app {
@@ -82,20 +85,19 @@ private:
     void dismissAlerts();
     void cancelRide();
     // Taps the views of `identifiers` one after the other, each once the last one's panel has
-    // slid open, then runs `done`; says which was not on the screen, and stops there.
-    void tapInTurn(std::vector<std::string> identifiers, std::function<void()> done);
+    // slid open, the last to send a `sends` message; says which was not on the screen, and stops
+    // there, or that the last tap sent nothing.
+    void tapInTurn(std::vector<std::string> identifiers, std::string sends);
     void rateTrip(const std::string& stars, int receiptLooks);
     // "tapped VIEW" or "typed TEXT" once done; "not done (...)" when there is nothing to take it.
     void tapNamed(const std::string& identifierOrLabel);
     void typeText(const std::string& text);
-    // The blocks of a command: its answer or failure, one line each.
-    rider::RQDispatchBlock answered(std::string messageType);
-    rider::RQDispatchBlock failed(std::string messageType);
-    // The outcome of the message a tap sent, once the service's outcome arrives.
-    void commandOutcome(const std::shared_ptr<const platform::Json>& response, int statusCode,
-        const std::optional<std::string>& failure);
-    // The request screen's cancel went out: its outcome is the next one.
-    void cancelSent();
+    // Taps `view`; whether the tap sent a message of one of `messageTypes`.
+    bool tapSending(platform::View& view, std::vector<std::string> messageTypes);
+    // Every message on its way to the dispatch server: one that a tap under way sends is written
+    // ("sent ..."), and so is its own outcome ("answered ..." or "failed ...").
+    void messageHandedOver(const platform::Json& parameters, rider::RQDispatchBlock& cleanup,
+        rider::RQDispatchBlock& success, rider::RQDispatchBlock& failure);
     // How a request to the service ended: none when the service answered, else why it could not
     // be reached.
     void serviceOutcome(const std::optional<std::string>& unreachableBecause);
@@ -109,8 +111,9 @@ private:
     std::shared_ptr<platform::Timer> m_screenTimer;
     bool m_reportedFirstStatus { false };
     std::shared_ptr<ServiceOutcomeWatch> m_outcomeWatch; // The dispatch server's delegate, held here.
-    // The message type sent by the last tap, until its outcome is written.
-    std::optional<std::string> m_awaitedOutcome;
+    // The message types the tap under way may send, and the one it sent.
+    std::vector<std::string> m_tapSends;
+    std::optional<std::string> m_tapSent;
     // Stands in as the dispatching overlay's delegate while the cancel is held.
     std::shared_ptr<CancelHoldWatch> m_cancelHold;
     std::shared_ptr<platform::Timer> m_cancelRelease;

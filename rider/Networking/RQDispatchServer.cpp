@@ -149,6 +149,8 @@ std::shared_ptr<RQJSONRequestOperation> RQDispatchServer::sendWithMode(RQDispatc
         parameters = platform::Json::object();
     if (!parameters.is_object())
         throw std::invalid_argument("RQDispatchServer: a message's parameters must be a JSON object");
+    if (m_messageWatch)
+        m_messageWatch(parameters, cleanup, success, failure);
 
     if (auto fake = m_fakePingController.lock()) {
         auto rearmPing = platform::weakBlock(sharedAs<RQDispatchServer>(), [](RQDispatchServer& self) {

@@ -108,6 +108,13 @@ public:
     {
         m_fakePingController = std::move(controller);
     }
+    // Hears of every message handed to the server, before it goes out (or is refused, or answered
+    // by the fake-ping source), with its parameters and its caller's blocks, which it may wrap to
+    // hear that message's own outcome: a host that reports what a rider's taps sent. None by
+    // default.
+    using MessageWatch = std::function<void(const platform::Json& parameters, RQDispatchBlock& cleanup,
+        RQDispatchBlock& success, RQDispatchBlock& failure)>;
+    void setMessageWatch(MessageWatch watch) { m_messageWatch = std::move(watch); }
     // The time from an answer to the next ping; changes the next arming only.
     platform::Duration pingUpdateInterval() const { return m_pingUpdateInterval; }
     void setPingUpdateInterval(platform::Duration interval) { m_pingUpdateInterval = interval; }
@@ -211,6 +218,7 @@ private:
     std::weak_ptr<RQFakePingControllerProtocol> m_fakePingController;
     platform::Duration m_pingUpdateInterval { kDefaultPingUpdateInterval };
     std::function<bool()> m_delaySuspendForPingSource;
+    MessageWatch m_messageWatch;
 };
 
 } // namespace rider

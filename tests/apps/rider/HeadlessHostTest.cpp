@@ -11,6 +11,7 @@
 #include "platform/ui/Window.h"
 #include "rider/App/RQRootContainerViewControllerRider.h"
 #include "rider/Networking/RQPingControllerRider.h"
+#include "sandbox/SandboxModel.h"
 
 #include <algorithm>
 
@@ -162,6 +163,44 @@ TEST_F(HeadlessHostTest, RideCommandsActOnTheRunningApplication)
     EXPECT_TRUE(inOrder(lines(), { "state change from Looking to Unknown", "signed out (pingResponseStatusUnknown)",
                                      "screen RQWelcomeVideoViewController" }))
         << ::testing::PrintToString(lines());
+}
+
+// The service refused the cancel, and its alert over the trip takes every touch: the next
+// "cancel" taps through to a confirmation that sends nothing. It says so, and takes no later
+// answer (the next ping's) for a cancel's.
+TEST_F(HeadlessHostTest, ACancelWhoseTapsSendNothingSaysSoAndClaimsNoAnswer)
+{
+    launch();
+    ASSERT_EQ(run("wait-status Looking 30s\nwait \"set pickup location button\" 30s"), std::nullopt);
+    ASSERT_TRUE(sandbox.advanceTo(kToken, sandbox::RideState::Dispatching));
+    ASSERT_EQ(run("wait-status Dispatching 30s"), std::nullopt);
+    ASSERT_TRUE(sandbox.advanceTo(kToken, sandbox::RideState::Accepted));
+    ASSERT_EQ(run("wait-status WaitingForPickup 30s\nadvance 5s"), std::nullopt);
+    sandbox::Fault refusal;
+    refusal.kind = sandbox::FaultKind::Error;
+    refusal.text = "Your driver is almost there";
+    sandbox.failNext("PickupCanceledClient", refusal);
+    headless->perform("cancel");
+    const std::string refused = "answered PickupCanceledClient: Error Your driver is almost there";
+    ASSERT_EQ(waitFor("the refusal", [&] { return wrote(refused); }), std::nullopt) << ::testing::PrintToString(lines());
+    ASSERT_EQ(run("advance 2s"), std::nullopt);
+
+    const auto before = lines().size();
+    headless->perform("cancel");
+    ASSERT_EQ(run("advance 3s"), std::nullopt);
+    // Pings come and go meanwhile: none of their answers is the cancel's.
+    ASSERT_EQ(run("advance 10s"), std::nullopt);
+    const auto all = lines();
+    const std::vector<std::string> after(all.begin() + std::ptrdiff_t(before), all.end());
+    const auto notDone = [](const std::string& line) { return line.starts_with("not done ("); };
+    EXPECT_EQ(std::ranges::count_if(after, notDone), 1) << ::testing::PrintToString(after);
+    const auto aboutACancel = [&](const std::string& line) {
+        return !notDone(line) && line.find("PickupCanceledClient") != std::string::npos;
+    };
+    EXPECT_FALSE(std::ranges::any_of(after, aboutACancel)) << ::testing::PrintToString(after);
+    const auto messages = sandbox.messages();
+    EXPECT_EQ(std::ranges::count(messages, std::string("PickupCanceledClient"), &sandbox::LoggedMessage::messageType), 1);
+    EXPECT_EQ(sandbox.rideState(kToken), sandbox::RideState::Accepted);
 }
 
 // "tap" and "type" act on any screen as a finger and a keyboard would, and say when there is
