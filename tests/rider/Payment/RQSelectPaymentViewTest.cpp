@@ -11,6 +11,7 @@
 #include "rider/UI/RQColor.h"
 #include "support/PlatformTest.h"
 #include "support/ViewTexts.h"
+#include "support/Taps.h"
 
 #include "platform/graphics/Image.h"
 #include "platform/ui/Accessibility.h"
@@ -130,16 +131,16 @@ TEST_F(SelectPaymentViewTest, TheDelegateHearsTheTapsItAnswers)
     auto recorder = std::make_shared<SelectPaymentRecorder>();
     choice->setDelegate(recorder);
     for (const auto& button : { choice->walletButton(), choice->linkCardButton(), choice->termsButton() })
-        button->sendActionsForControlEvents(platform::ControlEvent::TouchUpInside);
+        ASSERT_TRUE(tap(*button));
     EXPECT_EQ(recorder->heard, (std::vector<std::string> { "wallet", "card", "terms" }));
 
     auto requiredOnly = std::make_shared<RequiredOnlyRecorder>();
     choice->setDelegate(requiredOnly);
-    choice->termsButton()->sendActionsForControlEvents(platform::ControlEvent::TouchUpInside);
+    ASSERT_TRUE(tap(*choice->termsButton()));
     EXPECT_TRUE(requiredOnly->heard.empty());
 
     choice->setDelegate({});
-    choice->walletButton()->sendActionsForControlEvents(platform::ControlEvent::TouchUpInside);
+    ASSERT_TRUE(tap(*choice->walletButton()));
     EXPECT_EQ(recorder->heard.size(), 3u);
 }
 
