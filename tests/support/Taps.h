@@ -7,6 +7,8 @@
 //   EXPECT_EQ(read(*screen->titleLabel()), "Payment");
 
 #include "platform/ui/Finger.h"
+#include "platform/ui/IndexPath.h"
+#include "platform/ui/TableView.h"
 #include "platform/ui/View.h"
 
 #include <gtest/gtest.h>
@@ -28,6 +30,15 @@ inline testing::AssertionResult tap(std::string_view identifierOrLabel)
     if (auto refusal = platform::Finger::tap(identifierOrLabel))
         return testing::AssertionFailure() << "the tap was refused: " << *refusal;
     return testing::AssertionSuccess();
+}
+
+// A tap on the row at `path` of `table` as it is on screen; a row not on screen refuses it.
+inline testing::AssertionResult tapRow(platform::TableView& table, const platform::IndexPath& path)
+{
+    const auto cell = table.cellForRow(path);
+    if (!cell)
+        return testing::AssertionFailure() << "the tap was refused: row " << path << " is not on screen";
+    return tap(*cell);
 }
 
 inline std::string read(const platform::View& view)

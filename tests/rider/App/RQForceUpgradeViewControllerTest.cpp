@@ -6,6 +6,7 @@
 #include "AppSnapshots.h"
 #include "support/PlatformTest.h"
 #include "support/Snapshots.h"
+#include "support/Taps.h"
 
 #include "platform/foundation/Application.h"
 #include "platform/ui/Label.h"
@@ -74,7 +75,7 @@ TEST_F(ForceUpgradeTest, TheButtonOpensTheGivenAddressOrElseTheStorePage)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.opened);
         screen->setUpgradeURL(c.url);
-        screen->updateButton()->sendActionsForControlEvents(platform::ControlEvent::TouchUpInside);
+        ASSERT_TRUE(tap(*screen->updateButton()));
         ASSERT_FALSE(application.openedURLsForTesting().empty());
         EXPECT_EQ(application.openedURLsForTesting().back(), c.opened);
     }

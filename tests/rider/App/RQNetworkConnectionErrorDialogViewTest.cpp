@@ -2,6 +2,7 @@
 
 #include "support/PlatformTest.h"
 #include "support/Snapshots.h"
+#include "support/Taps.h"
 
 #include "platform/foundation/Locale.h"
 #include "platform/ui/Accessibility.h"
@@ -67,7 +68,7 @@ protected:
     }
     static void tapButton(rider::RQButton& button)
     {
-        button.sendActionsForControlEvents(platform::ControlEvent::TouchUpInside);
+        ASSERT_TRUE(tavo::test::tap(button));
     }
 
     std::shared_ptr<rider::RQWindow> window;

@@ -32,6 +32,7 @@
 #include "platform/ui/ViewController.h"
 #include "platform/ui/Window.h"
 #include "support/SourceDir.h"
+#include "support/Taps.h"
 
 #include <gtest/gtest.h>
 
@@ -130,9 +131,9 @@ protected:
     }
     void openContact()
     {
-        driverCard->tripActionsButton()->sendActionsForControlEvents(platform::ControlEvent::TouchUpInside);
+        ASSERT_TRUE(tap(*driverCard->tripActionsButton()));
         clock().advance(1s);
-        panel->contactDriverButtonView()->button()->sendActionsForControlEvents(platform::ControlEvent::TouchUpInside);
+        ASSERT_TRUE(tap(*panel->contactDriverButtonView()->button()));
         clock().advance(1s);
     }
 
@@ -144,9 +145,9 @@ protected:
     }
     void openShare()
     {
-        driverCard->tripActionsButton()->sendActionsForControlEvents(platform::ControlEvent::TouchUpInside);
+        ASSERT_TRUE(tap(*driverCard->tripActionsButton()));
         clock().advance(1s);
-        panel->shareYourRideButtonView()->button()->sendActionsForControlEvents(platform::ControlEvent::TouchUpInside);
+        ASSERT_TRUE(tap(*panel->shareYourRideButtonView()->button()));
         clock().advance(1s);
     }
     std::shared_ptr<platform::MessageComposeViewController> composer() const
@@ -176,13 +177,13 @@ TEST_F(RQRequestScreenTripViewsTest, TheCardsButtonOpensThePanelCallingOpensTheN
     ride();
     openContact();
     EXPECT_FALSE(panel->isHidden());
-    panel->contactDriverDetailViewCallButton()->sendActionsForControlEvents(platform::ControlEvent::TouchUpInside);
+    ASSERT_TRUE(tap(*panel->contactDriverDetailViewCallButton()));
     clock().advance(1s);
     EXPECT_TRUE(panel->isHidden()) << "the panel closes after handing the rider over";
     EXPECT_EQ(platform::Application::shared().openedURLsForTesting(), (std::vector<std::string> { "tel:+493056832201" }));
 
     openContact();
-    panel->contactDriverDetailViewMessageButton()->sendActionsForControlEvents(platform::ControlEvent::TouchUpInside);
+    ASSERT_TRUE(tap(*panel->contactDriverDetailViewMessageButton()));
     auto shown = composer();
     ASSERT_TRUE(shown);
     EXPECT_EQ(shown->recipients(), (std::vector<std::string> { "+493056832201" }));
@@ -238,7 +239,7 @@ TEST_F(RQRequestScreenTripViewsTest, ContactingTheDriverThatTheDeviceCannotReach
         });
         openContact();
         const auto& button = c.call ? panel->contactDriverDetailViewCallButton() : panel->contactDriverDetailViewMessageButton();
-        button->sendActionsForControlEvents(platform::ControlEvent::TouchUpInside);
+        ASSERT_TRUE(tap(*button));
         clock().advance(1s);
         EXPECT_TRUE(platform::Application::shared().openedURLsForTesting().empty());
         EXPECT_FALSE(screen->presentedViewController());
@@ -294,7 +295,7 @@ TEST_F(RQRequestScreenTripViewsTest, SharingWithoutADestinationAsksForOneFirst)
     // Skipped: the flow goes, and 0.6 s later the text comes up with the trip's link.
     auto skip = platform::Accessibility::findByIdentifier(*flow->view(), rider::kShareDestinationSkipIdentifier);
     ASSERT_TRUE(skip);
-    std::static_pointer_cast<platform::Control>(skip)->sendActionsForControlEvents(platform::ControlEvent::TouchUpInside);
+    ASSERT_TRUE(tap(*skip));
     clock().advance(500ms);
     runPending();
     EXPECT_FALSE(composer());
@@ -322,7 +323,7 @@ TEST_F(RQRequestScreenTripViewsTest, CancellingTheDestinationStepClosesItAndTheP
     openShare();
     auto flow = std::dynamic_pointer_cast<rider::RQLocationSearchViewController>(screen->presentedViewController());
     ASSERT_TRUE(flow);
-    flow->rightTitleBarButtonTouchUpInside(*flow->titleBar());
+    ASSERT_TRUE(tap(*flow->titleBar()->rightButton()));
     clock().advance(1s);
     runPending();
     EXPECT_FALSE(screen->presentedViewController());
@@ -381,7 +382,7 @@ TEST_F(RQRequestScreenTripViewsTest, ADriverWithoutANumberGetsTheNotSupportedAle
         answer["trip"]["driver"].erase("mobileDigits");
     });
     openContact();
-    panel->contactDriverDetailViewCallButton()->sendActionsForControlEvents(platform::ControlEvent::TouchUpInside);
+    ASSERT_TRUE(tap(*panel->contactDriverDetailViewCallButton()));
     EXPECT_TRUE(platform::Application::shared().openedURLsForTesting().empty());
     EXPECT_EQ(rider::RQAlertController::activeAlertControllers().size(), 1U);
     EXPECT_FALSE(panel->isHidden());

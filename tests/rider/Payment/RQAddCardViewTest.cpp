@@ -7,6 +7,7 @@
 #include "rider/UI/RQLineBoundedLabel.h"
 #include "support/PlatformTest.h"
 #include "support/Snapshots.h"
+#include "support/Taps.h"
 #include "support/ViewTexts.h"
 
 #include "platform/foundation/Json.h"
@@ -147,8 +148,8 @@ TEST_F(RQAddCardViewTest, TheViewIsBuiltFromTheCardFormDown)
     ASSERT_TRUE(view->payWithPayPalButton());
     EXPECT_EQ(view->payWithPayPalButton()->frame(), (platform::Rect { 10, 172, 355, 45 }));
     EXPECT_EQ(view->orLineBoundedLabel()->frame().y(), 142);
-    EXPECT_EQ(view->scanCardButton()->currentTitle(), "Scan your card");
-    EXPECT_EQ(view->infoLabel()->text(), "Your card is charged after each ride.");
+    EXPECT_EQ(read(*view->scanCardButton()), "Scan your card");
+    EXPECT_EQ(read(*view->infoLabel()), "Your card is charged after each ride.");
     EXPECT_FALSE(view->showsOtherPaymentMethod()) << "off until the owner says";
     EXPECT_TRUE(view->showsFooterText());
     EXPECT_TRUE(view->showsScanYourCardButton());
@@ -171,15 +172,18 @@ TEST_F(RQAddCardViewTest, EveryEventGoesToTheDelegateThatTakesIt)
     auto view = makeView("en_US");
     auto delegate = std::make_shared<AddCardViewPartialDelegate>();
     view->setDelegate(delegate);
-    view->scanCardButton()->sendActionsForControlEvents(platform::ControlEvent::TouchUpInside);
-    view->payWithPayPalButton()->sendActionsForControlEvents(platform::ControlEvent::TouchUpInside);
-    view->creditCardInputView()->flagButton()->sendActionsForControlEvents(platform::ControlEvent::TouchUpInside);
+    ASSERT_TRUE(tap(*view->scanCardButton()));
+    ASSERT_TRUE(tap(*view->payWithPayPalButton()));
     ASSERT_TRUE(view->becomeFirstResponder());
-    typeKeys("4111111111111111053073794103");
+    // The country's flag shows with the other fields, once the number is in.
+    typeKeys("4111111111111111");
+    clock().advance(std::chrono::seconds(1));
+    ASSERT_TRUE(tap(*view->creditCardInputView()->flagButton()));
+    EXPECT_EQ(delegate->notices.back(), "flag");
+    typeKeys("053073794103");
     window->insertText("\n");
     EXPECT_EQ(delegate->notices.front(), "scan");
     EXPECT_EQ(delegate->notices[1], "paypal");
-    EXPECT_EQ(delegate->notices[2], "flag");
     ASSERT_GE(delegate->notices.size(), 5u);
     EXPECT_EQ(delegate->notices[delegate->notices.size() - 2], "complete");
     EXPECT_EQ(delegate->notices.back(), "done");
@@ -189,9 +193,9 @@ TEST_F(RQAddCardViewTest, EveryEventGoesToTheDelegateThatTakesIt)
     auto alipayView = makeView("en_US");
     auto alipayDelegate = std::make_shared<AddCardViewAlipayOnlyDelegate>();
     alipayView->setDelegate(alipayDelegate);
-    alipayView->scanCardButton()->sendActionsForControlEvents(platform::ControlEvent::TouchUpInside);
+    ASSERT_TRUE(tap(*alipayView->scanCardButton()));
     ASSERT_TRUE(alipayView->payWithAlipayButton());
-    alipayView->payWithAlipayButton()->sendActionsForControlEvents(platform::ControlEvent::TouchUpInside);
+    ASSERT_TRUE(tap(*alipayView->payWithAlipayButton()));
     EXPECT_EQ(alipayDelegate->alipayTaps, 1);
 }
 

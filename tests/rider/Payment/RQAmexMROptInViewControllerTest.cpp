@@ -15,6 +15,7 @@
 #include "platform/ui/Label.h"
 #include "platform/ui/Renderer.h"
 #include "support/Snapshots.h"
+#include "support/Taps.h"
 
 #include <gtest/gtest.h>
 
@@ -96,7 +97,7 @@ TEST_F(RQAmexMROptInViewControllerTest, EnrollingSendsTheFlagFlashesForTwoSecond
     // The answer's ping part already holds the enrolled card.
     EXPECT_EQ(riderProfile(*card->uuid())->rewardsProfile()->enrollmentStatus(), rider::kRQRewardsEnrollmentEnrolled);
     // A second tap while the offer ends sends nothing more.
-    offer->enrollButton()->sendActionsForControlEvents(platform::ControlEvent::TouchUpInside);
+    ASSERT_TRUE(tap(*offer->enrollButton()));
     runPending();
     EXPECT_EQ(rewardUpdates().size(), 1u);
 }

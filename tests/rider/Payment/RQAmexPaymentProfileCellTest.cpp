@@ -4,6 +4,7 @@
 
 #include "rider/Models/Payment/RQRewardsProfile.h"
 #include "rider/UI/RQButton.h"
+#include "support/Taps.h"
 
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
@@ -113,8 +114,8 @@ TEST_F(RQAmexPaymentProfileCellTest, RadioRowsShowThePreferenceAndOnlyReportTaps
     }
 
     auto cell = makeRow(cardListPointsAmex(), kRQCardListContextTripPayment, 135, kRQRewardsPreferenceNone);
-    cell->earnPointsButton()->sendActionsForControlEvents(platform::ControlEvent::TouchUpInside);
-    cell->usePointsButton()->sendActionsForControlEvents(platform::ControlEvent::TouchUpInside);
+    ASSERT_TRUE(tap(*cell->earnPointsButton()));
+    ASSERT_TRUE(tap(*cell->usePointsButton()));
     EXPECT_EQ(choices->choices, (std::vector<std::uint32_t> { kRQRewardsPreferenceEarnPoints, kRQRewardsPreferenceUsePoints }));
     cell->layoutIfNeeded();
     EXPECT_EQ(cell->rewardsPreference(), kRQRewardsPreferenceNone);

@@ -16,6 +16,7 @@
 #include "sandbox/WalletTopUp.h"
 
 #include "support/Snapshots.h"
+#include "support/Taps.h"
 
 #include "platform/foundation/Error.h"
 #include "platform/foundation/NumberFormatter.h"
@@ -89,7 +90,7 @@ protected:
     void tapRow(RQArrearsViewController& arrears, int row)
     {
         auto& table = *arrears.cardListView()->tableView();
-        table.delegate()->didSelectRow(table, platform::IndexPath::forItem(row, 0));
+        ASSERT_TRUE(tavo::test::tapRow(table, platform::IndexPath::forItem(row, 0)));
         settle();
     }
     // Waits until the pay-bill call in flight is answered.

@@ -6,6 +6,7 @@
 #include "rider/Payment/RQAmexPaymentProfileCell.h"
 #include "rider/UI/RQButton.h"
 #include "rider/UI/RQFlatButton.h"
+#include "support/Taps.h"
 
 #include "platform/ui/Accessibility.h"
 #include "platform/ui/ImageView.h"
@@ -255,12 +256,12 @@ TEST_F(RQCardListViewTest, ARewardsChoiceIsAskedAndToldWithItsPreference)
     auto list = makeList({ cardListVisa(), amex }, rider::kRQCardListContextTripPayment);
     auto cell = std::dynamic_pointer_cast<rider::RQAmexPaymentProfileCell>(profileRow(*list, 1));
     ASSERT_TRUE(cell);
-    cell->earnPointsButton()->sendActionsForControlEvents(platform::ControlEvent::TouchUpInside);
+    ASSERT_TRUE(tap(*cell->earnPointsButton()));
     EXPECT_EQ(owner->calls, (std::vector<std::string> { "should amex-1 2", "did amex-1 2" }));
 
     owner->calls.clear();
     owner->answer = false;
-    cell->usePointsButton()->sendActionsForControlEvents(platform::ControlEvent::TouchUpInside);
+    ASSERT_TRUE(tap(*cell->usePointsButton()));
     EXPECT_EQ(owner->calls, std::vector<std::string> { "should amex-1 1" });
 }
 

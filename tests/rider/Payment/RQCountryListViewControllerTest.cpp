@@ -1,6 +1,7 @@
 #include "rider/Payment/RQCountryListViewController.h"
 
 #include "support/PlatformTest.h"
+#include "support/Taps.h"
 
 #include "platform/foundation/Locale.h"
 #include "platform/ui/TableView.h"
@@ -93,10 +94,11 @@ TEST_F(RQCountryListViewControllerTest, ListsTheRegionFirstThenEveryCountryAlpha
 TEST_F(RQCountryListViewControllerTest, ReportsTheChosenCountryAndStaysOpen)
 {
     auto& list = const_cast<rider::RQCountryListView&>(*picker->countryListView());
-    list.didSelectRow(*list.tableView(), platform::IndexPath::forRow(0, 0));
+    ASSERT_TRUE(tapRow(*list.tableView(), platform::IndexPath::forRow(0, 0)));
     const auto us = alphabeticalPlaceOf("US");
     ASSERT_TRUE(us);
-    list.didSelectRow(*list.tableView(), *us);
+    list.tableView()->scrollToRow(*us, platform::TableViewScrollPosition::Middle, platform::Animated::No);
+    ASSERT_TRUE(tapRow(*list.tableView(), *us));
     EXPECT_EQ(delegate->chosen, (std::vector<std::string> { "US", "US" }));
     EXPECT_EQ(delegate->closed, 0);
 

@@ -8,6 +8,7 @@
 #include "support/PlatformTest.h"
 #include "support/ScriptedCardScanner.h"
 #include "support/Snapshots.h"
+#include "support/Taps.h"
 
 #include "platform/foundation/Locale.h"
 #include "platform/ui/CardScanner.h"
@@ -379,7 +380,8 @@ TEST_F(RQCreditCardInputViewTest, TheDelegateHearsCompletionReturnAndFocus)
     EXPECT_EQ(delegate->notices.back(), "incomplete");
     EXPECT_FALSE(form->fieldsComplete());
 
-    form->flagButton()->sendActionsForControlEvents(platform::ControlEvent::TouchUpInside);
+    clock().advance(std::chrono::seconds(1)); // the other fields and the flag have come in
+    ASSERT_TRUE(tap(*form->flagButton()));
     EXPECT_EQ(delegate->notices.back(), "flag");
 }
 

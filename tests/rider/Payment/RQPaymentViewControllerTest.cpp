@@ -12,6 +12,7 @@
 #include "rider/UI/RQNavigationController.h"
 #include "rider/UI/RQTitleBar.h"
 #include "rider/UI/RQViewController.h"
+#include "support/Taps.h"
 
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/Label.h"
@@ -188,20 +189,29 @@ TEST_F(RQPaymentViewControllerTest, RowsOpenTheirScreens)
     giveCardListFreeRides({ { "Welcome rides", 2 } });
     auto screen = show();
     auto& list = *screen->cardListView();
-    list.tableView()->delegate()->didSelectRow(*list.tableView(), platform::IndexPath::forItem(1, 0));
+    // Each opens over this screen; the rider comes back before the next.
+    const auto back = [&] {
+        clock().advance(std::chrono::seconds(1));
+        navigation->popToViewController(screen, platform::Animated::No);
+        clock().advance(std::chrono::seconds(1));
+    };
+    ASSERT_TRUE(tapRow(*list.tableView(), platform::IndexPath::forItem(1, 0)));
     EXPECT_TRUE(std::dynamic_pointer_cast<rider::RQAddCardViewController>(navigation->topViewController()));
-    list.tableView()->delegate()->didSelectRow(*list.tableView(), platform::IndexPath::forItem(0, 0));
+    EXPECT_EQ(navigation->viewControllers().size(), 3u);
+    back();
+    ASSERT_TRUE(tap(*screen->promotionListView()));
+    EXPECT_EQ(pushed, (std::vector<std::string> { "RQTripBalanceViewController" }));
+    EXPECT_EQ(navigation->viewControllers().size(), 3u);
+    back();
+    ASSERT_TRUE(tapRow(*list.tableView(), platform::IndexPath::forItem(0, 0)));
     EXPECT_TRUE(std::dynamic_pointer_cast<rider::RQPaymentProfileViewController>(navigation->topViewController()))
         << "the profile's detail screen";
-    screen->promotionListView()->sendActionsForControlEvents(platform::ControlEvent::TouchUpInside);
-    EXPECT_EQ(pushed, (std::vector<std::string> { "RQTripBalanceViewController" }));
-    EXPECT_EQ(navigation->viewControllers().size(), 5u);
+    EXPECT_EQ(navigation->viewControllers().size(), 3u);
 
     // Back on the menu (a card's screen may have hidden the request screen beside the menu), the
     // request screen shows partially again.
     const int shownBefore = foregroundShown;
-    navigation->popToViewController(screen, platform::Animated::No);
-    clock().advance(std::chrono::seconds(1));
+    back();
     EXPECT_EQ(navigation->topViewController(), screen);
     EXPECT_GT(foregroundShown, shownBefore);
 }

@@ -15,6 +15,7 @@
 #include "rider/Payment/RQPaytmPaymentProfileViewController.h"
 #include "rider/UI/RQButton.h"
 #include "rider/UI/RQTitleBar.h"
+#include "support/Taps.h"
 
 #include "platform/foundation/Error.h"
 #include "platform/ui/ImageView.h"
@@ -127,7 +128,7 @@ TEST_F(WalletProfileTest, EachOfThePromptsEndingsClosesIt)
     auto viaTopUp
         = [](std::function<void(RQAddMoneyPromptViewController&, RQAddMoneyViewController&)> report) {
               return [report](RQAddMoneyPromptViewController& prompt) {
-                  prompt.addMoneyButton()->sendActionsForControlEvents(platform::ControlEvent::TouchUpInside);
+                  ASSERT_TRUE(tavo::test::tap(*prompt.addMoneyButton()));
                   auto topUp
                       = std::dynamic_pointer_cast<RQAddMoneyViewController>(prompt.presentedViewController());
                   ASSERT_TRUE(topUp);

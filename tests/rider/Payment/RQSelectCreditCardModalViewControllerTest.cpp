@@ -15,6 +15,7 @@
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/TableView.h"
 #include "support/ViewTexts.h"
+#include "support/Taps.h"
 
 #include <gtest/gtest.h>
 
@@ -116,7 +117,7 @@ protected:
     static void choose(RQSelectCreditCardModalViewController& picker, int row)
     {
         auto& list = *picker.cardListView();
-        list.tableView()->delegate()->didSelectRow(*list.tableView(), platform::IndexPath::forItem(row, 0));
+        ASSERT_TRUE(tapRow(*list.tableView(), platform::IndexPath::forItem(row, 0)));
     }
     // The texts of every alert on screen.
     static std::vector<std::string> alertMessages()
@@ -228,7 +229,7 @@ TEST_F(RQSelectCreditCardModalViewControllerTest, SavingTheMemoCompletesTheChoic
     // The memo button opens a memo that may not be skipped; its close dismisses it.
     host->dismissViewControllerAnimated(platform::Animated::No);
     picker = present();
-    picker->expenseMemoButton()->sendActionsForControlEvents(platform::ControlEvent::TouchUpInside);
+    ASSERT_TRUE(tap(*picker->expenseMemoButton()));
     ASSERT_EQ(memos.size(), 2u);
     EXPECT_FALSE(memos.back()->input.enableSkipping);
     memos.back()->closeModalViewController();
@@ -299,7 +300,7 @@ TEST_F(RQSelectCreditCardModalViewControllerTest, TheFooterShowsWhatAppliesFromT
     EXPECT_DOUBLE_EQ(newer->expenseMemoButton()->frame().width(), (375 - 30) / 2.0);
     EXPECT_DOUBLE_EQ(newer->promoButton()->frame().x(), (375 - 30) / 2.0 + 20);
     EXPECT_DOUBLE_EQ(newer->promoButton()->frame().y(), newer->expenseMemoButton()->frame().y());
-    newer->promoButton()->sendActionsForControlEvents(platform::ControlEvent::TouchUpInside);
+    ASSERT_TRUE(tap(*newer->promoButton()));
     EXPECT_EQ(placeholders, std::vector<std::string> { "RQModalPromoCodeViewController" });
 }
 

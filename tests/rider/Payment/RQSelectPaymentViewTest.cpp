@@ -12,6 +12,7 @@
 #include "rider/UI/RQColor.h"
 #include "support/PlatformTest.h"
 #include "support/ViewTexts.h"
+#include "support/Taps.h"
 
 #include "platform/graphics/Image.h"
 #include "platform/ui/Accessibility.h"
@@ -58,9 +59,7 @@ protected:
     // A finger down and up at the view's centre, through the window's hit-testing.
     void tapOn(const platform::View& view)
     {
-        const auto point = view.convertPoint(view.bounds().center(), nullptr);
-        platform::Window::sendScreenTouch(1, platform::TouchPhase::Began, point);
-        platform::Window::sendScreenTouch(1, platform::TouchPhase::Ended, point);
+        ASSERT_TRUE(tap(view));
         runPending();
     }
     static std::shared_ptr<platform::Label> labelWithText(platform::View& root, const std::string& text)

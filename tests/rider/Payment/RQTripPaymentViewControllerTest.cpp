@@ -21,6 +21,7 @@
 #include "platform/ui/Renderer.h"
 #include "platform/ui/TableView.h"
 #include "support/Snapshots.h"
+#include "support/Taps.h"
 
 #include <gtest/gtest.h>
 
@@ -78,7 +79,7 @@ protected:
         if (found == profiles.end())
             found = std::find_if(profiles.begin(), profiles.end(), [&](const auto& p) { return p->uuid() && p->uuid() == profile->uuid(); });
         ASSERT_NE(found, profiles.end()) << profile->uuid().value_or("?");
-        list.tableView()->delegate()->didSelectRow(*list.tableView(), platform::IndexPath::forItem(static_cast<int>(found - profiles.begin()), 0));
+        ASSERT_TRUE(tapRow(*list.tableView(), platform::IndexPath::forItem(static_cast<int>(found - profiles.begin()), 0)));
         settle();
     }
     void tapView(const platform::View& view)
