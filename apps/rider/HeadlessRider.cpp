@@ -21,6 +21,7 @@
 #include "rider/Networking/RQAnalyticsSeam.h"
 #include "rider/Models/Location/RQUserLocation.h"
 #include "rider/Models/RQCityRider.h"
+#include "rider/Models/RQDriver.h"
 #include "rider/Models/RQLocation.h"
 #include "rider/Models/RQRider.h"
 #include "rider/Models/RQTripRider.h"
@@ -307,6 +308,13 @@ void HeadlessRider::pingControllerProcessedPingResponse(rider::RQPingControllerR
     } else if (statusChanged) {
         write("state change from " + statusText(oldStatus) + " to " + statusText(status));
     }
+    // The driver's arrival leaves the rider's status as it was.
+    const auto trip = rider::RQTripRider::sharedInstance();
+    const auto& driver = trip ? trip->driver() : nullptr;
+    const bool arrived = driver && driver->status() == rider::kRQDriverStatusArrived;
+    if (arrived && !m_driverArrived)
+        write("driver arrived");
+    m_driverArrived = arrived;
     // Then the root container, which changes the screens the answer calls for.
     if (auto next = m_nextPingDelegate.lock())
         next->pingControllerProcessedPingResponse(controller, response, statusChanged, oldStatus);

@@ -17,17 +17,19 @@
 // The ride commands act as a rider's taps on the request screen and the receipt.
 //
 // What it writes, one line each: "status Looking" for the first answer, then "state change from
-// Looking to Dispatching" for each change. "sent Pickup" when a command's tap sends its message,
-// then that message's own outcome, whatever else the service answers meanwhile: "answered Pickup:
-// OK" (the answer's type; "Error" with the service's words) or "failed Pickup: ..."; a command
-// whose taps cannot be made, or send nothing, says why: "not done (...)". "signed out (noToken)"
-// when the rider is logged out (also "signed out (pingResponseStatusUnknown)" when the service
-// answers with no valid status for the rider: it no longer knows the rider's token). When a
-// request finds no service (no answer after its retries, or a 5xx status), "cannot reach the
-// service at URL: why"; at the next answer, "reached the service again": one line each, however
-// many requests fail in between. And the screens, as ScreenWatch names them: "screen
+// Looking to Dispatching" for each change, and "driver arrived" when the driver has (the rider's
+// status stays as it was). "sent Pickup" when a command's tap sends its message, then that
+// message's own outcome, whatever else the service answers meanwhile: "answered Pickup: OK" (the
+// answer's type; "Error" with the service's words) or "failed Pickup: ..."; a command whose taps
+// cannot be made, or send nothing, says why: "not done (...)". "signed out (noToken)" when the
+// rider is logged out (also "signed out (pingResponseStatusUnknown)" when the service answers
+// with no valid status for the rider: it no longer knows the rider's token). When a request finds
+// no service (no answer after its retries, or a 5xx status), "cannot reach the service at URL:
+// why"; at the next answer, "reached the service again": one line each, however many requests
+// fail in between. And the screens as ScreenWatch writes them: "screen
 // RQPanelNavigationViewController" when the root container shows another screen, "presented ..."
-// and "dismissed ..." for what comes up over it. Main thread only.
+// and "dismissed ..." for what comes up over it, what an alert and a flash message say, and the
+// title bar's title when it changes. Main thread only.
 
 #include "ScreenWatch.h"
 
@@ -110,6 +112,7 @@ private:
     ScreenWatch m_screens;
     std::shared_ptr<platform::Timer> m_screenTimer;
     bool m_reportedFirstStatus { false };
+    bool m_driverArrived { false }; // As the last answer had it.
     std::shared_ptr<ServiceOutcomeWatch> m_outcomeWatch; // The dispatch server's delegate, held here.
     // The message types the tap under way may send, and the one it sent.
     std::vector<std::string> m_tapSends;

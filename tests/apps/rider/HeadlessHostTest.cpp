@@ -203,6 +203,66 @@ TEST_F(HeadlessHostTest, ACancelWhoseTapsSendNothingSaysSoAndClaimsNoAnswer)
     EXPECT_EQ(sandbox.rideState(kToken), sandbox::RideState::Accepted);
 }
 
+// Besides the screens, what a person reads as the ride goes: the title bar's words as they
+// change, the driver's arrival (the rider's status stays WaitingForPickup), and an alert's texts
+// and buttons as drawn (the service refusing a cancel).
+TEST_F(HeadlessHostTest, WritesTheTitlesTheArrivalAndWhatAnAlertSays)
+{
+    launch();
+    ASSERT_EQ(run("wait-status Looking 30s\nwait \"set pickup location button\" 30s\nadvance 1s\n"
+                  "tap \"set pickup location button\"\nadvance 1s"),
+        std::nullopt);
+    ASSERT_TRUE(sandbox.advanceTo(kToken, sandbox::RideState::Accepted));
+    ASSERT_EQ(run("wait-status WaitingForPickup 30s\nadvance 5s"), std::nullopt);
+
+    sandbox::Fault refusal;
+    refusal.kind = sandbox::FaultKind::Error;
+    refusal.text = "Your driver is almost there";
+    sandbox.failNext("PickupCanceledClient", refusal);
+    headless->perform("cancel");
+    const std::string alert = "alert \"YOUR DRIVER IS ALMOST THERE\" buttons \"OK\"";
+    ASSERT_EQ(waitFor("the refusal", [&] { return wrote(alert); }), std::nullopt) << ::testing::PrintToString(lines());
+    headless->perform("dismiss");
+
+    ASSERT_TRUE(sandbox.advanceTo(kToken, sandbox::RideState::Arrived));
+    ASSERT_EQ(waitFor("the arrival", [&] { return wrote("driver arrived"); }), std::nullopt)
+        << ::testing::PrintToString(lines());
+    ASSERT_EQ(run("advance 10s"), std::nullopt);
+    EXPECT_EQ(std::ranges::count(lines(), std::string("driver arrived")), 1) << "once, not at every ping that repeats it";
+    EXPECT_TRUE(inOrder(lines(),
+        { "title \"CONFIRMATION\"", "state change from Looking to WaitingForPickup", "title \"YOUR DRIVER IS ON THE WAY\"",
+            "sent PickupCanceledClient", "answered PickupCanceledClient: Error Your driver is almost there",
+            "presented RQAlertController", alert, "dismissed 1 alert", "driver arrived",
+            "title \"YOUR DRIVER IS ARRIVING\"" }))
+        << ::testing::PrintToString(lines());
+}
+
+// A flash message's text is written while it shows, once: the service keeps the credits on when
+// the rider turns them off on the trip.
+TEST_F(HeadlessHostTest, WritesWhatAFlashMessageSays)
+{
+    ASSERT_TRUE(sandbox.setCredits(kToken, 1250));
+    launch();
+    ASSERT_EQ(run("wait-status Looking 30s\nwait \"set pickup location button\" 30s"), std::nullopt);
+    ASSERT_TRUE(sandbox.advanceTo(kToken, sandbox::RideState::Accepted));
+    ASSERT_EQ(run("wait-status WaitingForPickup 30s\nadvance 5s"), std::nullopt);
+    sandbox::Fault refusal;
+    refusal.kind = sandbox::FaultKind::Error;
+    refusal.text = "Credits stay on for this trip";
+    sandbox.failNext("SetUseCredits", refusal);
+    ASSERT_EQ(run("tap \"driverCard.tripActions\"\nwait \"tripActions.changePayment\" 5s\nadvance 1s\n"
+                  "tap \"tripActions.changePayment\"\nwait \"tripPayment.creditsSwitch\" 10s\nadvance 1s\n"
+                  "tap \"tripPayment.creditsSwitch\""),
+        std::nullopt)
+        << ::testing::PrintToString(lines());
+    const std::string flash = "flash \"CREDITS STAY ON FOR THIS TRIP\"";
+    ASSERT_EQ(waitFor("the flash", [&] { return wrote(flash); }), std::nullopt) << ::testing::PrintToString(lines());
+    ASSERT_EQ(run("advance 5s"), std::nullopt);
+    EXPECT_EQ(std::ranges::count(lines(), flash), 1) << ::testing::PrintToString(lines());
+    EXPECT_FALSE(std::ranges::any_of(lines(), [](const std::string& line) { return line.starts_with("flash \"LOADING"); }))
+        << "a wait is no message";
+}
+
 // "tap" and "type" act on any screen as a finger and a keyboard would, and say when there is
 // nothing to take them.
 TEST_F(HeadlessHostTest, TapAndTypeCommandsActOnTheScreenByName)
