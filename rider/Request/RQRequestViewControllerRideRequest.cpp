@@ -88,6 +88,20 @@ bool isGuest()
     return rider && rider->registrationStatus() == kRQRegistrationStatusRideNow;
 }
 
+// A request the service turned down as unavailable or failing (a 5xx status, after the retries):
+// the rider is told that the tap failed, in the service's words when its answer has them. A
+// request that got no answer at all shows as the window's network banner instead; other failures
+// lay the screen out for looking without a word, as before.
+void tellPickupRefused(const RQDispatchResponse& response)
+{
+    if (response.statusCode < 500 || response.statusCode > 599)
+        return;
+    std::optional<std::string> description;
+    if (response.json && textOf(*response.json, "messageType") == "Error")
+        description = textOf(*response.json, "description");
+    showAlert(description && !description->empty() ? *description : localized("network_error"));
+}
+
 RQTripRequestInfo::Date wallClockNow()
 {
     return RQTripRequestInfo::Date(std::chrono::duration_cast<RQTripRequestInfo::Date::duration>(
@@ -200,8 +214,10 @@ void RQRequestViewController::sendPickupRequest(std::optional<std::int64_t> fare
         },
         [weak, serial](const RQDispatchResponse& response) {
             auto self = weak.lock();
-            if (self && serial == self->m_request.pickupRequestSerial)
+            if (self && serial == self->m_request.pickupRequestSerial) {
                 self->pickupRequestFailed(response.statusCode);
+                tellPickupRefused(response);
+            }
         });
 
     if (m_tripRequestInfo->destinationLocation())

@@ -2,7 +2,7 @@
 // against the in-process sandbox on the manual clock: a service that stalls brings the window's
 // network banner down within a ping and the time a ping may wait, the pings go on meanwhile
 // rather than wait behind the stalled ones, and the screen is in step again within two pings of
-// the service's return.
+// the service's return; a ride request the service turns down as unavailable says so.
 
 #include "HeadlessApplicationFixture.h"
 
@@ -69,6 +69,45 @@ TEST_F(ServiceOutageScreenTest, AStalledServiceShowsTheBannerAndTheScreenCatches
         << ::testing::PrintToString(lines());
     EXPECT_EQ(sandbox.ridesCreated(kToken), 1);
     EXPECT_EQ(countOf("Pickup"), 1u);
+}
+
+// The request refused as unavailable (a 5xx status): the rider sees the service's words, is looking again
+// with no ride, and the next tap on the request goes through.
+TEST_F(ServiceOutageScreenTest, ARequestRefusedAsUnavailableSaysSo)
+{
+    struct Case {
+        FaultKind kind;
+        int status;
+    };
+    for (const Case c : { Case { FaultKind::Unavailable, 503 }, Case { FaultKind::ServerError, 502 } }) {
+        SCOPED_TRACE(c.status);
+        // Every attempt of the request, its retries too, is refused.
+        sandbox::Fault refusal;
+        refusal.kind = c.kind;
+        refusal.status = c.status;
+        refusal.times = static_cast<int>(rider::RQDispatchServer::kMaximumRetries) + 1;
+        sandbox.failNext("Pickup", refusal);
+        const auto from = lines().size();
+        ASSERT_EQ(run(std::string(kRequestTaps) + "\nwait \"The service is unavailable.\" 10s\n"
+                                                  "read \"The service is unavailable.\""),
+            std::nullopt)
+            << ::testing::PrintToString(lines());
+        const auto written = lines();
+        EXPECT_TRUE(std::ranges::count(written, "read \"The service is unavailable.\": The service is unavailable."))
+            << ::testing::PrintToString(written);
+        EXPECT_EQ(sandbox.ridesCreated(kToken), 0);
+        EXPECT_EQ(std::count(written.begin() + static_cast<std::ptrdiff_t>(from), written.end(),
+                      "presented RQErrorView \"No network connection\""),
+            0)
+            << "the service answered: no lost network to speak of";
+
+        ASSERT_EQ(run("wait-tap \"OK\" 5s\ntap \"OK\"\nadvance 2s\nwait-tap \"set pickup location button\" 10s"), std::nullopt)
+            << ::testing::PrintToString(lines());
+    }
+
+    ASSERT_EQ(run(std::string(kRequestTaps) + "\nwait-status Dispatching 30s"), std::nullopt)
+        << ::testing::PrintToString(lines());
+    EXPECT_EQ(sandbox.ridesCreated(kToken), 1);
 }
 
 } // namespace
