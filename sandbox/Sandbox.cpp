@@ -632,6 +632,14 @@ void Sandbox::Impl::installControl()
             return answerJson(res, { { "ok", true } });
         summary(res, token);
     });
+    // Matches the rider's ride with a pool partner, who rides along at the discount "promo" ("20%
+    // off"); an empty partner ends the pooling.
+    server.Post("/sandbox/pool", [this](const httplib::Request& req, httplib::Response& res) {
+        const std::string token = param(req, "token");
+        if (!service.setPoolPartner(token, param(req, "partner"), param(req, "promo")))
+            return answerError(res, "no ride of a rider with token \"" + token + "\"", 404);
+        answerJson(res, { { "ok", true } });
+    });
     server.Get("/sandbox/ratings", [this](const httplib::Request& req, httplib::Response& res) {
         answerJson(res, service.ratings(param(req, "token")));
     });
