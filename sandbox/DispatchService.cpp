@@ -132,6 +132,8 @@ struct SandboxWorld {
     bool paytmOffered { false };
     // Entries the control interface added to the configuration's "rider".
     Json riderConfig = Json::object();
+    // The configuration's "coordinateSystem"; "GCJ02" also puts the city in mainland China.
+    std::string coordinateSystem { "WGS84" };
     bool streetsEverywhere { false };
     int ridesStarted { 0 };
     int profilesAdded { 0 };
@@ -243,7 +245,8 @@ struct SandboxWorld {
 
     Json pingFor(Rider& rider, const Json& message, std::int64_t nowMs) const
     {
-        Json answer = pingAnswer(rider, ContentContext { products, baseUrl, nowMs, pingIntervalMs, sliderStyle, paytmOffered, &riderConfig });
+        Json answer = pingAnswer(
+            rider, ContentContext { products, baseUrl, nowMs, pingIntervalMs, sliderStyle, paytmOffered, &riderConfig, coordinateSystem });
         if (!inAppMessages.empty())
             answer["city"]["messages"] = inAppMessages;
         auto latitude = message.find("latitude");
@@ -1136,6 +1139,15 @@ bool DispatchService::setRiderConfig(const std::string& key, Json value)
         m_world->riderConfig.erase(key);
     else
         m_world->riderConfig[key] = std::move(value);
+    return true;
+}
+
+bool DispatchService::setCoordinateSystem(const std::string& system)
+{
+    if (system != "GCJ02" && system != "WGS84")
+        return false;
+    std::lock_guard lock(m_mutex);
+    m_world->coordinateSystem = system;
     return true;
 }
 

@@ -131,6 +131,11 @@ public:
     // device, "newConfirmation": true); null removes it. False for an empty key. Forgotten by
     // reset().
     bool setRiderConfig(const std::string& key, platform::Json value);
+    // "GCJ02" puts the riders' city in mainland China (Beijing) with the configuration's
+    // "coordinateSystem" "GCJ02", so that a client standing there draws the service's places
+    // shifted; "WGS84" brings the sandbox's own city back. False (and no change) for any other
+    // name. Forgotten by reset().
+    bool setCoordinateSystem(const std::string& system);
     // Puts a rider in an experiment's treatment group (the client's "product_view", say), or takes
     // it out with none; false for an unknown rider.
     bool setExperiment(const std::string& token, const std::string& name, std::optional<int> treatmentGroup);

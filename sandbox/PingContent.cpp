@@ -38,7 +38,7 @@ Json appConfig(const ContentContext& context)
         rider["enablePayTM"] = true;
     if (context.riderConfig && context.riderConfig->is_object())
         rider.update(*context.riderConfig);
-    return Json {
+    Json config {
         { "geocoder", "geocod" },
         { "pingUpdateIntervalMs", context.pingIntervalMs },
         { "useTripLegs", false },
@@ -48,6 +48,9 @@ Json appConfig(const ContentContext& context)
         { "fareQuoteMessageViewEnabled", false },
         { "rider", rider },
     };
+    if (context.coordinateSystem != "WGS84")
+        config["coordinateSystem"] = context.coordinateSystem;
+    return config;
 }
 
 Coordinate lerp(Coordinate a, Coordinate b, double t)
@@ -172,9 +175,10 @@ Json city(const ContentContext& context)
     Json order = Json::array();
     for (const Product* product : listed)
         order.push_back(product->id);
+    const bool mainlandChina = context.coordinateSystem == "GCJ02";
     return {
-        { "cityName", "Sandbox" },
-        { "countryIso2", "US" },
+        { "cityName", mainlandChina ? "Beijing" : "Sandbox" },
+        { "countryIso2", mainlandChina ? "CN" : "US" },
         { "currencyCode", "USD" },
         { "defaultVehicleViewId", order.empty() ? Json(nullptr) : order.front() },
         { "vehicleViewsOrder", order },

@@ -25,6 +25,8 @@ struct ContentContext {
     // Entries set on the configuration's "rider" by the control interface ("routeProvider",
     // "newConfirmation", ...); none: nothing more.
     const platform::Json* riderConfig { nullptr };
+    // The configuration's "coordinateSystem": "WGS84", or "GCJ02" with the city in mainland China.
+    std::string coordinateSystem { "WGS84" };
 };
 
 // How the product slider stacks the products, as the configuration names it: 0 none (one stop

@@ -714,6 +714,11 @@ void Sandbox::Impl::installControl()
             return answerError(res, "key is required and value must be JSON");
         answerJson(res, { { "ok", true } });
     });
+    server.Post("/sandbox/coordinate-system", [this](const httplib::Request& req, httplib::Response& res) {
+        if (!service.setCoordinateSystem(param(req, "system")))
+            return answerError(res, "system must be GCJ02 or WGS84");
+        answerJson(res, { { "ok", true } });
+    });
     server.Post("/sandbox/experiment", [this](const httplib::Request& req, httplib::Response& res) {
         const std::string name = param(req, "name");
         if (name.empty())
@@ -1106,6 +1111,11 @@ bool Sandbox::publishInAppMessage(const Json& message)
 bool Sandbox::setRiderConfig(const std::string& key, platform::Json value)
 {
     return m_impl->service.setRiderConfig(key, std::move(value));
+}
+
+bool Sandbox::setCoordinateSystem(const std::string& system)
+{
+    return m_impl->service.setCoordinateSystem(system);
 }
 
 bool Sandbox::setSliderStyle(int style)

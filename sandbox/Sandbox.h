@@ -166,6 +166,10 @@ public:
     // this sandbox's routes, "newConfirmation": true); null removes it; false for an empty key.
     // Forgotten by reset(). POST /sandbox/rider-config?key=routeProvider&value="apple" (JSON).
     bool setRiderConfig(const std::string& key, platform::Json value);
+    // "GCJ02": the riders' city in mainland China, whose configuration says "coordinateSystem"
+    // "GCJ02"; "WGS84" back; false for any other name. Forgotten by reset(). POST
+    // /sandbox/coordinate-system?system=GCJ02.
+    bool setCoordinateSystem(const std::string& system);
     // Puts a rider in an experiment's treatment group ("product_view" shows the product panel),
     // or takes it out with none; false for an unknown rider.
     bool setExperiment(const std::string& token, const std::string& name, std::optional<int> treatmentGroup = 1);
