@@ -88,12 +88,13 @@ bool isGuest()
     return rider && rider->registrationStatus() == kRQRegistrationStatusRideNow;
 }
 
-// A request the service turned down with an error status: the rider is told that the tap failed,
-// in the service's words when its answer has them. A request that got no answer at all shows as
-// the window's network banner instead.
+// A request the service turned down as unavailable or failing (a 5xx status, after the retries):
+// the rider is told that the tap failed, in the service's words when its answer has them. A
+// request that got no answer at all shows as the window's network banner instead; other failures
+// lay the screen out for looking without a word, as before.
 void tellPickupRefused(const RQDispatchResponse& response)
 {
-    if (response.statusCode < 400 || response.statusCode > 599)
+    if (response.statusCode < 500 || response.statusCode > 599)
         return;
     std::optional<std::string> description;
     if (response.json && textOf(*response.json, "messageType") == "Error")

@@ -2,7 +2,7 @@
 // against the in-process sandbox on the manual clock: a service that stalls brings the window's
 // network banner down within a ping and the time a ping may wait, the pings go on meanwhile
 // rather than wait behind the stalled ones, and the screen is in step again within two pings of
-// the service's return; a ride request the service turns down with an error status says so.
+// the service's return; a ride request the service turns down as unavailable says so.
 
 #include "HeadlessApplicationFixture.h"
 
@@ -71,9 +71,9 @@ TEST_F(ServiceOutageScreenTest, AStalledServiceShowsTheBannerAndTheScreenCatches
     EXPECT_EQ(countOf("Pickup"), 1u);
 }
 
-// The request refused with an error status: the rider sees the service's words, is looking again
+// The request refused as unavailable (a 5xx status): the rider sees the service's words, is looking again
 // with no ride, and the next tap on the request goes through.
-TEST_F(ServiceOutageScreenTest, ARequestRefusedWithAnErrorStatusSaysSo)
+TEST_F(ServiceOutageScreenTest, ARequestRefusedAsUnavailableSaysSo)
 {
     struct Case {
         FaultKind kind;

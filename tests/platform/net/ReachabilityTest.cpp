@@ -79,4 +79,12 @@ TEST(ReachabilityRouteTable, FindsAnUpDefaultRouteThroughARealInterface)
         EXPECT_EQ(Reachability::routeTableHasDefaultRoute(c.table), c.found) << c.name;
 }
 
+// A host on loopback is reached without any route of the network: a service on the same machine
+// counts as reachable whatever the routes say.
+TEST(ReachabilityRouteTable, ALoopbackHostNeedsNoDefaultRoute)
+{
+    for (const char* host : { "127.0.0.1", "127.0.1.1", "localhost", "::1", "[::1]" })
+        EXPECT_EQ(Reachability::routeStatus(host), Reachability::Status::ReachableViaWiFi) << host;
+}
+
 } // namespace
