@@ -169,7 +169,8 @@ TEST_F(RQVehicleSelectionDetailsRatesViewTest, AProductWithoutBothRatesShowsItsF
         EXPECT_EQ(parts().fareDetailsURLButton->titleForState(platform::ControlState::Normal), c.link);
         EXPECT_EQ(card->accessibilityValue(), std::string(c.message) + " " + c.link);
     }
-    parts().fareDetailsURLButton->sendActionsForControlEvents(platform::ControlEvent::TouchUpInside);
+    const auto& link = *parts().fareDetailsURLButton;
+    window->tap(link.convertPoint(link.bounds().center(), nullptr));
     EXPECT_EQ(platform::Application::shared().openedURLsForTesting().back(),
         RQVehicleSelectionDetailsRatesView::defaultFareDetailsURLString());
 }
