@@ -62,6 +62,8 @@ std::shared_ptr<PaymentAuthorizationViewController> PaymentAuthorizationViewCont
 PaymentAuthorizationViewController::PaymentAuthorizationViewController(PaymentRequest request)
     : m_request(std::move(request))
 {
+    // A sheet at the bottom over the dimmed screen it was asked from, which stays drawn.
+    setModalPresentationStyle(ModalPresentationStyle::OverFullScreen);
 }
 
 PaymentAuthorizationViewController::~PaymentAuthorizationViewController() = default;

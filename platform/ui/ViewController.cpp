@@ -79,6 +79,8 @@ struct ViewController::Presentation {
     std::weak_ptr<View> presenterSuperview;
     std::size_t presenterIndex { 0 };
     Rect presenterFrame;
+    // Presented over the full screen: the presenting view stays in the window throughout.
+    bool keepsPresenterView { false };
     std::shared_ptr<ViewControllerAnimatedTransitioning> animator;
     std::shared_ptr<TransitionContext> context;
     bool transitioning { false };
@@ -364,6 +366,7 @@ void ViewController::presentViewController(
     auto& presentation = *presenter->m_presentation;
     presentation.presented = controller;
     presentation.completion = std::move(completion);
+    presentation.keepsPresenterView = controller->m_modalPresentationStyle == ModalPresentationStyle::OverFullScreen;
     controller->m_presenting = presenter;
 
     presentation.container = View::create(window->bounds());
@@ -428,7 +431,7 @@ void ViewController::finishPresentation(bool completed, Animated animated)
             presentedView->setFrame(presentation.container->bounds());
             presentation.container->addSubview(presentedView);
         }
-        if (m_view)
+        if (m_view && !presentation.keepsPresenterView)
             m_view->removeFromSuperview();
         if (appearanceBegun) {
             endAppearanceTransition();
@@ -587,7 +590,7 @@ void ViewController::finishDismissal(bool completed, Animated animated)
         auto superview = presentation.presenterSuperview.lock();
         if (!superview)
             superview = container->superview();
-        if (superview) {
+        if (superview && presenterView->superview() != superview) {
             if (presenterView->superview() == container)
                 presenterView->setFrame(container->convertRect(presenterView->frame(), superview.get()));
             else
@@ -605,8 +608,17 @@ void ViewController::finishDismissal(bool completed, Animated animated)
         presented->m_presenting.reset();
         m_presentation.reset();
     } else {
-        if (presenterView->superview() == presentation.container)
-            presenterView->removeFromSuperview();
+        // An animator may have moved the presenting view into the container for the transition.
+        if (presenterView->superview() == presentation.container) {
+            auto superview = presentation.keepsPresenterView ? presentation.presenterSuperview.lock() : nullptr;
+            if (superview) {
+                presenterView->setFrame(presentation.presenterFrame);
+                superview->insertSubview(
+                    presenterView, std::min(presentation.presenterIndex, superview->subviews().size()));
+            } else {
+                presenterView->removeFromSuperview();
+            }
+        }
         if (appearanceBegun) {
             beginAppearanceTransition(false, animated);
             endAppearanceTransition();

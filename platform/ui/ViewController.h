@@ -25,6 +25,8 @@
 // ancestor of the one asked. An animated presentation or dismissal runs its completion when the
 // transition has finished on the clock; one without animation does its work before returning and
 // runs the completion on the next turn of the main queue, so a caller never re-enters its own code.
+// A controller presented over the full screen (ModalPresentationStyle::OverFullScreen: a sheet
+// over a dimmed screen) leaves the presenting view in the window, drawn under it.
 
 #include "platform/foundation/Clock.h"
 #include "platform/ui/Animation.h"
@@ -138,6 +140,12 @@ public:
     virtual void dismissViewControllerAnimated(Animated, Completion = {});
     std::shared_ptr<ViewController> presentedViewController() const;
     std::shared_ptr<ViewController> presentingViewController() const;
+    // How this controller, once presented, covers its presenter: FullScreen takes the presenting
+    // view off the window when the presented view is in place; OverFullScreen leaves it there, for
+    // a presented view that lets the screen under it show. Read when the presentation starts.
+    enum class ModalPresentationStyle { FullScreen, OverFullScreen };
+    ModalPresentationStyle modalPresentationStyle() const { return m_modalPresentationStyle; }
+    void setModalPresentationStyle(ModalPresentationStyle style) { m_modalPresentationStyle = style; }
     // Supplies the animators of this controller's presentation and dismissal; held weakly.
     std::weak_ptr<ViewControllerTransitioningDelegate> transitioningDelegate() const
     {
@@ -211,6 +219,7 @@ private:
     // What this controller presents (it is the presentation's owner); the presented controller
     // points back weakly.
     std::unique_ptr<Presentation> m_presentation;
+    ModalPresentationStyle m_modalPresentationStyle { ModalPresentationStyle::FullScreen };
     std::weak_ptr<ViewController> m_presenting;
 };
 

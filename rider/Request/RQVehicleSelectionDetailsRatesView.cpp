@@ -53,10 +53,29 @@ bool present(const std::optional<std::string>& text)
     return text && !text->empty();
 }
 
+// A label draws only inside its bounds: one shorter than its font's line (a 12-point row in a
+// 13-point face) cuts the tops and tails of its glyphs, the "$" first. A label with a height is
+// made at least a whole line tall, centred on the row it was given.
+platform::Rect lineTall(platform::Rect frame, const platform::Font& font)
+{
+    const double line = std::ceil(font.lineHeight());
+    if (frame.height() > 0 && frame.height() < line) {
+        frame.origin.y -= (line - frame.height()) * 0.5;
+        frame.size.height = line;
+    }
+    return frame;
+}
+
+// The top of a label centred on a row of `rowHeight` points whose top is `rowTop`.
+double centredOnRow(const platform::Label& label, double rowTop, double rowHeight)
+{
+    return rowTop + (rowHeight - height(label)) * 0.5;
+}
+
 std::shared_ptr<platform::Label> makeLabel(
     const platform::Rect& frame, const platform::Font& font, const platform::Color& color, bool centred = false)
 {
-    auto label = platform::Label::create(frame);
+    auto label = platform::Label::create(lineTall(frame, font));
     label->setBackgroundColor(platform::Color::clear());
     label->setFont(font);
     label->setTextColor(color);
@@ -92,14 +111,15 @@ std::shared_ptr<platform::View> makePlusSeparator(double width, const platform::
     return separator;
 }
 
-// Value and caption side by side, centred together in [left, left + span).
+// Value and caption side by side, centred together in [left, left + span) and on the rate row
+// whose top is `y`.
 void centrePair(platform::Label& value, platform::Label& caption, double left, double span, double y)
 {
     const double valueWidth = textWidth(value);
     const double captionWidth = width(caption);
     const double x = left + (span - valueWidth - captionWidth) * 0.5;
-    value.setFrame({ x, y, valueWidth, height(value) });
-    caption.setFrame({ x + valueWidth, y, captionWidth, height(caption) });
+    value.setFrame({ x, centredOnRow(value, y, kRateLabelHeight), valueWidth, height(value) });
+    caption.setFrame({ x + valueWidth, centredOnRow(caption, y, kRateLabelHeight), captionWidth, height(caption) });
     alignFrame(value);
     alignFrame(caption);
 }
@@ -515,7 +535,7 @@ void RQVehicleSelectionDetailsRatesView::layOut()
     centrePair(*p.ratePerMinuteLabel, *p.ratePerMinuteUnitLabel, 0, w * 0.5, top + rowOffset);
     centrePair(*p.ratePerDistanceLabel, *p.ratePerDistanceUnitLabel, w * 0.5, w * 0.5, top + rowOffset);
     setWidth(*p.andOrLabel, static_cast<float>(textWidth(*p.andOrLabel)));
-    place(*p.andOrLabel, (w - width(*p.andOrLabel)) * 0.5, top + 22);
+    place(*p.andOrLabel, (w - width(*p.andOrLabel)) * 0.5, centredOnRow(*p.andOrLabel, top + 22, kAndOrHeight));
     if (texts.baseFare)
         centrePair(*p.baseFareLabel, *p.baseFareUnitLabel, 0, w, 18);
     if (texts.fee) {

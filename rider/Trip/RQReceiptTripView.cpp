@@ -661,10 +661,12 @@ void RQReceiptTripView::setOptionalCommentsText(const std::optional<std::string>
     }
     const unsigned count = m_starsView->currentStarCount();
     showFeedbackOptionsForStarCount(count);
-    if (commented)
-        slideUpAnimated(false);
-    else if (count == 4 || count == 5)
+    // A good rating keeps the receipt in place, its comment in a box under it; only the
+    // what-went-wrong choices of a poor one take the receipt's place.
+    if (count == 4 || count == 5)
         slideDownAnimated(false);
+    else if (commented)
+        slideUpAnimated(false);
 }
 
 void RQReceiptTripView::moveSheetBy(double dy, bool animated, bool up)
@@ -738,7 +740,8 @@ void RQReceiptTripView::showFeedbackOptionsForStarCount(unsigned count)
         }
     }
 
-    auto gridAndComment = [this, W, low, commented] {
+    const bool good = count == 4 || count == 5;
+    auto gridAndComment = [this, W, low, good, commented] {
         double top = 10;
         if (low || !commented) {
             m_whatDidntWorkLabel->setAlpha(1);
@@ -748,7 +751,15 @@ void RQReceiptTripView::showFeedbackOptionsForStarCount(unsigned count)
             m_whatDidntWorkLabel->setAlpha(receiptIsTallScreen() ? 1 : 0);
             top = 20;
         }
-        m_commentsTextView->setFrame({ 20, top, W - 40, std::max(0.0, y(*m_leaveACommentButton) - top - 20) });
+        if (good && commented) {
+            // Under the receipt, which stays in place, in the leave-a-comment button's room
+            // above the stars.
+            const double sheetBottom = height(*m_receiptDetailsView);
+            const double starsTop = m_starsView->convertPoint({ 0, 0 }, m_tiledBackgroundView.get()).y;
+            m_commentsTextView->setFrame({ 20, sheetBottom + 10, W - 40, std::max(0.0, starsTop - sheetBottom - 20) });
+        } else {
+            m_commentsTextView->setFrame({ 20, top, W - 40, std::max(0.0, y(*m_leaveACommentButton) - top - 20) });
+        }
         m_commentsTextView->setAlpha(low || commented ? 1 : 0);
     };
     auto gridShown = [this, low] {
@@ -791,7 +802,7 @@ void RQReceiptTripView::starsSelected(RQReceiptStarsView& stars)
     const unsigned count = stars.currentStarCount();
     if (count != 4 && count != 5)
         slideUpAnimated(true);
-    else if (!m_optionalComments || m_optionalComments->empty())
+    else
         slideDownAnimated(true);
     showFeedbackOptionsForStarCount(count);
     m_firstUserRating = false;

@@ -6,6 +6,7 @@
 #include "HeadlessApplicationFixture.h"
 
 #include "platform/foundation/Json.h"
+#include "platform/graphics/Image.h"
 #include "platform/ui/Accessibility.h"
 #include "platform/ui/Renderer.h"
 #include "platform/ui/Screen.h"
@@ -24,6 +25,9 @@
 #include "rider/UI/RQTitleBar.h"
 #include "support/Snapshots.h"
 #include "support/SourceDir.h"
+
+#include <algorithm>
+#include <cstdio>
 
 namespace tavo::test {
 namespace {
@@ -165,6 +169,62 @@ TEST_F(PaymentScreenTest, AnAddedCardIsChosenInThePickerCarriedByTheRequestAndDe
     ASSERT_EQ(waitFor("the deleted card", [&] { return riderProfileCount() == 1; }), std::nullopt);
     EXPECT_NE(rider::RQSharedRider()->paymentProfiles()->front()->uuid(), added);
 }
+
+// The desktop's payment sheet comes up over the confirm step as a sheet at the bottom: the
+// request screen stays drawn under its dimming, where it once left a black screen.
+class PaymentSheetScreenTest : public PaymentScreenTest, public ::testing::WithParamInterface<platform::Size> {
+protected:
+    void SetUp() override
+    {
+        HeadlessApplicationFixture::SetUp();
+        platform::Screen::main().setSize(GetParam());
+        launch();
+        ASSERT_EQ(run("wait-status Looking 30s\nwait \"set pickup location button\" 30s\nadvance 2s"), std::nullopt);
+    }
+};
+
+TEST_P(PaymentSheetScreenTest, TheSheetComesUpOverTheConfirmStepStillDrawnUnderIt)
+{
+    const auto size = GetParam();
+    ASSERT_EQ(run("tap \"set pickup location button\"\nadvance 1s\nwait \"confirm.request\" 5s\n"
+                  "tap \"confirm.paymentSelector\"\nwait \"picker.cardList\" 5s\nadvance 1s"),
+        std::nullopt)
+        << ::testing::PrintToString(lines());
+    auto picker = screenShowing<rider::RQSelectCreditCardModalViewController>("picker.cardList");
+    ASSERT_TRUE(picker);
+    const auto& listed = picker->cardListView()->paymentProfiles();
+    const auto wallet = std::ranges::find_if(
+        listed, [](const auto& p) { return std::dynamic_pointer_cast<rider::RQApplePayPaymentProfile>(p) != nullptr; });
+    ASSERT_NE(wallet, listed.end());
+    ASSERT_EQ(run("tap \"cardList.profile." + std::to_string(wallet - listed.begin())
+                  + "\"\nadvance 1s\nwait-tap \"confirm.request\" 5s\ntap \"confirm.request\"\nwait-tap \"paymentSheet.pay\" 5s\n"
+                    "advance 1s\nread \"paymentSheet.total\"\nread \"confirm.request\""),
+        std::nullopt)
+        << ::testing::PrintToString(lines());
+    EXPECT_TRUE(std::ranges::any_of(lines(), [](const auto& line) { return line.starts_with("read \"confirm.request\": "); }))
+        << ::testing::PrintToString(lines());
+
+    // Above the sheet, the screen under it shows through the dimming: never black.
+    auto frame = platform::Renderer::renderScreen();
+    ASSERT_TRUE(frame);
+    const double scale = frame->scale();
+    for (const double y : { 40.0, size.height / 3, size.height / 2 }) {
+        const auto colour = frame->pixelColor(static_cast<int>(size.width / 2 * scale), static_cast<int>(y * scale));
+        EXPECT_GT(colour.r + colour.g + colour.b, 0.3) << "at y " << y;
+    }
+    char name[64];
+    std::snprintf(name, sizeof name, "payment_sheet_over_confirm_%gx%g.png", size.width, size.height);
+    expectLooksLike(*frame, paymentSnapshots(), name);
+
+    // Cancelled, the sheet goes and leaves the confirm step as it was.
+    ASSERT_EQ(run("tap \"paymentSheet.cancel\"\nadvance 2s\nwait-tap \"confirm.request\" 5s"), std::nullopt)
+        << ::testing::PrintToString(lines());
+    EXPECT_FALSE(platform::Accessibility::findOnScreen("paymentSheet.pay"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Screens, PaymentSheetScreenTest,
+    ::testing::Values(platform::Screen::kSize375x667, platform::Screen::kSize320x568),
+    [](const auto& info) { return info.param.width == 320 ? std::string("Small") : std::string("Standard"); });
 
 } // namespace
 } // namespace tavo::test

@@ -15,6 +15,7 @@
 #include "platform/ui/Label.h"
 #include "platform/ui/Renderer.h"
 #include "platform/ui/Screen.h"
+#include "platform/ui/TextView.h"
 #include "platform/ui/Window.h"
 
 #include "rider/Trip/RQReceiptStarsView.h"
@@ -138,6 +139,35 @@ TEST_F(ReceiptScreenTest, TheRateCommandTapsTheStarAndSubmits)
         << ::testing::PrintToString(lines());
     EXPECT_TRUE(wrote("sent RatingDriver"));
     EXPECT_EQ(ratings()[0]["rating"], 3);
+}
+
+// A comment left on a good rating: DONE puts it into a box under the receipt, which stays in
+// place; neither the editor nor the box covers the fare.
+TEST_F(ReceiptScreenTest, DoneOnAGoodRatingsCommentLeavesTheReceiptInPlace)
+{
+    rideToTheReceipt();
+    ASSERT_EQ(run("tap \"receipt.star.5\"\nadvance 1s\ntap \"receipt.leaveAComment\"\nadvance 1s\n"
+                  "wait-tap \"receipt.commentEditor\" 5s\ntype \"Smooth and on time\"\ntap \"DONE\"\nadvance 1s"),
+        std::nullopt)
+        << ::testing::PrintToString(lines());
+    EXPECT_FALSE(platform::Accessibility::findOnScreen("receipt.commentEditor")) << "the editor is gone";
+    ASSERT_EQ(run("read \"receipt.fare\"\nread \"receipt.comments\""), std::nullopt) << ::testing::PrintToString(lines());
+    EXPECT_TRUE(wrote("read \"receipt.fare\": $9.70")) << ::testing::PrintToString(lines());
+    EXPECT_TRUE(std::ranges::any_of(lines(), [](const auto& line) {
+        return line.starts_with("read \"receipt.comments\": ") && line.find("Smooth and on time") != std::string::npos;
+    })) << ::testing::PrintToString(lines());
+    auto shown = receipt();
+    ASSERT_TRUE(shown);
+    const auto fare = shown->fareLabel()->convertRect(shown->fareLabel()->bounds(), nullptr);
+    const auto box = shown->commentsTextView()->convertRect(shown->commentsTextView()->bounds(), nullptr);
+    EXPECT_FALSE(fare.intersects(box)) << "the comment box covers the fare";
+    EXPECT_GT(box.height(), 0);
+    expectLooksLike(*platform::Renderer::renderScreen(), snapshots(), "receipt_comment_done_375x667.png");
+
+    ASSERT_EQ(run("tap \"receipt.submit\""), std::nullopt) << ::testing::PrintToString(lines());
+    ASSERT_EQ(waitForRatings(1), std::nullopt);
+    EXPECT_EQ(ratings()[0]["rating"], 5);
+    EXPECT_EQ(ratings()[0]["feedback"], "Smooth and on time");
 }
 
 // Few stars ask what went wrong, with a tile for each of the trip's kinds of feedback, each with

@@ -174,6 +174,34 @@ TEST_F(PresentationTest, AnAnimatedPresentationCompletesAfterItsDurationOnTheClo
     EXPECT_EQ(root().view()->frame(), window().bounds());
 }
 
+// A sheet over a dimmed screen: the presenting view stays in the window under the presented one,
+// animated or not, and is where it was after the dismissal, once.
+TEST_F(PresentationTest, PresentedOverTheFullScreenThePresentingViewStaysDrawnUnderIt)
+{
+    for (const auto animated : { Animated::No, Animated::Yes }) {
+        SCOPED_TRACE(animated == Animated::Yes ? "animated" : "at once");
+        auto b = make("B");
+        b->setModalPresentationStyle(ViewController::ModalPresentationStyle::OverFullScreen);
+        root().presentViewController(b, animated);
+        clock().advance(ViewController::kModalTransitionDuration);
+        runPending();
+        EXPECT_EQ(root().view()->window(), windowPtr());
+        EXPECT_EQ(root().view()->superview(), windowPtr());
+        EXPECT_EQ(root().view()->frame(), window().bounds());
+        ASSERT_EQ(window().subviews().size(), 2u);
+        EXPECT_EQ(window().subviews().front(), root().view()) << "under the presented view";
+        EXPECT_EQ(b->view()->window(), windowPtr());
+
+        root().dismissViewControllerAnimated(animated);
+        clock().advance(ViewController::kModalTransitionDuration);
+        runPending();
+        EXPECT_EQ(root().presentedViewController(), nullptr);
+        EXPECT_EQ(window().subviews(), std::vector<std::shared_ptr<View>> { root().view() });
+        EXPECT_EQ(root().view()->frame(), window().bounds());
+        take();
+    }
+}
+
 TEST_F(PresentationTest, ATransitioningDelegateSuppliesTheAnimators)
 {
     auto transitions = std::make_shared<SideTransitions>(m_journal);

@@ -112,7 +112,9 @@ TEST_F(RQVehicleSelectionDetailsRatesViewTest, TheFareTypeDecidesTheJoinWordTheT
         EXPECT_EQ(parts().andOrLabel->text(), c.join);
         EXPECT_EQ(parts().belowThresholdSpeedLabel->alpha(), c.thresholdAlpha);
         EXPECT_EQ(parts().aboveThresholdSpeedLabel->alpha(), c.thresholdAlpha);
-        EXPECT_DOUBLE_EQ(parts().ratePerMinuteLabel->frame().origin.y, c.ratesRowY);
+        // The row's labels are a whole line of their font tall, centred on the 12-point row.
+        EXPECT_DOUBLE_EQ(parts().ratePerMinuteLabel->frame().midY(), c.ratesRowY + 6);
+        EXPECT_GE(parts().ratePerMinuteLabel->frame().height(), parts().ratePerMinuteLabel->font().lineHeight());
         if (c.thresholdAlpha > 0) {
             EXPECT_DOUBLE_EQ(parts().belowThresholdSpeedLabel->frame().origin.y, 40 + 12);
         }
@@ -167,7 +169,8 @@ TEST_F(RQVehicleSelectionDetailsRatesViewTest, AProductWithoutBothRatesShowsItsF
         EXPECT_EQ(parts().fareDetailsURLButton->titleForState(platform::ControlState::Normal), c.link);
         EXPECT_EQ(card->accessibilityValue(), std::string(c.message) + " " + c.link);
     }
-    parts().fareDetailsURLButton->sendActionsForControlEvents(platform::ControlEvent::TouchUpInside);
+    const auto& link = *parts().fareDetailsURLButton;
+    window->tap(link.convertPoint(link.bounds().center(), nullptr));
     EXPECT_EQ(platform::Application::shared().openedURLsForTesting().back(),
         RQVehicleSelectionDetailsRatesView::defaultFareDetailsURLString());
 }

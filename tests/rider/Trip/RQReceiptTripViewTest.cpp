@@ -446,6 +446,8 @@ TEST_F(RQReceiptTripViewTest, TheRatingHalfIsLaidOutForEachStarCountWithAndWitho
             receipt->leaveACommentButton()->alpha() };
     };
     const double belowGrid = 10 + 21 + 61 + 53 + 10; // two rows of the grid
+    // A good rating's comment sits under the sheet, which stays in place: 10 below its height.
+    const double underSheet = -1;
     struct Case {
         unsigned stars;
         std::optional<std::string> comment;
@@ -460,8 +462,8 @@ TEST_F(RQReceiptTripViewTest, TheRatingHalfIsLaidOutForEachStarCountWithAndWitho
         { 5, std::nullopt, { true, false, true, false, 0, std::nullopt, 1 } },
         { 0, "Lovely", { false, true, false, false, 1, 20, 0 } },
         { 2, "Lovely", { false, false, true, true, 1, belowGrid, 0 } },
-        { 4, "Lovely", { false, false, true, false, 1, 20, 0 } },
-        { 5, "Lovely", { false, false, true, false, 1, 20, 0 } },
+        { 4, "Lovely", { true, false, true, false, 1, underSheet, 0 } },
+        { 5, "Lovely", { true, false, true, false, 1, underSheet, 0 } },
     };
     for (const auto& c : cases) {
         show();
@@ -471,7 +473,10 @@ TEST_F(RQReceiptTripViewTest, TheRatingHalfIsLaidOutForEachStarCountWithAndWitho
         }
         chooseStars(c.stars);
         EXPECT_EQ(receipt->starsView()->currentStarCount(), c.stars);
-        EXPECT_EQ(layout(), c.expected) << c.stars << " stars " << (c.comment ? "with" : "without") << " a comment";
+        auto expected = c.expected;
+        if (expected.commentTop == underSheet)
+            expected.commentTop = receipt->receiptDetailsView()->frame().height() + 10;
+        EXPECT_EQ(layout(), expected) << c.stars << " stars " << (c.comment ? "with" : "without") << " a comment";
     }
 }
 
@@ -580,14 +585,18 @@ TEST_F(RQReceiptTripViewTest, AskingForTheEditorHandsOverTheCommittedComment)
     EXPECT_EQ(recorder->commentRequests, (std::vector<std::optional<std::string>> { std::nullopt, "Smooth" }));
 }
 
-TEST_F(RQReceiptTripViewTest, ClearingTheCommentOnAGoodRatingBringsTheSheetBack)
+TEST_F(RQReceiptTripViewTest, AGoodRatingsCommentSitsUnderTheSheetAndClearingItBringsTheButtonBack)
 {
     show();
     chooseStars(4);
     receipt->setOptionalCommentsText("Smooth");
     clock().advance(1s);
-    EXPECT_FALSE(receipt->isSlidDown());
+    EXPECT_TRUE(receipt->isSlidDown());
     EXPECT_EQ(receipt->leaveACommentButton()->alpha(), 0);
+    const auto& box = *receipt->commentsTextView();
+    EXPECT_EQ(box.alpha(), 1);
+    EXPECT_GE(box.frame().minY(), receipt->receiptDetailsView()->frame().maxY());
+    EXPECT_LE(box.frame().maxY(), receipt->starsView()->convertPoint({ 0, 0 }, receipt->tiledBackgroundView().get()).y);
     receipt->setOptionalCommentsText("");
     clock().advance(1s);
     EXPECT_TRUE(receipt->isSlidDown());
