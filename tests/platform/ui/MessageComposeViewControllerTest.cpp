@@ -10,6 +10,7 @@
 #include "platform/ui/ViewController.h"
 #include "support/Snapshots.h"
 #include "support/SourceDir.h"
+#include "support/Taps.h"
 
 #include <gtest/gtest.h>
 
@@ -79,7 +80,7 @@ protected:
     {
         auto button = std::dynamic_pointer_cast<platform::Button>(platform::Accessibility::findByIdentifier(*composer->view(), identifier));
         ASSERT_TRUE(button) << identifier;
-        button->sendActionsForControlEvents(platform::ControlEvent::TouchUpInside);
+        ASSERT_TRUE(tavo::test::tap(*button));
     }
 
     std::shared_ptr<platform::ViewController> root;

@@ -204,7 +204,7 @@ TEST_F(RQRequestScreenTripViewsTest, TheCardsButtonOpensThePanelCallingOpensTheN
     EXPECT_EQ(loadingHidden, 2);
 
     // Sending (or cancelling) dismisses it.
-    shown->send();
+    ASSERT_TRUE(tap(platform::MessageComposeViewController::kSendIdentifier));
     clock().advance(1s);
     runPending();
     EXPECT_FALSE(screen->presentedViewController());
@@ -310,7 +310,7 @@ TEST_F(RQRequestScreenTripViewsTest, SharingWithoutADestinationAsksForOneFirst)
     // Once the composer is up the panel closes a second later.
     clock().advance(1100ms);
     EXPECT_TRUE(panel->isHidden());
-    shown->cancel();
+    ASSERT_TRUE(tap(platform::MessageComposeViewController::kCancelIdentifier));
     clock().advance(1s);
     runPending();
     EXPECT_FALSE(screen->presentedViewController());
@@ -366,7 +366,7 @@ TEST_F(RQRequestScreenTripViewsTest, APickedDestinationIsSentAndItsFailureShownI
             EXPECT_FALSE(composer());
         } else {
             ASSERT_TRUE(composer());
-            composer()->cancel();
+            ASSERT_TRUE(tap(platform::MessageComposeViewController::kCancelIdentifier));
         }
         clock().advance(2s);
         runPending();

@@ -12,6 +12,7 @@
 #include "rider/Networking/RQServiceRider.h"
 #include "rider/UI/RQLoadingView.h"
 #include "support/Snapshots.h"
+#include "support/Taps.h"
 
 #include "platform/foundation/Json.h"
 #include "platform/location/Location.h"
@@ -162,7 +163,7 @@ TEST_F(RQSearchViewControllerTest, ListsRecentAndNearbyPlacesBeforeTheRiderTypes
     EXPECT_EQ(screen->numberOfRowsInSection(table, 0), 2);
     EXPECT_EQ(screen->numberOfRowsInSection(table, 1), 4);
     EXPECT_EQ(screen->cellForRow(table, { 1, 3 })->reuseIdentifier(), "powered-by-4sq-cell");
-    screen->didSelectRow(table, { 1, 3 });
+    ASSERT_TRUE(tapRow(table, { 1, 3 }));
     EXPECT_TRUE(recorder->picks.empty());
 }
 
@@ -214,7 +215,7 @@ TEST_F(RQSearchViewControllerTest, SearchingAsksTheServerAndTheWebGeocoderAndSho
     const auto places = sections()[1].second;
     EXPECT_NE(std::find(places.begin(), places.end(), "Market Street Cafe"), places.end());
 
-    screen->didSelectRow(*screen->tableView(), { 1, 0 });
+    ASSERT_TRUE(tapRow(*screen->tableView(), { 1, 0 }));
     ASSERT_EQ(recorder->picks.size(), 1u);
     EXPECT_EQ(recorder->picks[0].resultType, "places");
     EXPECT_EQ(recorder->picks[0].location->title(), screen->filteredResults("places")[0]->title());

@@ -27,6 +27,7 @@
 #include "RecordingMapController.h"
 #include "support/PlatformTest.h"
 #include "support/Snapshots.h"
+#include "support/Taps.h"
 #include "sandbox/Sandbox.h"
 #include "support/SourceDir.h"
 
@@ -38,6 +39,8 @@ using platform::Coordinate2D;
 using tavo::test::RecordingMapController;
 
 namespace {
+
+using tavo::test::tap;
 
 std::vector<std::string> gLogLines;
 
@@ -120,10 +123,18 @@ protected:
         return view;
     }
     RecordingMapController& controller() { return *controllers.back(); }
+    // `shown` in a visible window, where a rider's taps land.
+    void putOnScreen(const std::shared_ptr<platform::View>& shown)
+    {
+        window = platform::Window::create(platform::Rect(0, 0, 375, 667));
+        window->makeKeyAndVisible();
+        window->addSubview(shown);
+    }
 
     std::vector<RQMapEngine> engines;
     std::vector<std::shared_ptr<RecordingMapController>> controllers;
     std::shared_ptr<RecordingRequestMapDelegate> delegate { std::make_shared<RecordingRequestMapDelegate>() };
+    std::shared_ptr<platform::Window> window;
 
 private:
     RQLogLineSink m_previousSink { nullptr };
@@ -352,11 +363,14 @@ TEST_F(RQRequestMapViewTest, TappingAnEtaPinTogglesMinutesAndClockTime)
     view->showPickupAnnotation(pickup);
     const auto pinView = std::dynamic_pointer_cast<RQPickupLocationAnnotationView>(controller().viewForAnnotation(pickup));
     ASSERT_TRUE(pinView && pinView->button());
+    // The recording map draws no pins: the pin goes where the map would draw it.
+    pinView->setCenter({ 160, 240 });
+    putOnScreen(pinView);
 
-    pinView->button()->sendActionsForControlEvents(platform::ControlEvent::TouchUpInside);
+    ASSERT_TRUE(tap(*pinView->button()));
     EXPECT_TRUE(pickup->isShowingTime());
     EXPECT_NE(pinView->etaSpinnerView()->eta(), "4 min");
-    pinView->button()->sendActionsForControlEvents(platform::ControlEvent::TouchUpInside);
+    ASSERT_TRUE(tap(*pinView->button()));
     EXPECT_FALSE(pickup->isShowingTime());
     EXPECT_EQ(pinView->etaSpinnerView()->eta(), "4 min");
     EXPECT_EQ(view->pickupAnnotation(), pickup);
@@ -527,7 +541,8 @@ TEST_F(RQRequestMapViewTest, TheCentreButtonFollowsTrackingAndPadding)
     clock().advance(1s);
     EXPECT_EQ(button->alpha(), 1);
 
-    button->sendActionsForControlEvents(platform::ControlEvent::TouchUpInside);
+    putOnScreen(view);
+    ASSERT_TRUE(tap(*button));
     EXPECT_EQ(delegate->events, std::vector<std::string> { "centre" });
 }
 

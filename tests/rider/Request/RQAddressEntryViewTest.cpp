@@ -5,11 +5,13 @@
 #include "rider/UI/RQStylizedView.h"
 #include "support/PlatformTest.h"
 #include "support/Snapshots.h"
+#include "support/Taps.h"
 
 #include "platform/location/Location.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/Renderer.h"
+#include "platform/ui/Window.h"
 
 #include <gtest/gtest.h>
 
@@ -62,6 +64,14 @@ protected:
         entry->setDropoffPlaceholderText("Enter destination");
         entry->setPickupLocation(place("Home"), false);
     }
+    // The entry in a visible window, where a rider's taps land.
+    void show()
+    {
+        window = platform::Window::create(platform::Rect(0, 0, 375, 667));
+        window->setRootViewController(entry);
+        window->makeKeyAndVisible();
+        runPending();
+    }
     rider::RQAddressEntryView& view() { return *entry->entryView(); }
     double height() { return view().intrinsicContentSize().height; }
     bool dropoffAbovePickup()
@@ -70,6 +80,7 @@ protected:
     }
 
     std::shared_ptr<RQAddressEntryViewController> entry;
+    std::shared_ptr<platform::Window> window;
     std::shared_ptr<Taps> taps = std::make_shared<Taps>();
 };
 
@@ -198,11 +209,12 @@ TEST_F(RQAddressEntryViewTest, TapsReachTheDelegate)
 {
     entry->setDropoffLocation(place("Work", 37.79), false);
     entry->setEntryType(6, false, nullptr);
-    entry->pickupAddressControl()->sendActionsForControlEvents(platform::ControlEvent::TouchUpInside);
-    entry->dropoffAddressControl()->sendActionsForControlEvents(platform::ControlEvent::TouchUpInside);
+    show();
+    ASSERT_TRUE(tap(*entry->pickupAddressControl()));
+    ASSERT_TRUE(tap(*entry->dropoffAddressControl()));
     // The pickup row's accessory opens destination entry, reported as the accessory it is.
     entry->pickupAddressControl()->accessoryButton()->sendActionsForControlEvents(platform::ControlEvent::TouchUpInside);
-    entry->dropoffAddressControl()->accessoryButton()->sendActionsForControlEvents(platform::ControlEvent::TouchUpInside);
+    ASSERT_TRUE(tap(*entry->dropoffAddressControl()->accessoryButton()));
     EXPECT_EQ(taps->events, (std::vector<std::string> { "pickup", "dropoff", "dropoff accessory", "clear" }));
 }
 

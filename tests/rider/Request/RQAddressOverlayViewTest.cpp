@@ -3,6 +3,7 @@
 #include "rider/Models/RQLocation.h"
 #include "rider/Request/RQAddressCell.h"
 #include "support/Snapshots.h"
+#include "support/Taps.h"
 
 #include "platform/location/Location.h"
 #include "platform/ui/Button.h"
@@ -230,10 +231,10 @@ TEST_F(RQAddressOverlayViewTest, TapsReachTheDelegateFromEnabledRows)
 {
     overlay->setDropoffLocation(placeNamed("SFO", 37.62), false);
     overlay->setMode(RQAddressOverlayView::kModeConfirmingOptionalDestination, false);
-    pickup().sendActionsForControlEvents(platform::ControlEvent::TouchUpInside);
+    ASSERT_TRUE(tap(pickup()));
     pickup().accessoryButton()->sendActionsForControlEvents(platform::ControlEvent::TouchUpInside);
-    dropoff().sendActionsForControlEvents(platform::ControlEvent::TouchUpInside);
-    dropoff().accessoryButton()->sendActionsForControlEvents(platform::ControlEvent::TouchUpInside);
+    ASSERT_TRUE(tap(dropoff()));
+    ASSERT_TRUE(tap(*dropoff().accessoryButton()));
     EXPECT_EQ(taps->events, (std::vector<std::string> { "pickup", "dropoff", "dropoff", "clear" }));
 
     // A finger on the locked pickup row while dispatching does nothing.

@@ -6,6 +6,7 @@
 #include "rider/UI/RQButton.h"
 
 #include "support/Snapshots.h"
+#include "support/Taps.h"
 
 #include "platform/graphics/Image.h"
 #include "platform/ui/Label.h"
@@ -219,12 +220,12 @@ TEST_F(RQFareComparisonModuleTest, TheButtonAsksForTheShownProductsFareEstimate)
 {
     int asked = 0;
     module->setFareEstimateHandler([&asked](RQFareComparisonModule&) { ++asked; });
-    module->fareEstimateButton()->sendActionsForControlEvents(platform::ControlEvent::TouchUpInside);
-    EXPECT_EQ(asked, 0) << "no product shown yet";
+    EXPECT_FALSE(tap(*module->fareEstimateButton())) << "no product shown yet";
+    EXPECT_EQ(asked, 0);
     EXPECT_FALSE(module->fareEstimateButton()->isEnabled());
     module->setVehicleView(pricedProduct(7, "$5.00"));
     EXPECT_TRUE(module->fareEstimateButton()->isEnabled());
-    module->fareEstimateButton()->sendActionsForControlEvents(platform::ControlEvent::TouchUpInside);
+    ASSERT_TRUE(tap(*module->fareEstimateButton()));
     EXPECT_EQ(asked, 1);
 }
 

@@ -7,6 +7,7 @@
 #include "rider/UI/RQColor.h"
 #include "rider/UI/RQLineBoundedLabel.h"
 #include "support/Snapshots.h"
+#include "support/Taps.h"
 
 #include "platform/foundation/Application.h"
 #include "platform/ui/ActivityIndicatorView.h"
@@ -204,7 +205,7 @@ TEST_F(RQFareEstimateViewTest, WithoutAnEstimateTheErrorTextAndItsLinkShow)
     EXPECT_EQ(link->color, rider::RQColor::tavoAccentBlue100());
     EXPECT_FALSE(text->attributesAt(0)->underline);
 
-    view->fareErrorButton()->sendActionsForControlEvents(platform::ControlEvent::TouchUpInside);
+    ASSERT_TRUE(tap(*view->fareErrorButton()));
     ASSERT_FALSE(platform::Application::shared().openedURLsForTesting().empty());
     EXPECT_EQ(platform::Application::shared().openedURLsForTesting().back(), "https://www.tavo.com/cities");
 
@@ -248,7 +249,7 @@ TEST_F(RQFareEstimateViewTest, TheButtonsStopTheRequestAndTellTheDelegate)
         http->script("POST", "/", LocalHttpServer::Answer::json(200, fareAnswer("$40-52")).after(60s));
         view->setVehicleView(8, std::nullopt, pickup, dropoff);
         auto& button = accept ? view->acceptSurgeFareButton() : view->enterNewDestinationButton();
-        button->sendActionsForControlEvents(platform::ControlEvent::TouchUpInside);
+        ASSERT_TRUE(tap(*button));
         EXPECT_FALSE(view->isLoading());
         EXPECT_FALSE(view->requestOperation());
         http->releaseDelayedAnswers();
@@ -266,9 +267,9 @@ TEST_F(RQFareEstimateViewTest, ADelegateThatAnswersNeitherActionIsNotCalled)
     auto view = makeView();
     auto silent = std::make_shared<rider::RQFareEstimateViewDelegate>();
     view->setDelegate(silent);
-    view->enterNewDestinationButton()->sendActionsForControlEvents(platform::ControlEvent::TouchUpInside);
+    ASSERT_TRUE(tap(*view->enterNewDestinationButton()));
     view->setDelegate({});
-    view->enterNewDestinationButton()->sendActionsForControlEvents(platform::ControlEvent::TouchUpInside);
+    ASSERT_TRUE(tap(*view->enterNewDestinationButton()));
     EXPECT_TRUE(delegate->calls.empty());
 }
 

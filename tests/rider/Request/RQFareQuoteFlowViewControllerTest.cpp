@@ -6,6 +6,7 @@
 #include "rider/UI/RQButton.h"
 #include "rider/UI/RQTitleBar.h"
 #include "support/Snapshots.h"
+#include "support/Taps.h"
 
 #include "platform/ui/Label.h"
 #include "platform/ui/Renderer.h"
@@ -108,7 +109,7 @@ TEST_F(RQFareQuoteFlowViewControllerTest, EachChosenPlaceIsReportedAndThenQuoted
     ASSERT_TRUE(runUntil([&] { return quote->fareEstimateView()->fareLabel()->text() == "$12-15"; }));
 
     // Back to the search: the quote slides out to the right over it.
-    quote->fareEstimateView()->enterNewDestinationButton()->sendActionsForControlEvents(platform::ControlEvent::TouchUpInside);
+    ASSERT_TRUE(tap(*quote->fareEstimateView()->enterNewDestinationButton()));
     EXPECT_FALSE(flow->isFareEstimateShowing());
     EXPECT_EQ(search->parentViewController(), flow);
     clock().advance(RQFareQuoteFlowViewController::kPageTransitionDuration);
@@ -133,14 +134,14 @@ TEST_F(RQFareQuoteFlowViewControllerTest, TheCloseButtonAndTheSurgeAcceptanceGoT
     auto flow = open(dropoff, true);
     const auto& estimate = flow->fareQuoteViewController()->fareEstimateView();
     ASSERT_TRUE(estimate->acceptSurgeFareButton());
-    estimate->acceptSurgeFareButton()->sendActionsForControlEvents(platform::ControlEvent::TouchUpInside);
-    flow->titleBar()->rightButton()->sendActionsForControlEvents(platform::ControlEvent::TouchUpInside);
+    ASSERT_TRUE(tap(*estimate->acceptSurgeFareButton()));
+    ASSERT_TRUE(tap(*flow->titleBar()->rightButton()));
     EXPECT_EQ(delegate->calls, (std::vector<std::string> { "accepted", "closed" }));
 
     // A delegate that answers neither operation is never called.
     auto quiet = std::make_shared<rider::RQFareEstimateViewControllerDelegate>();
     flow->setFareEstimateDelegate(quiet);
-    estimate->acceptSurgeFareButton()->sendActionsForControlEvents(platform::ControlEvent::TouchUpInside);
+    ASSERT_TRUE(tap(*estimate->acceptSurgeFareButton()));
     EXPECT_EQ(delegate->calls.size(), 2u);
 }
 

@@ -471,8 +471,8 @@ TEST_F(NewRequestScreenTest, CentringWithoutLocationServicesOffersTheSettings)
         platform::LocationSource::shared().setAuthorizationStatus(c.authorization);
         platform::Application::shared().setOpenSettingsURLString(
             c.settingsPage ? std::optional<std::string>("app-settings:tavo-rider") : std::nullopt);
-        screen->didClickCenterButton(map());
-        runPending();
+        tapCenterButton();
+        advance(1s);
         auto shown = alertViews();
         ASSERT_EQ(shown.size(), 1u);
         EXPECT_EQ(shown[0]->title(), rider::localized(*c.title));
@@ -483,19 +483,19 @@ TEST_F(NewRequestScreenTest, CentringWithoutLocationServicesOffersTheSettings)
         if (c.buttons == 2) {
             EXPECT_EQ(shown[0]->tag(), Screen::kAlertTagLocationServices);
             // The cancel button leaves the settings closed; the other opens them.
-            shown[0]->buttons()[0]->sendActionsForControlEvents(platform::ControlEvent::TouchUpInside);
+            ASSERT_TRUE(tap(*shown[0]->buttons()[0]));
             advance(1s);
             EXPECT_EQ(opened().size(), openedBefore);
-            screen->didClickCenterButton(map());
-            runPending();
+            tapCenterButton();
+            advance(1s);
             shown = alertViews();
             ASSERT_EQ(shown.size(), 1u);
-            shown[0]->buttons()[1]->sendActionsForControlEvents(platform::ControlEvent::TouchUpInside);
+            ASSERT_TRUE(tap(*shown[0]->buttons()[1]));
             advance(1s);
             ASSERT_EQ(opened().size(), openedBefore + 1);
             EXPECT_EQ(opened().back(), "app-settings:tavo-rider");
         } else {
-            shown[0]->buttons()[0]->sendActionsForControlEvents(platform::ControlEvent::TouchUpInside);
+            ASSERT_TRUE(tap(*shown[0]->buttons()[0]));
             advance(1s);
             EXPECT_EQ(opened().size(), openedBefore);
         }
@@ -506,8 +506,7 @@ TEST_F(NewRequestScreenTest, CentringWithoutLocationServicesOffersTheSettings)
 TEST_F(NewRequestScreenTest, CentringWithoutAKnownLocationSaysSo)
 {
     rider::RQUserLocation::sharedInstance()->setFakeLocation(std::nullopt);
-    screen->didClickCenterButton(map());
-    runPending();
+    tapCenterButton();
     const auto shown = alertViews();
     ASSERT_EQ(shown.size(), 1u);
     EXPECT_EQ(shown[0]->title(), rider::localized("location_error_title"));
@@ -520,13 +519,13 @@ TEST_F(NewRequestScreenTest, AnAlertWithACallbackRunsItOnce)
     variant->setAlertViewBlock([&](int index) { pressed.push_back(index); });
     auto alert = rider::RQAlertView::create("t", "m", variant, "cancel", { "ok" });
     alert->show();
-    alert->layoutIfNeeded();
-    alert->buttons()[1]->sendActionsForControlEvents(platform::ControlEvent::TouchUpInside);
+    advance(1s);
+    ASSERT_TRUE(tap(*alert->buttons()[1]));
     advance(1s);
     auto again = rider::RQAlertView::create("t", "m", variant, "cancel", { "ok" });
     again->show();
-    again->layoutIfNeeded();
-    again->buttons()[0]->sendActionsForControlEvents(platform::ControlEvent::TouchUpInside);
+    advance(1s);
+    ASSERT_TRUE(tap(*again->buttons()[0]));
     advance(1s);
     EXPECT_EQ(pressed, (std::vector<int> { 1 }));
 }
@@ -542,7 +541,7 @@ TEST_F(NewRequestScreenTest, EveryWayIntoConfirmationGoesThroughTheMachine)
         std::optional<std::int64_t> fareID;
     };
     const Case cases[] = {
-        { "callout", [](Screen& s) { s.pickupCalloutAction(*s.pickupCalloutView()); }, std::nullopt },
+        { "callout", [](Screen& s) { ASSERT_TRUE(tap(*s.pickupCalloutView())); }, std::nullopt },
         { "surge continue", [](Screen& s) { s.surgeViewControllerDidPressContinue(777); }, 777 },
         { "arrears", [](Screen& s) { s.arrearsViewControllerDidSelectAlternatePaymentProfile(nullptr); }, std::nullopt },
         { "add card", [](Screen& s) { s.modalAddCardViewControllerDidAddPaymentMethod(); }, std::nullopt },
@@ -578,10 +577,10 @@ TEST_F(NewRequestScreenTest, TheTitleBarsCancelLeavesConfirmationAndItsDestinati
 {
     screen->tripRequestInfo()->setDestinationLocation(
         rider::RQLocation::create(platform::Coordinate2D { 52.40, 13.10 }, std::string("manual")));
-    screen->pickupCalloutAction(*screen->pickupCalloutView());
+    ASSERT_TRUE(tap(*screen->pickupCalloutView()));
     runPending();
     ASSERT_EQ(state(), Screen::kStateConfirming);
-    screen->titleBar()->leftButton()->sendActionsForControlEvents(platform::ControlEvent::TouchUpInside);
+    ASSERT_TRUE(tap(*screen->titleBar()->leftButton()));
     EXPECT_EQ(state(), Screen::kStateLooking);
     EXPECT_TRUE(variant->animateFromCancel());
     EXPECT_EQ(screen->tripRequestInfo()->destinationLocation(), nullptr);
@@ -604,7 +603,7 @@ TEST_F(NewRequestScreenTest, ANewProductOrderLeavesConfirmation)
             platform::Notification(rider::kCityPropChangedNotification, nullptr, Json { { rider::kCityPropChangedKey, keys } }));
         runPending();
     };
-    screen->pickupCalloutAction(*screen->pickupCalloutView());
+    ASSERT_TRUE(tap(*screen->pickupCalloutView()));
     runPending();
     ASSERT_EQ(state(), Screen::kStateConfirming);
     postCityChange({ "vehicleViews" });
@@ -769,7 +768,7 @@ TEST_F(NewRequestScreenTest, ShowsThePickerAndTheOverlayWhereTheClassicScreenSho
             ASSERT_TRUE(screen->vehicleSelectionView());
             EXPECT_FALSE(screen->vehicleSelectionView()->isHidden());
             // The confirm step asks for the destination in the overlay.
-            screen->pickupCalloutAction(*screen->pickupCalloutView());
+            ASSERT_TRUE(tap(*screen->pickupCalloutView()));
             runPending();
             EXPECT_EQ(state(), Screen::kStateConfirming);
             EXPECT_EQ(screen->addressOverlayView()->mode(), RQAddressOverlayView::kModeConfirmingWithDestination);

@@ -35,6 +35,7 @@
 #include "platform/ui/View.h"
 #include "platform/ui/Window.h"
 #include "support/SourceDir.h"
+#include "support/Taps.h"
 
 #include <gtest/gtest.h>
 
@@ -623,10 +624,15 @@ TEST_F(RequestScreenTest, TitleBarButtonsOpenThePanelsMenusAndDispatchingClosesI
 {
     loadedScreen();
     auto panel = std::make_shared<Panel>();
+    auto window = platform::Window::create(platform::Rect(0, 0, 375, 667));
+    window->setRootViewController(panel);
+    window->makeKeyAndVisible();
     panel->addChildViewController(screen);
+    panel->view()->addSubview(screen->view());
+    screen->didMoveToParentViewController(panel);
 
-    bar().leftButton()->sendActionsForControlEvents(platform::ControlEvent::TouchUpInside);
-    bar().rightButton()->sendActionsForControlEvents(platform::ControlEvent::TouchUpInside);
+    ASSERT_TRUE(tap(*bar().leftButton()));
+    ASSERT_TRUE(tap(*bar().rightButton()));
     EXPECT_EQ(panel->menus, (std::vector<std::string> { "account", "messages" }));
 
     ping("dispatching");

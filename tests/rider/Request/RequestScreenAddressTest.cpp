@@ -24,6 +24,7 @@
 #include "rider/UI/RQColor.h"
 #include "rider/UI/RQUserDefaultsRiderSeam.h"
 #include "support/LocalHttpServer.h"
+#include "support/Taps.h"
 #include "support/ViewTexts.h"
 
 #include "platform/foundation/Locale.h"
@@ -186,7 +187,7 @@ protected:
         for (int i = 0; i < alert->collectionView()->numberOfItemsInSection(0); ++i) {
             auto cell = alert->collectionView()->cellForItem({ 0, i });
             if (cell && !labelTexts(*cell).empty() && labelTexts(*cell).front() == title) {
-                alert->didSelectItem(*alert->collectionView(), { 0, i });
+                ASSERT_TRUE(tap(*cell));
                 clock().advance(1s);
                 runPending();
                 return;

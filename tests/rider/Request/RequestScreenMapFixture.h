@@ -12,15 +12,18 @@
 #include "platform/location/Location.h"
 #include "platform/location/LocationManager.h"
 #include "platform/location/LocationSource.h"
+#include "platform/ui/Window.h"
 #include "rider/Map/RQRequestMapView.h"
 #include "rider/Map/RecordingMapController.h"
 #include "rider/Models/Location/RQUserLocation.h"
 #include "rider/Models/RQLocation.h"
 #include "rider/Networking/RQBaseURL.h"
 #include "rider/Request/RQRequestScreenSeam.h"
+#include "rider/UI/RQButton.h"
 #include "support/PingAnswerModels.h"
 #include "support/PlatformTest.h"
 #include "support/SourceDir.h"
+#include "support/Taps.h"
 
 #include <gtest/gtest.h>
 
@@ -96,6 +99,7 @@ public:
         // Animations and delayed steps still running hold the screen: they end first.
         clock().advance(5s);
         runPending();
+        screenWindow.reset();
         screen.reset();
         rider::RQRequestMapView::setMapControllerFactory(nullptr);
         PlatformTest::TearDown();
@@ -128,6 +132,25 @@ public:
         runPending();
     }
     rider::RQRequestMapView& map() const { return *screen->requestMapView(); }
+    // The screen as the application shows it, the root of a visible window, where a rider's taps
+    // land.
+    void show()
+    {
+        screenWindow = platform::Window::create(platform::Rect(0, 0, 375, 667));
+        screenWindow->setRootViewController(screen);
+        screenWindow->makeKeyAndVisible();
+        runPending();
+    }
+    // The centre button shows, as it does once the map no longer follows the rider; the rider
+    // taps it when it has faded in.
+    void tapCenterButton()
+    {
+        map().setShowsCenterOnTripButton(true, true);
+        clock().advance(std::chrono::seconds(1));
+        runPending();
+        ASSERT_TRUE(tap(*map().centerMapOnTripButton()));
+        runPending();
+    }
 
     // The rider drags the map until its centre is at `to`, then lets go.
     void dragMapTo(platform::Coordinate2D to)
@@ -151,6 +174,7 @@ public:
     std::shared_ptr<RecordingRequestScreenDelegate> delegate { std::make_shared<RecordingRequestScreenDelegate>() };
     std::shared_ptr<ZoomRecordingMapController> controller;
     std::shared_ptr<rider::RQRequestViewController> screen;
+    std::shared_ptr<platform::Window> screenWindow;
 
 private:
     static void answerNoneForLaterParts()

@@ -144,9 +144,10 @@ TEST_F(RequestScreenMapTest, CentringOnTheDeviceZoomsInOnlyFromFarOut)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         load();
+        show();
         controller->setRegion({ { 52.6, 13.5 }, { c.longitudeSpan, c.longitudeSpan } });
         controller->zoomLevels.clear();
-        screen->didClickCenterButton(map());
+        tapCenterButton();
         EXPECT_EQ(controller->centerCoordinate(), kDevice);
         EXPECT_EQ(controller->zoomLevels, c.zoomLevels);
         EXPECT_TRUE(map().isUserTrackingEnabled());
@@ -166,9 +167,10 @@ TEST_F(RequestScreenMapTest, CentreButtonDoesNothingWhileTheMapMoves)
 TEST_F(RequestScreenMapTest, CentreButtonAwayFromTheDeviceLetsThePickupFieldWaitForThePin)
 {
     load();
+    show();
     dragMapTo({ 52.6, 13.5 });
     ASSERT_TRUE(screen->addressOverlayView()->pickupLocation());
-    screen->didClickCenterButton(map());
+    tapCenterButton();
     EXPECT_FALSE(screen->addressOverlayView()->pickupLocation());
     EXPECT_EQ(controller->centerCoordinate(), kDevice);
 }

@@ -755,6 +755,7 @@ TEST_F(RequestScreenMessagesTest, EachWayOfDismissingMarksTheMessageAndNamesItsM
         const std::string id = "m" + std::to_string(index++);
         rider::RQUserDefaultsRider::setObject(std::nullopt, RQRequestViewController::kOpenedMessagesKey);
         loadScreen();
+        show();
         pingMessages("looking.json", Json::array({ message(id, Json::object(), 27) }));
         screen->showMessageWithID(id, true, false);
         ASSERT_TRUE(shownCard());
@@ -888,10 +889,12 @@ TEST_F(RequestScreenMessagesTest, TappingTheMapButtonShowsItsMessageEvenWhenSeen
         { "showAsPersistantAtBottomOfRequestView", true } };
     store(Json::array({ "b" }), RQRequestViewController::kSeenMessagesOnRequestViewKey);
     loadScreen();
+    show();
     pingMessages("looking.json", Json::array({ message("b", bottom) }));
     ASSERT_FALSE(screen->isMessageMapViewButtonHidden());
     ASSERT_FALSE(screen->isShowingMessage());
-    mapButton->button()->tapButton()->sendActionsForControlEvents(platform::ControlEvent::TouchUpInside);
+    settle(); // the button has come up
+    ASSERT_TRUE(tap(*mapButton->button()->tapButton()));
     runPending();
     EXPECT_EQ(shownId(), "b");
     const auto taps = events("MessageMapViewButtonTap");
@@ -919,9 +922,11 @@ TEST_F(RequestScreenMessagesTest, OnlyTheClassicScreenRunsTheMapButtonRuleWhenAD
             loadVariant();
         else
             loadScreen();
+        show();
         pingMessages("looking.json", Json::array({ message("b", bottom) }));
         ASSERT_FALSE(screen->isMessageMapViewButtonHidden());
-        mapButton->button()->tapButton()->sendActionsForControlEvents(platform::ControlEvent::TouchUpInside);
+        settle(); // the button has come up
+        ASSERT_TRUE(tap(*mapButton->button()->tapButton()));
         runPending();
         ASSERT_EQ(shownId(), "b");
         screen->closeButtonForMessageView(*shownCard()->view());
@@ -1057,6 +1062,7 @@ TEST_F(RequestScreenMessagesTest, TheStateMachineScreensMapButtonFollowsItsMessa
         store(Json::array(), RQRequestViewController::kOpenedMessagesKey);
         pingMessages("looking.json", Json::array());
         const auto variant = loadVariant();
+        show();
         ASSERT_TRUE(mapButton);
         c.steps(*this);
         EXPECT_EQ(screen->isMessageMapViewButtonHidden(), c.hidden);
@@ -1064,7 +1070,7 @@ TEST_F(RequestScreenMessagesTest, TheStateMachineScreensMapButtonFollowsItsMessa
         EXPECT_EQ(screen->isFullScreen(), c.state == Screen::kStateLookingFullScreen);
         if (c.label) {
             EXPECT_EQ(mapButton->mobileMessageID(), "b");
-            EXPECT_EQ(mapButton->button()->textLabel()->text(), *c.label);
+            EXPECT_EQ(read(*mapButton->button()->textLabel()), *c.label);
         }
         settle();
         screen.reset();
@@ -1079,7 +1085,7 @@ TEST_F(RequestScreenMessagesTest, TheStateMachineScreensMapButtonTakesTheScreens
     };
     const platform::Coordinate2D elsewhere { kDevice.latitude + 0.01, kDevice.longitude };
     const Case cases[] = {
-        { "the centre button", [](RequestScreenMessagesTest& t) { t.screen->didClickCenterButton(t.map()); } },
+        { "the centre button", [](RequestScreenMessagesTest& t) { t.tapCenterButton(); } },
         { "the end of a move", [&](RequestScreenMessagesTest& t) { t.dragMapTo(elsewhere); } },
         { "the end of a zoom", [&](RequestScreenMessagesTest& t) { t.pinchMapTo(elsewhere); } },
     };
@@ -1090,6 +1096,7 @@ TEST_F(RequestScreenMessagesTest, TheStateMachineScreensMapButtonTakesTheScreens
                 loadVariant();
             else
                 loadScreen();
+            show();
             ASSERT_TRUE(mapButton);
             const auto button = mapButton->view();
             const auto before = button->frame();

@@ -264,7 +264,7 @@ TEST_F(RideRequestTest, TheCalloutOpensTheConfirmStepAndTheTitleBarCancelClosesI
 
     const auto destination = rider::RQLocation::create({ 52.51, 13.39 }, std::string("manual"));
     screen->tripRequestInfo()->setDestinationLocation(destination);
-    screen->cancelTitleBarButtonTouchUpInside();
+    ASSERT_TRUE(tap(*screen->titleBar()->leftButton()));
     runPending();
     EXPECT_FALSE(screen->isConfirmingRequest());
     EXPECT_FALSE(confirm.shown);
@@ -632,7 +632,9 @@ TEST_F(RideRequestTest, ABusinessProfileWaitsForItsExpenseMemo)
     EXPECT_FALSE(memo->sendExpenseInfoToDispatch());
     EXPECT_TRUE(sent("Pickup").empty());
 
-    memo->rightTitleBarButtonTouchUpInside(*memo->titleBar());
+    clock().advance(1s); // the memo has come up
+    runPending();
+    ASSERT_TRUE(tap(*memo->titleBar()->rightButton()));
     // The confirmation resumes a moment later.
     clock().advance(1s);
     ASSERT_TRUE(runUntil([this] { return !sent("Pickup").empty(); }));

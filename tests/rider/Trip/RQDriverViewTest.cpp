@@ -5,12 +5,14 @@
 #include "rider/UI/RQButton.h"
 #include "support/PlatformTest.h"
 #include "support/Snapshots.h"
+#include "support/Taps.h"
 
 #include "platform/ui/Control.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/Renderer.h"
 #include "platform/ui/ScrollView.h"
+#include "platform/ui/Window.h"
 
 #include <gtest/gtest.h>
 
@@ -47,12 +49,20 @@ protected:
     {
         return { "Toyota", "Prius", true, "ab123", pictures, std::nullopt };
     }
+    // The card in a visible window, where a rider's taps land.
+    void putOnScreen()
+    {
+        window = platform::Window::create(platform::Rect(0, 0, 375, 667));
+        window->makeKeyAndVisible();
+        window->addSubview(card);
+    }
     double stripX() const { return card->picturesScrollView()->frame().origin.x; }
     bool stripTapsOn() const { return card->picturesScrollButton()->isUserInteractionEnabled(); }
     std::string text(const platform::Label& label) const { return label.isHidden() ? "<hidden>" : label.text(); }
 
     HeldPictureLoaders held;
     std::shared_ptr<RQDriverView> card;
+    std::shared_ptr<platform::Window> window;
 };
 
 TEST_F(RQDriverViewTest, IsBuiltAtItsFixedHeightWithThePhotoSideShowing)
@@ -278,10 +288,11 @@ TEST_F(RQDriverViewTest, TheTripActionsButtonTellsTheDelegate)
 {
     auto recorder = std::make_shared<ContactRecorder>();
     card->setDelegate(recorder);
-    card->tripActionsButton()->sendActionsForControlEvents(platform::ControlEvent::TouchUpInside);
+    putOnScreen();
+    ASSERT_TRUE(tap(*card->tripActionsButton()));
     EXPECT_EQ(recorder->taps, 1);
     recorder.reset();
-    card->tripActionsButton()->sendActionsForControlEvents(platform::ControlEvent::TouchUpInside);
+    ASSERT_TRUE(tap(*card->tripActionsButton()));
 }
 
 TEST_F(RQDriverViewTest, TheProductIconIsTintedAndAFailureKeepsTheOldOne)

@@ -10,6 +10,7 @@
 
 #include "TripHistorySupport.h"
 #include "support/Snapshots.h"
+#include "support/Taps.h"
 
 #include "platform/graphics/Context.h"
 #include "platform/graphics/Image.h"
@@ -153,7 +154,7 @@ TEST_F(RQTripDetailsViewControllerTest, TheReportButtonOpensTheSupportScreenOfTh
     auto card = std::dynamic_pointer_cast<rider::RQTripDetailsCollectionViewCell>(
         details->collectionView()->cellForItemAtIndexPath({ RQTripDetailsViewController::kCardSection, 0 }));
     ASSERT_TRUE(card);
-    card->button()->sendActionsForControlEvents(platform::ControlEvent::TouchUpInside);
+    ASSERT_TRUE(tap(*card->button()));
     settle([] { return true; });
     auto support = std::dynamic_pointer_cast<rider::RQPlaceholderViewController>(navigation->topViewController());
     ASSERT_TRUE(support);

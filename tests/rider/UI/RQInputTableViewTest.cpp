@@ -2,6 +2,7 @@
 
 #include "KitWindowTest.h"
 #include "support/Snapshots.h"
+#include "support/Taps.h"
 
 #include "rider/UI/RQButton.h"
 #include "rider/UI/RQColor.h"
@@ -288,9 +289,9 @@ TEST_F(RQInputTableViewTest, SecondaryAccessorySitsLeftOfTheFirstAndAlwaysAnswer
     EXPECT_EQ(second->accessibilityLabel(), "Scan");
     EXPECT_EQ(form->textFields()[1]->frame().maxX(), 320 - 62 + 5) << "12 more points for the second button";
 
-    second->sendActionsForControlEvents(platform::ControlEvent::TouchUpInside);
+    ASSERT_TRUE(tavo::test::tap(*second));
     first->setEnabled(true);
-    first->sendActionsForControlEvents(platform::ControlEvent::TouchUpInside);
+    ASSERT_TRUE(tavo::test::tap(*first));
     EXPECT_EQ(recorder.secondaryClicked, std::vector<RQInput*> { input.get() });
     EXPECT_EQ(recorder.clicked, std::vector<RQInput*> { input.get() });
 }

@@ -7,6 +7,7 @@
 #include "KitSnapshots.h"
 #include "support/PlatformTest.h"
 #include "support/Snapshots.h"
+#include "support/Taps.h"
 
 #include "rider/UI/RQColor.h"
 #include "rider/UI/RQFont.h"
@@ -187,15 +188,17 @@ TEST_F(ScreenBasesTest, APushedKitScreenContinuesTheBarOfTheKitScreenBelow)
 TEST_F(ScreenBasesTest, OnlyAScreenThatAnswersTheBarBecomesItsDelegate)
 {
     auto answering = std::make_shared<AnsweringScreen>();
-    answering->loadViewIfNeeded();
+    show(answering);
     EXPECT_EQ(answering->titleBar()->delegate().lock().get(), answering.get());
-    answering->titleBar()->leftButton()->sendActionsForControlEvents(platform::ControlEvent::TouchUpInside);
+    answering->titleBar()->setLeftButtonVisible(true); // as a screen with a back button has it
+    ASSERT_TRUE(tavo::test::tap(*answering->titleBar()->leftButton()));
     EXPECT_EQ(answering->leftTaps, 1);
 
     auto silent = std::make_shared<NamedScreen>();
-    silent->loadViewIfNeeded();
+    show(silent);
     EXPECT_TRUE(silent->titleBar()->delegate().expired());
-    silent->titleBar()->leftButton()->sendActionsForControlEvents(platform::ControlEvent::TouchUpInside); // goes nowhere
+    silent->titleBar()->setLeftButtonVisible(true);
+    ASSERT_TRUE(tavo::test::tap(*silent->titleBar()->leftButton())); // goes nowhere
 }
 
 TEST_F(ScreenBasesTest, AHiddenBarSetBeforeTheViewLoadsTakesEffectAtTheFirstLayout)
