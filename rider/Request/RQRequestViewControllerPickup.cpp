@@ -37,6 +37,7 @@ constexpr double kUserLocationFollowDistance = 10;
 constexpr double kSameCenterTolerance = 1.192093e-7;
 // The geocoders: the web service's the screen asks itself, and the device's.
 constexpr const char* kWebGeocoder = "google";
+constexpr double kWebGeocoderRateLimitSeconds = 1.0;
 // The map centre that shows the surprise alert, and how near it must be.
 constexpr platform::Coordinate2D kEasterEggCenter { 37.761368, -122.411916 };
 constexpr double kEasterEggTolerance = 2.5e-4;
@@ -64,6 +65,22 @@ std::optional<platform::Coordinate2D> shiftedDeviceCoordinate()
     if (!device || !platform::isValidCoordinate(device->coordinate()))
         return std::nullopt;
     return device->coordinate();
+}
+
+// The web geocoder's choice for a pickup: the first street address; in Korea, where results seldom
+// carry that type, the first result; otherwise none.
+std::shared_ptr<RQLocation> chosenWebGeocoderResult(const RQGoogleGeocodeService::Locations& results)
+{
+    for (const auto& result : results) {
+        const auto& address = result ? result->address() : nullptr;
+        const auto& types = address ? address->googleTypes() : std::nullopt;
+        if (types && std::ranges::find(*types, "street_address") != types->end())
+            return result;
+    }
+    if (!results.empty() && results.front() && results.front()->address()
+        && results.front()->address()->country() == "KR")
+        return results.front();
+    return nullptr;
 }
 
 } // namespace
@@ -102,11 +119,39 @@ void RQRequestViewController::setPickupLocation(std::shared_ptr<RQLocation> loca
     m_tripRequestInfo->setPickupLocation(location);
     if (const auto& service = m_services.googleGeocodeService)
         service->cancelRequestOperation();
-    // A pin placed by hand is geocoded once, by the reverse geocoder that the root container
-    // asks: its ping at the pin tells the service of the new pickup and brings the address with
-    // it. Asking the web geocoder as well would geocode every drop twice.
-    if (location && isPinType(location) && !location->address())
-        m_pickup.lastGeocodedLocation = copyOf(location);
+    if (!location || !isPinType(location) || location->address())
+        return;
+    m_pickup.lastGeocodedLocation = copyOf(location);
+    auto& service = m_services.googleGeocodeService;
+    if (!service)
+        service = RQGoogleGeocodeService::create(std::chrono::duration_cast<platform::Duration>(
+            std::chrono::duration<double>(kWebGeocoderRateLimitSeconds)));
+    std::weak_ptr<RQRequestViewController> weakScreen = sharedAs<RQRequestViewController>();
+    std::weak_ptr<RQGoogleGeocodeService> weakService = service;
+    service->requestAddressWithIncompleteAddress(
+        std::nullopt, RQAddress::pickupFilterOutGoogleTypes(), location->locationCoordinate2D(),
+        [weakScreen, weakService, location] {
+            auto screen = weakScreen.lock();
+            auto service = weakService.lock();
+            if (!screen || !service || !service->locations())
+                return;
+            const auto result = chosenWebGeocoderResult(*service->locations());
+            const auto shortText = result && result->address() ? result->address()->shortFormatted() : std::nullopt;
+            if (!shortText || shortText->empty())
+                return;
+            location->setAddress(result->address());
+            screen->m_map.dontGoFullScreenOnMapChange = true;
+            if (const auto& map = screen->m_views.requestMapView)
+                map->setPickupLocation(location, true);
+            screen->m_map.dontGoFullScreenOnMapChange = false;
+            screen->m_tripRequestInfo->setPickupLocation(location);
+            if (const auto& entry = screen->m_views.addressEntryViewController)
+                entry->setPickupLocation(location, true);
+            if (const auto& overlay = screen->m_views.addressOverlayView)
+                overlay->setPickupLocation(location, true);
+        },
+        // The pickup keeps no address; the root container's reverse geocode may still fill it.
+        [] {});
 }
 
 void RQRequestViewController::setPickupLocationFromMapPinLocation(bool useDeviceLocation)

@@ -259,44 +259,6 @@ TEST_F(LookingScreenTest, TheCentreButtonWithLocationServicesOffOffersTheSetting
     application.setOpenSettingsURLString(std::nullopt);
 }
 
-// With the web geocoder configured, a pin dropped by hand is still geocoded once: the ping at the
-// pin, which tells the service of the new pickup, brings its address, and the overlay shows it.
-TEST_F(LookingScreenTest, ADroppedPinIsGeocodedOnceWithTheWebGeocoderConfigured)
-{
-    rider::RQDeveloper::hooks().signedInRiderIsAdmin = [] { return true; };
-    rider::RQSharedDeveloperRider()->setForceAppConfigGeocodeService("google");
-    platform::Screen::main().setSize(platform::Screen::kSize375x667);
-    launch();
-    const std::string read = "read \"address overlay pickup\"";
-    ASSERT_EQ(run("wait-status Looking 30s\nwait \"set pickup location button\" 30s\nadvance 2s\n" + read), std::nullopt);
-    ASSERT_FALSE(pingLatitudes(sandbox).empty());
-    const double startLatitude = pingLatitudes(sandbox).back();
-    const auto pingsBefore = pingLatitudes(sandbox).size();
-    const auto placesBefore = sandbox.placeRequests().size();
-
-    // The pin stops a moment after the map; the next regular ping is four seconds after the
-    // pin's, so two seconds hold only what the drop asked.
-    ASSERT_EQ(run("drag 300 450 300 350\nadvance 1s"), std::nullopt);
-    ASSERT_TRUE(waitFor([&] { return pingLatitudes(sandbox).back() < startLatitude - 0.001; }));
-    ASSERT_EQ(run("advance 2s"), std::nullopt);
-    runUntil([] { return false; }, std::chrono::milliseconds(200));
-    std::vector<std::string> geocodes;
-    const auto places = sandbox.placeRequests();
-    for (auto place = places.begin() + static_cast<std::ptrdiff_t>(placesBefore); place != places.end(); ++place) {
-        if (place->path == "/maps/api/geocode/json")
-            geocodes.push_back("web geocode " + place->target);
-    }
-    const auto pings = pingLatitudes(sandbox);
-    for (auto ping = pings.begin() + static_cast<std::ptrdiff_t>(pingsBefore); ping != pings.end(); ++ping)
-        geocodes.push_back("ping at " + std::to_string(*ping));
-    EXPECT_EQ(geocodes.size(), 1u) << testing::PrintToString(geocodes);
-
-    ASSERT_EQ(run(read), std::nullopt);
-    const auto reads = linesStartingWith(lines(), "read \"address overlay pickup\": ");
-    ASSERT_EQ(reads.size(), 2u);
-    EXPECT_NE(reads[1], reads[0]) << "the overlay shows the address where the pin stopped";
-}
-
 // Near one of the rider's places the first search area, made where the device is, answers that
 // place as its primary pickup: the pin snaps there once and the service hears of the new pickup.
 // Neither a second answer of that area nor the answer of an area that a pickup chosen far away

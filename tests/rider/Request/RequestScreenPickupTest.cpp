@@ -201,10 +201,7 @@ platform::Json geocodeResult(const std::string& formatted, std::vector<std::stri
         { "geometry", { { "location", { { "lat", kDevice.latitude }, { "lng", kDevice.longitude } } } } } };
 }
 
-// With the web geocoder configured, a pin placed by hand is not sent to it: the root container's
-// reverse geocoder, whose ping tells the service of the new pickup, brings its address. The pin
-// is shown and remembered as the place last geocoded.
-TEST_F(RequestScreenPickupTest, WithTheWebGeocoderConfiguredAPinIsLeftToThePingsGeocoder)
+TEST_F(RequestScreenPickupTest, WebGeocoderGivesAPinOnlyAStreetAddressOrAKoreanPlace)
 {
     LocalHttpServer server;
     rider::RQGoogleGeocodeService::setServiceScheme("http");
@@ -212,19 +209,39 @@ TEST_F(RequestScreenPickupTest, WithTheWebGeocoderConfiguredAPinIsLeftToThePings
     auto answer = recorded("looking.json");
     answer["appConfig"]["geocoder"] = "google";
     ping(answer);
-    server.script("GET", "/maps/api/geocode/json",
-        LocalHttpServer::Answer::json(200,
-            platform::Json { { "status", "OK" },
-                { "results", { geocodeResult("12 Main St, Berlin, DE", { "street_address" }, "DE", "12") } } }
-                .dump()));
-    auto screen = rider::RQRequestViewController::create();
-    auto pin = rider::RQLocation::create(kDevice, "manual");
-    screen->setPickupLocation(pin);
-    EXPECT_EQ(screen->pickupLocation(), pin);
-    ASSERT_TRUE(screen->lastGeocodedLocation());
-    EXPECT_NE(screen->lastGeocodedLocation(), pin);
-    EXPECT_FALSE(server.waitForRequestCount("/maps/api/geocode/json", 1, 300ms));
-    EXPECT_FALSE(pin->address());
+    struct Case {
+        std::string name;
+        platform::Json results;
+        std::optional<std::string> shortAddress;
+    };
+    const Case cases[] = {
+        { "a street address after an area",
+            { geocodeResult("Mitte, Berlin, DE", { "neighborhood", "political" }, "DE"),
+                geocodeResult("12 Main St, Berlin, DE", { "street_address" }, "DE", "12") },
+            "12 Main St" },
+        { "no street address", { geocodeResult("Mitte, Berlin, DE", { "neighborhood", "political" }, "DE") }, std::nullopt },
+        { "a Korean place without a street address",
+            { geocodeResult("Jongno, Seoul, KR", { "neighborhood", "political" }, "KR") }, "Jongno, Seoul" },
+    };
+    std::size_t asked = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        server.script("GET", "/maps/api/geocode/json",
+            LocalHttpServer::Answer::json(200, platform::Json { { "status", "OK" }, { "results", c.results } }.dump()));
+        auto screen = rider::RQRequestViewController::create();
+        auto pin = rider::RQLocation::create(kDevice, "manual");
+        screen->setPickupLocation(pin);
+        EXPECT_EQ(screen->pickupLocation(), pin);
+        ASSERT_TRUE(screen->lastGeocodedLocation());
+        EXPECT_NE(screen->lastGeocodedLocation(), pin);
+        ASSERT_TRUE(server.waitForRequestCount("/maps/api/geocode/json", ++asked));
+        // The answer reaches the main queue soon after the request; a result that does not fit
+        // leaves the pin as it was.
+        const bool addressed = runUntil([&] { return pin->address() != nullptr; }, c.shortAddress ? 10s : 300ms);
+        EXPECT_EQ(addressed, c.shortAddress.has_value());
+        EXPECT_EQ(pin->address() ? pin->address()->shortFormatted() : std::nullopt, c.shortAddress);
+        EXPECT_EQ(screen->pickupLocation(), pin);
+    }
     rider::RQGoogleGeocodeService::setServiceScheme("https");
 }
 
