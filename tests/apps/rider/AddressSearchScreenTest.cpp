@@ -101,17 +101,6 @@ TEST_F(AddressSearchScreenTest, TheRiderSearchesThePickupAndTheDestination)
     EXPECT_TRUE(near(screen->pickupLocation(), kUnionSquare)) << "the pickup stays";
 }
 
-// Lines where the layout engine broke a constraint that could not hold with the others.
-std::vector<std::string> constraintConflicts(const std::vector<std::string>& logged)
-{
-    std::vector<std::string> conflicts;
-    for (const auto& line : logged) {
-        if (line.find("unable to satisfy") != std::string::npos)
-            conflicts.push_back(line);
-    }
-    return conflicts;
-}
-
 // The place search opens, takes a query and lists its places with a layout that holds: no
 // constraint of its screen or its rows has to be broken.
 TEST_F(AddressSearchScreenTest, ThePlaceSearchLaysOutWithoutConflicts)

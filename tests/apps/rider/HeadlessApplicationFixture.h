@@ -36,6 +36,17 @@ class HeadlessHost;
 
 namespace tavo::test {
 
+// Lines where the layout engine broke a constraint that could not hold with the others.
+inline std::vector<std::string> constraintConflicts(const std::vector<std::string>& logged)
+{
+    std::vector<std::string> conflicts;
+    for (const auto& line : logged) {
+        if (line.find("unable to satisfy") != std::string::npos)
+            conflicts.push_back(line);
+    }
+    return conflicts;
+}
+
 class HeadlessApplicationFixture : public PlatformTest {
 protected:
     HeadlessApplicationFixture();

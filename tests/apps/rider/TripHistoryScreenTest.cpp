@@ -124,17 +124,6 @@ TEST_F(TripHistoryScreenTest, TheAccountMenuOpensPastTripsPageByPageAndATripOpen
     EXPECT_TRUE(history->tripsArray().front()->fullReceiptDataAdded());
 }
 
-// Lines where the layout engine broke a constraint that could not hold with the others.
-std::vector<std::string> constraintConflicts(const std::vector<std::string>& logged)
-{
-    std::vector<std::string> conflicts;
-    for (const auto& line : logged) {
-        if (line.find("unable to satisfy") != std::string::npos)
-            conflicts.push_back(line);
-    }
-    return conflicts;
-}
-
 // A rider drags the list up to the older trips: every card shows its route map and its driver's
 // picture beside the date, the layout holds without a broken constraint, and an older card opens
 // that trip.
