@@ -349,7 +349,9 @@ TEST_F(TripActionsScreenTest, TheTripEndingWhileTheShareSearchIsOpenLetsTheRecei
     ASSERT_TRUE(sandbox.advanceTo(kToken, RideState::Rating));
     ASSERT_EQ(run("wait-status Looking 30s\nwait-tap \"receipt.star.5\" 30s"), std::nullopt) << ::testing::PrintToString(lines());
     EXPECT_FALSE(find(rider::kShareDestinationSkipIdentifier)) << "the search went with the trip";
-    EXPECT_TRUE(panel()->isHidden());
+    // Closed, or gone with the trip's views.
+    const auto actions = panel();
+    EXPECT_TRUE(!actions || actions->isHidden());
     ASSERT_EQ(run("advance 1s\nrate 5\nadvance 3s"), std::nullopt) << ::testing::PrintToString(lines());
     EXPECT_FALSE(find("receipt.star.5"));
 }

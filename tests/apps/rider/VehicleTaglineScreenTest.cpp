@@ -71,10 +71,17 @@ protected:
         launch();
         ASSERT_EQ(run("wait-status Looking 30s\nwait \"set pickup location button\" 30s\nadvance 2s"), std::nullopt);
     }
-    // The rider taps the product's stop on the picker.
+    // The rider taps the product's stop on the picker. The stop's square touch area reaches past
+    // the screen's bottom where the stacked styles lower the slider, so the finger lands on the
+    // stop itself, the area's middle, through the window as any tap does.
     std::optional<std::string> choose(int productId)
     {
-        return run("tap \"vehicle button for car type with id " + std::to_string(productId) + "\"\nadvance 2s");
+        const std::string name = "vehicle button for car type with id " + std::to_string(productId);
+        auto stop = platform::Accessibility::findOnScreen(name);
+        if (!stop)
+            return "no stop " + name;
+        const auto middle = stop->convertPoint(stop->bounds().center(), nullptr);
+        return run("tap-at " + std::to_string(middle.x) + " " + std::to_string(middle.y) + "\nadvance 2s");
     }
     // The strip's texts as drawn; none while no strip shows.
     static std::vector<std::string> taglineTexts()

@@ -21,6 +21,7 @@
 #include "platform/ui/Label.h"
 #include "platform/ui/Window.h"
 #include "support/SourceDir.h"
+#include "support/Taps.h"
 #include "support/ViewTexts.h"
 
 #include <gtest/gtest.h>
@@ -115,7 +116,7 @@ protected:
     }
     void tapRow(std::size_t slot)
     {
-        panel->buttonsArray()[slot]->button()->sendActionsForControlEvents(platform::ControlEvent::TouchUpInside);
+        ASSERT_TRUE(tap(*panel->buttonsArray()[slot]->button()));
         clock().advance(1s);
         runPending();
     }
@@ -150,7 +151,7 @@ protected:
     {
         open();
         tapRow(RQTripActionsView::CancelTrip);
-        panel->cancelTripDetailViewYesButton()->sendActionsForControlEvents(platform::ControlEvent::TouchUpInside);
+        ASSERT_TRUE(tap(*panel->cancelTripDetailViewYesButton()));
     }
 
     LocalHttpServer http;
@@ -268,8 +269,8 @@ TEST_F(RQTripActionsViewTest, ContactDriverMovesTheRowsAroundItAndHandsCallAndMe
                              { S::ContactDriver, 0 }, { S::ChangePayment, full }, { S::CancelTrip, full + 60 } }));
     EXPECT_EQ(panel->contactDriverButtonView()->frame().height(), full);
 
-    panel->contactDriverDetailViewCallButton()->sendActionsForControlEvents(platform::ControlEvent::TouchUpInside);
-    panel->contactDriverDetailViewMessageButton()->sendActionsForControlEvents(platform::ControlEvent::TouchUpInside);
+    ASSERT_TRUE(tap(*panel->contactDriverDetailViewCallButton()));
+    ASSERT_TRUE(tap(*panel->contactDriverDetailViewMessageButton()));
     EXPECT_EQ(delegate->heard, (std::vector<std::string> { "call", "message" }));
     ASSERT_TRUE(runUntil([&] { return !analyticsEvents().empty(); }));
     EXPECT_EQ(analyticsEvents(), (std::vector<std::string> { "ContactDriverOpen" }));
@@ -279,8 +280,8 @@ TEST_F(RQTripActionsViewTest, SplitFareAndChangePaymentHandOverAtOnce)
 {
     ride();
     open();
-    panel->splitFareButtonView()->button()->sendActionsForControlEvents(platform::ControlEvent::TouchUpInside);
-    panel->changePaymentButtonView()->button()->sendActionsForControlEvents(platform::ControlEvent::TouchUpInside);
+    ASSERT_TRUE(tap(*panel->splitFareButtonView()->button()));
+    ASSERT_TRUE(tap(*panel->changePaymentButtonView()->button()));
     EXPECT_EQ(delegate->heard, (std::vector<std::string> { "splitFare", "payment" }));
     EXPECT_FALSE(panel->splitFareButtonView()->isDetailOpen());
 }
@@ -291,8 +292,8 @@ TEST_F(RQTripActionsViewTest, ConfirmingTheCancelSendsOneRequestAndTellsTheDeleg
     confirmCancel();
     EXPECT_EQ(panel->cancelTripDetailViewYesButton()->alpha(), 0);
     EXPECT_EQ(panel->cancelTripDetailViewSpinnerView()->alpha(), 1);
-    // A second tap before the answer sends nothing more.
-    panel->cancelTripDetailViewYesButton()->sendActionsForControlEvents(platform::ControlEvent::TouchUpInside);
+    // A second tap before the answer reaches nothing: the faded YES takes no touch.
+    EXPECT_FALSE(tap(*panel->cancelTripDetailViewYesButton()));
     ASSERT_TRUE(runUntil([&] { return !delegate->heard.empty(); }));
     EXPECT_EQ(delegate->heard, (std::vector<std::string> { "cancelled" }));
     EXPECT_EQ(messagesSent("PickupCanceledClient"), 1U);
@@ -342,9 +343,9 @@ TEST_F(RQTripActionsViewTest, KeepClosesTheConfirmationAndTheWarningLinksToTheCi
     open();
     tapRow(RQTripActionsView::CancelTrip);
     EXPECT_TRUE(panel->cancelTripButtonView()->isDetailOpen());
-    panel->cancelTripDetailViewDescriptionLinkButton()->sendActionsForControlEvents(platform::ControlEvent::TouchUpInside);
+    ASSERT_TRUE(tap(*panel->cancelTripDetailViewDescriptionLinkButton()));
     EXPECT_EQ(platform::Application::shared().openedURLsForTesting(), (std::vector<std::string> { "https://www.tavo.com/cities" }));
-    panel->cancelTripDetailViewNoButton()->sendActionsForControlEvents(platform::ControlEvent::TouchUpInside);
+    ASSERT_TRUE(tap(*panel->cancelTripDetailViewNoButton()));
     clock().advance(1s);
     EXPECT_FALSE(panel->cancelTripButtonView()->isDetailOpen());
     EXPECT_EQ(messagesSent("PickupCanceledClient"), 0U);
