@@ -207,15 +207,18 @@ TEST_F(RQAddressEntryViewTest, ANewNameOfTheDestinationShowsTheHiddenBar)
 
 TEST_F(RQAddressEntryViewTest, TapsReachTheDelegate)
 {
+    // The pickup alone, with its place: its accessory adds a destination, reported as the
+    // accessory it is.
+    entry->setEntryType(4, false, nullptr);
+    show();
+    ASSERT_TRUE(tap(*entry->pickupAddressControl()->accessoryButton()));
     entry->setDropoffLocation(place("Work", 37.79), false);
     entry->setEntryType(6, false, nullptr);
-    show();
+    clock().advance(1s); // The destination row slides in.
     ASSERT_TRUE(tap(*entry->pickupAddressControl()));
     ASSERT_TRUE(tap(*entry->dropoffAddressControl()));
-    // The pickup row's accessory opens destination entry, reported as the accessory it is.
-    entry->pickupAddressControl()->accessoryButton()->sendActionsForControlEvents(platform::ControlEvent::TouchUpInside);
     ASSERT_TRUE(tap(*entry->dropoffAddressControl()->accessoryButton()));
-    EXPECT_EQ(taps->events, (std::vector<std::string> { "pickup", "dropoff", "dropoff accessory", "clear" }));
+    EXPECT_EQ(taps->events, (std::vector<std::string> { "dropoff accessory", "pickup", "dropoff", "clear" }));
 }
 
 TEST_F(RQAddressEntryViewTest, LooksRightInTheLockedAndOpenStyles)

@@ -229,10 +229,12 @@ TEST_F(RQAddressOverlayViewTest, RowsReadAsTheirPlaces)
 
 TEST_F(RQAddressOverlayViewTest, TapsReachTheDelegateFromEnabledRows)
 {
-    overlay->setDropoffLocation(placeNamed("SFO", 37.62), false);
+    // Without a destination the pickup row offers to add one; with one, its row takes taps.
     overlay->setMode(RQAddressOverlayView::kModeConfirmingOptionalDestination, false);
     ASSERT_TRUE(tap(pickup()));
-    pickup().accessoryButton()->sendActionsForControlEvents(platform::ControlEvent::TouchUpInside);
+    ASSERT_TRUE(tap(*pickup().accessoryButton()));
+    overlay->setDropoffLocation(placeNamed("SFO", 37.62), false);
+    EXPECT_FALSE(tap(*pickup().accessoryButton())) << "a destination is already there";
     ASSERT_TRUE(tap(dropoff()));
     ASSERT_TRUE(tap(*dropoff().accessoryButton()));
     EXPECT_EQ(taps->events, (std::vector<std::string> { "pickup", "dropoff", "dropoff", "clear" }));

@@ -387,7 +387,12 @@ TEST_F(RequestScreenTest, TheRequestMessageShowsOncePerStatusChangeNeverAtTheFir
 // row's clear button removes the destination.
 TEST_F(RequestScreenTest, TheAddressEntrysTapsReachTheScreen)
 {
-    answer("looking", [](Json& json) { json["appConfig"]["useNewAddressEntry"] = true; });
+    answer("looking", [](Json& json) {
+        json["appConfig"]["useNewAddressEntry"] = true;
+        // The classic confirm step, where a pickup without a destination offers to add one.
+        json["appConfig"]["rider"]["newConfirmation"] = false;
+        json["city"]["vehicleViews"]["8"]["confirmationType"] = nullptr;
+    });
     screen = RQRequestViewController::create();
     screen->setDelegate(pickups);
     auto window = platform::Window::create(platform::Rect(0, 0, 375, 667));
@@ -412,35 +417,40 @@ TEST_F(RequestScreenTest, TheAddressEntrysTapsReachTheScreen)
     screen->setFullScreen(false, false);
     EXPECT_EQ(entryFrame().y(), rider::RQTitleBar::height());
 
-    const auto touchUpInside = platform::ControlEvent::TouchUpInside;
-    struct Case {
-        const char* tapped;
-        std::shared_ptr<platform::Control> control;
-        int searchMode;
-    };
-    const Case cases[] = {
-        { "the pickup row", entry->pickupAddressControl(), 0 },
-        { "the destination row", entry->dropoffAddressControl(), 1 },
-        { "the pickup row's accessory", entry->pickupAddressControl()->accessoryButton(), 1 },
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.tapped);
-        c.control->sendActionsForControlEvents(touchUpInside);
+    // Opens the search a tap on `control` leads to, checks its side and closes it again.
+    const auto searchFrom = [&](const platform::View& control, int searchMode) {
+        ASSERT_TRUE(tap(control));
         runPending();
         auto search = std::dynamic_pointer_cast<rider::RQLocationSearchViewController>(
             screen->presentedViewController());
         ASSERT_TRUE(search);
-        EXPECT_EQ(search->searchMode(), c.searchMode);
+        EXPECT_EQ(search->searchMode(), searchMode);
         screen->dismissViewControllerAnimated(platform::Animated::No);
         clock().advance(1s);
         runPending();
         EXPECT_FALSE(screen->presentedViewController());
-    }
+    };
+    // Looking, the bar is the pickup alone.
+    searchFrom(*entry->pickupAddressControl(), 0);
 
-    screen->setDestination(rider::RQLocation::create({ 37.7955, -122.3937 }, "manual"));
+    // Confirming without a destination, the pickup row's accessory adds one.
+    ASSERT_TRUE(tap(*screen->pickupCalloutView()));
+    clock().advance(2s);
+    runPending();
+    ASSERT_TRUE(screen->isConfirmingRequest());
+    searchFrom(*entry->pickupAddressControl()->accessoryButton(), 1);
+
+    // With a destination both rows show: the destination row searches again, its clear button
+    // removes it at once.
+    auto destination = rider::RQLocation::create({ 37.7955, -122.3937 }, "manual");
+    destination->setNickname("Ferry Building");
+    screen->setDestination(destination);
+    clock().advance(1s);
+    runPending();
     ASSERT_TRUE(screen->tripRequestInfo()->destinationLocation());
-    entry->dropoffAddressControl()->accessoryButton()->sendActionsForControlEvents(touchUpInside);
-    EXPECT_FALSE(screen->tripRequestInfo()->destinationLocation()) << "looking: removed without asking";
+    searchFrom(*entry->dropoffAddressControl(), 1);
+    ASSERT_TRUE(tap(*entry->dropoffAddressControl()->accessoryButton()));
+    EXPECT_FALSE(screen->tripRequestInfo()->destinationLocation()) << "removed without asking";
 }
 
 TEST_F(RequestScreenTest, ConfirmingIsAFlagOverLookingAndLeftBeforeWaitingIsLaidOut)

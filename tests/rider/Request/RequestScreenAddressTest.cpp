@@ -126,17 +126,22 @@ protected:
     {
         return std::dynamic_pointer_cast<RQLocationSearchViewController>(screen->presentedViewController());
     }
-    // The rider taps the pickup (or the destination) field; the search screen comes up.
+    // The rider taps the pickup (or the destination) field; the search screen comes up. While
+    // looking the destination field shows only on the confirm step: the rider gets there first.
     std::shared_ptr<RQLocationSearchViewController> openSearch(bool pickup)
     {
-        if (const auto& entry = screen->addressEntryViewController()) {
-            (pickup ? entry->pickupAddressControl() : entry->dropoffAddressControl())
-                ->sendActionsForControlEvents(platform::ControlEvent::TouchUpInside);
-        } else if (pickup) {
-            screen->addressOverlayViewDidTapPickupLocation(*screen->addressOverlayView());
-        } else {
-            screen->addressOverlayViewDidTapDropoffLocation(*screen->addressOverlayView());
+        if (!pickup && screen->status() == rider::RQRequestViewController::kStatusLooking && !screen->isConfirmingRequest()) {
+            settleMap();
+            EXPECT_TRUE(tap(*screen->pickupCalloutView()));
+            clock().advance(2s);
+            runPending();
         }
+        std::shared_ptr<platform::View> field;
+        if (const auto& entry = screen->addressEntryViewController())
+            field = pickup ? entry->pickupAddressControl() : entry->dropoffAddressControl();
+        else
+            field = pickup ? screen->addressOverlayView()->pickupAddressCell() : screen->addressOverlayView()->dropoffAddressCell();
+        EXPECT_TRUE(tap(*field));
         clock().advance(1s);
         runPending();
         auto search = presentedSearch();
@@ -229,12 +234,13 @@ TEST_F(RequestScreenAddressTest, ADestinationWithin20MetresOfThePickupIsRefused)
         SCOPED_TRACE(c.name);
         layOut(c.answer);
         screen->setDestination(nullptr);
+        auto search = openSearch(false);
+        ASSERT_TRUE(search);
+        // The pickup may be gone by the time the rider chooses.
         if (!c.withPickup)
             screen->tripRequestInfo()->setPickupLocation(nullptr);
         const auto pickup = screen->pickupLocation();
         const auto place = placeAt(north(pickup ? pickup->locationCoordinate2D() : kDevice, c.metres));
-        auto search = openSearch(false);
-        ASSERT_TRUE(search);
         choose(*search, place);
         if (c.refused) {
             EXPECT_TRUE(alertSays("same_destination_as_pickup_error")) << testing::PrintToString(alerts());

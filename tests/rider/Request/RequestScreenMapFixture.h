@@ -152,6 +152,17 @@ public:
         runPending();
     }
 
+    // The map engine reports that its camera came to rest, as a real one does once it has
+    // centred itself after the screen loads: the pickup callout shows then.
+    void settleMap()
+    {
+        if (auto engine = controller->delegate()) {
+            engine->mapControllerRegionDidChange(*controller, false);
+            engine->mapControllerRegionDidEndChange(*controller, false);
+        }
+        clock().advance(1s);
+        runPending();
+    }
     // The rider drags the map until its centre is at `to`, then lets go.
     void dragMapTo(platform::Coordinate2D to)
     {
