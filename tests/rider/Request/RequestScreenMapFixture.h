@@ -12,6 +12,8 @@
 #include "platform/location/Location.h"
 #include "platform/location/LocationManager.h"
 #include "platform/location/LocationSource.h"
+#include "platform/ui/Layer.h"
+#include "platform/ui/Touch.h"
 #include "platform/ui/Window.h"
 #include "rider/Map/RQRequestMapView.h"
 #include "rider/Map/RecordingMapController.h"
@@ -150,6 +152,34 @@ public:
         runPending();
         ASSERT_TRUE(tap(*map().centerMapOnTripButton()));
         runPending();
+    }
+
+    // A rider's tap at `point` of the screen, through the window's hit-testing like any touch: for
+    // a place that the middle of no single view stands for, such as the backdrop around a card or
+    // the part of a stop's touch area that lies on the screen. Fails when nothing there takes the
+    // touch, or when `target` is given and something else does.
+    static testing::AssertionResult tapAt(platform::Point point, const platform::View* target = nullptr)
+    {
+        platform::Window::layoutVisibleWindows();
+        const auto window = platform::Window::windowAtScreenPoint(point);
+        if (!window)
+            return testing::AssertionFailure() << "the tap was refused: no window there";
+        const auto local = window->layer()->transformToSuperlayer().inverted().apply(point);
+        const auto hit = window->hitTest(local, nullptr);
+        if (!hit)
+            return testing::AssertionFailure() << "the tap was refused: nothing takes a touch there";
+        if (target && hit.get() != target && !hit->isDescendantOf(*target))
+            return testing::AssertionFailure() << "the tap was refused: " << platform::Finger::describe(*target)
+                                               << " is covered by " << platform::Finger::describe(*hit);
+        platform::Window::sendScreenTouch(platform::Finger::kTouchIdentifier, platform::TouchPhase::Began, point);
+        platform::Window::sendScreenTouch(platform::Finger::kTouchIdentifier, platform::TouchPhase::Ended, point);
+        return testing::AssertionSuccess();
+    }
+    // The middle of what shows of `view` on the screen.
+    static platform::Point middleOfShownPart(const platform::View& view)
+    {
+        const auto rect = view.convertRect(view.bounds(), nullptr);
+        return rect.intersection(view.window()->bounds()).center();
     }
 
     // The map engine reports that its camera came to rest, as a real one does once it has

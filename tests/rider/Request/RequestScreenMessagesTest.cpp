@@ -212,7 +212,9 @@ public:
                 product = button;
         }
         ASSERT_TRUE(product);
-        product->sendActionsForControlEvents(platform::ControlEvent::TouchUpInside);
+        settle(); // The callout has come in.
+        // The stop's square reaches past the screen's edge: the finger lands on what shows of it.
+        ASSERT_TRUE(tapAt(middleOfShownPart(*product), product.get()));
     }
     // A recorded answer carrying `messages`, its pages loaded, the screen told.
     void pingMessages(const std::string& answer, const Json& messages, const std::function<void(Json&)>& change = {})
@@ -716,10 +718,9 @@ TEST_F(RequestScreenMessagesTest, EachWayOfDismissingMarksTheMessageAndNamesItsM
     const Case cases[] = {
         { "tapOutside",
             [](RequestScreenMessagesTest& t, platform::View&) {
-                for (const auto& part : t.screen->messageSwipableCalloutView()->bottomDissolveView()->subviews()) {
-                    if (auto backdrop = std::dynamic_pointer_cast<rider::RQMessagePopOverBackgroundButton>(part))
-                        backdrop->sendActionsForControlEvents(platform::ControlEvent::TouchUpInside);
-                }
+                t.settle(); // The backdrop has come in.
+                // Above the card, beside the title.
+                EXPECT_TRUE(t.tapAt({ 187, 120 }));
             },
             {} },
         { "tapNativeCloseButton", [](RequestScreenMessagesTest& t, platform::View& card) { t.screen->closeButtonForMessageView(card); },
@@ -952,6 +953,7 @@ TEST_F(RequestScreenMessagesTest, TheStateMachineScreensProductCalloutSelectsInT
     pingMessages("looking.json", Json::array(), inTreatment);
     ASSERT_TRUE(rider::RQExperimentHelper::useProductView());
     loadVariant();
+    show();
     pingMessages("looking.json", Json::array({ message("p", Json::object(), 27) }), inTreatment);
     screen->showMessageWithID("p", true, false);
     ASSERT_TRUE(shownCard());
@@ -1047,11 +1049,15 @@ TEST_F(RequestScreenMessagesTest, TheStateMachineScreensMapButtonFollowsItsMessa
                 choose(t, 27);
             },
             false, Screen::kStateLooking, "GO BLACK NOW" },
-        { "a tap on the button on the full-screen map shows its message and the whole screen",
+        { "on the full-screen map the button slides off with the picker; back on the whole screen a tap shows its message",
             [&](RequestScreenMessagesTest& t) {
                 t.pingMessages("looking.json", Json::array({ message("b", bottom) }));
                 t.screen->setFullScreen(true, true);
-                t.mapButton->button()->tapButton()->sendActionsForControlEvents(platform::ControlEvent::TouchUpInside);
+                t.settle();
+                EXPECT_FALSE(tap(*t.mapButton->button()->tapButton()));
+                t.screen->setFullScreen(false, true);
+                t.settle();
+                EXPECT_TRUE(tap(*t.mapButton->button()->tapButton()));
                 runPending();
                 EXPECT_EQ(t.shownId(), "b");
             },
