@@ -182,6 +182,54 @@ public:
         return rect.intersection(view.window()->bounds()).center();
     }
 
+    // Where the rider's finger lands on the map: beside the pin, clear of the fields, the callout
+    // and the picker.
+    static constexpr platform::Point kOnTheMap { 30, 420 };
+    // The rider puts a finger on the map and holds it there; `liftFromMap` lifts it.
+    testing::AssertionResult pressMap()
+    {
+        platform::Window::layoutVisibleWindows();
+        const auto& mapView = *controller->mapView();
+        const auto hit = screenWindow ? screenWindow->hitTest(kOnTheMap, nullptr) : nullptr;
+        if (!hit || (hit.get() != &mapView && !hit->isDescendantOf(mapView)))
+            return testing::AssertionFailure() << "the touch was refused: the map is covered by "
+                                               << (hit ? platform::Finger::describe(*hit) : std::string("nothing"));
+        platform::Window::sendScreenTouch(platform::Finger::kTouchIdentifier, platform::TouchPhase::Began, kOnTheMap);
+        return testing::AssertionSuccess();
+    }
+    void liftFromMap()
+    {
+        platform::Window::sendScreenTouch(platform::Finger::kTouchIdentifier, platform::TouchPhase::Ended, kOnTheMap);
+        runPending();
+    }
+    // A tap on the map, which counts as a single tap once no second one follows.
+    testing::AssertionResult tapMap()
+    {
+        auto touched = tapAt(kOnTheMap, controller->mapView().get());
+        clock().advance(1s);
+        runPending();
+        return touched;
+    }
+    testing::AssertionResult doubleTapMap()
+    {
+        auto first = tapAt(kOnTheMap, controller->mapView().get());
+        if (!first)
+            return first;
+        clock().advance(100ms);
+        auto second = tapAt(kOnTheMap, controller->mapView().get());
+        runPending();
+        return second;
+    }
+    // The rider holds a finger on the map just long enough for a long press (0.3 seconds); it
+    // stays down.
+    testing::AssertionResult longPressMap()
+    {
+        auto touched = pressMap();
+        clock().advance(300ms);
+        runPending();
+        return touched;
+    }
+
     // The map engine reports that its camera came to rest, as a real one does once it has
     // centred itself after the screen loads: the pickup callout shows then.
     void settleMap()

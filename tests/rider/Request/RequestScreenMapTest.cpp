@@ -8,8 +8,10 @@
 #include "rider/Models/RQLocation.h"
 #include "rider/Models/RQTripRider.h"
 #include "rider/Request/RQRequestMapLayout.h"
+#include "rider/UI/RQUserDefaultsRiderSeam.h"
 
 #include <functional>
+#include <map>
 
 namespace tavo::test {
 namespace {
@@ -30,41 +32,43 @@ TEST_F(RequestScreenMapTest, GesturesShowTheMapFullScreenWhileLooking)
 {
     struct Case {
         std::string name;
-        std::function<void(RequestScreenMapTest&)> gesture;
+        std::function<testing::AssertionResult(RequestScreenMapTest&)> gesture;
         bool fullScreen;
         bool trackingCleared;
         // Full screen after the double tap's 0.8 seconds.
         bool fullScreenLater;
     };
     const Case cases[] = {
-        { "tap", [](auto& t) { t.screen->didTapMapView(t.map()); }, false, false, false },
-        { "long press held", [](auto& t) { t.screen->didBeginLongPressMapView(t.map()); }, true, true, true },
+        { "tap", [](auto& t) { return t.tapMap(); }, false, false, false },
+        { "long press held", [](auto& t) { return t.longPressMap(); }, true, true, true },
         { "long press released",
             [](auto& t) {
-                t.screen->didBeginLongPressMapView(t.map());
-                t.screen->didEndLongPressMapView(t.map());
+                auto pressed = t.longPressMap();
+                t.liftFromMap();
+                return pressed;
             },
             false, true, false },
-        { "double tap", [](auto& t) { t.screen->didDoubleTapMapView(t.map()); }, true, true, false },
+        { "double tap", [](auto& t) { return t.doubleTapMap(); }, true, true, false },
         // Confirming keeps the screen as it is; the camera still stops following.
         { "long press while confirming",
             [](auto& t) {
                 t.screen->setConfirmingRequestForTesting(true);
-                t.screen->didBeginLongPressMapView(t.map());
+                return t.longPressMap();
             },
             false, true, false },
         { "double tap while confirming",
             [](auto& t) {
                 t.screen->setConfirmingRequestForTesting(true);
-                t.screen->didDoubleTapMapView(t.map());
+                return t.doubleTapMap();
             },
             false, true, false },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         load();
+        show();
         setTracking();
-        c.gesture(*this);
+        ASSERT_TRUE(c.gesture(*this));
         EXPECT_EQ(screen->isFullScreen(), c.fullScreen);
         EXPECT_EQ(controller->trackingOptions() == nullptr, c.trackingCleared);
         clock().advance(799ms);
@@ -73,20 +77,40 @@ TEST_F(RequestScreenMapTest, GesturesShowTheMapFullScreenWhileLooking)
         clock().advance(1ms);
         runPending();
         EXPECT_EQ(screen->isFullScreen(), c.fullScreenLater);
+        liftFromMap();
     }
 }
 
 TEST_F(RequestScreenMapTest, GesturesLeaveTheScreenAsItIsWhenTheRiderIsNotLooking)
 {
+    // The rider's own settings.
+    std::map<std::string, platform::Json> settings;
+    auto& defaults = rider::RQUserDefaultsRiderSeam::shared();
+    defaults.objectForKey = [&](const std::string& key) -> std::optional<platform::Json> {
+        auto found = settings.find(key);
+        return found == settings.end() ? std::nullopt : std::optional(found->second);
+    };
+    defaults.setObjectForKey = [&](const platform::Json& value, const std::string& key) { settings[key] = value; };
+    defaults.synchronize = [] {};
     pingRecorded("dispatching.json");
     load();
+    show();
     setTracking();
-    screen->didBeginLongPressMapView(map());
+    // The destination tutorial lies over the dispatching screen: the rider taps it away first,
+    // which is remembered.
+    clock().advance(1s);
+    runPending();
+    ASSERT_TRUE(tapAt(kOnTheMap));
+    clock().advance(1s);
+    runPending();
+    ASSERT_TRUE(longPressMap());
     EXPECT_FALSE(screen->isFullScreen());
     // The camera stops following whatever it followed.
     EXPECT_FALSE(controller->trackingOptions());
-    screen->didDoubleTapMapView(map());
+    liftFromMap();
+    ASSERT_TRUE(doubleTapMap());
     EXPECT_FALSE(screen->isFullScreen());
+    EXPECT_TRUE(settings.contains("seen-destination-tutorial"));
 }
 
 TEST_F(RequestScreenMapTest, CentringFollowsWhatMattersInEachStatus)

@@ -129,6 +129,7 @@ TEST_F(RequestScreenProductPanelTest, ChoiceOnThePanelUpdatesThePaddingOnlyWhile
 
 TEST_F(RequestScreenProductPanelTest, DraggedPanelTakesTheTopBandsAlongUnlessFullScreen)
 {
+    show();
     struct Step {
         double height;
         bool fullScreen;
@@ -145,8 +146,9 @@ TEST_F(RequestScreenProductPanelTest, DraggedPanelTakesTheTopBandsAlongUnlessFul
     };
     for (const auto& step : steps) {
         SCOPED_TRACE(step.height);
-        if (step.fullScreen)
-            screen->didBeginLongPressMapView(map());
+        if (step.fullScreen) {
+            ASSERT_TRUE(longPressMap());
+        }
         const double titleTop = screen->titleBar()->frame().y();
         const double overlayTop = screen->addressOverlayView()->frame().y();
         screen->productViewConfigurerDidChangeBottomPanelToHeight(*panel, step.height, 0, false);
@@ -156,30 +158,31 @@ TEST_F(RequestScreenProductPanelTest, DraggedPanelTakesTheTopBandsAlongUnlessFul
         EXPECT_EQ(screen->titleBar()->frame().y(), restingTitle + step.moved);
         EXPECT_EQ(screen->addressOverlayView()->frame().y(), restingOverlay + step.moved);
         if (step.fullScreen)
-            screen->didEndLongPressMapView(map());
+            liftFromMap();
     }
 }
 
 TEST_F(RequestScreenProductPanelTest, MapGesturesCollapseThePanelUnlessConfirming)
 {
-    const std::function<void(RequestScreenProductPanelTest&)> gestures[] = {
-        [](auto& t) { t.screen->didTapMapView(t.map()); },
-        [](auto& t) { t.screen->didBeginLongPressMapView(t.map()); },
-        [](auto& t) { t.screen->didDoubleTapMapView(t.map()); },
+    show();
+    const std::function<testing::AssertionResult(RequestScreenProductPanelTest&)> gestures[] = {
+        [](auto& t) { return t.tapMap(); },
+        [](auto& t) { return t.longPressMap(); },
+        [](auto& t) { return t.doubleTapMap(); },
     };
     for (const bool confirming : { false, true }) {
         for (const auto& gesture : gestures) {
             SCOPED_TRACE(confirming);
             screen->setConfirmingRequestForTesting(confirming);
             panel->states.clear();
-            gesture(*this);
+            ASSERT_TRUE(gesture(*this));
             if (confirming) {
                 EXPECT_TRUE(panel->states.empty());
             } else {
                 ASSERT_FALSE(panel->states.empty());
                 EXPECT_EQ(panel->states.front(), 1);
             }
-            screen->didEndLongPressMapView(map());
+            liftFromMap();
             clock().advance(1s);
             runPending();
         }
