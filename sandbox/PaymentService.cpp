@@ -103,6 +103,10 @@ struct PaymentYearMonth {
     unsigned month { 0 };
 };
 
+// The month at `nowMs` where it is earliest on earth (UTC-12). The rider's device judges an expiry
+// in its own time zone, which the service is not told: judged where the month ends last, every
+// card a device anywhere still takes is taken here too, and none is taken that has ended
+// everywhere.
 PaymentYearMonth paymentMonthAt(std::int64_t nowMs)
 {
     // The client's clock as it says; a time outside the years 1970 to 9999 is no clock reading,
@@ -110,8 +114,9 @@ PaymentYearMonth paymentMonthAt(std::int64_t nowMs)
     constexpr std::int64_t kLatestMs = 253402300799000;
     if (nowMs < 0 || nowMs > kLatestMs)
         nowMs = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::system_clock::now().time_since_epoch()).count();
+    constexpr std::chrono::milliseconds kEarliestZoneOffset = std::chrono::hours(-12);
     const std::chrono::sys_days day = std::chrono::floor<std::chrono::days>(
-        std::chrono::sys_time<std::chrono::milliseconds>(std::chrono::milliseconds(nowMs)));
+        std::chrono::sys_time<std::chrono::milliseconds>(std::chrono::milliseconds(nowMs) + kEarliestZoneOffset));
     const std::chrono::year_month_day date(day);
     return { static_cast<int>(date.year()), static_cast<unsigned>(date.month()) };
 }

@@ -39,7 +39,7 @@ inline constexpr int kPaymentErrorDuplicateCard = 90002;
 // "cardscan" plain), a PayPal account ("token_type" "paypal", "token_data" a consent code that
 // starts with "sandbox-paypal-") or an Alipay account ("token_type" "alipay", "token_data" JSON
 // text with "alipay_id" and "alipay_mobile"). Expiries are judged at `nowMs` (milliseconds since
-// 1970, the client's clock) in UTC. `profilesAdded` numbers the new profile.
+// 1970, the client's clock) where the month ends last (UTC-12): the device judges in its own zone. `profilesAdded` numbers the new profile.
 PaymentAnswer createPaymentProfile(Rider&, const platform::Json& parameters, std::int64_t nowMs, int& profilesAdded);
 // PUT "/payment_profiles/{id}": the encrypted "card_code", "card_expiration_month" and
 // "card_expiration_year", checked as on creation, and "billing_zip", "billing_country_iso2",

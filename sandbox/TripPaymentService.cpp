@@ -26,7 +26,13 @@ void takeTripPaymentSelection(Ride& ride, const Json& message)
     Json& payment = ride.payment;
     payment["extraPaymentData"] = { { "paymentProfileId", profile && profile->is_string() ? *profile : Json(nullptr) },
         { "useAmexReward", reward && reward->is_boolean() ? *reward : Json(nullptr) } };
-    payment["expenseInfo"] = expense && expense->is_object() ? *expense : Json(nullptr);
+    // A change of card that carries no expense details leaves the trip's: the trip payment screen
+    // sends a card without them when the trip already has some (it asks for them only while the
+    // trip has none), and the rider's code and memo stay with the trip.
+    if (expense)
+        payment["expenseInfo"] = expense->is_object() ? *expense : Json(nullptr);
+    else if (!payment.contains("expenseInfo"))
+        payment["expenseInfo"] = nullptr;
     if (const Json* credits = tripPaymentEntry(message, "useCredits"); credits && credits->is_boolean())
         payment["useCredits"] = *credits;
 }

@@ -135,6 +135,10 @@ WalletCodeAnswer WalletService::answer(
         std::lock_guard lock(m_mutex);
         m_requests.push_back({ path, token, body });
     }
+    // Who asks comes first, as at every endpoint of the service: without the rider's token nothing
+    // is told, not even whether the path names anything.
+    if (!token || token->empty())
+        return paytmError(401, "Sign in again.");
     if (!handles(path))
         return paytmError(404, "Not found.");
     const bool validate = path.ends_with(kPaytmValidateSuffix);
@@ -142,8 +146,6 @@ WalletCodeAnswer WalletService::answer(
     const std::string uuid
         = path.substr(kPaytmCodePathPrefix.size(), path.size() - kPaytmCodePathPrefix.size() - suffix.size());
     WalletCodeAnswer answer = paytmError(401, "Sign in again.");
-    if (!token || token->empty())
-        return answer;
     m_service.changeRider(*token,
         [&](Rider& rider) { answer = validate ? paytmValidate(rider, uuid, body) : paytmSend(rider, uuid); });
     return answer;

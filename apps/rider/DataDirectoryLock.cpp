@@ -10,6 +10,7 @@
 #include <fcntl.h>
 #include <linux/magic.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <sys/vfs.h>
 #include <unistd.h>
 
@@ -74,6 +75,19 @@ std::string blocked(const std::filesystem::path& directory)
     return "cannot make the data directory " + directory.string() + ": " + inTheWay.string() + " is " + what;
 }
 
+// The line for a lock file that something else has replaced: a link, a pipe, a directory.
+std::string replaced(const std::filesystem::path& lockFile)
+{
+    std::error_code error;
+    const auto type = std::filesystem::symlink_status(lockFile, error).type();
+    const char* what = type == std::filesystem::file_type::symlink ? "a symbolic link"
+        : type == std::filesystem::file_type::directory            ? "a directory"
+        : type == std::filesystem::file_type::fifo                 ? "a pipe"
+                                                                    : "not a regular file";
+    return "the lock file " + lockFile.string() + " is " + what
+        + ", not the file tavo-rider makes; remove it, or choose another directory with --data-dir";
+}
+
 // The process id written in the lock file by the program that holds it, if it reads as one.
 std::optional<long> holderOf(int fd)
 {
@@ -119,10 +133,17 @@ std::unique_ptr<DataDirectoryLock> DataDirectoryLock::acquire(const std::filesys
             return fail(blocked(directory));
         return fail(failure(directory, "cannot make the data directory", made.value()));
     }
-    int fd = ::open((directory / kFileName).c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+    const auto lockFile = directory / kFileName;
+    // Neither a link followed nor a pipe waited on: something other than the file the program
+    // makes, in its place, is named rather than used.
+    int fd = ::open(lockFile.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY, 0600);
+    if (fd < 0 && (errno == ELOOP || errno == EISDIR || errno == ENXIO))
+        return fail(replaced(lockFile));
     if (fd < 0)
         return fail(failure(directory, "cannot write in the data directory", errno));
     std::unique_ptr<DataDirectoryLock> lock(new DataDirectoryLock(fd));
+    if (struct stat info {}; ::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode))
+        return fail(replaced(lockFile));
     if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
         if (errno != EWOULDBLOCK)
             return fail(failure(directory, "cannot lock the data directory", errno));

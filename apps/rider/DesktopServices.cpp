@@ -2,6 +2,7 @@
 
 #include "platform/foundation/Application.h"
 #include "platform/foundation/Log.h"
+#include "platform/foundation/Url.h"
 
 #include "SdlLibrary.h"
 
@@ -10,7 +11,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <optional>
 
 #include <thread>
 #include <utility>
@@ -75,21 +78,79 @@ bool desktopHandlesScheme(const std::string& scheme)
     return WIFEXITED(status) && WEXITSTATUS(status) == 0 && named;
 }
 
+namespace {
+
+// The schemes the application hands to the desktop, lower case. Web pages must name a host; the
+// others need something after their colon.
+constexpr std::string_view kWebSchemes[] = { "http", "https" };
+constexpr std::string_view kOtherSchemes[] = { "mailto", "tel", "sms", "fb", "itms-apps", "tavo-enterprise" };
+
+// The scheme of `url` in lower case; none when the text does not start with one (a scheme starts
+// with a letter, so no text starting with "-" has one).
+std::optional<std::string> schemeOf(std::string_view url)
+{
+    const auto colon = url.find(':');
+    if (colon == std::string_view::npos || colon == 0)
+        return std::nullopt;
+    std::string scheme;
+    for (const char c : url.substr(0, colon)) {
+        const bool letter = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+        if (!letter && (scheme.empty() || !((c >= '0' && c <= '9') || c == '+' || c == '-' || c == '.')))
+            return std::nullopt;
+        scheme += static_cast<char>(letter ? (c | 0x20) : c);
+    }
+    return scheme;
+}
+
+bool isControlOrSpace(char c)
+{
+    return static_cast<unsigned char>(c) <= 0x20 || c == 0x7f;
+}
+
+// `url` for a log line: control characters shown as "?", and no more than a line's worth.
+std::string loggable(std::string_view url)
+{
+    std::string shown(url.substr(0, 200));
+    std::ranges::replace_if(shown, isControlOrSpace, '?');
+    return '"' + shown + (url.size() > 200 ? "...\"" : "\"");
+}
+
+} // namespace
+
+bool desktopMayOpen(std::string_view url)
+{
+    // One argument that is one URL: no spaces, no control characters, and so no second word
+    // nor a line of its own for whatever the opener hands it to.
+    if (std::ranges::any_of(url, isControlOrSpace))
+        return false;
+    const auto scheme = schemeOf(url);
+    if (!scheme)
+        return false;
+    if (std::ranges::find(kWebSchemes, *scheme) != std::end(kWebSchemes)) {
+        const auto parsed = platform::Url::parse(url);
+        return parsed && !parsed->host().empty();
+    }
+    return std::ranges::find(kOtherSchemes, *scheme) != std::end(kOtherSchemes) && url.size() > scheme->size() + 1;
+}
+
 void installDesktopURLOpener()
 {
     platform::Application::shared().setURLOpener([](const std::string& url) {
+        if (!desktopMayOpen(url)) {
+            platform::log("tavo-rider: " + loggable(url) + " is no link the desktop is given to open");
+            return false;
+        }
         // xdg-open starts whether or not anything takes the link, and says so only later, to
         // nobody: a call or a text that nothing on this desktop places is refused here, so that
         // the rider is told.
-        for (const char* scheme : { "tel", "sms" }) {
-            if (url.starts_with(std::string(scheme) + ":") && !desktopHandlesScheme(scheme)) {
-                platform::log(std::string("tavo-rider: nothing on this desktop opens ") + scheme + " links");
-                return false;
-            }
+        const auto scheme = *schemeOf(url);
+        if ((scheme == "tel" || scheme == "sms") && !desktopHandlesScheme(scheme)) {
+            platform::log("tavo-rider: nothing on this desktop opens " + scheme + " links");
+            return false;
         }
         if (spawnDetached("xdg-open", url))
             return true;
-        platform::log("tavo-rider: xdg-open could not be started for " + url);
+        platform::log("tavo-rider: xdg-open could not be started for " + loggable(url));
         return false;
     });
 }

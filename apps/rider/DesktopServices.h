@@ -14,14 +14,21 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <string_view>
 
 namespace tavo::app {
 
 struct SdlLibrary;
 
-// Hands every URL the application opens to xdg-open, without waiting for it; a "tel:" or "sms:"
+// Hands the URLs the application opens to xdg-open, without waiting for it: only those that
+// desktopMayOpen() lets through (false, and a log line, for any other), and a "tel:" or "sms:"
 // link only when the desktop names something to open it with (and false otherwise).
 void installDesktopURLOpener();
+// Whether `url` may go to the desktop's opener: a link of a scheme the application opens (web
+// pages, mail, calls, texts, and the store, social and internal-build pages it sends the rider
+// to), written as one URL. xdg-open takes anything, a local file, a network share or an option of
+// its own ("--help") alike, so an address from the service never reaches it unchecked.
+bool desktopMayOpen(std::string_view url);
 // Whether the desktop names an application for links of `scheme` (xdg-mime's default handler of
 // "x-scheme-handler/SCHEME"); false when it names none or cannot be asked. Waits for the answer.
 bool desktopHandlesScheme(const std::string& scheme);

@@ -6,6 +6,7 @@
 #include "platform/foundation/RunLoop.h"
 #include "platform/ui/Accessibility.h"
 #include "platform/ui/Finger.h"
+#include "platform/ui/KeyInput.h"
 #include "platform/ui/Layer.h"
 #include "platform/ui/Window.h"
 #include "rider/App/RQPanelNavigationViewController.h"
@@ -378,14 +379,34 @@ void HeadlessRider::tapNamed(const std::string& identifierOrLabel)
     write("tapped \"" + identifierOrLabel + "\"");
 }
 
+namespace {
+
+// Whether what is typed into `responder` may be written out: not into a secure field, nor into one
+// that takes digits, where card numbers, expiries, security codes and one-time codes are typed.
+bool showsTypedText(const std::shared_ptr<platform::Responder>& responder)
+{
+    const auto* input = dynamic_cast<const platform::KeyInput*>(responder.get());
+    if (!input)
+        return false;
+    const auto traits = input->textInputTraits();
+    using platform::KeyboardType;
+    constexpr KeyboardType kDigits[] = { KeyboardType::NumberPad, KeyboardType::DecimalPad, KeyboardType::PhonePad,
+        KeyboardType::NumbersAndPunctuation };
+    return !traits.secureTextEntry && std::ranges::find(kDigits, traits.keyboardType) == std::end(kDigits);
+}
+
+} // namespace
+
 void HeadlessRider::typeText(const std::string& text)
 {
     const auto window = platform::Window::keyWindow();
+    // Judged before the text goes in: a full card number moves the typing on to the next field.
+    const bool shown = window && showsTypedText(window->firstResponder());
     if (!window || !window->insertText(text)) {
         write("not done (nothing takes typed text)");
         return;
     }
-    write("typed \"" + text + "\"");
+    write(shown ? "typed \"" + text + "\"" : "typed " + std::to_string(platform::utf16Length(text)) + " characters (not shown)");
 }
 
 void HeadlessRider::dismissAlerts()

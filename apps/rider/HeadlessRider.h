@@ -10,7 +10,8 @@
 //                  cancels the trip
 //   rate N         on the receipt, taps the Nth star (1 to 5), then SUBMIT
 //   tap VIEW       taps the visible view with this accessibility identifier, or else label
-//   type TEXT      types the text into the first responder
+//   type TEXT      types the text into the first responder; "typed \"TEXT\"", but only the
+//                  number of characters for a secure field or one that takes digits
 //   status         writes the rider's status
 //   quit           ends the run, as SIGTERM does
 //

@@ -71,27 +71,17 @@ void Keychain::Impl::loadFile()
     path = dataDirectory() / kFileName;
     // Earlier runs killed mid-save may have left copies of the file, with older secrets.
     removeStaleTemporaries(path);
-    std::error_code error;
-    if (std::filesystem::symlink_status(path, error).type() == std::filesystem::file_type::not_found)
-        return; // The first run.
     // Something else in the file's place (a directory, a pipe) holds no items and would never
-    // let the file be written: it is set aside like a damaged file.
-    if (auto type = std::filesystem::status(path, error).type();
-        type != std::filesystem::file_type::regular && type != std::filesystem::file_type::not_found) {
-        log("keychain: " + path.string()
-            + (type == std::filesystem::file_type::directory ? " is a directory" : " is not a regular file")
-            + "; it cannot be read and the keychain starts empty");
-        if (!setAsideDamagedFile(path))
-            writable = false;
+    // let the file be written: it is set aside like a damaged file, and the keychain starts empty.
+    auto read = readDataFile(path);
+    if (read.outcome == DataFileRead::Outcome::Missing || read.outcome == DataFileRead::Outcome::SetAside)
         return;
-    }
-    auto text = readFile(path);
-    if (!text) {
+    if (read.outcome == DataFileRead::Outcome::Unreadable) {
         log("keychain: " + path.string() + " cannot be read; it is left as it is and will not be written over");
         writable = false;
         return;
     }
-    auto contents = parseKeychainFile(*text);
+    auto contents = parseKeychainFile(read.bytes);
     if (contents.damagedParts == 0) {
         items = std::move(contents.items);
         if (contents.earlierForm)

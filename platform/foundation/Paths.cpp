@@ -235,6 +235,97 @@ std::optional<std::string> readFile(const std::filesystem::path& path)
     return std::move(contents).str();
 }
 
+namespace {
+
+// What a file that is not a regular one is, for the log.
+const char* kindOfFile(mode_t mode)
+{
+    if (S_ISDIR(mode))
+        return "a directory";
+    if (S_ISLNK(mode))
+        return "a symbolic link";
+    if (S_ISFIFO(mode))
+        return "a pipe";
+    if (S_ISSOCK(mode))
+        return "a socket";
+    if (S_ISCHR(mode) || S_ISBLK(mode))
+        return "a device";
+    return "not a regular file";
+}
+
+DataFileRead setAsideDataFile(const std::filesystem::path& path, const std::string& why)
+{
+    log(path.string() + " " + why + "; it is not read");
+    if (setAsideDamagedFile(path))
+        return { DataFileRead::Outcome::SetAside, {} };
+    return { DataFileRead::Outcome::Unreadable, {} };
+}
+
+} // namespace
+
+DataFileRead readDataFile(const std::filesystem::path& path, std::size_t limit)
+{
+    // Looked at before it is opened: opening a device may act on it.
+    struct stat info {};
+    if (::lstat(path.c_str(), &info) != 0) {
+        if (errno == ENOENT)
+            return { DataFileRead::Outcome::Missing, {} };
+        log(path.string() + " cannot be read: " + std::strerror(errno));
+        return { DataFileRead::Outcome::Unreadable, {} };
+    }
+    if (!S_ISREG(info.st_mode))
+        return setAsideDataFile(path, std::string("is ") + kindOfFile(info.st_mode));
+    // Something may take its place between the look and the open: neither a link followed nor a
+    // pipe waited on, and what was opened is looked at again.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0) {
+        if (errno == ENOENT)
+            return { DataFileRead::Outcome::Missing, {} };
+        if (errno == ELOOP)
+            return setAsideDataFile(path, "is a symbolic link");
+        log(path.string() + " cannot be read: " + std::strerror(errno));
+        return { DataFileRead::Outcome::Unreadable, {} };
+    }
+    std::string bytes;
+    const char* refusal = nullptr;
+    int readError = 0;
+    if (::fstat(fd, &info) != 0) {
+        readError = errno;
+    } else if (!S_ISREG(info.st_mode)) {
+        refusal = kindOfFile(info.st_mode);
+    } else {
+        // Up to one byte past the limit: a file that grows while it is read is still caught.
+        bytes.resize(std::min<std::size_t>(static_cast<std::size_t>(info.st_size), limit) + 1);
+        std::size_t have = 0;
+        for (;;) {
+            if (have == bytes.size()) {
+                if (have > limit)
+                    break;
+                bytes.resize(std::min(have * 2, limit + 1));
+            }
+            const auto got = ::read(fd, bytes.data() + have, bytes.size() - have);
+            if (got < 0 && errno == EINTR)
+                continue;
+            if (got < 0)
+                readError = errno;
+            if (got <= 0)
+                break;
+            have += static_cast<std::size_t>(got);
+        }
+        bytes.resize(have);
+    }
+    ::close(fd);
+    if (readError != 0) {
+        log(path.string() + " cannot be read: " + std::strerror(readError));
+        return { DataFileRead::Outcome::Unreadable, {} };
+    }
+    if (refusal)
+        return setAsideDataFile(path, std::string("is ") + refusal);
+    if (bytes.size() > limit)
+        return setAsideDataFile(path, "is larger than " + std::to_string(limit) + " bytes");
+    return { DataFileRead::Outcome::Read, std::move(bytes) };
+}
+
 Result<void> writeFileAtomically(const std::filesystem::path& path, std::string_view contents, unsigned mode)
 {
     std::error_code ec;

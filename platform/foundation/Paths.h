@@ -31,6 +31,29 @@ std::error_code createPrivateDirectories(const std::filesystem::path&);
 // The whole file as bytes; nullopt when it cannot be opened or read, or is a directory.
 std::optional<std::string> readFile(const std::filesystem::path&);
 
+// What readDataFile found.
+struct DataFileRead {
+    enum class Outcome {
+        Read, // `bytes` holds the whole file.
+        Missing, // No file of that name: the first run.
+        SetAside, // Something else was there (a pipe, a device, a link, a folder, a file over the
+                  // limit); it was moved aside and logged, and the name is free for a new file.
+        Unreadable, // A file that could not be read, or something that could not be moved aside:
+                    // it is left where it is (and logged).
+    };
+    Outcome outcome { Outcome::Missing };
+    std::string bytes;
+};
+// The largest file of the application's own that readDataFile takes: far above any settings,
+// keychain or queue file, far below what would hold the program's memory.
+inline constexpr std::size_t kDataFileSizeLimit = 16 * 1024 * 1024;
+// Reads one of the application's own files (settings, keychain, queues). Only a regular file is
+// read, never through a symbolic link, and never waiting: a pipe in its place would block the
+// open for good, and a link to a device would be read without end. A file over `limit` bytes, or
+// anything that is not a regular file, is set aside (setAsideDamagedFile) with a log line naming
+// it and what it is.
+DataFileRead readDataFile(const std::filesystem::path&, std::size_t limit = kDataFileSizeLimit);
+
 // Writes `contents` to `path` through a temporary file in the same folder, fsync and rename, so a
 // reader sees either the old file or the new one, never a part. `mode` applies to the new file.
 // The temporary is readable by its owner only from its creation, has no name at all while it is

@@ -154,11 +154,10 @@ void UserDefaults::loadLocked() const
     m_path = dataDirectory() / kFileName;
     // Earlier runs killed mid-save may have left copies beside the file.
     removeStaleTemporaries(m_path);
-    std::error_code error;
-    if (std::filesystem::symlink_status(m_path, error).type() == std::filesystem::file_type::not_found)
+    auto read = readDataFile(m_path);
+    if (read.outcome == DataFileRead::Outcome::Missing || read.outcome == DataFileRead::Outcome::SetAside)
         return;
-    auto text = readFile(m_path);
-    auto parsed = parseJson(text.value_or(""));
+    auto parsed = parseJson(read.bytes);
     if (parsed && parsed->is_object()) {
         // A null stored by hand means nothing: absent and null read the same.
         for (auto it = parsed->begin(); it != parsed->end();) {

@@ -190,11 +190,10 @@ void RQAnalytics::restoreQueueFile()
     const auto path = queueFilePath();
     // Earlier runs killed mid-save may have left copies beside the file.
     platform::removeStaleTemporaries(path);
-    std::error_code error;
-    if (std::filesystem::symlink_status(path, error).type() == std::filesystem::file_type::not_found)
+    const auto read = platform::readDataFile(path);
+    if (read.outcome == platform::DataFileRead::Outcome::Missing || read.outcome == platform::DataFileRead::Outcome::SetAside)
         return;
-    const auto contents = platform::readFile(path);
-    auto bodies = contents ? queueFileBodies(*contents) : std::nullopt;
+    auto bodies = read.outcome == platform::DataFileRead::Outcome::Read ? queueFileBodies(read.bytes) : std::nullopt;
     if (!bodies) {
         // Kept for a look, never silently lost; a file that cannot be moved aside is not written
         // over either.
@@ -205,6 +204,7 @@ void RQAnalytics::restoreQueueFile()
     }
     // The bodies are posted again now and saved again at termination if they are still pending;
     // leaving the file would send them once more at every start.
+    std::error_code error;
     std::filesystem::remove(path, error);
     for (const auto& body : *bodies)
         postLegacyBody(body);

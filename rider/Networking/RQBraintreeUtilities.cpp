@@ -3,10 +3,13 @@
 #include "platform/foundation/Digest.h"
 #include "platform/foundation/SecretText.h"
 #include "platform/foundation/SharedInstances.h"
+#include "platform/foundation/Url.h"
 #include "rider/Developer/RQDeveloper.h"
 #include "rider/Networking/RQBaseURL.h"
 #include "rider/Networking/RQLogs.h"
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
 #include <openssl/crypto.h>
 #include <openssl/evp.h>
 #include <openssl/hmac.h>
@@ -16,6 +19,7 @@
 #include <algorithm>
 #include <array>
 #include <atomic>
+#include <cctype>
 #include <cstdint>
 #include <vector>
 
@@ -87,6 +91,26 @@ std::string_view braintreeBytes(const unsigned char* data, std::size_t size)
     return { reinterpret_cast<const char*>(data), size };
 }
 
+// Whether `baseURL` is an absolute URL whose host is this machine: "localhost", an IPv4 address
+// in 127.0.0.0/8 or the IPv6 loopback address, as written in any form the address parsers take.
+bool braintreeIsLoopbackService(std::string_view baseURL)
+{
+    const auto url = platform::Url::parse(baseURL);
+    if (!url)
+        return false;
+    std::string host = url->host();
+    std::ranges::transform(host, host.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    if (host == "localhost")
+        return true;
+    in_addr v4 {};
+    if (inet_pton(AF_INET, host.c_str(), &v4) == 1)
+        return (ntohl(v4.s_addr) >> 24) == 127;
+    if (host.size() > 2 && host.front() == '[' && host.back() == ']')
+        host = host.substr(1, host.size() - 2);
+    in6_addr v6 {};
+    return inet_pton(AF_INET6, host.c_str(), &v6) == 1 && IN6_IS_ADDR_LOOPBACK(&v6);
+}
+
 } // namespace
 
 void RQBraintreeUtilities::KeyDeleter::operator()(evp_pkey_st* key) const
@@ -98,10 +122,11 @@ RQBraintreeUtilities::Key RQBraintreeUtilities::keyForThisRun()
 {
     if (RQDeveloper::sharedInstance()->testServer())
         return Key::Sandbox;
-    // A build or start for another service than production (the program's own sandbox, a staging
-    // service) is a test run too; the production endpoint is the only one the processor's key is
-    // for.
-    if (RQBaseURL::buildBaseURL() != RQBaseURL::kProductionBaseURL)
+    // A run against a service on this machine (the program's own sandbox) is a test run too. Any
+    // other address is taken for a real service, however it is written: a text that only looks
+    // different from the production endpoint ("/" at its end, capitals) must not turn a real
+    // card's encryption over to the sandbox's key.
+    if (braintreeIsLoopbackService(RQBaseURL::buildBaseURL()))
         return Key::Sandbox;
     return Key::Production;
 }

@@ -22,12 +22,12 @@
 //   4. the HMAC-SHA-256 of part 3's bytes under the HMAC key.
 // The keys never outlive the call: they are wiped before encrypt() returns.
 //
-// Which public key: a run that talks to a test server (an employee's chosen test server, or the
-// service the program was built or started for when that is not the production endpoint, as
-// against the program's own sandbox) encrypts with the sandbox key, whose private half only the
-// sandbox holds. A run against production needs the processor's production key; this build has
-// none, so such a run refuses to encrypt (and says so once in the log) rather than send card data
-// under a key the processor cannot read. It never falls back to the sandbox key.
+// Which public key: a run that talks to a test server (an employee's chosen test server, or a
+// service on this machine, as the program's own sandbox is, by the parsed host of the address the
+// program was built or started for) encrypts with the sandbox key, whose private half only the
+// sandbox holds. Any other run needs the processor's production key; this build has none, so
+// such a run refuses to encrypt (and says so once in the log) rather than send card data under a
+// key the processor cannot read. It never falls back to the sandbox key.
 //
 // Main thread (the key choice reads the developer settings); encrypt() itself keeps no state.
 

@@ -104,8 +104,15 @@ struct RQDispatchServer::PendingSend {
     RQDispatchBlock cleanup;
     RQDispatchBlock success;
     RQDispatchBlock failure;
+    // A ping sent beside a stalled request in the slot (sendWithMode): it runs as a
+    // fire-and-forget request does, but its answer is the rider's state, and it is given up
+    // when it has none in time.
+    bool besideSlot { false };
+    std::shared_ptr<platform::Timer> answerTimer; // Runs while a ping beside the slot waits.
 
-    bool takesSlot() const { return mode != RQDispatchMode::FireAndForget; }
+    bool takesSlot() const { return mode != RQDispatchMode::FireAndForget && !besideSlot; }
+    // Whether its answer is the rider's state and says whether the service is there.
+    bool isReliableOrPing() const { return mode != RQDispatchMode::FireAndForget; }
 };
 
 std::shared_ptr<RQDispatchServer> RQDispatchServer::create()
@@ -191,12 +198,27 @@ std::shared_ptr<RQJSONRequestOperation> RQDispatchServer::sendWithMode(RQDispatc
 
     if (send->mode == RQDispatchMode::Ping && m_requestOperation
         && (!m_lastRequestMessageType || m_lastRequestMessageType != send->messageType)) {
-        refuse(send);
-        return nullptr;
+        const auto held = platform::Clock::current().now() - m_requestOperationSince;
+        if (held < pingInterval()) {
+            refuse(send);
+            // The answer of the request in the slot would have re-armed the timer; should that
+            // answer stall, the pings must still go on, so the refusal re-arms it too.
+            if (isPingActive())
+                schedulePing();
+            return nullptr;
+        }
+        // A request that has held the slot for a whole ping interval is stalled: the ping goes
+        // out beside it rather than leave the rider's state unasked for as long as it stalls.
+        send->besideSlot = true;
+        RQLogs::logString("request messageType=\"" + messageTypeText(send->messageType) + "\" goes beside the request "
+            + RQLogPointerText(m_requestOperation.get()) + " (" + messageTypeText(m_lastRequestMessageType)
+            + "), unanswered for "
+            + std::to_string(std::chrono::duration_cast<std::chrono::seconds>(held).count()) + " seconds");
     }
     if (send->takesSlot()) {
         cancelRequestOperation();
         m_retriesRemaining = kMaximumRetries;
+        m_requestOperationSince = platform::Clock::current().now();
     }
 
     platform::setHttpHeader(headers, "X-Tavo-Origin", "ios");
@@ -308,6 +330,19 @@ std::shared_ptr<RQJSONRequestOperation> RQDispatchServer::enqueueRequestOperatio
         }
     } else {
         fireAndForgetRequestQueue().addOperation(op);
+        if (send->besideSlot) {
+            send->answerTimer = platform::Timer::scheduled(kPingAnswerTimeout, platform::Timer::Repeats::No,
+                [weakOp = std::weak_ptr<RQJSONRequestOperation>(op)](platform::Timer&) {
+                    auto op = weakOp.lock();
+                    if (!op || op->hasReportedOutcome() || op->hasBeenCancelled())
+                        return;
+                    RQLogs::logString("no answer to " + RQLogPointerText(op.get()) + " in "
+                        + std::to_string(std::chrono::duration_cast<std::chrono::seconds>(kPingAnswerTimeout).count())
+                        + " seconds: giving it up");
+                    op->reportTimeout();
+                    op->cancel();
+                });
+        }
     }
     RQLogs::logRequest(logged);
     return op;
@@ -377,15 +412,17 @@ void RQDispatchServer::deliver(const std::shared_ptr<PendingSend>& send,
     std::shared_ptr<const platform::Json> responseJSON)
 {
     auto outcome = std::make_shared<const RQDispatchResponse>(std::move(response));
+    if (auto timer = std::exchange(send->answerTimer, nullptr))
+        timer->invalidate();
     // Any answer, whatever its status, shows the service there; none at all, after the retries,
     // shows it lost.
-    if (send->takesSlot())
+    if (send->isReliableOrPing())
         setServiceReachable(succeeded || outcome->statusCode != 0);
     platform::dispatchAsyncMain([self = sharedAs<RQDispatchServer>(), send, outcome, succeeded,
                                     responseJSON = std::move(responseJSON)] {
         auto delegate = self->m_delegate.lock();
         int status = outcome->statusCode;
-        if (delegate && succeeded && send->takesSlot() && send->expectsPingResult && status >= 200
+        if (delegate && succeeded && send->isReliableOrPing() && send->expectsPingResult && status >= 200
             && status <= 299)
             delegate->handlePingResponse(responseJSON);
         std::optional<bool> proceed;
@@ -573,11 +610,15 @@ void RQDispatchServer::resetPingUpdateIntervalToDefault()
     m_pingUpdateInterval = kDefaultPingUpdateInterval;
 }
 
+platform::Duration RQDispatchServer::pingInterval() const
+{
+    return std::max(m_pingUpdateInterval, kMinimumPingUpdateInterval);
+}
+
 void RQDispatchServer::schedulePing()
 {
     deschedulePendingPing();
-    platform::Duration interval = std::max(m_pingUpdateInterval, kMinimumPingUpdateInterval);
-    m_pingRequestTimer = platform::Timer::scheduled(interval, platform::Timer::Repeats::No,
+    m_pingRequestTimer = platform::Timer::scheduled(pingInterval(), platform::Timer::Repeats::No,
         platform::weakBlock(sharedAs<RQDispatchServer>(),
             [](RQDispatchServer& self, platform::Timer&) { self.pingRequestTimerFired(); }));
 }

@@ -13,7 +13,10 @@
 //
 // Modes: reliable (0) takes the request slot and cancels whatever held it; ping (1) takes it too,
 // replacing an earlier message of its own type but refused while a message of another type holds
-// it; fire-and-forget (2) runs beside everything and never retries. Reliable and ping requests are
+// it; fire-and-forget (2) runs beside everything and never retries. A stalled request never stops
+// the pings: a refused ping re-arms the ping timer, and once the message in the slot has gone a
+// whole ping interval without an answer, the ping goes out beside it (no retries, given up after
+// kPingAnswerTimeout) and its answer is handled as any ping's. Reliable and ping requests are
 // retried up to three times, at once, unless the answer was a 4xx or the device is offline.
 //
 // For one outcome everything happens on the main thread in this order: the ping result to the
@@ -158,6 +161,8 @@ public:
 private:
     struct PendingSend;
 
+    // The time from an answer to the next ping, never below the minimum.
+    platform::Duration pingInterval() const;
     void schedulePing();
     void pingRequestTimerFired();
     // Gives up the ping `op` when it still has no answer: it fails as timed out, without retries.
@@ -188,6 +193,8 @@ private:
     platform::OperationQueue& fireAndForgetRequestQueue();
 
     std::shared_ptr<RQJSONRequestOperation> m_requestOperation; // The request slot.
+    // When the message in the slot was first sent (its retries keep the time), on the clock.
+    platform::TimePoint m_requestOperationSince {};
     // The message type of the request in the slot; only requests that take the slot set it, so a
     // fire-and-forget send never makes the next ping be refused.
     std::optional<std::string> m_lastRequestMessageType;

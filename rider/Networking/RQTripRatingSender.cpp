@@ -13,6 +13,9 @@ namespace rider {
 
 namespace {
 
+// The kept entry's count of "Error" answers.
+constexpr const char* kRefusalsKey = "refusals";
+
 platform::Json keptRatingJson(const RQTripRating& rating, const std::optional<std::string>& riderUuid)
 {
     platform::Json kept {
@@ -152,7 +155,7 @@ void RQTripRatingSender::send(const RQTripRating& rating, RQDispatchBlock cleanu
         const platform::Json* type = json ? platform::jsonFind(*json, "messageType") : nullptr;
         if (type && type->is_string() && type->get<std::string>() == "Error") {
             const platform::Json* description = platform::jsonFind(*json, "description");
-            self->notTaken(tripId, description && description->is_string() ? description->get<std::string>() : "refused");
+            self->refused(tripId, description && description->is_string() ? description->get<std::string>() : "refused");
         } else {
             self->taken(tripId);
         }
@@ -173,6 +176,34 @@ void RQTripRatingSender::taken(const std::string& tripId)
     const platform::Json kept = keptRatingsWithout(stored, tripId);
     if (kept.size() != stored.size())
         writeKeptRatings(kept);
+}
+
+void RQTripRatingSender::refused(const std::string& tripId, const std::string& why)
+{
+    // Counted in the kept entry itself, so that a restart does not start the count again.
+    platform::Json stored = storedRatings();
+    std::int64_t refusals = 0;
+    for (platform::Json& entry : stored) {
+        auto parsed = keptRatingFromJson(entry);
+        if (!parsed || parsed->tripId != tripId)
+            continue;
+        const auto* counted = platform::jsonFind(entry, kRefusalsKey);
+        refusals = (counted && counted->is_number_integer() ? counted->get<std::int64_t>() : 0) + 1;
+        entry[kRefusalsKey] = refusals;
+    }
+    if (refusals < static_cast<std::int64_t>(kMaximumRefusals)) {
+        writeKeptRatings(stored);
+        notTaken(tripId, why);
+        return;
+    }
+    // The service has said no as often as it will: sent again it would say no for good, and the
+    // trip's receipt would stay away while the rating is kept. Given up, the receipt shows again
+    // at the next ping that still has the trip waiting for its rating, and the rider rates anew.
+    m_underWay.erase(tripId);
+    m_lastFailure = platform::Clock::current().now();
+    writeKeptRatings(keptRatingsWithout(stored, tripId));
+    RQLogs::logString("RatingDriver for trip " + tripId + " not taken (" + why + "); refused "
+        + std::to_string(refusals) + " times, given up: the trip's receipt is shown again");
 }
 
 void RQTripRatingSender::notTaken(const std::string& tripId, const std::string& why)

@@ -7,7 +7,9 @@
 // defaults before it goes out and removed once the service answers with anything but "Error";
 // the ones still there are sent again by resendKept(), which the request screen calls after every
 // processed ping (so also at the first ping after a restart), no sooner than kResendDelay after a
-// failure. A kept rating belongs to the rider who gave it and is only sent with that rider signed
+// failure. A rating the service refuses ("Error") kMaximumRefusals times is given up rather than
+// sent for ever: it is no longer kept, so the trip's receipt, which waits while a rating of its
+// trip is kept, shows again and the rider rates anew; one that meets no answer is kept. A kept rating belongs to the rider who gave it and is only sent with that rider signed
 // in. Each failure is logged. Main thread only.
 //
 //   RQTripRatingSender::sharedInstance()->submit(rating, cleanup);
@@ -50,6 +52,8 @@ public:
     // At most this many are kept (one per trip); the oldest goes first.
     static constexpr std::size_t kMaximumKeptRatings = 20;
     static constexpr std::chrono::seconds kResendDelay { 30 };
+    // How many "Error" answers a rating meets before it is given up.
+    static constexpr std::size_t kMaximumRefusals = 3;
 
     using RQSingleton<RQTripRatingSender>::sharedInstance;
     using RQSingleton<RQTripRatingSender>::destroySharedInstance;
@@ -70,6 +74,8 @@ public:
 private:
     void send(const RQTripRating&, RQDispatchBlock cleanup);
     void taken(const std::string& tripId);
+    // The service answered "Error": counted, and given up at kMaximumRefusals.
+    void refused(const std::string& tripId, const std::string& why);
     void notTaken(const std::string& tripId, const std::string& why);
     platform::Json storedRatings() const;
 

@@ -17,7 +17,9 @@
 #include "rider/Models/RQRider.h"
 #include "rider/Networking/RQAddCardResponseError.h"
 #include "rider/Networking/RQApiResponseError.h"
+#include "platform/foundation/TimeZone.h"
 #include "rider/Networking/RQBraintreeUtilities.h"
+#include "rider/Networking/RQCardExpiryDate.h"
 #include "rider/Networking/RQServiceRider.h"
 #include "sandbox/DispatchService.h"
 
@@ -114,7 +116,8 @@ TEST_F(PaymentProfilesIntegrationTest, TheSandboxDecryptsAndChecksEveryCardField
         { "the same card again", {}, NumberSent::AsEncrypted, RQAddCardErrorKind::ServerCode90002, "Card already added" },
         { "bad Luhn", { .number = "4111111111111112" }, NumberSent::AsEncrypted, RQAddCardErrorKind::General,
             "Invalid card number" },
-        { "past expiry: last December", { .month = "12", .year = "2025" }, NumberSent::AsEncrypted,
+        // November, which has ended everywhere on earth by the first of January.
+        { "past expiry: last November", { .month = "11", .year = "2025" }, NumberSent::AsEncrypted,
             RQAddCardErrorKind::General, "Card expired" },
         { "month 13", { .number = "5555555555554444", .month = "13" }, NumberSent::AsEncrypted,
             RQAddCardErrorKind::General, "Invalid expiry date" },
@@ -158,6 +161,25 @@ TEST_F(PaymentProfilesIntegrationTest, TheSandboxDecryptsAndChecksEveryCardField
         Json { { "messageType", "PingClient" }, { "token", kToken } }.dump(), std::nullopt).dump();
     EXPECT_EQ(ping.find("4111111111111111"), std::string::npos);
     EXPECT_NE(ping.find("\"cardNumber\":\"1111\""), std::string::npos);
+}
+
+// On the last evening of a year in New York it is the new year already in UTC: the form takes a
+// card that expires that December, and so does the service, which is not told the rider's zone.
+TEST_F(PaymentProfilesIntegrationTest, ACardTheFormTakesInTheRidersTimeZoneTheServiceTakesToo)
+{
+    platform::TimeZone::setCurrentForTesting("America/New_York");
+    clock().setSecondsSince1970(1767241800); // 2026-01-01 04:30 UTC, 23:30 on 31 December in New York.
+    ASSERT_TRUE(rider::RQIsCardExpiryDateValid(12, 2025));
+    auto taken = create(encryptedCard({ .number = "5555555555554444", .month = "12", .year = "2025" }));
+    EXPECT_EQ(rider::RQHandleAddCardResponseError(*taken->json), RQAddCardErrorKind::None);
+    EXPECT_TRUE(alertTitles.empty());
+
+    // November has ended everywhere: both refuse it.
+    EXPECT_FALSE(rider::RQIsCardExpiryDateValid(11, 2025));
+    auto refused = create(encryptedCard({ .number = "4242424242424242", .month = "11", .year = "2025" }));
+    EXPECT_EQ(rider::RQHandleAddCardResponseError(*refused->json), RQAddCardErrorKind::General);
+    EXPECT_EQ(alertTitles, std::vector<std::string> { "Card expired" });
+    platform::TimeZone::setCurrentForTesting(std::nullopt);
 }
 
 TEST_F(PaymentProfilesIntegrationTest, AnAmericanExpressCardWantsFourDigitsAndIsOfferedTheIssuersPoints)

@@ -124,6 +124,53 @@ TEST_F(TripRatingSenderTest, ARefusedRatingIsKeptAndSentAgainAfterARestartUntilT
     EXPECT_EQ(sandbox.rideState(kToken), RideState::Looking);
 }
 
+// A rating the service refuses every time is not sent for ever: after its last refusal it is given
+// up, and the trip, still waiting for its rating, is no longer taken for rated, so its receipt
+// comes back for the rider. The count outlives a restart.
+TEST_F(TripRatingSenderTest, ARatingRefusedAgainAndAgainIsGivenUpSoThatItsReceiptReturns)
+{
+    const auto rating = rideToRating();
+    sandbox.service().refuseNextRatings(100);
+    submitAndWait(rating);
+    auto sender = RQTripRatingSender::sharedInstance();
+    const auto sentCount = [&] { return receivedCount("RatingDriver"); };
+    const auto refusals = [] {
+        std::istringstream lines(rider::RQLogs::shortLogs());
+        std::size_t found = 0;
+        for (std::string line; std::getline(lines, line);)
+            found += line.find("not taken") != std::string::npos;
+        return found;
+    };
+    for (std::size_t sent = 2; sent <= RQTripRatingSender::kMaximumRefusals; ++sent) {
+        SCOPED_TRACE(sent);
+        ASSERT_TRUE(sender->isKept(rating.tripId));
+        if (sent == RQTripRatingSender::kMaximumRefusals) {
+            // The program ends and starts again between two refusals.
+            ASSERT_TRUE(platform::UserDefaults::standard().synchronize());
+            platform::SharedInstances::destroy<platform::UserDefaults>();
+            RQTripRatingSender::destroySharedInstance();
+            sender = RQTripRatingSender::sharedInstance();
+        }
+        clock().advance(RQTripRatingSender::kResendDelay);
+        sender->resendKept();
+        ASSERT_TRUE(runUntil([&] { return refusals() == sent; }));
+        EXPECT_EQ(sentCount(), sent);
+    }
+    ASSERT_TRUE(runUntil([&] { return !sender->isKept(rating.tripId); }));
+    EXPECT_TRUE(sender->keptRatings().empty());
+    EXPECT_NE(rider::RQLogs::shortLogs().find("refused 3 times, given up: the trip's receipt is shown again"), std::string::npos);
+
+    // Nothing more goes out, and the trip still waits for a rating the rider can give again.
+    clock().advance(RQTripRatingSender::kResendDelay);
+    sender->resendKept();
+    ASSERT_TRUE(waitForPingTimer());
+    nextPingProcessed();
+    EXPECT_EQ(sentCount(), RQTripRatingSender::kMaximumRefusals);
+    EXPECT_EQ(sandbox.rideState(kToken), RideState::Rating);
+    ASSERT_TRUE(rider::RQSharedRider()->tripPendingRating());
+    EXPECT_EQ(rider::RQSharedRider()->tripPendingRating()->tripId(), rating.tripId);
+}
+
 TEST_F(TripRatingSenderTest, AKeptRatingWaitsForTheRiderWhoGaveIt)
 {
     const auto rating = rideToRating();

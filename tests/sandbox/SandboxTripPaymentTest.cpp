@@ -35,7 +35,7 @@ TEST_F(SandboxTripPaymentTest, ARideStartsWithTheRequestsChoice)
 }
 
 // Each trip payment message changes its part of the trip's choice, and the next ping shows it;
-// a selection without points or expense details clears them.
+// a selection without points clears them, and one without expense details keeps the trip's.
 TEST_F(SandboxTripPaymentTest, TripMessagesChangeTheTripsChoice)
 {
     Json trip = requestRide();
@@ -60,7 +60,8 @@ TEST_F(SandboxTripPaymentTest, TripMessagesChangeTheTripsChoice)
     send(message("SelectPaymentProfile", { { "paymentProfileId", firstProfile() } }));
     trip = send(message("PingClient"))["trip"];
     EXPECT_TRUE(trip["extraPaymentData"]["useAmexReward"].is_null());
-    EXPECT_TRUE(trip["expenseInfo"].is_null());
+    EXPECT_EQ(trip["expenseInfo"], (Json { { "code", "PRJ" }, { "memo", "Board" }, { "expenseTrip", true } }))
+        << "the card changed, the expense details stay";
     EXPECT_EQ(trip["useCredits"], false) << "credits stay as they were";
 }
 

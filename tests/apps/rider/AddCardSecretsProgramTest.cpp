@@ -3,6 +3,8 @@
 // trace of the card may be left anywhere the program writes: not in any file of its data
 // directory, not in any line it printed on its standard output or error.
 
+#include "XvfbServer.h"
+
 #include "support/ChildProcess.h"
 #include "support/PlatformTest.h"
 #include "support/Programs.h"
@@ -124,6 +126,80 @@ TEST_F(AddCardSecretsProgramTest, ACardAddedThroughTheWholeRoadLeavesNoTraceInFi
     }
     EXPECT_GT(files, 0u) << "the program kept its files there";
 }
+
+// The same card typed through the ride commands of each host, the headless one and the window on a
+// private X server: what the program writes for each "type" names no digit of the card.
+class TypedCardEchoTest : public AddCardSecretsProgramTest, public ::testing::WithParamInterface<const char*> {
+protected:
+    // Sends `command` until the program takes it (its line starts with `done`), again while it
+    // says "not done": the screen may still be coming up.
+    bool act(ChildProcess& program, const std::string& command, const std::string& done)
+    {
+        for (int attempt = 0; attempt < 200; ++attempt) {
+            if (!program.writeLine(command))
+                return false;
+            const auto outcome = program.waitForLine(
+                [&](const std::string& line) { return line.starts_with(done) || line.starts_with("not done"); });
+            if (!outcome)
+                return false;
+            if (outcome->starts_with(done))
+                return true;
+            // Lets the program run on before the next try: its next status line, or a short while.
+            program.waitForLine([](const std::string& line) { return line.starts_with("status "); },
+                std::chrono::milliseconds(100));
+        }
+        return false;
+    }
+};
+
+TEST_P(TypedCardEchoTest, TheCardTypedByCommandIsNeverWrittenOut)
+{
+    const std::string host = GetParam();
+    std::unique_ptr<XvfbServer> display;
+    std::vector<std::string> arguments { "/bin/sh", "-c", "exec \"$0\" \"$@\" 2>&1", "/usr/bin/env", "-u", "WAYLAND_DISPLAY",
+        "-u", "DBUS_SESSION_BUS_ADDRESS" };
+    if (host == "window") {
+        display = XvfbServer::start();
+        if (!display)
+            GTEST_SKIP() << "Xvfb is not installed";
+        arguments.insert(arguments.end(), { "DISPLAY=" + display->display(), "SDL_VIDEODRIVER=x11" });
+    } else {
+        arguments.insert(arguments.end(), { "-u", "DISPLAY", "-u", "SDL_VIDEODRIVER" });
+    }
+    arguments.push_back("XDG_DATA_HOME=" + (dataDir() / "home").string());
+    arguments.push_back(TAVO_RIDER_PROGRAM);
+    arguments.push_back(host == "window" ? "--commands" : "--headless");
+    arguments.insert(arguments.end(), { "--server", m_url, "--data-dir", (dataDir() / "rider").string(), "--token", kSecretsToken });
+    ChildProcess program(arguments);
+    ASSERT_TRUE(program.waitForLine([](const std::string& line) { return line.starts_with("status Looking"); }))
+        << ::testing::PrintToString(program.lines());
+    for (const char* view : { "title bar account button", "accountMenu.payment", "cardList.addCard", "card number" })
+        ASSERT_TRUE(act(program, std::string("tap ") + view, "tapped ")) << view << ::testing::PrintToString(program.lines());
+    for (const char* typed : { kSecretsNumber, kSecretsExpiryDigits, kSecretsCode, "94103" })
+        ASSERT_TRUE(act(program, std::string("type ") + typed, "typed ")) << ::testing::PrintToString(program.lines());
+    ASSERT_TRUE(act(program, "tap addCard.save", "tapped ")) << ::testing::PrintToString(program.lines());
+    ASSERT_TRUE(act(program, "tap amexOptIn.skip", "tapped ")) << ::testing::PrintToString(program.lines());
+    ASSERT_TRUE(act(program, "tap cardList.addCard", "tapped ")) << "back on the payment screen"
+                                                               << ::testing::PrintToString(program.lines());
+    ASSERT_TRUE(program.writeLine("quit"));
+    EXPECT_EQ(program.wait(), 0);
+    ASSERT_EQ(cardCreations().size(), 1u) << "the card was taken";
+
+    std::string output;
+    for (const auto& line : program.lines())
+        output += line + "\n";
+    EXPECT_NE(output.find("typed 15 characters (not shown)"), std::string::npos) << output;
+    EXPECT_EQ(secretsFoundIn(output), std::vector<std::string> {}) << output;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(dataDir())) {
+        if (!entry.is_regular_file())
+            continue;
+        std::ifstream file(entry.path(), std::ios::binary);
+        const std::string bytes((std::istreambuf_iterator<char>(file)), {});
+        EXPECT_EQ(secretsFoundIn(bytes), std::vector<std::string> {}) << "in " << entry.path();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Hosts, TypedCardEchoTest, ::testing::Values("headless", "window"));
 
 } // namespace
 } // namespace tavo::test

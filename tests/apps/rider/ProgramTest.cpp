@@ -10,6 +10,7 @@
 #include <csignal>
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <iterator>
 #include <sstream>
@@ -201,6 +202,60 @@ TEST_F(ProgramTest, ASecondProgramOnADataDirectoryInUseEnds)
     auto again = startRider(directory);
     again->kill(SIGTERM);
     EXPECT_EQ(again->wait(), 0);
+}
+
+// Files of the data directory that are no regular files, as a damaged disk or another program may
+// leave them: a pipe would block the start in its open() for good, and a link to a device would
+// be read without end. The program starts as usual, sets each aside, and ends on SIGTERM.
+TEST_F(ProgramTest, DataFilesThatAreNoRegularFilesAreSetAsideAtStart)
+{
+    const auto directory = dataDir() / "rider";
+    std::filesystem::create_directories(directory);
+    ASSERT_EQ(::mkfifo((directory / "UserDefaults.json").c_str(), 0600), 0);
+    ASSERT_EQ(::mkfifo((directory / "user_data.queue").c_str(), 0600), 0);
+    std::filesystem::create_symlink("/dev/zero", directory / "keychain.json");
+
+    auto rider = startRider(directory);
+    rider->kill(SIGTERM);
+    EXPECT_EQ(rider->wait(), 0);
+    for (const char* name : { "UserDefaults.json", "user_data.queue", "keychain.json" }) {
+        SCOPED_TRACE(name);
+        std::size_t aside = 0;
+        for (const auto& entry : std::filesystem::directory_iterator(directory))
+            aside += entry.path().filename().string().starts_with(std::string(name) + ".damaged-");
+        EXPECT_EQ(aside, 1u);
+        std::error_code error;
+        const auto type = std::filesystem::symlink_status(directory / name, error).type();
+        EXPECT_TRUE(type == std::filesystem::file_type::regular || type == std::filesystem::file_type::not_found);
+    }
+}
+
+// The lock file replaced by something the program does not make: it says which file, and ends.
+TEST_F(ProgramTest, AReplacedLockFileIsNamed)
+{
+    struct Case {
+        const char* name;
+        std::function<void(const std::filesystem::path&)> put;
+        const char* what;
+    };
+    const Case cases[] = {
+        { "a pipe", [](const std::filesystem::path& lock) { ::mkfifo(lock.c_str(), 0600); }, "a pipe" },
+        { "a link to a device", [](const std::filesystem::path& lock) { std::filesystem::create_symlink("/dev/zero", lock); },
+            "a symbolic link" },
+        { "a directory", [](const std::filesystem::path& lock) { std::filesystem::create_directories(lock); }, "a directory" },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto directory = dataDir() / "rider";
+        std::filesystem::remove_all(directory);
+        std::filesystem::create_directories(directory);
+        const auto lock = directory / "instance.lock";
+        c.put(lock);
+        auto result = runProgram("--headless --data-dir " + directory.string(), Capture::Errors);
+        EXPECT_EQ(result.status, 1);
+        EXPECT_EQ(result.output, "tavo-rider: the lock file " + lock.string() + " is " + c.what
+                + ", not the file tavo-rider makes; remove it, or choose another directory with --data-dir\n");
+    }
 }
 
 // The example the README shows runs as shipped. It runs from a copy, since its snapshots go

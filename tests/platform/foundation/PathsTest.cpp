@@ -88,6 +88,81 @@ TEST_F(PathsTest, ReadFileGivesTheBytesAndNothingForWhatIsNoFile)
     EXPECT_EQ(platform::readFile(dataDir() / "missing"), std::nullopt);
 }
 
+// Only a regular file within the limit is read; anything else in its place is moved aside with a
+// line naming it, at once: a pipe without a writer, a link to a device that never ends.
+TEST_F(PathsTest, ADataFileIsReadOnlyWhenItIsARegularFileWithinTheLimit)
+{
+    using Outcome = platform::DataFileRead::Outcome;
+    enum class Put { Nothing, Text, Pipe, LinkToZero, LinkToFile, Directory };
+    struct Case {
+        const char* name;
+        Put put;
+        std::string text;
+        Outcome outcome;
+        const char* logged; // Part of the line that names the file, or nullptr for none.
+    };
+    const std::size_t limit = 64;
+    const Case cases[] = {
+        { "a file", Put::Text, std::string("a\0b", 3), Outcome::Read, nullptr },
+        { "an empty file", Put::Text, "", Outcome::Read, nullptr },
+        { "a file of the limit", Put::Text, std::string(limit, 'x'), Outcome::Read, nullptr },
+        { "nothing", Put::Nothing, "", Outcome::Missing, nullptr },
+        { "a file over the limit", Put::Text, std::string(limit + 1, 'x'), Outcome::SetAside, "is larger than 64 bytes" },
+        { "a pipe", Put::Pipe, "", Outcome::SetAside, "is a pipe" },
+        { "a link to an endless device", Put::LinkToZero, "", Outcome::SetAside, "is a symbolic link" },
+        { "a link to a file", Put::LinkToFile, "", Outcome::SetAside, "is a symbolic link" },
+        { "a directory", Put::Directory, "", Outcome::SetAside, "is a directory" },
+    };
+    const auto file = dataDir() / "data" / "settings.json";
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove_all(file.parent_path());
+        std::filesystem::create_directories(file.parent_path());
+        switch (c.put) {
+        case Put::Nothing:
+            break;
+        case Put::Text:
+            std::ofstream(file, std::ios::binary) << c.text;
+            break;
+        case Put::Pipe:
+            ASSERT_EQ(::mkfifo(file.c_str(), 0600), 0);
+            break;
+        case Put::LinkToZero:
+            std::filesystem::create_symlink("/dev/zero", file);
+            break;
+        case Put::LinkToFile:
+            std::ofstream(dataDir() / "elsewhere") << "{}";
+            std::filesystem::create_symlink(dataDir() / "elsewhere", file);
+            break;
+        case Put::Directory:
+            std::filesystem::create_directories(file / "inside");
+            break;
+        }
+        const auto before = loggedLines().size();
+
+        const auto read = platform::readDataFile(file, limit);
+
+        EXPECT_EQ(read.outcome, c.outcome);
+        EXPECT_EQ(read.bytes, c.outcome == Outcome::Read ? c.text : std::string());
+        const auto lines = loggedLines();
+        if (!c.logged) {
+            EXPECT_EQ(lines.size(), before);
+            continue;
+        }
+        ASSERT_GT(lines.size(), before);
+        EXPECT_NE(lines[before].find(c.logged), std::string::npos) << lines[before];
+        EXPECT_NE(lines[before].find(file.string()), std::string::npos) << lines[before];
+        // Moved aside as it was, and the name is free for a new file.
+        std::error_code error;
+        EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status(file, error)));
+        std::size_t aside = 0;
+        for (const auto& entry : std::filesystem::directory_iterator(file.parent_path()))
+            aside += entry.path().filename().string().starts_with("settings.json.damaged-");
+        EXPECT_EQ(aside, 1u);
+    }
+    EXPECT_EQ(std::filesystem::file_size(dataDir() / "elsewhere"), 2u) << "a link's target is left alone";
+}
+
 TEST_F(PathsTest, AtomicWriteReplacesTheFileAndLeavesNoTemporaryFile)
 {
     auto file = dataDir() / "sub" / "settings.json";

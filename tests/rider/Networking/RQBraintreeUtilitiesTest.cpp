@@ -195,6 +195,19 @@ TEST_F(RQBraintreeUtilitiesTest, TheSandboxKeyServesRunsAgainstATestServerAndPro
         { "a test server stored, rider no admin", std::nullopt, "http://10.0.0.5:8080", false,
             RQBraintreeUtilities::Key::Production },
         { "the program's own sandbox", "http://127.0.0.1:8480", std::nullopt, false, RQBraintreeUtilities::Key::Sandbox },
+        { "a sandbox on another loopback address", "http://127.0.0.2:8480/", std::nullopt, false,
+            RQBraintreeUtilities::Key::Sandbox },
+        { "a sandbox by name", "http://LOCALHOST:8480", std::nullopt, false, RQBraintreeUtilities::Key::Sandbox },
+        { "a sandbox on IPv6 loopback", "http://[::1]:8480", std::nullopt, false, RQBraintreeUtilities::Key::Sandbox },
+        // Production written otherwise is still production.
+        { "production with a trailing slash", "https://dispatch.tavo.com:443/", std::nullopt, false,
+            RQBraintreeUtilities::Key::Production },
+        { "production in capitals", "HTTPS://DISPATCH.TAVO.COM", std::nullopt, false, RQBraintreeUtilities::Key::Production },
+        { "a staging service", "https://staging-dispatch.tavo.com", std::nullopt, false,
+            RQBraintreeUtilities::Key::Production },
+        { "a host named like loopback", "http://127.0.0.1.example.com:8480", std::nullopt, false,
+            RQBraintreeUtilities::Key::Production },
+        { "no URL at all", "127.0.0.1", std::nullopt, false, RQBraintreeUtilities::Key::Production },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

@@ -654,10 +654,11 @@ TEST_F(RQDispatchServerTest, APingIsRefusedWhileAnotherKindOfRequestIsOut)
     expectEmpty(ping->cleanupResponse);
     EXPECT_EQ(pickup->successes, 1);
     EXPECT_FALSE(pickupOperation->hasBeenCancelled());
-    // The refusal re-arms nothing: its blocks see the timer startPing armed.
+    // The refusal re-arms the timer, an interval from now, as the answer it waits for would: the
+    // pings go on whatever becomes of that answer.
     EXPECT_EQ(m_events,
-        (std::vector<std::string> { "failureVeto 0 timer 4000", "PingClient:failure timer 4000",
-            "PingClient:cleanup", "pingResult", "successVeto 200 timer 4000", "Pickup:success timer 5000",
+        (std::vector<std::string> { "failureVeto 0 timer 5000", "PingClient:failure timer 5000",
+            "PingClient:cleanup", "pingResult", "successVeto 200 timer 5000", "Pickup:success timer 5000",
             "Pickup:cleanup" }));
     ASSERT_EQ(m_http.requests().size(), 1u);
     EXPECT_EQ(bodyOf(m_http.requests().at(0)).at("messageType"), "Pickup");
@@ -667,6 +668,54 @@ TEST_F(RQDispatchServerTest, APingIsRefusedWhileAnotherKindOfRequestIsOut)
         refusal[0].starts_with("request messageType=\"PingClient\" was cancelled because it would have "
                                "interrupted a request 0x"));
     EXPECT_TRUE(refusal[0].ends_with(" (Pickup) in progress")) << refusal[0];
+}
+
+// A message whose answer stalls holds the slot: the pings go on beside it once it has gone a
+// whole interval unanswered, and a ping that stalls there too is given up in its time.
+TEST_F(RQDispatchServerTest, AStalledMessageNeverStopsThePings)
+{
+    m_server->startPing();
+    m_http.script("POST", "/", Answer::json(200, kOK).after(30s));
+    auto destination = send(kReliable, { { "messageType", "SetDestination" } }, true);
+    auto destinationOperation = m_lastOperation;
+    ASSERT_TRUE(m_http.waitForRequestCount("/", 1));
+
+    // Within the interval a ping is still refused, and the timer is armed again.
+    clock().advance(3s);
+    auto early = send(kPing, { { "messageType", "PingClient" } }, true);
+    EXPECT_FALSE(m_lastOperation);
+    ASSERT_TRUE(waitFor(early));
+    EXPECT_EQ(early->failures, 1);
+    EXPECT_EQ(timerText(), "timer 7000");
+
+    // An interval later the ping goes out beside it, and its answer is the rider's state.
+    clock().advance(4s);
+    runPending();
+    EXPECT_EQ(m_pingTimerFirings, 1);
+    auto ping = send(kPing, { { "messageType", "PingClient" } }, true);
+    ASSERT_TRUE(m_lastOperation);
+    ASSERT_TRUE(waitFor(ping));
+    EXPECT_EQ(ping->successes, 1);
+    EXPECT_EQ(m_delegate->pingResponses.size(), 1u);
+    EXPECT_EQ(timerText(), "timer 11000");
+    EXPECT_FALSE(destination->done());
+    EXPECT_FALSE(destinationOperation->hasBeenCancelled()) << "the stalled message still waits for its answer";
+    const auto beside = shortLogLines("goes beside");
+    ASSERT_EQ(beside.size(), 1u);
+    EXPECT_TRUE(beside[0].ends_with(" (SetDestination), unanswered for 7 seconds")) << beside[0];
+
+    // A ping beside it that stalls too is given up in its time, and the next is armed.
+    m_http.script("POST", "/", Answer::json(200, kOK).after(30s));
+    clock().advance(4s);
+    auto stalled = send(kPing, { { "messageType", "PingClient" } }, true);
+    ASSERT_TRUE(m_http.waitForRequestCount("/", 3));
+    clock().advance(RQDispatchServer::kPingAnswerTimeout);
+    ASSERT_TRUE(waitFor(stalled));
+    ASSERT_EQ(stalled->failures, 1);
+    EXPECT_EQ(stalled->failureResponse.error->code, platform::kURLErrorTimedOut);
+    EXPECT_EQ(timerText(), "timer 23000");
+    EXPECT_EQ(m_http.requests().size(), 3u) << "no retry of a ping beside the slot";
+    EXPECT_FALSE(destination->done());
 }
 
 TEST_F(RQDispatchServerTest, APingReplacesAnEarlierPing)
