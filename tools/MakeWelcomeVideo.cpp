@@ -24,7 +24,7 @@ extern "C" {
 
 namespace {
 
-constexpr int kWidth = 180;
+constexpr int kWidth = 176; // Whole macroblocks: a part-filled column decodes darker at the edge.
 constexpr int kHeight = 320;
 constexpr int kFramesPerSecond = 15;
 constexpr int kSeconds = 4;

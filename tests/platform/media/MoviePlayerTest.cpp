@@ -100,13 +100,13 @@ TEST_F(MoviePlayerTest, TheBuildsVideoDecodesIntoVisibleFramesInTimeOrder)
     auto opened = VideoDecoder::open(readFile(welcomeVideo()));
     ASSERT_TRUE(std::holds_alternative<std::unique_ptr<VideoDecoder>>(opened)) << std::get<std::string>(opened);
     auto& decoder = *std::get<std::unique_ptr<VideoDecoder>>(opened);
-    EXPECT_EQ(decoder.pixelWidth(), 180);
+    EXPECT_EQ(decoder.pixelWidth(), 176);
     EXPECT_EQ(decoder.pixelHeight(), 320);
     EXPECT_NEAR(platform::toSeconds(decoder.frameDuration()), kFrame, 1e-6);
     int frames = 0;
     double last = -kFrame;
     while (auto frame = decoder.nextFrame()) {
-        ASSERT_EQ(frame->image->pixelWidth(), 180);
+        ASSERT_EQ(frame->image->pixelWidth(), 176);
         EXPECT_NEAR(platform::toSeconds(frame->time) - last, kFrame, 1e-3);
         // A night city, but never a black picture.
         EXPECT_GT(brightness(*frame->image), 0.05) << "frame " << frames;
