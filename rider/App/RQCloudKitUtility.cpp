@@ -63,6 +63,7 @@ void RQCloudKitUtility::resolveAccountStatus()
             if (!self)
                 return;
             self->m_accountStatus = status;
+            RQCloudKitUtilitySeam::shared().setAccountStatus(status);
             if (status == kRQCloudKitAccountStatusAvailable)
                 self->attemptToResolveCloudKitId();
             else

@@ -2,11 +2,6 @@
 
 namespace rider {
 
-RQWelcomeVideoViewController::RQWelcomeVideoViewController()
-    : RQPlaceholderWithDelegate("RQWelcomeVideoViewController")
-{
-}
-
 RQLoginViewController::RQLoginViewController(std::optional<std::string> email, bool showFacebookButton)
     : RQPlaceholderWithDelegate("RQLoginViewController")
     , m_email(std::move(email))

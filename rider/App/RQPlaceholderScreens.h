@@ -19,7 +19,6 @@ class RQLocation;
 class RQCreateAccountViewController;
 class RQLoginViewController;
 class RQVerifyAccountViewController;
-class RQWelcomeVideoViewController;
 
 using RQAccountInfo = RQPingControllerRider::AccountInfo;
 
@@ -38,24 +37,6 @@ public:
 
 private:
     std::weak_ptr<D> m_delegate;
-};
-
-class RQWelcomeVideoViewControllerDelegate {
-public:
-    virtual ~RQWelcomeVideoViewControllerDelegate() = default;
-    virtual void didSelectLogin(RQWelcomeVideoViewController&) = 0;
-    virtual void didSelectRideNow(RQWelcomeVideoViewController&) = 0;
-    virtual void didSelectSignUp(RQWelcomeVideoViewController&) = 0;
-};
-
-class RQWelcomeVideoViewController final : public RQPlaceholderWithDelegate<RQWelcomeVideoViewControllerDelegate> {
-public:
-    RQWelcomeVideoViewController();
-    bool animateLogo() const { return m_animateLogo; }
-    void setAnimateLogo(bool animate) { m_animateLogo = animate; }
-
-private:
-    bool m_animateLogo { false };
 };
 
 class RQLoginViewControllerDelegate {

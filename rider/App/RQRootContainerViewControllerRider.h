@@ -21,6 +21,7 @@
 #include "platform/foundation/Application.h"
 #include "platform/foundation/Forward.h"
 #include "platform/foundation/NotificationCenter.h"
+#include "rider/Account/RQWelcomeVideoViewController.h"
 #include "rider/App/RQDeepLinks.h"
 #include "rider/App/RQPlaceholderScreens.h"
 #include "rider/Payment/RQOTPVerificationViewController.h"

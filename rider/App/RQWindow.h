@@ -17,6 +17,7 @@
 #include "platform/ui/Window.h"
 #include "rider/App/RQRootContainerViewController.h"
 #include "rider/UI/RQLoadingView.h"
+#include "rider/UI/RQStatusBar.h"
 
 #include <cstddef>
 #include <deque>
@@ -33,13 +34,6 @@ class ViewController;
 namespace rider {
 
 class RQErrorView;
-
-// A root screen that decides whether the status bar shows over it (prefersStatusBarHidden).
-// Screens that do not adopt it always get the status bar.
-class RQStatusBar {
-public:
-    virtual ~RQStatusBar() = default;
-};
 
 class RQWindow : public platform::Window,
                  public RQLoadingViewDelegate,

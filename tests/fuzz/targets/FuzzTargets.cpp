@@ -51,6 +51,7 @@ std::span<const FuzzTarget> fuzzTargets()
         FuzzTarget { "destination_answer", fuzzDestinationAnswer },
         FuzzTarget { "wallet_top_up", fuzzWalletTopUp },
         FuzzTarget { "raster_pack", fuzzRasterPack },
+        FuzzTarget { "welcome_video", fuzzWelcomeVideo },
     };
     return kTargets;
 }

@@ -157,4 +157,7 @@ int fuzzWalletTopUp(const std::uint8_t* data, std::size_t size);
 // memory, and each picture of its index decoded.
 int fuzzRasterPack(const std::uint8_t* data, std::size_t size);
 
+// A video file as the welcome screen's player reads it: opened, every frame decoded, twice over.
+int fuzzWelcomeVideo(const std::uint8_t* data, std::size_t size);
+
 } // namespace tavo::fuzz

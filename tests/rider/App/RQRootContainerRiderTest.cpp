@@ -164,6 +164,8 @@ protected:
             return "panel";
         if (std::dynamic_pointer_cast<rider::RQSplashViewController>(screen))
             return "splash";
+        if (std::dynamic_pointer_cast<rider::RQWelcomeVideoViewController>(screen))
+            return "RQWelcomeVideoViewController";
         if (std::dynamic_pointer_cast<rider::RQOTPVerificationViewController>(screen))
             return "RQOTPVerificationViewController";
         return "other";

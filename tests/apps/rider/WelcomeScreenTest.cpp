@@ -1,0 +1,109 @@
+// The welcome screen in the application the program runs, for a rider without a token: the video
+// made by the build plays under the logo's intro and loops, pauses while the application is in the
+// background, the service is asked for its sign-up redirect, and the choices lead on to the log-in
+// and account screens, tapped as the headless host taps them.
+
+#include "HeadlessApplicationFixture.h"
+
+#include "platform/foundation/Application.h"
+#include "platform/graphics/Image.h"
+#include "platform/media/MoviePlayer.h"
+#include "platform/ui/ImageView.h"
+#include "platform/ui/Renderer.h"
+#include "rider/Account/RQWelcomeVideoViewController.h"
+#include "rider/App/RQRootContainerViewControllerRider.h"
+#include "rider/Models/RQRider.h"
+
+#include <algorithm>
+
+namespace tavo::test {
+namespace {
+
+using rider::RQWelcomeVideoViewController;
+
+class WelcomeScreenTest : public HeadlessApplicationFixture {
+protected:
+    void SetUp() override
+    {
+        HeadlessApplicationFixture::SetUp();
+        rider::RQSharedRider()->setToken(std::nullopt); // A rider who never signed in.
+    }
+    std::shared_ptr<RQWelcomeVideoViewController> welcome() const
+    {
+        return screenShowing<RQWelcomeVideoViewController>("welcome.logo");
+    }
+    bool sandboxHeard(const std::string& messageType) const
+    {
+        const auto messages = sandbox.messages();
+        return std::ranges::any_of(messages, [&](const auto& m) { return m.messageType == messageType; });
+    }
+};
+
+TEST_F(WelcomeScreenTest, ARiderWithoutATokenSeesTheLoopingVideoUnderTheLogoAndTheChoices)
+{
+    launch();
+    EXPECT_TRUE(wrote("screen RQWelcomeVideoViewController"));
+    auto screen = welcome();
+    ASSERT_TRUE(screen);
+    EXPECT_TRUE(screen->animateLogo());
+    const auto& player = *screen->moviePlayer();
+
+    EXPECT_EQ(run("wait-tap \"welcome.register\" 4s\nread \"welcome.signIn\"\nread \"welcome.register\""), std::nullopt);
+    EXPECT_TRUE(wrote("read \"welcome.signIn\": SIGN IN"));
+    EXPECT_TRUE(wrote("read \"welcome.register\": REGISTER"));
+    EXPECT_EQ(player.playbackState(), platform::MoviePlaybackState::Playing);
+    EXPECT_EQ(player.error(), std::nullopt);
+
+    // The frame drawn on the screen is the video's, not the dark background.
+    auto drawn = platform::Renderer::renderView(*screen->view());
+    double light = 0;
+    for (int x = 0; x < drawn->pixelWidth(); x += 4)
+        light += drawn->pixelColor(x, 40).b;
+    EXPECT_GT(light / (drawn->pixelWidth() / 4), 0.15);
+
+    // Four seconds of video at 0.9: it has gone round by nine seconds.
+    EXPECT_EQ(run("advance 6s"), std::nullopt);
+    EXPECT_GE(player.loopCount(), 1U);
+    EXPECT_EQ(player.playbackState(), platform::MoviePlaybackState::Playing);
+    EXPECT_TRUE(waitFor("the sign-up redirect asked", [&] { return sandboxHeard("SignUpRedirect"); }) == std::nullopt);
+}
+
+TEST_F(WelcomeScreenTest, TheVideoRestsInTheBackgroundAndPlaysOnReturning)
+{
+    launch();
+    ASSERT_EQ(run("wait-tap \"welcome.signIn\" 4s"), std::nullopt);
+    auto screen = welcome();
+    ASSERT_TRUE(screen);
+    const auto& player = *screen->moviePlayer();
+    platform::Application::shared().enterBackground();
+    EXPECT_EQ(player.playbackState(), platform::MoviePlaybackState::Paused);
+    const auto frame = player.displayedFrameTime();
+    ASSERT_EQ(run("advance 3s"), std::nullopt);
+    EXPECT_EQ(player.displayedFrameTime(), frame);
+    platform::Application::shared().becomeActive();
+    EXPECT_EQ(player.playbackState(), platform::MoviePlaybackState::Playing);
+    EXPECT_EQ(run("tap \"welcome.signIn\""), std::nullopt);
+}
+
+TEST_F(WelcomeScreenTest, TheChoicesLeadToTheLogInAndAccountScreens)
+{
+    struct Case {
+        const char* button;
+        const char* next;
+    };
+    const Case cases[] = {
+        { "welcome.signIn", "screen RQLoginViewController" },
+        { "welcome.register", "screen RQCreateAccountViewController" },
+    };
+    launch();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.button);
+        rider::RQSharedRootContainerRider()->showWelcomeVideoViewController(false);
+        ASSERT_EQ(run(std::string("wait-tap \"") + c.button + "\" 3s\ntap \"" + c.button + "\"\nadvance 2s"),
+            std::nullopt);
+        EXPECT_TRUE(wrote(c.next));
+    }
+}
+
+} // namespace
+} // namespace tavo::test
