@@ -9,17 +9,39 @@
 
 #include "platform/foundation/Seam.h"
 
+#include <functional>
 #include <memory>
+#include <optional>
+#include <string>
+
+namespace platform {
+class ViewController;
+}
 
 namespace rider {
 
 class RQAccountInfo;
+class RQModalViewController;
+
+// What the promotion-code screen hands back: the code, its value text, the inviter's first name
+// and picture address.
+using RQPromoCodeSubmitted = std::function<void(const std::string& code, const std::string& valueString,
+    const std::string& inviterFirstName, const std::optional<std::string>& inviterPictureURL)>;
 
 struct RQSignUpSeam : platform::SeamHolder<RQSignUpSeam> {
     platform::Seam<void(const std::shared_ptr<RQAccountInfo>&)> signupWithAccountInfo {
         "RQSignUpSeam.signupWithAccountInfo"
     };
     platform::Seam<void()> cancelAccountCreation { "RQSignUpSeam.cancelAccountCreation" };
+    // The promotion-code screen in its validate-only mode; the presenter is its modal delegate and
+    // dismisses it.
+    platform::Seam<std::shared_ptr<RQModalViewController>(RQPromoCodeSubmitted)> makePromoCodeViewController {
+        "RQSignUpSeam.makePromoCodeViewController"
+    };
+    // The list of legal pages for `pageMask` (2 terms, 4 privacy), pushed by the sign-up screens.
+    platform::Seam<std::shared_ptr<platform::ViewController>(int pageMask)> makeLegalViewController {
+        "RQSignUpSeam.makeLegalViewController"
+    };
 };
 
 } // namespace rider
