@@ -31,7 +31,7 @@ namespace rider {
 namespace {
 
 constexpr double kStripHeight = 40;
-constexpr double kSide = 9;
+constexpr double kLinkCardSide = 9;
 constexpr double kCardInputHeight = 45;
 constexpr double kSmallButtonHeight = 30;
 constexpr double kTermsButtonHeight = 26;
@@ -115,7 +115,7 @@ void RQLinkCardView::build()
     m_promoCodeInviterPictureImageView->setHidden(true);
     m_promoView->addSubview(m_promoCodeInviterPictureImageView);
 
-    m_creditCardInputView = RQCreditCardInputView::create({ kSide, 18, w - 2 * kSide, kCardInputHeight });
+    m_creditCardInputView = RQCreditCardInputView::create({ kLinkCardSide, 18, w - 2 * kLinkCardSide, kCardInputHeight });
     m_creditCardInputView->setDelegate(std::static_pointer_cast<RQCreditCardInputViewDelegate>(sharedAs<RQLinkCardView>()));
     addSubview(m_creditCardInputView);
 
@@ -182,7 +182,7 @@ void RQLinkCardView::build()
         addSubview(button);
         (alipay ? m_payWithAlipayButton : m_payWithPayPalButton) = button;
 
-        m_orLineBoundedLabel = RQLineBoundedLabel::create({ kSide, 0, w - 2 * kSide, 0 });
+        m_orLineBoundedLabel = RQLineBoundedLabel::create({ kLinkCardSide, 0, w - 2 * kLinkCardSide, 0 });
         m_orLineBoundedLabel->setTextColor(RQColor::tavoGrey80());
         m_orLineBoundedLabel->setShadowColor(platform::Color::clear());
         m_orLineBoundedLabel->setLineAlpha(0.2f);
@@ -330,7 +330,7 @@ void RQLinkCardView::layoutSubviews()
 
     // The card input and the explanation above it.
     const double cardTop = strip ? kStripHeight + (tall ? 18 : 10) : 18;
-    m_creditCardInputView->setFrame({ kSide, cardTop, w - 2 * kSide, kCardInputHeight });
+    m_creditCardInputView->setFrame({ kLinkCardSide, cardTop, w - 2 * kLinkCardSide, kCardInputHeight });
     const double lineHeight = std::ceil(platform::TextLayout::measure("Ag", RQFont::book11()).height);
     m_securityCodeExplanationLabel->setFrame({ 10, cardTop - 1 - lineHeight, w - 20, lineHeight });
 
@@ -374,7 +374,7 @@ void RQLinkCardView::layoutSubviews()
     const double termsY = h - termsBottomGap - kTermsButtonHeight - m_keyboardShift;
     m_termsButton->setFrame({ (w - termsWidth) / 2, termsY, termsWidth, kTermsButtonHeight });
     const double infoGap = strip && !tall ? -2 : 2;
-    m_infoLabel->setFrame({ kSide, termsY - infoGap - kInfoLabelHeight, w - 2 * kSide, kInfoLabelHeight });
+    m_infoLabel->setFrame({ kLinkCardSide, termsY - infoGap - kInfoLabelHeight, w - 2 * kLinkCardSide, kInfoLabelHeight });
 
     if (auto alternative = alternativeButton()) {
         alternative->setFrame({ 10, m_scanCardButton->frame().minY() + 100, m_creditCardInputView->frame().size.width,

@@ -37,11 +37,6 @@ RQLinkCardView::OtherPaymentMethod otherPaymentMethodForSignUp()
     return RQLinkCardView::OtherPaymentMethod::None;
 }
 
-bool filled(const std::optional<std::string>& text)
-{
-    return text && !text->empty();
-}
-
 } // namespace
 
 std::shared_ptr<RQLinkCardViewController> RQLinkCardViewController::create(std::shared_ptr<RQAccountInfo> account)
@@ -140,8 +135,8 @@ void RQLinkCardViewController::cancelSignUp()
         self->m_linkCardView->resignFirstResponder();
         const auto& account = *self->m_accountInfo;
         const auto& card = *self->m_linkCardView->creditCardInputView();
-        RQSharedAnalyticsRider()->logSignUpCancel(filled(account.firstName()), filled(account.lastName()),
-            filled(account.email()), account.password() && !account.password()->empty(), filled(account.mobile()),
+        RQSharedAnalyticsRider()->logSignUpCancel(RQSignUpScreens::filled(account.firstName()), RQSignUpScreens::filled(account.lastName()),
+            RQSignUpScreens::filled(account.email()), account.password() && !account.password()->empty(), RQSignUpScreens::filled(account.mobile()),
             !card.number().empty(), !card.month().empty(), !card.year().empty(), !card.cvv().empty());
         self->m_accountInfo->forgetSecrets();
         RQSignUpSeam::shared().cancelAccountCreation();

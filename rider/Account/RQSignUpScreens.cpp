@@ -7,10 +7,13 @@
 #include "rider/Models/RQLocalizationRider.h"
 #include "rider/UI/RQAlertController.h"
 #include "rider/UI/RQButton.h"
+#include "rider/UI/RQInput.h"
 #include "rider/UI/RQTitleBar.h"
 
 #include "platform/ui/Animation.h"
 #include "platform/ui/ImageView.h"
+
+#include <algorithm>
 
 namespace rider::RQSignUpScreens {
 
@@ -86,6 +89,21 @@ void fade(const std::vector<std::shared_ptr<platform::View>>& views, double alph
             if (completion)
                 completion();
         });
+}
+
+bool filled(const std::optional<std::string>& text)
+{
+    return text && !text->empty();
+}
+
+bool inputsComplete(const std::vector<std::shared_ptr<RQInput>>& inputs)
+{
+    return std::all_of(inputs.begin(), inputs.end(), [](const auto& input) { return input && !input->valueText().empty(); });
+}
+
+bool inputsEmpty(const std::vector<std::shared_ptr<RQInput>>& inputs)
+{
+    return std::all_of(inputs.begin(), inputs.end(), [](const auto& input) { return !input || input->valueText().empty(); });
 }
 
 void registerTap(const std::string& name)

@@ -9,12 +9,15 @@
 #include <string>
 #include <vector>
 
+#include <optional>
+
 namespace platform {
 class View;
 }
 
 namespace rider {
 
+class RQInput;
 class RQTitleBar;
 class RQTitleBarDelegate;
 
@@ -43,6 +46,12 @@ void showMissingFieldsAlert();
 
 // Fades the views to `alpha` over 0.4 s, then runs `completion`.
 void fade(const std::vector<std::shared_ptr<platform::View>>& views, double alpha, std::function<void()> completion = {});
+
+// A text that is there and not empty.
+bool filled(const std::optional<std::string>&);
+// Every input of a form has a value; none has.
+bool inputsComplete(const std::vector<std::shared_ptr<RQInput>>&);
+bool inputsEmpty(const std::vector<std::shared_ptr<RQInput>>&);
 
 // Registers the tap packet `name` (type 2) with the rider analytics.
 void registerTap(const std::string& name);

@@ -33,6 +33,9 @@ struct RQSignUpSeam : platform::SeamHolder<RQSignUpSeam> {
         "RQSignUpSeam.signupWithAccountInfo"
     };
     platform::Seam<void()> cancelAccountCreation { "RQSignUpSeam.cancelAccountCreation" };
+    // A session with the social identity: `opened` with its access token, or `failed`.
+    platform::Seam<void(std::function<void(const std::string& accessToken)> opened, std::function<void()> failed)>
+        openFacebookSession { "RQSignUpSeam.openFacebookSession" };
     // The promotion-code screen in its validate-only mode; the presenter is its modal delegate and
     // dismisses it.
     platform::Seam<std::shared_ptr<RQModalViewController>(RQPromoCodeSubmitted)> makePromoCodeViewController {
