@@ -13,6 +13,8 @@
 #include "sandbox/TripPaymentService.h"
 #include "sandbox/PingContent.h"
 #include "sandbox/RewardsService.h"
+#include "sandbox/SandboxAccounts.h"
+#include "sandbox/SandboxSignUp.h"
 
 #include <algorithm>
 #include <chrono>
@@ -137,6 +139,8 @@ struct SandboxWorld {
     bool streetsEverywhere { false };
     int ridesStarted { 0 };
     int profilesAdded { 0 };
+    // The passwords of riders who signed up in this run.
+    SandboxAccounts accounts;
     // Every "RatingDriver" in order of arrival, as ratings() gives it, and how many of the next
     // ones the service refuses.
     Json ratings = Json::array();
@@ -305,17 +309,28 @@ Outcome login(Call& call)
 
 Outcome signUp(Call& call)
 {
-    auto email = text(call.message, "email");
-    if (!email || email->empty())
-        return Outcome::refused("Enter your e-mail address.", false);
-    if (call.world.riderWithEmail(*email))
-        return Outcome::refused("That e-mail address is already registered.", false);
-    Rider& rider = call.world.addRider("tok-" + platform::md5Hex("signup:" + *email).substr(0, 24), *email);
-    for (auto [key, member] : { std::pair { "firstName", &Rider::firstName }, std::pair { "lastName", &Rider::lastName },
-             std::pair { "mobile", &Rider::mobile } }) {
-        if (auto value = text(call.message, key))
-            rider.*member = *value;
+    World& world = call.world;
+    auto judgement = judgeSignUp(
+        call.message, [&world](const std::string& email) { return world.riderWithEmail(email) != nullptr; },
+        Rider(), call.nowMs, world.profilesAdded);
+    if (judgement.errorDescription)
+        return Outcome::refused(*judgement.errorDescription, false);
+    if (judgement.apiResponse) {
+        Outcome refused = Outcome::ok(false);
+        refused.entries["apiResponse"] = std::move(*judgement.apiResponse);
+        return refused;
     }
+    const Rider& judged = *judgement.rider;
+    Rider& rider = world.addRider("tok-" + platform::md5Hex("signup:" + judged.email).substr(0, 24), judged.email);
+    rider.firstName = judged.firstName;
+    rider.lastName = judged.lastName;
+    rider.mobile = judged.mobile;
+    if (!judged.selectedPaymentProfile.empty()) {
+        rider.paymentProfiles = judged.paymentProfiles;
+        rider.selectedPaymentProfile = judged.selectedPaymentProfile;
+    }
+    if (judgement.password)
+        world.accounts.add(judged.email, *judgement.password);
     call.rider = &rider;
     return Outcome::ok();
 }
@@ -560,10 +575,11 @@ struct ApiCall {
 
 ApiResult validateAccount(ApiCall& api)
 {
-    auto email = text(api.parameters, "email");
-    if (email && api.call.world.riderWithEmail(*email))
-        return ApiResult::failed(406, "Account exists", "That e-mail address is already registered.");
-    return {};
+    World& world = api.call.world;
+    auto validation = validateSignUpDetails(
+        api.parameters, [&world](const std::string& email) { return world.riderWithEmail(email) != nullptr; },
+        world.baseUrl);
+    return ApiResult { std::move(validation.data), validation.errorStatus };
 }
 
 ApiResult applyPromotion(ApiCall& api)
@@ -626,6 +642,10 @@ ApiResult uploadPicture(ApiCall& api)
     auto picture = text(api.parameters, "picture_file");
     if (!picture || picture->empty())
         return ApiResult::failed(400, "No picture", "The picture is missing.");
+    if (!isUploadedPicture(*picture)) {
+        api.errorMessage = "The picture is not a PNG.";
+        return ApiResult::failed(400, "Not a picture", "The picture is not a PNG.");
+    }
     rider.pictureUrl = api.call.world.baseUrl + "/images/people/" + rider.uuid + ".png";
     return ApiResult { Json { { "pictureUrl", *rider.pictureUrl } }, std::nullopt };
 }

@@ -24,9 +24,10 @@ std::uint32_t bigEndian32(std::string_view bytes, std::size_t at)
     return value;
 }
 
-bool isTileSized(std::uint32_t width, std::uint32_t height)
+bool fitsEdge(std::uint32_t width, std::uint32_t height, int maxEdge)
 {
-    return width > 0 && height > 0 && width <= kMaxTileEdgePixels && height <= kMaxTileEdgePixels;
+    const auto edge = static_cast<std::uint32_t>(maxEdge);
+    return width > 0 && height > 0 && width <= edge && height <= edge;
 }
 
 std::string sizeFailure(std::uint32_t width, std::uint32_t height)
@@ -34,13 +35,13 @@ std::string sizeFailure(std::uint32_t width, std::uint32_t height)
     return "a picture of " + std::to_string(width) + "x" + std::to_string(height) + " pixels";
 }
 
-DecodedTile decodePng(std::string_view bytes)
+DecodedTile decodePng(std::string_view bytes, int maxEdge)
 {
     if (bytes.size() < 24 || bytes.substr(12, 4) != "IHDR")
         return { nullptr, "not a readable PNG" };
     const auto width = bigEndian32(bytes, 16);
     const auto height = bigEndian32(bytes, 20);
-    if (!isTileSized(width, height))
+    if (!fitsEdge(width, height, maxEdge))
         return { nullptr, sizeFailure(width, height) };
     auto image = Image::fromPngData(bytes, 1);
     if (!image || image->pixelWidth() <= 0 || image->pixelHeight() <= 0)
@@ -71,7 +72,7 @@ struct JpegPicture {
 // The frame that setjmp marks holds no object with a destructor: what it fills lives in the
 // caller's `picture`. False when the bytes are no readable JPEG or not of tile size (`width` and
 // `height` say which).
-bool readJpeg(std::string_view bytes, JpegPicture& picture)
+bool readJpeg(std::string_view bytes, JpegPicture& picture, int maxEdge)
 {
     jpeg_decompress_struct info {};
     JpegErrorManager errors {};
@@ -87,7 +88,7 @@ bool readJpeg(std::string_view bytes, JpegPicture& picture)
     jpeg_read_header(&info, TRUE);
     picture.width = info.image_width;
     picture.height = info.image_height;
-    if (!isTileSized(info.image_width, info.image_height)) {
+    if (!fitsEdge(info.image_width, info.image_height, maxEdge)) {
         jpeg_destroy_decompress(&info);
         return false;
     }
@@ -114,11 +115,11 @@ bool readJpeg(std::string_view bytes, JpegPicture& picture)
     return true;
 }
 
-DecodedTile decodeJpeg(std::string_view bytes)
+DecodedTile decodeJpeg(std::string_view bytes, int maxEdge)
 {
     JpegPicture picture;
-    if (!readJpeg(bytes, picture)) {
-        if (picture.width != 0 && picture.height != 0 && !isTileSized(picture.width, picture.height))
+    if (!readJpeg(bytes, picture, maxEdge)) {
+        if (picture.width != 0 && picture.height != 0 && !fitsEdge(picture.width, picture.height, maxEdge))
             return { nullptr, sizeFailure(picture.width, picture.height) };
         return { nullptr, "not a readable JPEG" };
     }
@@ -133,14 +134,19 @@ DecodedTile decodeJpeg(std::string_view bytes)
 
 DecodedTile decodeTile(std::string_view bytes, std::size_t maxBytes)
 {
+    return decodePicture(bytes, maxBytes, kMaxTileEdgePixels);
+}
+
+DecodedTile decodePicture(std::string_view bytes, std::size_t maxBytes, int maxEdgePixels)
+{
     if (bytes.empty())
         return { nullptr, "empty" };
     if (bytes.size() > maxBytes)
         return { nullptr, "larger than " + std::to_string(maxBytes) + " bytes" };
     if (bytes.starts_with(kPngSignature))
-        return decodePng(bytes);
+        return decodePng(bytes, maxEdgePixels);
     if (bytes.starts_with(kJpegSignature))
-        return decodeJpeg(bytes);
+        return decodeJpeg(bytes, maxEdgePixels);
     return { nullptr, "neither PNG nor JPEG" };
 }
 

@@ -27,5 +27,7 @@ struct DecodedTile {
 // Decodes a tile's body of at most `maxBytes` bytes into a picture at scale 1, of at most
 // kMaxTileEdgePixels a side.
 DecodedTile decodeTile(std::string_view bytes, std::size_t maxBytes);
+// The same for any picture of at most `maxEdgePixels` a side (a photo the rider picks).
+DecodedTile decodePicture(std::string_view bytes, std::size_t maxBytes, int maxEdgePixels);
 
 } // namespace platform::map

@@ -9,15 +9,4 @@ RQLoginViewController::RQLoginViewController(std::optional<std::string> email, b
 {
 }
 
-RQCreateAccountViewController::RQCreateAccountViewController()
-    : RQPlaceholderWithDelegate("RQCreateAccountViewController")
-{
-}
-
-RQVerifyAccountViewController::RQVerifyAccountViewController(RQAccountInfo accountInfo)
-    : RQPlaceholderWithDelegate("RQVerifyAccountViewController")
-    , m_accountInfo(std::move(accountInfo))
-{
-}
-
 } // namespace rider

@@ -4,6 +4,7 @@
 // Each carries the delegate interface through which the real screen will talk to the root
 // container. The request screens record what the container and the deep links ask of them.
 
+#include "rider/Account/RQAccountInfo.h"
 #include "rider/App/RQPlaceholderViewController.h"
 #include "rider/Networking/RQPingControllerRider.h"
 #include "rider/Payment/RQAlipayVerificationViewController.h"
@@ -16,11 +17,7 @@
 namespace rider {
 
 class RQLocation;
-class RQCreateAccountViewController;
 class RQLoginViewController;
-class RQVerifyAccountViewController;
-
-using RQAccountInfo = RQPingControllerRider::AccountInfo;
 
 // A screen of this family keeps a weak delegate of the interface `D`.
 // A whole-window screen: no title bar.
@@ -44,7 +41,7 @@ public:
     virtual ~RQLoginViewControllerDelegate() = default;
     virtual void didCancelLogin(RQLoginViewController&) = 0;
     virtual void didLogin(RQLoginViewController&) = 0;
-    virtual void loginViewControllerRequiresSignupWithAccountInfo(RQLoginViewController&, const RQAccountInfo&) = 0;
+    virtual void loginViewControllerRequiresSignupWithAccountInfo(RQLoginViewController&, const std::shared_ptr<RQAccountInfo>&) = 0;
 };
 
 class RQLoginViewController final : public RQPlaceholderWithDelegate<RQLoginViewControllerDelegate> {
@@ -56,38 +53,6 @@ public:
 private:
     std::optional<std::string> m_email;
     bool m_showFacebookButton;
-};
-
-class RQCreateAccountViewControllerDelegate {
-public:
-    virtual ~RQCreateAccountViewControllerDelegate() = default;
-    virtual void createAccountViewControllerDidClickCancel(RQCreateAccountViewController&) = 0;
-    virtual void createAccountViewControllerRequiresSignupWithAccountInfo(
-        RQCreateAccountViewController&, const RQAccountInfo&)
-        = 0;
-};
-
-class RQCreateAccountViewController final : public RQPlaceholderWithDelegate<RQCreateAccountViewControllerDelegate> {
-public:
-    RQCreateAccountViewController();
-};
-
-class RQVerifyAccountViewControllerDelegate {
-public:
-    virtual ~RQVerifyAccountViewControllerDelegate() = default;
-    virtual void verifyAccountViewControllerDidClickCancel(RQVerifyAccountViewController&) = 0;
-    virtual void verifyAccountViewControllerRequiresSignInWithEmail(
-        RQVerifyAccountViewController&, const std::optional<std::string>& email)
-        = 0;
-};
-
-class RQVerifyAccountViewController final : public RQPlaceholderWithDelegate<RQVerifyAccountViewControllerDelegate> {
-public:
-    explicit RQVerifyAccountViewController(RQAccountInfo accountInfo);
-    const RQAccountInfo& accountInfo() const { return m_accountInfo; }
-
-private:
-    RQAccountInfo m_accountInfo;
 };
 
 class RQModalPromoCodeViewController;

@@ -7,6 +7,8 @@
 #include "rider/App/RQForceUpgradeViewController.h"
 #include "rider/App/RQGeocoderSeam.h"
 #include "rider/Analytics/RQAnalyticsRider.h"
+#include "rider/Account/RQSignUpSeam.h"
+#include "rider/App/RQModalPlaceholderViewController.h"
 #include "rider/App/RQPanelNavigationViewController.h"
 #include "rider/App/RQProximityServiceRiderSeam.h"
 #include "rider/App/RQRemoteNotificationHandler.h"
@@ -51,6 +53,21 @@ void RQInstallRootContainerSeam()
 {
     RQRootContainerSeam::shared().logoutWithReason
         = [](RQSignOutReason reason) { RQSharedRootContainerRider()->logoutWithReason(reason); };
+    auto& signUp = RQSignUpSeam::shared();
+    signUp.signupWithAccountInfo
+        = [](const std::shared_ptr<RQAccountInfo>& account) { RQSharedRootContainerRider()->signupWithAccountInfo(account); };
+    signUp.cancelAccountCreation = [] { RQSharedRootContainerRider()->cancelAccountCreation(); };
+    // The social identity's session comes with the social log-in; until then it cannot be opened.
+    signUp.openFacebookSession = [](std::function<void(const std::string&)>, std::function<void()> failed) {
+        if (failed)
+            failed();
+    };
+    signUp.makePromoCodeViewController = [](RQPromoCodeSubmitted) -> std::shared_ptr<RQModalViewController> {
+        return RQModalPlaceholderViewController::create("RQModalPromoCodeViewController");
+    };
+    signUp.makeLegalViewController = [](int) -> std::shared_ptr<platform::ViewController> {
+        return std::make_shared<RQPlaceholderViewController>("RQLegalViewController");
+    };
     auto& push = RQRemoteNotificationHandler::hooks();
     push.handleTavoURL = [](const std::string& url) {
         auto container = RQSharedRootContainerRider();
@@ -115,9 +132,10 @@ std::shared_ptr<RQRequestViewController> RQRootContainerViewControllerRider::req
 
 // The session.
 
-void RQRootContainerViewControllerRider::signupWithAccountInfo(const RQAccountInfo& accountInfo)
+void RQRootContainerViewControllerRider::signupWithAccountInfo(const std::shared_ptr<RQAccountInfo>& accountInfo)
 {
-    m_pingController->signUpWithAccountInfo(accountInfo);
+    if (accountInfo)
+        m_pingController->signUpWithAccountInfo(accountInfo->pingAccountInfo());
 }
 
 void RQRootContainerViewControllerRider::logoutWithReason(RQSignOutReason reason)
@@ -250,9 +268,10 @@ void RQRootContainerViewControllerRider::showSplashViewController()
         m_pingController->locationServicesCheckPassed();
 }
 
-void RQRootContainerViewControllerRider::showVerifyAccountViewControllerWithAccountInfo(const RQAccountInfo& accountInfo)
+void RQRootContainerViewControllerRider::showVerifyAccountViewControllerWithAccountInfo(
+    const std::shared_ptr<RQAccountInfo>& accountInfo)
 {
-    auto screen = std::make_shared<RQVerifyAccountViewController>(accountInfo);
+    auto screen = RQVerifyAccountViewController::create(accountInfo);
     screen->setDelegate(self());
     auto navigation = RQNavigationController::create(screen, RQNavigationController::kBackgroundNone);
     navigation->setNavigationBarHidden(true, platform::Animated::No);
@@ -406,7 +425,7 @@ void RQRootContainerViewControllerRider::createAccountViewControllerDidClickCanc
 }
 
 void RQRootContainerViewControllerRider::createAccountViewControllerRequiresSignupWithAccountInfo(
-    RQCreateAccountViewController&, const RQAccountInfo& accountInfo)
+    RQCreateAccountViewController&, const std::shared_ptr<RQAccountInfo>& accountInfo)
 {
     showVerifyAccountViewControllerWithAccountInfo(accountInfo);
 }
@@ -422,7 +441,7 @@ void RQRootContainerViewControllerRider::didLogin(RQLoginViewController&)
 }
 
 void RQRootContainerViewControllerRider::loginViewControllerRequiresSignupWithAccountInfo(
-    RQLoginViewController&, const RQAccountInfo& accountInfo)
+    RQLoginViewController&, const std::shared_ptr<RQAccountInfo>& accountInfo)
 {
     showVerifyAccountViewControllerWithAccountInfo(accountInfo);
 }

@@ -21,6 +21,8 @@
 #include "platform/foundation/Application.h"
 #include "platform/foundation/Forward.h"
 #include "platform/foundation/NotificationCenter.h"
+#include "rider/Account/RQCreateAccountViewController.h"
+#include "rider/Account/RQVerifyAccountViewController.h"
 #include "rider/Account/RQWelcomeVideoViewController.h"
 #include "rider/App/RQDeepLinks.h"
 #include "rider/App/RQPlaceholderScreens.h"
@@ -47,7 +49,7 @@ class RQWindow;
 class RQSessionController {
 public:
     virtual ~RQSessionController() = default;
-    virtual void signupWithAccountInfo(const RQAccountInfo&) = 0;
+    virtual void signupWithAccountInfo(const std::shared_ptr<RQAccountInfo>&) = 0;
     virtual void logoutWithReason(RQSignOutReason) = 0;
     virtual void cancelAccountCreation() = 0;
 };
@@ -102,7 +104,7 @@ public:
     std::shared_ptr<RQPanelNavigationViewController> panelNavigationViewController() const;
 
     // RQSessionController
-    void signupWithAccountInfo(const RQAccountInfo&) override;
+    void signupWithAccountInfo(const std::shared_ptr<RQAccountInfo>&) override;
     void logoutWithReason(RQSignOutReason) override;
     void cancelAccountCreation() override;
 
@@ -119,7 +121,7 @@ public:
     // Then starts the user's location and the ping controller's location check, which leads to
     // the initial ping.
     void showSplashViewController();
-    void showVerifyAccountViewControllerWithAccountInfo(const RQAccountInfo&);
+    void showVerifyAccountViewControllerWithAccountInfo(const std::shared_ptr<RQAccountInfo>&);
 
     // The base swap, then the employee dialogs and the network banner follow the new root, and the
     // forced-upgrade screen comes back over it, at once, while the service asks for it.
@@ -137,10 +139,10 @@ public:
     void otpVerificationViewControllerDidCloseWithViewController(RQOTPVerificationViewController&) override;
     void createAccountViewControllerDidClickCancel(RQCreateAccountViewController&) override;
     void createAccountViewControllerRequiresSignupWithAccountInfo(
-        RQCreateAccountViewController&, const RQAccountInfo&) override;
+        RQCreateAccountViewController&, const std::shared_ptr<RQAccountInfo>&) override;
     void didCancelLogin(RQLoginViewController&) override;
     void didLogin(RQLoginViewController&) override;
-    void loginViewControllerRequiresSignupWithAccountInfo(RQLoginViewController&, const RQAccountInfo&) override;
+    void loginViewControllerRequiresSignupWithAccountInfo(RQLoginViewController&, const std::shared_ptr<RQAccountInfo>&) override;
     void modalPromoCodeViewControllerDidSubmitPromoCode(RQModalPromoCodeViewController&, const std::string& promoCode,
         const std::string& promoValueString, const std::string& inviterFirstName,
         const std::optional<std::string>& inviterPictureURL) override;

@@ -44,6 +44,7 @@ std::span<const FuzzTarget> fuzzTargets()
         FuzzTarget { "paypal_consent_link", fuzzPayPalConsentLink },
         FuzzTarget { "fare_comparison", fuzzFareComparison },
         FuzzTarget { "add_card_answer", fuzzAddCardAnswer },
+        FuzzTarget { "account_validation", fuzzAccountValidation },
         FuzzTarget { "card_field", fuzzCardField },
         FuzzTarget { "wallet_payment", fuzzWalletPayment },
         FuzzTarget { "wallet_link", fuzzWalletLink },

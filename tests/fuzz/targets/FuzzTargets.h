@@ -101,6 +101,8 @@ int fuzzWalletPayment(const std::uint8_t* data, std::size_t size);
 // The answer to a request that adds a card (or signs up with one): its error kind, with exactly
 // one alert for an error and none for success, as the payment success test has it.
 int fuzzAddCardAnswer(const std::uint8_t* data, std::size_t size);
+// The answer to the validation of a new rider's details, read as the sign-up screens read it.
+int fuzzAccountValidation(const std::uint8_t* data, std::size_t size);
 // "<mode><position: 2 bytes><change byte><text>": the sandbox's decryption of an encrypted card
 // field, for any text, for made-up parts after the format marker, and for a field the client
 // encrypted with one byte changed.

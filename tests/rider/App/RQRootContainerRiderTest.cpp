@@ -168,6 +168,10 @@ protected:
             return "RQWelcomeVideoViewController";
         if (std::dynamic_pointer_cast<rider::RQOTPVerificationViewController>(screen))
             return "RQOTPVerificationViewController";
+        if (std::dynamic_pointer_cast<rider::RQCreateAccountViewController>(screen))
+            return "RQCreateAccountViewController";
+        if (std::dynamic_pointer_cast<rider::RQVerifyAccountViewController>(screen))
+            return "RQVerifyAccountViewController";
         return "other";
     }
     std::shared_ptr<rider::RQRequestViewController> request() const
@@ -619,8 +623,8 @@ TEST_F(RootContainerRiderTest, ProximitySearchFollowsTheWaitForThePickupWithOneS
 TEST_F(RootContainerRiderTest, AccountScreensLeadFromOneRootToTheNext)
 {
     using namespace rider;
-    RQAccountInfo signUp;
-    signUp.email = "lena@tavo.example";
+    auto signUp = RQAccountInfo::create();
+    signUp->setEmail("lena@tavo.example");
     auto& push = RQPushNotificationsSeam::shared();
     push.registrationForRemoteNotificationsAttempted = [] { return true; };
     auto& application = platform::Application::shared();
@@ -663,7 +667,7 @@ TEST_F(RootContainerRiderTest, AccountScreensLeadFromOneRootToTheNext)
             },
             "RQVerifyAccountViewController",
             [&] {
-                EXPECT_EQ(rootAs<RQVerifyAccountViewController>().accountInfo().email, signUp.email);
+                EXPECT_EQ(rootAs<RQVerifyAccountViewController>().accountInfo(), signUp);
                 EXPECT_TRUE(std::dynamic_pointer_cast<platform::NavigationController>(container->rootViewController()));
                 EXPECT_TRUE(session()->sessionHash());
             } },
@@ -677,7 +681,7 @@ TEST_F(RootContainerRiderTest, AccountScreensLeadFromOneRootToTheNext)
                 container->loginViewControllerRequiresSignupWithAccountInfo(rootAs<RQLoginViewController>(), signUp);
             },
             "RQVerifyAccountViewController",
-            [&] { EXPECT_EQ(rootAs<RQVerifyAccountViewController>().accountInfo().email, signUp.email); } },
+            [&] { EXPECT_EQ(rootAs<RQVerifyAccountViewController>().accountInfo(), signUp); } },
         { "the e-mail has an account",
             [&] {
                 container->verifyAccountViewControllerRequiresSignInWithEmail(
