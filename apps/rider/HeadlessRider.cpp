@@ -172,6 +172,10 @@ constexpr platform::Duration kConfirmStepArrival = std::chrono::milliseconds(800
 // How long a request looks for a pickup callout that takes its tap before it gives up: 10 s.
 constexpr platform::Duration kCalloutLook = std::chrono::milliseconds(250);
 constexpr int kCalloutLooks = 40;
+// How long typing waits for a text input, as a rider waits for the keyboard of a screen that is
+// coming up (a search slides in over 0.3 s): 2 s.
+constexpr platform::Duration kTextInputLook = std::chrono::milliseconds(250);
+constexpr int kTextInputLooks = 8;
 // Longer than a panel's or a detail's slide open.
 constexpr platform::Duration kPanelArrival = std::chrono::milliseconds(1000);
 constexpr int kTouchIdentifier = platform::Finger::kTouchIdentifier;
@@ -236,6 +240,8 @@ HeadlessRider::~HeadlessRider()
 {
     if (m_screenTimer)
         m_screenTimer->invalidate();
+    if (m_typeLook)
+        m_typeLook->invalidate();
     // The application outlives the watch in tests: it gets its own parts back.
     if (m_signOutLog)
         rider::RQAnalyticsSeam::shared().logSignOutWithReason = m_signOutLog;
@@ -339,6 +345,11 @@ void HeadlessRider::perform(const std::string& commandLine)
     auto command = firstWord(commandLine, &rest);
     if (command.empty())
         return;
+    // Typed text comes before what was asked after it, as on a keyboard.
+    if (m_typeLook && command != "quit") {
+        m_waitingCommands.push_back(commandLine);
+        return;
+    }
     // A new command ends the taps the last one still had to make.
     for (const auto& pending : { m_confirmTap, m_tapInTurn }) {
         if (pending && (command == "request" || command == "cancel"))
@@ -355,7 +366,7 @@ void HeadlessRider::perform(const std::string& commandLine)
     else if (command == "tap")
         tapNamed(rest);
     else if (command == "type")
-        typeText(rest);
+        typeText(rest, kTextInputLooks);
     else if (command == "status")
         write("status " + riderStatusText());
     else if (command == "quit") {
@@ -397,16 +408,36 @@ bool showsTypedText(const std::shared_ptr<platform::Responder>& responder)
 
 } // namespace
 
-void HeadlessRider::typeText(const std::string& text)
+void HeadlessRider::typeText(const std::string& text, int inputLooks)
 {
+    m_typeLook.reset();
     const auto window = platform::Window::keyWindow();
     // Judged before the text goes in: a full card number moves the typing on to the next field.
     const bool shown = window && showsTypedText(window->firstResponder());
     if (!window || !window->insertText(text)) {
+        if (inputLooks > 0) {
+            m_typeLook = platform::Timer::scheduled(kTextInputLook, platform::Timer::Repeats::No,
+                [weak = weakAs<HeadlessRider>(), text, inputLooks](platform::Timer&) {
+                    if (auto self = weak.lock())
+                        self->typeText(text, inputLooks - 1);
+                });
+            return;
+        }
         write("not done (nothing takes typed text)");
-        return;
+    } else {
+        write(shown ? "typed \"" + text + "\"" : "typed " + std::to_string(platform::utf16Length(text)) + " characters (not shown)");
     }
-    write(shown ? "typed \"" + text + "\"" : "typed " + std::to_string(platform::utf16Length(text)) + " characters (not shown)");
+    performWaitingCommands();
+}
+
+void HeadlessRider::performWaitingCommands()
+{
+    // Each may wait in turn, which keeps the rest waiting.
+    while (!m_waitingCommands.empty() && !m_typeLook) {
+        const auto line = std::move(m_waitingCommands.front());
+        m_waitingCommands.pop_front();
+        perform(line);
+    }
 }
 
 void HeadlessRider::dismissAlerts()

@@ -11,7 +11,9 @@
 //   rate N         on the receipt, taps the Nth star (1 to 5), then SUBMIT
 //   tap VIEW       taps the visible view with this accessibility identifier, or else label
 //   type TEXT      types the text into the first responder; "typed \"TEXT\"", but only the
-//                  number of characters for a secure field or one that takes digits
+//                  number of characters for a secure field or one that takes digits; when none
+//                  takes text yet (a screen still coming up), waits a moment for one, the
+//                  commands after it waiting too
 //   status         writes the rider's status
 //   quit           ends the run, as SIGTERM does
 //
@@ -40,6 +42,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <deque>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -94,7 +97,11 @@ private:
     void rateTrip(const std::string& stars, int receiptLooks);
     // "tapped VIEW" or "typed TEXT" once done; "not done (...)" when there is nothing to take it.
     void tapNamed(const std::string& identifierOrLabel);
-    void typeText(const std::string& text);
+    // Looks again for a text input up to `inputLooks` times while none takes the text (a search
+    // screen still coming up); the commands given meanwhile wait for it, in turn.
+    void typeText(const std::string& text, int inputLooks);
+    // Performs the commands that waited for a command under way.
+    void performWaitingCommands();
     // Taps `view`; whether the tap sent a message of one of `messageTypes`.
     bool tapSending(platform::View& view, std::vector<std::string> messageTypes);
     // Every message on its way to the dispatch server: one that a tap under way sends is written
@@ -123,6 +130,9 @@ private:
     std::shared_ptr<platform::Timer> m_cancelRelease;
     std::shared_ptr<platform::Timer> m_confirmTap;
     std::shared_ptr<platform::Timer> m_tapInTurn;
+    // The typing that waits for a text input, and the commands that wait for it.
+    std::shared_ptr<platform::Timer> m_typeLook;
+    std::deque<std::string> m_waitingCommands;
     bool m_serviceUnreachable { false };
 };
 

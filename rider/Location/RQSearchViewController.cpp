@@ -40,6 +40,7 @@ namespace {
 
 constexpr platform::Duration kLayoutAnimation = 300ms;
 constexpr double kHeaderHeight = 20;
+constexpr double kQueryLabelHeight = 20;
 
 std::string upper(const std::string& text)
 {
@@ -109,7 +110,8 @@ void RQSearchForQueryButton::buildParts()
     m_searchIcon = platform::Layer::create();
     m_searchIcon->setFrame({ 12, std::round((height - 16) / 2), 16, 16 });
     layer()->addSublayer(m_searchIcon);
-    m_queryLabel = platform::Label::create({ 40, std::round((height - 16) / 2), width - 52, 16 });
+    // Tall enough for the descenders of a 16-point font: "Ferry" keeps its "y" whole.
+    m_queryLabel = platform::Label::create({ 40, std::round((height - kQueryLabelHeight) / 2), width - 52, kQueryLabelHeight });
     m_queryLabel->setFont(RQFont::narrowMedium16());
     m_queryLabel->setBackgroundColor(platform::Color::clear());
     m_queryLabel->setAdjustsFontSizeToFitWidth(true);
@@ -242,7 +244,7 @@ void RQSearchNoResultsFoundView::layoutSubviews()
 void RQSearchNoResultsFoundView::layoutParts()
 {
     const double width = bounds().size.width;
-    const double height = bounds().size.height;
+    const double height = std::max(0.0, bounds().size.height - m_coveredBottomHeight);
     const double icon = m_iconView->frame().size.height;
     const double tallest = std::max(m_noResultsLabel->frame().size.height, m_emptyStatePlaceholderLabel->frame().size.height);
     double gap = 24;
@@ -258,6 +260,12 @@ void RQSearchNoResultsFoundView::layoutParts()
         frame.size.width = width - 24;
         label->setFrame(frame);
     }
+}
+
+void RQSearchNoResultsFoundView::setCoveredBottomHeight(double height)
+{
+    m_coveredBottomHeight = std::max(0.0, height);
+    layoutParts();
 }
 
 void RQSearchNoResultsFoundView::setNoResultsLabelVisible(bool visible, bool animated)
@@ -769,9 +777,11 @@ void RQSearchViewController::layoutViewsAnimated(bool animated, std::function<vo
         table.origin.y = bar.maxY() + (m_showSearchForQueryButton ? row.size.height : 0);
         table.size.height = m_searchView->bounds().size.height - table.origin.y;
         m_tableView->setFrame(table);
-        auto empty = table;
-        empty.size.height -= m_keyboardHeight;
-        m_searchNoResultsFoundView->setFrame(empty);
+        // The empty state fills the table's place down to the bottom; what the keyboard covers
+        // only moves its contents up. Cut short instead, it would leave the screen's dark
+        // background bare below it wherever no keyboard is drawn there.
+        m_searchNoResultsFoundView->setCoveredBottomHeight(m_keyboardHeight);
+        m_searchNoResultsFoundView->setFrame(table);
     }, [completion = std::move(completion)](bool) {
         if (completion)
             completion();

@@ -86,6 +86,11 @@ public:
     const std::optional<std::string>& emptyStatePlaceholderString() const { return m_emptyStatePlaceholderString; }
     void setEmptyStatePlaceholderString(std::optional<std::string>);
     void setNoResultsLabelVisible(bool visible, bool animated);
+    // How much of the view's bottom the keyboard covers: the icon and the texts are centred in
+    // the rest, while the view itself still reaches down to the bottom, so that nothing else
+    // shows there where no keyboard is drawn over it.
+    double coveredBottomHeight() const { return m_coveredBottomHeight; }
+    void setCoveredBottomHeight(double);
     const std::shared_ptr<platform::Label>& noResultsLabel() const { return m_noResultsLabel; }
     const std::shared_ptr<platform::Label>& emptyStatePlaceholderLabel() const { return m_emptyStatePlaceholderLabel; }
 
@@ -100,6 +105,7 @@ private:
     std::shared_ptr<platform::Label> m_noResultsLabel;
     std::shared_ptr<platform::Label> m_emptyStatePlaceholderLabel;
     std::optional<std::string> m_emptyStatePlaceholderString;
+    double m_coveredBottomHeight { 0 };
 };
 
 class RQSearchViewController : public RQModalViewController,

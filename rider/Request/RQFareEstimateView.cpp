@@ -157,8 +157,11 @@ void RQFareEstimateView::buildParts(bool showAcceptSurgeButton)
     std::shared_ptr<RQButton> button;
     if (showAcceptSurgeButton) {
         m_acceptSurgeFareButton = RQButton::buttonWithStyle(1);
-        m_acceptSurgeFareButton->setFrame({ 21, height - buttonHeight - 20, 278, buttonHeight });
-        m_acceptSurgeFareButton->setAutoresizingMask(platform::AutoresizingMask::FlexibleTopMargin);
+        // As wide as the view less its margins, as the other button is: a fixed width sits
+        // off-centre on any screen wider than 320 points.
+        m_acceptSurgeFareButton->setFrame({ 21, height - buttonHeight - 20, width - 42, buttonHeight });
+        m_acceptSurgeFareButton->setAutoresizingMask(
+            platform::AutoresizingMask::FlexibleTopMargin | platform::AutoresizingMask::FlexibleWidth);
         m_acceptSurgeFareButton->setAccessibilityIdentifier("accept higher fare button");
         m_acceptSurgeFareButton->addTarget(this, &RQFareEstimateView::acceptSurgeFareButtonAction, platform::ControlEvent::TouchUpInside);
         addSubview(m_acceptSurgeFareButton);

@@ -457,7 +457,8 @@ public:
     // The confirm step while confirming, else none.
     const std::shared_ptr<RQRequestScreenConfirmContent>& confirmViewController() const { return m_views.confirmViewController; }
     // The surge screen's continue: confirmation with the accepted fare id.
-    void surgeViewControllerDidPressContinue(std::optional<std::int64_t> fareId);
+    // `destination`: the place whose estimate the rider accepted the surge from, if any.
+    void surgeViewControllerDidPressContinue(std::optional<std::int64_t> fareId, std::shared_ptr<RQLocation> destination = nullptr);
     // The payment answers that may let the rider into confirmation again.
     void arrearsViewControllerDidSelectAlternatePaymentProfile(const std::shared_ptr<RQPaymentProfile>& profile);
     void modalAddCardViewControllerDidAddPaymentMethod();

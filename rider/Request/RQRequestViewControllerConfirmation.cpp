@@ -218,10 +218,10 @@ public:
     {
     }
 
-    void surgeViewControllerDidPressContinue(RQSurgeViewController&, std::optional<std::int64_t> fareId) override
+    void surgeViewControllerDidPressContinue(RQSurgeViewController& surge, std::optional<std::int64_t> fareId) override
     {
         if (auto screen = m_screen.lock())
-            screen->surgeViewControllerDidPressContinue(fareId);
+            screen->surgeViewControllerDidPressContinue(fareId, surge.estimateDestination());
     }
     // Closed, timed out or opted in to hear of a drop: the screen goes, confirmation is not entered.
     void didCloseModalViewController(RQModalViewController& surge) override { dismiss(surge); }
@@ -293,9 +293,14 @@ bool RQRequestViewController::showVehicleViewConfirmMessageIfRequired()
     return false;
 }
 
-void RQRequestViewController::surgeViewControllerDidPressContinue(std::optional<std::int64_t> fareId)
+void RQRequestViewController::surgeViewControllerDidPressContinue(
+    std::optional<std::int64_t> fareId, std::shared_ptr<RQLocation> destination)
 {
     transitionToConfirmStateAnimated(false, fareId, std::nullopt);
+    // The rider searched this place on the surge screen and accepted the fare quoted for it:
+    // the ride goes there, as a place chosen in the confirm step's estimate does.
+    if (destination)
+        setDestination(destination);
     if (presentedViewController())
         dismissViewControllerAnimated(platform::Animated::Yes);
 }

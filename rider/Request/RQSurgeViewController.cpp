@@ -317,6 +317,7 @@ void RQSurgeViewController::searchViewControllerDidSelectLocation(
 void RQSurgeViewController::showFareEstimate(bool animated, const std::shared_ptr<RQLocation>& dropoffLocation)
 {
     setVisibleView(m_fareEstimateView);
+    m_estimateDestination = dropoffLocation;
     if (searchBar())
         searchBar()->resignFirstResponder();
     m_fareEstimateView->setVehicleView(m_vehicleViewId.value_or(0), m_fareId, location(), dropoffLocation);
@@ -343,6 +344,7 @@ void RQSurgeViewController::enterNewDestination(RQFareEstimateView& estimate)
 void RQSurgeViewController::hideFareEstimate(bool animated)
 {
     setVisibleView(searchView());
+    m_estimateDestination.reset();
     if (searchBar())
         searchBar()->setAccessibilityElementsHidden(false);
     if (tableView())

@@ -98,6 +98,9 @@ public:
     const std::shared_ptr<RQVehicleViewRider>& vehicleView() const { return m_vehicleView; }
     // The product's surge; an empty one when the product has none.
     std::shared_ptr<RQSurgeRider> surge() const;
+    // The place chosen in the destination search whose estimate is on screen; none when no
+    // estimate shows. Accepting from the estimate makes it the ride's destination.
+    const std::shared_ptr<RQLocation>& estimateDestination() const { return m_estimateDestination; }
     const std::optional<std::int64_t>& fareId() const { return m_fareId; }
     const std::optional<std::int64_t>& vehicleViewId() const { return m_vehicleViewId; }
     std::int32_t rateExpirationTimeInSeconds() const { return m_rateExpirationTimeInSeconds; }
@@ -137,6 +140,7 @@ private:
     std::shared_ptr<platform::View> m_pushNotificationReenableView;
     std::shared_ptr<RQVehicleViewRider> m_vehicleView;
     std::shared_ptr<RQLocation> m_pickupLocation;
+    std::shared_ptr<RQLocation> m_estimateDestination;
     std::optional<std::int64_t> m_vehicleViewId;
     std::optional<std::int64_t> m_fareId;
     std::int32_t m_rateExpirationTimeInSeconds { 0 };

@@ -114,6 +114,14 @@ void RQMiniAddressView::updateConstraints()
     const auto& dropoff = m_dropoffLabel;
     const auto& arrow = m_arrowView;
     const bool bothAddresses = !pickup->text().empty() && !dropoff->text().empty();
+    // Two labels of at least 150 points, their insets and the arrow need 362 points: on a narrower
+    // screen the minimums give way rather than the layout of the screen the view is in, which
+    // would otherwise be laid out wider than the screen and cut off at its right.
+    const auto atLeastMinimumWidth = [](const std::shared_ptr<platform::Label>& label) {
+        auto minimum = LayoutConstraint::create(label, LayoutAttribute::Width, LayoutRelation::GreaterThanOrEqual, kMinimumLabelWidth);
+        minimum->setPriority(platform::kLayoutPriorityRequired - 1);
+        return minimum;
+    };
     m_constraints = {
         pin(container, LayoutAttribute::CenterX, self, LayoutAttribute::CenterX),
         pin(container, LayoutAttribute::Top, self, LayoutAttribute::Top),
@@ -124,13 +132,13 @@ void RQMiniAddressView::updateConstraints()
         pin(pickup, LayoutAttribute::Left, container, LayoutAttribute::Left, kLabelInset),
         pin(pickup, LayoutAttribute::Right, arrow, LayoutAttribute::Left, -kArrowGap),
         pin(pickup, LayoutAttribute::CenterY, container, LayoutAttribute::CenterY),
-        LayoutConstraint::create(pickup, LayoutAttribute::Width, LayoutRelation::GreaterThanOrEqual, kMinimumLabelWidth),
+        atLeastMinimumWidth(pickup),
 
         pin(dropoff, LayoutAttribute::Top, pickup, LayoutAttribute::Top),
         pin(dropoff, LayoutAttribute::Left, arrow, LayoutAttribute::Right, kArrowGap),
         pin(dropoff, LayoutAttribute::Right, container, LayoutAttribute::Right, -kLabelInset),
         pin(dropoff, LayoutAttribute::CenterY, container, LayoutAttribute::CenterY),
-        LayoutConstraint::create(dropoff, LayoutAttribute::Width, LayoutRelation::GreaterThanOrEqual, kMinimumLabelWidth),
+        atLeastMinimumWidth(dropoff),
 
         pin(arrow, LayoutAttribute::CenterY, pickup, LayoutAttribute::CenterY),
         pin(arrow, LayoutAttribute::Height, kArrowHeight),

@@ -13,6 +13,7 @@
 
 #include "support/PlatformTest.h"
 
+#include "platform/graphics/Geometry.h"
 #include "platform/location/Location.h"
 #include "platform/ui/Accessibility.h"
 #include "platform/ui/Window.h"
@@ -24,6 +25,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace rider {
@@ -45,6 +47,13 @@ inline std::vector<std::string> constraintConflicts(const std::vector<std::strin
             conflicts.push_back(line);
     }
     return conflicts;
+}
+
+// A picture's file name for a screen size: "NAME_375x667.png".
+inline std::string sizedSnapshotName(std::string_view name, const platform::Size& size)
+{
+    return std::string(name) + "_" + std::to_string(static_cast<int>(size.width)) + "x"
+        + std::to_string(static_cast<int>(size.height)) + ".png";
 }
 
 class HeadlessApplicationFixture : public PlatformTest {

@@ -4,13 +4,18 @@
 
 #include "HeadlessApplicationFixture.h"
 
+#include "DrawnMap.h"
 #include "HeadlessHost.h"
+#include "RideSteps.h"
 
 #include "platform/graphics/Image.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/Window.h"
 #include "rider/App/RQRootContainerViewControllerRider.h"
+#include "rider/Models/RQLocation.h"
+#include "rider/Models/Request/RQTripRequestInfo.h"
 #include "rider/Networking/RQPingControllerRider.h"
+#include "rider/Request/RQRequestViewController.h"
 #include "sandbox/SandboxModel.h"
 
 #include <algorithm>
@@ -281,6 +286,49 @@ TEST_F(HeadlessHostTest, TapAndTypeCommandsActOnTheScreenByName)
         { "not done (nothing takes typed text)", "not done (no \"no such view\" on the screen)",
             "tapped \"set pickup location button\"", "tapped \"fare estimate button\"", "typed \"Ferry\"" }))
         << ::testing::PrintToString(lines());
+}
+
+// Commands given together, as a tester pastes them: the text typed as the place search opens
+// waits for its field, which lists the place, and a tap given meanwhile comes after the typing.
+TEST_F(HeadlessHostTest, TextTypedAsThePlaceSearchOpensWaitsForItsField)
+{
+    launch();
+    ASSERT_EQ(run("wait-status Looking 10s\nwait \"address overlay pickup\" 10s\nadvance 2s"), std::nullopt);
+    headless->perform("tap address overlay pickup");
+    headless->perform("type Coit");
+    headless->perform("status");
+    ASSERT_EQ(run("wait-tap \"Coit Tower\" 10s"), std::nullopt) << ::testing::PrintToString(lines());
+    EXPECT_TRUE(inOrder(lines(), { "tapped \"address overlay pickup\"", "typed \"Coit\"", "status Looking" }))
+        << ::testing::PrintToString(lines());
+    headless->perform("tap Coit Tower");
+    ASSERT_EQ(run("advance 2s"), std::nullopt);
+    EXPECT_TRUE(inOrder(lines(), { "tapped \"Coit Tower\"", "dismissed RQLocationSearchViewController" }))
+        << ::testing::PrintToString(lines());
+    EXPECT_NEAR(requestScreen()->pickupLocation()->locationCoordinate2D().latitude, 37.8024, 1e-3);
+}
+
+// The whole ride's script as far as the new destination on the trip, the sandbox moving the ride
+// on by itself: from the service's next answers on, the route leads to the new place.
+TEST_F(HeadlessHostTest, AfterTheScriptsNewDestinationTheRouteLeadsThere)
+{
+    platform::Screen::main().setSize(platform::Screen::kSize375x667);
+    ASSERT_TRUE(sandbox.addOrganisationProfile(kToken, kRideOrganisation));
+    sandbox.setAutoAdvance(kRideAutoAdvancePings);
+    launch();
+    for (const auto& step : kRideSteps) {
+        ASSERT_EQ(run(step.script), std::nullopt) << step.name << ::testing::PrintToString(lines());
+        if (std::string_view(step.name) == "new destination")
+            break;
+    }
+    const auto screen = requestScreen();
+    const auto destination = screen->tripRequestInfo()->destinationLocation()->locationCoordinate2D();
+    EXPECT_NEAR(destination.latitude, 37.7880, 1e-3) << "Union Square";
+    for (int second = 1; second <= 8; ++second) {
+        ASSERT_EQ(run("advance 1s"), std::nullopt);
+        const DrawnMap map(*screen);
+        ASSERT_TRUE(map.routeEnd()) << "at " << second << " s: " << map.describe();
+        EXPECT_TRUE(DrawnMap::near(*map.routeEnd(), destination)) << "at " << second << " s: " << map.describe();
+    }
 }
 
 } // namespace

@@ -39,10 +39,11 @@ protected:
     void SetUp() override
     {
         HeadlessApplicationFixture::SetUp();
-        platform::Screen::main().setSize(platform::Screen::kSize375x667);
+        platform::Screen::main().setSize(screenSize());
         launch();
         ASSERT_EQ(run("wait-status Looking 30s\nwait \"set pickup location button\" 30s\nadvance 2s"), std::nullopt);
     }
+    virtual platform::Size screenSize() const { return platform::Screen::kSize375x667; }
 
     // The rider's profiles the payment menu lists: all but the wallet of the device's payment
     // sheet, which the confirm step offers on its own.
@@ -96,7 +97,14 @@ protected:
     }
 };
 
-TEST_F(PaymentScreenTest, TheAccountMenuOpensThePaymentMenuWithTheRidersProfiles)
+// The payment screens at both screen sizes.
+class PaymentScreenSizesTest : public PaymentScreenTest, public ::testing::WithParamInterface<platform::Size> {
+protected:
+    platform::Size screenSize() const override { return GetParam(); }
+    std::string sized(const char* name) const { return sizedSnapshotName(name, GetParam()); }
+};
+
+TEST_P(PaymentScreenSizesTest, TheAccountMenuOpensThePaymentMenuWithTheRidersProfiles)
 {
     ASSERT_TRUE(sandbox.setCredits(kToken, 1250, 2));
     openPaymentMenu();
@@ -113,7 +121,7 @@ TEST_F(PaymentScreenTest, TheAccountMenuOpensThePaymentMenuWithTheRidersProfiles
     EXPECT_EQ(menu->creditBalanceView()->subviews().size(), 1u) << "one balance row";
     EXPECT_EQ(menu->creditBalanceView()->subviews().front()->accessibilityValue(), "$12.50");
 
-    expectLooksLike(*platform::Renderer::renderScreen(), paymentSnapshots(), "payment_menu_375x667.png");
+    expectLooksLike(*platform::Renderer::renderScreen(), paymentSnapshots(), sized("payment_menu"));
 
     // A card added on the add-card screen appears in the menu with the answer's change of the rider.
     ASSERT_TRUE(addCardInTheMenu("4012888888881881"));
@@ -134,7 +142,7 @@ TEST_F(PaymentScreenTest, TheAccountMenuOpensThePaymentMenuWithTheRidersProfiles
 }
 
 // The road of a card: added, chosen in the picker for a ride, carried by "Pickup", and deleted.
-TEST_F(PaymentScreenTest, AnAddedCardIsChosenInThePickerCarriedByTheRequestAndDeleted)
+TEST_P(PaymentScreenSizesTest, AnAddedCardIsChosenInThePickerCarriedByTheRequestAndDeleted)
 {
     openPaymentMenu();
     const auto added = addCardInTheMenu("4012888888881881");
@@ -153,7 +161,7 @@ TEST_F(PaymentScreenTest, AnAddedCardIsChosenInThePickerCarriedByTheRequestAndDe
     ASSERT_EQ(picker->cardListView()->paymentProfiles().size(), 3u);
     ASSERT_TRUE(picker->selectedCard());
     EXPECT_NE(picker->selectedCard()->uuid(), added);
-    expectLooksLike(*platform::Renderer::renderScreen(), paymentSnapshots(), "payment_picker_375x667.png");
+    expectLooksLike(*platform::Renderer::renderScreen(), paymentSnapshots(), sized("payment_picker"));
 
     // The rider chooses the new card: the picker closes and the request carries it.
     ASSERT_EQ(run("tap \"cardList.profile.1\"\nadvance 1s\nwait \"confirm.request\" 5s"), std::nullopt)
@@ -172,18 +180,7 @@ TEST_F(PaymentScreenTest, AnAddedCardIsChosenInThePickerCarriedByTheRequestAndDe
 
 // The desktop's payment sheet comes up over the confirm step as a sheet at the bottom: the
 // request screen stays drawn under its dimming, where it once left a black screen.
-class PaymentSheetScreenTest : public PaymentScreenTest, public ::testing::WithParamInterface<platform::Size> {
-protected:
-    void SetUp() override
-    {
-        HeadlessApplicationFixture::SetUp();
-        platform::Screen::main().setSize(GetParam());
-        launch();
-        ASSERT_EQ(run("wait-status Looking 30s\nwait \"set pickup location button\" 30s\nadvance 2s"), std::nullopt);
-    }
-};
-
-TEST_P(PaymentSheetScreenTest, TheSheetComesUpOverTheConfirmStepStillDrawnUnderIt)
+TEST_P(PaymentScreenSizesTest, TheSheetComesUpOverTheConfirmStepStillDrawnUnderIt)
 {
     const auto size = GetParam();
     ASSERT_EQ(run("tap \"set pickup location button\"\nadvance 1s\nwait \"confirm.request\" 5s\n"
@@ -222,7 +219,7 @@ TEST_P(PaymentSheetScreenTest, TheSheetComesUpOverTheConfirmStepStillDrawnUnderI
     EXPECT_FALSE(platform::Accessibility::findOnScreen("paymentSheet.pay"));
 }
 
-INSTANTIATE_TEST_SUITE_P(Screens, PaymentSheetScreenTest,
+INSTANTIATE_TEST_SUITE_P(Screens, PaymentScreenSizesTest,
     ::testing::Values(platform::Screen::kSize375x667, platform::Screen::kSize320x568),
     [](const auto& info) { return info.param.width == 320 ? std::string("Small") : std::string("Standard"); });
 

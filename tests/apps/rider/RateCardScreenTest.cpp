@@ -86,7 +86,7 @@ TEST_P(RateCardScreenTest, TheRateCardShowsEveryFigureWhole)
 
 INSTANTIATE_TEST_SUITE_P(Screens, RateCardScreenTest,
     ::testing::Values(RateCardScreen { platform::Screen::kSize375x667, 2 }, RateCardScreen { platform::Screen::kSize320x568, 2 },
-        RateCardScreen { platform::Screen::kSize375x667, 1 }),
+        RateCardScreen { platform::Screen::kSize375x667, 1 }, RateCardScreen { platform::Screen::kSize320x568, 1 }),
     [](const auto& info) {
         return std::string(info.param.size.width == 320 ? "Small" : "Standard") + (info.param.scale == 1 ? "AtScaleOne" : "");
     });

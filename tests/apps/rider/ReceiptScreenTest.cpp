@@ -82,7 +82,14 @@ protected:
     std::string tripId;
 };
 
-TEST_F(ReceiptScreenTest, AtTheEndOfTheRideTheReceiptRisesAndFiveStarsSendTheRatingAndClose)
+// The receipt's screens at both screen sizes.
+class ReceiptSizesTest : public ReceiptScreenTest, public ::testing::WithParamInterface<platform::Size> {
+protected:
+    platform::Size screenSize() const override { return GetParam(); }
+    std::string sized(const char* name) const { return sizedSnapshotName(name, GetParam()); }
+};
+
+TEST_P(ReceiptSizesTest, AtTheEndOfTheRideTheReceiptRisesAndFiveStarsSendTheRatingAndClose)
 {
     rideToTheReceipt();
     auto shown = receipt();
@@ -93,7 +100,7 @@ TEST_F(ReceiptScreenTest, AtTheEndOfTheRideTheReceiptRisesAndFiveStarsSendTheRat
     EXPECT_EQ(shown->summaryContainers().size(), 3u) << "the vehicle, the driver and the dropoff";
     ASSERT_EQ(waitFor("the driver's photo", [&] { return shown->driverSummaryView()->image() != nullptr; }), std::nullopt);
     ASSERT_EQ(run("advance 2s"), std::nullopt);
-    expectLooksLike(*platform::Renderer::renderScreen(), snapshots(), "receipt_risen_375x667.png");
+    expectLooksLike(*platform::Renderer::renderScreen(), snapshots(), sized("receipt_risen"));
 
     ASSERT_EQ(run("rate 5"), std::nullopt);
     ASSERT_EQ(waitForRatings(1), std::nullopt);
@@ -143,7 +150,7 @@ TEST_F(ReceiptScreenTest, TheRateCommandTapsTheStarAndSubmits)
 
 // A comment left on a good rating: DONE puts it into a box under the receipt, which stays in
 // place; neither the editor nor the box covers the fare.
-TEST_F(ReceiptScreenTest, DoneOnAGoodRatingsCommentLeavesTheReceiptInPlace)
+TEST_P(ReceiptSizesTest, DoneOnAGoodRatingsCommentLeavesTheReceiptInPlace)
 {
     rideToTheReceipt();
     ASSERT_EQ(run("tap \"receipt.star.5\"\nadvance 1s\ntap \"receipt.leaveAComment\"\nadvance 1s\n"
@@ -162,7 +169,7 @@ TEST_F(ReceiptScreenTest, DoneOnAGoodRatingsCommentLeavesTheReceiptInPlace)
     const auto box = shown->commentsTextView()->convertRect(shown->commentsTextView()->bounds(), nullptr);
     EXPECT_FALSE(fare.intersects(box)) << "the comment box covers the fare";
     EXPECT_GT(box.height(), 0);
-    expectLooksLike(*platform::Renderer::renderScreen(), snapshots(), "receipt_comment_done_375x667.png");
+    expectLooksLike(*platform::Renderer::renderScreen(), snapshots(), sized("receipt_comment_done"));
 
     ASSERT_EQ(run("tap \"receipt.submit\""), std::nullopt) << ::testing::PrintToString(lines());
     ASSERT_EQ(waitForRatings(1), std::nullopt);
@@ -172,12 +179,7 @@ TEST_F(ReceiptScreenTest, DoneOnAGoodRatingsCommentLeavesTheReceiptInPlace)
 
 // Few stars ask what went wrong, with a tile for each of the trip's kinds of feedback, each with
 // its picture.
-class ReceiptLowStarsScreenTest : public ReceiptScreenTest, public ::testing::WithParamInterface<platform::Size> {
-protected:
-    platform::Size screenSize() const override { return GetParam(); }
-};
-
-TEST_P(ReceiptLowStarsScreenTest, TheTilesOfWhatWentWrongShowTheirPictures)
+TEST_P(ReceiptSizesTest, TheTilesOfWhatWentWrongShowTheirPictures)
 {
     rideToTheReceipt();
     ASSERT_EQ(run("tap \"receipt.star.2\"\nadvance 1s\nread \"receipt.feedback.1\"\nread \"receipt.feedback.2\""), std::nullopt)
@@ -200,12 +202,10 @@ TEST_P(ReceiptLowStarsScreenTest, TheTilesOfWhatWentWrongShowTheirPictures)
         EXPECT_GT(picture->size().width, 0);
         EXPECT_GT(picture->size().height, 0);
     }
-    char name[64];
-    std::snprintf(name, sizeof name, "receipt_low_stars_%gx%g.png", GetParam().width, GetParam().height);
-    expectLooksLike(*platform::Renderer::renderScreen(), snapshots(), name);
+    expectLooksLike(*platform::Renderer::renderScreen(), snapshots(), sized("receipt_low_stars"));
 }
 
-INSTANTIATE_TEST_SUITE_P(Screens, ReceiptLowStarsScreenTest,
+INSTANTIATE_TEST_SUITE_P(Screens, ReceiptSizesTest,
     ::testing::Values(platform::Screen::kSize375x667, platform::Screen::kSize320x568),
     [](const auto& info) { return info.param.width == 320 ? std::string("Small") : std::string("Standard"); });
 

@@ -171,7 +171,6 @@ TEST_F(TripActionsScreenTest, TheRiderMessagesCallsAndChangesThePayment)
         std::nullopt)
         << ::testing::PrintToString(lines());
     EXPECT_EQ(composerText(platform::MessageComposeViewController::kRecipientsIdentifier), "+15550199");
-    snapshot("trip_actions_message_composer_375x667.png");
     ASSERT_EQ(run("tap \"messageCompose.send\"\nadvance 2s"), std::nullopt);
     EXPECT_FALSE(find(platform::MessageComposeViewController::kSendIdentifier));
     EXPECT_EQ(platform::Application::shared().openedURLsForTesting(), (std::vector<std::string> { "sms:+15550199" }));
@@ -210,7 +209,6 @@ TEST_F(TripActionsScreenTest, SharingARideWithoutADestinationSkippedThenPicked)
     ASSERT_FALSE(rider::RQTripRider::sharedInstance()->destinationLocation()) << "the sandbox's ride goes nowhere yet";
     openShare();
     ASSERT_EQ(run("wait \"shareYourRide.skip\" 5s\nadvance 1s"), std::nullopt) << ::testing::PrintToString(lines());
-    snapshot("trip_actions_share_destination_375x667.png");
 
     // Skipped: the service gives the ride's link, which the text carries.
     ASSERT_EQ(run("tap \"shareYourRide.skip\"\nwait \"messageCompose.send\" 10s\nadvance 1s"), std::nullopt)
@@ -361,12 +359,40 @@ std::string sizeName(const platform::Size& size)
     return std::to_string(static_cast<int>(size.width)) + "x" + std::to_string(static_cast<int>(size.height));
 }
 
+// The screens the rows lead to, at both screen sizes: the text composer addressed to the driver,
+// and the share's question of a destination for a ride that has none.
+class TripActionsScreensTest : public TripActionsScreenTest, public ::testing::WithParamInterface<platform::Size> {
+protected:
+    platform::Size screenSize() const override { return GetParam(); }
+};
+
+TEST_P(TripActionsScreensTest, TheComposerAndTheShareDestinationShowWhole)
+{
+    platform::Application::shared().setURLOpener([](const std::string&) { return true; });
+    ASSERT_EQ(run("tap \"driverCard.tripActions\"\nwait \"tripActions.contactDriver\" 5s\nadvance 1s\n"
+                  "tap \"tripActions.contactDriver\"\nadvance 1s\ntap \"tripActions.messageDriver\"\n"
+                  "wait-tap \"messageCompose.send\" 5s\nadvance 1s"),
+        std::nullopt)
+        << ::testing::PrintToString(lines());
+    snapshot(sizedSnapshotName("trip_actions_message_composer", GetParam()));
+    ASSERT_EQ(run("tap \"messageCompose.cancel\"\nadvance 2s"), std::nullopt) << ::testing::PrintToString(lines());
+    closePanel();
+
+    openShare();
+    ASSERT_EQ(run("wait-tap \"shareYourRide.skip\" 5s\nadvance 1s"), std::nullopt) << ::testing::PrintToString(lines());
+    snapshot(sizedSnapshotName("trip_actions_share_destination", GetParam()));
+}
+
+INSTANTIATE_TEST_SUITE_P(ScreenSizes, TripActionsScreensTest,
+    ::testing::Values(platform::Screen::kSize375x667, platform::Screen::kSize320x568),
+    [](const ::testing::TestParamInfo<platform::Size>& info) { return "At" + sizeName(info.param); });
+
 // A ride past the driver's arrival, which the rider may split, shows all five rows: each row that
 // opens shows its whole detail, and its controls take the rider's taps.
 class TripActionsRowsTest : public TripActionsScreenTest, public ::testing::WithParamInterface<platform::Size> {
 protected:
     platform::Size screenSize() const override { return GetParam(); }
-    void snapshotRow(const std::string& row) { snapshot("trip_actions_" + row + "_" + sizeName(GetParam()) + ".png"); }
+    void snapshotRow(const std::string& row) { snapshot(sizedSnapshotName("trip_actions_" + row, GetParam())); }
     // Reads what the view shows; a control, once it would take a tap (nothing over it, nothing of
     // its list in the way).
     enum class Takes { Taps, Nothing };

@@ -22,12 +22,12 @@
 namespace tavo::test {
 namespace {
 
-class TripPaymentScreenTest : public HeadlessApplicationFixture {
+class TripPaymentScreenTest : public HeadlessApplicationFixture, public ::testing::WithParamInterface<platform::Size> {
 protected:
     void SetUp() override
     {
         HeadlessApplicationFixture::SetUp();
-        platform::Screen::main().setSize(platform::Screen::kSize375x667);
+        platform::Screen::main().setSize(GetParam());
         launch();
         ASSERT_EQ(run("wait-status Looking 30s\nwait \"set pickup location button\" 30s"), std::nullopt);
     }
@@ -43,13 +43,14 @@ protected:
         return types;
     }
     static std::shared_ptr<rider::RQPaymentInfo> tripChoice() { return rider::RQTripRider::sharedInstance()->paymentInfo(); }
-    static void snapshot(const std::string& name)
+    void snapshot(const char* name) const
     {
-        expectLooksLike(*platform::Renderer::renderScreen(), std::filesystem::path(TAVO_SOURCE_DIR) / "tests/rider/Payment/snapshots", name);
+        expectLooksLike(*platform::Renderer::renderScreen(), std::filesystem::path(TAVO_SOURCE_DIR) / "tests/rider/Payment/snapshots",
+            sizedSnapshotName(name, GetParam()));
     }
 };
 
-TEST_F(TripPaymentScreenTest, DuringATripTheRiderChangesCreditsCardAndMemo)
+TEST_P(TripPaymentScreenTest, DuringATripTheRiderChangesCreditsCardAndMemo)
 {
     ASSERT_TRUE(sandbox.setCredits(kToken, 1250));
     const auto organisation = sandbox.addOrganisationProfile(kToken, "Acme");
@@ -63,7 +64,7 @@ TEST_F(TripPaymentScreenTest, DuringATripTheRiderChangesCreditsCardAndMemo)
         << ::testing::PrintToString(lines());
     auto screen = screenShowing<rider::RQTripPaymentViewController>("tripPayment.cardList");
     ASSERT_TRUE(screen);
-    snapshot("trip_payment_program_375x667.png");
+    snapshot("trip_payment_program");
 
     // Credits off.
     ASSERT_EQ(run("tap \"tripPayment.creditsSwitch\"\nadvance 1s"), std::nullopt);
@@ -95,11 +96,15 @@ TEST_F(TripPaymentScreenTest, DuringATripTheRiderChangesCreditsCardAndMemo)
         (std::vector<std::string> { "SetUseCredits", "SetUseCredits", "SelectPaymentProfile", "AddExpenseInfo" }));
     ASSERT_EQ(run("advance 2s"), std::nullopt);
     EXPECT_FALSE(screen->useCreditsToggleView()->isCreditsSwitchOn());
-    snapshot("trip_payment_program_changed_375x667.png");
+    snapshot("trip_payment_program_changed");
 
     ASSERT_EQ(run("tap \"tripPayment.close\"\nadvance 2s"), std::nullopt);
     EXPECT_FALSE(platform::Accessibility::findOnScreen("tripPayment.cardList"));
 }
+
+INSTANTIATE_TEST_SUITE_P(Screens, TripPaymentScreenTest,
+    ::testing::Values(platform::Screen::kSize375x667, platform::Screen::kSize320x568),
+    [](const auto& info) { return info.param.width == 320 ? std::string("Small") : std::string("Standard"); });
 
 } // namespace
 } // namespace tavo::test

@@ -22,6 +22,7 @@
 #include "sandbox/SurgePages.h"
 #include "support/PlatformTest.h"
 #include "support/Snapshots.h"
+#include "support/Taps.h"
 
 #include "platform/foundation/Application.h"
 #include "platform/foundation/Json.h"
@@ -135,7 +136,7 @@ protected:
     }
     void pressContinue(rider::RQSurgeNativeViewController& native)
     {
-        native.surgePricingView()->continueButton()->sendActionsForControlEvents(platform::ControlEvent::TouchUpInside);
+        ASSERT_TRUE(tap(*native.surgePricingView()->continueButton()));
         settle();
     }
 
@@ -211,7 +212,7 @@ TEST_F(SurgeScreenTest, TheScreenShowsTheOfferUnderTheSurgeTitleAndLogsItsDispla
 TEST_F(SurgeScreenTest, TheCloseButtonStopsTheTimerLogsTheCancelAndClosesThroughTheModalDelegate)
 {
     auto native = openNative(kSurgeScreenExpiring);
-    native->rightTitleBarButtonTouchUpInside(*native->titleBar());
+    ASSERT_TRUE(tap(*native->titleBar()->rightButton()));
     EXPECT_FALSE(native->isRateExpirationTimerRunning());
     EXPECT_EQ(recorder->calls, (std::vector<std::string> { "close" }));
     clock().advance(200s);
@@ -286,7 +287,7 @@ TEST_F(SurgeScreenTest, TheTitleBarFollowsThePanel)
     EXPECT_EQ(native->titleBar()->leftButton()->titleForState(platform::ControlState::Normal), "BACK");
     EXPECT_EQ(native->searchView()->frame().origin.x, 0);
 
-    native->leftTitleBarButtonTouchUpInside(*native->titleBar());
+    ASSERT_TRUE(tap(*native->titleBar()->leftButton()));
     settle();
     EXPECT_EQ(native->visiblePanel(), SurgePanel::Root);
     EXPECT_EQ(native->titleBar()->title(), "SURGE PRICING");
@@ -300,32 +301,36 @@ TEST_F(SurgeScreenTest, AForcedFareEstimateAcceptsFromTheEstimateForTheDestinati
     auto native = openNative(R"({"multiplier": 2.1, "fareId": 1201, "expirationTime": 120, "forceFareEstimate": true})");
     pressContinue(*native);
     ASSERT_EQ(native->visiblePanel(), SurgePanel::Search);
-    const auto ferry = rider::RQLocation::create(platform::Coordinate2D { 37.7955, -122.3937 }, std::string("Ferry Building"));
-    native->searchViewControllerDidSelectLocation(*native, ferry, "recentResults");
+    // The rider's recent places, as the search lists them.
+    ASSERT_TRUE(runUntil([&] { return native->filteredResults(rider::RQSearchViewController::kRecentResults).size() >= 2; }));
+    settle();
+    ASSERT_TRUE(tapRow(*native->tableView(), { 0, 0 }));
     settle();
     EXPECT_EQ(native->visiblePanel(), SurgePanel::FareEstimate);
     EXPECT_EQ(native->titleBar()->title(), "FARE ESTIMATE");
     EXPECT_EQ(native->fareEstimateView()->frame().origin.x, 0);
 
     // Back to the search, and another place.
-    native->enterNewDestination(*native->fareEstimateView());
+    ASSERT_TRUE(tap(*native->titleBar()->leftButton()));
     settle();
     EXPECT_EQ(native->visiblePanel(), SurgePanel::Search);
     EXPECT_EQ(native->fareEstimateView()->superview(), nullptr);
-    const auto park = rider::RQLocation::create(platform::Coordinate2D { 37.7596, -122.4269 }, std::string("Dolores Park"));
-    native->searchViewControllerDidSelectLocation(*native, park, "recentResults");
+    ASSERT_TRUE(tapRow(*native->tableView(), { 0, 1 }));
     settle();
     EXPECT_EQ(native->visiblePanel(), SurgePanel::FareEstimate);
+    ASSERT_TRUE(native->estimateDestination());
+    const double chosen = native->estimateDestination()->locationCoordinate2D().latitude;
+    EXPECT_EQ(chosen, native->filteredResults(rider::RQSearchViewController::kRecentResults)[1]->locationCoordinate2D().latitude);
     // The estimate asked for is that of the place chosen last (the first may have been dropped
     // unsent when the rider went back).
     ASSERT_TRUE(runUntil([&] {
         const auto estimates = sent("SetDestination");
-        return !estimates.empty() && estimates.back().value("destination", Json()).value("latitude", 0.0) == 37.7596;
+        return !estimates.empty() && estimates.back().value("destination", Json()).value("latitude", 0.0) == chosen;
     })) << ::testing::PrintToString(sent("SetDestination").size());
     EXPECT_EQ(sent("SetDestination").back().value("fareId", Json()), 1201) << "at the surge's fare";
     EXPECT_TRUE(recorder->calls.empty());
 
-    native->acceptSurgeFare(*native->fareEstimateView());
+    ASSERT_TRUE(tap(*native->fareEstimateView()->acceptSurgeFareButton()));
     EXPECT_EQ(recorder->calls, (std::vector<std::string> { "accept 1201" }));
 }
 
@@ -357,18 +362,13 @@ TEST_F(SurgeScreenTest, OptingInClosesTheScreenSendsTheRequestAndLogsOnlyTheOptI
 {
     platform::Application::shared().setEnabledRemoteNotificationTypes(platform::kRemoteNotificationTypeAlert);
     auto native = openNative(kSurgeScreenExpiring);
-    native->surgePricingView()->pushNotificationsButton()->sendActionsForControlEvents(platform::ControlEvent::TouchUpInside);
-    runPending();
+    ASSERT_TRUE(tap(*native->surgePricingView()->pushNotificationsButton()));
+    settle();
     EXPECT_EQ(native->dropNotificationMinutesText(), "1") << "90 seconds";
     ASSERT_EQ(rider::RQAlertController::activeAlertControllers().size(), 1u);
     const auto alert = *rider::RQAlertController::activeAlertControllers().begin();
-    std::shared_ptr<rider::RQAlertAction> ok;
-    for (const auto& action : alert->actions()) {
-        if (action->title() == rider::localized("ok"))
-            ok = action;
-    }
-    ASSERT_TRUE(ok);
-    ok->handler()(*ok);
+    ASSERT_TRUE(tap(rider::localized("ok")));
+    settle();
     EXPECT_EQ(recorder->calls, (std::vector<std::string> { "close" }));
     EXPECT_FALSE(native->isRateExpirationTimerRunning());
 
@@ -405,13 +405,13 @@ TEST_F(SurgeScreenTest, WithAlertsOffTheNotifyButtonShowsTheWalkthroughAndSendsN
 {
     platform::Application::shared().setEnabledRemoteNotificationTypes(platform::kRemoteNotificationTypeNone);
     auto native = openNative(kSurgeScreenExpiring);
-    native->surgePricingView()->pushNotificationsButton()->sendActionsForControlEvents(platform::ControlEvent::TouchUpInside);
+    ASSERT_TRUE(tap(*native->surgePricingView()->pushNotificationsButton()));
     settle();
     EXPECT_EQ(walkthroughs, 1);
     EXPECT_EQ(native->visiblePanel(), SurgePanel::Walkthrough);
     EXPECT_TRUE(rider::RQAlertController::activeAlertControllers().empty());
     EXPECT_TRUE(native->titleBar()->leftButtonVisible());
-    native->leftTitleBarButtonTouchUpInside(*native->titleBar());
+    ASSERT_TRUE(tap(*native->titleBar()->leftButton()));
     settle();
     EXPECT_EQ(native->visiblePanel(), SurgePanel::Root);
     EXPECT_EQ(eventsUntilNow(3),
@@ -423,7 +423,7 @@ TEST_F(SurgeScreenTest, AcceptingAfterTheDelegateIsGoneStillStopsTheTimerAndLogs
 {
     auto native = openNative(kSurgeScreenExpiring);
     recorder.reset();
-    native->acceptSurge();
+    pressContinue(*native);
     EXPECT_FALSE(native->isRateExpirationTimerRunning());
     EXPECT_EQ(eventsUntilNow(2), (std::vector<std::string> { "SurgeDisplay", "SurgeAccept" }));
     recorder = std::make_shared<SurgeRecorder>();
@@ -543,7 +543,7 @@ TEST_F(SurgeScreenTest, WithoutAnyPageTheWebScreenOffersTheSurgeNatively)
     EXPECT_EQ(web->webView(), nullptr);
     ASSERT_TRUE(web->fallbackPricingView());
     EXPECT_EQ(web->rootView(), web->fallbackPricingView());
-    web->fallbackPricingView()->continueButton()->sendActionsForControlEvents(platform::ControlEvent::TouchUpInside);
+    ASSERT_TRUE(tap(*web->fallbackPricingView()->continueButton()));
     EXPECT_EQ(recorder->calls, (std::vector<std::string> { "accept 1201" }));
 }
 

@@ -20,6 +20,7 @@
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/Renderer.h"
+#include "platform/ui/Screen.h"
 
 #include <gtest/gtest.h>
 
@@ -186,20 +187,29 @@ TEST_F(RQTripDetailsViewControllerTest, LooksLikeAPastTrip)
     platform::ImageLoader::shared()->cacheImage(map, "https://pictures.test/map.png");
     auto answer = receiptDetailsJson(true);
     answer["map_url"] = "https://pictures.test/map.png";
-    http.script("GET", kReceiptPath, Answer::json(200, answer.dump()));
     auto json = shortTripJson("trip-1");
     json["driver_picture_url"] = "https://pictures.test/driver.png";
     json["driver_name"] = "Ana";
-    open(receiptFromJson(json));
-    runPending();
-    window->layoutIfNeeded();
-    expectLooksLike(*platform::Renderer::renderView(*window), snapshotsBeside(__FILE__), "trip_details_375x667.png");
-    // Scrolled up, the whole breakdown shows over the map.
-    details->collectionView()->setContentOffset({ 0, 300 });
-    window->layoutIfNeeded();
-    runPending();
-    window->layoutIfNeeded();
-    expectLooksLike(*platform::Renderer::renderView(*window), snapshotsBeside(__FILE__), "trip_details_breakdown_375x667.png");
+    for (const auto& [size, name] : { std::pair { platform::Screen::kSize375x667, std::string("375x667") },
+             std::pair { platform::Screen::kSize320x568, std::string("320x568") } }) {
+        SCOPED_TRACE(name);
+        platform::Screen::main().setSize(size);
+        window = platform::Window::create(platform::Screen::main().bounds());
+        window->makeKeyAndVisible();
+        http.script("GET", kReceiptPath, Answer::json(200, answer.dump()));
+        open(receiptFromJson(json));
+        runPending();
+        window->layoutIfNeeded();
+        // The addresses over the map leave the screen's layout as wide as the screen.
+        EXPECT_EQ(details->collectionView()->bounds().width(), size.width);
+        expectLooksLike(*platform::Renderer::renderView(*window), snapshotsBeside(__FILE__), "trip_details_" + name + ".png");
+        // Scrolled up, the whole breakdown shows over the map.
+        details->collectionView()->setContentOffset({ 0, 300 });
+        window->layoutIfNeeded();
+        runPending();
+        window->layoutIfNeeded();
+        expectLooksLike(*platform::Renderer::renderView(*window), snapshotsBeside(__FILE__), "trip_details_breakdown_" + name + ".png");
+    }
 }
 
 } // namespace

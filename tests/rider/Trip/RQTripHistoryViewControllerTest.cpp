@@ -19,6 +19,7 @@
 #include "platform/ui/CollectionView.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/Renderer.h"
+#include "platform/ui/Screen.h"
 
 #include <gtest/gtest.h>
 
@@ -315,11 +316,18 @@ TEST_F(RQTripHistoryViewControllerTest, LooksLikeAPageOfTrips)
         trip["route_map_url"] = "https://pictures.test/route.png";
         trips.push_back(trip);
     }
-    http.script("GET", kTripsPath, Answer::json(200, platform::Json { { "trips", trips } }.dump()));
-    openScripted();
-    runPending();
-    window->layoutIfNeeded();
-    expectLooksLike(*platform::Renderer::renderView(*window), snapshotsBeside(__FILE__), "trip_history_375x667.png");
+    for (const auto& [size, name] : { std::pair { platform::Screen::kSize375x667, "375x667" },
+             std::pair { platform::Screen::kSize320x568, "320x568" } }) {
+        SCOPED_TRACE(name);
+        platform::Screen::main().setSize(size);
+        window = platform::Window::create(platform::Screen::main().bounds());
+        window->makeKeyAndVisible();
+        http.script("GET", kTripsPath, Answer::json(200, platform::Json { { "trips", trips } }.dump()));
+        openScripted();
+        runPending();
+        window->layoutIfNeeded();
+        expectLooksLike(*platform::Renderer::renderView(*window), snapshotsBeside(__FILE__), std::string("trip_history_") + name + ".png");
+    }
 }
 
 } // namespace

@@ -12,6 +12,7 @@
 #include "platform/ui/CollectionView.h"
 #include "platform/ui/Layer.h"
 #include "platform/ui/Renderer.h"
+#include "platform/ui/Screen.h"
 
 #include <gtest/gtest.h>
 
@@ -153,13 +154,20 @@ TEST_F(RQTripReceiptPopupViewControllerTest, CloseTakesThePopupAwayFromItsScreen
 
 TEST_F(RQTripReceiptPopupViewControllerTest, LooksLikeATripsReceipt)
 {
-    auto trip = receiptFromJson(receiptDetailsJson(true));
-    trip->setFullReceiptDataAdded(true);
-    present(trip);
-    window->layoutIfNeeded();
-    runPending();
-    window->layoutIfNeeded();
-    expectLooksLike(*platform::Renderer::renderView(*window), snapshotsBeside(__FILE__), "trip_receipt_popup_375x667.png");
+    for (const auto& [size, name] : { std::pair { platform::Screen::kSize375x667, std::string("375x667") },
+             std::pair { platform::Screen::kSize320x568, std::string("320x568") } }) {
+        SCOPED_TRACE(name);
+        platform::Screen::main().setSize(size);
+        window = platform::Window::create(platform::Screen::main().bounds());
+        window->makeKeyAndVisible();
+        auto trip = receiptFromJson(receiptDetailsJson(true));
+        trip->setFullReceiptDataAdded(true);
+        present(trip);
+        window->layoutIfNeeded();
+        runPending();
+        window->layoutIfNeeded();
+        expectLooksLike(*platform::Renderer::renderView(*window), snapshotsBeside(__FILE__), "trip_receipt_popup_" + name + ".png");
+    }
 }
 
 } // namespace
