@@ -22,6 +22,7 @@
 #include "sandbox/SurgePages.h"
 #include "support/PlatformTest.h"
 #include "support/Snapshots.h"
+#include "support/Taps.h"
 
 #include "platform/foundation/Application.h"
 #include "platform/foundation/Json.h"
@@ -544,6 +545,21 @@ TEST_F(SurgeScreenTest, WithoutAnyPageTheWebScreenOffersTheSurgeNatively)
     ASSERT_TRUE(web->fallbackPricingView());
     EXPECT_EQ(web->rootView(), web->fallbackPricingView());
     web->fallbackPricingView()->continueButton()->sendActionsForControlEvents(platform::ControlEvent::TouchUpInside);
+    EXPECT_EQ(recorder->calls, (std::vector<std::string> { "accept 1201" }));
+}
+
+TEST_F(SurgeScreenTest, APageTheWebViewCannotShowGivesTheNativeOfferInstead)
+{
+    // Nested past what any page may be: the web view refuses it before building it.
+    std::string deep;
+    for (int i = 0; i < 2000; ++i)
+        deep += "<div>";
+    const auto page = Json { { "id", "surge-deep" }, { "html", deep + "Surge" } }.dump();
+    auto web = open<rider::RQSurgeBackupWebViewController>(surgeWithPage(page));
+    EXPECT_EQ(web->webView(), nullptr);
+    ASSERT_TRUE(web->fallbackPricingView());
+    EXPECT_EQ(web->rootView(), web->fallbackPricingView());
+    ASSERT_TRUE(tap(*web->fallbackPricingView()->continueButton()));
     EXPECT_EQ(recorder->calls, (std::vector<std::string> { "accept 1201" }));
 }
 

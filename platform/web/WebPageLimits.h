@@ -1,0 +1,56 @@
+#pragma once
+
+// Internal to the web library: the limits a page must keep to be shown, and the measure of a
+// page taken before the layout engine sees it. The engine's HTML parser and page builder take
+// time that grows with the square of the nesting, and recurse once per level; a page (or its
+// style sheets) past any limit here is refused whole, so that no page holds the main thread for
+// longer than about a frame, nor exhausts its stack.
+//
+//   const auto shape = measureWebPage(html);
+//   if (auto over = webPageOverLimit(shape)) fail(*over);
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace platform {
+
+struct WebPageLimits {
+    // The longest page text, in bytes.
+    static constexpr std::size_t kMaxPageBytes = 512 * 1024;
+    // The deepest nesting of elements.
+    static constexpr int kMaxDepth = 256;
+    // Elements and runs of text (each word and each space is a box of the layout).
+    static constexpr int kMaxNodes = 4000;
+    // Style sheets a page may name (linked and imported, each counted once).
+    static constexpr int kMaxStyleSheets = 16;
+    // The text of all of a page's style sheets, its own style elements included, in bytes.
+    static constexpr std::size_t kMaxStyleBytes = 256 * 1024;
+    // Elements times style rules: the matching work of the page's styles.
+    static constexpr long long kMaxStyleWork = 2'000'000;
+};
+
+// What the layout engine will make of a page, counted from its text without building it. Never
+// less than what the engine's parser builds: where the two may differ (a misnested tag, say), the
+// count errs high.
+struct WebPageShape {
+    std::size_t bytes { 0 };
+    int depth { 0 };
+    int elements { 0 };
+    // Runs of text: words and the spaces between them.
+    int textRuns { 0 };
+    // Style rules of the page's own style elements.
+    int styleRules { 0 };
+    std::size_t styleBytes { 0 };
+};
+
+WebPageShape measureWebPage(std::string_view html);
+// Rules (selectors) of a style sheet's text, counted high: every block and every selector list's
+// comma.
+int countStyleRules(std::string_view css);
+// The limit `shape` is past, in words for a log line ("nests 300 elements deep, 256 at most");
+// none when it keeps them all.
+std::optional<std::string> webPageOverLimit(const WebPageShape& shape);
+
+} // namespace platform
