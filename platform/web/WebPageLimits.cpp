@@ -38,9 +38,10 @@ constexpr std::array<std::string_view, 15> kWebLimitsVoid { "area", "base", "br"
     "link", "meta", "param", "source", "track", "wbr", "keygen" };
 constexpr std::array<std::string_view, 14> kWebLimitsFormatting { "a", "b", "big", "code", "em", "font", "i", "nobr",
     "s", "small", "strike", "strong", "tt", "u" };
-// Elements whose text is not markup (outside SVG and MathML).
-constexpr std::array<std::string_view, 10> kWebLimitsRawText { "script", "style", "textarea", "title", "xmp",
-    "iframe", "noembed", "noframes", "plaintext", "noscript" };
+// Elements whose text is not markup (outside SVG and MathML). The parser runs without scripts,
+// so a noscript element's text is markup.
+constexpr std::array<std::string_view, 9> kWebLimitsRawText { "script", "style", "textarea", "title", "xmp",
+    "iframe", "noembed", "noframes", "plaintext" };
 // Elements that start a marker in the formatting list and end a scope for end tags.
 constexpr std::array<std::string_view, 7> kWebLimitsMarkers { "td", "th", "caption", "applet", "object", "marquee",
     "template" };
@@ -83,7 +84,8 @@ public:
         // A page past a limit is refused whatever follows, so the scan stops there: its time
         // stays bounded by the limits as well as by the page's length.
         while (m_at < m_html.size() && m_shape.depth <= WebPageLimits::kMaxDepth
-            && m_shape.elements + m_shape.textRuns <= WebPageLimits::kMaxNodes) {
+            && m_shape.elements + m_shape.cells <= WebPageLimits::kMaxElements
+            && m_shape.textRuns <= WebPageLimits::kMaxTextRuns) {
             if (m_html[m_at] != '<' || !tag())
                 text();
         }
@@ -217,6 +219,8 @@ private:
             m_shape.depth = std::max(m_shape.depth, int(m_stack.size()) + 1);
             return;
         }
+        if (name == "td" || name == "th")
+            ++m_shape.cells;
         const bool formatting = webLimitsIsOneOf(name, kWebLimitsFormatting);
         const bool marker = webLimitsIsOneOf(name, kWebLimitsMarkers);
         const bool raw = !inForeign && webLimitsIsOneOf(name, kWebLimitsRawText);
@@ -368,8 +372,10 @@ private:
         std::size_t i = nameStart;
         while (i < rest.size() && !webLimitsIsSpace(rest[i]) && rest[i] != '/' && rest[i] != '>')
             name += webLimitsLower(rest[i++]);
-        // Attributes: a value quoted after '=' may hold '>'.
+        // Attributes: a value quoted after '=' may hold '>', and one unquoted may end in '/'
+        // without closing anything.
         bool selfClosing = false;
+        bool unquoted = false;
         char previous = 0;
         while (i < rest.size() && rest[i] != '>') {
             const char c = rest[i];
@@ -380,7 +386,11 @@ private:
                 selfClosing = false;
                 continue;
             }
-            selfClosing = c == '/';
+            if (webLimitsIsSpace(c))
+                unquoted = false;
+            else if (previous == '=')
+                unquoted = true;
+            selfClosing = c == '/' && !unquoted;
             if (!webLimitsIsSpace(c))
                 previous = c;
             ++i;
@@ -432,9 +442,11 @@ std::optional<std::string> webPageOverLimit(const WebPageShape& shape)
         return "is " + std::to_string(shape.bytes) + " bytes long, " + std::to_string(L::kMaxPageBytes) + " at most";
     if (shape.depth > L::kMaxDepth)
         return "nests elements " + std::to_string(shape.depth) + " deep, " + std::to_string(L::kMaxDepth) + " at most";
-    const long long nodes = (long long)shape.elements + shape.textRuns;
-    if (nodes > L::kMaxNodes)
-        return "has " + std::to_string(nodes) + " elements and runs of text, " + std::to_string(L::kMaxNodes) + " at most";
+    if (shape.elements + shape.cells > L::kMaxElements)
+        return "has " + std::to_string(shape.elements) + " elements (" + std::to_string(shape.cells) + " of them table cells, "
+            + "which count twice), " + std::to_string(L::kMaxElements) + " at most";
+    if (shape.textRuns > L::kMaxTextRuns)
+        return "has " + std::to_string(shape.textRuns) + " runs of text, " + std::to_string(L::kMaxTextRuns) + " at most";
     if (shape.styleBytes > L::kMaxStyleBytes)
         return "has " + std::to_string(shape.styleBytes) + " bytes of style, " + std::to_string(L::kMaxStyleBytes) + " at most";
     if ((long long)shape.elements * shape.styleRules > L::kMaxStyleWork)

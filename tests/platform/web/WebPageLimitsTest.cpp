@@ -132,9 +132,11 @@ TEST_F(WebPageLimitsTest, PagesPastALimitAreRefusedBeforeTheyAreBuilt)
         { "one more level than allowed", nested(WebPageLimits::kMaxDepth) },
         { "a page of 7.9 MB", "<p>" + repeated("fare ", 1'580'000) + "</p>" },
         { "a table of 5,000 rows of 50 cells", table(5'000, 50) },
-        { "too many elements", repeated("<p>x</p>", WebPageLimits::kMaxNodes / 2 + 1) },
+        { "too many elements", repeated("<p>x</p>", WebPageLimits::kMaxElements + 1) },
+        { "too many table cells", table(WebPageLimits::kMaxElements / 20, 10) },
+        { "too many words", "<p>" + repeated("fare ", WebPageLimits::kMaxTextRuns / 2 + 1) },
         { "too many style rules for its elements",
-            "<style>" + repeated(".r{}", int(WebPageLimits::kMaxStyleWork / 1000) + 1) + "</style>" + repeated("<br>", 1000) },
+            "<style>" + repeated(".r{}", int(WebPageLimits::kMaxStyleWork / 400) + 1) + "</style>" + repeated("<br>", 399) },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -147,7 +149,7 @@ TEST_F(WebPageLimitsTest, StyleSheetsPastTheirLimitsRefuseThePage)
 {
     loader->files["https://pages.example/surge/big.css"] = repeated("p { margin: 0 } ", 20'000);
     EXPECT_EQ(show(R"(<link rel="stylesheet" href="big.css"><p>Surge</p>)"), kRefused);
-    loader->files["https://pages.example/surge/many.css"] = repeated("a,b{}", 4000);
+    loader->files["https://pages.example/surge/many.css"] = repeated("a,b{}", 400);
     EXPECT_EQ(show(R"(<link rel="stylesheet" href="many.css">)" + repeated("<br>", 300)), kRefused);
 }
 
@@ -160,10 +162,10 @@ TEST_F(WebPageLimitsTest, PagesWithinTheLimitsAreShown)
     const Case cases[] = {
         { "the service's surge page", tavo::sandbox::surgePageHtml({ .multiplier = "1.8", .fareId = "8812", .expiresInSeconds = 120 }) },
         { "as deep as allowed", nested(WebPageLimits::kMaxDepth - 2) },
-        { "a table of 40 rows of 20 cells", table(40, 20) },
+        { "a table of 10 rows of 15 cells", table(10, 15) },
         // Icons drawn inline close their shapes themselves; none nests in the one before.
         { "an icon of 300 shapes", "<svg>" + repeated(R"(<path d="M0 0h1"/>)", 300) + "</svg><p>Fare</p>" },
-        { "list items and paragraphs left open", "<ul>" + repeated("<li><p>item", 400) + "</ul>" },
+        { "list items and paragraphs left open", "<ul>" + repeated("<li><p>item", 200) + "</ul>" },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -187,28 +189,35 @@ std::pair<int, int> engineDepthAndElements(const litehtml::element::ptr& element
 
 TEST_F(WebPageLimitsTest, TheMeasureIsNeverBelowWhatTheEngineBuildsFromMisnestedPages)
 {
+    // Each within the limits, so that the engine builds it here.
     const std::string cases[] = {
         // Formatting closed early comes back, cloned, before the next text.
-        "<div>" + repeated("<b id=x>", 20) + "</div>" + repeated("<div>text</div>", 30),
+        "<div>" + repeated("<b id=x>", 10) + "</div>" + repeated("<div>text</div>", 20),
         // Formatting closed across a block is moved, not unwound.
-        repeated("<b><div></b>", 60),
-        repeated("<a href=x><p></a>", 60),
+        repeated("<b><div></b>", 25),
+        repeated("<a href=x><p></a>", 25),
         // An end tag does not reach out of a table cell.
-        repeated("<div><table><tr><td></div>", 40),
+        repeated("<div><table><tr><td></div>", 11),
         // Leaving SVG: an HTML tag there is no shape, and its "/>" closes nothing.
-        "<svg>" + repeated("<div/>", 80),
-        "<svg><foreignObject>" + repeated("<div/>", 80),
+        "<svg>" + repeated("<div/>", 50),
+        "<svg><foreignObject>" + repeated("<div/>", 50),
+        // A '/' that ends an unquoted value closes nothing.
+        "<svg>" + repeated("<g x=a/>", 50),
+        // Without scripts, a noscript element's text is markup; in SVG a style element's too.
+        "<noscript>" + repeated("<div>", 50) + "</noscript>",
+        "<svg><style>" + repeated("<g>", 50),
         // Comments that end at once; end tags the parser never honours.
-        repeated("<!--><div>", 50) + repeated("<body><div></body></html>", 50),
-        repeated("<span><p>", 50),
+        repeated("<!--><div>", 12) + repeated("<body><div></body></html>", 12),
+        repeated("<span><p>", 25),
     };
     for (const auto& html : cases) {
         SCOPED_TRACE(html.substr(0, 60));
+        const auto shape = measureWebPage(html);
+        ASSERT_EQ(webPageOverLimit(shape), std::nullopt);
         WebPageContainer container;
         auto document = litehtml::document::createFromUTF8(html.c_str(), &container, &WebPageContainer::engineContext());
         ASSERT_TRUE(document && document->root());
         const auto [depth, elements] = engineDepthAndElements(document->root());
-        const auto shape = measureWebPage(html);
         EXPECT_GE(shape.depth + 3, depth) << "the html, body and engine's own boxes aside";
         EXPECT_GE(shape.elements + shape.textRuns + 3, elements);
     }
