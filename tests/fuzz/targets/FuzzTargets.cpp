@@ -51,6 +51,8 @@ std::span<const FuzzTarget> fuzzTargets()
         FuzzTarget { "destination_answer", fuzzDestinationAnswer },
         FuzzTarget { "wallet_top_up", fuzzWalletTopUp },
         FuzzTarget { "raster_pack", fuzzRasterPack },
+        FuzzTarget { "card_form", fuzzCardForm },
+        FuzzTarget { "link_handoff", fuzzLinkHandoff },
     };
     return kTargets;
 }
