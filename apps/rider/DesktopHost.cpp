@@ -113,6 +113,11 @@ bool isShakeKey(const SDL_Keysym& key)
 // one event, however many blocks come before the main thread gets to them. Shared with the run
 // loop's wake handler, which other threads call.
 struct Wake {
+    explicit Wake(const SdlLibrary& library)
+        : api(library)
+    {
+    }
+
     const SdlLibrary& api;
     std::atomic<bool> pending { false };
 
@@ -209,6 +214,11 @@ void DesktopHost::applyWindowEvent(std::uint8_t windowEvent)
 }
 
 struct DesktopHost::Sdl {
+    explicit Sdl(const SdlLibrary& library)
+        : api(library)
+    {
+    }
+
     const SdlLibrary& api;
     std::shared_ptr<Wake> wake;
     SDL_Window* window { nullptr };

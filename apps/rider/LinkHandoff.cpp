@@ -130,7 +130,8 @@ struct LinkHandoff::State {
             if (connection.get() < 0)
                 continue;
             auto link = readAll(connection.get(), kMaxLinkLength);
-            if (!link)
+            // A text cut at the length limit is refused whole, not taken for its beginning.
+            if (!link || link->size() > kMaxLinkLength)
                 continue;
             while (!link->empty() && link->back() == '\n')
                 link->pop_back();

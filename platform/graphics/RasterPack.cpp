@@ -234,7 +234,7 @@ std::shared_ptr<Image> RasterPack::image(std::string_view name, int scale) const
 {
     auto it = std::lower_bound(m_entries.begin(), m_entries.end(), std::pair { name, scale },
         [](const Entry& entry, const std::pair<std::string_view, int>& key) {
-            return std::tie(entry.name, entry.scale) < std::tie(key.first, key.second);
+            return std::pair<std::string_view, int>(entry.name, entry.scale) < key;
         });
     if (it == m_entries.end() || it->name != name || it->scale != scale)
         return nullptr;

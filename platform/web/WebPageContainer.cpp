@@ -493,18 +493,47 @@ void WebPageContainer::transform_text(litehtml::tstring& text, litehtml::text_tr
     }
 }
 
+void WebPageContainer::beginBuild(const WebPageShape& shape)
+{
+    m_shape = shape;
+    m_imported.clear();
+    m_styleBytes = shape.styleBytes;
+    m_styleRules = shape.styleRules;
+    m_overLimit.reset();
+}
+
 void WebPageContainer::import_css(litehtml::tstring& text, const litehtml::tstring& url, litehtml::tstring& baseurl)
 {
     const auto absolute = resolve(url, baseurl.empty() ? m_baseURL : baseurl);
     text.clear();
-    if (absolute.empty())
+    if (absolute.empty() || m_overLimit)
         return;
-    if (auto it = m_styleSheets.find(absolute); it != m_styleSheets.end()) {
-        text = it->second;
-        baseurl = absolute; // The sheet's own imports resolve against it.
+    // Once per page: the engine parses an imported sheet's own imports as it goes, so a sheet
+    // met again (one that imports itself, or two that import each other) would never end.
+    if (!m_imported.insert(absolute).second)
+        return;
+    if (m_imported.size() > std::size_t(WebPageLimits::kMaxStyleSheets)) {
+        m_overLimit = "names more than " + std::to_string(WebPageLimits::kMaxStyleSheets) + " style sheets";
         return;
     }
-    m_missingStyleSheets.insert(absolute);
+    auto it = m_styleSheets.find(absolute);
+    if (it == m_styleSheets.end()) {
+        m_missingStyleSheets.insert(absolute);
+        return;
+    }
+    m_styleBytes += it->second.size();
+    m_styleRules += countStyleRules(it->second);
+    if (m_styleBytes > WebPageLimits::kMaxStyleBytes) {
+        m_overLimit = "has more than " + std::to_string(WebPageLimits::kMaxStyleBytes) + " bytes of style";
+        return;
+    }
+    if (m_shape.elements * m_styleRules > WebPageLimits::kMaxStyleWork) {
+        m_overLimit = "has " + std::to_string(m_styleRules) + " style rules for " + std::to_string(m_shape.elements)
+            + " elements, " + std::to_string(WebPageLimits::kMaxStyleWork) + " pairs at most";
+        return;
+    }
+    text = it->second;
+    baseurl = absolute; // The sheet's own imports resolve against it.
 }
 
 void WebPageContainer::set_clip(

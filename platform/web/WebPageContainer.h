@@ -7,6 +7,7 @@
 
 #include "platform/graphics/Font.h"
 #include "platform/graphics/Geometry.h"
+#include "platform/web/WebPageLimits.h"
 
 #include <litehtml.h>
 
@@ -49,6 +50,12 @@ public:
     // Absolute URLs the page named and that are not fetched yet; taking them empties the list.
     std::vector<std::string> takeMissingStyleSheets();
     std::vector<std::string> takeMissingImages();
+
+    // Starts one build of the page measured as `shape`: each style sheet is imported once in it
+    // (a sheet that imports itself, or one that imports it back, adds nothing more), and the
+    // page's style sheets must keep WebPageLimits. The limit the build went past, once it has.
+    void beginBuild(const WebPageShape& shape);
+    const std::optional<std::string>& overLimit() const { return m_overLimit; }
 
     const std::string& title() const { return m_title; }
     // The link the last click landed on (absolute, or as written when it cannot be resolved);
@@ -112,6 +119,11 @@ private:
     std::map<std::string, std::shared_ptr<Image>> m_images;
     std::set<std::string> m_missingStyleSheets;
     std::set<std::string> m_missingImages;
+    WebPageShape m_shape;
+    std::set<std::string> m_imported;
+    std::size_t m_styleBytes { 0 };
+    long long m_styleRules { 0 };
+    std::optional<std::string> m_overLimit;
     Context* m_drawing { nullptr };
     int m_clipDepth { 0 };
 };

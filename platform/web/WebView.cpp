@@ -11,6 +11,7 @@
 #include "platform/ui/ScrollView.h"
 #include "platform/ui/Touch.h"
 #include "platform/web/WebPageContainer.h"
+#include "platform/web/WebPageLimits.h"
 #include "platform/web/WebResourceLoader.h"
 
 #include <algorithm>
@@ -24,8 +25,6 @@ namespace {
 
 // A page that names style sheets which import others is fetched in rounds; this many at most.
 constexpr int kWebViewStyleSheetRounds = 4;
-// The largest HTML text shown, in bytes.
-constexpr std::size_t kWebViewMaxHtmlBytes = WebResourceLoader::kMaxResourceBytes;
 constexpr const char* kWebViewBlankURL = "about:blank";
 
 std::string webViewLowered(std::string_view text)
@@ -278,9 +277,10 @@ struct WebView::Page final {
 
     std::unique_ptr<WebPageContainer> container;
     litehtml::document::ptr document;
-    // The text and base of the page shown or being built.
+    // The text and base of the page shown or being built, and its measure.
     std::string html;
     std::string baseURL;
+    WebPageShape shape;
     // Whether the page came from loadHTMLString (a reload shows the same text again).
     bool fromString { false };
     // Counts loads; an answer for an older one is dropped.
@@ -465,10 +465,6 @@ void WebView::showString(std::string html, std::string baseURL, HttpRequest requ
         delegate->webViewDidStartLoad(*this);
     if (generation != m_page->generation)
         return; // The delegate started something else.
-    if (html.size() > kWebViewMaxHtmlBytes) {
-        fail(urlError(kURLErrorDataLengthExceedsMaximum, m_request->url));
-        return;
-    }
     showPage(std::move(html), std::move(baseURL));
 }
 
@@ -551,8 +547,21 @@ void WebView::fail(const Error& error)
         delegate->webViewDidFailLoad(*this, error);
 }
 
+void WebView::refuse(const std::string& limit)
+{
+    log("web view: a page that " + limit + " is not shown");
+    fail(urlError(kURLErrorDataLengthExceedsMaximum, m_request ? m_request->url : std::string(kWebViewBlankURL)));
+}
+
 void WebView::showPage(std::string html, std::string baseURL)
 {
+    // A page past a limit is refused before the engine builds any of it; the page shown stays.
+    auto shape = measureWebPage(html);
+    if (auto over = webPageOverLimit(shape)) {
+        refuse(*over);
+        return;
+    }
+    m_page->shape = shape;
     m_page->html = std::move(html);
     m_page->baseURL = std::move(baseURL);
     m_page->styleSheetRound = 0;
@@ -567,10 +576,22 @@ void WebView::buildDocument()
     auto& page = *m_page;
     page.container->setBaseURL(page.baseURL);
     page.container->setViewportSize(bounds().size);
+    page.container->beginBuild(page.shape);
     page.document.reset();
     page.document = litehtml::document::createFromUTF8(
         page.html.c_str(), page.container.get(), &WebPageContainer::engineContext());
     page.laidOutWidth = -1;
+    if (auto over = page.container->overLimit()) {
+        // Its style sheets went past a limit: nothing of the page is shown.
+        page.document.reset();
+        for (auto& view : page.linkViews)
+            view->removeFromSuperview();
+        page.linkViews.clear();
+        page.scroller->setContentSize({ bounds().width(), 0 });
+        page.followScroll();
+        refuse(*over);
+        return;
+    }
     auto missing = page.container->takeMissingStyleSheets();
     if (!missing.empty() && page.styleSheetRound < kWebViewStyleSheetRounds) {
         ++page.styleSheetRound;

@@ -58,7 +58,10 @@ public:
     virtual void webViewDidStartLoad(WebView&) { }
     // The page and its style sheets and pictures have arrived (or failed to) and it is laid out.
     virtual void webViewDidFinishLoad(WebView&) { }
-    // The page itself could not be loaded: its request failed, or answered with no page.
+    // The page itself could not be loaded: its request failed, or answered with no page, or the
+    // page (with its style sheets) is past one of the web view's limits on its length, nesting,
+    // elements and styles (kURLErrorDataLengthExceedsMaximum), which keep any page from holding
+    // the screen for longer than about a frame.
     virtual void webViewDidFailLoad(WebView&, const Error&) { }
 };
 
@@ -129,6 +132,8 @@ private:
     void showString(std::string html, std::string baseURL, HttpRequest request);
     void navigate(HttpRequest, WebNavigationType);
     void fail(const Error&);
+    // Fails the load of a page past one of the web view's limits (WebPageLimits).
+    void refuse(const std::string& limit);
     void showPage(std::string html, std::string baseURL);
     // Parses the page with the style sheets fetched so far; fetches the missing ones (then
     // parses again) or the pictures, or finishes.

@@ -82,7 +82,7 @@ public:
         // The title reads from the top of the card, as a header does.
         auto titleFrame = m_title->frame();
         titleFrame.size.height
-            = std::min(titleFrame.height(), m_title->sizeThatFits(platform::Size(titleFrame.width(), titleFrame.height())).height);
+            = std::min(titleFrame.height(), m_title->sizeThatFits(platform::Size { titleFrame.width(), titleFrame.height() }).height);
         m_title->setFrame(titleFrame);
         m_card->addSubview(m_title);
 

@@ -52,7 +52,7 @@ void RQMessageMapViewButton::build()
     m_containerView->layer()->setShadowColor(platform::Color::black());
     m_containerView->layer()->setShadowOpacity(0.35);
     m_containerView->layer()->setShadowRadius(2);
-    m_containerView->layer()->setShadowOffset(platform::Size(0, 1));
+    m_containerView->layer()->setShadowOffset(platform::Size { 0, 1 });
     addSubview(m_containerView);
 
     m_touchDownBackgroundView = platform::View::create(m_containerView->bounds());
@@ -107,7 +107,7 @@ void RQMessageMapViewButton::layoutSubviews()
 void RQMessageMapViewButton::layOutParts()
 {
     auto strip = m_containerView->frame();
-    strip.origin = platform::Point(kStripInset, 0);
+    strip.origin = platform::Point { kStripInset, 0 };
     strip.size.width = frame().width() - 2 * kStripInset;
     m_containerView->setFrame(strip);
     auto highlight = m_touchDownBackgroundView->frame();
@@ -126,7 +126,7 @@ void RQMessageMapViewButton::resize()
 {
     m_resizing = true;
     const double needed
-        = m_textLabel->sizeThatFits(platform::Size(m_textLabel->frame().width(), std::numeric_limits<double>::max())).height;
+        = m_textLabel->sizeThatFits(platform::Size { m_textLabel->frame().width(), std::numeric_limits<double>::max() }).height;
     auto own = frame();
     const double bottom = own.maxY();
     own.size.height = needed + kButtonExtraHeight;

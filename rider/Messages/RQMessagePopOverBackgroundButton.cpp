@@ -35,7 +35,7 @@ void RQMessagePopOverBackgroundButton::draw(platform::Context& context, const pl
         { RQColor::tavoBlack100().withAlpha(0.8), platform::Color::black().withAlpha(0.75) });
     context.save();
     context.clip(area);
-    const platform::Point center(area.midX(), area.midY());
+    const platform::Point center { area.midX(), area.midY() };
     context.drawRadialGradient(shade, center, 0, center, shadeRadius(area));
     context.restore();
 }

@@ -216,7 +216,7 @@ std::shared_ptr<platform::Label> makeHoldToCancelTextLabel(const platform::Rect&
 void fadeHoldAndCancelingTexts(const std::shared_ptr<platform::Label>& hold,
     const std::shared_ptr<platform::Label>& canceling, bool requesting)
 {
-    constexpr platform::Duration kFade = 300ms;
+    static constexpr platform::Duration kFade = 300ms;
     platform::AnimationOptions options;
     options.beginFromCurrentState = true;
     options.allowUserInteraction = true;

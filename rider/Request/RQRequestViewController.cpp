@@ -380,7 +380,7 @@ void RQRequestViewController::showNoLocationCoachMark()
     if (m_views.addressEntryViewController)
         mark->alignCutoutToView(m_views.addressEntryViewController->pickupAddressControl(), platform::EdgeInsets());
     else if (m_views.addressOverlayView)
-        mark->alignCutoutToView(m_views.addressOverlayView, platform::EdgeInsets(10, 10, 60, 10));
+        mark->alignCutoutToView(m_views.addressOverlayView, platform::EdgeInsets { 10, 10, 60, 10 });
     mark->layoutIfNeeded();
     mark->animate();
     mark->setAlpha(0);

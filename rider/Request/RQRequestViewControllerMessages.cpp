@@ -299,7 +299,7 @@ void RQRequestViewController::buildMessageCallout(const RQMessage& message, Mess
         picture->setFrame(platform::Rect(swipeLayer->bounds().width() - size.width, kDrawerPictureTop, size.width, size.height));
         swipeLayer->addSubview(picture);
         const auto at = picture->frame();
-        callout->setCalloutPoint(platform::Point(at.x() + at.width() / 2 - 1, at.y() + at.height() - kDrawerPointerRise));
+        callout->setCalloutPoint(platform::Point { at.x() + at.width() / 2 - 1, at.y() + at.height() - kDrawerPointerRise });
         break;
     }
     case MessageCalloutKind::Product: {
@@ -355,10 +355,10 @@ void RQRequestViewController::buildMessageCallout(const RQMessage& message, Mess
             outline->setUserInteractionEnabled(false);
             swipeLayer->addSubview(outline);
             const auto at = outline->frame();
-            callout->setCalloutPoint(platform::Point(at.x() + at.width() / 2, at.y()));
+            callout->setCalloutPoint(platform::Point { at.x() + at.width() / 2, at.y() });
         } else {
             const auto center = dark->vehicleButtonCenterWithVehicleViewId(id);
-            callout->setCalloutPoint(platform::Point(center.x, darkFrame.y() + center.y - 1));
+            callout->setCalloutPoint(platform::Point { center.x, darkFrame.y() + center.y - 1 });
         }
         auto background = RQButton::buttonWithStyle(kPlainButtonStyle);
         background->setFrame(bounds);
@@ -383,19 +383,19 @@ void RQRequestViewController::buildMessageCallout(const RQMessage& message, Mess
         }
         auto picture = platform::ImageView::create(platform::Image::named("trip_actions_callout"));
         const auto size = picture->image() ? picture->image()->size() : platform::Size();
-        platform::Point center(bounds.width() / 2, bounds.height() / 2);
+        platform::Point center { bounds.width() / 2, bounds.height() / 2 };
         if (auto button = m_views.driverView->tripActionsButton(); button && button->superview()) {
             const auto at = button->superview()->convertRect(button->frame(), view().get());
-            center = platform::Point(at.midX(), at.midY());
+            center = platform::Point { at.midX(), at.midY() };
         }
         picture->setFrame(platform::Rect(center.x - size.width / 2, center.y - size.height / 2, size.width, size.height));
         swipeLayer->addSubview(picture);
-        callout->setCalloutPoint(platform::Point(picture->frame().midX(), picture->frame().y()));
+        callout->setCalloutPoint(platform::Point { picture->frame().midX(), picture->frame().y() });
         break;
     }
     case MessageCalloutKind::None:
         callout->setHideCallout(true);
-        callout->setCalloutPoint(platform::Point(0, bounds.height()));
+        callout->setCalloutPoint(platform::Point { 0, bounds.height() });
         break;
     }
 

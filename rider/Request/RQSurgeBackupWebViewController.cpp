@@ -48,10 +48,7 @@ void RQSurgeBackupWebViewController::viewDidLoad()
     const auto self = std::static_pointer_cast<RQSurgeBackupWebViewController>(shared_from_this());
     const auto html = pageHTMLForSurge(*surge());
     if (!html) {
-        // A blank page would leave the rider only the close button: the offer shows natively.
-        platform::log("RQSurgeBackupWebViewController: no page for the surge, showing it natively");
-        m_fallbackPricingView = makeSurgePricingView();
-        setRootPanel(m_fallbackPricingView);
+        offerNatively("no page for the surge");
         return;
     }
     m_webView = platform::WebView::create(panelFrame(0));
@@ -65,6 +62,24 @@ void RQSurgeBackupWebViewController::viewDidLoad()
     m_pageLoadAllowed = true;
     m_webView->loadHTMLString(*html, std::nullopt);
     m_pageLoadAllowed = false;
+}
+
+void RQSurgeBackupWebViewController::offerNatively(const std::string& why)
+{
+    // A blank page would leave the rider only the close button: the offer shows natively.
+    platform::log("RQSurgeBackupWebViewController: " + why + ", showing it natively");
+    if (m_webView) {
+        m_webView->setDelegate({});
+        m_webView->removeFromSuperview();
+        m_webView.reset();
+    }
+    m_fallbackPricingView = makeSurgePricingView();
+    setRootPanel(m_fallbackPricingView);
+}
+
+void RQSurgeBackupWebViewController::webViewDidFailLoad(platform::WebView&, const platform::Error& error)
+{
+    offerNatively("the surge page cannot be shown (error " + std::to_string(error.code) + ")");
 }
 
 RQSurgeBackupWebViewController::LinkAction RQSurgeBackupWebViewController::linkActionForNavigation(

@@ -4,8 +4,8 @@
 // the screen's actions (accept, cancel, fare estimate, sobriety test); a touched web or mail link
 // opens outside the application, and nothing else loads in the screen: the page is the service's
 // HTML, so it gets no road of its own to other pages or schemes. Without any page to show (none
-// sent and none cached) the screen offers the surge natively instead of staying blank. Main
-// thread only.
+// sent and none cached, or one the web view cannot show) the screen offers the surge natively
+// instead of staying blank. Main thread only.
 //
 //   auto surge = RQSurgeBackupWebViewController::create(8, 777, pickup);
 
@@ -39,12 +39,16 @@ public:
 
     // WebViewDelegate
     bool webViewShouldStartLoad(platform::WebView&, const platform::HttpRequest&, platform::WebNavigationType) override;
+    void webViewDidFailLoad(platform::WebView&, const platform::Error&) override;
 
     // None when the screen fell back to the native offer.
     const std::shared_ptr<platform::WebView>& webView() const { return m_webView; }
     const std::shared_ptr<RQSurgePricingView>& fallbackPricingView() const { return m_fallbackPricingView; }
 
 private:
+    // Drops the web view, if any, and shows the surge's native offer in its place.
+    void offerNatively(const std::string& why);
+
     std::shared_ptr<platform::WebView> m_webView;
     std::shared_ptr<RQSurgePricingView> m_fallbackPricingView;
     // The page given to the web view: its one load that may show in the screen.

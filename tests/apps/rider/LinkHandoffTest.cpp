@@ -101,6 +101,38 @@ TEST_F(LinkHandoffTest, LinkReachesTheListeningInstance)
     EXPECT_FALSE(LinkHandoff::handToRunningInstance(socket(), "tavo://?a=l"));
 }
 
+// Writes `text` to the socket as another program might, and returns what the listener answers.
+std::string sendRaw(const std::filesystem::path& socket, const std::string& text)
+{
+    sockaddr_un address {};
+    address.sun_family = AF_UNIX;
+    std::snprintf(address.sun_path, sizeof(address.sun_path), "%s", socket.c_str());
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (fd < 0 || ::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof(address)) != 0)
+        return "no connection";
+    [[maybe_unused]] auto sent = ::send(fd, text.data(), text.size(), MSG_NOSIGNAL);
+    ::shutdown(fd, SHUT_WR);
+    std::string answer;
+    char buffer[64];
+    for (ssize_t got; (got = ::recv(fd, buffer, sizeof(buffer), 0)) > 0;)
+        answer.append(buffer, std::size_t(got));
+    ::close(fd);
+    return answer;
+}
+
+TEST_F(LinkHandoffTest, ATextPastTheLengthLimitIsRefusedWholeNotTakenForItsBeginning)
+{
+    std::vector<std::string> received;
+    auto listener = LinkHandoff::listen(socket(), [&](std::string link) { received.push_back(std::move(link)); });
+    ASSERT_NE(listener, nullptr);
+    // A link that fits, then line ends past the limit, then more text: no link of ours.
+    const std::string link = "https://" + std::string(LinkHandoff::kMaxLinkLength - 100, 'a');
+    EXPECT_EQ(sendRaw(socket(), link + std::string(2000, '\n') + "x"), "");
+    EXPECT_EQ(sendRaw(socket(), link + "\n"), "ok\n");
+    ASSERT_TRUE(runUntil([&] { return received.size() == 1; }));
+    EXPECT_EQ(received, std::vector<std::string> { link });
+}
+
 TEST_F(LinkHandoffTest, SocketLeftByAKilledInstanceIsReplaced)
 {
     // A bound socket that nobody listens at, as a killed instance leaves it.

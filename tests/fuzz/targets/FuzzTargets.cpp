@@ -53,6 +53,8 @@ std::span<const FuzzTarget> fuzzTargets()
         FuzzTarget { "wallet_top_up", fuzzWalletTopUp },
         FuzzTarget { "raster_pack", fuzzRasterPack },
         FuzzTarget { "welcome_video", fuzzWelcomeVideo },
+        FuzzTarget { "card_form", fuzzCardForm },
+        FuzzTarget { "link_handoff", fuzzLinkHandoff },
     };
     return kTargets;
 }

@@ -161,5 +161,11 @@ int fuzzRasterPack(const std::uint8_t* data, std::size_t size);
 
 // A video file as the welcome screen's player reads it: opened, every frame decoded, twice over.
 int fuzzWelcomeVideo(const std::uint8_t* data, std::size_t size);
+// Keys typed and texts pasted into the card form's four fields (each edit chosen by the input),
+// with the billing country changed between them: what the form holds stays a card's values.
+int fuzzCardForm(const std::uint8_t* data, std::size_t size);
+// A text handed to the running program over its link socket, in pieces: only a link arrives, as
+// sent, and the socket goes on serving.
+int fuzzLinkHandoff(const std::uint8_t* data, std::size_t size);
 
 } // namespace tavo::fuzz

@@ -6,8 +6,12 @@
 #include "platform/graphics/Image.h"
 #include "platform/ui/Renderer.h"
 #include "platform/ui/ScrollView.h"
+#include "platform/web/WebPageContainer.h"
+#include "platform/web/WebPageLimits.h"
 #include "platform/web/WebResourceLoader.h"
 #include "platform/web/WebView.h"
+
+#include <litehtml.h>
 
 #include <cmath>
 
@@ -42,6 +46,8 @@ private:
 // Refuses every navigation after the first load, so the page stays, and checks what it is asked.
 struct WebPageFuzzDelegate final : platform::WebViewDelegate {
     int asked { 0 };
+    int failed { 0 };
+    void webViewDidFailLoad(platform::WebView&, const platform::Error&) override { ++failed; }
     bool webViewShouldStartLoad(platform::WebView&, const platform::HttpRequest& request, platform::WebNavigationType type) override
     {
         ++asked;
@@ -62,6 +68,20 @@ struct WebPageFuzzDelegate final : platform::WebViewDelegate {
     }
 };
 
+// The deepest element of the tree the engine builds, and how many it holds (elements and runs of
+// text). Called only for pages within the nesting limit.
+std::pair<int, int> webPageFuzzTree(const litehtml::element::ptr& element)
+{
+    int deepest = 0;
+    int count = 1;
+    for (std::size_t i = 0; i < element->get_children_count(); ++i) {
+        const auto [depth, nodes] = webPageFuzzTree(element->get_child(int(i)));
+        deepest = std::max(deepest, depth);
+        count += nodes;
+    }
+    return { deepest + 1, count };
+}
+
 } // namespace
 
 int fuzzWebPage(const std::uint8_t* data, std::size_t size)
@@ -81,6 +101,25 @@ int fuzzWebPage(const std::uint8_t* data, std::size_t size)
     web->loadHTMLString(html, std::string(kWebPageFuzzBase));
     platform::RunLoop::main().runPending();
     FUZZ_CHECK(!web->isLoading(), "a page whose every resource answered at once has finished");
+
+    // The measure taken before the engine builds a page never falls short of what it builds, so
+    // the limits hold for the pages let through. (Style sheets could add boxes before and after
+    // elements; the page alone is built here.)
+    const auto shape = platform::measureWebPage(html);
+    if (platform::webPageOverLimit(shape)) {
+        FUZZ_CHECK(delegate->failed == 1, "a page past a limit is refused");
+    } else {
+        platform::WebPageContainer container;
+        auto document = litehtml::document::createFromUTF8(
+            html.c_str(), &container, &platform::WebPageContainer::engineContext());
+        if (document && document->root()) {
+            const auto [depth, nodes] = webPageFuzzTree(document->root());
+            FUZZ_CHECK(depth <= shape.depth + 3,
+                "the engine nests " + std::to_string(depth) + " deep, measured " + std::to_string(shape.depth));
+            FUZZ_CHECK(nodes <= 2 * (shape.elements + shape.textRuns) + 8,
+                "the engine builds " + std::to_string(nodes) + " boxes, measured " + std::to_string(shape.elements + shape.textRuns));
+        }
+    }
 
     const double height = web->contentHeight();
     FUZZ_CHECK(std::isfinite(height) && height >= 0, "the body's height is a length");

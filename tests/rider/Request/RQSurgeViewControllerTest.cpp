@@ -547,6 +547,21 @@ TEST_F(SurgeScreenTest, WithoutAnyPageTheWebScreenOffersTheSurgeNatively)
     EXPECT_EQ(recorder->calls, (std::vector<std::string> { "accept 1201" }));
 }
 
+TEST_F(SurgeScreenTest, APageTheWebViewCannotShowGivesTheNativeOfferInstead)
+{
+    // Nested past what any page may be: the web view refuses it before building it.
+    std::string deep;
+    for (int i = 0; i < 2000; ++i)
+        deep += "<div>";
+    const auto page = Json { { "id", "surge-deep" }, { "html", deep + "Surge" } }.dump();
+    auto web = open<rider::RQSurgeBackupWebViewController>(surgeWithPage(page));
+    EXPECT_EQ(web->webView(), nullptr);
+    ASSERT_TRUE(web->fallbackPricingView());
+    EXPECT_EQ(web->rootView(), web->fallbackPricingView());
+    ASSERT_TRUE(tap(*web->fallbackPricingView()->continueButton()));
+    EXPECT_EQ(recorder->calls, (std::vector<std::string> { "accept 1201" }));
+}
+
 TEST_F(SurgeScreenTest, SnapshotsOfTheNativeAndWebSurgeScreens)
 {
     auto native = openNative(R"({"multiplier": 1.8, "fareId": 1201, "expirationTime": 120, "minimum": "$45.00", "perMinute": "$1.62", "perDistanceUnit": "$9.00", "distanceUnit": "mile", "dropNotification": {"enabled": true}})");
