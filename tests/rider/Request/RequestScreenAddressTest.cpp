@@ -74,13 +74,7 @@ protected:
         dispatch->setFakePingController(accepting);
         rider::RQServiceRider::sharedInstance()->setDispatchServer(dispatch);
         // The rider's own settings, which the ride's states keep.
-        auto& defaults = rider::RQUserDefaultsRiderSeam::shared();
-        defaults.objectForKey = [this](const std::string& key) -> std::optional<platform::Json> {
-            auto found = settings.find(key);
-            return found == settings.end() ? std::nullopt : std::optional(found->second);
-        };
-        defaults.setObjectForKey = [this](const platform::Json& value, const std::string& key) { settings[key] = value; };
-        defaults.synchronize = [] {};
+        keepRiderSettings();
         if (usesNewAddressEntry()) {
             auto answer = recorded("looking.json");
             answer["appConfig"]["useNewAddressEntry"] = true;
@@ -209,7 +203,6 @@ protected:
     }
 
     std::shared_ptr<platform::Window> window;
-    std::map<std::string, platform::Json> settings;
 };
 
 // A destination closer than 20 metres to the pickup is the pickup: refused with an alert, the

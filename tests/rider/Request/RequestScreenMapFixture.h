@@ -22,6 +22,7 @@
 #include "rider/Networking/RQBaseURL.h"
 #include "rider/Request/RQRequestScreenSeam.h"
 #include "rider/UI/RQButton.h"
+#include "rider/UI/RQUserDefaultsRiderSeam.h"
 #include "support/PingAnswerModels.h"
 #include "support/PlatformTest.h"
 #include "support/SourceDir.h"
@@ -29,6 +30,7 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -230,6 +232,29 @@ public:
         return touched;
     }
 
+    // The rider's own settings, kept here, where a dismissed tutorial is remembered.
+    void keepRiderSettings()
+    {
+        auto& defaults = rider::RQUserDefaultsRiderSeam::shared();
+        defaults.objectForKey = [this](const std::string& key) -> std::optional<platform::Json> {
+            auto found = riderSettings.find(key);
+            return found == riderSettings.end() ? std::nullopt : std::optional(found->second);
+        };
+        defaults.setObjectForKey = [this](const platform::Json& value, const std::string& key) { riderSettings[key] = value; };
+        defaults.synchronize = [] {};
+    }
+    // The destination tutorial lies over the dispatching screen: the rider taps it away, outside
+    // the field it points at, once it has faded in.
+    void tapDestinationTutorialAway()
+    {
+        clock().advance(1s);
+        runPending();
+        ASSERT_TRUE(tapAt(kOnTheMap));
+        clock().advance(1s);
+        runPending();
+        EXPECT_TRUE(riderSettings.contains("seen-destination-tutorial"));
+    }
+
     // The map engine reports that its camera came to rest, as a real one does once it has
     // centred itself after the screen loads: the pickup callout shows then.
     void settleMap()
@@ -264,6 +289,7 @@ public:
     std::shared_ptr<ZoomRecordingMapController> controller;
     std::shared_ptr<rider::RQRequestViewController> screen;
     std::shared_ptr<platform::Window> screenWindow;
+    std::map<std::string, platform::Json> riderSettings;
 
 private:
     static void answerNoneForLaterParts()

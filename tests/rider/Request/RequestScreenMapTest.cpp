@@ -8,10 +8,8 @@
 #include "rider/Models/RQLocation.h"
 #include "rider/Models/RQTripRider.h"
 #include "rider/Request/RQRequestMapLayout.h"
-#include "rider/UI/RQUserDefaultsRiderSeam.h"
 
 #include <functional>
-#include <map>
 
 namespace tavo::test {
 namespace {
@@ -83,26 +81,12 @@ TEST_F(RequestScreenMapTest, GesturesShowTheMapFullScreenWhileLooking)
 
 TEST_F(RequestScreenMapTest, GesturesLeaveTheScreenAsItIsWhenTheRiderIsNotLooking)
 {
-    // The rider's own settings.
-    std::map<std::string, platform::Json> settings;
-    auto& defaults = rider::RQUserDefaultsRiderSeam::shared();
-    defaults.objectForKey = [&](const std::string& key) -> std::optional<platform::Json> {
-        auto found = settings.find(key);
-        return found == settings.end() ? std::nullopt : std::optional(found->second);
-    };
-    defaults.setObjectForKey = [&](const platform::Json& value, const std::string& key) { settings[key] = value; };
-    defaults.synchronize = [] {};
+    keepRiderSettings();
     pingRecorded("dispatching.json");
     load();
     show();
     setTracking();
-    // The destination tutorial lies over the dispatching screen: the rider taps it away first,
-    // which is remembered.
-    clock().advance(1s);
-    runPending();
-    ASSERT_TRUE(tapAt(kOnTheMap));
-    clock().advance(1s);
-    runPending();
+    tapDestinationTutorialAway();
     ASSERT_TRUE(longPressMap());
     EXPECT_FALSE(screen->isFullScreen());
     // The camera stops following whatever it followed.
@@ -110,7 +94,6 @@ TEST_F(RequestScreenMapTest, GesturesLeaveTheScreenAsItIsWhenTheRiderIsNotLookin
     liftFromMap();
     ASSERT_TRUE(doubleTapMap());
     EXPECT_FALSE(screen->isFullScreen());
-    EXPECT_TRUE(settings.contains("seen-destination-tutorial"));
 }
 
 TEST_F(RequestScreenMapTest, CentringFollowsWhatMattersInEachStatus)
@@ -128,6 +111,7 @@ TEST_F(RequestScreenMapTest, CentringFollowsWhatMattersInEachStatus)
         // Centred on where the rider waits, reaching out to the driver.
         { "waiting-accepted.json", rider::kRQMapTrackingModeCenterAndAnnotation, std::nullopt, true },
     };
+    keepRiderSettings();
     for (const auto& c : cases) {
         SCOPED_TRACE(c.answer);
         // Without a destination: no dropoff pin to fit beside the pickup.
@@ -135,8 +119,14 @@ TEST_F(RequestScreenMapTest, CentringFollowsWhatMattersInEachStatus)
         answer["trip"].erase("destination");
         ping(answer);
         load();
+        show();
+        if (c.answer == "dispatching.json")
+            tapDestinationTutorialAway();
+        // The screen has framed the ride; then the map stops following the device.
+        clock().advance(2s);
+        runPending();
         map().setUserTrackingEnabled(false);
-        screen->didClickCenterButton(map());
+        tapCenterButton();
         const auto& options = controller->trackingOptions();
         ASSERT_TRUE(options);
         EXPECT_EQ(options->mode(), c.mode);
@@ -178,13 +168,20 @@ TEST_F(RequestScreenMapTest, CentringOnTheDeviceZoomsInOnlyFromFarOut)
     }
 }
 
-TEST_F(RequestScreenMapTest, CentreButtonDoesNothingWhileTheMapMoves)
+// A move of the map hides the centre button: the rider cannot tap it until the map rests.
+TEST_F(RequestScreenMapTest, CentreButtonHidesWhileTheMapMoves)
 {
     load();
+    show();
+    map().setUserTrackingEnabled(false);
+    clock().advance(1s);
+    runPending();
     const Coordinate2D away { 52.6, 13.5 };
     screen->mapRegionDidBeginChange(map());
     controller->setCenterCoordinate(away);
-    screen->didClickCenterButton(map());
+    clock().advance(1s);
+    runPending();
+    EXPECT_FALSE(tap(*map().centerMapOnTripButton()));
     EXPECT_EQ(controller->centerCoordinate(), away);
 }
 

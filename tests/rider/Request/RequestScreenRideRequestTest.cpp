@@ -188,9 +188,11 @@ protected:
         http.script("POST", "/", Answer::json(status, json.dump()));
     }
 
+    // The rider taps the pickup callout, which shows once the map has come to rest.
     FakeConfirm& tapCallout()
     {
-        screen->pickupCalloutAction(*screen->pickupCalloutView());
+        settleMap();
+        EXPECT_TRUE(tap(*screen->pickupCalloutView()));
         runPending();
         EXPECT_FALSE(confirms.empty());
         return *confirms.back();
@@ -258,8 +260,8 @@ TEST_F(RideRequestTest, TheCalloutOpensTheConfirmStepAndTheTitleBarCancelClosesI
     EXPECT_EQ(screen->tripRequestInfo()->paymentInfo()->paymentProfile()->uuid(), "1f6e4b2a-9c3d-4e8f-a7b1-0d2c5e9f3a71");
     EXPECT_EQ(controller->zoomLevels, (std::vector<rider::RQMapZoomLevel> { 17 }));
 
-    // A second tap while the step is up opens no second one.
-    screen->pickupCalloutAction(*screen->pickupCalloutView());
+    // While the step is up the callout is gone: no second tap opens a second one.
+    EXPECT_FALSE(tap(*screen->pickupCalloutView()));
     EXPECT_EQ(confirms.size(), 1u);
 
     const auto destination = rider::RQLocation::create({ 52.51, 13.39 }, std::string("manual"));
@@ -586,7 +588,7 @@ TEST_F(RideRequestTest, ManyTapsOnConfirmSendOneRequest)
     auto& confirm = tapCallout();
     for (int i = 0; i < 5; ++i)
         confirm.tapConfirm();
-    screen->pickupCalloutAction(*screen->pickupCalloutView());
+    EXPECT_FALSE(tap(*screen->pickupCalloutView()));
     ASSERT_TRUE(answered());
     runPending();
     EXPECT_EQ(sent("Pickup").size(), 1u);
