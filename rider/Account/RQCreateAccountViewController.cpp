@@ -166,47 +166,46 @@ void RQCreateAccountViewController::keyboardWillShow(const platform::Notificatio
 {
     if (!isViewLoaded() || m_forceHideFacebookButton || m_formRaised)
         return;
-    const auto& info = notification.userInfo();
     m_formRaised = true;
-    std::weak_ptr<RQCreateAccountViewController> weak = weakAs<RQCreateAccountViewController>();
-    platform::Animation::animate(platform::Keyboard::animationDurationFromUserInfo(info), std::chrono::seconds(0),
-        platform::Keyboard::animationOptionsFromUserInfo(info),
-        [weak] {
-            if (auto self = weak.lock()) {
-                self->viewDidLayoutSubviews();
-                self->m_facebookButton->setAlpha(0);
-                self->m_orLabel->setAlpha(0);
-            }
-        },
-        [weak](bool) {
-            if (auto self = weak.lock(); self && self->m_formRaised) {
-                self->m_facebookButton->setHidden(true);
-                self->m_orLabel->setHidden(true);
-            }
-        });
+    moveFormWithKeyboard(notification);
 }
 
 void RQCreateAccountViewController::keyboardWillHide(const platform::Notification& notification)
 {
     if (!isViewLoaded() || !m_shouldShowFacebookButton)
         return;
-    const auto& info = notification.userInfo();
     m_facebookButton->setHidden(false);
     m_orLabel->setHidden(false);
     m_formRaised = false;
+    moveFormWithKeyboard(notification);
+}
+
+// With the keyboard's own duration and curve, the form moves up over the social button (which
+// fades out and is hidden) or back below it (which fades in).
+void RQCreateAccountViewController::moveFormWithKeyboard(const platform::Notification& notification)
+{
+    const auto& info = notification.userInfo();
+    const bool raised = m_formRaised;
     std::weak_ptr<RQCreateAccountViewController> weak = weakAs<RQCreateAccountViewController>();
     platform::Animation::animate(platform::Keyboard::animationDurationFromUserInfo(info), std::chrono::seconds(0),
         platform::Keyboard::animationOptionsFromUserInfo(info),
-        [weak] {
+        [weak, raised] {
             if (auto self = weak.lock()) {
                 self->viewDidLayoutSubviews();
-                self->m_facebookButton->setAlpha(1);
-                self->m_orLabel->setAlpha(1);
+                self->m_facebookButton->setAlpha(raised ? 0 : 1);
+                self->m_orLabel->setAlpha(raised ? 0 : 1);
             }
         },
-        [weak](bool) {
-            if (auto self = weak.lock())
+        [weak, raised](bool) {
+            auto self = weak.lock();
+            if (!self)
+                return;
+            if (raised && self->m_formRaised) {
+                self->m_facebookButton->setHidden(true);
+                self->m_orLabel->setHidden(true);
+            } else if (!raised) {
                 self->m_shouldShowFacebookButton = false;
+            }
         });
 }
 

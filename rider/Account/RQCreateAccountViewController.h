@@ -94,6 +94,7 @@ private:
     void cancelSignUp();
     void keyboardWillShow(const platform::Notification&);
     void keyboardWillHide(const platform::Notification&);
+    void moveFormWithKeyboard(const platform::Notification&);
     double formTop() const;
 
     std::weak_ptr<RQCreateAccountViewControllerDelegate> m_delegate;

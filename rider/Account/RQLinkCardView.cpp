@@ -337,7 +337,7 @@ void RQLinkCardView::layoutSubviews()
     // Scan and enter-promo.
     if (strip)
         m_enterPromoButton->setHidden(true);
-    const auto buttonFont = RQFont::boldSystemFont12();
+    const auto buttonFont = m_scanCardButton->titleLabel()->font();
     double scanWidth = titleWidth(localized("scan_your_card"), buttonFont) + 22;
     double promoWidth = titleWidth(localized("enter_promo_code"), buttonFont) + 22;
     const double buttonsTop = m_creditCardInputView->frame().maxY() + 5;
@@ -369,7 +369,8 @@ void RQLinkCardView::layoutSubviews()
     m_enterPromoButton->setFrame({ promoX, buttonsY, promoWidth, buttonsHeight });
 
     // The agreement and the terms at the bottom, raised by the keyboard when it shows.
-    const double termsWidth = titleWidth(localized("tos_and_pp"), RQFont::helveticaNeueBold12()) + 14;
+    const double termsWidth = std::min(w - 2 * kLinkCardSide,
+        titleWidth(localized("tos_and_pp"), m_termsButton->titleLabel()->font()) + 14);
     const double termsBottomGap = strip && !tall ? 10 : 18;
     const double termsY = h - termsBottomGap - kTermsButtonHeight - m_keyboardShift;
     m_termsButton->setFrame({ (w - termsWidth) / 2, termsY, termsWidth, kTermsButtonHeight });

@@ -64,7 +64,7 @@ void RQLinkCardViewController::viewDidLoad()
     auto bar = titleBar();
     bar->setBackgroundSchema(RQSignUpScreens::kWhiteBackgroundSchema);
     RQSignUpScreens::configureTitleBar(*bar, weakAs<RQLinkCardViewController>(), "link_card", "done", "linkCard");
-    RQSignUpScreens::addGridBackground(*view());
+    RQSignUpScreens::addDarkBackground(*view());
 
     const bool paytmSignUp = RQSharedAppConfigRider()->enablePaytmSignup();
     const auto frame = view()->bounds();

@@ -39,7 +39,7 @@ void RQSelectPaymentViewController::viewDidLoad()
     auto bar = titleBar();
     RQSignUpScreens::configureTitleBar(*bar, weakAs<RQSelectPaymentViewController>(), "select_credit_card", "promo",
         "selectPayment", false);
-    RQSignUpScreens::addGridBackground(*view());
+    RQSignUpScreens::addDarkBackground(*view());
     const auto bounds = view()->bounds();
     const double top = RQTitleBar::height();
     m_selectPaymentView = RQSelectPaymentView::create(kRQSelectPaymentViewAppearanceDark, { 0, top, bounds.width(), bounds.height() - top });

@@ -10,6 +10,7 @@
 #include "rider/UI/RQInput.h"
 #include "rider/UI/RQTitleBar.h"
 
+#include "platform/graphics/Image.h"
 #include "platform/ui/Animation.h"
 #include "platform/ui/ImageView.h"
 
@@ -53,6 +54,16 @@ void addGridBackground(platform::View& view)
     grid->setContentMode(platform::ContentMode::ScaleAspectFill);
     grid->setClipsToBounds(true);
     view.insertSubview(grid, 0);
+}
+
+void addDarkBackground(platform::View& view)
+{
+    auto picture = platform::ImageView::create(platform::Image::named("magic_background"));
+    picture->setFrame(view.bounds());
+    picture->setAutoresizingMask(platform::AutoresizingMask::FlexibleWidth | platform::AutoresizingMask::FlexibleHeight);
+    picture->setContentMode(platform::ContentMode::ScaleAspectFill);
+    picture->setClipsToBounds(true);
+    view.insertSubview(picture, 0);
 }
 
 void confirmCancel(std::function<void()> leave)

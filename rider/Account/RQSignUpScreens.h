@@ -38,6 +38,9 @@ void setNextEnabled(const std::shared_ptr<RQTitleBar>&, bool);
 
 // The map grid picture over the whole view, behind everything.
 void addGridBackground(platform::View&);
+// The dark sign-up picture instead, for the payment steps: their promotion strip, terms and
+// wallet-or-card choice are drawn in white for a dark background, which the light grid is not.
+void addDarkBackground(platform::View&);
 
 // "cancel_account_creation" / "cancel_sign_up_confirm": "yes" runs `leave`, "no" only closes.
 void confirmCancel(std::function<void()> leave);

@@ -176,13 +176,18 @@ void RQVerifyAccountViewController::performValidation()
     std::weak_ptr<RQVerifyAccountViewController> weak = weakAs<RQVerifyAccountViewController>();
     RQServiceRider::sharedInstance()->validateAccountWithEmail(m_accountInfo->email(), m_accountInfo->mobile(),
         m_accountInfo->mobileCountryIso2(), std::nullopt, RQUserLocation::sharedInstance()->location(),
-        [](const RQDispatchResponse&) { RQPaymentWindowSeam::shared().hideLoading(); },
+        {},
         [weak](const RQDispatchResponse& response) {
+            RQPaymentWindowSeam::shared().hideLoading();
             if (auto self = weak.lock())
                 self->handleSuccess(response.json ? *response.json : platform::Json::object());
         },
         // Without an answer the rider would not know why nothing happened.
-        [](const RQDispatchResponse&) { RQPaymentWindowSeam::shared().showNetworkErrorAlert(); });
+        [](const RQDispatchResponse&) {
+            auto& window = RQPaymentWindowSeam::shared();
+            window.hideLoading();
+            window.showNetworkErrorAlert();
+        });
 }
 
 void RQVerifyAccountViewController::handleSuccess(const platform::Json& json)

@@ -419,5 +419,65 @@ TEST_F(SignUpStepsTest, TheWalletSignsUpWithTheWalletRouteAfterTheNotice)
     EXPECT_EQ(completions, 1);
 }
 
+TEST_F(SignUpStepsTest, TheSocialRoadTellsWhyItDidNotSignIn)
+{
+    struct Case {
+        const char* name;
+        bool sessionOpens;
+        std::string alertTitle;
+        std::string alertMessage;
+    };
+    const Case cases[] = {
+        { "no session", false, rider::localized("facebook_error_title"), rider::localized("facebook_error_message") },
+        { "the service refuses", true, rider::localized("login_error_title"), "No account is linked to that identity." },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        rider::RQSignUpSeam::shared().openFacebookSession
+            = [opens = c.sessionOpens](std::function<void(const std::string&)> opened, std::function<void()> failed) {
+                  if (opens)
+                      opened("social-token");
+                  else
+                      failed();
+              };
+        panel.clear();
+        auto screen = openAccountStep();
+        ASSERT_TRUE(screen->facebookButton());
+        ASSERT_TRUE(tap(*screen->facebookButton()));
+        if (c.sessionOpens) {
+            ASSERT_TRUE(waitForPanel(2)) << testing::PrintToString(panel);
+        }
+        settle();
+        const auto texts = shownAlertTexts();
+        ASSERT_GE(texts.size(), 2u);
+        EXPECT_EQ(texts[0], platform::Locale::current().uppercaseString(c.alertTitle));
+        EXPECT_EQ(texts[1], c.alertMessage);
+        tapAlertButton(rider::localized("ok"));
+        EXPECT_EQ(navigation->topViewController(), screen);
+    }
+    const auto sent = received("AuthenticateThirdParty");
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0]["credentials"].value("type", ""), "facebook");
+}
+
+TEST_F(SignUpStepsTest, TheCompletionScreenTellsALostValidation)
+{
+    auto account = rider::RQAccountInfo::create();
+    const Json fields = { { "email", "social@example.com" }, { "firstName", "Sol" }, { "lastName", "Ace" } };
+    account->updateWithPingResponse(&fields);
+    auto screen = rider::RQVerifyAccountViewController::create(account);
+    show(screen);
+    type("4155550123");
+    settle();
+    sandbox::Fault unavailable;
+    unavailable.kind = sandbox::FaultKind::Unavailable;
+    unavailable.times = 0;
+    sandbox.failNext("ApiCommand", unavailable);
+    tapNext(*screen);
+    ASSERT_TRUE(waitForPanel(3)) << testing::PrintToString(panel);
+    EXPECT_EQ(panel, (std::vector<std::string> { "loading " + rider::localized("validating"), "hidden", "network error" }));
+    EXPECT_EQ(navigation->topViewController(), screen);
+}
+
 } // namespace
 } // namespace tavo::test
