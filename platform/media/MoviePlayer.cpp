@@ -231,11 +231,6 @@ TimePoint MoviePlayer::dueDate(Duration timelineTime) const
     return m_anchor + scaled(timelineTime, 1 / m_rate);
 }
 
-Duration MoviePlayer::playedTime() const
-{
-    return timelineNow();
-}
-
 Duration MoviePlayer::currentPlaybackTime() const
 {
     const auto played = timelineNow() - m_passStart;

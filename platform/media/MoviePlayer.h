@@ -84,8 +84,6 @@ public:
 
     // Where playback stands in the file, from its start (within the current pass when repeating).
     Duration currentPlaybackTime() const;
-    // Media time played since the first frame, every pass counted.
-    Duration playedTime() const;
     // How many times playback went back to the file's start.
     std::uint64_t loopCount() const { return m_loopCount; }
     // The file's time of the frame on view; none before the first.

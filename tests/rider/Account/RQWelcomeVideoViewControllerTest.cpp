@@ -452,5 +452,14 @@ TEST_F(WelcomeScreenTest, LooksLikeTheCityAtNightUnderTheLogoMidIntroAndSettled)
     }
 }
 
+TEST_F(WelcomeScreenTest, LooksLikeRideNowStackedAboveSignIn)
+{
+    setConditions({});
+    show(false);
+    clock().advance(1s);
+    window->layoutIfNeeded();
+    expectLooksLike(*platform::Renderer::renderView(*screen->view()), snapshotsBeside(__FILE__), "welcome_ride_now_375x667.png");
+}
+
 } // namespace
 } // namespace tavo::test
