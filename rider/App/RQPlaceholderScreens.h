@@ -17,7 +17,6 @@ namespace rider {
 
 class RQLocation;
 class RQCreateAccountViewController;
-class RQLoginViewController;
 class RQVerifyAccountViewController;
 class RQWelcomeVideoViewController;
 
@@ -48,33 +47,18 @@ public:
     virtual void didSelectSignUp(RQWelcomeVideoViewController&) = 0;
 };
 
+// Until the welcome screen comes, its stand-in offers the log-in choice ("welcome.login").
 class RQWelcomeVideoViewController final : public RQPlaceholderWithDelegate<RQWelcomeVideoViewControllerDelegate> {
 public:
     RQWelcomeVideoViewController();
     bool animateLogo() const { return m_animateLogo; }
     void setAnimateLogo(bool animate) { m_animateLogo = animate; }
+    void viewDidLoad() override;
+    void viewWillLayoutSubviews() override;
 
 private:
     bool m_animateLogo { false };
-};
-
-class RQLoginViewControllerDelegate {
-public:
-    virtual ~RQLoginViewControllerDelegate() = default;
-    virtual void didCancelLogin(RQLoginViewController&) = 0;
-    virtual void didLogin(RQLoginViewController&) = 0;
-    virtual void loginViewControllerRequiresSignupWithAccountInfo(RQLoginViewController&, const RQAccountInfo&) = 0;
-};
-
-class RQLoginViewController final : public RQPlaceholderWithDelegate<RQLoginViewControllerDelegate> {
-public:
-    RQLoginViewController(std::optional<std::string> email, bool showFacebookButton);
-    const std::optional<std::string>& email() const { return m_email; }
-    bool showFacebookButton() const { return m_showFacebookButton; }
-
-private:
-    std::optional<std::string> m_email;
-    bool m_showFacebookButton;
+    std::shared_ptr<platform::View> m_loginButton;
 };
 
 class RQCreateAccountViewControllerDelegate {

@@ -22,6 +22,7 @@
 #include "platform/foundation/Forward.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "rider/App/RQDeepLinks.h"
+#include "rider/Account/RQLoginViewController.h"
 #include "rider/App/RQPlaceholderScreens.h"
 #include "rider/Payment/RQOTPVerificationViewController.h"
 #include "rider/App/RQRootContainerViewController.h"
