@@ -316,6 +316,9 @@ void RQLoginViewController::viewDidAppear(bool animated)
 void RQLoginViewController::viewDidDisappear(bool animated)
 {
     RQViewController::viewDidDisappear(animated);
+    // Covered by the social dialog it opened, the screen comes back as it was.
+    if (presentedViewController())
+        return;
     // Gone from the screen: nothing the rider typed into the password stays behind.
     wipePassword();
     if (m_locationTimeoutTimer) {

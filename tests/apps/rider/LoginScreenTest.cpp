@@ -364,7 +364,9 @@ TEST_F(LoginScreenTest, TheSocialDialogSignsInOrAsksForASignUp)
         return std::dynamic_pointer_cast<rider::RQFacebookWebDialogViewController>(screen->presentedViewController());
     };
 
-    // Refused in the dialog.
+    // Refused in the dialog; what the rider had typed is still there afterwards.
+    ASSERT_TRUE(typeInto(*screen, 1, "half-typed"));
+    ASSERT_EQ(run("tap-at 187 620\nadvance 1s"), std::nullopt);
     ASSERT_TRUE(tap(*screen->facebookButton()));
     ASSERT_EQ(run("advance 1s"), std::nullopt);
     ASSERT_TRUE(dialog()) << "the dialog in our web view";
@@ -372,6 +374,7 @@ TEST_F(LoginScreenTest, TheSocialDialogSignsInOrAsksForASignUp)
     ASSERT_EQ(run("wait \"Not now\" 15s\nadvance 500ms\ntap \"Not now\"\nadvance 1s"), std::nullopt) << testing::PrintToString(lines());
     EXPECT_FALSE(dialog());
     ASSERT_TRUE(alertSays("We couldn’t connect to Facebook. Please try again."));
+    EXPECT_EQ(screen->passwordInput()->valueText(), "half-typed");
 
     // Closed with cancel.
     ASSERT_TRUE(tap(*screen->facebookButton()));
