@@ -15,6 +15,7 @@
 #include "sandbox/RewardsService.h"
 #include "sandbox/SandboxAccounts.h"
 #include "sandbox/SandboxSignUp.h"
+#include "sandbox/SandboxLogin.h"
 
 #include <algorithm>
 #include <chrono>
@@ -71,12 +72,6 @@ std::optional<Coordinate> coordinateOf(const Json& place)
     if (!latitude || !longitude || (*latitude == 0 && *longitude == 0))
         return std::nullopt;
     return Coordinate { *latitude, *longitude };
-}
-
-bool isDigest(const std::string& text)
-{
-    return text.size() == 32
-        && std::all_of(text.begin(), text.end(), [](char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'); });
 }
 
 } // namespace
@@ -139,12 +134,13 @@ struct SandboxWorld {
     bool streetsEverywhere { false };
     int ridesStarted { 0 };
     int profilesAdded { 0 };
-    // The passwords of riders who signed up in this run.
-    SandboxAccounts accounts;
     // Every "RatingDriver" in order of arrival, as ratings() gives it, and how many of the next
     // ones the service refuses.
     Json ratings = Json::array();
     int ratingRefusals { 0 };
+    // Passwords of the riders who can sign in, and the social network's tokens.
+    SandboxAccounts accounts;
+    SandboxIdentityProvider identities;
 
     Rider* rider(const std::string& token)
     {
@@ -296,14 +292,12 @@ struct Outcome {
 
 Outcome login(Call& call)
 {
-    auto email = text(call.message, "email");
-    auto password = text(call.message, "password");
-    // The client sends only the digest of the password; anything else is not a password we took.
-    if (!email || email->empty() || !password || !isDigest(*password))
-        return Outcome::refused("Wrong e-mail or password.", false);
-    call.rider = call.world.riderWithEmail(*email);
+    SignInDecision decision = decideLogin(call.world.accounts, call.message);
+    if (decision.refusal)
+        return Outcome::refused(*decision.refusal, false);
+    call.rider = call.world.riderWithEmail(*decision.email);
     if (!call.rider)
-        call.rider = &call.world.addRider("tok-" + platform::md5Hex("login:" + *email).substr(0, 24), *email);
+        call.rider = &call.world.addRider("tok-" + platform::md5Hex("login:" + *decision.email).substr(0, 24), *decision.email);
     return Outcome::ok();
 }
 
@@ -531,9 +525,22 @@ Outcome locationSearch(Call& call)
     return outcome;
 }
 
-Outcome thirdParty(Call&)
+Outcome thirdParty(Call& call)
 {
-    return Outcome::refused("No account is linked to that identity.", false);
+    World& world = call.world;
+    SignInDecision decision = decideThirdPartySignIn(world.identities, call.message,
+        [&world](const std::string& email) { return world.accounts.contains(email) || world.riderWithEmail(email); });
+    if (decision.refusal)
+        return Outcome::refused(*decision.refusal, false);
+    if (!decision.email) {
+        Outcome outcome = Outcome::ok(false);
+        outcome.entries = std::move(decision.entries);
+        return outcome;
+    }
+    call.rider = world.riderWithEmail(*decision.email);
+    if (!call.rider)
+        call.rider = &world.addRider("tok-" + platform::md5Hex("social:" + *decision.email).substr(0, 24), *decision.email);
+    return Outcome::ok();
 }
 
 Outcome plainOk(Call&)
@@ -906,6 +913,24 @@ bool DispatchService::seedRider(const std::string& token)
         return false;
     m_world->addRider(token, token + "@sandbox.example");
     return true;
+}
+
+bool DispatchService::addAccount(const std::string& email, std::string_view password)
+{
+    std::lock_guard lock(m_mutex);
+    return m_world->accounts.add(email, password);
+}
+
+void DispatchService::setNextSocialIdentity(SocialIdentity identity)
+{
+    std::lock_guard lock(m_mutex);
+    m_world->identities.setNextIdentity(std::move(identity));
+}
+
+SocialDialogPage DispatchService::socialDialogPage(const std::map<std::string, std::string>& query)
+{
+    std::lock_guard lock(m_mutex);
+    return tavo::sandbox::socialDialogPage(query, m_world->identities);
 }
 
 bool DispatchService::advance(const std::string& token)

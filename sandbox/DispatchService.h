@@ -10,10 +10,12 @@
 //   auto answer = service.handle(R"({"messageType":"PingClient","token":"TOKEN"})", "TOKEN");
 //   service.advance("TOKEN");                       // The driver accepts, when dispatching.
 
+#include "sandbox/SandboxLogin.h"
 #include "sandbox/SandboxModel.h"
 
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -68,6 +70,11 @@ public:
 
     // Adds a rider with this token, e-mail "<token>@sandbox.example"; false when one exists.
     bool seedRider(const std::string& token);
+    // Sign-in (SandboxLogin.h): an account that "Login" accepts, the identity the social dialog
+    // grants next, and that dialog's page for its query.
+    bool addAccount(const std::string& email, std::string_view password);
+    void setNextSocialIdentity(SocialIdentity);
+    SocialDialogPage socialDialogPage(const std::map<std::string, std::string>& query);
     // Moves the rider's ride one step on the cycle, or on until it reaches `state`. An empty token
     // means every rider. False when there is no such rider.
     bool advance(const std::string& token);

@@ -615,6 +615,22 @@ void Sandbox::Impl::installControl()
     server.Get("/sandbox/riders", [summary](const httplib::Request& req, httplib::Response& res) {
         summary(res, param(req, "token"));
     });
+    // Sign-in: an account "Login" accepts, and who the social network's dialog says the rider is.
+    server.Post("/sandbox/accounts", [this](const httplib::Request& req, httplib::Response& res) {
+        if (!service.addAccount(param(req, "email"), param(req, "password")))
+            return answerError(res, "an e-mail address and a password of at least 5 characters are required");
+        answerJson(res, { { "email", param(req, "email") } });
+    });
+    server.Post("/sandbox/social-identity", [this](const httplib::Request& req, httplib::Response& res) {
+        SocialIdentity identity;
+        identity.email = param(req, "email");
+        if (identity.email.empty())
+            return answerError(res, "email is required");
+        identity.firstName = param(req, "first");
+        identity.lastName = param(req, "last");
+        service.setNextSocialIdentity(identity);
+        answerJson(res, { { "email", identity.email } });
+    });
     server.Post("/sandbox/advance", [this, summary](const httplib::Request& req, httplib::Response& res) {
         std::string token = param(req, "token");
         bool known = true;
@@ -963,6 +979,16 @@ void Sandbox::start()
     auto map = [&impl](const httplib::Request& req, httplib::Response& res) { impl.serveMap(req, res); };
     server.Get("^/tiles/.*", map);
     server.Get("^/route/v1/.*", map);
+    server.Get(kSocialDialogPath, [&impl](const httplib::Request& req, httplib::Response& res) {
+        std::map<std::string, std::string> query;
+        for (const auto& [key, value] : req.params)
+            query.emplace(key, value);
+        auto page = impl.service.socialDialogPage(query);
+        res.status = page.status;
+        // Each page holds a new token: never to be kept.
+        res.set_header("Cache-Control", "no-store");
+        res.set_content(page.html, "text/html; charset=utf-8");
+    });
     server.Get(kPayPalConsentPath, [](const httplib::Request&, httplib::Response& res) {
         res.set_content(payPalConsentPageHtml(newSandboxPayPalCode()), "text/html; charset=utf-8");
     });
@@ -1026,6 +1052,16 @@ std::string Sandbox::baseUrl() const
 bool Sandbox::seedRider(const std::string& token)
 {
     return m_impl->service.seedRider(token);
+}
+
+bool Sandbox::addAccount(const std::string& email, std::string_view password)
+{
+    return m_impl->service.addAccount(email, password);
+}
+
+void Sandbox::setNextSocialIdentity(SocialIdentity identity)
+{
+    m_impl->service.setNextSocialIdentity(std::move(identity));
 }
 
 bool Sandbox::advance(const std::string& token)

@@ -18,6 +18,7 @@
 //
 // Every member is thread-safe. The server answers on a thread pool of its own.
 
+#include "sandbox/SandboxLogin.h"
 #include "sandbox/SandboxModel.h"
 
 #include <chrono>
@@ -129,6 +130,12 @@ public:
 
     // The rides.
     bool seedRider(const std::string& token);
+    // An account that "Login" accepts with the digest of `password` (SandboxLogin.h); false for an
+    // empty e-mail or a password shorter than 5 characters. POST /sandbox/accounts?email=E&password=P.
+    bool addAccount(const std::string& email, std::string_view password);
+    // Who the rider is at the social network the next time its dialog grants a token. POST
+    // /sandbox/social-identity?email=E&first=F&last=L.
+    void setNextSocialIdentity(SocialIdentity);
     bool advance(const std::string& token);          // One step; "" is every rider.
     bool advanceTo(const std::string& token, RideState);
     std::optional<RideState> rideState(const std::string& token) const;

@@ -1,31 +1,52 @@
 #pragma once
 
-// The sandbox's store of riders' passwords: a rider who signs up with a password can sign in with
-// it later in the same run. Passwords live in memory only, for the sandbox's run, and are never
-// written to a log or an answer. The owner (the dispatch service) guards it with its mutex.
+// The sandbox's riders' passwords: an account is an e-mail address with the digest of its
+// password, which "Login" must bring. Sign-up adds an account; a rider who signed up can then sign
+// in with the same password for the rest of the sandbox's run. Only digests are kept, and only in
+// memory: no password reaches a file or a log.
 //
-//   accounts.add("lena@example.com", "hunter22");
-//   accounts.check("lena@example.com", "hunter22");   // true
+//   SandboxAccounts accounts;
+//   accounts.add("bo@example.com", "secret");
+//   accounts.check("bo@example.com", loginPasswordDigest("secret")); // Check::Accepted
+//
+// Not thread-safe: the dispatch service guards it with its mutex.
 
 #include <map>
+#include <optional>
 #include <string>
+#include <string_view>
 
 namespace tavo::sandbox {
 
-class SandboxAccounts final {
+// The digest that stands for a password in "Login": the lower-case hexadecimal MD5 of each UTF-16
+// code unit's own UTF-8 bytes (a lone surrogate as U+FFFD), joined in order, and the lower-case
+// hexadecimal MD5 of that text. Text that is not UTF-8 counts each bad byte as U+FFFD.
+std::string loginPasswordDigest(std::string_view password);
+
+class SandboxAccounts {
 public:
-    // Keeps (or replaces) the password of the account with that e-mail.
-    void add(const std::string& email, const std::string& password);
-    // Whether the account exists and `password` is its password.
-    bool check(const std::string& email, const std::string& password) const;
-    // Whether an account with that e-mail has a password here.
+    enum class Check { Accepted, UnknownAccount, WrongPassword };
+
+    // The shortest password the service takes.
+    static constexpr std::size_t kMinimumPasswordLength = 5;
+
+    // Adds the account, or gives an existing one a new password. False, and nothing changes, for
+    // an empty e-mail address or a password shorter than the minimum. E-mail addresses are
+    // compared without regard to case.
+    bool add(const std::string& email, std::string_view password);
+    // Whether `digest` (as "Login" carries it) is the password of the account of `email`.
+    Check check(const std::string& email, std::string_view digest) const;
     bool contains(const std::string& email) const;
-    // The password as kept, for the sign-in check of a digest; empty when there is none.
-    const std::string* password(const std::string& email) const;
-    void clear();
+    // The address as it was added; none for an unknown account.
+    std::optional<std::string> emailAsAdded(const std::string& email) const;
+    std::size_t size() const { return m_accounts.size(); }
 
 private:
-    std::map<std::string, std::string> m_passwords; // By e-mail.
+    struct Account {
+        std::string email;
+        std::string digest;
+    };
+    std::map<std::string, Account> m_accounts; // By lower-case e-mail.
 };
 
 } // namespace tavo::sandbox

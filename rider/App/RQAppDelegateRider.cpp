@@ -13,6 +13,8 @@
 #include "rider/App/RQSplashViewController.h"
 #include "rider/App/RQURLCache.h"
 #include "rider/App/RQWindow.h"
+#include "rider/Account/RQFacebookWebDialogViewController.h"
+#include "rider/Account/RQFacebookZero.h"
 #include "rider/Analytics/RQAnalyticsEventComponents.h"
 #include "rider/Models/RQAppVersionRider.h"
 #include "rider/Models/RQCityRider.h"
@@ -93,8 +95,14 @@ void RQAppDelegateRider::startOutsideComponents()
 {
     RQCrashReporter::startWithAPIKey(kRQCrashReporterAPIKey);
     RQTiledMapServices::provideAPIKey(kRQTiledMapAPIKey);
-    RQFacebookZero::setAppID(kRQSocialLoginAppID);
-    RQFacebookZero::setReadPermissions({ "public_profile", "email", "user_friends" });
+    auto facebook = RQFacebookZero::sharedInstance();
+    facebook->setAppID(kRQSocialLoginAppID);
+    facebook->setReadPermissions(std::vector<std::string> { "public_profile", "email", "user_friends" });
+    // The desktop has no account store and no application of the network: its dialog shows in
+    // our web view, and a service on this machine (the sandbox) plays the network.
+    RQFacebookWebDialogViewController::install();
+    if (auto dialog = RQFacebookZeroLoopbackDialogURL(RQBaseURL::sharedInstance()->baseURL()))
+        facebook->setDialogURL(*dialog);
     RQSpovanAuth::setClientID(kRQSpovanClientID);
     RQSpovanAuth::setRedirectURL(std::string("tavo://") + kRQSpovanServiceName + "/auth");
     RQSpovanAuth::setScopes({ "user-read-private", "user-library-read", "playlist-read-private", "streaming" });

@@ -27,13 +27,6 @@ void RQCrashReporter::startWithAPIKey(const std::string& key) { record("crash re
 
 void RQTiledMapServices::provideAPIKey(const std::string& key) { record("tiled map: api key " + key); }
 
-void RQFacebookZero::setAppID(const std::string& appID) { record("social login: app id " + appID); }
-
-void RQFacebookZero::setReadPermissions(const std::vector<std::string>& permissions)
-{
-    record("social login: read permissions " + joined(permissions));
-}
-
 void RQSpovanAuth::setClientID(const std::string& clientID) { record("music sign-in: client id " + clientID); }
 
 void RQSpovanAuth::setRedirectURL(const std::string& url) { record("music sign-in: redirect " + url); }

@@ -1,7 +1,7 @@
 #pragma once
 
 // The outside components the launch hands its keys and settings to: the crash reporter, the
-// tiled map service, the social login, the music partner's sign-in and the two install
+// tiled map service, the music partner's sign-in and the two install
 // attribution trackers. None of them exists on this desktop, so each one only remembers what it
 // was handed, in order, in one shared journal that a run can print and a test can read:
 //
@@ -52,12 +52,6 @@ public:
 class RQTiledMapServices final {
 public:
     static void provideAPIKey(const std::string& key);
-};
-
-class RQFacebookZero final {
-public:
-    static void setAppID(const std::string& appID);
-    static void setReadPermissions(const std::vector<std::string>& permissions);
 };
 
 class RQSpovanAuth final {

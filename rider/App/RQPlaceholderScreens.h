@@ -17,7 +17,6 @@
 namespace rider {
 
 class RQLocation;
-class RQLoginViewController;
 
 // A screen of this family keeps a weak delegate of the interface `D`.
 // A whole-window screen: no title bar.
@@ -36,23 +35,6 @@ private:
     std::weak_ptr<D> m_delegate;
 };
 
-class RQLoginViewControllerDelegate {
-public:
-    virtual ~RQLoginViewControllerDelegate() = default;
-    virtual void didCancelLogin(RQLoginViewController&) = 0;
-    virtual void didLogin(RQLoginViewController&) = 0;
-    virtual void loginViewControllerRequiresSignupWithAccountInfo(RQLoginViewController&, const std::shared_ptr<RQAccountInfo>&) = 0;
-};
-
-class RQLoginViewController final : public RQPlaceholderWithDelegate<RQLoginViewControllerDelegate> {
-public:
-    RQLoginViewController(std::optional<std::string> email, bool showFacebookButton);
-    const std::optional<std::string>& email() const { return m_email; }
-    bool showFacebookButton() const { return m_showFacebookButton; }
-
-private:
-    std::optional<std::string> m_email;
-    bool m_showFacebookButton;
 };
 
 class RQModalPromoCodeViewController;

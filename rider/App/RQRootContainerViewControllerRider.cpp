@@ -1,5 +1,7 @@
 #include "rider/App/RQRootContainerViewControllerRider.h"
 
+#include "rider/Account/RQFacebookZero.h"
+
 #include "platform/foundation/SharedInstances.h"
 #include "platform/location/LocationManager.h"
 #include "platform/location/LocationSource.h"
@@ -87,7 +89,13 @@ std::shared_ptr<RQRootContainerViewControllerRider> RQRootContainerViewControlle
     std::weak_ptr<RQRootContainerViewControllerRider> weak = container;
     auto& seams = container->m_deepLinks.seams();
     seams.logHandleURL = [](const std::string& url, const std::optional<std::string>& sourceApplication) {
-        RQSharedAnalyticsRider()->logHandleURL(url, sourceApplication);
+        // The social network's callback carries the rider's access token: only its address is
+        // recorded.
+        const std::string callback = RQFacebookZero::sharedInstance()->ownBaseURLString();
+        RQSharedAnalyticsRider()->logHandleURL(url.starts_with(callback) ? callback : url, sourceApplication);
+    };
+    seams.socialLoginHandleOpenURL = [](const std::string& url, const std::optional<std::string>& sourceApplication) {
+        return RQFacebookZero::sharedInstance()->handleOpenURL(url, sourceApplication);
     };
     seams.isPanelRootScreen = [weak] {
         auto self = weak.lock();

@@ -25,6 +25,7 @@
 #include "rider/Account/RQVerifyAccountViewController.h"
 #include "rider/Account/RQWelcomeVideoViewController.h"
 #include "rider/App/RQDeepLinks.h"
+#include "rider/Account/RQLoginViewController.h"
 #include "rider/App/RQPlaceholderScreens.h"
 #include "rider/Payment/RQOTPVerificationViewController.h"
 #include "rider/App/RQRootContainerViewController.h"

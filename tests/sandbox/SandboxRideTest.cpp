@@ -129,6 +129,7 @@ TEST_F(SandboxRideTest, ATokenItDoesNotKnowGetsAnErrorWithNoStatusForTheRider)
 
 TEST_F(SandboxRideTest, LoginSignsInTheSameRiderForTheSameEmail)
 {
+    ASSERT_TRUE(m_sandbox.addAccount("bo@example.com", "secret"));
     Json login = message("Login", { { "email", "bo@example.com" }, { "password", passwordDigest("secret") } });
     login.erase("token");
     Json first = send(login);

@@ -42,6 +42,7 @@ std::span<const FuzzTarget> fuzzTargets()
         FuzzTarget { "web_page", fuzzWebPage },
         FuzzTarget { "surge_link", fuzzSurgeLink },
         FuzzTarget { "paypal_consent_link", fuzzPayPalConsentLink },
+        FuzzTarget { "social_login", fuzzSocialLogin },
         FuzzTarget { "fare_comparison", fuzzFareComparison },
         FuzzTarget { "add_card_answer", fuzzAddCardAnswer },
         FuzzTarget { "account_validation", fuzzAccountValidation },

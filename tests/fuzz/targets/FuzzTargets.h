@@ -149,6 +149,10 @@ int fuzzSurgeLink(const std::uint8_t* data, std::size_t size);
 // "<type byte><URL>": a navigation of the payment provider's consent page put to the consent
 // screen's link handling, twice.
 int fuzzPayPalConsentLink(const std::uint8_t* data, std::size_t size);
+// "<mode byte><text>": a link opened while the social network's dialog waits (the callback's
+// parameters too), an answer to "Login" or "AuthenticateThirdParty" as the log-in screen reads it,
+// or a navigation in the dialog's web view.
+int fuzzSocialLogin(const std::uint8_t* data, std::size_t size);
 
 // Text read three ways by the wallet top-up: a link of the deposit page put to the screen's
 // navigation rule, a deposit or balance answer (when it is JSON), and a form posted to the

@@ -2,6 +2,7 @@
 // the return after a long absence, the push registration and the notifications, with the outside
 // components and the rider analytics recorded.
 
+#include "rider/Account/RQFacebookZero.h"
 #include "rider/App/RQAppDelegateRider.h"
 
 #include "rider/Analytics/RQAnalyticsEventComponents.h"
@@ -104,8 +105,6 @@ TEST_F(AppDelegateRiderTest, LaunchRunsItsStepsInOrder)
         "foreground icon",
         std::string("crash reporter: start ") + rider::kRQCrashReporterAPIKey,
         std::string("tiled map: api key ") + rider::kRQTiledMapAPIKey,
-        std::string("social login: app id ") + rider::kRQSocialLoginAppID,
-        "social login: read permissions public_profile,email,user_friends",
         std::string("music sign-in: client id ") + rider::kRQSpovanClientID,
         "music sign-in: redirect tavo://spovan/auth",
         "music sign-in: scopes user-read-private,user-library-read,playlist-read-private,streaming",
@@ -120,6 +119,9 @@ TEST_F(AppDelegateRiderTest, LaunchRunsItsStepsInOrder)
         "trackSessionStart",
     };
     EXPECT_EQ(events, expected);
+    const auto facebook = rider::RQFacebookZero::sharedInstance();
+    EXPECT_EQ(facebook->appID(), std::optional<std::string>(rider::kRQSocialLoginAppID));
+    EXPECT_EQ(facebook->readPermissions(), (std::vector<std::string> { "public_profile", "email", "user_friends" }));
     EXPECT_NE(rider::RQLogs::logs().find("initializing TavoClient version"), std::string::npos);
     EXPECT_TRUE(std::dynamic_pointer_cast<rider::RQURLCache>(platform::URLCache::shared()));
     ASSERT_TRUE(delegate->mainWindow());

@@ -172,6 +172,8 @@ protected:
             return "RQCreateAccountViewController";
         if (std::dynamic_pointer_cast<rider::RQVerifyAccountViewController>(screen))
             return "RQVerifyAccountViewController";
+        if (std::dynamic_pointer_cast<rider::RQLoginViewController>(screen))
+            return "RQLoginViewController";
         return "other";
     }
     std::shared_ptr<rider::RQRequestViewController> request() const
@@ -643,7 +645,7 @@ TEST_F(RootContainerRiderTest, AccountScreensLeadFromOneRootToTheNext)
             "RQLoginViewController",
             [&] {
                 EXPECT_EQ(rootAs<RQLoginViewController>().email(), std::nullopt);
-                EXPECT_TRUE(rootAs<RQLoginViewController>().showFacebookButton());
+                EXPECT_FALSE(rootAs<RQLoginViewController>().forceHideFacebookButton());
             } },
         { "cancel the log in", [&] { container->didCancelLogin(rootAs<RQLoginViewController>()); },
             "RQWelcomeVideoViewController", [&] { EXPECT_FALSE(rootAs<RQWelcomeVideoViewController>().animateLogo()); } },
@@ -690,7 +692,7 @@ TEST_F(RootContainerRiderTest, AccountScreensLeadFromOneRootToTheNext)
             "RQLoginViewController",
             [&] {
                 EXPECT_EQ(rootAs<RQLoginViewController>().email(), "lena@tavo.example");
-                EXPECT_FALSE(rootAs<RQLoginViewController>().showFacebookButton());
+                EXPECT_TRUE(rootAs<RQLoginViewController>().forceHideFacebookButton());
             } },
         { "logged in", [&] { container->didLogin(rootAs<RQLoginViewController>()); }, "RQLoginViewController",
             [&] { EXPECT_EQ(application.remoteNotificationRegistrationsForTesting().size(), registrationsBefore + 1); } },

@@ -209,7 +209,9 @@ TEST_F(RootContainerTest, SwappingFromAnotherThreadIsAProgrammingError)
 
 TEST_F(RootContainerTest, APlaceholderNamesTheScreenToCome)
 {
-    auto login = std::make_shared<rider::RQLoginViewController>(std::nullopt, true);
+    // A whole-window stand-in, named after the screen it holds the place of.
+    struct NoDelegate { };
+    auto login = std::make_shared<rider::RQPlaceholderWithDelegate<NoDelegate>>("RQLoginViewController");
     container->setRootViewController(login);
     window->layoutIfNeeded();
     expectLooksLike(*platform::Renderer::renderView(*container->view()), appSnapshots(), "placeholder_login.png");
