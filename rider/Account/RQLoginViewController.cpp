@@ -40,7 +40,7 @@ namespace rider {
 
 namespace {
 
-constexpr unsigned kFacebookButtonStyle = 10;
+constexpr unsigned kSocialButtonStyle = 10;
 constexpr unsigned kDoneButtonStyle = 16;
 constexpr unsigned kForgotPasswordButtonStyle = 19;
 constexpr double kSideMargin = 9;
@@ -185,7 +185,7 @@ void RQLoginViewController::viewDidLoad()
     m_gridView->setAutoresizingMask(platform::AutoresizingMask::FlexibleWidth | platform::AutoresizingMask::FlexibleHeight);
     view.insertSubview(m_gridView, 0);
 
-    m_facebookButton = RQButton::buttonWithStyle(kFacebookButtonStyle);
+    m_facebookButton = RQButton::buttonWithStyle(kSocialButtonStyle);
     m_facebookButton->setFrame({ kSideMargin, facebookButtonTop(), width - 2 * kSideMargin, RQButton::height() });
     m_facebookButton->setHidden(m_forceHideFacebookButton);
     m_facebookButton->setAccessibilityIdentifier("login.facebook");
