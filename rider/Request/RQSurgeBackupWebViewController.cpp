@@ -49,7 +49,7 @@ void RQSurgeBackupWebViewController::viewDidLoad()
     const auto html = pageHTMLForSurge(*surge());
     if (!html) {
         // A blank page would leave the rider only the close button: the offer shows natively.
-        platform::log("RQSurgeBackupWebViewController: no page for the surge, showing it natively");
+        platform::logDiagnostic("RQSurgeBackupWebViewController: no page for the surge, showing it natively");
         m_fallbackPricingView = makeSurgePricingView();
         setRootPanel(m_fallbackPricingView);
         return;
@@ -116,7 +116,7 @@ bool RQSurgeBackupWebViewController::webViewShouldStartLoad(
         break;
     }
     if (type == platform::WebNavigationType::LinkClicked)
-        platform::log("RQSurgeBackupWebViewController: a link of the surge page goes nowhere: " + request.url);
+        platform::logDiagnostic("RQSurgeBackupWebViewController: a link of the surge page goes nowhere: " + request.url);
     return false;
 }
 
