@@ -84,7 +84,10 @@ add_compile_options(-pthread)
 # The header is made in a target of its own, compiled without any definition of a target of ours:
 # GCC refuses a precompiled header made under a -D that the file using it lacks.
 if(TAVO_PRECOMPILED_HEADERS)
-    file(WRITE ${CMAKE_BINARY_DIR}/tavo_precompiled.cpp "// Makes the shared precompiled header.\n")
+    # Written only when its text changes: a file written again at every configure is newer than
+    # what was compiled from it, and the next build compiles it again.
+    file(CONFIGURE OUTPUT ${CMAKE_BINARY_DIR}/tavo_precompiled.cpp
+        CONTENT "// Makes the shared precompiled header.\n")
     add_library(tavo_precompiled STATIC ${CMAKE_BINARY_DIR}/tavo_precompiled.cpp)
     target_link_libraries(tavo_precompiled PRIVATE nlohmann_json::nlohmann_json)
     target_precompile_headers(tavo_precompiled PRIVATE ${TAVO_PRECOMPILED_HEADER_LIST})

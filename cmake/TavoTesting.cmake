@@ -31,11 +31,15 @@ set(_tavo_run_test_entry ${CMAKE_CURRENT_LIST_DIR}/RunTestEntry.sh)
 # Registers `target`'s tests with CTest as `entries` entries, "<target>.shard-<i>-of-<n>", each
 # of CTest cost `cost`. The tests are counted from the built executable after each link.
 #
-# An entry's time limit: 300 s for an eighth of an executable's tests, and as much more as an
+# An entry's time limit: 900 s for an eighth of an executable's tests, and as much more as an
 # entry holds more of them (a 2-core machine's entries hold a half each, and run on a slower
-# machine): the application's tests drive whole rides, some for a minute under the sanitizers.
+# machine). The limit only stops an entry that hangs: every wait of a test has its own bound. The
+# application's tests drive whole rides and start the program and the sandbox as processes of
+# their own, all under the sanitizers; an eighth of them takes 160 s on 2 quiet cores, and on an
+# 8-core machine loaded about one and a half times over by other work every eighth ran past 300 s
+# with between a half and nine tenths of its tests done.
 function(tavo_add_test_shards target entries cost)
-    math(EXPR _timeout "300 * 8 / ${entries}")
+    math(EXPR _timeout "900 * 8 / ${entries}")
     set(_ctest_file ${CMAKE_CURRENT_BINARY_DIR}/${target}_shards.cmake)
     set(_include_file ${CMAKE_CURRENT_BINARY_DIR}/${target}_include.cmake)
     add_custom_command(TARGET ${target} POST_BUILD

@@ -317,7 +317,7 @@ void DesktopHost::adoptWindowScale(double scale)
         std::snprintf(message, sizeof message,
             "tavo-rider: the window draws at scale %g, not its own %g: screens were shown before it opened",
             screen.scale(), scale);
-        platform::log(message);
+        platform::logDiagnostic(message);
         return;
     }
     screen.setScale(scale);

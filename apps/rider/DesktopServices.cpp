@@ -6,6 +6,7 @@
 
 #include "SdlLibrary.h"
 
+#include <dlfcn.h>
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -13,6 +14,8 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdarg>
+#include <cstdio>
 #include <optional>
 
 #include <thread>
@@ -155,6 +158,38 @@ void installDesktopURLOpener()
     });
 }
 
+namespace {
+
+// The sound card library's own complaints (no card, an unknown device), one line each, to the
+// program's logs: left to itself it prints them on standard error.
+void audioLibraryMessage(const char* file, int line, const char* function, int, const char* format, ...)
+{
+    char text[512];
+    std::va_list arguments;
+    va_start(arguments, format);
+    std::vsnprintf(text, sizeof text, format, arguments);
+    va_end(arguments);
+    platform::logDiagnostic(std::string("audio library: ") + (file ? file : "?") + ":" + std::to_string(line) + " ("
+        + (function ? function : "?") + ") " + text);
+}
+
+// SDL opens the sound card library itself, by the same name, when its audio starts: a handler set
+// here is the one that library uses. The library stays open, so the handler stays with it.
+void routeAudioLibraryMessages()
+{
+    static const bool routed = [] {
+        void* library = ::dlopen("libasound.so.2", RTLD_NOW | RTLD_LOCAL);
+        if (!library)
+            return false;
+        using Handler = void (*)(const char*, int, const char*, int, const char*, ...);
+        auto setHandler = reinterpret_cast<int (*)(Handler)>(::dlsym(library, "snd_lib_error_set_handler"));
+        return setHandler && setHandler(&audioLibraryMessage) == 0;
+    }();
+    (void)routed;
+}
+
+} // namespace
+
 struct DesktopSoundOutput::Sound {
     const SdlLibrary& api;
     SDL_AudioSpec spec {};
@@ -214,6 +249,7 @@ bool DesktopSoundOutput::load(platform::SystemSoundID id, const std::filesystem:
 bool DesktopSoundOutput::startAudio()
 {
     if (m_audio == Audio::NotStarted) {
+        routeAudioLibraryMessages();
         if (m_api.InitSubSystem(SDL_INIT_AUDIO) == 0) {
             m_audio = Audio::Started;
         } else {

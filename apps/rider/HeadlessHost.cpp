@@ -67,11 +67,6 @@ bool arrivalsUnderWay()
     return picturesUnderWay() || OperationQueue::global(OperationQueue::Priority::Default)->operationCount() > 0;
 }
 
-// Requests of any kind not yet answered, pictures and tiles among them.
-bool answersUnderWay()
-{
-    return HttpRequestOperation::unansweredCount() > 0 || picturesUnderWay();
-}
 
 template <class... F> struct Overloaded : F... {
     using F::operator()...;
@@ -85,6 +80,12 @@ HeadlessHost::HeadlessHost(StatusSource statusSource, LineSink lineSink)
     , m_statusSource(std::move(statusSource))
     , m_lineSink(std::move(lineSink))
 {
+}
+
+bool HeadlessHost::answersUnderWay() const
+{
+    const std::size_t held = m_heldAnswers ? m_heldAnswers() : 0;
+    return HttpRequestOperation::unansweredCount() > held || picturesUnderWay();
 }
 
 std::string HeadlessHost::readLine(const std::string& identifierOrLabel, const View& view)

@@ -53,6 +53,12 @@ public:
     std::optional<std::string> runStep(
         const HeadlessScript::Step&, const std::filesystem::path& baseDirectory);
 
+    // How many requests the service holds on purpose and answers only when told (a stalled answer
+    // of a test's sandbox). Waiting for those in real time brings nothing: while every request
+    // under way is one of them, the clock moves on at once. None: every request is waited for.
+    using HeldAnswers = std::function<std::size_t()>;
+    void setHeldAnswers(HeldAnswers held) { m_heldAnswers = std::move(held); }
+
     // Lets the clock run in ticks, giving answers under way real time at each, until `reached`
     // holds; fails with `failure()` at `limit`. For what no script step can name.
     std::optional<std::string> waitUntil(const std::function<bool()>& reached, platform::Duration limit,
@@ -77,7 +83,11 @@ private:
     // arrive at each tick.
     void advance(platform::Duration);
 
+    // Requests not yet answered, pictures and tiles among them, beyond those the service holds.
+    bool answersUnderWay() const;
+
     platform::ManualClock& m_clock;
+    HeldAnswers m_heldAnswers;
     StatusSource m_statusSource;
     LineSink m_lineSink;
     platform::Renderer m_renderer;

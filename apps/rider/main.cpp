@@ -12,6 +12,7 @@
 
 #include "platform/foundation/Application.h"
 #include "platform/foundation/Clock.h"
+#include "platform/foundation/Log.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/Paths.h"
 #include "platform/foundation/Url.h"
@@ -27,6 +28,7 @@
 #include "rider/App/RQSplashViewController.h"
 #include "rider/Models/RQAppVersionRider.h"
 #include "rider/Models/RQRider.h"
+#include "rider/Networking/RQLogs.h"
 
 #include "sandbox/Sandbox.h"
 
@@ -608,6 +610,10 @@ int main(int argc, char** argv)
         std::printf("tavo-rider %s\n", version.empty() ? tavo::kVersion : version.c_str());
         return 0;
     }
+    // Standard error carries what the person running the program should read; what only someone
+    // looking into the program needs goes to its logs, which the log upload and the employee
+    // screens read.
+    platform::setDiagnosticSink([](const std::string& line) { rider::RQLogs::logString(line); });
     if (arguments->dataDir)
         platform::setDataDirectory(*arguments->dataDir);
     if (arguments->screen)

@@ -165,7 +165,7 @@ void Application::expireBackgroundTasks()
         if (auto handler = std::exchange(it->second, nullptr))
             handler();
         if (m_tasks.erase(identifier) != 0)
-            log("background task " + std::to_string(identifier) + " was still running when its time ran out; ended it");
+            logDiagnostic("background task " + std::to_string(identifier) + " was still running when its time ran out; ended it");
     }
     updateExpiryTimer();
 }

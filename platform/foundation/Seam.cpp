@@ -83,7 +83,7 @@ void SeamRegistry::reachedUnset(const char* name)
         handler = r.reachedUnsetHandler;
     }
     if (first)
-        log(std::string("seam ") + name + " was called but nothing fills it");
+        logDiagnostic(std::string("seam ") + name + " was called but nothing fills it");
     if (handler)
         handler(name);
 }

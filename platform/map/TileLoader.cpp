@@ -252,7 +252,7 @@ void TileLoader::finish(const TileKey& key, std::uint64_t generation, Outcome ou
     entry.error = outcome.error.value_or(urlError(kURLErrorUnknown, m_template.urlForTile(key)));
     entry.retryAt = Clock::current().now() + m_options.retryDelay;
     const Error error = *entry.error;
-    log("Map tiles: tile " + key.description() + " failed: " + error.localizedDescription);
+    logDiagnostic("Map tiles: tile " + key.description() + " failed: " + error.localizedDescription);
     if (m_failed)
         m_failed(key, error);
 }

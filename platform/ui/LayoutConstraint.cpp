@@ -190,7 +190,7 @@ void LayoutConstraint::setActive(bool active)
     }
     auto ancestor = commonAncestor();
     if (!ancestor) {
-        log("LayoutConstraint: cannot activate " + description() + ": its items have no common ancestor");
+        logDiagnostic("LayoutConstraint: cannot activate " + description() + ": its items have no common ancestor");
         return;
     }
     ancestor->addConstraint(self);

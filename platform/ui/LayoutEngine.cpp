@@ -336,7 +336,7 @@ struct LayoutEngine::Impl {
         e.constant = lhs.constant - rhs.constant * constraint.multiplier() - constraint.constant();
         r.id = solver.addConstraint(e, constraint.relation(), constraint.priority());
         if (!r.id)
-            log("LayoutEngine: unable to satisfy the required constraints; breaking "
+            logDiagnostic("LayoutEngine: unable to satisfy the required constraints; breaking "
                 + constraint.description());
         needsSolve = true;
         return true;
@@ -432,7 +432,7 @@ struct LayoutEngine::Impl {
             return;
         }
         auto view = r.view.lock();
-        log(std::string("LayoutEngine: unable to satisfy the required constraints; breaking the ") + what
+        logDiagnostic(std::string("LayoutEngine: unable to satisfy the required constraints; breaking the ") + what
             + " of "
             + (view && !view->accessibilityIdentifier().empty() ? view->accessibilityIdentifier()
                                                                 : std::string("a view")));
@@ -673,7 +673,7 @@ void LayoutEngine::constantDidChange(LayoutConstraint& constraint)
             baseline -= offset(*second, constraint.secondAttribute()) * constraint.multiplier();
         if (!m_impl->solver.setConstant(*r.id, baseline - constraint.constant())) {
             r.id.reset();
-            log("LayoutEngine: unable to satisfy the required constraints; breaking "
+            logDiagnostic("LayoutEngine: unable to satisfy the required constraints; breaking "
                 + constraint.description());
         }
         m_impl->needsSolve = true;

@@ -36,7 +36,7 @@ void StatusBar::setStyle(StatusBarStyle style, Animated)
 {
     assertMainThread();
     if (m_viewControllerBased) {
-        log("StatusBar: style request ignored while the view controllers decide the status bar");
+        logDiagnostic("StatusBar: style request ignored while the view controllers decide the status bar");
         return;
     }
     m_style = style;
@@ -46,7 +46,7 @@ void StatusBar::setHidden(bool hidden, StatusBarAnimation animation)
 {
     assertMainThread();
     if (m_viewControllerBased) {
-        log("StatusBar: visibility request ignored while the view controllers decide the status bar");
+        logDiagnostic("StatusBar: visibility request ignored while the view controllers decide the status bar");
         return;
     }
     apply(m_style, hidden, animation);

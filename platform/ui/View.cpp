@@ -742,7 +742,7 @@ void View::addConstraint(const std::shared_ptr<LayoutConstraint>& constraint)
     bool inside = first && first->isDescendantOf(*this)
         && (!constraint->m_hasSecondItem || (second && second->isDescendantOf(*this)));
     if (!inside) {
-        log("View: cannot add " + constraint->description() + ": its items are not this view or its descendants");
+        logDiagnostic("View: cannot add " + constraint->description() + ": its items are not this view or its descendants");
         return;
     }
     if (auto oldHolder = constraint->m_holder.lock())

@@ -351,13 +351,13 @@ void ViewController::presentViewController(
     if (auto presenting = presenter->m_presenting.lock())
         presenting->finishRunningTransition();
     if (presenter->m_presentation) {
-        log("ViewController: refused to present while another controller is presented");
+        logDiagnostic("ViewController: refused to present while another controller is presented");
         return;
     }
     auto presenterView = presenter->viewIfLoaded();
     auto window = presenterView ? presenterView->window() : nullptr;
     if (!window) {
-        log("ViewController: refused to present from a controller whose view is not in a window");
+        logDiagnostic("ViewController: refused to present from a controller whose view is not in a window");
         return;
     }
 

@@ -99,7 +99,7 @@ public:
     {
         auto presenter = m_presenter.lock();
         if (!presenter) {
-            platform::log("RQShareController stand-in: no screen to present the text on");
+            platform::logDiagnostic("RQShareController stand-in: no screen to present the text on");
             return;
         }
         auto composer = platform::MessageComposeViewController::create();
@@ -159,7 +159,7 @@ public:
     {
         auto* ours = dynamic_cast<DriverCard*>(card.get());
         if (!ours) {
-            platform::log("trip actions: the driver card is not the application's; its button opens nothing");
+            platform::logDiagnostic("trip actions: the driver card is not the application's; its button opens nothing");
             return;
         }
         m_panel->setDriverView(ours->card());
@@ -252,7 +252,7 @@ public:
         }
         auto host = m_host.lock();
         if (!host) {
-            platform::log("trip actions: no request screen to ask for the ride's destination");
+            platform::logDiagnostic("trip actions: no request screen to ask for the ride's destination");
             m_panel->showShareYourRideErrorString(localized("network_error"));
             return;
         }
@@ -385,7 +385,7 @@ private:
     {
         auto host = hostScreen();
         if (!host) {
-            platform::log(std::string("trip actions: no screen to present ") + className + " on");
+            platform::logDiagnostic(std::string("trip actions: no screen to present ") + className + " on");
             return;
         }
         if (!screen)
@@ -397,7 +397,7 @@ private:
     // search area, with a skip button; its cancel closes it like the real step's.
     std::shared_ptr<platform::ViewController> makeDestinationFlowStandIn(const RQRequestScreenTripActionsHost::ShareDestinationSearch& input)
     {
-        platform::log("trip actions: RQShareYourRideDestinationFlowViewController stands in as the destination search");
+        platform::logDiagnostic("trip actions: RQShareYourRideDestinationFlowViewController stands in as the destination search");
         auto search = RQLocationSearchViewController::create(input.locationSearch, input.token);
         search->setDelegate(std::weak_ptr<RQLocationSearchViewControllerDelegate>(self()));
         search->setModalDelegate(std::weak_ptr<RQModalViewControllerDelegate>(self()));

@@ -156,7 +156,7 @@ std::shared_ptr<const platform::CachedURLResponse> RQURLCache::cachedResponseFor
     else if (extension == "png")
         mimeType = "image/png";
     else
-        platform::log("unknown path extention (can't determine MIME type): " + extension);
+        platform::logDiagnostic("unknown path extention (can't determine MIME type): " + extension);
 
     auto contents = platform::readFile(object->second);
     if (!contents) {

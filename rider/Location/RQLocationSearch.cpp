@@ -253,7 +253,7 @@ void RQLocationSearch::fetchPredictedLocations(PrefetchCompletion completion)
     auto url = urlForPath(pathsFor(m_endpoint).prefetch);
     auto self = sharedAs<RQLocationSearch>();
     auto fail = [self, completion](const RQHttpClientResponse& response) {
-        platform::log("Predicted locations failed: " + describe(response));
+        platform::logDiagnostic("Predicted locations failed: " + describe(response));
         if (completion)
             completion(std::nullopt, std::nullopt, searchError(response));
     };
@@ -289,7 +289,7 @@ void RQLocationSearch::autoCompleteLocationsWithQuery(
     auto fail = [self, query, completion](const RQHttpClientResponse& response) {
         if (wasCancelled(response))
             return;
-        platform::log("Auto complete failed: " + describe(response) + " (" + std::to_string(response.statusCode) + ")");
+        platform::logDiagnostic("Auto complete failed: " + describe(response) + " (" + std::to_string(response.statusCode) + ")");
         if (completion)
             completion(query, nullptr, searchError(response));
     };
@@ -386,7 +386,7 @@ void RQLocationSearch::fetchDetails(const std::string& path, Json parameters, De
     auto headers = addToken(parameters);
     auto url = urlForPath(path);
     auto fail = [completion](const RQHttpClientResponse& response) {
-        platform::log("Location details failed =(");
+        platform::logDiagnostic("Location details failed =(");
         if (completion)
             completion(nullptr, searchError(response));
     };

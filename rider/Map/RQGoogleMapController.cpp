@@ -1,11 +1,12 @@
 #include "rider/Map/RQGoogleMapController.h"
 
-#include "rider/Models/Location/RQCoordinateSystems.h"
-#include "rider/Models/Location/RQRegions.h"
-#include "rider/Models/Location/RQUserLocation.h"
 #include "rider/Map/RQAnnotation.h"
 #include "rider/Map/RQAnnotationView.h"
 #include "rider/Map/RQMapTiles.h"
+#include "rider/Models/Location/RQCoordinateSystems.h"
+#include "rider/Models/Location/RQRegions.h"
+#include "rider/Models/Location/RQUserLocation.h"
+#include "rider/UI/LayerAdditions.h"
 #include "rider/UI/RQAnalyticsRiderSeam.h"
 #include "rider/UI/RQColor.h"
 
@@ -620,12 +621,8 @@ void RQGoogleMapController::rotateAnnotation(
 
 void RQGoogleMapController::rotateAnnotation(const std::shared_ptr<RQAnnotation>& annotation, float toAngle)
 {
-    if (auto marker = markerForAnnotation(annotation)) {
-        platform::Transaction::begin();
-        platform::Transaction::setDisableActions(true);
-        marker->setRotation(toAngle * 180.0 / std::numbers::pi);
-        platform::Transaction::commit();
-    }
+    if (auto marker = markerForAnnotation(annotation))
+        withoutImplicitAnimation([&] { marker->setRotation(toAngle * 180.0 / std::numbers::pi); });
 }
 
 void RQGoogleMapController::fadeAnnotation(

@@ -1,11 +1,12 @@
 #include "rider/Map/RQPickupLocationAnnotationView.h"
 
 #include "rider/Map/RQAnnotation.h"
+#include "rider/UI/LayerAdditions.h"
 #include "rider/UI/RQButton.h"
 #include "rider/UI/RQColor.h"
 #include "rider/UI/RQEtaSpinnerView.h"
-#include "rider/UI/RQSpinnerView.h"
 #include "rider/UI/RQFareQuoteView.h"
+#include "rider/UI/RQSpinnerView.h"
 #include "rider/UI/ViewAdditions.h"
 
 #include "platform/foundation/Clock.h"
@@ -17,7 +18,6 @@
 #include "platform/ui/ActivityIndicatorView.h"
 #include "platform/ui/Control.h"
 #include "platform/ui/ShapeLayer.h"
-#include "platform/ui/Transaction.h"
 
 #include <charconv>
 
@@ -135,10 +135,7 @@ void RQPickupLocationAnnotationView::addRingStatus(const platform::Color& color)
         m_circleLayer = ring;
     }
     // The ring takes its colour at once: a pin's picture is flattened right after.
-    platform::Transaction::begin();
-    platform::Transaction::setDisableActions(true);
-    std::static_pointer_cast<platform::ShapeLayer>(m_circleLayer)->setStrokeColor(color);
-    platform::Transaction::commit();
+    withoutImplicitAnimation([&] { std::static_pointer_cast<platform::ShapeLayer>(m_circleLayer)->setStrokeColor(color); });
 }
 
 void RQPickupLocationAnnotationView::addAnnotationButton()

@@ -475,7 +475,7 @@ void RQAddMoneyViewController::tapAdd()
     if (!m_moneyInputTextField)
         return;
     if (m_depositRequestPending) {
-        platform::log("RQAddMoneyViewController: a deposit request is on its way; the tap sends nothing");
+        platform::logDiagnostic("RQAddMoneyViewController: a deposit request is on its way; the tap sends nothing");
         return;
     }
     const int amount = integerValueOfAmountText(m_moneyInputTextField->text());
@@ -504,7 +504,7 @@ void RQAddMoneyViewController::sendDepositRequest(int amount)
             + "/deposit_request?amount=" + std::to_string(amount) + "&currency_code=INR");
     }
     if (!url) {
-        platform::log("RQAddMoneyViewController: no deposit request for a profile without uuid or a base URL \"" + base + "\"");
+        platform::logDiagnostic("RQAddMoneyViewController: no deposit request for a profile without uuid or a base URL \"" + base + "\"");
         RQPaymentWindowSeam::shared().flashMessage(localized("failure"), kRQPaymentFlashStyleFailure);
         return;
     }
@@ -545,7 +545,7 @@ void RQAddMoneyViewController::depositAnswered(const platform::Json* answer)
     // stays for another try.
     if (!request) {
         if (answer)
-            platform::log("RQAddMoneyViewController: the deposit answer names no https page with its form");
+            platform::logDiagnostic("RQAddMoneyViewController: the deposit answer names no https page with its form");
         RQPaymentWindowSeam::shared().flashMessage(localized("failure"), kRQPaymentFlashStyleFailure);
         return;
     }
@@ -568,7 +568,7 @@ bool RQAddMoneyViewController::webViewShouldStartLoad(platform::WebView&, const 
         break;
     }
     const auto colon = request.url.find(':');
-    platform::log("RQAddMoneyViewController: the deposit page may not load a link of scheme \""
+    platform::logDiagnostic("RQAddMoneyViewController: the deposit page may not load a link of scheme \""
         + (colon == std::string::npos ? std::string("none") : request.url.substr(0, std::min<std::size_t>(colon, 32))) + "\"");
     return false;
 }

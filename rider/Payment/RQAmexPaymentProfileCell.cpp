@@ -17,7 +17,6 @@
 #include "platform/ui/Screen.h"
 #include "platform/ui/ShapeLayer.h"
 #include "platform/ui/TableView.h"
-#include "platform/ui/Transaction.h"
 
 #include <algorithm>
 #include <cmath>
@@ -205,14 +204,10 @@ void RQAmexPaymentProfileCell::setHighlighted(bool highlighted, platform::Animat
         m_earnPointsButton->setHighlighted(highlighted);
         m_usePointsButton->setHighlighted(highlighted);
     };
-    if (animated == platform::Animated::Yes) {
+    if (animated == platform::Animated::Yes)
         apply();
-        return;
-    }
-    platform::Transaction::begin();
-    platform::Transaction::setDisableActions(true);
-    apply();
-    platform::Transaction::commit();
+    else
+        withoutImplicitAnimation(apply);
 }
 
 void RQAmexPaymentProfileCell::prepareForReuse()

@@ -9,6 +9,7 @@
 #include "rider/Payment/RQPaymentWindowSeam.h"
 
 #include <chrono>
+#include <string_view>
 
 namespace rider::RQAmexRewards {
 
@@ -16,9 +17,14 @@ namespace {
 constexpr auto kAmexEnrollSuccessFlashDuration = std::chrono::seconds(2);
 } // namespace
 
+// The address as one literal: GCC 12's optimiser took the text put together at run time for a copy
+// past the end of the first part's buffer.
+constexpr char kTermsURL[] = "https://tavo.example/rewards/terms";
+static_assert(std::string_view(kTermsURL).substr(8) == kTermsDisplayLink, "the terms' address shows its link");
+
 std::string termsURL()
 {
-    return std::string("https://") + kTermsDisplayLink;
+    return kTermsURL;
 }
 
 std::string text(const std::string& key)

@@ -1,6 +1,7 @@
 #include "rider/Request/RQCancelHole.h"
 
 #include "rider/Models/RQLocalizationRider.h"
+#include "rider/UI/LayerAdditions.h"
 #include "rider/UI/RQFont.h"
 
 #include "platform/foundation/Locale.h"
@@ -8,7 +9,6 @@
 #include "platform/ui/BasicAnimation.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/ShapeLayer.h"
-#include "platform/ui/Transaction.h"
 #include "platform/ui/View.h"
 
 #include <algorithm>
@@ -64,10 +64,7 @@ platform::Path RQCancelHole::coveringCircle() const
 
 void RQCancelHole::setPath(const platform::Path& path)
 {
-    platform::Transaction::begin();
-    platform::Transaction::setDisableActions(true);
-    m_layer->setPath(path);
-    platform::Transaction::commit();
+    withoutImplicitAnimation([&] { m_layer->setPath(path); });
     updateMaskedView();
 }
 

@@ -318,7 +318,7 @@ void RQConfirmViewController::present(std::shared_ptr<platform::ViewController> 
     if (!screen)
         screen = RQConfirmScreenSeam::shared().makePlaceholderViewController(className, std::static_pointer_cast<RQModalViewControllerDelegate>(self));
     if (!screen) {
-        platform::log("RQConfirmViewController: nothing to show for " + className);
+        platform::logDiagnostic("RQConfirmViewController: nothing to show for " + className);
         return;
     }
     if (over)

@@ -4,6 +4,7 @@
 #include "rider/Models/RQCancelableBlock.h"
 #include "rider/Models/RQLocalizationRider.h"
 #include "rider/Models/RQLocation.h"
+#include "rider/UI/LayerAdditions.h"
 #include "rider/UI/RQButton.h"
 #include "rider/UI/RQColor.h"
 #include "rider/UI/RQFont.h"
@@ -17,7 +18,6 @@
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/ShapeLayer.h"
-#include "platform/ui/Transaction.h"
 
 #include <algorithm>
 
@@ -169,10 +169,7 @@ void RQDispatchOverlayView::layoutSubviews()
     platform::View::layoutSubviews();
     // One gradient over the fog's bounds; only a change of size touches it, so a layout pass
     // while the sweep runs redraws nothing of the fog.
-    platform::Transaction::begin();
-    platform::Transaction::setDisableActions(true);
-    m_fogGradient->setFrame(m_fogOfWarGradientView->bounds());
-    platform::Transaction::commit();
+    withoutImplicitAnimation([&] { m_fogGradient->setFrame(m_fogOfWarGradientView->bounds()); });
 }
 
 double RQDispatchOverlayView::bottomControlsHeight() const

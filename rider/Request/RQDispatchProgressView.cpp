@@ -2,6 +2,7 @@
 
 #include "rider/Models/RQLocalizationRider.h"
 #include "rider/UI/ImageEffectAdditions.h"
+#include "rider/UI/LayerAdditions.h"
 #include "rider/UI/RQButton.h"
 #include "rider/UI/RQColor.h"
 #include "rider/UI/RQFont.h"
@@ -21,7 +22,6 @@
 #include "platform/ui/Screen.h"
 #include "platform/ui/ShapeLayer.h"
 #include "platform/ui/Touch.h"
-#include "platform/ui/Transaction.h"
 
 #include <algorithm>
 #include <cmath>
@@ -323,10 +323,7 @@ void RQDispatchProgressView::snapPointSourceView(
 void RQDispatchProgressView::animateShockwave(platform::Point location, platform::Duration delay, double repeatCount)
 {
     auto pulse = platform::Layer::create();
-    platform::Transaction::begin();
-    platform::Transaction::setDisableActions(true);
-    pulse->setFrame({ location.x - 0.5, location.y - 0.5, 1, 1 });
-    platform::Transaction::commit();
+    withoutImplicitAnimation([&] { pulse->setFrame({ location.x - 0.5, location.y - 0.5, 1, 1 }); });
     insertBelowDispatchingLabel(pulse);
 
     // Three animations that start, run and repeat together, as one pulse.
@@ -428,15 +425,14 @@ void RQDispatchProgressView::addSnappedLines(platform::Point from, platform::Poi
     path.lineTo(to);
 
     auto line = platform::ShapeLayer::create();
-    platform::Transaction::begin();
-    platform::Transaction::setDisableActions(true);
-    line->setFrame(m_containerView->bounds());
-    line->setPath(path);
-    line->setStrokeColor(RQColor::tavoAccentBlue100());
-    line->setLineWidth(1 / platform::Screen::main().scale());
-    line->setOpacity(0.5);
-    line->setFillColor(platform::Color::clear());
-    platform::Transaction::commit();
+    withoutImplicitAnimation([&] {
+        line->setFrame(m_containerView->bounds());
+        line->setPath(path);
+        line->setStrokeColor(RQColor::tavoAccentBlue100());
+        line->setLineWidth(1 / platform::Screen::main().scale());
+        line->setOpacity(0.5);
+        line->setFillColor(platform::Color::clear());
+    });
     into.layer = line;
     insertBelowDispatchingLabel(line);
 

@@ -4,12 +4,12 @@
 #include "rider/Models/RQLocation.h"
 #include "rider/Models/RQVehicleView.h"
 #include "rider/Request/RQLocationSingleLabel.h"
+#include "rider/UI/LayerAdditions.h"
 #include "rider/UI/RQColor.h"
 
 #include "platform/graphics/Image.h"
 #include "platform/ui/Layer.h"
 #include "platform/ui/Screen.h"
-#include "platform/ui/Transaction.h"
 
 #include <cmath>
 #include <string>
@@ -31,15 +31,6 @@ platform::Rect locationLabelPixelRound(const platform::Rect& r)
 {
     return { locationLabelPixelRound(r.x()), locationLabelPixelRound(r.y()), locationLabelPixelRound(r.width()),
         locationLabelPixelRound(r.height()) };
-}
-
-// Layer changes that show at once, without the implicit fade.
-template <class Changes> void locationLabelWithoutActions(Changes&& changes)
-{
-    platform::Transaction::begin();
-    platform::Transaction::setDisableActions(true);
-    changes();
-    platform::Transaction::commit();
 }
 
 } // namespace
@@ -132,14 +123,14 @@ void RQLocationLabelView::showVehicleViewIcon()
     };
     // Centred at once: a product without a mono picture answers neither way, and the circle
     // would stay at the top of the stack.
-    locationLabelWithoutActions([&] { centreCircle(*this); });
+    withoutImplicitAnimation([&] { centreCircle(*this); });
 
     product->monoImageWithPreDownloadBlock({},
         [weak, centreCircle](const std::shared_ptr<platform::Image>& image) {
             auto self = weak.lock();
             if (!self || !image)
                 return;
-            locationLabelWithoutActions([&] {
+            withoutImplicitAnimation([&] {
                 auto& icon = *self->m_vehicleViewIconLayer;
                 const platform::Size size = image->size();
                 const double iconHeight = size.width > 0 ? kLocationLabelIconWidth * size.height / size.width : kLocationLabelIconWidth;
@@ -154,7 +145,7 @@ void RQLocationLabelView::showVehicleViewIcon()
             auto self = weak.lock();
             if (!self)
                 return;
-            locationLabelWithoutActions([&] {
+            withoutImplicitAnimation([&] {
                 self->m_vehicleViewIconLayer->setContents(nullptr);
                 centreCircle(*self);
             });

@@ -142,7 +142,7 @@ bool RQRequestViewController::checkPermittedPaymentMethod()
     const auto& message = product->permittedPaymentMethodsError();
     const auto& actionTitle = product->addPermittedPaymentMethodButtonTitle();
     if (!message || message->empty() || !actionTitle || actionTitle->empty()) {
-        platform::log("client has no permitted payment method for this vehicle view, but error strings were not provided");
+        platform::logDiagnostic("client has no permitted payment method for this vehicle view, but error strings were not provided");
         return false;
     }
     auto alert = RQAlertController::alertControllerWithTitle("", *message, 0);

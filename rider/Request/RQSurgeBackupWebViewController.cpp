@@ -67,7 +67,7 @@ void RQSurgeBackupWebViewController::viewDidLoad()
 void RQSurgeBackupWebViewController::offerNatively(const std::string& why)
 {
     // A blank page would leave the rider only the close button: the offer shows natively.
-    platform::log("RQSurgeBackupWebViewController: " + why + ", showing it natively");
+    platform::logDiagnostic("RQSurgeBackupWebViewController: " + why + ", showing it natively");
     if (m_webView) {
         m_webView->setDelegate({});
         m_webView->removeFromSuperview();
@@ -131,7 +131,7 @@ bool RQSurgeBackupWebViewController::webViewShouldStartLoad(
         break;
     }
     if (type == platform::WebNavigationType::LinkClicked)
-        platform::log("RQSurgeBackupWebViewController: a link of the surge page goes nowhere: " + request.url);
+        platform::logDiagnostic("RQSurgeBackupWebViewController: a link of the surge page goes nowhere: " + request.url);
     return false;
 }
 

@@ -450,7 +450,7 @@ void RQDriverView::loadPictures(const RQDriver* driver, const std::shared_ptr<RQ
                 // The card still settles, rather than leaving the strip off the left edge with no
                 // picture at all.
                 self->m_photoAnimationComplete = true;
-                platform::log("Driver photo failed to load: "
+                platform::logDiagnostic("Driver photo failed to load: "
                     + (error ? error->localizedDescription : std::string("Downloaded image was empty.")));
             }
             self->afterPhoto(generation, vehicle);
@@ -480,7 +480,7 @@ void RQDriverView::vehiclePictureArrived(
         m_update.vehiclePictureLoaded = true;
     } else {
         m_vehiclePictureView->setImage(nullptr);
-        platform::log("Vehicle picture failed to load: " + (error ? error->localizedDescription : std::string("no picture")));
+        platform::logDiagnostic("Vehicle picture failed to load: " + (error ? error->localizedDescription : std::string("no picture")));
     }
     settle(generation);
 }

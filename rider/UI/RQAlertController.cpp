@@ -492,7 +492,7 @@ void RQAlertController::show()
 {
     auto window = platform::Window::keyWindow();
     if (!window) {
-        platform::log("RQAlertController: no key window to show the alert on");
+        platform::logDiagnostic("RQAlertController: no key window to show the alert on");
         return;
     }
     if (m_shown)

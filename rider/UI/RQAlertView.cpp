@@ -274,7 +274,7 @@ void RQAlertView::setCancelButtonIndex(int index)
 {
     auto marked = std::find_if(m_buttons.begin(), m_buttons.end(), [](const auto& b) { return b->isCancelButton(); });
     if (marked != m_buttons.end() && (index < 0 || static_cast<std::size_t>(index) >= m_buttons.size())) {
-        platform::log("RQAlertView: cancel button index " + std::to_string(index) + " is outside the "
+        platform::logDiagnostic("RQAlertView: cancel button index " + std::to_string(index) + " is outside the "
             + std::to_string(m_buttons.size()) + " buttons; the buttons stay as they were");
         return;
     }
@@ -291,7 +291,7 @@ void RQAlertView::show()
 {
     auto window = platform::Window::keyWindow();
     if (!window) {
-        platform::log("RQAlertView: no key window to show the alert on");
+        platform::logDiagnostic("RQAlertView: no key window to show the alert on");
         return;
     }
     const auto& keyboardVisible = RQKeyboardVisibilityProviderSeam::shared().keyboardVisible;

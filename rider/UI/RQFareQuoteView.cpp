@@ -1,6 +1,7 @@
 #include "rider/UI/RQFareQuoteView.h"
 
 #include "rider/Models/RQLocalizationRider.h"
+#include "rider/UI/LayerAdditions.h"
 #include "rider/UI/RQColor.h"
 #include "rider/UI/RQFont.h"
 #include "rider/UI/TextAdditions.h"
@@ -12,7 +13,6 @@
 #include "platform/ui/Label.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/ShapeLayer.h"
-#include "platform/ui/Transaction.h"
 
 #include <algorithm>
 #include <cmath>
@@ -117,10 +117,7 @@ void RQFareQuoteView::setFareQuote(const std::optional<std::string>& fareQuote, 
 {
     // The map shows the pin as a still picture of itself, taken at once: the bubble's layers
     // change without their implicit animations, or the picture would catch them at the start.
-    platform::Transaction::begin();
-    platform::Transaction::setDisableActions(true);
-    fillBubble(fareQuote, tagLine);
-    platform::Transaction::commit();
+    withoutImplicitAnimation([&] { fillBubble(fareQuote, tagLine); });
 }
 
 void RQFareQuoteView::fillBubble(const std::optional<std::string>& fareQuote, const std::optional<std::string>& tagLine)

@@ -12,7 +12,6 @@
 #include "platform/ui/Layer.h"
 
 #include <cmath>
-#include "platform/ui/Transaction.h"
 
 #include <algorithm>
 
@@ -73,58 +72,54 @@ void RQLineBoundedLabel::buildParts(const platform::Font& font)
 
 void RQLineBoundedLabel::setText(const std::string& text, std::shared_ptr<const platform::Image> icon)
 {
-    platform::Transaction::begin();
-    platform::Transaction::setDisableActions(true);
-    platform::Transaction::setAnimationDuration(platform::Duration::zero());
+    withoutImplicitAnimation([&] {
+        if (m_iconLayer) {
+            m_iconLayer->removeFromSuperlayer();
+            m_iconLayer.reset();
+        }
+        const float viewWidth = width(*this);
+        const float viewHeight = height(*this);
+        if (icon && icon->size().height > 0) {
+            m_iconLayer = platform::Layer::create();
+            const auto iconSize = icon->size();
+            if (m_sizesIconToMatchText)
+                m_iconLayer->setFrame({ 0, 0, viewHeight * iconSize.width / iconSize.height, viewHeight });
+            else
+                m_iconLayer->setFrame({ 0, (viewHeight - iconSize.height) * 0.5, iconSize.width, iconSize.height });
+            if (m_colorsIconToMatchText)
+                icon = imageWithTintColor(*icon, m_textLabel->textColor());
+            m_iconLayer->setContents(std::move(icon));
+            layer()->addSublayer(m_iconLayer);
+        }
 
-    if (m_iconLayer) {
-        m_iconLayer->removeFromSuperlayer();
-        m_iconLayer.reset();
-    }
-    const float viewWidth = width(*this);
-    const float viewHeight = height(*this);
-    if (icon && icon->size().height > 0) {
-        m_iconLayer = platform::Layer::create();
-        const auto iconSize = icon->size();
-        if (m_sizesIconToMatchText)
-            m_iconLayer->setFrame({ 0, 0, viewHeight * iconSize.width / iconSize.height, viewHeight });
-        else
-            m_iconLayer->setFrame({ 0, (viewHeight - iconSize.height) * 0.5, iconSize.width, iconSize.height });
-        if (m_colorsIconToMatchText)
-            icon = imageWithTintColor(*icon, m_textLabel->textColor());
-        m_iconLayer->setContents(std::move(icon));
-        layer()->addSublayer(m_iconLayer);
-    }
+        m_textLabel->setText(text);
+        // Whole points, as the label sizes its text: a fraction short and the label cuts the caption.
+        const auto captionWidth
+            = static_cast<float>(std::ceil(platform::TextLayout::measure(text, m_textLabel->font()).width));
+        setWidth(*m_textLabel, captionWidth);
 
-    m_textLabel->setText(text);
-    // Whole points, as the label sizes its text: a fraction short and the label cuts the caption.
-    const auto captionWidth
-        = static_cast<float>(std::ceil(platform::TextLayout::measure(text, m_textLabel->font()).width));
-    setWidth(*m_textLabel, captionWidth);
-
-    // A rule never runs backwards: a caption closer than the gap to the edge leaves it empty.
-    if (m_iconLayer) {
-        const float iconWidth = width(*m_iconLayer);
-        const float iconX = (viewWidth - (captionWidth + m_iconTextPadding + iconWidth)) * 0.5F;
-        setX(*m_iconLayer, iconX);
-        setX(*m_textLabel, iconX + iconWidth + m_iconTextPadding);
-        m_line1Layer->setFrame({ 0, kLineFrame.y(), std::max(0.0F, iconX - kLineGap), kLineFrame.height() });
-    } else {
-        const float captionX = (viewWidth - captionWidth) * 0.5F;
-        setX(*m_textLabel, captionX);
-        if (captionX < 0)
-            m_line1Layer->setFrame(
-                { captionX - kLineGap - kOverflowLineWidth, kLineFrame.y(), kOverflowLineWidth, kLineFrame.height() });
-        else
-            m_line1Layer->setFrame({ 0, kLineFrame.y(), std::max(0.0F, captionX - kLineGap), kLineFrame.height() });
-    }
-    if (m_iconLayer)
-        alignFrame(*m_iconLayer);
-    alignFrame(*m_textLabel);
-    m_line2Layer->setFrame(
-        { right(*m_textLabel) + kLineGap, kLineFrame.y(), width(*m_line1Layer), kLineFrame.height() });
-
-    platform::Transaction::commit();
+        // A rule never runs backwards: a caption closer than the gap to the edge leaves it empty.
+        if (m_iconLayer) {
+            const float iconWidth = width(*m_iconLayer);
+            const float iconX = (viewWidth - (captionWidth + m_iconTextPadding + iconWidth)) * 0.5F;
+            setX(*m_iconLayer, iconX);
+            setX(*m_textLabel, iconX + iconWidth + m_iconTextPadding);
+            m_line1Layer->setFrame({ 0, kLineFrame.y(), std::max(0.0F, iconX - kLineGap), kLineFrame.height() });
+        } else {
+            const float captionX = (viewWidth - captionWidth) * 0.5F;
+            setX(*m_textLabel, captionX);
+            if (captionX < 0)
+                m_line1Layer->setFrame(
+                    { captionX - kLineGap - kOverflowLineWidth, kLineFrame.y(), kOverflowLineWidth, kLineFrame.height() });
+            else
+                m_line1Layer->setFrame({ 0, kLineFrame.y(), std::max(0.0F, captionX - kLineGap), kLineFrame.height() });
+        }
+        if (m_iconLayer)
+            alignFrame(*m_iconLayer);
+        alignFrame(*m_textLabel);
+        m_line2Layer->setFrame(
+            { right(*m_textLabel) + kLineGap, kLineFrame.y(), width(*m_line1Layer), kLineFrame.height() });
+    });
 }
 
 const platform::Font& RQLineBoundedLabel::font() const

@@ -1,3 +1,4 @@
+#include "support/CapturedStandardError.h"
 #include "support/PlatformTest.h"
 
 #include "DesktopServices.h"
@@ -5,7 +6,9 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <cstdlib>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -165,6 +168,34 @@ TEST_F(DesktopSoundOutputTest, AFileThatIsNoSoundIsRefusedAtLoad)
     const auto lines = loggedLines();
     ASSERT_EQ(lines.size(), 1U);
     EXPECT_TRUE(lines[0].starts_with("tavo-rider: cannot read the sound " + notSound.string())) << lines[0];
+}
+
+
+// With the real SDL on the sound card library (which prints its complaints itself): what it says
+// about a missing card reaches the program's logs, and standard error keeps only the program's
+// own line about it. On a machine with a card nothing is said at all.
+TEST_F(DesktopSoundOutputTest, TheSoundCardLibrarysOwnLinesStayOffTheTerminal)
+{
+    std::string error;
+    const auto* sdl = app::SdlLibrary::load(&error);
+    ASSERT_NE(sdl, nullptr) << error;
+    ::setenv("SDL_AUDIODRIVER", "alsa", 1);
+    CapturedStandardError captured;
+    {
+        auto output = app::DesktopSoundOutput::create(*sdl);
+        ASSERT_TRUE(output->load(1, chime()));
+        output->play(1);
+        output->close();
+    }
+    const auto terminal = captured.text();
+    ::unsetenv("SDL_AUDIODRIVER");
+    EXPECT_EQ(terminal.find("ALSA lib"), std::string::npos) << terminal;
+    const auto logged = loggedLines();
+    const bool noDevice = std::ranges::any_of(logged, [](const std::string& line) { return line.starts_with("tavo-rider: no sound"); });
+    const bool libraryLines = std::ranges::any_of(logged, [](const std::string& line) { return line.starts_with("audio library: "); });
+    if (noDevice) {
+        EXPECT_TRUE(libraryLines) << ::testing::PrintToString(logged);
+    }
 }
 
 } // namespace tavo::test

@@ -94,6 +94,9 @@ app::HeadlessHost& HeadlessApplicationFixture::host()
     if (!m_host) {
         m_host = std::make_unique<app::HeadlessHost>(
             app::riderStatusText, [this](const std::string& line) { std::fprintf(m_output, "%s\n", line.c_str()); });
+        // A stalled answer waits at the sandbox until the test lets it go: only the clock moves
+        // the application on meanwhile.
+        m_host->setHeldAnswers([this] { return sandbox.waitingCount(); });
     }
     return *m_host;
 }

@@ -136,6 +136,9 @@ TEST_F(ProgramTest, RunsAScriptHeadless)
     auto failed = runProgram("--headless --script " + (dataDir() / "bad.script").string(), Capture::Errors);
     EXPECT_EQ(failed.status, 1);
     EXPECT_NE(failed.output.find("tavo-rider: line 2: no visible view \"nothing\"\n"), std::string::npos) << failed.output;
+    // Standard error carries what the person running it should read: the seams the start-up
+    // reaches that nothing fills yet go to the program's logs.
+    EXPECT_EQ(failed.output.find("nothing fills it"), std::string::npos) << failed.output;
 }
 
 // A data directory that cannot be used stops the program at once, with the cause in one line,

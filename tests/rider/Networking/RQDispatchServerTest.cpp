@@ -187,9 +187,12 @@ protected:
         return outcome;
     }
 
+    // The limit only stops a send that never ends: a TLS attempt loads the certificate store
+    // afresh (about a second under the sanitizers), and a send with its retries takes several
+    // times as long on a loaded or a 2-core machine.
     bool waitFor(const std::shared_ptr<Outcome>& outcome)
     {
-        return runUntil([&] { return outcome->done(); });
+        return runUntil([&] { return outcome->done(); }, std::chrono::seconds(60));
     }
 
     // When the ping timer fires, in milliseconds after the test began; "-" when none is pending.

@@ -400,24 +400,28 @@ TEST_F(DestinationTest, ClearingTheDestinationFieldRemovesItAndOnTheTripAsksFirs
     EXPECT_TRUE(sentDestinations().back()["destination"].is_null());
 }
 
+// Each change reaches the service and its answer is handled before the clock moves: a ping the
+// clock sends meanwhile then brings the destination the screen shows, whenever its answer comes,
+// rather than an older one that would start the overview again.
 TEST_F(DestinationTest, TheRouteOverviewEndsFourSecondsAfterTheLastChange)
 {
     rideTo(RideState::Dispatching, RQRequestViewController::kStatusDispatching);
     screen->setDestination(place(kDestination));
     EXPECT_TRUE(screen->showsRouteOverview());
+    waitForDestinations(1);
     clock().advance(std::chrono::seconds(3));
     runPending();
     EXPECT_TRUE(screen->showsRouteOverview());
 
     // A new destination starts the overview again.
     screen->setDestination(place(kOtherDestination));
+    waitForDestinations(2);
     clock().advance(std::chrono::seconds(3));
     runPending();
     EXPECT_TRUE(screen->showsRouteOverview()) << "the first overview's end no longer counts";
     clock().advance(std::chrono::milliseconds(1100));
     runPending();
     EXPECT_FALSE(screen->showsRouteOverview());
-    waitForDestinations(2);
 }
 
 TEST_F(DestinationTest, TheNewConfirmationShowsTheFarePinWithTheReturnedEstimate)
