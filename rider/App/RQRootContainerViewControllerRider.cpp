@@ -59,10 +59,17 @@ void RQInstallRootContainerSeam()
     signUp.signupWithAccountInfo
         = [](const std::shared_ptr<RQAccountInfo>& account) { RQSharedRootContainerRider()->signupWithAccountInfo(account); };
     signUp.cancelAccountCreation = [] { RQSharedRootContainerRider()->cancelAccountCreation(); };
-    // The social identity's session comes with the social log-in; until then it cannot be opened.
-    signUp.openFacebookSession = [](std::function<void(const std::string&)>, std::function<void()> failed) {
-        if (failed)
-            failed();
+    // The sign-up's social road opens the same session as the log-in screen's.
+    signUp.openFacebookSession = [](std::function<void(const std::string&)> opened, std::function<void()> failed) {
+        RQFacebookZero::sharedInstance()->openSession(
+            [opened = std::move(opened)](const platform::SecretText& accessToken) {
+                if (opened)
+                    opened(accessToken.reveal());
+            },
+            [failed = std::move(failed)](const platform::Error&) {
+                if (failed)
+                    failed();
+            });
     };
     signUp.makePromoCodeViewController = [](RQPromoCodeSubmitted) -> std::shared_ptr<RQModalViewController> {
         return RQModalPlaceholderViewController::create("RQModalPromoCodeViewController");
