@@ -3,9 +3,10 @@
 // messages they send; and every fault the sandbox can play, once at each message of that ride
 // that the request screen's fault tests (RideRequestScreenTest.cpp: "Pickup" and
 // "PickupCanceledClient") do not already take: the ping that brings the driver, the destination's
-// "SetDestination", the trip's "SelectPaymentProfile" and the receipt's "RatingDriver". Whatever
-// the fault, the screen shows what the service has within two pings, and nothing the rider did is
-// lost or done twice.
+// "SetDestination", the trip's "SetDestination", "SetUseCredits" and "SelectPaymentProfile" and the
+// receipt's "RatingDriver". Whatever the fault, the screen shows what the service has within two
+// pings, and nothing the rider did is lost or done twice; a message whose answer stalls longer
+// than a ping interval never stops the pings.
 
 #include "FaultKinds.h"
 #include "HeadlessApplicationFixture.h"
@@ -23,6 +24,7 @@
 #include "rider/Models/RQLocalizationRider.h"
 #include "rider/Models/RQLocation.h"
 #include "rider/Models/Request/RQTripRequestInfo.h"
+#include "rider/Networking/RQDispatchServer.h"
 #include "rider/Networking/RQTripRatingSender.h"
 #include "rider/Request/RQRequestViewController.h"
 #include "rider/UI/RQAlertController.h"
@@ -172,6 +174,8 @@ constexpr MatrixMessage kMatrixMessages[] = {
     { "PingClient", "DriverAcceptsThroughAFaultyPing" },
     { "SetDestination", "DestinationSearched" },
     { "ShareYoRide", "RideShared" },
+    { "SetDestination", "DestinationChangedOnTheTrip" },
+    { "SetUseCredits", "CreditsChangedOnTheTrip" },
     { "SelectPaymentProfile", "PaymentChangedOnTheTrip" },
     { "RatingDriver", "ReceiptRated" },
 };
@@ -183,6 +187,7 @@ protected:
     static constexpr auto kTwoPings = std::chrono::seconds(9);
 
     const char* type() const { return std::get<0>(GetParam()).type; }
+    std::string caseName() const { return std::get<0>(GetParam()).caseName; }
     std::string kind() const { return std::get<1>(GetParam()); }
 
     // The fault goes to the next message of the type; the taps in `script` send it. Once it has
@@ -195,6 +200,14 @@ protected:
         ASSERT_EQ(waitFor("the message under the fault", [&] { return countOf(type()) > before; }), std::nullopt);
         if (kind() == "hold" || kind() == "stall") {
             ASSERT_TRUE(sandbox.waitForWaiting(type(), 1));
+        }
+        if (kind() == "stall" && std::string_view(type()) != "PingClient") {
+            // Held past the ping interval, twice over: the pings go on beside it meanwhile.
+            const auto pings = countOf("PingClient");
+            EXPECT_EQ(waitFor("two pings while the message stalls", [&] { return countOf("PingClient") >= pings + 2; },
+                          kTwoPings + 2 * rider::RQDispatchServer::kDefaultPingUpdateInterval),
+                std::nullopt);
+            ASSERT_TRUE(sandbox.waitForWaiting(type(), 1)) << "the message still stalls";
         }
         sandbox.release(type());
     }
@@ -210,8 +223,74 @@ TEST_P(RideFaultMatrixCase, TheScreenIsInStepWithinTwoPingsAndNothingIsLostOrDou
     const std::string message = type();
     launch();
     ASSERT_EQ(run(step("looking").script), std::nullopt);
+    // The trip as the service has it, read as its next ping answer would carry it.
+    const auto serviceTrip = [&] {
+        return sandbox.service().handle(platform::Json { { "messageType", "PingClient" }, { "token", kToken } }.dump(), std::nullopt)
+            .value("trip", platform::Json::object());
+    };
+    const auto onTrip = [&] {
+        ASSERT_TRUE(sandbox.advanceTo(kToken, RideState::OnTrip));
+        // The trip goes somewhere already: a new destination is confirmed before it is sent.
+        ASSERT_TRUE(sandbox.setRideDestination(kToken, 37.7955, -122.3937, kRideDestinationName));
+        ASSERT_EQ(run("wait-status OnTrip 30s\nadvance 5s"), std::nullopt) << ::testing::PrintToString(lines());
+    };
 
-    if (message == "PingClient") {
+    if (caseName() == "DestinationChangedOnTheTrip") {
+        onTrip();
+        if (HasFatalFailure())
+            return;
+        throughFault(step("new destination").script);
+        // The destination field names the place the trip goes to as the service has it, and the
+        // screen takes taps again.
+        const auto shown = [] {
+            const auto field = platform::Accessibility::findOnScreen("address overlay destination");
+            return field ? field->accessibilityValue() : std::string("?");
+        };
+        const auto tripGoesTo = [] { return rider::RQTripRider::sharedInstance()->destinationLocation(); };
+        expectInStepWithinTwoPings("the trip's destination on the screen", [&] {
+            const auto& onScreen = screen()->addressOverlayView()->dropoffLocation();
+            return onScreen && tripGoesTo() && onScreen->isEqual(*tripGoesTo())
+                && shown() == onScreen->displayName().value_or("?") && !rider::RQWindow::mainAppWindow()->loadingView();
+        });
+        ASSERT_TRUE(tripGoesTo());
+        const double latitude = serviceTrip()["destination"].value("latitude", 0.0);
+        if (kind() == "hold" || kind() == "drip") {
+            EXPECT_NE(latitude, 37.7955) << "the answer came, late: the new place";
+        }
+        if (kind() == "error") {
+            EXPECT_EQ(latitude, 37.7955) << "refused: the trip goes where it went";
+        }
+    } else if (caseName() == "CreditsChangedOnTheTrip") {
+        onTrip();
+        if (HasFatalFailure())
+            return;
+        ASSERT_EQ(run("tap \"driverCard.tripActions\"\nwait \"tripActions.changePayment\" 5s\nadvance 1s\n"
+                      "tap \"tripActions.changePayment\"\nwait \"cardList.profile.1\" 10s\nadvance 1s"),
+            std::nullopt);
+        // The organisation pays: credits go off, then its expense memo is asked for; a refusal of
+        // the credits change ends the change there.
+        const bool refused = kind() == "error";
+        throughFault(refused ? "tap \"cardList.profile.1\"\nadvance 1s"
+                             : "tap \"cardList.profile.1\"\nwait \"expenseMemo.save\" 5s\nadvance 1s\ntap \"expenseMemo.save\"");
+        const auto credits = [] {
+            const auto info = rider::RQTripRider::sharedInstance()->paymentInfo();
+            return info ? info->useCredits() : std::nullopt;
+        };
+        expectInStepWithinTwoPings("the trip's credits as the service has them", [&] {
+            const auto service = serviceTrip();
+            return service.contains("useCredits") && credits() == std::optional<bool>(service.value("useCredits", true))
+                && !rider::RQWindow::mainAppWindow()->loadingView();
+        });
+        if (kind() == "hold" || kind() == "drip") {
+            EXPECT_EQ(credits(), std::optional<bool>(false)) << "the answer came, late";
+        }
+        if (refused) {
+            EXPECT_EQ(credits(), std::optional<bool>(true)) << "refused: the credits stay on";
+        } else {
+            ASSERT_EQ(run("wait-tap \"tripPayment.close\" 10s\ntap \"tripPayment.close\"\nadvance 2s"), std::nullopt)
+                << ::testing::PrintToString(lines());
+        }
+    } else if (message == "PingClient") {
         ASSERT_EQ(run(step("confirming").script), std::nullopt);
         ASSERT_EQ(run(step("request").script), std::nullopt);
         ASSERT_TRUE(sandbox.advanceTo(kToken, RideState::Accepted));
