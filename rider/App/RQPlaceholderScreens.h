@@ -35,8 +35,6 @@ private:
     std::weak_ptr<D> m_delegate;
 };
 
-};
-
 class RQModalPromoCodeViewController;
 
 class RQModalPromoCodeViewControllerDelegate {

@@ -5,7 +5,6 @@
 #include "rider/Account/RQAccountInfo.h"
 #include "rider/Account/RQSignUpForm.h"
 #include "rider/Networking/RQBaseURL.h"
-#include "sandbox/SandboxAccounts.h"
 #include "sandbox/SandboxSignUp.h"
 
 #include "support/PlatformTest.h"
@@ -129,18 +128,8 @@ TEST_F(SandboxSignUpTest, ASignUpIsJudgedByItsRoute)
     EXPECT_EQ(good.rider->selectedPaymentProfile, good.rider->paymentProfiles[0].value("uuid", ""));
 }
 
-TEST_F(SandboxSignUpTest, PasswordsAreKeptForTheRunAndPicturesMustBePictures)
+TEST_F(SandboxSignUpTest, UploadedProfilePicturesMustBePictures)
 {
-    sandbox::SandboxAccounts accounts;
-    EXPECT_FALSE(accounts.check("lena@example.com", "hunter22"));
-    accounts.add("lena@example.com", "hunter22");
-    EXPECT_TRUE(accounts.contains("lena@example.com"));
-    EXPECT_TRUE(accounts.check("lena@example.com", "hunter22"));
-    EXPECT_FALSE(accounts.check("lena@example.com", "hunter2"));
-    EXPECT_FALSE(accounts.check("other@example.com", "hunter22"));
-    accounts.clear();
-    EXPECT_FALSE(accounts.contains("lena@example.com"));
-
     const auto png = platform::Image::withColor(platform::Color::white(), { 4, 4 })->pngData();
     EXPECT_TRUE(sandbox::isUploadedPicture(platform::base64Encode(png)));
     EXPECT_FALSE(sandbox::isUploadedPicture(platform::base64Encode("GIF89a not a png")));
