@@ -429,7 +429,7 @@ TEST_F(SignUpStepsTest, TheSocialRoadTellsWhyItDidNotSignIn)
     };
     const Case cases[] = {
         { "no session", false, rider::localized("facebook_error_title"), rider::localized("facebook_error_message") },
-        { "the service refuses", true, rider::localized("login_error_title"), "No account is linked to that identity." },
+        { "the service refuses", true, rider::localized("login_error_title"), "Your Facebook session could not be verified." },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
