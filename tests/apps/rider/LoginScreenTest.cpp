@@ -59,7 +59,7 @@ protected:
     {
         if (!delegate)
             launch();
-        EXPECT_EQ(run("wait-tap \"welcome.login\" 10s\ntap \"welcome.login\"\nadvance 1s"), std::nullopt)
+        EXPECT_EQ(run("wait-tap \"welcome.signIn\" 10s\ntap \"welcome.signIn\"\nadvance 3s"), std::nullopt)
             << testing::PrintToString(lines());
         return loginScreen();
     }
@@ -170,7 +170,7 @@ TEST_F(LoginScreenTest, TheWelcomeScreensLogInOpensTheScreenWithTheSocialButton)
 
     // Cancel fades the screen out and the welcome screen comes back.
     ASSERT_TRUE(tap(*screen->titleBar()->leftButton()));
-    ASSERT_EQ(run("advance 1s\nwait \"welcome.login\" 5s"), std::nullopt) << testing::PrintToString(lines());
+    ASSERT_EQ(run("advance 1s\nwait \"welcome.signIn\" 5s"), std::nullopt) << testing::PrintToString(lines());
     EXPECT_FALSE(loginScreen());
 }
 
@@ -309,7 +309,7 @@ TEST_F(LoginScreenTest, WithoutALocationTheLogInGoesAfter15Seconds)
 TEST_F(LoginScreenTest, FailuresAreToldAndKeepTheRidersToken)
 {
     launch();
-    ASSERT_EQ(run("wait \"welcome.login\" 10s"), std::nullopt);
+    ASSERT_EQ(run("wait \"welcome.signIn\" 10s"), std::nullopt);
     // A rider who holds a token (a guest, say) and is asked to sign in with a known e-mail: the
     // social button is not offered, and the password row has the keyboard.
     rider::RQSharedRider()->setToken(std::string(kToken));
