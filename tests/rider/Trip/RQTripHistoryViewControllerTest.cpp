@@ -10,6 +10,7 @@
 #include "rider/UI/RQTitleBar.h"
 
 #include "TripHistorySupport.h"
+#include "support/Taps.h"
 #include "support/Snapshots.h"
 
 #include "platform/graphics/Context.h"
@@ -154,7 +155,7 @@ TEST_F(RQTripHistoryViewControllerTest, AFailedPageSaysSoAndCanBeTriedAgain)
     EXPECT_EQ(requestsFor(kTripsPath), 1u);
 
     http.script("GET", kTripsPath, Answer::json(200, tripsPageJson(0, 3)));
-    retry->button()->sendActionsForControlEvents(platform::ControlEvent::TouchUpInside);
+    ASSERT_TRUE(tap(*retry->button()));
     EXPECT_TRUE(history->loadingView());
     settle([&] { return !history->requestingMoreTrips(); });
     EXPECT_EQ(history->tripsArray().size(), 3u);
