@@ -123,6 +123,40 @@ std::optional<std::string> tapAt(const View& view, const std::string& name, cons
     return std::nullopt;
 }
 
+// The moves of a drag between its touch-down and its lift.
+constexpr int kDragSteps = 5;
+
+std::optional<std::string> dragFrom(
+    const View& view, const std::string& name, Point from, Point to, const std::function<void()>& beforeEachStep)
+{
+    Window::layoutVisibleWindows();
+    auto tappable = touchPointOf(view, name);
+    if (auto refusal = std::get_if<std::string>(&tappable))
+        return *refusal;
+    const auto window = view.window();
+    const Point start = view.convertPoint(from, nullptr);
+    if (!view.bounds().contains(from)) {
+        char where[64];
+        std::snprintf(where, sizeof where, "%g,%g", from.x, from.y);
+        return name + " does not hold the drag's start, " + where;
+    }
+    if (auto other = coveredBy(*window, start, view))
+        return name + " at the drag's start " + *other;
+    const Point end = view.convertPoint(to, nullptr);
+    const auto toScreen = window->layer()->transformToSuperlayer();
+    Window::sendScreenTouch(Finger::kTouchIdentifier, TouchPhase::Began, toScreen.apply(start));
+    for (int step = 1; step <= kDragSteps; ++step) {
+        if (beforeEachStep)
+            beforeEachStep();
+        const Point at { start.x + (end.x - start.x) * step / kDragSteps, start.y + (end.y - start.y) * step / kDragSteps };
+        Window::sendScreenTouch(Finger::kTouchIdentifier, TouchPhase::Moved, toScreen.apply(at));
+    }
+    if (beforeEachStep)
+        beforeEachStep();
+    Window::sendScreenTouch(Finger::kTouchIdentifier, TouchPhase::Ended, toScreen.apply(end));
+    return std::nullopt;
+}
+
 bool isDrawnAtAll(const View& view)
 {
     return !view.isHidden() && view.alpha() >= 0.01;
@@ -202,6 +236,12 @@ std::optional<std::string> Finger::tap(std::string_view identifierOrLabel, const
     if (!view || !Accessibility::isVisibleOnScreen(*view))
         return "no visible view " + inQuotes(identifierOrLabel);
     return tapAt(*view, inQuotes(identifierOrLabel), whileDown);
+}
+
+std::optional<std::string> Finger::drag(
+    const View& view, Point from, Point to, const std::function<void()>& beforeEachStep)
+{
+    return dragFrom(view, describe(view), from, to, beforeEachStep);
 }
 
 std::string Finger::read(const View& view)

@@ -5,8 +5,8 @@
 // reader would get of what is drawn. A view the rider could not tap refuses the tap and says
 // why: in no visible window, hidden, transparent, disabled, inside a view that takes no
 // touches, cut off by an ancestor that clips (partly or wholly), off the screen (partly or
-// wholly), outside the bounds an ancestor takes touches in, or covered by another view. Main
-// thread only.
+// wholly), outside the bounds an ancestor takes touches in, or covered by another view. A drag
+// starts only where a tap could. Main thread only.
 //
 //   if (auto refusal = platform::Finger::tap("tripActions.cancel"))
 //       log(*refusal);   // "\"tripActions.cancel\" is cut off by RQSwipableCalloutView: ..."
@@ -41,6 +41,13 @@ public:
     static std::optional<std::string> tap(const View&, const std::function<void()>& whileDown = {});
     // The visible view of that accessibility identifier, else label, on screen.
     static std::optional<std::string> tap(std::string_view identifierOrLabel, const std::function<void()>& whileDown = {});
+
+    // Lays out the visible windows, puts the finger down at `from` and slides it to `to` (both in
+    // `view`'s coordinates) in a few even moves, and lifts it there, as a rider drags a thumb or a
+    // handle. `beforeEachStep` runs before each move and before the lift: a test moves its clock
+    // on there, as a finger takes time to travel. The refusal, if the rider could not tap `view` or
+    // `from` is not on it (outside it, or on another view); nothing is touched then.
+    static std::optional<std::string> drag(const View&, Point from, Point to, const std::function<void()>& beforeEachStep = {});
 
     // What a screen reader gets of what is drawn of `view`: the text of its labels and text
     // fields in tree order, joined by ", ", each as drawn (a truncated label with its ellipsis;

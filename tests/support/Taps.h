@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -29,6 +30,15 @@ inline testing::AssertionResult tap(std::string_view identifierOrLabel)
 {
     if (auto refusal = platform::Finger::tap(identifierOrLabel))
         return testing::AssertionFailure() << "the tap was refused: " << *refusal;
+    return testing::AssertionSuccess();
+}
+
+// A drag on `view` from `from` to `to` (in its coordinates); `beforeEachStep` as for Finger::drag.
+inline testing::AssertionResult drag(const platform::View& view, platform::Point from, platform::Point to,
+    const std::function<void()>& beforeEachStep = {})
+{
+    if (auto refusal = platform::Finger::drag(view, from, to, beforeEachStep))
+        return testing::AssertionFailure() << "the drag was refused: " << *refusal;
     return testing::AssertionSuccess();
 }
 

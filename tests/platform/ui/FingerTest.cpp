@@ -138,6 +138,57 @@ TEST_F(FingerTest, ATapHoldsTheFingerDownWhileTheHostDrawsAFrame)
     EXPECT_FALSE(button->isHighlighted());
 }
 
+// A view that keeps the path of the touches it is given, in its own coordinates.
+class TouchPad final : public View {
+public:
+    using View::View;
+    void touchesBegan(const TouchSet& touches, const Event&) override { keep(touches, "down"); }
+    void touchesMoved(const TouchSet& touches, const Event&) override { keep(touches, "move"); }
+    void touchesEnded(const TouchSet& touches, const Event&) override { keep(touches, "up"); }
+
+    std::vector<std::pair<std::string, Point>> path;
+
+private:
+    void keep(const TouchSet& touches, const char* what)
+    {
+        for (const auto& touch : touches)
+            path.emplace_back(what, touch->locationInView(this));
+    }
+};
+
+TEST_F(FingerTest, ADragPutsTheFingerDownAtItsStartAndSlidesItToItsEndInEvenSteps)
+{
+    auto pad = std::make_shared<TouchPad>(Rect { 20, 400, 300, 100 });
+    window().addSubview(pad);
+    int steps = 0;
+    EXPECT_EQ(Finger::drag(*pad, { 10, 50 }, { 260, 30 }, [&] { ++steps; }), std::nullopt);
+    ASSERT_EQ(pad->path.size(), 7u) << "down, five moves, up";
+    EXPECT_EQ(pad->path.front(), (std::pair<std::string, Point> { "down", { 10, 50 } }));
+    EXPECT_EQ(pad->path[1], (std::pair<std::string, Point> { "move", { 60, 46 } }));
+    EXPECT_EQ(pad->path[5], (std::pair<std::string, Point> { "move", { 260, 30 } }));
+    EXPECT_EQ(pad->path.back(), (std::pair<std::string, Point> { "up", { 260, 30 } }));
+    EXPECT_EQ(steps, 6) << "before each move and before the lift";
+
+    // The end may lie beyond the view: the finger follows it off the view.
+    pad->path.clear();
+    EXPECT_EQ(Finger::drag(*pad, { 290, 50 }, { 400, 50 }), std::nullopt);
+    EXPECT_EQ(pad->path.back(), (std::pair<std::string, Point> { "up", { 400, 50 } }));
+}
+
+TEST_F(FingerTest, ADragRefusesAStartTheRiderCouldNotTouch)
+{
+    auto pad = std::make_shared<TouchPad>(Rect { 20, 400, 300, 100 });
+    window().addSubview(pad);
+    auto corner = addView<View>({ 20, 400, 40, 40 });
+    corner->setAccessibilityIdentifier("corner");
+    pad->setAccessibilityIdentifier("pad");
+    EXPECT_EQ(Finger::drag(*pad, { 10, 10 }, { 200, 10 }), "\"pad\" at the drag's start is covered by \"corner\"");
+    EXPECT_EQ(Finger::drag(*pad, { 310, 10 }, { 200, 10 }), "\"pad\" does not hold the drag's start, 310,10");
+    pad->setHidden(true);
+    EXPECT_EQ(Finger::drag(*pad, { 100, 50 }, { 200, 50 }), "\"pad\" is hidden");
+    EXPECT_TRUE(pad->path.empty()) << "a refused drag touches nothing";
+}
+
 class FingerReadTest : public UITest {
 protected:
     std::shared_ptr<Label> label(const Rect& frame, const std::string& text, View* parent = nullptr)
