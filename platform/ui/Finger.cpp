@@ -123,37 +123,42 @@ std::optional<std::string> tapAt(const View& view, const std::string& name, cons
     return std::nullopt;
 }
 
-// The moves of a drag between its touch-down and its lift.
+// The moves of each leg of a drag.
 constexpr int kDragSteps = 5;
 
-std::optional<std::string> dragFrom(
-    const View& view, const std::string& name, Point from, Point to, const std::function<void()>& beforeEachStep)
+std::optional<std::string> dragAlong(
+    const View& view, const std::string& name, const std::vector<Point>& path, const std::function<void()>& beforeEachStep)
 {
+    if (path.size() < 2)
+        return "a drag of " + name + " needs a start and an end";
     Window::layoutVisibleWindows();
     auto tappable = touchPointOf(view, name);
     if (auto refusal = std::get_if<std::string>(&tappable))
         return *refusal;
     const auto window = view.window();
-    const Point start = view.convertPoint(from, nullptr);
-    if (!view.bounds().contains(from)) {
+    if (!view.bounds().contains(path.front())) {
         char where[64];
-        std::snprintf(where, sizeof where, "%g,%g", from.x, from.y);
+        std::snprintf(where, sizeof where, "%g,%g", path.front().x, path.front().y);
         return name + " does not hold the drag's start, " + where;
     }
-    if (auto other = coveredBy(*window, start, view))
+    Point at = view.convertPoint(path.front(), nullptr);
+    if (auto other = coveredBy(*window, at, view))
         return name + " at the drag's start " + *other;
-    const Point end = view.convertPoint(to, nullptr);
     const auto toScreen = window->layer()->transformToSuperlayer();
-    Window::sendScreenTouch(Finger::kTouchIdentifier, TouchPhase::Began, toScreen.apply(start));
-    for (int step = 1; step <= kDragSteps; ++step) {
-        if (beforeEachStep)
-            beforeEachStep();
-        const Point at { start.x + (end.x - start.x) * step / kDragSteps, start.y + (end.y - start.y) * step / kDragSteps };
-        Window::sendScreenTouch(Finger::kTouchIdentifier, TouchPhase::Moved, toScreen.apply(at));
+    Window::sendScreenTouch(Finger::kTouchIdentifier, TouchPhase::Began, toScreen.apply(at));
+    for (std::size_t leg = 1; leg < path.size(); ++leg) {
+        const Point from = at;
+        const Point to = view.convertPoint(path[leg], nullptr);
+        for (int step = 1; step <= kDragSteps; ++step) {
+            if (beforeEachStep)
+                beforeEachStep();
+            at = { from.x + (to.x - from.x) * step / kDragSteps, from.y + (to.y - from.y) * step / kDragSteps };
+            Window::sendScreenTouch(Finger::kTouchIdentifier, TouchPhase::Moved, toScreen.apply(at));
+        }
     }
     if (beforeEachStep)
         beforeEachStep();
-    Window::sendScreenTouch(Finger::kTouchIdentifier, TouchPhase::Ended, toScreen.apply(end));
+    Window::sendScreenTouch(Finger::kTouchIdentifier, TouchPhase::Ended, toScreen.apply(at));
     return std::nullopt;
 }
 
@@ -239,9 +244,9 @@ std::optional<std::string> Finger::tap(std::string_view identifierOrLabel, const
 }
 
 std::optional<std::string> Finger::drag(
-    const View& view, Point from, Point to, const std::function<void()>& beforeEachStep)
+    const View& view, const std::vector<Point>& path, const std::function<void()>& beforeEachStep)
 {
-    return dragFrom(view, describe(view), from, to, beforeEachStep);
+    return dragAlong(view, describe(view), path, beforeEachStep);
 }
 
 std::string Finger::read(const View& view)

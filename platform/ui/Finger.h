@@ -19,6 +19,7 @@
 #include <string>
 #include <string_view>
 #include <variant>
+#include <vector>
 
 namespace platform {
 
@@ -42,12 +43,14 @@ public:
     // The visible view of that accessibility identifier, else label, on screen.
     static std::optional<std::string> tap(std::string_view identifierOrLabel, const std::function<void()>& whileDown = {});
 
-    // Lays out the visible windows, puts the finger down at `from` and slides it to `to` (both in
-    // `view`'s coordinates) in a few even moves, and lifts it there, as a rider drags a thumb or a
-    // handle. `beforeEachStep` runs before each move and before the lift: a test moves its clock
-    // on there, as a finger takes time to travel. The refusal, if the rider could not tap `view` or
-    // `from` is not on it (outside it, or on another view); nothing is touched then.
-    static std::optional<std::string> drag(const View&, Point from, Point to, const std::function<void()>& beforeEachStep = {});
+    // Lays out the visible windows, puts the finger down at the first point of `path` (in `view`'s
+    // coordinates), slides it to each next point in a few even moves and lifts it at the last, as a
+    // rider drags a thumb or a handle, away and back if the path says so. `beforeEachStep` runs
+    // before each move and before the lift: a test moves its clock on there, as a finger takes time
+    // to travel. The refusal, if the path has no start and end, the rider could not tap `view`, or
+    // the start is not on it (outside it, or on another view); nothing is touched then.
+    static std::optional<std::string> drag(
+        const View&, const std::vector<Point>& path, const std::function<void()>& beforeEachStep = {});
 
     // What a screen reader gets of what is drawn of `view`: the text of its labels and text
     // fields in tree order, joined by ", ", each as drawn (a truncated label with its ellipsis;

@@ -322,11 +322,14 @@ bool RQCollapsableBottomPanelViewController::gestureRecognizerShouldReceiveTouch
     if (&recognizer != m_tapGestureRecognizer.get())
         return true;
     // A tap recognised by the panel would cancel the control's touch: GET FARE ESTIMATE and the
-    // option row's products could never be chosen. Only taps on the modules' own surfaces open
-    // and close the panel.
+    // option row's products could never be chosen. A control that acts on a touch (a button, the
+    // slider) keeps its taps; a control that only holds others and tells of a changed value (the
+    // option row, the product slider's surface) is the module's surface, where a tap opens and
+    // closes the panel. Were those the controls' too, no tap could open the folded panel.
     const auto panel = view();
     for (auto touched = touch.view(); touched && touched != panel; touched = touched->superview()) {
-        if (std::dynamic_pointer_cast<platform::Control>(touched))
+        const auto control = std::dynamic_pointer_cast<platform::Control>(touched);
+        if (control && (control->allControlEvents() & platform::ControlEvent::AllTouchEvents) != 0)
             return false;
     }
     return true;

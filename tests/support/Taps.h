@@ -6,6 +6,8 @@
 //   ASSERT_TRUE(tap(*screen->doneButton()));
 //   EXPECT_EQ(read(*screen->titleLabel()), "Payment");
 
+#include "platform/ui/CollectionView.h"
+#include "platform/ui/CollectionViewCell.h"
 #include "platform/ui/Finger.h"
 #include "platform/ui/IndexPath.h"
 #include "platform/ui/TableView.h"
@@ -16,6 +18,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace tavo::test {
 
@@ -33,11 +36,11 @@ inline testing::AssertionResult tap(std::string_view identifierOrLabel)
     return testing::AssertionSuccess();
 }
 
-// A drag on `view` from `from` to `to` (in its coordinates); `beforeEachStep` as for Finger::drag.
-inline testing::AssertionResult drag(const platform::View& view, platform::Point from, platform::Point to,
+// A drag on `view` along `path` (in its coordinates); `beforeEachStep` as for Finger::drag.
+inline testing::AssertionResult drag(const platform::View& view, const std::vector<platform::Point>& path,
     const std::function<void()>& beforeEachStep = {})
 {
-    if (auto refusal = platform::Finger::drag(view, from, to, beforeEachStep))
+    if (auto refusal = platform::Finger::drag(view, path, beforeEachStep))
         return testing::AssertionFailure() << "the drag was refused: " << *refusal;
     return testing::AssertionSuccess();
 }
@@ -48,6 +51,15 @@ inline testing::AssertionResult tapRow(platform::TableView& table, const platfor
     const auto cell = table.cellForRow(path);
     if (!cell)
         return testing::AssertionFailure() << "the tap was refused: row " << path << " is not on screen";
+    return tap(*cell);
+}
+
+// A tap on the item at `path` of `list` as it is on screen; an item not on screen refuses it.
+inline testing::AssertionResult tapItem(platform::CollectionView& list, const platform::IndexPath& path)
+{
+    const auto cell = list.cellForItem(path);
+    if (!cell)
+        return testing::AssertionFailure() << "the tap was refused: item " << path << " is not on screen";
     return tap(*cell);
 }
 

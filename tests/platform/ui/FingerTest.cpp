@@ -8,8 +8,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
+#include <utility>
 #include <variant>
 #include <vector>
 
@@ -156,36 +158,50 @@ private:
     }
 };
 
-TEST_F(FingerTest, ADragPutsTheFingerDownAtItsStartAndSlidesItToItsEndInEvenSteps)
+TEST_F(FingerTest, ADragPutsTheFingerDownAtItsStartAndSlidesItAlongItsPathInEvenSteps)
 {
+    using Step = std::pair<std::string, Point>;
     auto pad = std::make_shared<TouchPad>(Rect { 20, 400, 300, 100 });
     window().addSubview(pad);
     int steps = 0;
-    EXPECT_EQ(Finger::drag(*pad, { 10, 50 }, { 260, 30 }, [&] { ++steps; }), std::nullopt);
+    EXPECT_EQ(Finger::drag(*pad, { { 10, 50 }, { 260, 30 } }, [&] { ++steps; }), std::nullopt);
     ASSERT_EQ(pad->path.size(), 7u) << "down, five moves, up";
-    EXPECT_EQ(pad->path.front(), (std::pair<std::string, Point> { "down", { 10, 50 } }));
-    EXPECT_EQ(pad->path[1], (std::pair<std::string, Point> { "move", { 60, 46 } }));
-    EXPECT_EQ(pad->path[5], (std::pair<std::string, Point> { "move", { 260, 30 } }));
-    EXPECT_EQ(pad->path.back(), (std::pair<std::string, Point> { "up", { 260, 30 } }));
+    EXPECT_EQ(pad->path.front(), (Step { "down", { 10, 50 } }));
+    EXPECT_EQ(pad->path[1], (Step { "move", { 60, 46 } }));
+    EXPECT_EQ(pad->path[5], (Step { "move", { 260, 30 } }));
+    EXPECT_EQ(pad->path.back(), (Step { "up", { 260, 30 } }));
     EXPECT_EQ(steps, 6) << "before each move and before the lift";
 
-    // The end may lie beyond the view: the finger follows it off the view.
+    // Away and back without lifting; the path may leave the view, and the finger follows it.
     pad->path.clear();
-    EXPECT_EQ(Finger::drag(*pad, { 290, 50 }, { 400, 50 }), std::nullopt);
-    EXPECT_EQ(pad->path.back(), (std::pair<std::string, Point> { "up", { 400, 50 } }));
+    EXPECT_EQ(Finger::drag(*pad, { { 290, 50 }, { 400, 50 }, { 100, 50 } }), std::nullopt);
+    ASSERT_EQ(pad->path.size(), 12u);
+    EXPECT_EQ(pad->path[5], (Step { "move", { 400, 50 } }));
+    EXPECT_EQ(pad->path[6], (Step { "move", { 340, 50 } }));
+    EXPECT_EQ(pad->path.back(), (Step { "up", { 100, 50 } }));
+    EXPECT_EQ(std::ranges::count(pad->path, std::string("down"), &Step::first), 1);
 }
 
 TEST_F(FingerTest, ADragRefusesAStartTheRiderCouldNotTouch)
 {
     auto pad = std::make_shared<TouchPad>(Rect { 20, 400, 300, 100 });
     window().addSubview(pad);
+    pad->setAccessibilityIdentifier("pad");
     auto corner = addView<View>({ 20, 400, 40, 40 });
     corner->setAccessibilityIdentifier("corner");
-    pad->setAccessibilityIdentifier("pad");
-    EXPECT_EQ(Finger::drag(*pad, { 10, 10 }, { 200, 10 }), "\"pad\" at the drag's start is covered by \"corner\"");
-    EXPECT_EQ(Finger::drag(*pad, { 310, 10 }, { 200, 10 }), "\"pad\" does not hold the drag's start, 310,10");
+    struct Case {
+        std::vector<Point> path;
+        const char* says;
+    };
+    const Case cases[] = {
+        { { { 10, 10 }, { 200, 10 } }, "\"pad\" at the drag's start is covered by \"corner\"" },
+        { { { 310, 10 }, { 200, 10 } }, "\"pad\" does not hold the drag's start, 310,10" },
+        { { { 100, 50 } }, "a drag of \"pad\" needs a start and an end" },
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(Finger::drag(*pad, c.path), c.says);
     pad->setHidden(true);
-    EXPECT_EQ(Finger::drag(*pad, { 100, 50 }, { 200, 50 }), "\"pad\" is hidden");
+    EXPECT_EQ(Finger::drag(*pad, { { 100, 50 }, { 200, 50 } }), "\"pad\" is hidden");
     EXPECT_TRUE(pad->path.empty()) << "a refused drag touches nothing";
 }
 

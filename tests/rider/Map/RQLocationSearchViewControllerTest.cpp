@@ -9,6 +9,7 @@
 #include "rider/Models/RQLocation.h"
 #include "rider/UI/RQTitleBar.h"
 #include "support/Snapshots.h"
+#include "support/Taps.h"
 
 #include "platform/foundation/Locale.h"
 #include "platform/ui/Label.h"
@@ -205,7 +206,7 @@ TEST_F(RQLocationSearchViewControllerTest, EmptyAnswersShowNoResultsOnlyForFullT
     EXPECT_EQ(sections(), 1); // the full-text row alone
     EXPECT_EQ(screen->noticeView()->alpha(), 0);
 
-    screen->didSelectItem(*screen->collectionView(), { 0, 0 });
+    ASSERT_TRUE(tapItem(*screen->collectionView(), { 0, 0 }));
     ASSERT_TRUE(runUntil([&] { return screen->noticeView()->alpha() == 1; }));
     EXPECT_EQ(screen->noticeTitleLabel()->text(),
         platform::Locale::current().uppercaseString(localized("location_search_no_results")));
@@ -216,7 +217,7 @@ TEST_F(RQLocationSearchViewControllerTest, PickingAResultHandsItsPlaceToTheDeleg
 {
     open(0);
     const int row = rowIndex("Home");
-    screen->didSelectItem(*screen->collectionView(), { 0, row });
+    ASSERT_TRUE(tapItem(*screen->collectionView(), { 0, row }));
     ASSERT_EQ(recorder->picks.size(), 1u);
     EXPECT_EQ(recorder->picks[0].resultType, "cache");
     EXPECT_DOUBLE_EQ(recorder->picks[0].location->locationCoordinate2D().latitude, 37.7793);
@@ -231,7 +232,7 @@ TEST_F(RQLocationSearchViewControllerTest, ABackfillResultIsResolvedThroughItsDe
     ASSERT_TRUE(runUntil([&] { return titles() == std::vector<std::string> { "Coit Tower" }; }));
     ASSERT_FALSE(platform::isValidCoordinate(screen->searchResults()[0]->coordinate()));
 
-    screen->didSelectItem(*screen->collectionView(), { 0, 0 });
+    ASSERT_TRUE(tapItem(*screen->collectionView(), { 0, 0 }));
     EXPECT_TRUE(recorder->picks.empty());
     ASSERT_TRUE(runUntil([&] { return !recorder->picks.empty(); }));
     EXPECT_EQ(recorder->picks[0].location->title(), "Coit Tower");
@@ -245,7 +246,7 @@ TEST_F(RQLocationSearchViewControllerTest, FailedDetailsShowTheAddressErrorAndTe
     advance(300ms);
     ASSERT_TRUE(runUntil([&] { return titles() == std::vector<std::string> { "Coit Tower" }; }));
     sandbox.failNext("/locations/search/v1/prediction/details", fault(sandbox::FaultKind::Unavailable));
-    screen->didSelectItem(*screen->collectionView(), { 0, 0 });
+    ASSERT_TRUE(tapItem(*screen->collectionView(), { 0, 0 }));
     const auto title = platform::Locale::current().uppercaseString(localized("location_search_address_error_title"));
     ASSERT_TRUE(runUntil([&] {
         for (const auto& w : platform::Window::visibleWindows()) {

@@ -1,9 +1,12 @@
 #pragma once
 
-// What the product panel's tests share: plain modules of a chosen height, and drags of a finger
-// on a window with the manual clock between its steps.
+// What the product panel's tests share: plain modules of a chosen height, drags of a finger on a
+// window with the manual clock between its steps, and a slider's thumb slid by a finger.
+
+#include "support/Taps.h"
 
 #include "platform/foundation/Clock.h"
+#include "platform/ui/Slider.h"
 #include "platform/ui/Touch.h"
 #include "platform/ui/View.h"
 #include "platform/ui/ViewController.h"
@@ -11,6 +14,7 @@
 
 #include <chrono>
 #include <memory>
+#include <vector>
 
 namespace tavo::test {
 
@@ -55,6 +59,25 @@ inline void dragOnWindow(platform::Window& window, platform::ManualClock& clock,
     }
     if (end != platform::TouchPhase::Moved)
         window.sendTouch(0, end, at);
+}
+
+// The centre of `slider`'s thumb at `value`, in the slider's coordinates.
+inline platform::Point thumbCentreAt(const platform::Slider& slider, double value)
+{
+    const auto bounds = slider.bounds();
+    const auto thumb = slider.thumbRectForBounds(bounds, slider.trackRectForBounds(bounds), value);
+    return { thumb.midX(), thumb.midY() };
+}
+
+// The rider's finger takes `slider`'s thumb where it rests, slides it to where each of `values`
+// puts it and lifts it at the last, 16 ms a move.
+inline testing::AssertionResult slideThumb(
+    const platform::Slider& slider, platform::ManualClock& clock, const std::vector<double>& values)
+{
+    std::vector<platform::Point> path { thumbCentreAt(slider, slider.value()) };
+    for (const double value : values)
+        path.push_back(thumbCentreAt(slider, value));
+    return drag(slider, path, [&clock] { clock.advance(std::chrono::milliseconds(16)); });
 }
 
 } // namespace tavo::test

@@ -272,27 +272,40 @@ TEST_F(RQCollapsableBottomPanelViewControllerTest, ATapIsReportedButNotWhileTheP
 }
 
 // A tap on a module's control is the control's: it acts and the panel hears no tap. A tap beside
-// it, on the module itself, is still the panel's.
+// it, on the module itself or on a control that only holds others and tells of a changed value
+// (a row of options, say), is still the panel's.
 TEST_F(RQCollapsableBottomPanelViewControllerTest, ATapOnAModulesControlIsTheControlsAlone)
 {
     stack({ 80, 213 }, 1);
+    auto row = platform::Control::create({ 0, 0, 375, 80 });
+    int changes = 0;
+    row->addTarget(nullptr, [&changes](platform::Control&) { ++changes; }, platform::ControlEvent::ValueChanged);
+    modules[0]->view()->addSubview(row);
     auto button = platform::Button::create();
     button->setFrame({ 20, 20, 100, 40 });
     int pressed = 0;
     button->addTarget(nullptr, [&pressed](platform::Control&) { ++pressed; }, platform::ControlEvent::TouchUpInside);
-    modules[0]->view()->addSubview(button);
+    row->addSubview(button);
 
-    window->tap(button->convertPoint({ 50, 20 }, nullptr));
-    clock().advance(std::chrono::milliseconds(400));
-    runPending();
-    EXPECT_EQ(pressed, 1);
-    EXPECT_EQ(recorder->taps, 0);
-
-    window->tap({ 300, panelTop() + 40 });
-    clock().advance(std::chrono::milliseconds(400));
-    runPending();
-    EXPECT_EQ(pressed, 1);
-    EXPECT_EQ(recorder->taps, 1);
+    struct Case {
+        const char* where;
+        platform::Point at;
+        int pressed;
+        int panelTaps;
+    };
+    const Case cases[] = {
+        { "on the button", button->convertPoint({ 50, 20 }, nullptr), 1, 0 },
+        { "on the row beside the button", { 300, panelTop() + 40 }, 1, 1 },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.where);
+        window->tap(c.at);
+        clock().advance(std::chrono::milliseconds(400));
+        runPending();
+        EXPECT_EQ(pressed, c.pressed);
+        EXPECT_EQ(recorder->taps, c.panelTaps);
+    }
+    EXPECT_EQ(changes, 0);
 }
 
 } // namespace

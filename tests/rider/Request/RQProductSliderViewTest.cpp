@@ -57,10 +57,7 @@ protected:
     // Where the thumb's centre is at `value`, in the window.
     platform::Point thumbCentre(double value) const
     {
-        const auto& control = *slider->slider();
-        const auto bounds = control.bounds();
-        const auto thumb = control.thumbRectForBounds(bounds, control.trackRectForBounds(bounds), value);
-        return control.convertPoint({ thumb.midX(), thumb.midY() }, window.get());
+        return slider->slider()->convertPoint(thumbCentreAt(*slider->slider(), value), window.get());
     }
     double value() const { return slider->slider()->value(); }
     double labelBottom(std::size_t i) const { return slider->labels()[i]->frame().maxY(); }
@@ -143,11 +140,10 @@ TEST_F(RQProductSliderViewTest, AReleaseSettlesOnTheNearestGroup)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.releasedAt);
         makeSlider(3);
-        auto& control = *slider->slider();
-        control.setValue(c.releasedAt);
-        control.sendActionsForControlEvents(ValueChanged);
-        control.sendActionsForControlEvents(platform::ControlEvent::TouchUpInside);
+        events.clear();
+        ASSERT_TRUE(slideThumb(*slider->slider(), clock(), { c.releasedAt }));
         EXPECT_EQ(value(), c.settledOn);
+        EXPECT_EQ(std::count(events.begin(), events.end(), "settled"), c.settledOn == 0 ? 0 : 1) << testing::PrintToString(events);
         EXPECT_EQ(slider->selectedIndex(), static_cast<std::size_t>(c.settledOn));
         EXPECT_EQ(slider->selectedVehicleViewGroupID(), std::to_string(static_cast<int>(c.settledOn) + 1));
         slider->removeFromSuperview();

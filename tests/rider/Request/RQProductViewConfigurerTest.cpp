@@ -97,13 +97,17 @@ protected:
     const rider::RQCollapsableBottomPanelViewController& panel() const { return *configurer->bottomViewController(); }
     double panelTop() const { return configurer->bottomViewController()->view()->frame().y(); }
     rider::RQProductSliderView& slider() const { return *configurer->productSliderViewController()->productSliderView(); }
-    // The slider released on group `index`, as the rider's finger leaves it.
-    void settleSliderOn(double value)
+    // The rider's finger slides the thumb through `values` and lets it go at the last.
+    testing::AssertionResult slideThumbThrough(const std::vector<double>& values)
     {
-        auto& control = *slider().slider();
-        control.setValue(value);
-        control.sendActionsForControlEvents(platform::ControlEvent::ValueChanged);
-        control.sendActionsForControlEvents(platform::ControlEvent::TouchUpInside);
+        return slideThumb(*slider().slider(), clock(), values);
+    }
+    // The rider's tap on the panel's own surface: the gap between the option row's buttons.
+    testing::AssertionResult tapThePanel() { return tap(*configurer->optionModule()->view()); }
+    // The rider's finger along `path` on `view`, 16 ms a move.
+    testing::AssertionResult dragOn(const platform::View& view, const std::vector<platform::Point>& path)
+    {
+        return drag(view, path, [this] { clock().advance(std::chrono::milliseconds(16)); });
     }
 
     std::shared_ptr<platform::ViewController> target;
@@ -184,17 +188,14 @@ TEST_F(RQProductViewConfigurerTest, SettlingTheSliderSelectsTheStopsFirstProduct
     setCity(kCity);
     make();
     configurer->updateBottomPanelForVehicleViewsChanged();
-    settleSliderOn(1.4);
+    settle();
+    ASSERT_TRUE(slideThumbThrough({ 1.4 }));
     EXPECT_EQ(configurer->selectedVehicleViewID(), 3);
     EXPECT_EQ(recorder->selections, (std::vector<std::int64_t> { 3, 3 })) << "the change, then the settle";
     recorder->selections.clear();
     // Dragged away and back, settled on the stop it was on: one word still.
-    auto& control = *slider().slider();
-    control.setValue(0.2);
-    control.sendActionsForControlEvents(platform::ControlEvent::ValueChanged);
-    control.setValue(0.8);
-    control.sendActionsForControlEvents(platform::ControlEvent::ValueChanged);
-    control.sendActionsForControlEvents(platform::ControlEvent::TouchUpInside);
+    settle();
+    ASSERT_TRUE(slideThumbThrough({ 0.2, 0.8 }));
     EXPECT_EQ(configurer->selectedVehicleViewID(), 3);
     EXPECT_EQ(recorder->selections, std::vector<std::int64_t> { 3 });
 }
@@ -205,7 +206,7 @@ TEST_F(RQProductViewConfigurerTest, ATapOnThePanelOpensAndFoldsItAndATouchBeside
     make();
     configurer->updateBottomPanelForVehicleViewsChanged();
     settle();
-    configurer->collapsableBottomPanelViewControllerDidRecieveTap(*configurer->bottomViewController());
+    ASSERT_TRUE(tapThePanel());
     EXPECT_EQ(configurer->productViewState(), RQRequestScreenProductPanel::kStateAllModules);
     settle();
     EXPECT_EQ(panel().numberOfModulesShowing(), 3u);
@@ -308,7 +309,11 @@ TEST_F(RQProductViewConfigurerTest, TheComparisonShowsTheSelectionAndItsButtonAs
     EXPECT_NEAR(comparison.graphView()->value(), 1.0, 1e-9) << "the dearest product of the city";
     configurer->setSelectedVehicleViewID(8);
     EXPECT_NEAR(comparison.graphView()->value(), 5.0 / 15.0, 1e-9);
-    comparison.fareEstimateButton()->sendActionsForControlEvents(platform::ControlEvent::TouchUpInside);
+    settle();
+    EXPECT_FALSE(tap(*comparison.fareEstimateButton())) << "folded away under the screen's edge";
+    ASSERT_TRUE(tapThePanel());
+    settle();
+    ASSERT_TRUE(tap(*comparison.fareEstimateButton()));
     EXPECT_EQ(recorder->fareEstimates, 1);
 }
 
@@ -339,7 +344,8 @@ TEST_F(RQProductViewConfigurerTest, TheRowIsRebuiltOnlyForAnotherStop)
     EXPECT_EQ(module.optionView()->vehicleViewButtons(), buttons);
     EXPECT_EQ(module.selectedVehicleViewID(), platform::Json(8));
     // A tap on a button selects its product.
-    buttons[1]->sendActionsForControlEvents(platform::ControlEvent::TouchUpInside);
+    settle();
+    ASSERT_TRUE(tap(*buttons[1]));
     EXPECT_EQ(configurer->selectedVehicleViewID(), 11);
     EXPECT_EQ(recorder->selections.back(), 11);
 }
@@ -355,11 +361,21 @@ TEST_F(RQProductViewConfigurerTest, TheCardPagerOfTheFirstStyleFollowsTheSelecti
     configurer->setSelectedVehicleViewID(3);
     EXPECT_EQ(pager.currentPageNumber(), 1u);
     settle();
-    configurer->horizontalPagingPanelModuleDidChangeToPageNumber(*configurer->fareCardModule(), 0);
+    // BLACK's stop shows the slider alone: the rider drags it up to the cards.
+    ASSERT_TRUE(dragOn(slider(), { { 187, 20 }, { 187, -100 } }));
+    settle();
+    ASSERT_EQ(configurer->productViewState(), RQRequestScreenProductPanel::kStateAllModules);
+    // A swipe to the right turns back to the first stop's card and selects its first product.
+    ASSERT_TRUE(dragOn(*configurer->fareCardModule()->view(), { { 60, 100 }, { 300, 100 } }));
+    settle();
+    EXPECT_EQ(pager.currentPageNumber(), 0u);
     EXPECT_EQ(configurer->selectedVehicleViewID(), 8);
-    // Paging to the stop already selected keeps the member the rider chose in it.
+    // A swipe that falls back on the stop already selected keeps the member the rider chose in it.
     configurer->setSelectedVehicleViewID(11);
-    configurer->horizontalPagingPanelModuleDidChangeToPageNumber(*configurer->fareCardModule(), 0);
+    settle();
+    ASSERT_TRUE(dragOn(*configurer->fareCardModule()->view(), { { 300, 100 }, { 200, 100 }, { 260, 100 } }));
+    settle();
+    EXPECT_EQ(pager.currentPageNumber(), 0u);
     EXPECT_EQ(configurer->selectedVehicleViewID(), 11);
 }
 

@@ -134,6 +134,13 @@ protected:
         clock().advance(1s);
         runPending();
     }
+    // The rider's finger on the link of words `label`, drawn in the page once it has loaded.
+    testing::AssertionResult tapLink(rider::RQSurgeBackupWebViewController& web, const std::string& label)
+    {
+        if (!runUntil([&] { return !web.webView()->isLoading(); }))
+            return testing::AssertionFailure() << "the page never loaded";
+        return tap(label);
+    }
     void pressContinue(rider::RQSurgeNativeViewController& native)
     {
         ASSERT_TRUE(tap(*native.surgePricingView()->continueButton()));
@@ -449,6 +456,13 @@ std::string surgePageWithHtml()
     return Json { { "id", "surge-1201" }, { "html", sandbox::surgePageHtml(values) } }.dump();
 }
 
+// A page of the service with one link, of the words "Go", to `url`.
+std::string surgePageWithLink(const std::string& url)
+{
+    const std::string html = "<html><body><a href=\"" + url + "\" style=\"display:block;height:60px\">Go</a></body></html>";
+    return Json { { "id", "surge-1201" }, { "html", html } }.dump();
+}
+
 TEST_F(SurgeScreenTest, ThePagesNativeLinksAreTheScreensActionsAndNeverLoad)
 {
     struct Case {
@@ -467,15 +481,16 @@ TEST_F(SurgeScreenTest, ThePagesNativeLinksAreTheScreensActionsAndNeverLoad)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.url);
         recorder->calls.clear();
-        auto web = open<rider::RQSurgeBackupWebViewController>(surgeWithPage(surgePageWithHtml()));
+        auto web = open<rider::RQSurgeBackupWebViewController>(surgeWithPage(surgePageWithLink(c.url)));
         ASSERT_TRUE(web->webView());
         EXPECT_EQ(web->rootView(), web->webView());
-        EXPECT_FALSE(web->webViewShouldStartLoad(
-            *web->webView(), surgeLinkRequest(c.url), platform::WebNavigationType::LinkClicked));
+        ASSERT_TRUE(tapLink(*web, "Go"));
         settle();
         EXPECT_EQ(web->visiblePanel(), c.panel);
         EXPECT_EQ(recorder->calls, c.calls);
         EXPECT_EQ(web->isRateExpirationTimerRunning(), c.timerRunning);
+        const auto& shown = web->webView()->request();
+        EXPECT_TRUE(!shown || !shown->url.starts_with("native:")) << "a native link never loads";
         presenter->dismissViewControllerAnimated(platform::Animated::No);
         runPending();
     }
@@ -485,8 +500,7 @@ TEST_F(SurgeScreenTest, ThePagesNativeLinksAreTheScreensActionsAndNeverLoad)
 TEST_F(SurgeScreenTest, ThePagesCancelLinkLeavesWithoutACancelEventOrALaterTimeout)
 {
     auto web = open<rider::RQSurgeBackupWebViewController>(surgeWithPage(surgePageWithHtml()));
-    web->webViewShouldStartLoad(
-        *web->webView(), surgeLinkRequest(sandbox::kSurgeCancelLink), platform::WebNavigationType::LinkClicked);
+    ASSERT_TRUE(tapLink(*web, "Not now"));
     clock().advance(200s);
     runPending();
     EXPECT_EQ(recorder->calls, (std::vector<std::string> { "close" }));
@@ -497,34 +511,53 @@ TEST_F(SurgeScreenTest, OnlyWebAndMailLinksLeaveThePageAndNothingElseLoadsInIt)
 {
     struct Case {
         const char* url;
-        platform::WebNavigationType type;
         bool openedOutside;
     };
-    using Type = platform::WebNavigationType;
-    const Case cases[] = {
-        { "https://www.tavo.com/surge", Type::LinkClicked, true },
-        { "http://www.tavo.com/surge", Type::LinkClicked, true },
-        { "mailto:help@tavo.com", Type::LinkClicked, true },
-        { "javascript:alert(1)", Type::LinkClicked, false },
-        { "file:///etc/passwd", Type::LinkClicked, false },
-        { "tel:+14155550100", Type::LinkClicked, false },
-        { "https://www.tavo.com/form", Type::FormSubmitted, false },
-        { "https://www.tavo.com/other", Type::Other, false },
-        { "about:blank", Type::Reload, false },
+    const Case links[] = {
+        { "https://www.tavo.com/surge", true },
+        { "http://www.tavo.com/surge", true },
+        { "mailto:help@tavo.com", true },
+        { "javascript:alert(1)", false },
+        { "file:///etc/passwd", false },
+        { "tel:+14155550100", false },
     };
-    auto web = open<rider::RQSurgeBackupWebViewController>(surgeWithPage(surgePageWithHtml()));
-    for (const auto& c : cases) {
+    for (const auto& c : links) {
         SCOPED_TRACE(c.url);
+        auto web = open<rider::RQSurgeBackupWebViewController>(surgeWithPage(surgePageWithLink(c.url)));
         const auto before = platform::Application::shared().openedURLsForTesting().size();
-        EXPECT_FALSE(web->webViewShouldStartLoad(*web->webView(), surgeLinkRequest(c.url), c.type));
+        ASSERT_TRUE(tapLink(*web, "Go"));
+        settle();
         const auto& opened = platform::Application::shared().openedURLsForTesting();
         EXPECT_EQ(opened.size(), before + (c.openedOutside ? 1 : 0));
         if (c.openedOutside) {
             EXPECT_EQ(opened.back(), c.url);
         }
+        EXPECT_TRUE(recorder->calls.empty()) << "the surge screen stays";
+        EXPECT_EQ(web->visiblePanel(), SurgePanel::Root);
+        ASSERT_TRUE(tap("Go")) << "the page is still there";
+        presenter->dismissViewControllerAnimated(platform::Animated::No);
+        runPending();
     }
-    EXPECT_TRUE(recorder->calls.empty()) << "the surge screen stays";
-    EXPECT_EQ(web->visiblePanel(), SurgePanel::Root);
+
+    // What the page asks to load by itself, without a rider's link, stays out of it too.
+    struct Navigation {
+        const char* url;
+        platform::WebNavigationType type;
+    };
+    using Type = platform::WebNavigationType;
+    const Navigation navigations[] = {
+        { "https://www.tavo.com/form", Type::FormSubmitted },
+        { "https://www.tavo.com/other", Type::Other },
+        { "about:blank", Type::Reload },
+    };
+    auto web = open<rider::RQSurgeBackupWebViewController>(surgeWithPage(surgePageWithHtml()));
+    const auto before = platform::Application::shared().openedURLsForTesting().size();
+    for (const auto& n : navigations) {
+        SCOPED_TRACE(n.url);
+        EXPECT_FALSE(web->webViewShouldStartLoad(*web->webView(), surgeLinkRequest(n.url), n.type));
+    }
+    EXPECT_EQ(platform::Application::shared().openedURLsForTesting().size(), before);
+    EXPECT_TRUE(recorder->calls.empty());
 }
 
 TEST_F(SurgeScreenTest, APageKnownOnlyByItsIdComesFromTheCache)

@@ -361,13 +361,15 @@ TEST_F(DestinationTest, ADestinationRemovedWhileDispatchingSendsNullAndLeavesThe
 // trip; either way the server hears "destination": null.
 TEST_F(DestinationTest, ClearingTheDestinationFieldRemovesItAndOnTheTripAsksFirst)
 {
-    const auto tapAction = [](const std::string& title) {
+    const auto tapAction = [this](const std::string& title) {
         ASSERT_EQ(rider::RQAlertController::activeAlertControllers().size(), 1u);
         auto alert = *rider::RQAlertController::activeAlertControllers().begin();
         const auto& actions = alert->actions();
         const auto found = std::ranges::find_if(actions, [&](const auto& action) { return action->title() == title; });
         ASSERT_NE(found, actions.end()) << title;
-        alert->didSelectItem(*alert->collectionView(), platform::IndexPath::forItem(static_cast<int>(found - actions.begin()), 0));
+        clock().advance(1s);
+        runPending();
+        ASSERT_TRUE(tapItem(*alert->collectionView(), platform::IndexPath::forItem(static_cast<int>(found - actions.begin()), 0)));
     };
     auto& overlay = *screen->addressOverlayView();
 

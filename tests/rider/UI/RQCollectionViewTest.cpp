@@ -6,6 +6,7 @@
 
 #include "support/PlatformTest.h"
 #include "support/Snapshots.h"
+#include "support/Taps.h"
 #include "KitSnapshots.h"
 
 #include "platform/graphics/Image.h"
@@ -14,6 +15,7 @@
 #include "platform/ui/Layer.h"
 #include "platform/ui/Renderer.h"
 #include "platform/ui/Screen.h"
+#include "platform/ui/Window.h"
 
 #include <gtest/gtest.h>
 
@@ -266,7 +268,14 @@ TEST_F(RQCollectionViewTest, DelegateAnswersWinAndEveryCallNamesTheWrapper)
     auto& layout = *list->flowLayout();
     EXPECT_EQ(layout.layoutAttributesForItem(IndexPath::forItem(1, 0))->frame(), Rect(0, 55, 375, 45));
     EXPECT_FALSE(list->shouldSelectItem(*list->collectionView(), IndexPath::forItem(0, 0)));
-    list->didSelectItem(*list->collectionView(), IndexPath::forItem(2, 0));
+    // On screen, a tap on a row the screen refuses selects nothing; once it agrees, the row.
+    auto window = platform::Window::create(Rect { 0, 0, 375, 667 });
+    window->addSubview(list);
+    window->makeKeyAndVisible();
+    ASSERT_TRUE(tavo::test::tapItem(*list->collectionView(), IndexPath::forItem(2, 0)));
+    EXPECT_TRUE(screen->selected.empty());
+    screen->shouldSelect = true;
+    ASSERT_TRUE(tavo::test::tapItem(*list->collectionView(), IndexPath::forItem(2, 0)));
     EXPECT_EQ(screen->selected, (std::vector<IndexPath> { IndexPath::forItem(2, 0) }));
     list->setContentOffset({ 0, 10 });
     EXPECT_EQ(screen->scrolls, 1);
