@@ -124,6 +124,8 @@ protected:
         RequestScreenMapFixture::SetUp();
         window = platform::Window::create(platform::Rect(0, 0, 375, 667));
         window->makeKeyAndVisible();
+        // The rider's finger on the map goes through this window.
+        screenWindow = window;
         auto& seam = rider::RQRequestScreenSeam::shared();
         seam.makeDriverView = [this](const platform::Rect&) { return driverCard = std::make_shared<DriverCard>(); };
         seam.makeConfirmViewController = [this] {
@@ -413,7 +415,7 @@ TEST_F(NewRequestScreenTest, TheDelayedStepOfAnAcceptedDriverGivesWayToALaterSta
 
 TEST_F(NewRequestScreenTest, ADoubleTapShowsTheWholeMapForEightTenthsOfASecond)
 {
-    variant->didDoubleTapMapView(map());
+    ASSERT_TRUE(doubleTapMap());
     EXPECT_EQ(state(), Screen::kStateLookingFullScreen);
     EXPECT_TRUE(screen->isFullScreen());
     advance(799ms);
@@ -426,17 +428,17 @@ TEST_F(NewRequestScreenTest, ADoubleTapShowsTheWholeMapForEightTenthsOfASecond)
 
     // Outside looking the tap schedules its end all the same, which then finds nothing to end.
     setState(Screen::kStateConfirming);
-    variant->didDoubleTapMapView(map());
+    ASSERT_TRUE(doubleTapMap());
     advance(1s);
     EXPECT_EQ(state(), Screen::kStateConfirming);
     EXPECT_EQ(transitions().size(), 3u);
 
     // A long press holds it until it ends.
     setState(Screen::kStateLooking);
-    variant->didBeginLongPressMapView(map());
+    ASSERT_TRUE(longPressMap());
     advance(5s);
     EXPECT_EQ(state(), Screen::kStateLookingFullScreen);
-    variant->didEndLongPressMapView(map());
+    liftFromMap();
     EXPECT_EQ(state(), Screen::kStateLooking);
 }
 

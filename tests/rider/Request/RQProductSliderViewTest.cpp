@@ -4,12 +4,12 @@
 #include "ProductPickerTestSupport.h"
 #include "rider/Request/RQProductSliderViewController.h"
 #include "rider/Request/RQVehicleViewGroup.h"
+#include "rider/UI/RQDirectionalLockPanAttachment.h"
 
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/Layer.h"
 #include "platform/ui/LayerAnimation.h"
-#include "platform/ui/PanGestureRecognizer.h"
 #include "platform/ui/Slider.h"
 
 #include <gtest/gtest.h>
@@ -195,25 +195,33 @@ TEST_F(RQProductSliderViewTest, OnlyANewListOfGroupsRebuildsTheTicks)
 TEST_F(RQProductSliderViewTest, TheCardsDragTheThumbOneGroupPerCardWidthAndOneGroupStaysPut)
 {
     auto cards = platform::View::create({ 0, 0, 375, 213 });
-    auto pan = platform::PanGestureRecognizer::create();
-    cards->addGestureRecognizer(pan);
+    window->addSubview(cards);
+    auto lock = std::make_shared<rider::RQDirectionalLockPanAttachment>();
+    lock->attachToView(cards, rider::RQDirectionalLockPanAttachment::kHorizontal);
+    const auto dragCards = [&](double by) {
+        const double from = by < 0 ? 360 : 15;
+        return drag(*cards, { { from, 100 }, { from + by, 100 } }, [this] { clock().advance(std::chrono::milliseconds(16)); });
+    };
 
     makeSlider(3);
-    slider->lockPanAttachmentDidHorizontalPan(*pan, { -375, 0 }, -1);
-    EXPECT_DOUBLE_EQ(value(), 1);
-    slider->lockPanAttachmentDidHorizontalPan(*pan, { 187.5, 0 }, 1);
-    EXPECT_DOUBLE_EQ(value(), 0.5);
+    lock->registerListener(slider);
+    ASSERT_TRUE(dragCards(-375));
+    EXPECT_NEAR(value(), 1, 1e-9);
+    ASSERT_TRUE(dragCards(187.5));
+    EXPECT_NEAR(value(), 0.5, 1e-9);
     EXPECT_EQ(std::count(events.begin(), events.end(), "settled"), 0) << "a pan step neither snaps nor settles";
+    lock->unregisterListener(*slider);
     slider->removeFromSuperview();
 
     makeSlider(1);
+    lock->registerListener(slider);
     EXPECT_EQ(slider->slider()->maximumValue(), 2);
     EXPECT_EQ(value(), 1) << "the one group's thumb rests in the middle";
     EXPECT_EQ(slider->selectedIndex(), 0u);
     EXPECT_EQ(slider->selectedVehicleViewGroupID(), "1");
     EXPECT_NEAR(slider->labels()[0]->frame().midX(), 160, 0.5);
     EXPECT_NEAR(labelBottom(0), 32 - RQProductSliderView::kLabelLift, 0.5);
-    slider->lockPanAttachmentDidHorizontalPan(*pan, { -375, 0 }, -1);
+    ASSERT_TRUE(dragCards(-375));
     EXPECT_EQ(value(), 1);
     slider->setSelectedIndex(0, false);
     EXPECT_EQ(value(), 1);
