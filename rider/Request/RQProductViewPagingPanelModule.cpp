@@ -57,8 +57,10 @@ void RQProductViewPagingPanelModule::setSelectedVehicleViewGroupID(const std::op
 void RQProductViewPagingPanelModule::productViewSliderValueDidChange(RQProductSliderView& slider)
 {
     const double maximum = slider.slider()->maximumValue();
-    // The rider's own drag of the pages moves the slider too; its echo must not move them back.
-    if (m_panning || maximum <= 0 || pages().empty())
+    // The rider's own drag of the pages moves the slider too; its echo must not move them back,
+    // nor on again. The configurer hears each step of the drag before the pages do, so the echo
+    // of the first step comes before the pages know of the drag: the lock already does.
+    if (m_panning || directionalPanLock()->userPanningHorizontally() || maximum <= 0 || pages().empty())
         return;
     const double width = view()->bounds().width();
     setCurrentXOffset(-(slider.slider()->value() / maximum) * width * static_cast<double>(pages().size() - 1));

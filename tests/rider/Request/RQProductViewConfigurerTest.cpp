@@ -379,5 +379,25 @@ TEST_F(RQProductViewConfigurerTest, TheCardPagerOfTheFirstStyleFollowsTheSelecti
     EXPECT_EQ(configurer->selectedVehicleViewID(), 11);
 }
 
+// The cards under the rider's finger move as far as the finger does, from its first step: the
+// slider they drag along does not push them once more.
+TEST_F(RQProductViewConfigurerTest, TheCardsFollowTheFingerStepForStep)
+{
+    setCity(kCity);
+    make(0);
+    configurer->updateBottomPanelForVehicleViewsChanged();
+    configurer->setSelectedVehicleViewID(3);
+    settle();
+    ASSERT_TRUE(dragOn(slider(), { { 187, 20 }, { 187, -100 } }));
+    settle();
+    auto& pager = *configurer->fareCardModule();
+    ASSERT_DOUBLE_EQ(pager.currentXOffset(), -375);
+    const auto from = pager.view()->convertPoint({ 100, 100 }, window.get());
+    dragOnWindow(*window, clock(), from, { 60, 0 }, platform::TouchPhase::Moved);
+    EXPECT_DOUBLE_EQ(pager.currentXOffset(), -375 + 60);
+    window->sendTouch(0, platform::TouchPhase::Ended, { from.x + 60, from.y });
+    settle();
+}
+
 } // namespace
 } // namespace tavo::test
