@@ -32,6 +32,7 @@
 #include "platform/foundation/UserDefaults.h"
 #include "platform/location/LocationSource.h"
 #include "platform/ui/Accessibility.h"
+#include "platform/ui/NavigationController.h"
 #include "platform/ui/Renderer.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/TextField.h"
@@ -408,8 +409,10 @@ TEST_F(LoginScreenTest, TheSocialDialogSignsInOrAsksForASignUp)
     EXPECT_FALSE(rider::RQSharedRider()->token());
     // The completion screen's record goes on with the identity it signed in with, so that the
     // sign-up form sends the same token.
-    auto completion = std::dynamic_pointer_cast<rider::RQVerifyAccountViewController>(
+    auto navigation = std::dynamic_pointer_cast<platform::NavigationController>(
         rider::RQSharedRootContainerRider()->rootViewController());
+    ASSERT_TRUE(navigation);
+    auto completion = std::dynamic_pointer_cast<rider::RQVerifyAccountViewController>(navigation->topViewController());
     ASSERT_TRUE(completion);
     const auto& record = *completion->accountInfo();
     EXPECT_EQ(record.thirdPartyIdentityType(), std::optional<std::string>("facebook"));
