@@ -141,6 +141,8 @@ struct SandboxWorld {
     // Passwords of the riders who can sign in, and the social network's tokens.
     SandboxAccounts accounts;
     SandboxIdentityProvider identities;
+    // The web address "SignUpRedirect" sends new riders to; empty: they sign up in the application.
+    std::string signUpRedirectUrl;
 
     Rider* rider(const std::string& token)
     {
@@ -555,6 +557,14 @@ Outcome rewardUpdate(Call& call)
     return Outcome::ok();
 }
 
+// The address every answer carries, empty while sign-up stays in the application.
+Outcome signUpRedirect(Call& call)
+{
+    auto outcome = Outcome::ok(false);
+    outcome.entries["redirectUrl"] = call.world.signUpRedirectUrl;
+    return outcome;
+}
+
 Outcome pingOk(Call&)
 {
     return Outcome::ok();
@@ -771,7 +781,7 @@ constexpr MessageHandler kMessageHandlers[] = {
     { "FareSplitAccept", true, pingOk },
     { "FareSplitDecline", true, pingOk },
     { "LocationSearch", true, locationSearch },
-    { "SignUpRedirect", false, plainOk },
+    { "SignUpRedirect", false, signUpRedirect },
     { "RegisterPushToken", true, plainOk },
     { "UnregisterPushToken", true, plainOk },
     { "OptInNotification", true, plainOk },
@@ -925,6 +935,12 @@ void DispatchService::setNextSocialIdentity(SocialIdentity identity)
 {
     std::lock_guard lock(m_mutex);
     m_world->identities.setNextIdentity(std::move(identity));
+}
+
+void DispatchService::setSignUpRedirect(std::string url)
+{
+    std::lock_guard lock(m_mutex);
+    m_world->signUpRedirectUrl = std::move(url);
 }
 
 SocialDialogPage DispatchService::socialDialogPage(const std::map<std::string, std::string>& query)

@@ -74,6 +74,7 @@ public:
     // grants next, and that dialog's page for its query.
     bool addAccount(const std::string& email, std::string_view password);
     void setNextSocialIdentity(SocialIdentity);
+    void setSignUpRedirect(std::string url);
     SocialDialogPage socialDialogPage(const std::map<std::string, std::string>& query);
     // Moves the rider's ride one step on the cycle, or on until it reaches `state`. An empty token
     // means every rider. False when there is no such rider.

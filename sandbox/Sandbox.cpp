@@ -631,6 +631,10 @@ void Sandbox::Impl::installControl()
         service.setNextSocialIdentity(identity);
         answerJson(res, { { "email", identity.email } });
     });
+    server.Post("/sandbox/sign-up-redirect", [this](const httplib::Request& req, httplib::Response& res) {
+        service.setSignUpRedirect(param(req, "url"));
+        answerJson(res, { { "redirectUrl", param(req, "url") } });
+    });
     server.Post("/sandbox/advance", [this, summary](const httplib::Request& req, httplib::Response& res) {
         std::string token = param(req, "token");
         bool known = true;
@@ -1062,6 +1066,11 @@ bool Sandbox::addAccount(const std::string& email, std::string_view password)
 void Sandbox::setNextSocialIdentity(SocialIdentity identity)
 {
     m_impl->service.setNextSocialIdentity(std::move(identity));
+}
+
+void Sandbox::setSignUpRedirect(std::string url)
+{
+    m_impl->service.setSignUpRedirect(std::move(url));
 }
 
 bool Sandbox::advance(const std::string& token)

@@ -136,6 +136,10 @@ public:
     // Who the rider is at the social network the next time its dialog grants a token. POST
     // /sandbox/social-identity?email=E&first=F&last=L.
     void setNextSocialIdentity(SocialIdentity);
+    // The web address the answer to "SignUpRedirect" gives as "redirectUrl" (any text, as a
+    // service might send it); empty, as at the start: new riders sign up in the application.
+    // POST /sandbox/sign-up-redirect?url=U.
+    void setSignUpRedirect(std::string url);
     bool advance(const std::string& token);          // One step; "" is every rider.
     bool advanceTo(const std::string& token, RideState);
     std::optional<RideState> rideState(const std::string& token) const;

@@ -2,6 +2,7 @@
 
 #include "platform/foundation/Json.h"
 #include "rider/App/RQAppDelegateRider.h"
+#include "rider/App/RQRootContainerViewControllerRider.h"
 #include "rider/Analytics/RQAnalyticsEventComponents.h"
 #include "rider/Models/RQRider.h"
 
@@ -17,6 +18,11 @@ std::shared_ptr<rider::RQAppDelegateRider> launchRiderApplication(const std::opt
     if (link)
         delegate->applicationOpenURL(*link, std::nullopt);
     return delegate;
+}
+
+void signOutRider()
+{
+    rider::RQSharedRootContainerRider()->logoutWithReason(rider::RQSignOutReason::UserInitiated);
 }
 
 std::string riderStatusText()

@@ -21,6 +21,11 @@ namespace tavo::app {
 
 std::shared_ptr<rider::RQAppDelegateRider> launchRiderApplication(const std::optional<std::string>& link);
 
+// Signs the rider out as the account screens' log out does (the reason "userInitiated"): the
+// service is told, the token and the rider's state are cleared, and the welcome screen shows.
+// Ride commands and scripts use it until the account screens carry their log-out button.
+void signOutRider();
+
 // The rider's status as a ping answer names it ("Looking", "WaitingForPickup"), or its number
 // when it has no name.
 std::string riderStatusText();

@@ -27,6 +27,8 @@ namespace {
 
 // From a star's tap until SUBMIT has risen and the stars are filled.
 constexpr platform::Duration kRatingSettle = std::chrono::milliseconds(500);
+// The signed-in screens give way to the welcome screen.
+constexpr platform::Duration kSignOutSettle = std::chrono::seconds(1);
 
 ManualClock& manualClock()
 {
@@ -299,6 +301,13 @@ std::optional<std::string> HeadlessHost::perform(
                                   return error;
                               advance(kRatingSettle);
                               return tapView(rider::RQReceiptTripView::kSubmitIdentifier);
+                          },
+                          [&](const HeadlessScript::SignOut&) -> std::optional<std::string> {
+                              if (!m_signOut)
+                                  return std::string("this host cannot sign the rider out");
+                              m_signOut();
+                              advance(kSignOutSettle);
+                              return std::nullopt;
                           },
                           [&](const HeadlessScript::Snapshot& s) -> std::optional<std::string> {
                               auto path = s.path.is_absolute() ? s.path : base / s.path;

@@ -58,6 +58,8 @@ public:
     // under way is one of them, the clock moves on at once. None: every request is waited for.
     using HeldAnswers = std::function<std::size_t()>;
     void setHeldAnswers(HeldAnswers held) { m_heldAnswers = std::move(held); }
+    // What a sign-out step does; none: such a step fails, saying so.
+    void setSignOut(std::function<void()> signOut) { m_signOut = std::move(signOut); }
 
     // Lets the clock run in ticks, giving answers under way real time at each, until `reached`
     // holds; fails with `failure()` at `limit`. For what no script step can name.
@@ -88,6 +90,7 @@ private:
 
     platform::ManualClock& m_clock;
     HeldAnswers m_heldAnswers;
+    std::function<void()> m_signOut;
     StatusSource m_statusSource;
     LineSink m_lineSink;
     platform::Renderer m_renderer;

@@ -369,11 +369,13 @@ void HeadlessRider::perform(const std::string& commandLine)
         typeText(rest, kTextInputLooks);
     else if (command == "status")
         write("status " + riderStatusText());
+    else if (command == "sign-out")
+        signOutRider();
     else if (command == "quit") {
         if (m_onQuit)
             m_onQuit();
     } else
-        write("unknown command \"" + command + "\" (request, cancel, rate N, tap VIEW, type TEXT, dismiss, status, quit)");
+        write("unknown command \"" + command + "\" (request, cancel, rate N, tap VIEW, type TEXT, dismiss, status, sign-out, quit)");
 }
 
 void HeadlessRider::tapNamed(const std::string& identifierOrLabel)

@@ -151,8 +151,10 @@ std::variant<HeadlessScript::Action, std::string> parseStep(const std::vector<st
             return HeadlessScript::Rate { w[1][0] - '0' };
         return std::string("rate takes 1 to 5 stars");
     }
+    if (verb == "sign-out" && expect(0))
+        return HeadlessScript::SignOut {};
     static const char* const kVerbs[] = { "screen", "tap", "hold", "tap-at", "drag", "type", "key", "advance", "wait",
-        "wait-tap", "wait-status", "snapshot", "read", "rate" };
+        "wait-tap", "wait-status", "snapshot", "read", "rate", "sign-out" };
     for (auto* known : kVerbs) {
         if (verb == known)
             return "wrong number of arguments for " + verb;

@@ -27,6 +27,8 @@
 //                             view (identifier or label): `read "pickup": TEXT`, its labels as
 //                             drawn (truncated, or cut off by the screen's edge) joined by ", "
 //   rate 5                    on the receipt, taps that star (1 to 5), lets SUBMIT rise and taps it
+//   sign-out                  signs the rider out as the account screens' log out does, and lets
+//                             the welcome screen come
 //
 // The network answers in real time: while a wait lets the clock run, it also gives each answer
 // under way a moment of real time to arrive, and while time advances, the pictures and map tiles
@@ -91,8 +93,9 @@ struct HeadlessScript {
     struct Rate {
         int stars { 0 };
     };
+    struct SignOut { };
     using Action = std::variant<SetScreen, TapView, Hold, TapPoint, Drag, Type, Key, Advance, Wait, WaitTap, WaitStatus,
-        Snapshot, Read, Rate>;
+        Snapshot, Read, Rate, SignOut>;
 
     struct Step {
         int line { 0 };

@@ -21,6 +21,7 @@
 #include "platform/location/LocationSource.h"
 #include "platform/map/TileUrlTemplate.h"
 #include "platform/ui/Screen.h"
+#include "rider/Account/RQWelcomeVideoViewController.h"
 #include "rider/App/RQAppDelegateRider.h"
 #include "rider/App/RQDeepLinks.h"
 #include "rider/App/RQPanelNavigationViewController.h"
@@ -77,13 +78,15 @@ constexpr const char* kUsage = R"(usage: tavo-rider [options] [LINK]
                           runs; by default the own sandbox's tiles, and none with --server)
   --routing URL           the base URL of the routing service for driving routes (kept for later
                           runs; by default the own sandbox's, and none with --server)
-  --token TOKEN           store TOKEN as the signed-in rider's token before starting
+  --token TOKEN           store TOKEN as the signed-in rider's token before starting (the own
+                          sandbox takes any token as one of its riders); without it and without a
+                          stored token the program starts signed out, at the welcome screen
   --data-dir D            keep the application's files in D (one running program per directory)
   --location LAT,LON      the device's fixed position in degrees (52.52,13.405 by default)
   --headless              run the application without a display until SIGTERM or SIGINT; one line
                           per rider status change and per screen shown; ride commands on
                           standard input: request, cancel, rate N, tap VIEW, type TEXT,
-                          dismiss, status, quit
+                          dismiss, status, sign-out, quit
   --headless --script F   drive the application's screens without a display by the script F (see
                           apps/rider/HeadlessScript.h), on a clock that runs only when it says
   --frames N              desktop: stop after N frames
@@ -291,8 +294,9 @@ public:
     std::string geocodingURL() const { return m_sandbox ? m_url : std::string(); }
     std::string supportBaseURL() const { return m_sandbox ? m_url + "/support" : std::string(); }
 
-    // The token the rider starts with: the one given, else the stored one; against the program's
-    // own sandbox a rider of the sandbox when there is neither, so that the run signs in at once.
+    // The token the rider starts with: the one given, else the stored one, else none (a rider who
+    // never signed in, or signed out, starts at the welcome screen). The program's own sandbox
+    // begins empty at each start, so it is told of that token as one of its riders.
     std::optional<std::string> startingToken(const Arguments& arguments) const
     {
         if (!m_sandbox)
@@ -300,15 +304,15 @@ public:
         auto token = arguments.token;
         if (!token) {
             const auto& stored = rider::RQSharedRider()->token();
-            token = stored && !stored->empty() ? *stored : std::string(kSandboxRiderToken);
+            if (!stored || stored->empty())
+                return std::nullopt;
+            token = *stored;
         }
         m_sandbox->seedRider(*token);
         return token;
     }
 
 private:
-    static constexpr const char* kSandboxRiderToken = "sandbox-rider";
-
     std::string m_url;
     std::unique_ptr<tavo::sandbox::Sandbox> m_sandbox;
 };
@@ -467,6 +471,7 @@ int runScript(const Arguments& arguments)
         std::fprintf(stdout, "%s\n", line.c_str());
         std::fflush(stdout);
     });
+    host.setSignOut(tavo::app::signOutRider);
     auto error = host.run(script);
     headless->lookAtScreens();
     platform::Application::shared().terminate();
@@ -503,6 +508,8 @@ std::function<std::optional<std::filesystem::path>()> rootChangeSnapshots(
                 name = "splash";
             else if (std::dynamic_pointer_cast<rider::RQPanelNavigationViewController>(root))
                 name = "panel";
+            else if (std::dynamic_pointer_cast<rider::RQWelcomeVideoViewController>(root))
+                name = "welcome";
             std::string number = std::to_string(++state.count);
             if (number.size() < 2)
                 number.insert(0, 1, '0');

@@ -99,7 +99,7 @@ std::optional<std::string> textAt(const platform::Json* json, std::string_view k
 
 } // namespace
 
-RQSignInAnswerOutcome RQSignInAnswerOutcomeOf(const platform::Json* answer, bool socialIdentity)
+RQSignInAnswerOutcome RQSignInAnswerOutcomeOf(const platform::Json* answer, const platform::SecretText* socialAccessToken)
 {
     RQSignInAnswerOutcome outcome;
     if (!answer || !answer->is_object() || textAt(answer, "messageType") != std::optional<std::string>("OK")) {
@@ -108,7 +108,7 @@ RQSignInAnswerOutcome RQSignInAnswerOutcomeOf(const platform::Json* answer, bool
         return outcome;
     }
     outcome.kind = RQSignInAnswerOutcome::Kind::SignedIn;
-    if (!socialIdentity)
+    if (!socialAccessToken)
         return outcome;
     const platform::Json* signupRequired = platform::jsonFind(*answer, "signupRequired");
     const platform::Json* fields
@@ -117,6 +117,8 @@ RQSignInAnswerOutcome RQSignInAnswerOutcomeOf(const platform::Json* answer, bool
         outcome.kind = RQSignInAnswerOutcome::Kind::SignupRequired;
         outcome.accountInfo = RQAccountInfo::create();
         outcome.accountInfo->updateWithPingResponse(fields);
+        outcome.accountInfo->setThirdPartyIdentityType("facebook");
+        outcome.accountInfo->setThirdPartyAccessToken(*socialAccessToken);
     }
     return outcome;
 }
@@ -490,7 +492,7 @@ void RQLoginViewController::performLogin()
             }
             self->logSignInRequest(guid, response.statusCode);
             RQPaymentWindowSeam::shared().hideLoading();
-            const auto outcome = RQSignInAnswerOutcomeOf(response.json.get(), false);
+            const auto outcome = RQSignInAnswerOutcomeOf(response.json.get(), nullptr);
             if (outcome.kind == RQSignInAnswerOutcome::Kind::Refused) {
                 self->showAlert("login_error_title", outcome.refusalText);
                 return;
@@ -548,14 +550,16 @@ void RQLoginViewController::performAuthenticateWithFacebookAccessToken(const pla
 {
     // As with "Login", the stored token stays until an answer brings another.
     auto weak = weakAs<RQLoginViewController>();
+    // The sign-up the answer may ask for sends the same token on; it is wiped with the request.
+    auto secret = std::make_shared<platform::SecretText>(accessToken);
     RQServiceRider::sharedInstance()->authenticateThirdPartyWithType("facebook", accessToken.reveal(),
         RQUserLocation::sharedInstance()->location(),
         [](const RQDispatchResponse&) { RQPaymentWindowSeam::shared().hideLoading(); },
-        [weak](const RQDispatchResponse& response) {
+        [weak, secret](const RQDispatchResponse& response) {
             auto self = weak.lock();
             if (!self)
                 return;
-            const auto outcome = RQSignInAnswerOutcomeOf(response.json.get(), true);
+            const auto outcome = RQSignInAnswerOutcomeOf(response.json.get(), secret.get());
             if (outcome.kind == RQSignInAnswerOutcome::Kind::Refused) {
                 self->showAlert("login_error_title", outcome.refusalText);
                 return;

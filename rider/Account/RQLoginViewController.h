@@ -56,8 +56,10 @@ struct RQSignInAnswerOutcome {
     std::string refusalText; // Refused only: the answer's "description", else "login_error_message"
 };
 // Any answer but a JSON object with "messageType" "OK" is a refusal. An "OK" answer asks for a
-// sign-up only when `socialIdentity` and it holds a "signupRequired" object with a "fields" object.
-RQSignInAnswerOutcome RQSignInAnswerOutcomeOf(const platform::Json* answer, bool socialIdentity);
+// sign-up only to a social sign-in (`socialAccessToken`, the token it was sent with; none for
+// "Login") holding a "signupRequired" object with a "fields" object: its record then carries the
+// identity type "facebook" and a copy of that token, which the sign-up form sends on.
+RQSignInAnswerOutcome RQSignInAnswerOutcomeOf(const platform::Json* answer, const platform::SecretText* socialAccessToken);
 
 class RQLoginViewControllerDelegate {
 public:

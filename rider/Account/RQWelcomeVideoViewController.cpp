@@ -1,5 +1,6 @@
 #include "rider/Account/RQWelcomeVideoViewController.h"
 
+#include "platform/audio/AudioSession.h"
 #include "platform/foundation/Application.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/Json.h"
@@ -135,6 +136,10 @@ void RQWelcomeVideoViewController::viewDidLoad()
     ring->setBounds({ 0, 0, 2 * kRingRadius, 2 * kRingRadius });
     ring->setTransform(platform::AffineTransform::scale(0, 0));
     m_dotExplodeLayer = ring;
+
+    // The video's sound is background: it plays along with whatever else is playing, and the
+    // silent switch silences it.
+    platform::AudioSession::shared().setCategory(platform::AudioSessionCategory::Ambient);
 
     m_moviePlayer = platform::MoviePlayer::create();
     m_moviePlayer->setShouldAutoplay(false);

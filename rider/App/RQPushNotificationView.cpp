@@ -1,6 +1,10 @@
 #include "rider/App/RQPushNotificationView.h"
 
+#include "platform/foundation/RunLoop.h"
 #include "platform/ui/Control.h"
+#include "rider/App/RQApplicationRider.h"
+#include "rider/App/RQPushNotifications.h"
+#include "rider/Networking/RQLogs.h"
 #include "platform/ui/Label.h"
 #include "rider/Models/RQLocalizationRider.h"
 #include "rider/UI/RQButton.h"
@@ -48,6 +52,14 @@ void RQPushNotificationView::layoutSubviews()
 
 void RQPushNotificationView::doneTapped()
 {
+    // The permission is asked once the host screen has started closing. Asking marks the
+    // registration as attempted, so the explanation is not offered again.
+    platform::dispatchAsyncMain([] {
+        RQPushNotifications::sharedInstance()->setPushRegistrationPending(true);
+        RQLogs::logString("Prompting user for push");
+        RQApplicationRider::registerUserNotificationSettings(platform::kRemoteNotificationTypeBadge
+            | platform::kRemoteNotificationTypeSound | platform::kRemoteNotificationTypeAlert);
+    });
     if (auto delegate = m_delegate.lock())
         delegate->pushNotificationViewDidComplete(*this);
 }

@@ -189,5 +189,41 @@ TEST_F(SandboxSignInTest, TheControlInterfaceAddsAccountsAndIdentities)
     EXPECT_EQ(answer["client"]["email"], "ed@example.com");
 }
 
+// "SignUpRedirect" answers with the address new riders are sent to: none (empty) until one is set
+// through the control interface, the one set, and none again once it is cleared. The message needs
+// no rider.
+TEST_F(SandboxSignInTest, SignUpRedirectAnswersWithTheAddressSet)
+{
+    const auto redirect = [&] {
+        Json message = SandboxFixture::message("SignUpRedirect", Json::object());
+        message.erase("token");
+        return send(message);
+    };
+    const auto setRedirect = [&](const std::string& query) {
+        auto result = m_client->Post("/sandbox/sign-up-redirect" + query, "", "text/plain");
+        return result && result->status == 200;
+    };
+    struct Case {
+        const char* name;
+        const char* query; // none: nothing set
+        const char* redirectUrl;
+    };
+    const Case cases[] = {
+        { "at the start", nullptr, "" },
+        { "a web page", "?url=https%3A%2F%2Fjoin.example.org%2Fnew%3Fref%3Dapp", "https://join.example.org/new?ref=app" },
+        { "another scheme, as a service might send", "?url=tavo%3A%2F%2F%3Fa%3Dl", "tavo://?a=l" },
+        { "cleared", "?url=", "" },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.query) {
+            ASSERT_TRUE(setRedirect(c.query));
+        }
+        const auto answer = redirect();
+        EXPECT_EQ(answer.value("messageType", ""), "OK");
+        EXPECT_EQ(answer.value("redirectUrl", "<none>"), c.redirectUrl);
+    }
+}
+
 } // namespace
 } // namespace tavo::sandbox::test

@@ -97,6 +97,7 @@ app::HeadlessHost& HeadlessApplicationFixture::host()
         // A stalled answer waits at the sandbox until the test lets it go: only the clock moves
         // the application on meanwhile.
         m_host->setHeldAnswers([this] { return sandbox.waitingCount(); });
+        m_host->setSignOut(app::signOutRider);
     }
     return *m_host;
 }

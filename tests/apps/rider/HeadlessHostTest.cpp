@@ -4,6 +4,7 @@
 
 #include "HeadlessApplicationFixture.h"
 
+#include "ApplicationLaunch.h"
 #include "DrawnMap.h"
 #include "HeadlessHost.h"
 #include "RideSteps.h"
@@ -13,6 +14,7 @@
 #include "platform/ui/Window.h"
 #include "rider/App/RQRootContainerViewControllerRider.h"
 #include "rider/Models/RQLocation.h"
+#include "rider/Models/RQRider.h"
 #include "rider/Models/Request/RQTripRequestInfo.h"
 #include "rider/Networking/RQPingControllerRider.h"
 #include "rider/Request/RQRequestViewController.h"
@@ -156,7 +158,7 @@ TEST_F(HeadlessHostTest, RideCommandsActOnTheRunningApplication)
     EXPECT_TRUE(inOrder(lines(),
         { "sent Pickup", "state change from Looking to Dispatching", "answered Pickup: OK", "sent PickupCanceledClient",
             "state change from Dispatching to Looking", "answered PickupCanceledClient: OK", "status Looking",
-            "unknown command \"take\" (request, cancel, rate N, tap VIEW, type TEXT, dismiss, status, quit)" }))
+            "unknown command \"take\" (request, cancel, rate N, tap VIEW, type TEXT, dismiss, status, sign-out, quit)" }))
         << ::testing::PrintToString(lines());
 
     sandbox.reset();
@@ -168,6 +170,25 @@ TEST_F(HeadlessHostTest, RideCommandsActOnTheRunningApplication)
     EXPECT_TRUE(inOrder(lines(), { "state change from Looking to Unknown", "signed out (pingResponseStatusUnknown)",
                                      "screen RQWelcomeVideoViewController" }))
         << ::testing::PrintToString(lines());
+}
+
+// The sign-out step and command sign the rider out as the account screens' log out does: the
+// token goes, the welcome screen comes, and the sign-out's reason is the rider's own. A host told
+// nothing of signing out says so rather than doing nothing.
+TEST_F(HeadlessHostTest, SignOutTakesTheRiderToTheWelcomeScreenWithoutAToken)
+{
+    launch();
+    ASSERT_EQ(run("wait-status Looking 10s"), std::nullopt);
+    headless->perform("sign-out");
+    ASSERT_EQ(run("advance 1s\nwait-tap \"welcome.signIn\" 5s"), std::nullopt);
+    headless->lookAtScreens();
+    EXPECT_TRUE(inOrder(lines(), { "status Looking", "signed out (userInitiated)", "screen RQWelcomeVideoViewController" }))
+        << ::testing::PrintToString(lines());
+    EXPECT_FALSE(rider::RQSharedRider()->token());
+
+    app::HeadlessHost bare(app::riderStatusText);
+    EXPECT_EQ(bare.run(std::get<app::HeadlessScript>(app::HeadlessScript::parse("sign-out"))),
+        "line 1: this host cannot sign the rider out");
 }
 
 // The service refused the cancel, and its alert over the trip takes every touch: the next

@@ -25,11 +25,12 @@ snapshot "out/screen.png"
 read "set pickup location button"
 rate 4
 hold "dispatch.cancel" 1.5s
+sign-out
 )",
         "/scripts");
     ASSERT_TRUE(std::holds_alternative<HeadlessScript>(parsed)) << std::get<std::string>(parsed);
     const auto& script = std::get<HeadlessScript>(parsed);
-    ASSERT_EQ(script.steps.size(), 13u);
+    ASSERT_EQ(script.steps.size(), 14u);
     EXPECT_EQ(script.steps[0].line, 3);
     EXPECT_EQ(std::get<HeadlessScript::SetScreen>(script.steps[0].action).size, platform::Size(320, 568));
     EXPECT_EQ(std::get<HeadlessScript::TapView>(script.steps[1].action).identifierOrLabel,
@@ -52,6 +53,7 @@ hold "dispatch.cancel" 1.5s
     EXPECT_EQ(std::get<HeadlessScript::Rate>(script.steps[11].action).stars, 4);
     EXPECT_EQ(std::get<HeadlessScript::Hold>(script.steps[12].action).identifierOrLabel, "dispatch.cancel");
     EXPECT_EQ(std::get<HeadlessScript::Hold>(script.steps[12].action).duration, std::chrono::milliseconds(1500));
+    EXPECT_TRUE(std::holds_alternative<HeadlessScript::SignOut>(script.steps[13].action));
     EXPECT_EQ(script.baseDirectory, "/scripts");
 }
 
@@ -81,6 +83,7 @@ TEST_F(HeadlessScriptTest, ErrorsNameTheLine)
         { "rate 0", "line 1: rate takes 1 to 5 stars" },
         { "rate 6", "line 1: rate takes 1 to 5 stars" },
         { "rate 4.5", "line 1: rate takes 1 to 5 stars" },
+        { "sign-out now", "line 1: wrong number of arguments for sign-out" },
         { "wait-status Looking soon",
             "line 1: wait-status takes a rider status and a time limit, as wait-status Looking 20s" },
     };

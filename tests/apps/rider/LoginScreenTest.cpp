@@ -9,6 +9,8 @@
 #include "rider/Account/RQFacebookWebDialogViewController.h"
 #include "rider/Account/RQFacebookZero.h"
 #include "rider/Account/RQLoginViewController.h"
+#include "rider/Account/RQVerifyAccountViewController.h"
+#include "rider/Account/RQAccountInfo.h"
 #include "rider/App/RQPanelNavigationViewController.h"
 #include "rider/App/RQRootContainerViewControllerRider.h"
 #include "rider/App/RQWindow.h"
@@ -30,6 +32,7 @@
 #include "platform/foundation/UserDefaults.h"
 #include "platform/location/LocationSource.h"
 #include "platform/ui/Accessibility.h"
+#include "platform/ui/NavigationController.h"
 #include "platform/ui/Renderer.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/TextField.h"
@@ -404,6 +407,17 @@ TEST_F(LoginScreenTest, TheSocialDialogSignsInOrAsksForASignUp)
     EXPECT_TRUE(token.ends_with("==")) << "the whole token, padding and all: " << token;
     EXPECT_FALSE(body.contains("token"));
     EXPECT_FALSE(rider::RQSharedRider()->token());
+    // The completion screen's record goes on with the identity it signed in with, so that the
+    // sign-up form sends the same token.
+    auto navigation = std::dynamic_pointer_cast<platform::NavigationController>(
+        rider::RQSharedRootContainerRider()->rootViewController());
+    ASSERT_TRUE(navigation);
+    auto completion = std::dynamic_pointer_cast<rider::RQVerifyAccountViewController>(navigation->topViewController());
+    ASSERT_TRUE(completion);
+    const auto& record = *completion->accountInfo();
+    EXPECT_EQ(record.thirdPartyIdentityType(), std::optional<std::string>("facebook"));
+    ASSERT_TRUE(record.thirdPartyAccessToken());
+    EXPECT_EQ(record.thirdPartyAccessToken()->reveal(), token);
 
     // The identity of a rider with an account: signed in, on to the panel.
     sandbox.setNextSocialIdentity({ kEmail, "Ann", "Known", "https://graph.example/ann" });

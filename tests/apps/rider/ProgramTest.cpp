@@ -38,13 +38,16 @@ protected:
             + (capture == Capture::Output ? " 2>/dev/null" : " 2>&1 >/dev/null"));
     }
 
-    // The program kept in step with its own sandbox on the data directory `directory`, once it
-    // has said so.
+    // The rider the tests sign in as: the program's own sandbox takes any token as one of its riders.
+    static constexpr const char* kSignedIn = "--token sandbox-rider";
+
+    // The program kept in step with its own sandbox on the data directory `directory`, signed in,
+    // once it has said so.
     static std::unique_ptr<ChildProcess> startRider(const std::filesystem::path& directory)
     {
         unsetenv("DBUS_SESSION_BUS_ADDRESS");
-        auto rider = std::make_unique<ChildProcess>(
-            std::vector<std::string> { TAVO_RIDER_PROGRAM, "--headless", "--data-dir", directory.string() });
+        auto rider = std::make_unique<ChildProcess>(std::vector<std::string> {
+            TAVO_RIDER_PROGRAM, "--headless", "--data-dir", directory.string(), "--token", "sandbox-rider" });
         EXPECT_TRUE(rider->waitForLine([](const std::string& line) { return line == "status Looking"; }));
         return rider;
     }
@@ -120,7 +123,7 @@ TEST_F(ProgramTest, RunsAScriptHeadless)
         std::ofstream script(dataDir() / "demo.script");
         script << "screen 320x568\nwait-status Looking 20s\nsnapshot \"after.png\"\n";
     }
-    auto result = runProgram("--headless --script " + (dataDir() / "demo.script").string());
+    auto result = runProgram(std::string(kSignedIn) + " --headless --script " + (dataDir() / "demo.script").string());
     EXPECT_EQ(result.status, 0);
     // What a person would have seen, in order.
     EXPECT_EQ(result.output.substr(0, result.output.find("status Looking")), "screen RQSplashViewController\n");
@@ -133,12 +136,49 @@ TEST_F(ProgramTest, RunsAScriptHeadless)
         std::ofstream script(dataDir() / "bad.script");
         script << "wait-status Looking 20s\ntap \"nothing\"\n";
     }
-    auto failed = runProgram("--headless --script " + (dataDir() / "bad.script").string(), Capture::Errors);
+    auto failed = runProgram(std::string(kSignedIn) + " --headless --script " + (dataDir() / "bad.script").string(), Capture::Errors);
     EXPECT_EQ(failed.status, 1);
     EXPECT_NE(failed.output.find("tavo-rider: line 2: no visible view \"nothing\"\n"), std::string::npos) << failed.output;
     // Standard error carries what the person running it should read: the seams the start-up
     // reaches that nothing fills yet go to the program's logs.
     EXPECT_EQ(failed.output.find("nothing fills it"), std::string::npos) << failed.output;
+}
+
+// A new data directory holds no token: the program starts signed out, at the welcome screen, and
+// never pings as a rider; with a token it signs in, and the token it keeps brings it back signed in.
+TEST_F(ProgramTest, ANewDataDirectoryStartsAtTheWelcomeScreen)
+{
+    const auto directory = dataDir() / "fresh";
+    unsetenv("DBUS_SESSION_BUS_ADDRESS");
+    {
+        ChildProcess rider({ TAVO_RIDER_PROGRAM, "--headless", "--data-dir", directory.string() });
+        ASSERT_TRUE(rider.waitForLine([](const std::string& line) { return line == "screen RQWelcomeVideoViewController"; }))
+            << testing::PrintToString(rider.lines());
+        ASSERT_TRUE(rider.writeLine("status"));
+        ASSERT_TRUE(rider.waitForLine([](const std::string& line) { return line.starts_with("status"); }));
+        ASSERT_TRUE(rider.writeLine("quit"));
+        EXPECT_EQ(rider.wait(), 0);
+        for (const auto& line : rider.lines())
+            EXPECT_NE(line, "status Looking") << "a rider without a token is no rider of the service";
+    }
+    {
+        std::ofstream script(dataDir() / "welcome.script");
+        script << "wait-tap \"welcome.register\" 10s\nread \"welcome.signIn\"\n";
+    }
+    auto scripted = runProgram("--headless --data-dir " + (dataDir() / "scripted").string() + " --script "
+        + (dataDir() / "welcome.script").string());
+    EXPECT_EQ(scripted.status, 0);
+    EXPECT_EQ(scripted.output.substr(0, scripted.output.find('\n') + 1), "screen RQWelcomeVideoViewController\n")
+        << scripted.output;
+    EXPECT_NE(scripted.output.find("read \"welcome.signIn\": SIGN IN\n"), std::string::npos) << scripted.output;
+
+    // Signed in once, by token: the next start on the folder is the same rider's.
+    auto signedIn = startRider(directory);
+    signedIn->kill(SIGTERM);
+    ASSERT_EQ(signedIn->wait(), 0);
+    ChildProcess again({ TAVO_RIDER_PROGRAM, "--headless", "--data-dir", directory.string() });
+    EXPECT_TRUE(again.waitForLine([](const std::string& line) { return line == "status Looking"; }))
+        << testing::PrintToString(again.lines());
 }
 
 // A data directory that cannot be used stops the program at once, with the cause in one line,
@@ -267,7 +307,7 @@ TEST_F(ProgramTest, RunsTheExampleScript)
 {
     auto example = std::filesystem::path(TAVO_SOURCE_DIR) / "apps/rider/examples/request.script";
     std::filesystem::copy_file(example, dataDir() / "request.script");
-    auto result = runProgram("--headless --script " + (dataDir() / "request.script").string());
+    auto result = runProgram(std::string(kSignedIn) + " --headless --script " + (dataDir() / "request.script").string());
     EXPECT_EQ(result.status, 0);
     // Its reads come out among the program's lines, in the script's order.
     std::vector<std::string> reads;

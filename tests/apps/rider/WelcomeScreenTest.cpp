@@ -5,7 +5,11 @@
 
 #include "HeadlessApplicationFixture.h"
 
+#include "DesktopServices.h"
+
+#include "platform/audio/AudioSession.h"
 #include "platform/foundation/Application.h"
+#include "platform/foundation/UserDefaults.h"
 #include "platform/graphics/Image.h"
 #include "platform/media/MoviePlayer.h"
 #include "platform/ui/ImageView.h"
@@ -47,6 +51,8 @@ TEST_F(WelcomeScreenTest, ARiderWithoutATokenSeesTheLoopingVideoUnderTheLogoAndT
     ASSERT_TRUE(screen);
     EXPECT_TRUE(screen->animateLogo());
     const auto& player = *screen->moviePlayer();
+    // The video's sound mixes with other programs' and goes quiet with the silent switch.
+    EXPECT_EQ(platform::AudioSession::shared().category(), platform::AudioSessionCategory::Ambient);
 
     EXPECT_EQ(run("wait-tap \"welcome.register\" 4s\nread \"welcome.signIn\"\nread \"welcome.register\""), std::nullopt);
     EXPECT_TRUE(wrote("read \"welcome.signIn\": SIGN IN"));
@@ -103,6 +109,63 @@ TEST_F(WelcomeScreenTest, TheChoicesLeadToTheLogInAndAccountScreens)
             std::nullopt);
         EXPECT_TRUE(wrote(c.next));
     }
+}
+
+// The service's sign-up redirect, as the sandbox answers it: a web page leaves through the
+// desktop's opener and the welcome screen stays; an address of any other scheme, or none, is
+// ignored and the account screen follows. Signing in never redirects.
+TEST_F(WelcomeScreenTest, RegisterFollowsTheServicesWebRedirectOnly)
+{
+    std::vector<std::string> opened;
+    platform::Application::shared().setURLOpener([&opened](const std::string& url) {
+        if (!app::desktopMayOpen(url))
+            return false;
+        opened.push_back(url);
+        return true;
+    });
+    struct Case {
+        const char* redirectUrl;
+        bool leaves;
+    };
+    const Case cases[] = {
+        { "https://join.example.org/new?ref=app", true },
+        { "http://join.example.org/", true },
+        { "file:///etc/passwd", false },
+        { "tavo://?action=launch", false },
+        { "javascript:alert(1)", false },
+        { "", false },
+    };
+    launch();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.redirectUrl);
+        opened.clear();
+        sandbox.setSignUpRedirect(c.redirectUrl);
+        // The kept answer is stale: the screen asks again as it appears.
+        platform::UserDefaults::standard().removeObjectForKey(rider::kRQSignUpRedirectResponseTimeKey);
+        rider::RQSharedRootContainerRider()->showWelcomeVideoViewController(false);
+        ASSERT_EQ(waitFor("the answer kept",
+                      [&] {
+                          const auto kept = platform::UserDefaults::standard().dictionaryForKey(rider::kRQSignUpRedirectResponseKey);
+                          return kept && kept->value("redirectUrl", "<none>") == c.redirectUrl;
+                      }),
+            std::nullopt);
+        const auto before = lines().size();
+        ASSERT_EQ(run("wait-tap \"welcome.register\" 3s\ntap \"welcome.register\"\nadvance 2s"), std::nullopt);
+        const auto after = lines();
+        const bool accountShown = std::find(after.begin() + static_cast<std::ptrdiff_t>(before), after.end(),
+                                      "screen RQCreateAccountViewController")
+            != after.end();
+        EXPECT_EQ(accountShown, !c.leaves);
+        EXPECT_EQ(opened, c.leaves ? std::vector<std::string> { c.redirectUrl } : std::vector<std::string> {});
+        if (c.leaves) {
+            EXPECT_TRUE(welcome()) << "the welcome screen stays";
+            // Signing in stays in the application whatever the service answered.
+            ASSERT_EQ(run("wait-tap \"welcome.signIn\" 3s\ntap \"welcome.signIn\"\nadvance 2s"), std::nullopt);
+            EXPECT_TRUE(wrote("screen RQLoginViewController"));
+            EXPECT_EQ(opened.size(), 1u);
+        }
+    }
+    platform::Application::shared().setURLOpener(nullptr);
 }
 
 } // namespace

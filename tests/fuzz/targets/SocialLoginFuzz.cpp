@@ -63,8 +63,9 @@ int fuzzSocialLogin(const std::uint8_t* data, std::size_t size)
     } else if (mode == 1) {
         // An answer to "Login" or "AuthenticateThirdParty", as the screen reads it.
         auto json = platform::parseJson(text);
+        const platform::SecretText socialToken("fuzz-social-token");
         for (const bool social : { false, true }) {
-            const auto outcome = rider::RQSignInAnswerOutcomeOf(json ? &*json : nullptr, social);
+            const auto outcome = rider::RQSignInAnswerOutcomeOf(json ? &*json : nullptr, social ? &socialToken : nullptr);
             const bool ok = json && json->is_object() && json->contains("messageType") && (*json)["messageType"] == "OK";
             FUZZ_CHECK(ok == (outcome.kind != rider::RQSignInAnswerOutcome::Kind::Refused), "refused the wrong answer: " + text);
             FUZZ_CHECK(outcome.kind != rider::RQSignInAnswerOutcome::Kind::Refused || !outcome.refusalText.empty(),

@@ -49,12 +49,17 @@ TEST_F(SignInAnswerOutcomeTest, ReadsEveryKindOfAnswer)
         std::optional<platform::Json> json;
         if (*c.answer)
             json = platform::Json::parse(c.answer);
-        const auto outcome = rider::RQSignInAnswerOutcomeOf(json ? &*json : nullptr, c.social);
+        const platform::SecretText socialToken("social-access-token");
+        const auto outcome = rider::RQSignInAnswerOutcomeOf(json ? &*json : nullptr, c.social ? &socialToken : nullptr);
         EXPECT_EQ(outcome.kind, c.kind);
         EXPECT_EQ(outcome.refusalText, c.refusal);
         EXPECT_EQ(outcome.accountInfo != nullptr, c.kind == Kind::SignupRequired);
         if (outcome.accountInfo) {
             EXPECT_EQ(outcome.accountInfo->email(), c.email);
+            // The sign-up the service asks for goes on with the identity it was asked with.
+            EXPECT_EQ(outcome.accountInfo->thirdPartyIdentityType(), std::optional<std::string>("facebook"));
+            ASSERT_TRUE(outcome.accountInfo->thirdPartyAccessToken());
+            EXPECT_EQ(outcome.accountInfo->thirdPartyAccessToken()->reveal(), "social-access-token");
         }
     }
 }

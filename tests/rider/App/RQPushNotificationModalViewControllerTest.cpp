@@ -1,4 +1,5 @@
 #include "rider/App/RQPushNotificationModalViewController.h"
+#include "rider/App/RQPushNotifications.h"
 #include "rider/UI/RQAnalyticsRiderSeam.h"
 #include "rider/UI/RQButton.h"
 #include "rider/UI/RQTitleBar.h"
@@ -78,9 +79,14 @@ TEST_F(RQPushNotificationModalViewControllerTest, FinishingTheExplanationClosesT
         { button->bounds().width() / 2, button->bounds().height() / 2 }, nullptr);
     down(centre);
     up(centre);
+    EXPECT_FALSE(rider::RQPushNotifications::sharedInstance()->registrationForRemoteNotificationsAttempted());
     runPending();
     EXPECT_EQ(delegate->closes, 1);
     EXPECT_EQ(delegate->cancels, 0);
+    // The permission was asked, after the modal began closing: the request screen offers the
+    // explanation no more.
+    EXPECT_TRUE(rider::RQPushNotifications::sharedInstance()->registrationForRemoteNotificationsAttempted());
+    EXPECT_TRUE(rider::RQPushNotifications::sharedInstance()->pushRegistrationPending());
 }
 
 } // namespace
