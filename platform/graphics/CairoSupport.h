@@ -104,6 +104,9 @@ struct Context::Impl {
     // `hidden` (device pixels) is where the shape is about to be painted opaquely: the shadow
     // there would be covered, so it is left out.
     bool castCachedShadow(const Path&, double shapeAlpha, const std::optional<Rect>& hidden);
+    // Fills `path` by compositing its coverage mask, kept or made now; false when the fill is to
+    // be scan-converted (patterns, other blend modes, large or rectilinear shapes).
+    bool fillThroughCoverage(const Path&, const Color&);
     void paintShadowMask(cairo_surface_t* mask, double deviceX, double deviceY, double shapeAlpha,
         const std::optional<Rect>& hidden = std::nullopt);
     // The clip's extents in device pixels.

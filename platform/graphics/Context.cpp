@@ -81,6 +81,121 @@ Path shadowKeyShape(const Path& device, double dx, double dy)
     return key;
 }
 
+// A shape in device pixels, moved so that its bounds start in the pixel at the origin: the key of
+// its masks, with where it goes back to.
+struct PlacedShape {
+    Path shape;
+    double originX;
+    double originY;
+};
+
+// `path` under `toDevice`, placed; none when its bounds hold more than `largest` pixels.
+std::optional<PlacedShape> placeShape(const Path& path, const AffineTransform& toDevice, double largest)
+{
+    Path device = path.transformed(toDevice);
+    Rect bounds = device.bounds();
+    if (!(bounds.width() * bounds.height() <= largest))
+        return std::nullopt;
+    // A hair of tolerance: curve extrema come back as 199.9999999 where the shape starts at 200,
+    // and the same card must give the same key wherever it sits.
+    const double originX = std::floor(bounds.x() + 1e-6);
+    const double originY = std::floor(bounds.y() + 1e-6);
+    return PlacedShape { shadowKeyShape(device, originX, originY), originX, originY };
+}
+
+// The coverage of a placed shape in an A8 surface of `width` x `height`, the shape moved on by
+// `margin` pixels both ways.
+SurfacePtr rasterise(const Path& placed, int width, int height, int margin, bool antialias)
+{
+    auto mask = createSurface(std::max(width, 1), std::max(height, 1), CAIRO_FORMAT_A8);
+    cairo_t* maskCr = cairo_create(mask.get());
+    cairo_translate(maskCr, margin, margin);
+    cairo_set_antialias(maskCr, antialias ? CAIRO_ANTIALIAS_DEFAULT : CAIRO_ANTIALIAS_NONE);
+    setPath(maskCr, placed);
+    cairo_fill(maskCr);
+    cairo_destroy(maskCr);
+    return mask;
+}
+
+// Coverage masks of filled shapes. Cairo scan-converts an outline at every fill, while a screen
+// fills the same few outlines (cards, badges, border rings) over and over; compositing a kept
+// coverage mask costs a fraction of that. The key is the shape in device pixels, and every fill of
+// a shape that qualifies goes through its mask, the first as well, so that a shape gives the same
+// pixels whenever it is drawn (a partial redraw matches the frame around it).
+struct CoverageKey {
+    Path shape;
+    bool antialias;
+    bool operator==(const CoverageKey&) const = default;
+};
+
+struct CoverageKeyHash {
+    std::size_t operator()(const CoverageKey& k) const { return k.shape.hash() ^ (k.antialias ? 0x5bd1e995 : 0); }
+};
+
+// A few hundred cards' and rings' outlines; larger shapes (sheets, panels) are scan-converted as
+// before, since their masks would cost memory for little.
+constexpr std::size_t kDefaultCoverageCacheBytes = 4 * 1024 * 1024;
+constexpr double kLargestCachedCoveragePixels = 400.0 * 400.0;
+
+std::mutex s_coverageMutex; // Guards coverageCache() and s_coverageMasksBuilt.
+std::size_t s_coverageMasksBuilt = 0;
+
+LruCache<CoverageKey, std::shared_ptr<cairo_surface_t>, CoverageKeyHash>& coverageCache()
+{
+    static LruCache<CoverageKey, std::shared_ptr<cairo_surface_t>, CoverageKeyHash> cache(kDefaultCoverageCacheBytes);
+    return cache;
+}
+
+// Whether every edge of `device` runs along a pixel row or column: Cairo fills such a shape as
+// boxes, faster than any mask.
+bool rectilinear(const Path& device)
+{
+    Point current;
+    Point start;
+    for (const auto& e : device.elements()) {
+        switch (e.type) {
+        case Path::ElementType::MoveTo:
+            current = start = e.points[0];
+            break;
+        case Path::ElementType::LineTo:
+            if (e.points[0].x != current.x && e.points[0].y != current.y)
+                return false;
+            current = e.points[0];
+            break;
+        case Path::ElementType::CurveTo:
+            return false;
+        case Path::ElementType::Close:
+            if (start.x != current.x && start.y != current.y)
+                return false;
+            current = start;
+            break;
+        }
+    }
+    return true;
+}
+
+// The coverage of `key`, kept or made now; none when masks are off (a capacity of zero).
+std::shared_ptr<cairo_surface_t> coverageOf(const CoverageKey& key)
+{
+    {
+        std::lock_guard lock(s_coverageMutex);
+        if (coverageCache().capacity() == 0)
+            return nullptr;
+        if (auto* kept = coverageCache().find(key))
+            return *kept;
+    }
+    const Rect bounds = key.shape.bounds();
+    const int width = static_cast<int>(std::ceil(bounds.maxX()));
+    const int height = static_cast<int>(std::ceil(bounds.maxY()));
+    auto mask = rasterise(key.shape, width, height, 0, key.antialias);
+    const std::size_t bytes = static_cast<std::size_t>(cairo_image_surface_get_stride(mask.get())) * std::max(height, 1);
+    std::shared_ptr<cairo_surface_t> surface(mask.release(), cairo_surface_destroy);
+    std::lock_guard lock(s_coverageMutex);
+    ++s_coverageMasksBuilt;
+    coverageCache().insert(key, surface, bytes);
+    return surface;
+}
+
 double sigmaFor(const Shadow& shadow, double scale)
 {
     return std::max(0.0, shadow.blur) / 2 * scale;
@@ -216,16 +331,13 @@ bool Context::Impl::castCachedShadow(const Path& path, double shapeAlpha, const 
 {
     const Shadow& shadow = state.shadow;
     const double sigma = sigmaFor(shadow, scale);
-    Path device = path.transformed(deviceTransform());
-    Rect bounds = device.bounds();
-    if (bounds.width() * bounds.height() > kLargestCachedShadowPixels)
+    auto placed = placeShape(path, deviceTransform(), kLargestCachedShadowPixels);
+    if (!placed)
         return false;
-    // A hair of tolerance: curve extrema come back as 199.9999999 where the shape starts at 200,
-    // and the same card must give the same key wherever it sits.
-    const double originX = std::floor(bounds.x() + 1e-6);
-    const double originY = std::floor(bounds.y() + 1e-6);
+    const double originX = placed->originX;
+    const double originY = placed->originY;
     const int margin = blurMargin(sigma);
-    ShadowKey key { shadowKeyShape(device, originX, originY), sigma, state.antialias };
+    ShadowKey key { std::move(placed->shape), sigma, state.antialias };
     std::shared_ptr<cairo_surface_t> surface;
     {
         std::lock_guard lock(s_shadowMutex);
@@ -233,15 +345,10 @@ bool Context::Impl::castCachedShadow(const Path& path, double shapeAlpha, const 
             surface = entry->surface;
     }
     if (!surface) {
-        int width = static_cast<int>(std::ceil(bounds.maxX() - originX)) + 2 * margin;
-        int height = static_cast<int>(std::ceil(bounds.maxY() - originY)) + 2 * margin;
-        auto mask = createSurface(std::max(width, 1), std::max(height, 1), CAIRO_FORMAT_A8);
-        cairo_t* maskCr = cairo_create(mask.get());
-        cairo_translate(maskCr, margin, margin);
-        cairo_set_antialias(maskCr, state.antialias ? CAIRO_ANTIALIAS_DEFAULT : CAIRO_ANTIALIAS_NONE);
-        setPath(maskCr, key.shape);
-        cairo_fill(maskCr);
-        cairo_destroy(maskCr);
+        const Rect bounds = key.shape.bounds();
+        int width = static_cast<int>(std::ceil(bounds.maxX())) + 2 * margin;
+        int height = static_cast<int>(std::ceil(bounds.maxY())) + 2 * margin;
+        auto mask = rasterise(key.shape, width, height, margin, state.antialias);
         blurSurface(mask.get(), sigma);
         std::size_t bytes = static_cast<std::size_t>(cairo_image_surface_get_stride(mask.get())) * height;
         surface = std::shared_ptr<cairo_surface_t>(mask.release(), cairo_surface_destroy);
@@ -282,9 +389,33 @@ void Context::Impl::fillPath(const Path& path, const Color& color, const std::op
             },
             path.bounds());
     }
-    setPath(cr, path);
-    fillCurrentPath(cr, color, state.alpha);
+    if (!fillThroughCoverage(path, color)) {
+        setPath(cr, path);
+        fillCurrentPath(cr, color, state.alpha);
+    }
     cairo_restore(cr);
+}
+
+bool Context::Impl::fillThroughCoverage(const Path& path, const Color& color)
+{
+    // A mask stands in for the outline's coverage under the bounded operators only, and a
+    // pattern's alpha takes a group.
+    if (color.pattern || state.blend != BlendMode::Normal)
+        return false;
+    auto placed = placeShape(path, deviceTransform(), kLargestCachedCoveragePixels);
+    if (!placed || rectilinear(placed->shape))
+        return false;
+    const double originX = placed->originX;
+    const double originY = placed->originY;
+    auto coverage = coverageOf({ std::move(placed->shape), state.antialias });
+    if (!coverage)
+        return false;
+    cairo_save(cr);
+    cairo_identity_matrix(cr);
+    setSource(cr, color, state.alpha);
+    cairo_mask_surface(cr, coverage.get(), originX, originY);
+    cairo_restore(cr);
+    return true;
 }
 
 // MARK: Context
@@ -723,6 +854,27 @@ void Context::clearShadowCache()
     std::lock_guard lock(s_shadowMutex);
     shadowCache().clear();
     s_shadowMasksBuilt = 0;
+}
+
+void Context::setCoverageCacheCapacity(std::size_t bytes)
+{
+    std::lock_guard lock(s_coverageMutex);
+    coverageCache().setCapacity(bytes);
+    if (bytes == 0)
+        coverageCache().clear();
+}
+
+void Context::clearCoverageCache()
+{
+    std::lock_guard lock(s_coverageMutex);
+    coverageCache().clear();
+    s_coverageMasksBuilt = 0;
+}
+
+std::size_t Context::coverageMasksBuiltForTesting()
+{
+    std::lock_guard lock(s_coverageMutex);
+    return s_coverageMasksBuilt;
 }
 
 std::size_t Context::shadowCacheSizeForTesting()

@@ -179,6 +179,13 @@ public:
     static std::size_t shadowCacheSizeForTesting();
     // Masks blurred from scratch since the last clearShadowCache().
     static std::size_t shadowMasksBuiltForTesting();
+    // Fills of curved and slanted shapes composite their coverage, kept by shape and transform as
+    // shadow masks are (4 MB by default): Cairo scan-converts the outline of a card or a border
+    // ring once rather than at every frame. A capacity of zero scan-converts every fill.
+    static void setCoverageCacheCapacity(std::size_t bytes);
+    static void clearCoverageCache();
+    // Coverage masks made since the last clearCoverageCache().
+    static std::size_t coverageMasksBuiltForTesting();
 
     // Internal to the graphics library: the Cairo context and the state stack.
     struct Impl;

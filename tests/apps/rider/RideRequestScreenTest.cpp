@@ -45,16 +45,13 @@ protected:
         return panel ? std::dynamic_pointer_cast<RQRequestViewController>(panel->requestViewController()) : nullptr;
     }
 
-    // Lets the clock run in small steps until `reached` holds; false after 30 s of clock.
+    // Lets the clock run in small steps until `reached` holds; false after 30 s of clock. Answers
+    // under way get real time before each step, so that a slow answer (one trickled in pieces)
+    // comes back within a step or two of the clock however fast the machine runs, never after the
+    // clock has run out.
     bool advanceUntil(const std::function<bool()>& reached)
     {
-        for (int tick = 0; tick < 120; ++tick) {
-            if (reached())
-                return true;
-            if (run("advance 250ms"))
-                return false;
-        }
-        return reached();
+        return !waitFor("the outcome under the fault", reached, std::chrono::seconds(30));
     }
     // The first line starting with one of `prefixes` written after the first `from` lines.
     std::optional<std::string> lineAfter(std::size_t from, const std::vector<std::string>& prefixes)

@@ -19,6 +19,7 @@ protected:
     {
         PlatformTest::SetUp();
         Context::clearShadowCache();
+        Context::clearCoverageCache();
     }
 };
 
@@ -236,6 +237,124 @@ TEST_F(ContextTest, ShadowMasksAreCachedByShape)
     c.fill(Path::circle({ 150, 50 }, 10), Color::white());
     EXPECT_EQ(Context::shadowCacheSizeForTesting(), 1u);
     Context::setShadowCacheCapacity(32 * 1024 * 1024);
+}
+
+// A curved or slanted shape fills by compositing its coverage mask instead of scan-converting its
+// outline: the pixels are those of the outline scan-converted, wherever the shape lands between
+// pixels, whatever its transform, colour, alpha and clip, and the same at every fill.
+struct KeptCoverageCase {
+    const char* name;
+    Path shape;
+    AffineTransform transform;
+    Color color;
+    double alpha;
+    bool clipped;
+};
+
+Path borderRingShape()
+{
+    auto ring = Path::roundedRect({ 0, 0, 60, 30 }, 6);
+    ring.addRoundedRect({ 1, 1, 58, 28 }, CornerRadii::all(5));
+    ring.setEvenOdd(true);
+    return ring;
+}
+
+Path triangleShape()
+{
+    Path p;
+    p.moveTo({ 0, 30 });
+    p.lineTo({ 25, 0 });
+    p.lineTo({ 50, 30 });
+    p.close();
+    return p;
+}
+
+const KeptCoverageCase kKeptCoverageCases[] = {
+    { "card on whole pixels", Path::roundedRect({ 0, 0, 60, 30 }, 6), AffineTransform::translation(5, 5), Color::white(), 1, false },
+    { "card between pixels", Path::roundedRect({ 0, 0, 60, 30 }, 6), AffineTransform::translation(5.3, 4.55), Color::white(), 1, false },
+    { "border ring", borderRingShape(), AffineTransform::translation(5.25, 5), Color::fromHex(0xD8DBE0), 1, false },
+    { "translucent circle", Path::circle({ 20, 20 }, 10.5), AffineTransform::translation(3, 7.5), Color::red().withAlpha(0.5), 1, false },
+    { "at an alpha", Path::roundedRect({ 0, 0, 40, 20 }, 4), AffineTransform::translation(10, 10), Color::blue(), 0.4, false },
+    { "turned and scaled", triangleShape(), AffineTransform::translation(20, 1).after(AffineTransform::rotation(0.4)).after(AffineTransform::scale(1.1, 0.9)), Color::black(), 1, false },
+    { "clipped", Path::roundedRect({ 0, 0, 60, 30 }, 6), AffineTransform::translation(5, 5), Color::white(), 1, true },
+};
+
+class KeptCoverageTest : public ContextTest, public ::testing::WithParamInterface<KeptCoverageCase> {
+protected:
+    void TearDown() override
+    {
+        Context::setCoverageCacheCapacity(4 * 1024 * 1024);
+        ContextTest::TearDown();
+    }
+
+    // The case's shape filled on grey at its place.
+    static std::vector<std::uint8_t> fill()
+    {
+        const auto& c = GetParam();
+        Context context({ 80, 50 }, 2);
+        context.fillRect({ 0, 0, 80, 50 }, Color::fromHex(0x808080));
+        if (c.clipped)
+            context.clip(Path::circle({ 30, 20 }, 18));
+        context.concat(c.transform);
+        context.setAlpha(c.alpha);
+        context.fill(c.shape, c.color);
+        const auto* pixels = context.pixelData();
+        return { pixels, pixels + static_cast<std::ptrdiff_t>(context.stride()) * context.pixelHeight() };
+    }
+};
+
+TEST_P(KeptCoverageTest, GivesThePixelsOfTheOutlineScanConverted)
+{
+    Context::setCoverageCacheCapacity(0);
+    const auto scanConverted = fill();
+    EXPECT_EQ(Context::coverageMasksBuiltForTesting(), 0u);
+    Context::setCoverageCacheCapacity(4 * 1024 * 1024);
+    const auto first = fill();
+    EXPECT_EQ(Context::coverageMasksBuiltForTesting(), 1u);
+    EXPECT_EQ(fill(), first) << "filled again from the kept mask";
+    EXPECT_EQ(Context::coverageMasksBuiltForTesting(), 1u);
+
+    ASSERT_EQ(first.size(), scanConverted.size());
+    std::size_t differing = 0;
+    int largest = 0;
+    for (std::size_t i = 0; i < first.size(); ++i) {
+        const int d = std::abs(int(first[i]) - int(scanConverted[i]));
+        differing += d > 0;
+        largest = std::max(largest, d);
+    }
+    // Compositing a mask may round a channel of an edge pixel otherwise than the spans of a fill.
+    EXPECT_LE(largest, 1);
+    EXPECT_LT(differing, first.size() / 100);
+}
+
+INSTANTIATE_TEST_SUITE_P(Shapes, KeptCoverageTest, ::testing::ValuesIn(kKeptCoverageCases), [](const auto& info) {
+    std::string name = info.param.name;
+    std::replace(name.begin(), name.end(), ' ', '_');
+    return name;
+});
+
+TEST_F(ContextTest, KeptCoverageIsSharedByTheSameShapeWhereverItLandsOnWholePixels)
+{
+    Context c({ 300, 100 }, 2);
+    auto card = Path::roundedRect({ 0, 0, 60, 40 }, 8);
+    auto fillAt = [&](double x, double y) {
+        c.save();
+        c.translate(x, y);
+        c.fill(card, Color::white());
+        c.restore();
+    };
+    for (int i = 0; i < 3; ++i)
+        fillAt(10 + i * 90, 20);
+    EXPECT_EQ(Context::coverageMasksBuiltForTesting(), 1u);
+    // A quarter of a pixel on, the same outline covers other pixels.
+    fillAt(10.25, 20);
+    fillAt(100.25, 20);
+    EXPECT_EQ(Context::coverageMasksBuiltForTesting(), 2u);
+    // Upright rects are boxes to Cairo; other blend modes than the normal one scan-convert.
+    c.fillRect({ 5.5, 5, 40, 10 }, Color::red());
+    c.setBlendMode(BlendMode::Multiply);
+    fillAt(30, 20);
+    EXPECT_EQ(Context::coverageMasksBuiltForTesting(), 2u);
 }
 
 TEST_F(ContextTest, ShadowsFollowTheShapesAlphaAndStayInTheBaseSpace)
