@@ -2,17 +2,23 @@
 // drawn by the view and our renderer into a frame made once, against litehtml doing the same with a bare Cairo and Pango
 // container (below) that measures and shapes every word afresh, as the simplest host does. Both
 // start from the same default style sheet. A second benchmark redraws the laid-out page only.
+//
+// Two more hold a page at every limit of the web view at once against the frame budget: what the
+// main thread spends on it (the load call, taking the laid-out page from the worker, the first
+// frame), and a frame of it scrolled half-way down.
 
 #include "BareCairo.h"
 #include "BenchSupport.h"
 
 #include "platform/foundation/Clock.h"
+#include "platform/foundation/OperationQueue.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/graphics/Context.h"
 #include "platform/graphics/Image.h"
 #include "platform/ui/Renderer.h"
 #include "platform/ui/ScrollView.h"
 #include "platform/web/WebDefaultStyleSheet.h"
+#include "platform/web/WebPageLimits.h"
 #include "platform/web/WebView.h"
 #include "sandbox/SurgePages.h"
 
@@ -20,7 +26,9 @@
 #include <litehtml.h>
 #include <pango/pangocairo.h>
 
+#include <chrono>
 #include <cmath>
+#include <thread>
 #include <memory>
 #include <string>
 #include <vector>
@@ -301,5 +309,133 @@ void BM_SurgePageRedraw(benchmark::State& state)
     tavo::bench::reportRatio(state, ours, anchor, 40, tavo::bench::Target::ratioAtMost(1.2));
 }
 BENCHMARK(BM_SurgePageRedraw)->Unit(benchmark::kMillisecond);
+
+// One frame at 60 frames a second.
+constexpr double kWebBenchFrameBudgetNs = 1e9 / 60;
+
+// A page at every limit at once: nesting as deep as allowed, as many elements, runs of text and
+// style rules (for as many elements) as the web view takes, a link in every paragraph.
+std::string webBenchPageAtTheLimits()
+{
+    const auto page = [](int paragraphs, int words, int rules) {
+        std::string html = "<html><head><title>Limits</title><style>\n";
+        for (int i = 0; i < rules; ++i)
+            html += ".r" + std::to_string(i) + " { color: #" + std::to_string(100 + i % 900) + "; margin: 4px " + std::to_string(i % 9) + "px; }\n";
+        html += "</style></head><body>";
+        const int chain = WebPageLimits::kMaxDepth - 4;
+        for (int i = 0; i < chain; ++i)
+            html += "<div>";
+        html += "deep";
+        for (int i = 0; i < chain; ++i)
+            html += "</div>";
+        for (int p = 0; p < paragraphs; ++p) {
+            html += "<p class=\"r" + std::to_string(p % std::max(rules, 1)) + "\"><a href=\"https://pages.example/" + std::to_string(p) + "\">Fare</a>";
+            for (int w = 0; w < words; ++w)
+                html += " word" + std::to_string(w);
+            html += "</p>";
+        }
+        return html + "</body></html>";
+    };
+    // As many paragraphs as elements allow, then as many words and rules as the rest allow.
+    int paragraphs = 0;
+    while (!webPageOverLimit(measureWebPage(page(paragraphs + 1, 1, 1))))
+        ++paragraphs;
+    int words = 1;
+    while (!webPageOverLimit(measureWebPage(page(paragraphs, words + 1, 1))))
+        ++words;
+    int rules = 1;
+    while (!webPageOverLimit(measureWebPage(page(paragraphs, words, rules + 1))))
+        ++rules;
+    return page(paragraphs, words, rules);
+}
+
+double webBenchSince(std::chrono::steady_clock::time_point start)
+{
+    return std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - start).count();
+}
+
+// The main thread's share of showing a page at the limits: the load call, then (once the worker
+// has laid the page out) taking it from the run loop, then the first frame. The worker's time
+// between is not the main thread's: it draws whatever else changes meanwhile.
+void BM_PageAtTheLimitsMainThread(benchmark::State& state)
+{
+    const std::string page = webBenchPageAtTheLimits();
+    const auto shape = measureWebPage(page);
+    auto web = webBenchView();
+    Context frame({ double(kWebBenchWidth), double(kWebBenchHeight) }, kWebBenchScale);
+    auto workers = OperationQueue::global(OperationQueue::Priority::Default);
+    double mainNs = 0;
+    double longestNs = 0;
+    double workerNs = 0;
+    int loads = 0;
+    const auto load = [&] {
+        auto start = std::chrono::steady_clock::now();
+        web->loadHTMLString(page, std::nullopt);
+        double stretch = webBenchSince(start);
+        double spent = stretch;
+        longestNs = std::max(longestNs, stretch);
+        const auto built = std::chrono::steady_clock::now();
+        while (workers->operationCount() > 0)
+            std::this_thread::yield();
+        workerNs += webBenchSince(built);
+        start = std::chrono::steady_clock::now();
+        RunLoop::main().runUntil([&] { return !web->isLoading(); }, std::chrono::seconds(30));
+        web->layoutIfNeeded();
+        webBenchDraw(frame, *web);
+        stretch = webBenchSince(start);
+        spent += stretch;
+        longestNs = std::max(longestNs, stretch);
+        mainNs += spent;
+        ++loads;
+    };
+    load();
+    if (web->isLoading() || web->contentHeight() <= kWebBenchHeight) {
+        state.SkipWithError("the page at the limits was not shown");
+        return;
+    }
+    mainNs = longestNs = workerNs = 0;
+    loads = 0;
+    for (auto _ : state)
+        load();
+    const double perLoad = mainNs / loads;
+    state.counters["elements"] = shape.elements;
+    state.counters["text_runs"] = shape.textRuns;
+    state.counters["style_rules"] = shape.styleRules;
+    state.counters["worker_ns"] = workerNs / loads;
+    state.counters["main_thread_ns"] = perLoad;
+    state.counters["longest_main_stretch_ns"] = longestNs;
+    state.counters["frame_budget_ns"] = kWebBenchFrameBudgetNs;
+    state.counters["ratio_vs_budget"] = perLoad / kWebBenchFrameBudgetNs;
+    state.SetLabel(tavo::bench::describeTarget(tavo::bench::Target::ratioAtMost(1), perLoad, perLoad / kWebBenchFrameBudgetNs));
+}
+BENCHMARK(BM_PageAtTheLimitsMainThread)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// A frame of the page at the limits scrolled half-way down: only what shows is drawn.
+void BM_PageAtTheLimitsScrolledFrame(benchmark::State& state)
+{
+    const std::string page = webBenchPageAtTheLimits();
+    auto web = webBenchView();
+    web->loadHTMLString(page, std::nullopt);
+    RunLoop::main().runUntil([&] { return !web->isLoading(); }, std::chrono::seconds(30));
+    web->layoutIfNeeded();
+    const double height = web->scrollView()->contentSize().height;
+    web->scrollView()->setContentOffset({ 0, std::floor(height / 2) });
+    Context frame({ double(kWebBenchWidth), double(kWebBenchHeight) }, kWebBenchScale);
+    auto ours = [&] {
+        for (const auto& view : web->scrollView()->subviews())
+            view->setNeedsDisplay();
+        webBenchDraw(frame, *web);
+    };
+    ours();
+    for (auto _ : state)
+        ours();
+    const double oursNs = tavo::bench::nanosecondsPerCall(ours, 20);
+    state.counters["page_height"] = height;
+    state.counters["ours_ns"] = oursNs;
+    state.counters["frame_budget_ns"] = kWebBenchFrameBudgetNs;
+    state.counters["ratio_vs_budget"] = oursNs / kWebBenchFrameBudgetNs;
+    state.SetLabel(tavo::bench::describeTarget(tavo::bench::Target::ratioAtMost(1), oursNs, oursNs / kWebBenchFrameBudgetNs));
+}
+BENCHMARK(BM_PageAtTheLimitsScrolledFrame)->Unit(benchmark::kMillisecond);
 
 } // namespace

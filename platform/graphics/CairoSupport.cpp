@@ -242,26 +242,50 @@ void paintImage(cairo_t* cr, const Image& image, const Rect& rect, double alpha)
     }
 }
 
+namespace {
+
+PangoContext* newPangoContext()
+{
+    // Our own font map, not the per-thread default, with hinting off: glyph advances then scale
+    // linearly, so a layout measured in points draws identically at scale 1, 2 or 3.
+    PangoFontMap* map = pango_cairo_font_map_new();
+    PangoContext* c = pango_font_map_create_context(map);
+    g_object_unref(map); // The context keeps it.
+    cairo_font_options_t* options = cairo_font_options_create();
+    cairo_font_options_set_hint_style(options, CAIRO_HINT_STYLE_NONE);
+    cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_OFF);
+    cairo_font_options_set_antialias(options, CAIRO_ANTIALIAS_GRAY);
+    pango_cairo_context_set_font_options(c, options);
+    cairo_font_options_destroy(options);
+    pango_context_set_round_glyph_positions(c, FALSE);
+    pango_context_set_language(c, pango_language_from_string("en"));
+    return c;
+}
+
+// A worker's context, with its font map, goes when the worker ends.
+struct ThreadPangoContext {
+    PangoContext* context { newPangoContext() };
+    ThreadPangoContext() = default;
+    ThreadPangoContext(const ThreadPangoContext&) = delete;
+    ThreadPangoContext& operator=(const ThreadPangoContext&) = delete;
+    ~ThreadPangoContext() { g_object_unref(context); }
+};
+
+} // namespace
+
 PangoContext* sharedPangoContext()
 {
     assertMainThread();
-    static PangoContext* context = [] {
-        // Our own font map, not the per-thread default, with hinting off: glyph advances then
-        // scale linearly, so a layout measured in points draws identically at scale 1, 2 or 3.
-        PangoFontMap* map = pango_cairo_font_map_new();
-        PangoContext* c = pango_font_map_create_context(map);
-        g_object_unref(map); // The context keeps it.
-        cairo_font_options_t* options = cairo_font_options_create();
-        cairo_font_options_set_hint_style(options, CAIRO_HINT_STYLE_NONE);
-        cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_OFF);
-        cairo_font_options_set_antialias(options, CAIRO_ANTIALIAS_GRAY);
-        pango_cairo_context_set_font_options(c, options);
-        cairo_font_options_destroy(options);
-        pango_context_set_round_glyph_positions(c, FALSE);
-        pango_context_set_language(c, pango_language_from_string("en"));
-        return c;
-    }();
+    static PangoContext* context = newPangoContext();
     return context;
+}
+
+PangoContext* threadPangoContext()
+{
+    if (isMainThread())
+        return sharedPangoContext();
+    thread_local ThreadPangoContext own;
+    return own.context;
 }
 
 FontDescriptionPtr fontDescription(const Font& font)

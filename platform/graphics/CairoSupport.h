@@ -70,6 +70,9 @@ void paintSurface(cairo_t*, cairo_surface_t* source, double pixelWidth, double p
 // The Pango context every layout and font metric uses: hinting off and fractional glyph
 // positions, so text measures the same at every scale and on every machine. Main thread only.
 PangoContext* sharedPangoContext();
+// The calling thread's own context, set up as the shared one (which it is on the main thread):
+// Pango's font maps are not thread-safe, and text measured with either gives the same sizes.
+PangoContext* threadPangoContext();
 FontDescriptionPtr fontDescription(const Font&);
 
 struct Context::Impl {

@@ -2,6 +2,7 @@
 
 #include "platform/foundation/Clock.h"
 #include "platform/graphics/CairoSupport.h"
+#include "platform/graphics/TextMeasure.h"
 
 #include <algorithm>
 #include <array>
@@ -13,13 +14,7 @@
 
 namespace platform {
 
-struct Font::Metrics {
-    double ascender { 0 };
-    double descender { 0 };
-    double leading { 0 };
-    double capHeight { 0 };
-    double xHeight { 0 };
-};
+struct Font::Metrics : FontMeasures { };
 
 namespace {
 
@@ -29,7 +24,7 @@ const std::set<std::string>& installedFamilies()
         std::set<std::string> names;
         PangoFontFamily** list = nullptr;
         int count = 0;
-        pango_font_map_list_families(pango_context_get_font_map(sharedPangoContext()), &list, &count);
+        pango_font_map_list_families(pango_context_get_font_map(threadPangoContext()), &list, &count);
         for (int i = 0; i < count; ++i)
             names.insert(pango_font_family_get_name(list[i]));
         g_free(list);
@@ -54,15 +49,30 @@ bool consumeSuffix(std::string& s, std::string_view suffix)
 }
 
 // The ink height of `text` drawn in `font`, for the cap and x heights Pango does not report.
-double inkHeight(PangoFontDescription* description, const char* text)
+double inkHeight(PangoContext* pango, PangoFontDescription* description, const char* text)
 {
-    PangoLayout* layout = pango_layout_new(sharedPangoContext());
+    PangoLayout* layout = pango_layout_new(pango);
     pango_layout_set_font_description(layout, description);
     pango_layout_set_text(layout, text, -1);
     PangoRectangle ink;
     pango_layout_get_extents(layout, &ink, nullptr);
     g_object_unref(layout);
     return static_cast<double>(ink.height) / PANGO_SCALE;
+}
+
+FontMeasures measureFontWith(PangoContext* pango, const Font& font)
+{
+    auto description = fontDescription(font);
+    PangoFontMetrics* pm = pango_context_get_metrics(pango, description.get(), nullptr);
+    FontMeasures m;
+    m.ascender = static_cast<double>(pango_font_metrics_get_ascent(pm)) / PANGO_SCALE;
+    m.descender = -static_cast<double>(pango_font_metrics_get_descent(pm)) / PANGO_SCALE;
+    double height = static_cast<double>(pango_font_metrics_get_height(pm)) / PANGO_SCALE;
+    m.leading = std::max(0.0, height - (m.ascender - m.descender));
+    pango_font_metrics_unref(pm);
+    m.capHeight = inkHeight(pango, description.get(), "H");
+    m.xHeight = inkHeight(pango, description.get(), "x");
+    return m;
 }
 
 } // namespace
@@ -164,17 +174,13 @@ const Font::Metrics& Font::metrics() const
     if (auto it = cache.find(key); it != cache.end())
         return it->second;
 
-    auto description = fontDescription(*this);
-    PangoFontMetrics* pm = pango_context_get_metrics(sharedPangoContext(), description.get(), nullptr);
-    Metrics m;
-    m.ascender = static_cast<double>(pango_font_metrics_get_ascent(pm)) / PANGO_SCALE;
-    m.descender = -static_cast<double>(pango_font_metrics_get_descent(pm)) / PANGO_SCALE;
-    double height = static_cast<double>(pango_font_metrics_get_height(pm)) / PANGO_SCALE;
-    m.leading = std::max(0.0, height - (m.ascender - m.descender));
-    pango_font_metrics_unref(pm);
-    m.capHeight = inkHeight(description.get(), "H");
-    m.xHeight = inkHeight(description.get(), "x");
+    Metrics m { measureFontWith(sharedPangoContext(), *this) };
     return cache.emplace(key, m).first->second;
+}
+
+FontMeasures measureFont(const Font& font)
+{
+    return measureFontWith(threadPangoContext(), font);
 }
 
 double Font::ascender() const

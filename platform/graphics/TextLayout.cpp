@@ -4,8 +4,10 @@
 #include "platform/graphics/CairoSupport.h"
 #include "platform/graphics/Context.h"
 #include "platform/graphics/LruCache.h"
+#include "platform/graphics/TextMeasure.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cctype>
 #include <cmath>
 #include <cstring>
@@ -51,7 +53,8 @@ LruCache<std::string, std::shared_ptr<const TextLayout::Impl>>& layoutCache()
     return cache;
 }
 
-std::size_t s_layoutsBuilt = 0;
+// Counted on every thread that measures.
+std::atomic<std::size_t> s_layoutsBuilt = 0;
 
 double fromPango(int units)
 {
@@ -204,8 +207,8 @@ double alignmentFactor(TextAlignment alignment)
     return 0;
 }
 
-std::shared_ptr<const TextLayout::Impl> build(
-    const std::vector<AttributedString::Run>& runs, const ParagraphStyle& style, double width, double height)
+std::shared_ptr<const TextLayout::Impl> build(const std::vector<AttributedString::Run>& runs,
+    const ParagraphStyle& style, double width, double height, PangoContext* pango)
 {
     auto impl = std::make_shared<TextLayout::Impl>();
     impl->widthLimit = width;
@@ -217,7 +220,7 @@ std::shared_ptr<const TextLayout::Impl> build(
     if (text.empty())
         return impl;
 
-    PangoLayout* layout = pango_layout_new(sharedPangoContext());
+    PangoLayout* layout = pango_layout_new(pango);
     impl->layout = layout;
     pango_layout_set_text(layout, text.data(), static_cast<int>(text.size()));
     applyAttributes(layout, runs);
@@ -391,7 +394,7 @@ TextLayout::TextLayout(std::string_view text, const TextAttributes& attributes, 
     std::vector<AttributedString::Run> runs;
     if (!text.empty())
         runs.push_back({ std::string(text), attributes });
-    m_impl = build(runs, style, widthLimit, heightLimit);
+    m_impl = build(runs, style, widthLimit, heightLimit, sharedPangoContext());
     cache.insert(key, m_impl);
 }
 
@@ -419,7 +422,7 @@ TextLayout::TextLayout(
         m_impl = *hit;
         return;
     }
-    m_impl = build(runs, style, widthLimit, heightLimit);
+    m_impl = build(runs, style, widthLimit, heightLimit, sharedPangoContext());
     cache.insert(key, m_impl);
 }
 
@@ -577,6 +580,14 @@ std::string TextLayout::shownText(const Rect& rect, const Rect& visible) const
 Size TextLayout::measure(std::string_view text, const Font& font, double widthLimit)
 {
     return TextLayout(text, TextAttributes { .font = font }, ParagraphStyle {}, widthLimit).size();
+}
+
+double measureTextWidth(std::string_view text, const Font& font)
+{
+    if (text.empty())
+        return 0;
+    const std::vector<AttributedString::Run> runs { { validUtf8(std::string(text)), TextAttributes { .font = font } } };
+    return build(runs, ParagraphStyle {}, 0, 0, threadPangoContext())->size.width;
 }
 
 void TextLayout::setCacheCapacity(std::size_t capacity)

@@ -5,6 +5,7 @@
 #include "platform/graphics/Image.h"
 #include "platform/graphics/Path.h"
 #include "platform/graphics/TextLayout.h"
+#include "platform/graphics/TextMeasure.h"
 #include "platform/web/WebDefaultStyleSheet.h"
 
 #include <litehtml/el_comment.h>
@@ -14,6 +15,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <mutex>
 #include <string_view>
 #include <unordered_map>
 
@@ -81,10 +83,15 @@ std::string webContainerTrimmed(std::string_view text)
 // faces, so pages look like the rest of the application.
 std::string webContainerFamily(std::string_view list)
 {
+    // Pages are built on workers, several at a time.
+    static std::mutex chosenMutex;
     static std::unordered_map<std::string, std::string> chosen;
     const std::string key(list);
-    if (auto it = chosen.find(key); it != chosen.end())
-        return it->second;
+    {
+        std::lock_guard lock(chosenMutex);
+        if (auto it = chosen.find(key); it != chosen.end())
+            return it->second;
+    }
     std::string family = Font::systemFamily();
     std::size_t start = 0;
     while (start <= list.size()) {
@@ -111,6 +118,7 @@ std::string webContainerFamily(std::string_view list)
             break;
         start = comma + 1;
     }
+    std::lock_guard lock(chosenMutex);
     if (chosen.size() > 256)
         chosen.clear();
     chosen.emplace(key, family);
@@ -212,13 +220,14 @@ litehtml::uint_ptr WebPageContainer::create_font(const litehtml::tchar_t* faceNa
     entry->underline = decoration & litehtml::font_decoration_underline;
     entry->strikethrough = decoration & litehtml::font_decoration_linethrough;
     entry->overline = decoration & litehtml::font_decoration_overline;
-    entry->ascent = std::ceil(entry->font.ascender());
-    entry->descent = std::ceil(-entry->font.descender());
+    const auto measures = measureFont(entry->font);
+    entry->ascent = std::ceil(measures.ascender);
+    entry->descent = std::ceil(-measures.descender);
     if (fm) {
         fm->ascent = int(entry->ascent);
         fm->descent = int(entry->descent);
-        fm->height = int(std::ceil(entry->font.lineHeight()));
-        fm->x_height = int(std::round(entry->font.xHeight()));
+        fm->height = int(std::ceil(measures.lineHeight()));
+        fm->x_height = int(std::round(measures.xHeight));
         fm->draw_spaces = entry->underline || entry->strikethrough || entry->overline;
     }
     m_fonts.push_back(std::move(entry));
@@ -234,8 +243,12 @@ int WebPageContainer::text_width(const litehtml::tchar_t* text, litehtml::uint_p
 {
     if (!text || !font)
         return 0;
-    const auto& entry = *reinterpret_cast<const FontEntry*>(font);
-    return int(std::ceil(TextLayout::measure(text, entry.font).width));
+    auto& entry = *reinterpret_cast<FontEntry*>(font);
+    // The engine measures every word, and most words of a page come again.
+    auto [known, added] = entry.widths.try_emplace(text, 0);
+    if (added)
+        known->second = int(std::ceil(measureTextWidth(text, entry.font)));
+    return known->second;
 }
 
 void WebPageContainer::draw_text(litehtml::uint_ptr hdc, const litehtml::tchar_t* text, litehtml::uint_ptr font,

@@ -3,7 +3,9 @@
 // Internal to the web library: what the layout engine asks of its host (fonts, text measuring,
 // drawing, style sheets, pictures, clicks), answered with our Context drawing and Pango text. The
 // container fetches nothing itself: it answers from what the page has already fetched through its
-// loader and notes what is still missing, for the page to fetch. Main thread only.
+// loader and notes what is still missing, for the page to fetch. One thread at a time: a page is
+// built and laid out on a worker (fonts and text measured there as on the main thread), then
+// handed to the main thread, which draws it.
 
 #include "platform/graphics/Font.h"
 #include "platform/graphics/Geometry.h"
@@ -17,6 +19,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace platform {
@@ -106,6 +109,8 @@ private:
         bool overline { false };
         double ascent { 0 };
         double descent { 0 };
+        // Widths of the words measured in this font, in whole points.
+        std::unordered_map<std::string, int> widths;
     };
     std::shared_ptr<Image> imageFor(const litehtml::tchar_t* src, const litehtml::tchar_t* baseurl) const;
 

@@ -3,8 +3,9 @@
 // Internal to the web library: the limits a page must keep to be shown, and the measure of a
 // page taken before the layout engine sees it. The engine's HTML parser and page builder take
 // time that grows with the square of the nesting, and recurse once per level; a page (or its
-// style sheets) past any limit here is refused whole, so that no page holds the main thread for
-// longer than about a frame, nor exhausts its stack.
+// style sheets) past any limit here is refused whole, so that no page keeps the worker that
+// builds it busy for more than a few frames, nor exhausts its stack. (The main thread only
+// draws what the worker laid out.)
 //
 //   const auto shape = measureWebPage(html);
 //   if (auto over = webPageOverLimit(shape)) fail(*over);

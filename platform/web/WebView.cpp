@@ -2,6 +2,7 @@
 
 #include "platform/foundation/Application.h"
 #include "platform/foundation/Log.h"
+#include "platform/foundation/OperationQueue.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/Url.h"
 #include "platform/graphics/Context.h"
@@ -10,6 +11,7 @@
 #include "platform/ui/Screen.h"
 #include "platform/ui/ScrollView.h"
 #include "platform/ui/Touch.h"
+#include "platform/web/WebPageBuild.h"
 #include "platform/web/WebPageContainer.h"
 #include "platform/web/WebPageLimits.h"
 #include "platform/web/WebResourceLoader.h"
@@ -18,6 +20,7 @@
 #include <cctype>
 #include <cmath>
 #include <cstdint>
+#include <map>
 
 namespace platform {
 
@@ -88,51 +91,6 @@ std::shared_ptr<Image> webViewPicture(std::string_view bytes)
     const auto start = bytes.find_first_not_of(" \t\r\n");
     const bool drawing = start != std::string_view::npos && bytes[start] == '<';
     return Image::fromData(bytes, drawing ? std::max(1.0, Screen::main().scale()) : 1.0);
-}
-
-// A link's words on one line, as a label reads them.
-std::string webViewLinkText(std::string_view text)
-{
-    std::string words;
-    bool space = false;
-    for (char c : text) {
-        if (c == ' ' || c == '\t' || c == '\n' || c == '\r') {
-            space = !words.empty();
-            continue;
-        }
-        if (space)
-            words += ' ';
-        space = false;
-        words += c;
-    }
-    return words;
-}
-
-// The page's box of an element, in document coordinates.
-Rect webViewPlacement(const litehtml::element::ptr& element)
-{
-    const auto placement = element->get_placement();
-    Rect box { double(placement.x), double(placement.y), double(placement.width), double(placement.height) };
-    if (box.width() > 0 && box.height() > 0)
-        return box;
-    // An inline element's box is the union of its lines' boxes, which are placed in its parent.
-    litehtml::position::vector lines;
-    element->get_inline_boxes(lines);
-    if (lines.empty())
-        return box;
-    Point offset {};
-    if (auto parent = element->parent()) {
-        const auto parentPlacement = parent->get_placement();
-        offset = { double(parentPlacement.x), double(parentPlacement.y) };
-    }
-    double minX = 1e9, minY = 1e9, maxX = -1e9, maxY = -1e9;
-    for (const auto& line : lines) {
-        minX = std::min(minX, double(line.x));
-        minY = std::min(minY, double(line.y));
-        maxX = std::max(maxX, double(line.x + line.width));
-        maxY = std::max(maxY, double(line.y + line.height));
-    }
-    return { offset.x + minX, offset.y + minY, maxX - minX, maxY - minY };
 }
 
 // The request a form's submission makes; none when the submitter is in no form or the form's
@@ -275,12 +233,16 @@ struct WebView::Page final {
     std::shared_ptr<ScrollFollower> follower;
     std::vector<std::shared_ptr<WebLinkView>> linkViews;
 
+    // The page shown: laid out on a worker, drawn here. The document goes before its container.
     std::unique_ptr<WebPageContainer> container;
     litehtml::document::ptr document;
-    // The text and base of the page shown or being built, and its measure.
+    int laidOutWidth { -1 };
+    // The text and base of the page shown or being built, its measure, and what it has fetched.
     std::string html;
     std::string baseURL;
     WebPageShape shape;
+    std::map<std::string, std::string> styleSheets;
+    std::map<std::string, std::shared_ptr<Image>> images;
     // Whether the page came from loadHTMLString (a reload shows the same text again).
     bool fromString { false };
     // Counts loads; an answer for an older one is dropped.
@@ -288,7 +250,11 @@ struct WebView::Page final {
     bool loading { false };
     int pending { 0 };
     int styleSheetRound { 0 };
-    int laidOutWidth { -1 };
+    bool imagesFetched { false };
+    // Counts builds; only the latest one's page is taken. The one on its way, if any.
+    std::uint64_t buildSerial { 0 };
+    std::optional<std::uint64_t> buildInFlight;
+    std::weak_ptr<Operation> buildOperation;
 };
 
 void WebDocumentView::draw(Context& context, const Rect&)
@@ -359,8 +325,9 @@ void WebView::addPageViews()
 
 WebView::~WebView()
 {
-    // Answers still on their way find a newer generation and nothing to call.
+    // Answers and pages still on their way find a newer generation and nothing to call.
     ++m_page->generation;
+    dropBuild();
 }
 
 void WebView::setResourceLoader(std::shared_ptr<WebResourceLoader> loader)
@@ -496,6 +463,17 @@ void WebView::stopLoading()
     ++m_page->generation;
     m_page->pending = 0;
     m_page->loading = false;
+    dropBuild();
+}
+
+void WebView::dropBuild()
+{
+    auto& page = *m_page;
+    if (auto operation = page.buildOperation.lock())
+        operation->cancel(); // Unless it has started; its page is dropped when it comes.
+    page.buildOperation.reset();
+    page.buildInFlight.reset();
+    ++page.buildSerial;
 }
 
 void WebView::navigate(HttpRequest request, WebNavigationType type)
@@ -555,56 +533,107 @@ void WebView::refuse(const std::string& limit)
 
 void WebView::showPage(std::string html, std::string baseURL)
 {
-    // A page past a limit is refused before the engine builds any of it; the page shown stays.
-    auto shape = measureWebPage(html);
-    if (auto over = webPageOverLimit(shape)) {
-        refuse(*over);
-        return;
-    }
-    m_page->shape = shape;
-    m_page->html = std::move(html);
-    m_page->baseURL = std::move(baseURL);
-    m_page->styleSheetRound = 0;
-    // The document gives its fonts back to its container as it goes, so it goes first.
-    m_page->document.reset();
-    m_page->container = std::make_unique<WebPageContainer>();
-    buildDocument();
+    auto& page = *m_page;
+    page.styleSheets.clear();
+    page.images.clear();
+    page.styleSheetRound = 0;
+    page.imagesFetched = false;
+    // Measured on the worker too: a page past a limit is refused before the engine builds any of
+    // it, and the page shown stays.
+    startBuild({ .html = std::move(html), .baseURL = std::move(baseURL) }, BuildPurpose::Load);
 }
 
-void WebView::buildDocument()
+void WebView::buildDocument(BuildPurpose purpose)
 {
     auto& page = *m_page;
-    page.container->setBaseURL(page.baseURL);
-    page.container->setViewportSize(bounds().size);
-    page.container->beginBuild(page.shape);
-    page.document.reset();
-    page.document = litehtml::document::createFromUTF8(
-        page.html.c_str(), page.container.get(), &WebPageContainer::engineContext());
-    page.laidOutWidth = -1;
-    if (auto over = page.container->overLimit()) {
+    const bool lastRound = purpose == BuildPurpose::Relayout || page.styleSheetRound >= kWebViewStyleSheetRounds;
+    startBuild(
+        { .html = page.html, .baseURL = page.baseURL, .shape = page.shape, .layOutWithoutMissingStyleSheets = lastRound },
+        purpose);
+}
+
+void WebView::startBuild(WebPageBuildOrder order, BuildPurpose purpose)
+{
+    auto& page = *m_page;
+    dropBuild();
+    order.styleSheets = page.styleSheets;
+    order.images = page.images;
+    order.viewport = bounds().size;
+    const auto serial = page.buildSerial;
+    const auto generation = page.generation;
+    page.buildInFlight = serial;
+    std::weak_ptr<WebView> weak = std::static_pointer_cast<WebView>(shared_from_this());
+    // Parsing, styling and laying out a page at the limits takes several frames: a worker does
+    // it, and the main thread takes the finished page from the run loop and only draws it.
+    page.buildOperation = OperationQueue::global(OperationQueue::Priority::Default)->addOperation(
+        [weak, serial, generation, purpose, order = std::move(order)]() mutable {
+            auto built = std::make_shared<WebBuiltPage>(buildWebPage(std::move(order)));
+            dispatchAsyncMain([weak, serial, generation, purpose, built] {
+                auto self = weak.lock();
+                if (!self || self->m_page->buildSerial != serial || self->m_page->generation != generation)
+                    return; // A newer build or load, or none at all, wants it no more.
+                self->m_page->buildInFlight.reset();
+                self->m_page->buildOperation.reset();
+                self->receive(*built, purpose);
+            });
+        });
+}
+
+void WebView::receive(WebBuiltPage& built, BuildPurpose purpose)
+{
+    auto& page = *m_page;
+    if (built.pageOverLimit) {
+        refuse(*built.pageOverLimit);
+        return;
+    }
+    page.html = std::move(built.html);
+    page.baseURL = std::move(built.baseURL);
+    page.shape = built.shape;
+    if (built.styleOverLimit) {
         // Its style sheets went past a limit: nothing of the page is shown.
-        page.document.reset();
-        for (auto& view : page.linkViews)
-            view->removeFromSuperview();
-        page.linkViews.clear();
-        page.scroller->setContentSize({ bounds().width(), 0 });
-        page.followScroll();
-        refuse(*over);
+        showBuilt(WebBuiltPage {});
+        refuse(*built.styleOverLimit);
         return;
     }
-    auto missing = page.container->takeMissingStyleSheets();
-    if (!missing.empty() && page.styleSheetRound < kWebViewStyleSheetRounds) {
+    if (!built.missingStyleSheets.empty()) {
         ++page.styleSheetRound;
-        fetch(missing, /*styleSheets*/ true);
+        fetch(built.missingStyleSheets, /*styleSheets*/ true);
         return;
     }
-    layOutPage();
-    auto images = page.container->takeMissingImages();
-    if (!images.empty()) {
+    if (built.width != webPageLayoutWidth(bounds().width())) {
+        // The view changed its width while the page was laid out: again, at the new width.
+        buildDocument(purpose);
+        return;
+    }
+    auto images = std::move(built.missingImages);
+    showBuilt(std::move(built));
+    if (purpose != BuildPurpose::Load || !page.loading)
+        return;
+    if (!images.empty() && !page.imagesFetched) {
+        page.imagesFetched = true;
         fetch(images, /*styleSheets*/ false);
         return;
     }
     finishSoon();
+}
+
+void WebView::showBuilt(WebBuiltPage built)
+{
+    auto& page = *m_page;
+    // The document gives its fonts back to its container as it goes, so it goes first.
+    page.document = std::move(built.document);
+    page.container = std::move(built.container);
+    page.laidOutWidth = page.document ? built.width : -1;
+    page.scroller->setContentSize({ bounds().width(), page.document ? built.height : 0.0 });
+    page.followScroll();
+    for (auto& view : page.linkViews)
+        view->removeFromSuperview();
+    page.linkViews.clear();
+    for (auto& link : built.links) {
+        auto view = std::make_shared<WebLinkView>(page, link.box, std::move(link.text));
+        page.scroller->addSubview(view);
+        page.linkViews.push_back(std::move(view));
+    }
 }
 
 void WebView::fetch(const std::vector<std::string>& urls, bool styleSheets)
@@ -618,25 +647,19 @@ void WebView::fetch(const std::vector<std::string>& urls, bool styleSheets)
         request.url = url;
         m_loader->load(request, [weak, generation, url, styleSheets](const HttpResponse& response) {
             auto self = weak.lock();
-            if (!self || self->m_page->generation != generation || !self->m_page->container)
+            if (!self || self->m_page->generation != generation)
                 return;
             auto& page = *self->m_page;
             const bool arrived = !response.error && response.statusCode / 100 == 2;
             if (styleSheets) {
-                page.container->styleSheets()[url] = arrived ? response.body : std::string();
+                page.styleSheets[url] = arrived ? response.body : std::string();
             } else {
                 // A picture that is missing or no picture leaves its place empty; the page goes on.
-                page.container->images()[url] = arrived ? webViewPicture(response.body) : nullptr;
+                page.images[url] = arrived ? webViewPicture(response.body) : nullptr;
             }
             if (--page.pending > 0)
                 return;
-            if (styleSheets) {
-                self->buildDocument();
-                return;
-            }
-            page.laidOutWidth = -1;
-            self->layOutPage();
-            self->finishSoon();
+            self->buildDocument(BuildPurpose::Load);
         });
         if (generation != page.generation)
             return; // An answer given at once ended this load.
@@ -658,46 +681,18 @@ void WebView::finishSoon()
     });
 }
 
-void WebView::layOutPage()
-{
-    auto& page = *m_page;
-    if (!page.document)
-        return;
-    const int width = std::max(1, int(std::floor(bounds().width())));
-    if (page.laidOutWidth != width) {
-        page.container->setViewportSize(bounds().size);
-        page.document->render(width);
-        page.laidOutWidth = width;
-    }
-    const double height = std::max(0, page.document->height());
-    page.scroller->setContentSize({ bounds().width(), height });
-    page.followScroll();
-    for (auto& view : page.linkViews)
-        view->removeFromSuperview();
-    page.linkViews.clear();
-    if (auto root = page.document->root()) {
-        for (const auto& anchor : root->select_all("a")) {
-            if (!anchor->get_attr("href"))
-                continue;
-            const Rect box = webViewPlacement(anchor);
-            if (box.isEmpty())
-                continue;
-            std::string text;
-            anchor->get_text(text);
-            auto link = std::make_shared<WebLinkView>(page, box, webViewLinkText(text));
-            page.scroller->addSubview(link);
-            page.linkViews.push_back(std::move(link));
-        }
-    }
-}
-
 void WebView::layoutSubviews()
 {
     View::layoutSubviews();
-    if (m_page->document && m_page->laidOutWidth != std::max(1, int(std::floor(bounds().width()))))
-        layOutPage();
-    else
-        m_page->followScroll();
+    auto& page = *m_page;
+    // A page shown at another width is laid out again on the worker; until it comes back, the
+    // page as it was stays. A build on its way looks at the width when it arrives, and a page
+    // whose style sheets are still coming is not the one shown.
+    const bool shownIsCurrent = !page.loading || page.imagesFetched;
+    const bool otherWidth = page.laidOutWidth != webPageLayoutWidth(bounds().width());
+    if (page.document && !page.buildInFlight && shownIsCurrent && otherWidth)
+        buildDocument(BuildPurpose::Relayout);
+    page.followScroll();
 }
 
 void WebView::clickAt(Point point)

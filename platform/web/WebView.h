@@ -21,6 +21,11 @@
 // No scripts run: script elements are kept out of the page, and evaluate() answers only the two
 // values read from the laid-out document ("document.title" and "document.body.offsetHeight").
 //
+// Pages are parsed, styled and laid out on a worker and taken over through the run loop, so the
+// main thread only draws them (the part on screen) and no page holds the screen while it loads;
+// the page shown stays until the next one is laid out, and a width change lays the page out
+// again the same way.
+//
 // Every navigation (the first load included) is put to the delegate first, with its type; a
 // refused one changes nothing. Pages, style sheets and pictures are fetched through the view's
 // resource loader (the shared URL cache first, then HTTP), so a page's bytes never reach the
@@ -41,6 +46,8 @@ namespace platform {
 class ScrollView;
 class WebResourceLoader;
 class WebView;
+struct WebBuiltPage;
+struct WebPageBuildOrder;
 
 enum class WebNavigationType {
     LinkClicked, // the rider touched a link
@@ -60,8 +67,8 @@ public:
     virtual void webViewDidFinishLoad(WebView&) { }
     // The page itself could not be loaded: its request failed, or answered with no page, or the
     // page (with its style sheets) is past one of the web view's limits on its length, nesting,
-    // elements and styles (kURLErrorDataLengthExceedsMaximum), which keep any page from holding
-    // the screen for longer than about a frame.
+    // elements and styles (kURLErrorDataLengthExceedsMaximum), which bound the work of laying
+    // any page out.
     virtual void webViewDidFailLoad(WebView&, const Error&) { }
 };
 
@@ -135,12 +142,18 @@ private:
     // Fails the load of a page past one of the web view's limits (WebPageLimits).
     void refuse(const std::string& limit);
     void showPage(std::string html, std::string baseURL);
-    // Parses the page with the style sheets fetched so far; fetches the missing ones (then
-    // parses again) or the pictures, or finishes.
-    void buildDocument();
+    // Builds and lays out a page on a worker, handing it back through the run loop; a newer
+    // build, or a new load, drops the page of an older one.
+    enum class BuildPurpose { Load, Relayout };
+    // Builds the page again with the style sheets and pictures fetched so far.
+    void buildDocument(BuildPurpose);
+    void startBuild(WebPageBuildOrder, BuildPurpose);
+    void dropBuild();
+    // A built page: fetches what it still misses (then builds again), or shows it and finishes.
+    void receive(WebBuiltPage&, BuildPurpose);
+    void showBuilt(WebBuiltPage);
     void fetch(const std::vector<std::string>& urls, bool styleSheets);
     void finishSoon();
-    void layOutPage();
 
     std::weak_ptr<WebViewDelegate> m_delegate;
     std::shared_ptr<WebResourceLoader> m_loader;

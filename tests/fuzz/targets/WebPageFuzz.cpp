@@ -13,6 +13,7 @@
 
 #include <litehtml.h>
 
+#include <chrono>
 #include <cmath>
 
 namespace tavo::fuzz {
@@ -99,7 +100,8 @@ int fuzzWebPage(const std::uint8_t* data, std::size_t size)
     web->setResourceLoader(loader);
     web->setDelegate(delegate);
     web->loadHTMLString(html, std::string(kWebPageFuzzBase));
-    platform::RunLoop::main().runPending();
+    // A worker lays the page out; it comes back through the run loop.
+    platform::RunLoop::main().runUntil([&] { return !web->isLoading(); }, std::chrono::seconds(10));
     FUZZ_CHECK(!web->isLoading(), "a page whose every resource answered at once has finished");
 
     // The measure taken before the engine builds a page never falls short of what it builds, so

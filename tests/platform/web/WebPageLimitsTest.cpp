@@ -82,8 +82,7 @@ protected:
     {
         delegate->outcomes.clear();
         web->loadHTMLString(html, std::string(kBase));
-        runPending();
-        EXPECT_FALSE(web->isLoading());
+        EXPECT_TRUE(runUntil([&] { return !web->isLoading(); }));
         return delegate->outcomes.empty() ? "none" : delegate->outcomes.back();
     }
 };

@@ -1,6 +1,7 @@
 #include "platform/web/WebView.h"
 
 #include "platform/foundation/Application.h"
+#include "platform/foundation/OperationQueue.h"
 #include "platform/graphics/Image.h"
 #include "platform/net/URLCache.h"
 #include "platform/ui/Accessibility.h"
@@ -63,6 +64,12 @@ protected:
         ASSERT_TRUE(runUntil([&] { return !web->isLoading(); }));
     }
     bool finished() const { return std::ranges::count(delegate->events, std::string("finish")) > 0; }
+    // Lets the workers finish every page they are building; what they built waits on the main
+    // queue until the test runs it.
+    static void letWorkersFinish()
+    {
+        OperationQueue::global(OperationQueue::Priority::Default)->waitUntilAllOperationsAreFinished();
+    }
 
     // Shows the web view in a window and touches the screen at `point` of the web view.
     void show()
@@ -109,7 +116,7 @@ TEST_F(WebViewTest, AStringLoadAsksTheDelegateThenStartsAndFinishesFromTheRunLoo
     EXPECT_EQ(delegate->navigations[0].type, WebNavigationType::Other);
     EXPECT_EQ(delegate->events, std::vector<std::string> { "start" }) << "the finish never comes from inside the load call";
     EXPECT_TRUE(web->isLoading());
-    runPending();
+    ASSERT_TRUE(runUntil([&] { return finished(); }));
     EXPECT_EQ(delegate->events, (std::vector<std::string> { "start", "finish" }));
     EXPECT_FALSE(web->isLoading());
     ASSERT_TRUE(web->request());
@@ -128,6 +135,69 @@ TEST_F(WebViewTest, ARefusedLoadChangesNothing)
     runPending();
     EXPECT_TRUE(delegate->events.empty());
     EXPECT_EQ(web->title(), "First");
+}
+
+TEST_F(WebViewTest, APageIsLaidOutByAWorkerAndTakenOverOnlyThroughTheRunLoop)
+{
+    loadAndFinish(R"(<title>First</title><body style="margin:0"><div style="height:100px"></div></body>)");
+    delegate->events.clear();
+    web->loadHTMLString(R"(<title>Second</title><body style="margin:0"><div style="height:300px"></div></body>)", std::nullopt);
+    letWorkersFinish();
+    EXPECT_EQ(web->title(), "First") << "the main thread builds nothing itself";
+    EXPECT_EQ(web->contentHeight(), 100);
+    EXPECT_EQ(web->scrollView()->contentSize().height, 100);
+    EXPECT_TRUE(web->isLoading());
+    runPending();
+    EXPECT_EQ(web->title(), "Second");
+    EXPECT_EQ(web->contentHeight(), 300);
+    EXPECT_EQ(web->scrollView()->contentSize().height, 300);
+    EXPECT_EQ(delegate->events, (std::vector<std::string> { "start", "finish" }));
+}
+
+TEST_F(WebViewTest, APageNoLongerWantedWhileItIsBuiltIsDropped)
+{
+    loadAndFinish("<title>Shown</title>");
+    delegate->events.clear();
+
+    // A newer load: only its page is shown, and it finishes once.
+    web->loadHTMLString("<title>Older</title>", std::nullopt);
+    web->loadHTMLString("<title>Newer</title>", std::nullopt);
+    letWorkersFinish();
+    runPending();
+    EXPECT_EQ(web->title(), "Newer");
+    EXPECT_EQ(delegate->events, (std::vector<std::string> { "start", "start", "finish" }));
+
+    // A stopped load: the page shown stays.
+    delegate->events.clear();
+    web->loadHTMLString("<title>Stopped</title>", std::nullopt);
+    web->stopLoading();
+    letWorkersFinish();
+    runPending();
+    EXPECT_EQ(web->title(), "Newer");
+    EXPECT_FALSE(web->isLoading());
+    EXPECT_EQ(delegate->events, std::vector<std::string> { "start" });
+
+    // A web view let go: its page goes with it.
+    delegate->events.clear();
+    web->loadHTMLString("<title>Gone</title>", std::nullopt);
+    std::weak_ptr<WebView> gone = web;
+    web.reset();
+    EXPECT_TRUE(gone.expired());
+    letWorkersFinish();
+    runPending();
+    EXPECT_EQ(delegate->events, std::vector<std::string> { "start" });
+}
+
+TEST_F(WebViewTest, AViewResizedWhileItsPageIsBuiltFinishesWithThePageAtItsNewWidth)
+{
+    web->setFrame({ 0, 0, 100, 480 });
+    web->loadHTMLString(R"(<body style="margin:0;line-height:20px">Your driver is arriving in a few minutes</body>)", std::nullopt);
+    letWorkersFinish();
+    web->setFrame({ 0, 0, 320, 480 });
+    web->layoutIfNeeded();
+    ASSERT_TRUE(runUntil([&] { return finished(); }));
+    EXPECT_EQ(web->contentHeight(), 20);
+    EXPECT_EQ(web->scrollView()->contentSize().width, 320);
 }
 
 TEST_F(WebViewTest, TitleAndBodyHeightComeFromTheLaidOutPageAndNothingElseIsEvaluated)
@@ -384,10 +454,11 @@ TEST_F(WebViewTest, APageLoadedBeforeTheViewIsSizedIsLaidOutAgainAtItsWidth)
     web->setFrame({ 0, 0, 100, 480 });
     loadAndFinish(R"(<body style="margin:0;line-height:20px">Your driver is arriving in a few minutes</body>)");
     const double narrow = web->contentHeight();
+    EXPECT_GT(narrow, 20);
     web->setFrame({ 0, 0, 320, 480 });
     web->layoutIfNeeded();
-    EXPECT_EQ(web->contentHeight(), 20);
-    EXPECT_GT(narrow, 20);
+    EXPECT_EQ(web->contentHeight(), narrow) << "the page as it was stays until its new layout comes back";
+    ASSERT_TRUE(runUntil([&] { return web->contentHeight() == 20; }));
     EXPECT_EQ(web->scrollView()->frame().size.width, 320);
 }
 

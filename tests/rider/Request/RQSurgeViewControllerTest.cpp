@@ -588,7 +588,7 @@ TEST_F(SurgeScreenTest, APageTheWebViewCannotShowGivesTheNativeOfferInstead)
         deep += "<div>";
     const auto page = Json { { "id", "surge-deep" }, { "html", deep + "Surge" } }.dump();
     auto web = open<rider::RQSurgeBackupWebViewController>(surgeWithPage(page));
-    EXPECT_EQ(web->webView(), nullptr);
+    ASSERT_TRUE(runUntil([&] { return web->webView() == nullptr; })) << "the refusal comes back from the page's worker";
     ASSERT_TRUE(web->fallbackPricingView());
     EXPECT_EQ(web->rootView(), web->fallbackPricingView());
     ASSERT_TRUE(tap(*web->fallbackPricingView()->continueButton()));
@@ -602,7 +602,10 @@ TEST_F(SurgeScreenTest, SnapshotsOfTheNativeAndWebSurgeScreens)
     presenter->dismissViewControllerAnimated(platform::Animated::No);
     runPending();
 
-    open<rider::RQSurgeBackupWebViewController>(surgeWithPage(surgePageWithHtml()));
+    auto web = open<rider::RQSurgeBackupWebViewController>(surgeWithPage(surgePageWithHtml()));
+    ASSERT_TRUE(web->webView());
+    ASSERT_TRUE(runUntil([&] { return !web->webView()->isLoading(); }));
+    platform::Window::layoutVisibleWindows();
     expectLooksLike(*platform::Renderer::renderView(*window), snapshotsBeside(__FILE__), "surge_web_screen_375.png");
 }
 
