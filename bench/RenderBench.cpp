@@ -300,8 +300,9 @@ private:
     std::vector<PangoLayout*> m_subtitles;
 };
 
-// Times full redraws of the key window against `anchor`: a full redraw should cost no more than
-// drawing the same scene with bare Cairo.
+// Times full redraws of the key window against `anchor`: with its text layouts and shadow masks
+// cached, a full redraw should cost no more than six tenths of drawing the same scene with bare
+// Cairo.
 template <class Anchor>
 void measureFullRedraw(benchmark::State& state, Renderer& renderer, Anchor&& anchor)
 {
@@ -312,7 +313,7 @@ void measureFullRedraw(benchmark::State& state, Renderer& renderer, Anchor&& anc
     for (auto _ : state)
         ours();
     state.counters["layers_drawn"] = static_cast<double>(renderer.layersDrawnInLastFrame());
-    tavo::bench::reportRatio(state, ours, anchor, 10, tavo::bench::Target::ratioAtMost(1.0));
+    tavo::bench::reportRatio(state, ours, anchor, 10, tavo::bench::Target::ratioAtMost(0.6));
 }
 
 void BM_RenderFullScreenOf200Views(benchmark::State& state)

@@ -2,9 +2,11 @@
 // in the same run:
 //
 // - the program's peak resident memory over a whole ride in its window (a private Xvfb server, or
-//   SDL's offscreen driver where there is none), driven by its ride commands (--commands), against
-//   the peak of the start-up anchor (a minimal program linked with the same libraries that makes
-//   one request, bench/startup); target under 60 MB for the program;
+//   SDL's offscreen driver where there is none), driven by its ride commands (--commands) as the
+//   window's end-to-end test drives it (a product, the destination, a cancelled request, the trip's
+//   actions, a new destination, the payment change, the receipt and the rating), against the peak
+//   of the start-up anchor (a minimal program linked with the same libraries that makes one
+//   request, bench/startup); target under 60 MB for the program;
 // - the CPU time the program in its window uses per wall time while the looking screen shows
 //   moving vehicles (a ping every second, each moving them on), against the same program headless
 //   over the same wall time; target under 2% of one core;
@@ -12,15 +14,16 @@
 //   service, in the application composed as the program composes it (real clock, real HTTP),
 //   against one bare libcurl round trip of the same bytes to the same service; target within 1.2x.
 //
-// Peak memory is the kernel's (ru_maxrss of the ended process), with the split of the highest
-// sample of /proc/PID/smaps_rollup (every 50 ms) into anonymous memory and mapped files; CPU time
-// is utime + stime of /proc/PID/stat.
+// Peak memory is the kernel's (the program's VmHWM at the end of the ride, the anchor's ru_maxrss),
+// with the split of the highest sample of /proc/PID/smaps_rollup (every 50 ms) into anonymous
+// memory and mapped files; CPU time is utime + stime of /proc/PID/stat.
 
 #include "BareCurlClient.h"
 #include "BenchSupport.h"
 
 #include "Composition.h"
 #include "ApplicationLaunch.h"
+#include "apps/rider/WindowRide.h"
 #include "apps/rider/XvfbServer.h"
 
 #include "platform/foundation/Json.h"
@@ -132,9 +135,9 @@ public:
         double totalMegabytes { 0 };
         double anonymousMegabytes { 0 };
     };
-    Resident resident() const
+    static Resident residentOf(pid_t pid)
     {
-        std::ifstream rollup("/proc/" + std::to_string(m_pid) + "/smaps_rollup");
+        std::ifstream rollup("/proc/" + std::to_string(pid) + "/smaps_rollup");
         Resident now;
         std::string key;
         double kilobytes = 0;
@@ -186,10 +189,10 @@ std::vector<std::string> riderArguments(const std::string& url, const std::files
 // the most: where the peak splits between anonymous memory and mapped files.
 class ResidentSampler {
 public:
-    explicit ResidentSampler(const Program& program)
-        : m_thread([this, &program] {
+    explicit ResidentSampler(pid_t program)
+        : m_thread([this, program] {
             while (!m_stop) {
-                const auto now = program.resident();
+                const auto now = Program::residentOf(program);
                 {
                     std::lock_guard lock(m_mutex);
                     if (now.totalMegabytes > m_highest.totalMegabytes)
@@ -253,9 +256,21 @@ double anchorPeakMegabytes(const std::string& url)
     return anchor.endAndPeakMegabytes();
 }
 
+// The program's peak resident memory so far (the kernel's high-water mark), in megabytes.
+double peakMegabytesOf(pid_t pid)
+{
+    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+    std::string line;
+    while (std::getline(status, line)) {
+        if (line.starts_with("VmHWM:"))
+            return std::stod(line.substr(6)) / 1024.0;
+    }
+    return 0;
+}
+
 void BM_WholeRidePeakMemory(benchmark::State& state)
 {
-    tavo::sandbox::Sandbox sandbox;
+    tavo::sandbox::Sandbox sandbox({ .streetsEverywhere = true });
     sandbox.start();
     const auto server = tavo::test::XvfbServer::start();
     std::vector<double> ours;
@@ -264,40 +279,32 @@ void BM_WholeRidePeakMemory(benchmark::State& state)
     for (auto _ : state) {
         sandbox.reset();
         sandbox.seedRider(kToken);
-        sandbox.setPingInterval(500ms);
-        sandbox.setAutoAdvance(2);
-        auto arguments = windowEnvironment(server.get());
+        sandbox.addOrganisationProfile(kToken, tavo::test::kRideOrganisation);
+        // Pings a second apart; the ride moves on when the rider has done what each step asks.
+        sandbox.setPingInterval(1000ms);
         const auto dataDir = freshDataDir("memory");
+        // The program's lines are read; what it says on standard error is not the benchmark's.
+        std::vector<std::string> arguments { "/bin/sh", "-c", "exec \"$@\" 2>/dev/null", "sh" };
+        for (const auto& argument : windowEnvironment(server.get()))
+            arguments.push_back(argument);
         for (const auto& argument : riderArguments(sandbox.baseUrl(), dataDir, true))
             arguments.push_back(argument);
-        Program program(arguments);
-        ResidentSampler sampler(program);
-        if (!waitUntil([&] { return countOf(sandbox, "PingClient") >= 2; }, 30s)) {
-            state.SkipWithError("the program did not ping");
-            return;
-        }
-        // The ride, as the rider takes it; the sandbox moves it on every two pings. A request
-        // taps the callout, waits for the confirm step to slide in and taps it: on a busy machine
-        // that takes more than a second, and a request sent every second never got one out.
-        for (int attempt = 0; attempt < 6 && countOf(sandbox, "Pickup") == 0; ++attempt) {
-            program.command("request");
-            waitUntil([&] { return countOf(sandbox, "Pickup") > 0; }, 5s);
-        }
-        if (!waitUntil([&] { return sandbox.rideState(kToken) == RideState::Rating; }, 60s)) {
-            const auto stayed = sandbox.rideState(kToken);
-            const std::string error = std::string("the ride did not end (it stayed ")
-                + (stayed ? tavo::sandbox::rideStateName(*stayed) : "without a ride") + ", "
-                + std::to_string(countOf(sandbox, "Pickup")) + " requests)";
+        arguments.insert(arguments.end(), { "--routing", sandbox.baseUrl() });
+        tavo::test::ChildProcess program(arguments);
+        ResidentSampler sampler(program.pid());
+        tavo::test::WindowRide ride(program,
+            { .advanceTo = [&](const char* to) { sandbox.advanceTo(kToken, *tavo::sandbox::rideStateNamed(to)); }, .step = {} });
+        if (const auto failed = ride.take()) {
+            const auto& lines = program.lines();
+            const std::string error = *failed + " (last line: " + (lines.empty() ? std::string("none") : lines.back()) + ")";
             state.SkipWithError(error.c_str());
             return;
         }
-        for (int attempt = 0; attempt < 20 && sandbox.rideState(kToken) == RideState::Rating; ++attempt) {
-            program.command("rate 5");
-            waitUntil([&] { return sandbox.rideState(kToken) == RideState::Looking; }, 1s);
-        }
         if (const auto highest = sampler.stop(); highest.totalMegabytes > split.totalMegabytes)
             split = highest;
-        ours.push_back(program.endAndPeakMegabytes());
+        ours.push_back(peakMegabytesOf(program.pid()));
+        program.kill(SIGTERM);
+        program.wait();
         anchors.push_back(anchorPeakMegabytes(sandbox.baseUrl()));
         std::filesystem::remove_all(dataDir);
         state.SetIterationTime(1);
