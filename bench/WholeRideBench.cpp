@@ -9,7 +9,9 @@
 //   request, bench/startup); target under 60 MB for the program;
 // - the CPU time the program in its window uses per wall time while the looking screen shows
 //   moving vehicles (a ping every second, each moving them on), against the same program headless
-//   over the same wall time; target under 2% of one core;
+//   over the same wall time, and beside it the program in its window with the sandbox it starts
+//   itself (its pings at their default interval), the two in one process; target under 2% of one
+//   core for both;
 // - the time from the tap on the confirm step's request button to "Pickup" arriving at the
 //   service, in the application composed as the program composes it (real clock, real HTTP),
 //   against one bare libcurl round trip of the same bytes to the same service; target within 1.2x.
@@ -177,10 +179,14 @@ std::vector<std::string> windowEnvironment(const tavo::test::XvfbServer* server)
     return { "/usr/bin/env", "SDL_VIDEODRIVER=offscreen" };
 }
 
+// The program's arguments against the service at `url`, or against a sandbox of its own when `url`
+// is empty.
 std::vector<std::string> riderArguments(const std::string& url, const std::filesystem::path& dataDir, bool window)
 {
-    std::vector<std::string> arguments { TAVO_RIDER_PROGRAM, "--server", url, "--token", kToken, "--data-dir",
-        dataDir.string(), "--location", kDevice, "--tiles", url + "/tiles/{z}/{x}/{y}.png" };
+    std::vector<std::string> arguments { TAVO_RIDER_PROGRAM, "--token", kToken, "--data-dir", dataDir.string(),
+        "--location", kDevice };
+    if (!url.empty())
+        arguments.insert(arguments.end(), { "--server", url, "--tiles", url + "/tiles/{z}/{x}/{y}.png" });
     arguments.push_back(window ? "--commands" : "--headless");
     return arguments;
 }
@@ -344,8 +350,12 @@ void BM_LookingScreenIdleCpu(benchmark::State& state)
     const auto server = tavo::test::XvfbServer::start();
     double ours = 0;
     double anchor = 0;
+    double ownSandbox = 0;
+    enum class Run { Window, Headless, WindowWithOwnSandbox };
     for (auto _ : state) {
-        for (const bool window : { true, false }) {
+        for (const Run run : { Run::Window, Run::Headless, Run::WindowWithOwnSandbox }) {
+            const bool window = run != Run::Headless;
+            const bool own = run == Run::WindowWithOwnSandbox;
             sandbox.reset();
             sandbox.seedRider(kToken);
             // The vehicles move on at each ping.
@@ -353,27 +363,35 @@ void BM_LookingScreenIdleCpu(benchmark::State& state)
             std::vector<std::string> arguments;
             if (window)
                 arguments = windowEnvironment(server.get());
-            const auto dataDir = freshDataDir(window ? "window" : "headless");
-            for (const auto& argument : riderArguments(sandbox.baseUrl(), dataDir, window))
+            const auto dataDir = freshDataDir(own ? "own-sandbox" : window ? "window" : "headless");
+            for (const auto& argument : riderArguments(own ? std::string() : sandbox.baseUrl(), dataDir, window))
                 arguments.push_back(argument);
             Program program(arguments);
-            if (!waitUntil([&] { return countOf(sandbox, "PingClient") >= 3; }, 30s)) {
+            if (own) {
+                // Its own sandbox answers its pings at the default interval; nothing here sees them.
+                std::this_thread::sleep_for(8s);
+            } else if (!waitUntil([&] { return countOf(sandbox, "PingClient") >= 3; }, 30s)) {
                 state.SkipWithError("the program did not ping");
                 return;
             }
             std::this_thread::sleep_for(3s); // The map's tiles, the vehicles' pictures.
-            (window ? ours : anchor) = cpuShare(program, kWindow);
+            const double share = cpuShare(program, kWindow);
+            (own ? ownSandbox : window ? ours : anchor) = share;
             program.endAndPeakMegabytes();
             std::filesystem::remove_all(dataDir);
         }
         state.SetIterationTime(static_cast<double>(kWindow.count()));
     }
     state.counters["ours_percent_of_a_core"] = ours * 100;
+    // The program with the sandbox it starts when given no service, its pings at their default
+    // interval: both in one process.
+    state.counters["ours_with_own_sandbox_percent"] = ownSandbox * 100;
     state.counters["anchor_percent_of_a_core"] = anchor * 100;
     state.counters["ratio_vs_anchor"] = anchor > 0 ? ours / anchor : 0;
     state.counters["target_percent"] = 2;
+    const bool met = ours * 100 < 2 && ownSandbox * 100 < 2;
     char label[160];
-    std::snprintf(label, sizeof label, "target: under 2%% of a core (%s)%s", ours * 100 < 2 ? "met" : "MISSED",
+    std::snprintf(label, sizeof label, "target: under 2%% of a core, with its own sandbox too (%s)%s", met ? "met" : "MISSED",
         server ? "" : " (offscreen window: no Xvfb)");
     state.SetLabel(label);
 }
