@@ -133,7 +133,7 @@ void BM_DispatchRoundTrip(benchmark::State& state)
     state.counters["answer_bytes"] = static_cast<double>(answer.size());
     constexpr std::int64_t kIterations = 200;
     double curlOnlyNs = tavo::bench::nanosecondsPerCall(curlOnly, kIterations);
-    tavo::bench::reportRatio(state, ours, anchor, kIterations, tavo::bench::Target::ratioAtMost(1.5));
+    tavo::bench::reportRatio(state, ours, anchor, kIterations, tavo::bench::Target::ratioAtMost(1.1));
     state.counters["curl_only_ns"] = curlOnlyNs;
     state.counters["ratio_vs_curl_only"] = state.counters["ours_ns"] / curlOnlyNs;
 

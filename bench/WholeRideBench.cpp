@@ -2,25 +2,30 @@
 // in the same run:
 //
 // - the program's peak resident memory over a whole ride in its window (a private Xvfb server, or
-//   SDL's offscreen driver where there is none), driven by its ride commands (--commands), against
-//   the peak of the start-up anchor (a minimal program linked with the same libraries that makes
-//   one request, bench/startup); target under 60 MB for the program;
+//   SDL's offscreen driver where there is none), driven by its ride commands (--commands) as the
+//   window's end-to-end test drives it (a product, the destination, a cancelled request, the trip's
+//   actions, a new destination, the payment change, the receipt and the rating), against the peak
+//   of the start-up anchor (a minimal program linked with the same libraries that makes one
+//   request, bench/startup); target under 60 MB for the program;
 // - the CPU time the program in its window uses per wall time while the looking screen shows
 //   moving vehicles (a ping every second, each moving them on), against the same program headless
-//   over the same wall time; target under 2% of one core;
+//   over the same wall time, and beside it the program in its window with the sandbox it starts
+//   itself (its pings at their default interval), the two in one process; target under 2% of one
+//   core for both;
 // - the time from the tap on the confirm step's request button to "Pickup" arriving at the
 //   service, in the application composed as the program composes it (real clock, real HTTP),
 //   against one bare libcurl round trip of the same bytes to the same service; target within 1.2x.
 //
-// Peak memory is the kernel's (ru_maxrss of the ended process), with the split of the highest
-// sample of /proc/PID/smaps_rollup (every 50 ms) into anonymous memory and mapped files; CPU time
-// is utime + stime of /proc/PID/stat.
+// Peak memory is the kernel's (the program's VmHWM at the end of the ride, the anchor's ru_maxrss),
+// with the split of the highest sample of /proc/PID/smaps_rollup (every 50 ms) into anonymous
+// memory and mapped files; CPU time is utime + stime of /proc/PID/stat.
 
 #include "BareCurlClient.h"
 #include "BenchSupport.h"
 
 #include "Composition.h"
 #include "ApplicationLaunch.h"
+#include "apps/rider/WindowRide.h"
 #include "apps/rider/XvfbServer.h"
 
 #include "platform/foundation/Json.h"
@@ -132,9 +137,9 @@ public:
         double totalMegabytes { 0 };
         double anonymousMegabytes { 0 };
     };
-    Resident resident() const
+    static Resident residentOf(pid_t pid)
     {
-        std::ifstream rollup("/proc/" + std::to_string(m_pid) + "/smaps_rollup");
+        std::ifstream rollup("/proc/" + std::to_string(pid) + "/smaps_rollup");
         Resident now;
         std::string key;
         double kilobytes = 0;
@@ -174,10 +179,14 @@ std::vector<std::string> windowEnvironment(const tavo::test::XvfbServer* server)
     return { "/usr/bin/env", "SDL_VIDEODRIVER=offscreen" };
 }
 
+// The program's arguments against the service at `url`, or against a sandbox of its own when `url`
+// is empty.
 std::vector<std::string> riderArguments(const std::string& url, const std::filesystem::path& dataDir, bool window)
 {
-    std::vector<std::string> arguments { TAVO_RIDER_PROGRAM, "--server", url, "--token", kToken, "--data-dir",
-        dataDir.string(), "--location", kDevice, "--tiles", url + "/tiles/{z}/{x}/{y}.png" };
+    std::vector<std::string> arguments { TAVO_RIDER_PROGRAM, "--token", kToken, "--data-dir", dataDir.string(),
+        "--location", kDevice };
+    if (!url.empty())
+        arguments.insert(arguments.end(), { "--server", url, "--tiles", url + "/tiles/{z}/{x}/{y}.png" });
     arguments.push_back(window ? "--commands" : "--headless");
     return arguments;
 }
@@ -186,10 +195,10 @@ std::vector<std::string> riderArguments(const std::string& url, const std::files
 // the most: where the peak splits between anonymous memory and mapped files.
 class ResidentSampler {
 public:
-    explicit ResidentSampler(const Program& program)
-        : m_thread([this, &program] {
+    explicit ResidentSampler(pid_t program)
+        : m_thread([this, program] {
             while (!m_stop) {
-                const auto now = program.resident();
+                const auto now = Program::residentOf(program);
                 {
                     std::lock_guard lock(m_mutex);
                     if (now.totalMegabytes > m_highest.totalMegabytes)
@@ -253,9 +262,21 @@ double anchorPeakMegabytes(const std::string& url)
     return anchor.endAndPeakMegabytes();
 }
 
+// The program's peak resident memory so far (the kernel's high-water mark), in megabytes.
+double peakMegabytesOf(pid_t pid)
+{
+    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+    std::string line;
+    while (std::getline(status, line)) {
+        if (line.starts_with("VmHWM:"))
+            return std::stod(line.substr(6)) / 1024.0;
+    }
+    return 0;
+}
+
 void BM_WholeRidePeakMemory(benchmark::State& state)
 {
-    tavo::sandbox::Sandbox sandbox;
+    tavo::sandbox::Sandbox sandbox({ .streetsEverywhere = true });
     sandbox.start();
     const auto server = tavo::test::XvfbServer::start();
     std::vector<double> ours;
@@ -264,40 +285,32 @@ void BM_WholeRidePeakMemory(benchmark::State& state)
     for (auto _ : state) {
         sandbox.reset();
         sandbox.seedRider(kToken);
-        sandbox.setPingInterval(500ms);
-        sandbox.setAutoAdvance(2);
-        auto arguments = windowEnvironment(server.get());
+        sandbox.addOrganisationProfile(kToken, tavo::test::kRideOrganisation);
+        // Pings a second apart; the ride moves on when the rider has done what each step asks.
+        sandbox.setPingInterval(1000ms);
         const auto dataDir = freshDataDir("memory");
+        // The program's lines are read; what it says on standard error is not the benchmark's.
+        std::vector<std::string> arguments { "/bin/sh", "-c", "exec \"$@\" 2>/dev/null", "sh" };
+        for (const auto& argument : windowEnvironment(server.get()))
+            arguments.push_back(argument);
         for (const auto& argument : riderArguments(sandbox.baseUrl(), dataDir, true))
             arguments.push_back(argument);
-        Program program(arguments);
-        ResidentSampler sampler(program);
-        if (!waitUntil([&] { return countOf(sandbox, "PingClient") >= 2; }, 30s)) {
-            state.SkipWithError("the program did not ping");
-            return;
-        }
-        // The ride, as the rider takes it; the sandbox moves it on every two pings. A request
-        // taps the callout, waits for the confirm step to slide in and taps it: on a busy machine
-        // that takes more than a second, and a request sent every second never got one out.
-        for (int attempt = 0; attempt < 6 && countOf(sandbox, "Pickup") == 0; ++attempt) {
-            program.command("request");
-            waitUntil([&] { return countOf(sandbox, "Pickup") > 0; }, 5s);
-        }
-        if (!waitUntil([&] { return sandbox.rideState(kToken) == RideState::Rating; }, 60s)) {
-            const auto stayed = sandbox.rideState(kToken);
-            const std::string error = std::string("the ride did not end (it stayed ")
-                + (stayed ? tavo::sandbox::rideStateName(*stayed) : "without a ride") + ", "
-                + std::to_string(countOf(sandbox, "Pickup")) + " requests)";
+        arguments.insert(arguments.end(), { "--routing", sandbox.baseUrl() });
+        tavo::test::ChildProcess program(arguments);
+        ResidentSampler sampler(program.pid());
+        tavo::test::WindowRide ride(program,
+            { .advanceTo = [&](const char* to) { sandbox.advanceTo(kToken, *tavo::sandbox::rideStateNamed(to)); }, .step = {} });
+        if (const auto failed = ride.take()) {
+            const auto& lines = program.lines();
+            const std::string error = *failed + " (last line: " + (lines.empty() ? std::string("none") : lines.back()) + ")";
             state.SkipWithError(error.c_str());
             return;
         }
-        for (int attempt = 0; attempt < 20 && sandbox.rideState(kToken) == RideState::Rating; ++attempt) {
-            program.command("rate 5");
-            waitUntil([&] { return sandbox.rideState(kToken) == RideState::Looking; }, 1s);
-        }
         if (const auto highest = sampler.stop(); highest.totalMegabytes > split.totalMegabytes)
             split = highest;
-        ours.push_back(program.endAndPeakMegabytes());
+        ours.push_back(peakMegabytesOf(program.pid()));
+        program.kill(SIGTERM);
+        program.wait();
         anchors.push_back(anchorPeakMegabytes(sandbox.baseUrl()));
         std::filesystem::remove_all(dataDir);
         state.SetIterationTime(1);
@@ -337,8 +350,12 @@ void BM_LookingScreenIdleCpu(benchmark::State& state)
     const auto server = tavo::test::XvfbServer::start();
     double ours = 0;
     double anchor = 0;
+    double ownSandbox = 0;
+    enum class Run { Window, Headless, WindowWithOwnSandbox };
     for (auto _ : state) {
-        for (const bool window : { true, false }) {
+        for (const Run run : { Run::Window, Run::Headless, Run::WindowWithOwnSandbox }) {
+            const bool window = run != Run::Headless;
+            const bool own = run == Run::WindowWithOwnSandbox;
             sandbox.reset();
             sandbox.seedRider(kToken);
             // The vehicles move on at each ping.
@@ -346,27 +363,35 @@ void BM_LookingScreenIdleCpu(benchmark::State& state)
             std::vector<std::string> arguments;
             if (window)
                 arguments = windowEnvironment(server.get());
-            const auto dataDir = freshDataDir(window ? "window" : "headless");
-            for (const auto& argument : riderArguments(sandbox.baseUrl(), dataDir, window))
+            const auto dataDir = freshDataDir(own ? "own-sandbox" : window ? "window" : "headless");
+            for (const auto& argument : riderArguments(own ? std::string() : sandbox.baseUrl(), dataDir, window))
                 arguments.push_back(argument);
             Program program(arguments);
-            if (!waitUntil([&] { return countOf(sandbox, "PingClient") >= 3; }, 30s)) {
+            if (own) {
+                // Its own sandbox answers its pings at the default interval; nothing here sees them.
+                std::this_thread::sleep_for(8s);
+            } else if (!waitUntil([&] { return countOf(sandbox, "PingClient") >= 3; }, 30s)) {
                 state.SkipWithError("the program did not ping");
                 return;
             }
             std::this_thread::sleep_for(3s); // The map's tiles, the vehicles' pictures.
-            (window ? ours : anchor) = cpuShare(program, kWindow);
+            const double share = cpuShare(program, kWindow);
+            (own ? ownSandbox : window ? ours : anchor) = share;
             program.endAndPeakMegabytes();
             std::filesystem::remove_all(dataDir);
         }
         state.SetIterationTime(static_cast<double>(kWindow.count()));
     }
     state.counters["ours_percent_of_a_core"] = ours * 100;
+    // The program with the sandbox it starts when given no service, its pings at their default
+    // interval: both in one process.
+    state.counters["ours_with_own_sandbox_percent"] = ownSandbox * 100;
     state.counters["anchor_percent_of_a_core"] = anchor * 100;
     state.counters["ratio_vs_anchor"] = anchor > 0 ? ours / anchor : 0;
     state.counters["target_percent"] = 2;
+    const bool met = ours * 100 < 2 && ownSandbox * 100 < 2;
     char label[160];
-    std::snprintf(label, sizeof label, "target: under 2%% of a core (%s)%s", ours * 100 < 2 ? "met" : "MISSED",
+    std::snprintf(label, sizeof label, "target: under 2%% of a core, with its own sandbox too (%s)%s", met ? "met" : "MISSED",
         server ? "" : " (offscreen window: no Xvfb)");
     state.SetLabel(label);
 }

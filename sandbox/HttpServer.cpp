@@ -5,12 +5,16 @@
 #include <algorithm>
 #include <array>
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 #include <limits>
+#include <stdexcept>
+#include <string>
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <poll.h>
+#include <sys/eventfd.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -140,19 +144,51 @@ private:
 
 } // namespace
 
+HttpServer::HttpServer()
+    : m_stopped(::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK))
+{
+    if (m_stopped < 0)
+        throw std::runtime_error(std::string("sandbox HTTP server: no event descriptor: ") + std::strerror(errno));
+}
+
+HttpServer::~HttpServer()
+{
+    ::close(m_stopped);
+}
+
+void HttpServer::stop()
+{
+    const std::uint64_t one = 1;
+    static_cast<void>(::write(m_stopped, &one, sizeof one));
+    httplib::Server::stop();
+}
+
+bool HttpServer::listen_after_bind()
+{
+    std::uint64_t count = 0;
+    static_cast<void>(::read(m_stopped, &count, sizeof count)); // A stop before this one is over.
+    return httplib::Server::listen_after_bind();
+}
+
+bool HttpServer::listen(const std::string& host, int port, int socketFlags)
+{
+    return bind_to_port(host, port, socketFlags) && listen_after_bind();
+}
+
 bool HttpServer::waitForRequest(socket_t sock) const
 {
     const auto deadline = Clock::now() + std::chrono::seconds(keep_alive_timeout_sec_);
-    while (svr_sock_ != INVALID_SOCKET) {
-        const auto left = deadline - Clock::now();
-        if (left <= Clock::duration::zero())
+    for (;;) {
+        const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now());
+        if (left.count() <= 0 || svr_sock_ == INVALID_SOCKET)
             return false;
-        const auto slice = std::min<Clock::duration>(left, kStopCheckInterval);
-        const int ready = pollFor(sock, POLLIN, std::chrono::ceil<std::chrono::microseconds>(slice));
-        if (ready != 0)
-            return ready > 0;
+        std::array<pollfd, 2> entries { pollfd { sock, POLLIN, 0 }, pollfd { m_stopped, POLLIN, 0 } };
+        const int ready = ::poll(entries.data(), entries.size(), static_cast<int>(left.count()));
+        if (ready < 0 && errno != EINTR)
+            return false;
+        if (ready > 0)
+            return entries[1].revents == 0 && entries[0].revents != 0;
     }
-    return false;
 }
 
 bool HttpServer::process_and_close_socket(socket_t sock)

@@ -36,8 +36,10 @@ struct ShadowMask {
     std::shared_ptr<cairo_surface_t> surface; // A8, the blurred coverage of the shape.
 };
 
-// Bytes of blurred masks kept; a screen of 200 shadowed views needs a few megabytes.
-constexpr std::size_t kDefaultShadowCacheBytes = 32 * 1024 * 1024;
+// Bytes of blurred masks kept: those of the screen shown and of the last few, as a screen of 200
+// shadowed views needs about one megabyte. The masks of every screen of a ride, kept, were some
+// 8 MB of the program's memory.
+constexpr std::size_t kDefaultShadowCacheBytes = 4 * 1024 * 1024;
 // Shapes larger than this many device pixels blur without the cache: rare, and costly to keep.
 constexpr double kLargestCachedShadowPixels = 2048.0 * 2048.0;
 

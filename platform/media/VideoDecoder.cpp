@@ -1,5 +1,6 @@
 #include "platform/media/VideoDecoder.h"
 
+#include "platform/foundation/DynamicLibrary.h"
 #include "platform/graphics/Image.h"
 
 extern "C" {
@@ -7,6 +8,9 @@ extern "C" {
 #include <libavformat/avformat.h>
 #include <libavutil/avutil.h>
 #include <libavutil/log.h>
+#include <libavutil/macros.h>
+#include <libavutil/version.h>
+#include <libswscale/version.h>
 #include <libswscale/swscale.h>
 }
 
@@ -14,11 +18,84 @@ extern "C" {
 #include <cstring>
 #include <limits>
 #include <mutex>
+#include <string>
 #include <vector>
 
 namespace platform {
 
 namespace {
+
+// FFmpeg is opened when the first video is, not linked: its libraries and the dozens they pull in
+// (every codec's) are some 12 MB of a running program's memory and a good part of its start-up, and
+// a signed-in rider never sees the one video the program plays. The sonames are those of the
+// headers built against, so the structures read here are the ones the libraries fill.
+#define TAVO_FFMPEG_FUNCTIONS(X) \
+    X(avutil, av_strerror) \
+    X(avutil, av_rescale_q_rnd) \
+    X(avutil, av_log_set_level) \
+    X(avutil, av_frame_alloc) \
+    X(avutil, av_frame_free) \
+    X(avutil, av_frame_unref) \
+    X(avutil, av_free) \
+    X(avutil, av_freep) \
+    X(avutil, av_malloc) \
+    X(avutil, av_strdup) \
+    X(avcodec, av_packet_alloc) \
+    X(avcodec, av_packet_free) \
+    X(avcodec, av_packet_unref) \
+    X(avcodec, avcodec_alloc_context3) \
+    X(avcodec, avcodec_flush_buffers) \
+    X(avcodec, avcodec_free_context) \
+    X(avcodec, avcodec_get_name) \
+    X(avcodec, avcodec_open2) \
+    X(avcodec, avcodec_parameters_to_context) \
+    X(avcodec, avcodec_receive_frame) \
+    X(avcodec, avcodec_send_packet) \
+    X(avformat, av_find_best_stream) \
+    X(avformat, av_find_input_format) \
+    X(avformat, av_read_frame) \
+    X(avformat, av_seek_frame) \
+    X(avformat, avformat_alloc_context) \
+    X(avformat, avformat_close_input) \
+    X(avformat, avformat_find_stream_info) \
+    X(avformat, avformat_open_input) \
+    X(avformat, avformat_seek_file) \
+    X(avformat, avio_alloc_context) \
+    X(avformat, avio_context_free) \
+    X(swscale, sws_freeContext) \
+    X(swscale, sws_getCachedContext) \
+    X(swscale, sws_scale)
+
+struct Ffmpeg {
+#define TAVO_FFMPEG_SLOT(library, name) decltype(&::name) name = nullptr;
+    TAVO_FFMPEG_FUNCTIONS(TAVO_FFMPEG_SLOT)
+#undef TAVO_FFMPEG_SLOT
+    // Empty, or why videos cannot be played.
+    std::string error;
+};
+
+const Ffmpeg& ffmpeg()
+{
+    static const Ffmpeg loaded = [] {
+        // Never closed, as DynamicLibrary's are not; opened in the order they need each other.
+        static DynamicLibrary avutil("libavutil.so." AV_STRINGIFY(LIBAVUTIL_VERSION_MAJOR));
+        static DynamicLibrary swscale("libswscale.so." AV_STRINGIFY(LIBSWSCALE_VERSION_MAJOR));
+        static DynamicLibrary avcodec("libavcodec.so." AV_STRINGIFY(LIBAVCODEC_VERSION_MAJOR));
+        static DynamicLibrary avformat("libavformat.so." AV_STRINGIFY(LIBAVFORMAT_VERSION_MAJOR));
+        Ffmpeg functions;
+#define TAVO_FFMPEG_BIND(library, name) library.bind(functions.name, #name);
+        TAVO_FFMPEG_FUNCTIONS(TAVO_FFMPEG_BIND)
+#undef TAVO_FFMPEG_BIND
+        for (const auto* library : { &avutil, &swscale, &avcodec, &avformat }) {
+            if (!library->ok()) {
+                functions.error = library->error();
+                break;
+            }
+        }
+        return functions;
+    }();
+    return loaded;
+}
 
 constexpr int kIOBufferSize = 4096;
 constexpr Duration kDefaultFrameDuration = std::chrono::milliseconds(40);
@@ -28,7 +105,7 @@ constexpr std::int64_t kMaxNanoseconds = std::int64_t(1'000'000) * 1'000'000'000
 std::string describe(int code)
 {
     char text[AV_ERROR_MAX_STRING_SIZE] = {};
-    av_strerror(code, text, sizeof text);
+    ffmpeg().av_strerror(code, text, sizeof text);
     return text;
 }
 
@@ -36,7 +113,7 @@ std::int64_t clampedNanoseconds(std::int64_t value, AVRational from)
 {
     if (from.num <= 0 || from.den <= 0 || value == AV_NOPTS_VALUE)
         return 0;
-    const auto ns = av_rescale_q_rnd(value, from, AVRational { 1, 1'000'000'000 },
+    const auto ns = ffmpeg().av_rescale_q_rnd(value, from, AVRational { 1, 1'000'000'000 },
         static_cast<AVRounding>(AV_ROUND_NEAR_INF | AV_ROUND_PASS_MINMAX));
     return std::clamp<std::int64_t>(ns, 0, kMaxNanoseconds);
 }
@@ -46,7 +123,7 @@ void quietenLibraries()
     // The libraries would write every complaint about a damaged file to standard error; the
     // decoder reports one reason of its own instead.
     static std::once_flag once;
-    std::call_once(once, [] { av_log_set_level(AV_LOG_QUIET); });
+    std::call_once(once, [] { ffmpeg().av_log_set_level(AV_LOG_QUIET); });
 }
 
 } // namespace
@@ -68,14 +145,14 @@ struct VideoDecoder::Impl {
 
     ~Impl()
     {
-        sws_freeContext(scaler);
-        av_frame_free(&frame);
-        av_packet_free(&packet);
-        avcodec_free_context(&codec);
-        avformat_close_input(&format);
+        ffmpeg().sws_freeContext(scaler);
+        ffmpeg().av_frame_free(&frame);
+        ffmpeg().av_packet_free(&packet);
+        ffmpeg().avcodec_free_context(&codec);
+        ffmpeg().avformat_close_input(&format);
         if (io) {
-            av_freep(&io->buffer);
-            avio_context_free(&io);
+            ffmpeg().av_freep(&io->buffer);
+            ffmpeg().avio_context_free(&io);
         }
     }
 
@@ -118,48 +195,48 @@ struct VideoDecoder::Impl {
 
     std::optional<std::string> open()
     {
-        auto* buffer = static_cast<std::uint8_t*>(av_malloc(kIOBufferSize));
+        auto* buffer = static_cast<std::uint8_t*>(ffmpeg().av_malloc(kIOBufferSize));
         if (!buffer)
             return "out of memory";
-        io = avio_alloc_context(buffer, kIOBufferSize, 0, this, &Impl::read, nullptr, &Impl::seek);
+        io = ffmpeg().avio_alloc_context(buffer, kIOBufferSize, 0, this, &Impl::read, nullptr, &Impl::seek);
         if (!io) {
-            av_free(buffer);
+            ffmpeg().av_free(buffer);
             return "out of memory";
         }
-        format = avformat_alloc_context();
+        format = ffmpeg().avformat_alloc_context();
         if (!format)
             return "out of memory";
         format->pb = io;
         format->flags |= AVFMT_FLAG_CUSTOM_IO;
-        format->format_whitelist = av_strdup("mov,mp4,m4a,3gp,3g2,mj2");
-        format->codec_whitelist = av_strdup("mpeg4,h264");
-        const AVInputFormat* mp4 = av_find_input_format("mp4");
-        if (int error = avformat_open_input(&format, nullptr, mp4, nullptr); error < 0)
+        format->format_whitelist = ffmpeg().av_strdup("mov,mp4,m4a,3gp,3g2,mj2");
+        format->codec_whitelist = ffmpeg().av_strdup("mpeg4,h264");
+        const AVInputFormat* mp4 = ffmpeg().av_find_input_format("mp4");
+        if (int error = ffmpeg().avformat_open_input(&format, nullptr, mp4, nullptr); error < 0)
             return "not an MPEG-4 file (" + describe(error) + ")";
-        if (int error = avformat_find_stream_info(format, nullptr); error < 0)
+        if (int error = ffmpeg().avformat_find_stream_info(format, nullptr); error < 0)
             return "no stream information (" + describe(error) + ")";
         const AVCodec* decoder = nullptr;
-        streamIndex = av_find_best_stream(format, AVMEDIA_TYPE_VIDEO, -1, -1, &decoder, 0);
+        streamIndex = ffmpeg().av_find_best_stream(format, AVMEDIA_TYPE_VIDEO, -1, -1, &decoder, 0);
         if (streamIndex < 0 || !decoder)
             return "no video stream that can be decoded";
         const auto& parameters = *stream().codecpar;
         if (parameters.codec_id != AV_CODEC_ID_MPEG4 && parameters.codec_id != AV_CODEC_ID_H264)
-            return std::string("a video codec not played here (") + avcodec_get_name(parameters.codec_id) + ")";
+            return std::string("a video codec not played here (") + ffmpeg().avcodec_get_name(parameters.codec_id) + ")";
         if (parameters.width <= 0 || parameters.height <= 0 || parameters.width > kMaxPixelSide
             || parameters.height > kMaxPixelSide)
             return "a picture size out of bounds (" + std::to_string(parameters.width) + "x"
                 + std::to_string(parameters.height) + ")";
-        codec = avcodec_alloc_context3(decoder);
+        codec = ffmpeg().avcodec_alloc_context3(decoder);
         if (!codec)
             return "out of memory";
-        if (int error = avcodec_parameters_to_context(codec, &parameters); error < 0)
+        if (int error = ffmpeg().avcodec_parameters_to_context(codec, &parameters); error < 0)
             return "unusable codec parameters (" + describe(error) + ")";
         // One thread: the video is small, and frames then come in a fixed order of work.
         codec->thread_count = 1;
-        if (int error = avcodec_open2(codec, decoder, nullptr); error < 0)
+        if (int error = ffmpeg().avcodec_open2(codec, decoder, nullptr); error < 0)
             return "the decoder would not open (" + describe(error) + ")";
-        packet = av_packet_alloc();
-        frame = av_frame_alloc();
+        packet = ffmpeg().av_packet_alloc();
+        frame = ffmpeg().av_frame_alloc();
         if (!packet || !frame)
             return "out of memory";
         return std::nullopt;
@@ -186,7 +263,7 @@ struct VideoDecoder::Impl {
             lastError = "a frame of a size out of bounds";
             return nullptr;
         }
-        scaler = sws_getCachedContext(scaler, width, height, static_cast<AVPixelFormat>(frame->format), width,
+        scaler = ffmpeg().sws_getCachedContext(scaler, width, height, static_cast<AVPixelFormat>(frame->format), width,
             height, AV_PIX_FMT_RGB32, SWS_BILINEAR, nullptr, nullptr, nullptr);
         if (!scaler) {
             lastError = "a frame in a pixel format that cannot be converted";
@@ -198,7 +275,7 @@ struct VideoDecoder::Impl {
         std::vector<std::uint8_t> pixels(static_cast<std::size_t>(stride) * height);
         std::uint8_t* planes[4] = { pixels.data(), nullptr, nullptr, nullptr };
         int strides[4] = { stride, 0, 0, 0 };
-        if (sws_scale(scaler, frame->data, frame->linesize, 0, height, planes, strides) != height) {
+        if (ffmpeg().sws_scale(scaler, frame->data, frame->linesize, 0, height, planes, strides) != height) {
             lastError = "a frame that could not be converted";
             return nullptr;
         }
@@ -208,7 +285,7 @@ struct VideoDecoder::Impl {
     std::optional<Frame> next()
     {
         while (true) {
-            int status = avcodec_receive_frame(codec, frame);
+            int status = ffmpeg().avcodec_receive_frame(codec, frame);
             if (status == 0) {
                 auto image = picture();
                 const auto pts = frame->best_effort_timestamp;
@@ -216,7 +293,7 @@ struct VideoDecoder::Impl {
                 Duration time = pts == AV_NOPTS_VALUE || pts < start
                     ? frameDuration() * framesRead
                     : Duration(clampedNanoseconds(pts - start, stream().time_base));
-                av_frame_unref(frame);
+                ffmpeg().av_frame_unref(frame);
                 ++framesRead;
                 if (!image)
                     continue;
@@ -231,33 +308,33 @@ struct VideoDecoder::Impl {
             }
             if (inputEnded) // Flushed and still asking for input: nothing more will come.
                 return std::nullopt;
-            status = av_read_frame(format, packet);
+            status = ffmpeg().av_read_frame(format, packet);
             if (status < 0) {
                 if (status != AVERROR_EOF)
                     lastError = "the file is cut short or damaged (" + describe(status) + ")";
                 inputEnded = true;
-                avcodec_send_packet(codec, nullptr);
+                ffmpeg().avcodec_send_packet(codec, nullptr);
                 continue;
             }
             if (packet->stream_index == streamIndex) {
-                status = avcodec_send_packet(codec, packet);
+                status = ffmpeg().avcodec_send_packet(codec, packet);
                 // A damaged packet is skipped; the frames after it may still decode.
                 if (status < 0 && status != AVERROR(EAGAIN))
                     lastError = "a damaged frame was skipped (" + describe(status) + ")";
             }
-            av_packet_unref(packet);
+            ffmpeg().av_packet_unref(packet);
         }
     }
 
     bool rewind()
     {
         const auto start = stream().start_time == AV_NOPTS_VALUE ? 0 : stream().start_time;
-        if (av_seek_frame(format, streamIndex, start, AVSEEK_FLAG_BACKWARD) < 0
-            && avformat_seek_file(format, streamIndex, std::numeric_limits<std::int64_t>::min(), start, start, 0) < 0) {
+        if (ffmpeg().av_seek_frame(format, streamIndex, start, AVSEEK_FLAG_BACKWARD) < 0
+            && ffmpeg().avformat_seek_file(format, streamIndex, std::numeric_limits<std::int64_t>::min(), start, start, 0) < 0) {
             lastError = "the video cannot go back to its start";
             return false;
         }
-        avcodec_flush_buffers(codec);
+        ffmpeg().avcodec_flush_buffers(codec);
         inputEnded = false;
         framesRead = 0;
         return true;
@@ -266,6 +343,8 @@ struct VideoDecoder::Impl {
 
 std::variant<std::unique_ptr<VideoDecoder>, std::string> VideoDecoder::open(std::string bytes)
 {
+    if (!ffmpeg().error.empty())
+        return "videos cannot be played here (" + ffmpeg().error + ")";
     quietenLibraries();
     if (bytes.empty())
         return std::string("an empty file");

@@ -90,6 +90,9 @@ protected:
     {
         const int port = m_server.bind_to_any_port("127.0.0.1");
         m_thread = std::thread([this] { m_server.listen_after_bind(); });
+        // stop() does nothing until the accept loop runs.
+        while (!m_server.is_running())
+            std::this_thread::yield();
         return port;
     }
     void stop()
@@ -148,6 +151,20 @@ TEST_F(HttpServerTest, StoppingEndsAConnectionThatWaitsForItsNextRequest)
     // connection noticed the stop, long before its kept-alive time.
     stop();
     EXPECT_TRUE(client.closedByServer());
+}
+
+TEST_F(HttpServerTest, AfterAStopAndAStartAgainAKeptAliveConnectionWaitsForItsNextRequest)
+{
+    start();
+    stop();
+
+    // The earlier stop no longer ends the connections of this run.
+    RawConnection client(start());
+    ASSERT_TRUE(client.connected());
+    client.send(kRequest);
+    ASSERT_TRUE(client.readAnswers(1));
+    client.send(kRequest);
+    EXPECT_TRUE(client.readAnswers(2)) << client.received();
 }
 
 } // namespace
