@@ -123,6 +123,41 @@ std::optional<std::string> tapAt(const View& view, const std::string& name, cons
     return std::nullopt;
 }
 
+// Where `view` would be touched, in the window's own points, or why it could not be.
+std::variant<Point, std::string> windowPointOf(const View& view, const std::string& name)
+{
+    Window::layoutVisibleWindows();
+    auto found = touchPointOf(view, name);
+    if (auto refusal = std::get_if<std::string>(&found))
+        return *refusal;
+    return view.window()->layer()->transformToSuperlayer().inverted().apply(std::get<Point>(found));
+}
+
+// The fingers, each with where it starts and where it ends in the window's points, touch down
+// together, move there in `steps` even steps and lift.
+struct Stroke {
+    int identifier;
+    Point from;
+    Point to;
+};
+
+void stroke(Window& window, const std::vector<Stroke>& fingers, int steps, const std::function<void()>& afterEachMove)
+{
+    const auto toScreen = [&](Point point) { return window.layer()->transformToSuperlayer().apply(point); };
+    for (const auto& finger : fingers)
+        Window::sendScreenTouch(finger.identifier, TouchPhase::Began, toScreen(finger.from));
+    steps = std::max(steps, 1);
+    for (int step = 1; step <= steps; ++step) {
+        const double done = static_cast<double>(step) / steps;
+        for (const auto& finger : fingers)
+            Window::sendScreenTouch(finger.identifier, TouchPhase::Moved, toScreen(finger.from + (finger.to - finger.from) * done));
+        if (afterEachMove)
+            afterEachMove();
+    }
+    for (const auto& finger : fingers)
+        Window::sendScreenTouch(finger.identifier, TouchPhase::Ended, toScreen(finger.to));
+}
+
 bool isDrawnAtAll(const View& view)
 {
     return !view.isHidden() && view.alpha() >= 0.01;
@@ -202,6 +237,41 @@ std::optional<std::string> Finger::tap(std::string_view identifierOrLabel, const
     if (!view || !Accessibility::isVisibleOnScreen(*view))
         return "no visible view " + inQuotes(identifierOrLabel);
     return tapAt(*view, inQuotes(identifierOrLabel), whileDown);
+}
+
+std::optional<std::string> Finger::drag(const View& view, Point by, int steps, const std::function<void()>& afterEachMove)
+{
+    const auto name = describe(view);
+    auto found = windowPointOf(view, name);
+    if (auto refusal = std::get_if<std::string>(&found))
+        return *refusal;
+    const Point from = std::get<Point>(found);
+    stroke(*view.window(), { { kTouchIdentifier, from, from + by } }, steps, afterEachMove);
+    return std::nullopt;
+}
+
+std::optional<std::string> Finger::pinch(
+    const View& view, double scale, double spread, int steps, const std::function<void()>& afterEachMove)
+{
+    const auto name = describe(view);
+    auto found = windowPointOf(view, name);
+    if (auto refusal = std::get_if<std::string>(&found))
+        return *refusal;
+    const Point middle = std::get<Point>(found);
+    auto& window = *view.window();
+    const Point half { spread / 2, 0 };
+    // Both fingers must land on the view, where the middle alone says nothing of its sides.
+    for (const Point landing : { middle - half, middle + half }) {
+        if (!view.pointInside(view.convertPointFrom(landing, nullptr), nullptr))
+            return name + " is too narrow for two fingers " + std::to_string(static_cast<int>(spread)) + " points apart";
+        if (auto other = coveredBy(window, landing, view))
+            return name + " " + *other;
+    }
+    const Point halfAfter = half * scale;
+    stroke(window,
+        { { kTouchIdentifier, middle - half, middle - halfAfter }, { kSecondTouchIdentifier, middle + half, middle + halfAfter } },
+        steps, afterEachMove);
+    return std::nullopt;
 }
 
 std::string Finger::read(const View& view)

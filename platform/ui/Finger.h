@@ -42,6 +42,22 @@ public:
     // The visible view of that accessibility identifier, else label, on screen.
     static std::optional<std::string> tap(std::string_view identifierOrLabel, const std::function<void()>& whileDown = {});
 
+    // The second finger of a pinch.
+    static constexpr int kSecondTouchIdentifier = 1;
+
+    // Lays out the visible windows, touches down at `view`'s touch point, moves by `by` (screen
+    // points) in `steps` even steps, then lifts there; `afterEachMove` runs after each step (a test
+    // moves its clock there, as a real drag takes time). The refusal, as tap() gives it; nothing
+    // is touched then.
+    static std::optional<std::string> drag(
+        const View&, Point by, int steps = 8, const std::function<void()>& afterEachMove = {});
+    // Two fingers land `spread` points apart, level on either side of `view`'s touch point, and
+    // move apart (a `scale` above 1) or together in `steps` even steps until they are `spread *
+    // scale` apart; then both lift. Refused as tap() refuses, and when either finger would land
+    // on something else (outside the view or on a view over it).
+    static std::optional<std::string> pinch(
+        const View&, double scale, double spread = 100, int steps = 8, const std::function<void()>& afterEachMove = {});
+
     // What a screen reader gets of what is drawn of `view`: the text of its labels and text
     // fields in tree order, joined by ", ", each as drawn (a truncated label with its ellipsis;
     // of a label cut off by an ancestor, the screen's edge or a clipping view, only what shows).
