@@ -30,6 +30,13 @@ std::string sizeWords(Size size)
     return text;
 }
 
+std::string pointWords(Point point)
+{
+    char text[64];
+    std::snprintf(text, sizeof text, "%g,%g", point.x, point.y);
+    return text;
+}
+
 bool isAVisibleWindow(const Window& window)
 {
     const auto visible = Window::visibleWindows();
@@ -58,7 +65,9 @@ std::optional<std::string> coveredBy(Window& window, Point point, const View& ta
     return "is covered by " + Finger::describe(*hit);
 }
 
-std::variant<Point, std::string> touchPointOf(const View& view, const std::string& name)
+// Where a finger lands on `view` (at `at`, in its own points, else its middle) in screen points,
+// or why a rider could not touch it there.
+std::variant<Point, std::string> touchPointOf(const View& view, const std::string& name, std::optional<Point> at = std::nullopt)
 {
     const auto window = view.window();
     if (!window || !isAVisibleWindow(*window))
@@ -98,7 +107,9 @@ std::variant<Point, std::string> touchPointOf(const View& view, const std::strin
         return name + " is partly off screen: " + sizeWords(rect.intersection(screen).size) + " of its "
             + sizeWords(rect.size) + " shows";
 
-    const Point middle = rect.center();
+    if (at && !view.pointInside(*at, nullptr))
+        return name + " does not reach " + pointWords(*at);
+    const Point middle = at ? view.convertPoint(*at, nullptr) : rect.center();
     // An ancestor that does not clip still takes touches only within its own bounds.
     for (auto ancestor = view.superview(); ancestor; ancestor = ancestor->superview()) {
         if (!ancestor->pointInside(ancestor->convertPointFrom(middle, nullptr), nullptr))
@@ -124,10 +135,10 @@ std::optional<std::string> tapAt(const View& view, const std::string& name, cons
 }
 
 // Where `view` would be touched, in the window's own points, or why it could not be.
-std::variant<Point, std::string> windowPointOf(const View& view, const std::string& name)
+std::variant<Point, std::string> windowPointOf(const View& view, const std::string& name, std::optional<Point> at)
 {
     Window::layoutVisibleWindows();
-    auto found = touchPointOf(view, name);
+    auto found = touchPointOf(view, name, at);
     if (auto refusal = std::get_if<std::string>(&found))
         return *refusal;
     return view.window()->layer()->transformToSuperlayer().inverted().apply(std::get<Point>(found));
@@ -239,10 +250,11 @@ std::optional<std::string> Finger::tap(std::string_view identifierOrLabel, const
     return tapAt(*view, inQuotes(identifierOrLabel), whileDown);
 }
 
-std::optional<std::string> Finger::drag(const View& view, Point by, int steps, const std::function<void()>& afterEachMove)
+std::optional<std::string> Finger::drag(
+    const View& view, Point by, int steps, const std::function<void()>& afterEachMove, std::optional<Point> at)
 {
     const auto name = describe(view);
-    auto found = windowPointOf(view, name);
+    auto found = windowPointOf(view, name, at);
     if (auto refusal = std::get_if<std::string>(&found))
         return *refusal;
     const Point from = std::get<Point>(found);
@@ -250,11 +262,11 @@ std::optional<std::string> Finger::drag(const View& view, Point by, int steps, c
     return std::nullopt;
 }
 
-std::optional<std::string> Finger::pinch(
-    const View& view, double scale, double spread, int steps, const std::function<void()>& afterEachMove)
+std::optional<std::string> Finger::pinch(const View& view, double scale, double spread, int steps,
+    const std::function<void()>& afterEachMove, std::optional<Point> at)
 {
     const auto name = describe(view);
-    auto found = windowPointOf(view, name);
+    auto found = windowPointOf(view, name, at);
     if (auto refusal = std::get_if<std::string>(&found))
         return *refusal;
     const Point middle = std::get<Point>(found);

@@ -45,18 +45,19 @@ public:
     // The second finger of a pinch.
     static constexpr int kSecondTouchIdentifier = 1;
 
-    // Lays out the visible windows, touches down at `view`'s touch point, moves by `by` (screen
-    // points) in `steps` even steps, then lifts there; `afterEachMove` runs after each step (a test
-    // moves its clock there, as a real drag takes time). The refusal, as tap() gives it; nothing
-    // is touched then.
-    static std::optional<std::string> drag(
-        const View&, Point by, int steps = 8, const std::function<void()>& afterEachMove = {});
-    // Two fingers land `spread` points apart, level on either side of `view`'s touch point, and
-    // move apart (a `scale` above 1) or together in `steps` even steps until they are `spread *
-    // scale` apart; then both lift. Refused as tap() refuses, and when either finger would land
-    // on something else (outside the view or on a view over it).
-    static std::optional<std::string> pinch(
-        const View&, double scale, double spread = 100, int steps = 8, const std::function<void()>& afterEachMove = {});
+    // Lays out the visible windows, touches down on `view` at `at` (in its own points; its touch
+    // point when none), moves by `by` (screen points) in `steps` even steps, then lifts there;
+    // `afterEachMove` runs after each step (a test moves its clock there, as a real drag takes
+    // time). The refusal, as tap() gives it, or when `at` lies outside the view; nothing is
+    // touched then.
+    static std::optional<std::string> drag(const View&, Point by, int steps = 8,
+        const std::function<void()>& afterEachMove = {}, std::optional<Point> at = std::nullopt);
+    // Two fingers land `spread` points apart, level on either side of `at` on `view` (its touch
+    // point when none), and move apart (a `scale` above 1) or together in `steps` even steps
+    // until they are `spread * scale` apart; then both lift. Refused as drag() refuses, and when
+    // either finger would land on something else (outside the view or on a view over it).
+    static std::optional<std::string> pinch(const View&, double scale, double spread = 100, int steps = 8,
+        const std::function<void()>& afterEachMove = {}, std::optional<Point> at = std::nullopt);
 
     // What a screen reader gets of what is drawn of `view`: the text of its labels and text
     // fields in tree order, joined by ", ", each as drawn (a truncated label with its ellipsis;

@@ -178,6 +178,18 @@ TEST_F(FingerTest, ADragMovesOneFingerFromTheMiddleInEvenStepsAndLiftsItThere)
     EXPECT_EQ(surface->lifted, 1);
 }
 
+// A pin over the middle of a map leaves its edges to drag and pinch.
+TEST_F(FingerTest, AGestureMayStartBesideWhatCoversTheMiddle)
+{
+    auto pin = addView<View>({ 140, 420, 60, 60 });
+    EXPECT_NE(Finger::drag(*surface, { 50, 0 }), std::nullopt);
+    EXPECT_EQ(Finger::drag(*surface, { 50, 0 }, 2, {}, Point { 40, 150 }), std::nullopt);
+    EXPECT_EQ(surface->paths[Finger::kTouchIdentifier].front(), (Point { 40, 150 }));
+    EXPECT_EQ(surface->paths[Finger::kTouchIdentifier].back(), (Point { 90, 150 }));
+    EXPECT_EQ(Finger::pinch(*surface, 1.5, 60, 2, {}, Point { 60, 30 }), std::nullopt);
+    EXPECT_EQ(surface->paths[Finger::kSecondTouchIdentifier].back(), (Point { 105, 30 }));
+}
+
 TEST_F(FingerTest, APinchSpreadsTwoFingersLevelAboutTheMiddle)
 {
     EXPECT_EQ(Finger::pinch(*surface, 2, 100, 2), std::nullopt);
@@ -216,6 +228,10 @@ TEST_F(FingerTest, AGestureOnAViewTheRiderCouldNotTouchIsRefused)
         // The middle is clear, but the second finger would land on the sheet.
         { "a pinch with one finger on a view over it", [&] { sheet({ 200, 350, 175, 200 }); }, pinch,
             "\"map\" is covered by \"sheet\"" },
+        { "a drag from a point outside the view", [] {}, [&] { return Finger::drag(*surface, { 50, 0 }, 8, {}, Point { 400, 10 }); },
+            "\"map\" does not reach 400,10" },
+        { "a drag from a point a view covers", [&] { sheet({ 20, 350, 100, 100 }); },
+            [&] { return Finger::drag(*surface, { 50, 0 }, 8, {}, Point { 10, 10 }); }, "\"map\" is covered by \"sheet\"" },
         { "a pinch wider than the view", [&] { surface->setFrame({ 20, 350, 80, 200 }); }, pinch,
             "\"map\" is too narrow for two fingers 100 points apart" },
     };
