@@ -65,6 +65,19 @@ std::optional<std::string> coveredBy(Window& window, Point point, const View& ta
     return "is covered by " + Finger::describe(*hit);
 }
 
+// The screen point of `point` (in the window) when a touch there reaches `view`, else why not.
+std::variant<Point, std::string> reachedAt(Window& window, const View& view, const std::string& name, Point point)
+{
+    // An ancestor that does not clip still takes touches only within its own bounds.
+    for (auto ancestor = view.superview(); ancestor; ancestor = ancestor->superview()) {
+        if (!ancestor->pointInside(ancestor->convertPointFrom(point, nullptr), nullptr))
+            return name + " lies outside " + Finger::describe(*ancestor) + ", which takes touches only within its bounds";
+    }
+    if (auto other = coveredBy(window, point, view))
+        return name + " " + *other;
+    return window.layer()->transformToSuperlayer().apply(point);
+}
+
 // Where a finger lands on `view` (at `at`, in its own points, else its middle) in screen points,
 // or why a rider could not touch it there.
 std::variant<Point, std::string> touchPointOf(const View& view, const std::string& name, std::optional<Point> at = std::nullopt)
@@ -89,6 +102,20 @@ std::variant<Point, std::string> touchPointOf(const View& view, const std::strin
     const Rect rect = view.convertRect(view.bounds(), nullptr);
     if (rect.isEmpty())
         return name + " has no size on screen";
+    if (at) {
+        // A finger put down at a point of a view (a map larger than the screen, say) needs only
+        // that point to show.
+        if (!view.pointInside(*at, nullptr))
+            return name + " does not reach " + pointWords(*at);
+        const Point landing = view.convertPoint(*at, nullptr);
+        for (auto ancestor = view.superview(); ancestor; ancestor = ancestor->superview()) {
+            if (ancestor->clipsToBounds() && !ancestor->convertRect(ancestor->bounds(), nullptr).contains(landing))
+                return name + " is cut off at " + pointWords(*at) + " by " + Finger::describe(*ancestor);
+        }
+        if (!window->bounds().contains(landing))
+            return name + " is off screen at " + pointWords(*at);
+        return reachedAt(*window, view, name, landing);
+    }
     for (auto ancestor = view.superview(); ancestor; ancestor = ancestor->superview()) {
         if (!ancestor->clipsToBounds())
             continue;
@@ -107,17 +134,7 @@ std::variant<Point, std::string> touchPointOf(const View& view, const std::strin
         return name + " is partly off screen: " + sizeWords(rect.intersection(screen).size) + " of its "
             + sizeWords(rect.size) + " shows";
 
-    if (at && !view.pointInside(*at, nullptr))
-        return name + " does not reach " + pointWords(*at);
-    const Point middle = at ? view.convertPoint(*at, nullptr) : rect.center();
-    // An ancestor that does not clip still takes touches only within its own bounds.
-    for (auto ancestor = view.superview(); ancestor; ancestor = ancestor->superview()) {
-        if (!ancestor->pointInside(ancestor->convertPointFrom(middle, nullptr), nullptr))
-            return name + " lies outside " + Finger::describe(*ancestor) + ", which takes touches only within its bounds";
-    }
-    if (auto other = coveredBy(*window, middle, view))
-        return name + " " + *other;
-    return window->layer()->transformToSuperlayer().apply(middle);
+    return reachedAt(*window, view, name, rect.center());
 }
 
 std::optional<std::string> tapAt(const View& view, const std::string& name, const std::function<void()>& whileDown)

@@ -48,8 +48,9 @@ public:
     // Lays out the visible windows, touches down on `view` at `at` (in its own points; its touch
     // point when none), moves by `by` (screen points) in `steps` even steps, then lifts there;
     // `afterEachMove` runs after each step (a test moves its clock there, as a real drag takes
-    // time). The refusal, as tap() gives it, or when `at` lies outside the view; nothing is
-    // touched then.
+    // time). The refusal, as tap() gives it; nothing is touched then. With `at`, only that point
+    // needs to show and reach the view (a map larger than the screen may be dragged where it
+    // shows).
     static std::optional<std::string> drag(const View&, Point by, int steps = 8,
         const std::function<void()>& afterEachMove = {}, std::optional<Point> at = std::nullopt);
     // Two fingers land `spread` points apart, level on either side of `at` on `view` (its touch

@@ -190,6 +190,20 @@ TEST_F(FingerTest, AGestureMayStartBesideWhatCoversTheMiddle)
     EXPECT_EQ(surface->paths[Finger::kSecondTouchIdentifier].back(), (Point { 105, 30 }));
 }
 
+// A map larger than its clipping frame is dragged where it shows, not where it is cut off.
+TEST_F(FingerTest, AGestureAtAPointNeedsOnlyThatPointToShow)
+{
+    auto frame = addView<View>({ 0, 100, 375, 300 });
+    frame->setAccessibilityIdentifier("frame");
+    frame->setClipsToBounds(true);
+    auto map = std::make_shared<TouchSurface>(Rect { 0, -100, 375, 500 });
+    frame->addSubview(map);
+    EXPECT_NE(Finger::drag(*map, { 0, 50 }), std::nullopt) << "the whole map does not show";
+    EXPECT_EQ(Finger::drag(*map, { 0, 50 }, 2, {}, Point { 40, 150 }), std::nullopt);
+    EXPECT_EQ(map->paths[Finger::kTouchIdentifier].back(), (Point { 40, 200 }));
+    EXPECT_EQ(Finger::drag(*map, { 0, 50 }, 2, {}, Point { 40, 50 }), "TouchSurface at 0,0 375x500 is cut off at 40,50 by \"frame\"");
+}
+
 TEST_F(FingerTest, APinchSpreadsTwoFingersLevelAboutTheMiddle)
 {
     EXPECT_EQ(Finger::pinch(*surface, 2, 100, 2), std::nullopt);

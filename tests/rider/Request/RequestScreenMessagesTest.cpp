@@ -1093,7 +1093,7 @@ TEST_F(RequestScreenMessagesTest, TheStateMachineScreensMapButtonTakesTheScreens
     const Case cases[] = {
         { "the centre button", [](RequestScreenMessagesTest& t) { t.tapCenterButton(); } },
         { "the end of a move", [&](RequestScreenMessagesTest& t) { t.dragMapTo(elsewhere); } },
-        { "the end of a zoom", [&](RequestScreenMessagesTest& t) { t.pinchMapTo(elsewhere); } },
+        { "the end of a zoom", [&](RequestScreenMessagesTest& t) { t.pinchMap(); } },
     };
     for (const bool stateMachine : { false, true }) {
         for (const auto& c : cases) {
