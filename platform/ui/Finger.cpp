@@ -30,6 +30,13 @@ std::string sizeWords(Size size)
     return text;
 }
 
+std::string pointWords(Point point)
+{
+    char text[64];
+    std::snprintf(text, sizeof text, "%g,%g", point.x, point.y);
+    return text;
+}
+
 bool isAVisibleWindow(const Window& window)
 {
     const auto visible = Window::visibleWindows();
@@ -58,7 +65,22 @@ std::optional<std::string> coveredBy(Window& window, Point point, const View& ta
     return "is covered by " + Finger::describe(*hit);
 }
 
-std::variant<Point, std::string> touchPointOf(const View& view, const std::string& name)
+// The screen point of `point` (in the window) when a touch there reaches `view`, else why not.
+std::variant<Point, std::string> reachedAt(Window& window, const View& view, const std::string& name, Point point)
+{
+    // An ancestor that does not clip still takes touches only within its own bounds.
+    for (auto ancestor = view.superview(); ancestor; ancestor = ancestor->superview()) {
+        if (!ancestor->pointInside(ancestor->convertPointFrom(point, nullptr), nullptr))
+            return name + " lies outside " + Finger::describe(*ancestor) + ", which takes touches only within its bounds";
+    }
+    if (auto other = coveredBy(window, point, view))
+        return name + " " + *other;
+    return window.layer()->transformToSuperlayer().apply(point);
+}
+
+// Where a finger lands on `view` (at `at`, in its own points, else its middle) in screen points,
+// or why a rider could not touch it there.
+std::variant<Point, std::string> touchPointOf(const View& view, const std::string& name, std::optional<Point> at = std::nullopt)
 {
     const auto window = view.window();
     if (!window || !isAVisibleWindow(*window))
@@ -80,6 +102,20 @@ std::variant<Point, std::string> touchPointOf(const View& view, const std::strin
     const Rect rect = view.convertRect(view.bounds(), nullptr);
     if (rect.isEmpty())
         return name + " has no size on screen";
+    if (at) {
+        // A finger put down at a point of a view (a map larger than the screen, say) needs only
+        // that point to show.
+        if (!view.pointInside(*at, nullptr))
+            return name + " does not reach " + pointWords(*at);
+        const Point landing = view.convertPoint(*at, nullptr);
+        for (auto ancestor = view.superview(); ancestor; ancestor = ancestor->superview()) {
+            if (ancestor->clipsToBounds() && !ancestor->convertRect(ancestor->bounds(), nullptr).contains(landing))
+                return name + " is cut off at " + pointWords(*at) + " by " + Finger::describe(*ancestor);
+        }
+        if (!window->bounds().contains(landing))
+            return name + " is off screen at " + pointWords(*at);
+        return reachedAt(*window, view, name, landing);
+    }
     for (auto ancestor = view.superview(); ancestor; ancestor = ancestor->superview()) {
         if (!ancestor->clipsToBounds())
             continue;
@@ -98,15 +134,7 @@ std::variant<Point, std::string> touchPointOf(const View& view, const std::strin
         return name + " is partly off screen: " + sizeWords(rect.intersection(screen).size) + " of its "
             + sizeWords(rect.size) + " shows";
 
-    const Point middle = rect.center();
-    // An ancestor that does not clip still takes touches only within its own bounds.
-    for (auto ancestor = view.superview(); ancestor; ancestor = ancestor->superview()) {
-        if (!ancestor->pointInside(ancestor->convertPointFrom(middle, nullptr), nullptr))
-            return name + " lies outside " + Finger::describe(*ancestor) + ", which takes touches only within its bounds";
-    }
-    if (auto other = coveredBy(*window, middle, view))
-        return name + " " + *other;
-    return window->layer()->transformToSuperlayer().apply(middle);
+    return reachedAt(*window, view, name, rect.center());
 }
 
 std::optional<std::string> tapAt(const View& view, const std::string& name, const std::function<void()>& whileDown)
@@ -123,43 +151,47 @@ std::optional<std::string> tapAt(const View& view, const std::string& name, cons
     return std::nullopt;
 }
 
-// The moves of each leg of a drag.
-constexpr int kDragSteps = 5;
+// The moves of each leg of a drag along a path.
+constexpr int kPathDragSteps = 5;
 
-std::optional<std::string> dragAlong(
-    const View& view, const std::string& name, const std::vector<Point>& path, const std::function<void()>& beforeEachStep)
+// Where `view` would be touched, in the window's own points, or why it could not be.
+std::variant<Point, std::string> windowPointOf(const View& view, const std::string& name, std::optional<Point> at)
 {
-    if (path.size() < 2)
-        return "a drag of " + name + " needs a start and an end";
     Window::layoutVisibleWindows();
-    auto tappable = touchPointOf(view, name);
-    if (auto refusal = std::get_if<std::string>(&tappable))
+    auto found = touchPointOf(view, name, at);
+    if (auto refusal = std::get_if<std::string>(&found))
         return *refusal;
-    const auto window = view.window();
-    if (!view.bounds().contains(path.front())) {
-        char where[64];
-        std::snprintf(where, sizeof where, "%g,%g", path.front().x, path.front().y);
-        return name + " does not hold the drag's start, " + where;
-    }
-    Point at = view.convertPoint(path.front(), nullptr);
-    if (auto other = coveredBy(*window, at, view))
-        return name + " at the drag's start " + *other;
-    const auto toScreen = window->layer()->transformToSuperlayer();
-    Window::sendScreenTouch(Finger::kTouchIdentifier, TouchPhase::Began, toScreen.apply(at));
-    for (std::size_t leg = 1; leg < path.size(); ++leg) {
-        const Point from = at;
-        const Point to = view.convertPoint(path[leg], nullptr);
-        for (int step = 1; step <= kDragSteps; ++step) {
-            if (beforeEachStep)
-                beforeEachStep();
-            at = { from.x + (to.x - from.x) * step / kDragSteps, from.y + (to.y - from.y) * step / kDragSteps };
-            Window::sendScreenTouch(Finger::kTouchIdentifier, TouchPhase::Moved, toScreen.apply(at));
+    return view.window()->layer()->transformToSuperlayer().inverted().apply(std::get<Point>(found));
+}
+
+// The fingers, each with the points it passes in the window's points (as many for every finger),
+// touch down together at their first points, move from point to point in `steps` even steps a leg
+// and lift at their last.
+struct Stroke {
+    int identifier;
+    std::vector<Point> through;
+};
+
+void stroke(Window& window, const std::vector<Stroke>& fingers, int steps, const std::function<void()>& afterEachMove)
+{
+    const auto toScreen = [&](Point point) { return window.layer()->transformToSuperlayer().apply(point); };
+    for (const auto& finger : fingers)
+        Window::sendScreenTouch(finger.identifier, TouchPhase::Began, toScreen(finger.through.front()));
+    steps = std::max(steps, 1);
+    for (std::size_t leg = 1; leg < fingers.front().through.size(); ++leg) {
+        for (int step = 1; step <= steps; ++step) {
+            const double done = static_cast<double>(step) / steps;
+            for (const auto& finger : fingers) {
+                const Point from = finger.through[leg - 1];
+                const Point to = finger.through[leg];
+                Window::sendScreenTouch(finger.identifier, TouchPhase::Moved, toScreen(from + (to - from) * done));
+            }
+            if (afterEachMove)
+                afterEachMove();
         }
     }
-    if (beforeEachStep)
-        beforeEachStep();
-    Window::sendScreenTouch(Finger::kTouchIdentifier, TouchPhase::Ended, toScreen.apply(at));
-    return std::nullopt;
+    for (const auto& finger : fingers)
+        Window::sendScreenTouch(finger.identifier, TouchPhase::Ended, toScreen(finger.through.back()));
 }
 
 bool isDrawnAtAll(const View& view)
@@ -244,9 +276,60 @@ std::optional<std::string> Finger::tap(std::string_view identifierOrLabel, const
 }
 
 std::optional<std::string> Finger::drag(
-    const View& view, const std::vector<Point>& path, const std::function<void()>& beforeEachStep)
+    const View& view, const std::vector<Point>& path, const std::function<void()>& afterEachMove)
 {
-    return dragAlong(view, describe(view), path, beforeEachStep);
+    const auto name = describe(view);
+    if (path.size() < 2)
+        return "a drag of " + name + " needs a start and an end";
+    // The whole view must be one the rider could tap, and the start a point of it that shows.
+    Window::layoutVisibleWindows();
+    const auto whole = touchPointOf(view, name);
+    if (auto refusal = std::get_if<std::string>(&whole))
+        return *refusal;
+    auto found = windowPointOf(view, name, path.front());
+    if (auto refusal = std::get_if<std::string>(&found))
+        return *refusal;
+    Stroke finger { kTouchIdentifier, {} };
+    for (const Point point : path)
+        finger.through.push_back(view.convertPoint(point, nullptr));
+    stroke(*view.window(), { finger }, kPathDragSteps, afterEachMove);
+    return std::nullopt;
+}
+
+std::optional<std::string> Finger::drag(
+    const View& view, Point by, int steps, const std::function<void()>& afterEachMove, std::optional<Point> at)
+{
+    const auto name = describe(view);
+    auto found = windowPointOf(view, name, at);
+    if (auto refusal = std::get_if<std::string>(&found))
+        return *refusal;
+    const Point from = std::get<Point>(found);
+    stroke(*view.window(), { { kTouchIdentifier, { from, from + by } } }, steps, afterEachMove);
+    return std::nullopt;
+}
+
+std::optional<std::string> Finger::pinch(const View& view, double scale, double spread, int steps,
+    const std::function<void()>& afterEachMove, std::optional<Point> at)
+{
+    const auto name = describe(view);
+    auto found = windowPointOf(view, name, at);
+    if (auto refusal = std::get_if<std::string>(&found))
+        return *refusal;
+    const Point middle = std::get<Point>(found);
+    auto& window = *view.window();
+    const Point half { spread / 2, 0 };
+    // Both fingers must land on the view, where the middle alone says nothing of its sides.
+    for (const Point landing : { middle - half, middle + half }) {
+        if (!view.pointInside(view.convertPointFrom(landing, nullptr), nullptr))
+            return name + " is too narrow for two fingers " + std::to_string(static_cast<int>(spread)) + " points apart";
+        if (auto other = coveredBy(window, landing, view))
+            return name + " " + *other;
+    }
+    const Point halfAfter = half * scale;
+    stroke(window,
+        { { kTouchIdentifier, { middle - half, middle - halfAfter } }, { kSecondTouchIdentifier, { middle + half, middle + halfAfter } } },
+        steps, afterEachMove);
+    return std::nullopt;
 }
 
 std::string Finger::read(const View& view)

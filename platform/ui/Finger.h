@@ -45,12 +45,29 @@ public:
 
     // Lays out the visible windows, puts the finger down at the first point of `path` (in `view`'s
     // coordinates), slides it to each next point in a few even moves and lifts it at the last, as a
-    // rider drags a thumb or a handle, away and back if the path says so. `beforeEachStep` runs
-    // before each move and before the lift: a test moves its clock on there, as a finger takes time
-    // to travel. The refusal, if the path has no start and end, the rider could not tap `view`, or
-    // the start is not on it (outside it, or on another view); nothing is touched then.
+    // rider drags a thumb or a handle, away and back if the path says so. `afterEachMove` runs
+    // after each move: a test moves its clock on there, as a finger takes time to travel. The
+    // refusal, if the path has no start and end, the rider could not tap `view`, or the start is
+    // not on it (outside it, or on another view); nothing is touched then.
     static std::optional<std::string> drag(
-        const View&, const std::vector<Point>& path, const std::function<void()>& beforeEachStep = {});
+        const View&, const std::vector<Point>& path, const std::function<void()>& afterEachMove = {});
+    // The second finger of a pinch.
+    static constexpr int kSecondTouchIdentifier = 1;
+
+    // Lays out the visible windows, touches down on `view` at `at` (in its own points; its touch
+    // point when none), moves by `by` (screen points) in `steps` even steps, then lifts there;
+    // `afterEachMove` runs after each step (a test moves its clock there, as a real drag takes
+    // time). The refusal, as tap() gives it; nothing is touched then. With `at`, only that point
+    // needs to show and reach the view (a map larger than the screen may be dragged where it
+    // shows).
+    static std::optional<std::string> drag(const View&, Point by, int steps = 8,
+        const std::function<void()>& afterEachMove = {}, std::optional<Point> at = std::nullopt);
+    // Two fingers land `spread` points apart, level on either side of `at` on `view` (its touch
+    // point when none), and move apart (a `scale` above 1) or together in `steps` even steps
+    // until they are `spread * scale` apart; then both lift. Refused as drag() refuses, and when
+    // either finger would land on something else (outside the view or on a view over it).
+    static std::optional<std::string> pinch(const View&, double scale, double spread = 100, int steps = 8,
+        const std::function<void()>& afterEachMove = {}, std::optional<Point> at = std::nullopt);
 
     // What a screen reader gets of what is drawn of `view`: the text of its labels and text
     // fields in tree order, joined by ", ", each as drawn (a truncated label with its ellipsis;

@@ -227,6 +227,9 @@ public:
         const std::string& newVersionNumber, const std::string& releaseNotesHTML, const std::string& downloadURL);
     // The employee dialog on screen (its view, or its stand-in screen), else none.
     const std::shared_ptr<platform::Object>& employeeUpgradeModalView() const { return m_modal.employeeUpgradeModalView; }
+    // The modal delegate of a screen presented over this one, also by a panel of it that presents
+    // on its behalf: it hears the rider close it or back out of it.
+    std::shared_ptr<RQModalViewControllerDelegate> modalViewControllerDelegate();
     // What the screen's modals tell it: closed, cancelled, the rewards enrolment ended, the PayPal
     // consent cancelled or granted.
     void didCloseModalViewController(RQModalViewController& modal);

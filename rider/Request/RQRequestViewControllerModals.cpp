@@ -140,6 +140,11 @@ const std::shared_ptr<RQRequestViewController::ModalAnswers>& RQRequestViewContr
     return m_modal.answers;
 }
 
+std::shared_ptr<RQModalViewControllerDelegate> RQRequestViewController::modalViewControllerDelegate()
+{
+    return modalAnswers();
+}
+
 std::shared_ptr<platform::ViewController> RQRequestViewController::presentStandIn(const char* className)
 {
     auto screen = RQRequestScreenSeam::shared().makeLaterScreen(className);

@@ -5,11 +5,13 @@
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/TextField.h"
+#include "platform/ui/Touch.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <functional>
+#include <map>
 #include <string>
 #include <utility>
 #include <variant>
@@ -20,6 +22,28 @@ using namespace platform;
 namespace tavo::test {
 namespace {
 
+// A surface that keeps where each finger went, in its own points, as the touches reach it.
+class TouchSurface final : public View {
+public:
+    using View::View;
+    void touchesBegan(const TouchSet& touches, const Event&) override { note(touches); }
+    void touchesMoved(const TouchSet& touches, const Event&) override { note(touches); }
+    void touchesEnded(const TouchSet& touches, const Event&) override
+    {
+        note(touches);
+        lifted += static_cast<int>(touches.size());
+    }
+    std::map<int, std::vector<Point>> paths;
+    int lifted { 0 };
+
+private:
+    void note(const TouchSet& touches)
+    {
+        for (const auto& touch : touches)
+            paths[touch->identifier()].push_back(touch->locationInView(this));
+    }
+};
+
 class FingerTest : public UITest {
 protected:
     void SetUp() override
@@ -29,7 +53,8 @@ protected:
         rebuild();
     }
 
-    // The screen again as it starts: a card holding the button GO.
+    // The screen again as it starts: a card holding the button GO, and a surface below it that
+    // takes several fingers.
     void rebuild()
     {
         for (const auto& view : std::vector(window().subviews()))
@@ -42,6 +67,9 @@ protected:
         button->setTitle("GO");
         button->addTarget(nullptr, [this](Control&) { ++taps; }, ControlEvent::TouchUpInside);
         card->addSubview(button);
+        surface = addView<TouchSurface>({ 20, 350, 300, 200 });
+        surface->setAccessibilityIdentifier("map");
+        surface->setMultipleTouchEnabled(true);
     }
 
     std::string refusal()
@@ -53,6 +81,7 @@ protected:
 
     std::shared_ptr<View> card;
     std::shared_ptr<Button> button;
+    std::shared_ptr<TouchSurface> surface;
     int taps { 0 };
 };
 
@@ -170,7 +199,7 @@ TEST_F(FingerTest, ADragPutsTheFingerDownAtItsStartAndSlidesItAlongItsPathInEven
     EXPECT_EQ(pad->path[1], (Step { "move", { 60, 46 } }));
     EXPECT_EQ(pad->path[5], (Step { "move", { 260, 30 } }));
     EXPECT_EQ(pad->path.back(), (Step { "up", { 260, 30 } }));
-    EXPECT_EQ(steps, 6) << "before each move and before the lift";
+    EXPECT_EQ(steps, 5) << "after each move";
 
     // Away and back without lifting; the path may leave the view, and the finger follows it.
     pad->path.clear();
@@ -203,6 +232,96 @@ TEST_F(FingerTest, ADragRefusesAStartTheRiderCouldNotTouch)
     pad->setHidden(true);
     EXPECT_EQ(Finger::drag(*pad, { { 100, 50 }, { 200, 50 } }), "\"pad\" is hidden");
     EXPECT_TRUE(pad->path.empty()) << "a refused drag touches nothing";
+
+TEST_F(FingerTest, ADragMovesOneFingerFromTheMiddleInEvenStepsAndLiftsItThere)
+{
+    int moves = 0;
+    EXPECT_EQ(Finger::drag(*surface, { 40, -30 }, 4, [&] { ++moves; }), std::nullopt);
+    EXPECT_EQ(moves, 4);
+    ASSERT_EQ(surface->paths.size(), 1u);
+    EXPECT_EQ(surface->paths[Finger::kTouchIdentifier],
+        (std::vector<Point> { { 150, 100 }, { 160, 92.5 }, { 170, 85 }, { 180, 77.5 }, { 190, 70 }, { 190, 70 } }));
+    EXPECT_EQ(surface->lifted, 1);
+}
+
+// A pin over the middle of a map leaves its edges to drag and pinch.
+TEST_F(FingerTest, AGestureMayStartBesideWhatCoversTheMiddle)
+{
+    auto pin = addView<View>({ 140, 420, 60, 60 });
+    EXPECT_NE(Finger::drag(*surface, { 50, 0 }), std::nullopt);
+    EXPECT_EQ(Finger::drag(*surface, { 50, 0 }, 2, {}, Point { 40, 150 }), std::nullopt);
+    EXPECT_EQ(surface->paths[Finger::kTouchIdentifier].front(), (Point { 40, 150 }));
+    EXPECT_EQ(surface->paths[Finger::kTouchIdentifier].back(), (Point { 90, 150 }));
+    EXPECT_EQ(Finger::pinch(*surface, 1.5, 60, 2, {}, Point { 60, 30 }), std::nullopt);
+    EXPECT_EQ(surface->paths[Finger::kSecondTouchIdentifier].back(), (Point { 105, 30 }));
+}
+
+// A map larger than its clipping frame is dragged where it shows, not where it is cut off.
+TEST_F(FingerTest, AGestureAtAPointNeedsOnlyThatPointToShow)
+{
+    auto frame = addView<View>({ 0, 100, 375, 300 });
+    frame->setAccessibilityIdentifier("frame");
+    frame->setClipsToBounds(true);
+    auto map = std::make_shared<TouchSurface>(Rect { 0, -100, 375, 500 });
+    frame->addSubview(map);
+    EXPECT_NE(Finger::drag(*map, { 0, 50 }), std::nullopt) << "the whole map does not show";
+    EXPECT_EQ(Finger::drag(*map, { 0, 50 }, 2, {}, Point { 40, 150 }), std::nullopt);
+    EXPECT_EQ(map->paths[Finger::kTouchIdentifier].back(), (Point { 40, 200 }));
+    EXPECT_EQ(Finger::drag(*map, { 0, 50 }, 2, {}, Point { 40, 50 }), "TouchSurface at 0,0 375x500 is cut off at 40,50 by \"frame\"");
+}
+
+TEST_F(FingerTest, APinchSpreadsTwoFingersLevelAboutTheMiddle)
+{
+    EXPECT_EQ(Finger::pinch(*surface, 2, 100, 2), std::nullopt);
+    ASSERT_EQ(surface->paths.size(), 2u);
+    EXPECT_EQ(surface->paths[Finger::kTouchIdentifier].front(), (Point { 100, 100 }));
+    EXPECT_EQ(surface->paths[Finger::kTouchIdentifier].back(), (Point { 50, 100 }));
+    EXPECT_EQ(surface->paths[Finger::kSecondTouchIdentifier].front(), (Point { 200, 100 }));
+    EXPECT_EQ(surface->paths[Finger::kSecondTouchIdentifier].back(), (Point { 250, 100 }));
+    EXPECT_EQ(surface->lifted, 2);
+    // Together again: a scale under one.
+    surface->paths.clear();
+    EXPECT_EQ(Finger::pinch(*surface, 0.5, 100, 2), std::nullopt);
+    EXPECT_EQ(surface->paths[Finger::kTouchIdentifier].back(), (Point { 125, 100 }));
+    EXPECT_EQ(surface->paths[Finger::kSecondTouchIdentifier].back(), (Point { 175, 100 }));
+}
+
+// A drag or a pinch the rider could not make touches nothing and says why, as a refused tap does.
+TEST_F(FingerTest, AGestureOnAViewTheRiderCouldNotTouchIsRefused)
+{
+    struct Case {
+        const char* name;
+        std::function<void()> arrange;
+        std::function<std::optional<std::string>()> gesture;
+        const char* says;
+    };
+    const auto drag = [&] { return Finger::drag(*surface, { 50, 0 }); };
+    const auto pinch = [&] { return Finger::pinch(*surface, 2); };
+    const auto sheet = [&](const Rect& frame) {
+        auto over = addView<View>(frame);
+        over->setAccessibilityIdentifier("sheet");
+    };
+    const std::vector<Case> cases {
+        { "a drag on a hidden view", [&] { surface->setHidden(true); }, drag, "\"map\" is hidden" },
+        { "a drag on a covered view", [&] { sheet({ 0, 300, 375, 367 }); }, drag, "\"map\" is covered by \"sheet\"" },
+        { "a pinch on a hidden view", [&] { surface->setHidden(true); }, pinch, "\"map\" is hidden" },
+        // The middle is clear, but the second finger would land on the sheet.
+        { "a pinch with one finger on a view over it", [&] { sheet({ 200, 350, 175, 200 }); }, pinch,
+            "\"map\" is covered by \"sheet\"" },
+        { "a drag from a point outside the view", [] {}, [&] { return Finger::drag(*surface, { 50, 0 }, 8, {}, Point { 400, 10 }); },
+            "\"map\" does not reach 400,10" },
+        { "a drag from a point a view covers", [&] { sheet({ 20, 350, 100, 100 }); },
+            [&] { return Finger::drag(*surface, { 50, 0 }, 8, {}, Point { 10, 10 }); }, "\"map\" is covered by \"sheet\"" },
+        { "a pinch wider than the view", [&] { surface->setFrame({ 20, 350, 80, 200 }); }, pinch,
+            "\"map\" is too narrow for two fingers 100 points apart" },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        rebuild();
+        c.arrange();
+        EXPECT_EQ(c.gesture(), c.says);
+        EXPECT_TRUE(surface->paths.empty()) << "a refused gesture touched the view";
+    }
 }
 
 class FingerReadTest : public UITest {

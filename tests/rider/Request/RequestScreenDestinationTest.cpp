@@ -361,22 +361,36 @@ TEST_F(DestinationTest, ADestinationRemovedWhileDispatchingSendsNullAndLeavesThe
 // trip; either way the server hears "destination": null.
 TEST_F(DestinationTest, ClearingTheDestinationFieldRemovesItAndOnTheTripAsksFirst)
 {
+    // The rider taps the alert's button of that title, once the alert has come in.
     const auto tapAction = [this](const std::string& title) {
+        clock().advance(std::chrono::seconds(1));
+        runPending();
         ASSERT_EQ(rider::RQAlertController::activeAlertControllers().size(), 1u);
         auto alert = *rider::RQAlertController::activeAlertControllers().begin();
-        const auto& actions = alert->actions();
-        const auto found = std::ranges::find_if(actions, [&](const auto& action) { return action->title() == title; });
-        ASSERT_NE(found, actions.end()) << title;
-        clock().advance(1s);
-        runPending();
-        ASSERT_TRUE(tapItem(*alert->collectionView(), platform::IndexPath::forItem(static_cast<int>(found - actions.begin()), 0)));
+        auto& buttons = *alert->collectionView();
+        const auto shown = rider::capitals(title);
+        for (int i = 0; i < buttons.numberOfItemsInSection(0); ++i) {
+            auto cell = buttons.cellForItem({ 0, i });
+            if (cell && read(*cell) == shown) {
+                ASSERT_TRUE(tap(*cell));
+                clock().advance(std::chrono::seconds(1));
+                runPending();
+                return;
+            }
+        }
+        FAIL() << "no button " << shown << " in " << testing::PrintToString(alerts());
     };
-    auto& overlay = *screen->addressOverlayView();
-
+    // The rider taps the cross beside the destination, once it has come in.
+    const auto clearDestination = [this] {
+        clock().advance(std::chrono::seconds(1));
+        runPending();
+        ASSERT_TRUE(tap(*screen->addressOverlayView()->dropoffAddressCell()->accessoryButton()));
+        runPending();
+    };
     rideTo(RideState::Dispatching, RQRequestViewController::kStatusDispatching);
     screen->setDestination(place(kDestination));
     waitForDestinations(1);
-    screen->addressOverlayViewDidClearDropoffLocation(overlay);
+    clearDestination();
     EXPECT_TRUE(alerts().empty());
     EXPECT_EQ(screen->tripRequestInfo()->destinationLocation(), nullptr);
     waitForDestinations(2);
@@ -385,16 +399,14 @@ TEST_F(DestinationTest, ClearingTheDestinationFieldRemovesItAndOnTheTripAsksFirs
     rideTo(RideState::OnTrip, RQRequestViewController::kStatusOnTrip);
     screen->setDestination(place(kDestination));
     waitForDestinations(3);
-    screen->addressOverlayViewDidClearDropoffLocation(overlay);
+    clearDestination();
     ASSERT_EQ(alerts().size(), 1u);
     EXPECT_EQ(alerts().front().front(), rider::capitals(rider::localized("remove_destination_title")));
     tapAction(rider::localized("cancel"));
-    clock().advance(std::chrono::seconds(1));
-    runPending();
     EXPECT_TRUE(screen->tripRequestInfo()->destinationLocation()) << "kept";
     EXPECT_EQ(sentDestinations().size(), 3u);
 
-    screen->addressOverlayViewDidClearDropoffLocation(overlay);
+    clearDestination();
     tapAction(rider::localized("ok"));
     EXPECT_EQ(screen->tripRequestInfo()->destinationLocation(), nullptr);
     EXPECT_EQ(dropoffPin(), nullptr);

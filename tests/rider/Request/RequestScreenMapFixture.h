@@ -3,8 +3,8 @@
 // The request screen on a 375 x 667 screen over a map without an engine, fed by recorded ping
 // answers parsed into the real models, with the device at a fake location and a delegate that
 // records every pickup the screen reports. The parts of the screen that later work brings answer
-// none. Drags and zooms are the map's own delegate calls around a camera move, as the request
-// map sends them.
+// none. Drags and pinches are the rider's fingers on the shown screen, through the window, which
+// the map's recognisers and the engine's stand-in below take as they come.
 
 #include "rider/Request/RQRequestViewController.h"
 
@@ -13,6 +13,8 @@
 #include "platform/location/LocationManager.h"
 #include "platform/location/LocationSource.h"
 #include "platform/ui/Layer.h"
+#include "platform/ui/Event.h"
+#include "platform/ui/GestureRecognizer.h"
 #include "platform/ui/Touch.h"
 #include "platform/ui/Window.h"
 #include "rider/Map/RQRequestMapView.h"
@@ -37,9 +39,28 @@
 
 namespace tavo::test {
 
-// Records the zoom levels the camera is asked for, besides what the recording controller keeps.
+// Records the zoom levels the camera is asked for, besides what the recording controller keeps,
+// and takes the rider's fingers on the map as an engine does: one finger drags the camera with it
+// (north up, kDegreesPerPoint a point), two fingers spread or pinch the span about their middle;
+// the delegate hears of each move as it begins and of its end.
 class ZoomRecordingMapController final : public RecordingMapController {
 public:
+    // A power of two: a drag aimed at a coordinate lands the centre on it exactly.
+    static constexpr double kDegreesPerPoint = 1.0 / 65536;
+
+    ZoomRecordingMapController()
+        : m_surface(platform::View::create(platform::Rect(0, 0, 320, 480)))
+        , m_fingers(std::make_shared<Fingers>())
+    {
+        m_fingers->owner = this;
+        m_fingers->setDelegate(Fingers::alongsideOthers());
+        m_surface->setMultipleTouchEnabled(true);
+        m_surface->addGestureRecognizer(m_fingers);
+    }
+    ~ZoomRecordingMapController() override { m_fingers->owner = nullptr; }
+
+    std::shared_ptr<platform::View> mapView() const override { return m_surface; }
+
     using RecordingMapController::setCenterCoordinate;
     void setCenterCoordinate(platform::Coordinate2D center, rider::RQMapZoomLevel zoomLevel, platform::Duration duration) override
     {
@@ -47,6 +68,106 @@ public:
         RecordingMapController::setCenterCoordinate(center, zoomLevel, duration);
     }
     std::vector<rider::RQMapZoomLevel> zoomLevels;
+
+private:
+    // The engine's own recogniser of the fingers on the map, beside the screen's.
+    class Fingers final : public platform::GestureRecognizer {
+    public:
+        ZoomRecordingMapController* owner { nullptr };
+        static std::shared_ptr<platform::GestureRecognizerDelegate> alongsideOthers()
+        {
+            struct Alongside final : platform::GestureRecognizerDelegate {
+                bool gestureRecognizerShouldRecognizeSimultaneously(platform::GestureRecognizer&, platform::GestureRecognizer&) override
+                {
+                    return true;
+                }
+            };
+            static const auto shared = std::make_shared<Alongside>();
+            return shared;
+        }
+
+    protected:
+        void touchesBegan(const platform::TouchSet&, const platform::Event&) override { report(); }
+        void touchesMoved(const platform::TouchSet&, const platform::Event&) override
+        {
+            setState(state() == State::Possible ? State::Began : State::Changed);
+            report();
+        }
+        void touchesEnded(const platform::TouchSet&, const platform::Event&) override
+        {
+            report();
+            if (activeTouchCount() == 0)
+                setState(state() == State::Possible ? State::Failed : State::Ended);
+        }
+        void touchesCancelled(const platform::TouchSet& touches, const platform::Event& event) override
+        {
+            GestureRecognizer::touchesCancelled(touches, event);
+            if (owner)
+                owner->fingersAt({});
+        }
+
+    private:
+        void report()
+        {
+            std::vector<platform::Point> down;
+            for (const auto& touch : trackedTouches()) {
+                if (touch->isActive())
+                    down.push_back(touch->locationInWindow());
+            }
+            if (owner)
+                owner->fingersAt(down);
+        }
+    };
+
+    // The camera follows the fingers from where they were when their number last changed.
+    void fingersAt(const std::vector<platform::Point>& down)
+    {
+        const auto d = delegate();
+        if (down.size() != m_start.size()) {
+            if (down.empty()) {
+                if (m_zooming && d)
+                    d->mapControllerZoomDidEndChange(*this, true);
+                else if (m_panning && d)
+                    d->mapControllerRegionDidEndChange(*this, true);
+                m_zooming = m_panning = false;
+            }
+            m_start = down;
+            m_startRegion = region();
+            return;
+        }
+        auto moved = m_startRegion;
+        if (down.size() == 1) {
+            const auto by = down[0] - m_start[0];
+            moved.center = { m_startRegion.center.latitude + by.y * kDegreesPerPoint,
+                m_startRegion.center.longitude - by.x * kDegreesPerPoint };
+            if (!m_panning && !m_zooming && d) {
+                m_panning = true;
+                d->mapControllerRegionDidChange(*this, true);
+            }
+        } else if (down.size() == 2) {
+            const double before = m_start[0].distanceTo(m_start[1]);
+            const double scale = before > 0 ? down[0].distanceTo(down[1]) / before : 1;
+            // The point under the fingers' middle stays under it.
+            const auto middle = (m_start[0] + m_start[1]) * 0.5;
+            const auto centre = mapView()->convertPoint(mapView()->bounds().center(), nullptr);
+            const auto off = (centre - middle) * (1 - 1 / scale);
+            moved.center = { m_startRegion.center.latitude - off.y * kDegreesPerPoint,
+                m_startRegion.center.longitude + off.x * kDegreesPerPoint };
+            moved.span = { m_startRegion.span.latitudeDelta / scale, m_startRegion.span.longitudeDelta / scale };
+            if (!m_zooming && d) {
+                m_zooming = true;
+                d->mapControllerZoomDidChange(*this, true);
+            }
+        }
+        setRegion(moved);
+    }
+
+    std::shared_ptr<platform::View> m_surface;
+    std::shared_ptr<Fingers> m_fingers;
+    std::vector<platform::Point> m_start;
+    platform::CoordinateRegion m_startRegion;
+    bool m_panning { false };
+    bool m_zooming { false };
 };
 
 class RecordingRequestScreenDelegate final : public rider::RQRequestViewControllerDelegate {
@@ -266,19 +387,35 @@ public:
         clock().advance(1s);
         runPending();
     }
-    // The rider drags the map until its centre is at `to`, then lets go.
+    // The rider drags the map, from beside the pin, until its centre is at `to`, then lets go; the
+    // map reports the end of the move once it has rested.
     void dragMapTo(platform::Coordinate2D to)
     {
-        screen->mapRegionDidBeginChange(map());
-        controller->setCenterCoordinate(to);
-        screen->mapRegionDidEndChange(map());
+        showIfHidden();
+        const auto from = controller->region().center;
+        const platform::Point by { (from.longitude - to.longitude) / ZoomRecordingMapController::kDegreesPerPoint,
+            (to.latitude - from.latitude) / ZoomRecordingMapController::kDegreesPerPoint };
+        const auto& mapView = *controller->mapView();
+        if (auto refusal = platform::Finger::drag(mapView, by, 8, {}, mapView.convertPointFrom(kOnTheMap, nullptr)))
+            ADD_FAILURE() << "the drag was refused: " << *refusal;
+        clock().advance(rider::RQRequestMapView::kChangeEndDelay);
+        runPending();
     }
-    // The rider pinches: only the zoom changes, the centre moving with it.
-    void pinchMapTo(platform::Coordinate2D to)
+    // The rider spreads two fingers beside the pin: the map zooms in about them, its centre moving.
+    void pinchMap()
     {
-        screen->mapZoomDidBeginChange(map());
-        controller->setCenterCoordinate(to);
-        screen->mapZoomDidEndChange(map());
+        showIfHidden();
+        const auto& mapView = *controller->mapView();
+        if (auto refusal = platform::Finger::pinch(mapView, 2, 40, 8, {}, mapView.convertPointFrom(kOnTheMap, nullptr)))
+            ADD_FAILURE() << "the pinch was refused: " << *refusal;
+        clock().advance(rider::RQRequestMapView::kChangeEndDelay);
+        runPending();
+    }
+    // The screen the map belongs to shows, as it must for a rider to touch it.
+    void showIfHidden()
+    {
+        if (!screenWindow || screenWindow->rootViewController() != screen)
+            show();
     }
     std::optional<std::string> lastReason() const
     {

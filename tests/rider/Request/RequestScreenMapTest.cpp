@@ -176,13 +176,17 @@ TEST_F(RequestScreenMapTest, CentreButtonHidesWhileTheMapMoves)
     map().setUserTrackingEnabled(false);
     clock().advance(1s);
     runPending();
-    const Coordinate2D away { 52.6, 13.5 };
-    screen->mapRegionDidBeginChange(map());
-    controller->setCenterCoordinate(away);
+    // The rider drags the map south and keeps the finger down.
+    const auto before = controller->centerCoordinate();
+    ASSERT_TRUE(pressMap());
+    const platform::Point held = kOnTheMap + platform::Point { 0, 60 };
+    platform::Window::sendScreenTouch(platform::Finger::kTouchIdentifier, platform::TouchPhase::Moved, held);
     clock().advance(1s);
     runPending();
     EXPECT_FALSE(tap(*map().centerMapOnTripButton()));
-    EXPECT_EQ(controller->centerCoordinate(), away);
+    EXPECT_GT(controller->centerCoordinate().latitude, before.latitude) << "the map moved with the finger";
+    platform::Window::sendScreenTouch(platform::Finger::kTouchIdentifier, platform::TouchPhase::Ended, held);
+    runPending();
 }
 
 TEST_F(RequestScreenMapTest, CentreButtonAwayFromTheDeviceLetsThePickupFieldWaitForThePin)

@@ -34,6 +34,7 @@
 #include "platform/graphics/Image.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/PanGestureRecognizer.h"
 #include "platform/ui/ViewController.h"
 #include "platform/ui/Window.h"
 
@@ -52,13 +53,60 @@ constexpr std::uint64_t kModuleHeight = 100;
 // A message of a header and one module: 140 + the message's padding.
 constexpr double kCardHeight = 150;
 
-// The card a later class brings, recording what the screen asks of it.
+// The card a later class brings, recording what the screen asks of it. Its page's links are a
+// row of buttons the rider taps: the close button, the page's close and confirm links, and a
+// place (the office, with product 27).
 class RecordingCard final : public rider::RQRequestScreenMessageCard {
 public:
     RecordingCard(const platform::Rect& frame, std::shared_ptr<rider::RQMessage> message)
         : m_view(platform::View::create(frame))
         , m_message(std::move(message))
     {
+        using Tell = std::function<void(rider::RQMessagesViewDelegate&, platform::View&)>;
+        const std::pair<const char*, Tell> links[] = {
+            { "card close", [](auto& d, auto& card) { d.closeButtonForMessageView(card); } },
+            { "card close link", [](auto& d, auto& card) { d.closeURLForMessageView(card); } },
+            { "card confirm link", [](auto& d, auto& card) { d.confirmActionURLForMessageView(card); } },
+            { "card office",
+                [](auto& d, auto& card) { d.setLocationForMessageView(card, "Office", 52.51, 13.39, std::nullopt, 0, 0, 27); } },
+        };
+        double x = 10;
+        for (const auto& [name, tell] : links) {
+            auto link = platform::Button::create({ x, 60, 60, 40 });
+            link->setAccessibilityIdentifier(name);
+            link->addTarget(nullptr, [this, tell](platform::Control&) {
+                if (auto d = delegate.lock())
+                    tell(*d, *m_view);
+            }, platform::ControlEvent::TouchUpInside);
+            m_view->addSubview(link);
+            x += 70;
+        }
+        // The card follows a finger up and down, as the real card passes its pan on.
+        auto pan = std::make_shared<platform::PanGestureRecognizer>();
+        pan->addTarget(nullptr, [this](platform::GestureRecognizer& recognizer) {
+            auto d = delegate.lock();
+            if (!d)
+                return;
+            auto& pan = static_cast<platform::PanGestureRecognizer&>(recognizer);
+            const double y = pan.translationInView(m_view.get()).y;
+            switch (pan.state()) {
+            case platform::GestureRecognizerState::Began:
+                d->messageViewPanDidBegin(*m_view);
+                break;
+            case platform::GestureRecognizerState::Changed:
+                d->messageViewPanDidMove(*m_view, y);
+                break;
+            case platform::GestureRecognizerState::Ended:
+                d->messageViewPanDidEnd(*m_view, y, pan.velocityInView(m_view.get()).y);
+                break;
+            case platform::GestureRecognizerState::Cancelled:
+                d->messageViewPanDidCancel(*m_view);
+                break;
+            default:
+                break;
+            }
+        });
+        m_view->addGestureRecognizer(pan);
     }
     std::shared_ptr<platform::View> view() override { return m_view; }
     std::shared_ptr<rider::RQMessage> message() const override { return m_message; }
@@ -230,6 +278,21 @@ public:
     {
         clock().advance(1s);
         runPending();
+    }
+    // The rider flings the shown card down from beside its links, 160 points in 80 ms.
+    void flingDown(platform::View& card)
+    {
+        settle();
+        const auto refusal = platform::Finger::drag(card, { 0, 160 }, 8, [this] { clock().advance(10ms); },
+            platform::Point { card.bounds().width() - 20, 20 });
+        EXPECT_EQ(refusal, std::nullopt);
+    }
+    // The rider taps that link of the shown card once the card has come in.
+    void tapLink(const char* identifier)
+    {
+        showIfHidden();
+        settle();
+        EXPECT_TRUE(tap(identifier));
     }
     // What the model changes would do now.
     void modelChanged()
@@ -452,7 +515,7 @@ TEST_F(RequestScreenMessagesTest, APersistentMessageComesBackAfterItsQuietPeriod
         Json::array({ message("p", { { "showAsModalOverRequestView", true }, { "showAsPersistentOverRequestViewWithTimeout", 3600 } }) }));
     ASSERT_EQ(shownId(), "p");
     const double shownAt = platform::Clock::current().secondsSince1970();
-    screen->closeButtonForMessageView(*shownCard()->view());
+    tapLink("card close");
     settle();
     ASSERT_FALSE(screen->isShowingMessage());
     const auto dates = setting(RQRequestViewController::kSeenPersistentMessagesOnRequestViewKey);
@@ -474,7 +537,7 @@ TEST_F(RequestScreenMessagesTest, AMessageWithoutTimeOutsDismissedNeverComesBack
     loadScreen();
     pingMessages("looking.json", Json::array({ message("once", { { "showAsModalOverRequestView", true } }) }));
     ASSERT_EQ(shownId(), "once");
-    screen->closeButtonForMessageView(*shownCard()->view());
+    tapLink("card close");
     settle();
     clock().advance(std::chrono::hours(48));
     modelChanged();
@@ -510,8 +573,10 @@ TEST_F(RequestScreenMessagesTest, AMarkedDismissalRemembersTheMessageByItsTimeOu
         pingMessages("looking.json", Json::array({ message("m", c.props) }));
         screen->showMessageWithID("m", true, false);
         ASSERT_TRUE(screen->isShowingMessage());
+        showIfHidden();
+        settle();
         const double now = platform::Clock::current().secondsSince1970();
-        screen->closeURLForMessageView(*shownCard()->view());
+        EXPECT_TRUE(tap("card close link"));
         EXPECT_EQ(setting(RQRequestViewController::kSeenMessagesOnRequestViewKey).has_value(), c.seen);
         auto date = [](const char* key) -> std::optional<double> {
             auto dates = setting(key);
@@ -667,7 +732,7 @@ TEST_F(RequestScreenMessagesTest, TheCalloutPointsAtTheMessagesButtonOrHidesItsP
     ASSERT_TRUE(picture);
     EXPECT_EQ(callout->calloutPoint().x, 375 - picture->size().width / 2 - 1);
     EXPECT_EQ(callout->calloutPoint().y, 20 + picture->size().height - 13);
-    screen->closeButtonForMessageView(*shownCard()->view());
+    tapLink("card close");
     settle();
 
     screen->showMessageWithID("plain", true, false);
@@ -723,26 +788,19 @@ TEST_F(RequestScreenMessagesTest, EachWayOfDismissingMarksTheMessageAndNamesItsM
                 EXPECT_TRUE(t.tapAt({ 187, 120 }));
             },
             {} },
-        { "tapNativeCloseButton", [](RequestScreenMessagesTest& t, platform::View& card) { t.screen->closeButtonForMessageView(card); },
-            {} },
+        { "tapNativeCloseButton", [](RequestScreenMessagesTest& t, platform::View&) { t.tapLink("card close"); }, {} },
         { "native://cancel_button_tap",
-            [](RequestScreenMessagesTest& t, platform::View& card) { t.screen->closeURLForMessageView(card); }, {} },
+            [](RequestScreenMessagesTest& t, platform::View&) { t.tapLink("card close link"); }, {} },
         { "swipe",
-            [](RequestScreenMessagesTest& t, platform::View& card) {
-                t.screen->messageViewPanDidBegin(card);
-                t.screen->messageViewPanDidMove(card, 160);
-                t.screen->messageViewPanDidEnd(card, 160, -1200);
-            },
+            [](RequestScreenMessagesTest& t, platform::View& card) { t.flingDown(card); },
             {} },
         { "calloutVehicleButton", [](RequestScreenMessagesTest& t, platform::View&) { t.tapCalloutProduct(); },
             [](RequestScreenMessagesTest& t) { EXPECT_EQ(t.screen->vehicleSelectionView()->selectedVehicleViewId(), 27); } },
         { "native://confirm_action",
-            [](RequestScreenMessagesTest& t, platform::View& card) { t.screen->confirmActionURLForMessageView(card); },
+            [](RequestScreenMessagesTest& t, platform::View&) { t.tapLink("card confirm link"); },
             [](RequestScreenMessagesTest& t) { EXPECT_TRUE(t.screen->isConfirmingRequest()); } },
         { "didSelectLocation",
-            [](RequestScreenMessagesTest& t, platform::View& card) {
-                t.screen->setLocationForMessageView(card, "Office", 52.51, 13.39, std::nullopt, 0, 0, 27);
-            },
+            [](RequestScreenMessagesTest& t, platform::View&) { t.tapLink("card office"); },
             [](RequestScreenMessagesTest& t) {
                 ASSERT_TRUE(t.screen->pickupLocation());
                 EXPECT_EQ(t.screen->pickupLocation()->nickname(), "Office");
@@ -930,7 +988,7 @@ TEST_F(RequestScreenMessagesTest, OnlyTheClassicScreenRunsTheMapButtonRuleWhenAD
         ASSERT_TRUE(tap(*mapButton->button()->tapButton()));
         runPending();
         ASSERT_EQ(shownId(), "b");
-        screen->closeButtonForMessageView(*shownCard()->view());
+        tapLink("card close");
         settle();
         ASSERT_FALSE(screen->isShowingMessage());
         EXPECT_EQ(setting(RQRequestViewController::kOpenedMessagesKey), Json::array({ "b" }));
@@ -1093,7 +1151,7 @@ TEST_F(RequestScreenMessagesTest, TheStateMachineScreensMapButtonTakesTheScreens
     const Case cases[] = {
         { "the centre button", [](RequestScreenMessagesTest& t) { t.tapCenterButton(); } },
         { "the end of a move", [&](RequestScreenMessagesTest& t) { t.dragMapTo(elsewhere); } },
-        { "the end of a zoom", [&](RequestScreenMessagesTest& t) { t.pinchMapTo(elsewhere); } },
+        { "the end of a zoom", [&](RequestScreenMessagesTest& t) { t.pinchMap(); } },
     };
     for (const bool stateMachine : { false, true }) {
         for (const auto& c : cases) {

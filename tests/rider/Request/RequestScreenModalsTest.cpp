@@ -22,6 +22,7 @@
 #include "rider/Request/RQSurgeNativeViewController.h"
 #include "rider/Trip/RQReceiptViewController.h"
 #include "rider/UI/RQAlertController.h"
+#include "rider/UI/RQButton.h"
 #include "rider/UI/RQModalViewController.h"
 #include "rider/UI/RQPanelNavigation.h"
 #include "SideMenuPanel.h"
@@ -29,6 +30,7 @@
 #include "support/PingAnswerModels.h"
 #include "support/PlatformTest.h"
 #include "support/SourceDir.h"
+#include "support/Taps.h"
 
 #include "platform/foundation/Json.h"
 #include "platform/ui/View.h"
@@ -82,6 +84,19 @@ Json lookingWith(const PendingForRider& pending)
     }
     return json;
 }
+
+// A modal screen a later class brings, as far as the rider backs out of it: BACK on the left of its
+// title bar.
+class LeavableModal final : public rider::RQModalViewController {
+public:
+    void viewDidLoad() override
+    {
+        RQModalViewController::viewDidLoad();
+        titleBar()->leftButton()->setTitle("BACK", platform::ControlState::Normal);
+        titleBar()->setLeftButtonVisible(true);
+    }
+    void leftTitleBarButtonTouchUpInside(rider::RQTitleBar&) override { cancelModalViewController(); }
+};
 
 // A dialog a later class brings, as far as the screen drives it.
 class RecordingDialog final : public rider::RQRequestScreenDialog {
@@ -536,17 +551,19 @@ private:
 TEST_F(RequestScreenModalsTest, CancellingTheShareYourRideFlowClosesTheTripActionsAtOnce)
 {
     auto actions = std::make_shared<RecordingTripActions>();
-    auto flow = std::make_shared<rider::RQModalViewController>();
+    auto flow = std::make_shared<LeavableModal>();
     auto& seam = rider::RQRequestScreenSeam::shared();
     seam.makeTripActionsView = [&](const platform::Rect&) { return std::static_pointer_cast<rider::RQRequestScreenTripActions>(actions); };
     seam.isShareYourRideDestinationFlow = [&](const platform::ViewController& modal) { return &modal == flow.get(); };
     showScreen(lookingWith({}));
-    auto other = std::make_shared<rider::RQModalViewController>();
+    auto other = std::make_shared<LeavableModal>();
     for (const auto& modal : { other, flow }) {
+        modal->setModalDelegate(screen->modalViewControllerDelegate());
         screen->presentViewController(modal, platform::Animated::No);
+        clock().advance(1s);
         runPending();
         actions->dismissals.clear();
-        screen->didCancelModalViewController(*modal);
+        ASSERT_TRUE(tap(*modal->titleBar()->leftButton()));
         EXPECT_EQ(actions->dismissals, modal == flow ? std::vector<double> { 0 } : std::vector<double> {});
         clock().advance(1s);
         runPending();

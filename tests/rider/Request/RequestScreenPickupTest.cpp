@@ -43,7 +43,7 @@ TEST_F(RequestScreenPickupTest, EveryPickupChangeReportsItsReason)
             },
             "mobileMessagingLocationChange", "manual", elsewhere },
         // Only region changes move the pickup.
-        { "a pinch", [&](auto& t) { t.pinchMapTo(elsewhere); }, std::nullopt, std::nullopt, {} },
+        { "a pinch", [&](auto& t) { t.pinchMap(); }, std::nullopt, std::nullopt, {} },
         // The screen centring the map on the pickup ends where the pickup already is.
         { "a stop on the pickup itself", [&](auto& t) { t.dragMapTo(t.screen->pickupLocation()->locationCoordinate2D()); },
             std::nullopt, std::nullopt, {} },
@@ -116,6 +116,13 @@ TEST_F(RequestScreenPickupTest, FirstMapStopWithoutAnyPlaceReportsNothing)
     load();
     ASSERT_FALSE(screen->pickupLocation());
     EXPECT_TRUE(delegate->reports.empty());
+    // Without a place the screen says so over the map: the rider taps that away first.
+    show();
+    clock().advance(1s);
+    runPending();
+    ASSERT_TRUE(tapAt(kOnTheMap));
+    clock().advance(1s);
+    runPending();
 
     dragMapTo({ 52.5301, 13.3902 });
     EXPECT_FALSE(screen->pickupLocation());
