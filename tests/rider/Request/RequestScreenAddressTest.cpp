@@ -151,12 +151,7 @@ protected:
         clock().advance(1s);
         runPending();
         EXPECT_FALSE(mark->superview());
-        ASSERT_TRUE(tap(*pickupField()));
-        clock().advance(1s);
-        runPending();
-        auto search = presentedSearch();
-        ASSERT_TRUE(search);
-        EXPECT_EQ(search->searchMode(), 0);
+        tapPickupFieldToSearch();
     }
     // The pickup field shows through the coach mark's hole, and the rider's tap on it reaches it:
     // the pickup search opens and the coach mark goes.
@@ -164,13 +159,17 @@ protected:
     {
         auto mark = loadWithoutALocation();
         ASSERT_TRUE(mark);
+        tapPickupFieldToSearch();
+        EXPECT_FALSE(mark->superview());
+    }
+    void tapPickupFieldToSearch()
+    {
         ASSERT_TRUE(tap(*pickupField()));
         clock().advance(1s);
         runPending();
         auto search = presentedSearch();
         ASSERT_TRUE(search);
         EXPECT_EQ(search->searchMode(), 0);
-        EXPECT_FALSE(mark->superview());
     }
 
     std::shared_ptr<RQLocationSearchViewController> presentedSearch() const
