@@ -12,6 +12,7 @@
 
 #include "support/LocalHttpServer.h"
 #include "support/Snapshots.h"
+#include "support/Taps.h"
 
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/Locale.h"
@@ -409,14 +410,18 @@ TEST_F(RQCreditCardViewControllerTest, AFailedSaveIsAlwaysReported)
 
 TEST_F(RQCreditCardViewControllerTest, LooksRight)
 {
-    auto screen = RQCreditCardViewController::create(cardFromJson({}));
-    push(screen);
-    expectLooksLike(*platform::Renderer::renderView(*window), snapshotsBeside(__FILE__), "credit_card_view_375x667.png");
-    screen->rightTitleBarButtonTouchUpInside(*screen->titleBar());
-    settle();
-    type(*screen->securityCodeField(), "123");
-    settle();
-    expectLooksLike(*platform::Renderer::renderView(*window), snapshotsBeside(__FILE__), "credit_card_edit_375x667.png");
+    for (const auto size : kPictureSizes) {
+        SCOPED_TRACE(size.width);
+        useScreen(size);
+        auto screen = RQCreditCardViewController::create(cardFromJson({}));
+        push(screen);
+        expectWindowLooksLike("credit_card_view");
+        ASSERT_TRUE(tap(*screen->titleBar()->rightButton()));
+        settle();
+        type(*screen->securityCodeField(), "123");
+        settle();
+        expectWindowLooksLike("credit_card_edit");
+    }
 }
 
 } // namespace

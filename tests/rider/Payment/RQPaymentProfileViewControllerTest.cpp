@@ -323,22 +323,25 @@ TEST_F(RQPaymentProfileViewControllerTest, LooksRight)
         bool baseScreen { false };
     };
     const SnapshotCase cases[] = {
-        { "payment_profile_view_375x667.png", profileFromJson({ { "cardType", "Alipay" }, { "accountName", "ann@example.com" } }), false, true },
-        { "payment_profile_edit_375x667.png", profileFromJson({ { "cardType", "Alipay" }, { "accountName", "ann@example.com" } }), true, true },
-        { "paypal_profile_375x667.png", profileFromJson({ { "cardType", "PayPal" }, { "accountName", "ann.sandbox@example.com" } }), false },
-        { "delegate_profile_375x667.png", profileFromJson({ { "cardType", "Delegate" }, { "accountName", "Acme Logistics" } }), false },
-        { "alipay_profile_375x667.png", profileFromJson({ { "cardType", "Alipay" }, { "accountName", "ann@example.com" } }), false },
-        { "alipay_profile_edit_375x667.png", profileFromJson({ { "cardType", "Alipay" }, { "accountName", "ann@example.com" } }), true },
+        { "payment_profile_view", profileFromJson({ { "cardType", "Alipay" }, { "accountName", "ann@example.com" } }), false, true },
+        { "payment_profile_edit", profileFromJson({ { "cardType", "Alipay" }, { "accountName", "ann@example.com" } }), true, true },
+        { "paypal_profile", profileFromJson({ { "cardType", "PayPal" }, { "accountName", "ann.sandbox@example.com" } }), false },
+        { "delegate_profile", profileFromJson({ { "cardType", "Delegate" }, { "accountName", "Acme Logistics" } }), false },
+        { "alipay_profile", profileFromJson({ { "cardType", "Alipay" }, { "accountName", "ann@example.com" } }), false },
+        { "alipay_profile_edit", profileFromJson({ { "cardType", "Alipay" }, { "accountName", "ann@example.com" } }), true },
     };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        auto screen = c.baseScreen ? RQPaymentProfileViewController::create(c.profile)
-                                   : RQPaymentProfileViewController::paymentProfileViewControllerForProfile(c.profile);
-        push(screen);
-        if (c.editing)
-            tapRight(*screen);
-        settle();
-        expectLooksLike(*platform::Renderer::renderView(*window), snapshotsBeside(__FILE__), c.name);
+    for (const auto size : kPictureSizes) {
+        useScreen(size);
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(c.name) + " " + std::to_string(size.width));
+            auto screen = c.baseScreen ? RQPaymentProfileViewController::create(c.profile)
+                                       : RQPaymentProfileViewController::paymentProfileViewControllerForProfile(c.profile);
+            push(screen);
+            if (c.editing)
+                tapRight(*screen);
+            settle();
+            expectWindowLooksLike(c.name);
+        }
     }
 }
 
