@@ -21,6 +21,7 @@
 #include "rider/UI/RQNavigationController.h"
 #include "sandbox/Sandbox.h"
 
+#include "support/Taps.h"
 #include "support/PingAnswerModels.h"
 #include "support/PlatformTest.h"
 #include "support/Snapshots.h"
@@ -251,7 +252,7 @@ protected:
         for (int i = 0; i < alert->collectionView()->numberOfItemsInSection(0); ++i) {
             auto cell = alert->collectionView()->cellForItem({ 0, i });
             if (cell && !labelTexts(*cell).empty() && labelTexts(*cell).front() == platform::Locale::current().uppercaseString(title)) {
-                window->tap(cell->convertPoint(cell->bounds().center(), nullptr));
+                EXPECT_TRUE(tavo::test::tap(*cell));
                 settle();
                 return;
             }

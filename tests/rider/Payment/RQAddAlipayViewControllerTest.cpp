@@ -135,7 +135,8 @@ TEST_F(RQAddAlipayViewControllerTest, AnEmailShowsThePhoneRowAndSubmitWaitsForTh
     window->insertText("\n");
     settle();
     EXPECT_FALSE(submitEnabled());
-    submit();
+    EXPECT_FALSE(tavo::test::tap(*form->titleBar()->rightButton())) << "a disabled SUBMIT takes no tap";
+    settle();
     EXPECT_TRUE(recorder->submitted.empty());
 
     ASSERT_TRUE(form->inputTableView()->becomeFirstResponderWithIndex(1));

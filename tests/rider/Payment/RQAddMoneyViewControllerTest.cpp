@@ -12,6 +12,7 @@
 #include "rider/UI/RQTitleBar.h"
 #include "sandbox/WalletTopUp.h"
 
+#include "support/Taps.h"
 #include "support/LocalHttpServer.h"
 #include "support/Snapshots.h"
 
@@ -79,7 +80,7 @@ protected:
     }
     void tap(const std::shared_ptr<rider::RQButton>& button)
     {
-        window->tap(button->convertPoint(button->bounds().center(), nullptr));
+        EXPECT_TRUE(tavo::test::tap(*button));
         runPending();
     }
     // The deposit page (or whatever the web view shows) has loaded and slid over the form.
@@ -422,7 +423,7 @@ TEST_F(RQAddMoneyViewControllerTest, DoneTellsTheDelegateTheRiderLeft)
     auto left = screen->titleBar()->leftButton();
     ASSERT_TRUE(left);
     EXPECT_EQ(left->titleForState(platform::ControlState::Normal), rider::localizedCapitals("done"));
-    window->tap(left->convertPoint(left->bounds().center(), nullptr));
+    ASSERT_TRUE(tavo::test::tap(*left));
     runPending();
     EXPECT_EQ(delegate->calls, (std::vector<std::string> { "close" }));
     EXPECT_EQ(std::ranges::count(analytics, "wallet_fund_add_money_cancel"), 1);

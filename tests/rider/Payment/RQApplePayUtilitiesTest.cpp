@@ -9,6 +9,7 @@
 #include "rider/Payment/RQApplePayUtilities.h"
 #include "sandbox/ApplePayService.h"
 
+#include "support/Taps.h"
 #include "support/PlatformTest.h"
 #include "support/Snapshots.h"
 
@@ -168,8 +169,7 @@ protected:
     }
     void tap(platform::View& view)
     {
-        window->layoutIfNeeded();
-        window->tap(view.convertPoint(view.bounds().center(), nullptr));
+        EXPECT_TRUE(tavo::test::tap(view));
         runPending();
     }
     PaymentRequest rideRequest()

@@ -11,6 +11,7 @@
 
 #include "platform/ui/Keyboard.h"
 #include "platform/ui/Renderer.h"
+#include "support/Taps.h"
 #include "support/Snapshots.h"
 
 #include <gtest/gtest.h>
@@ -57,7 +58,7 @@ protected:
     }
     void tapView(const platform::View& view)
     {
-        window->tap(view.convertPoint(view.bounds().center(), nullptr));
+        EXPECT_TRUE(tavo::test::tap(view));
         settle();
     }
     static std::shared_ptr<rider::RQButton> saveButton(const RQExpenseMemoModalViewController& memo)

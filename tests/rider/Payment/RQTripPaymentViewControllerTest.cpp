@@ -84,7 +84,7 @@ protected:
     }
     void tapView(const platform::View& view)
     {
-        window->tap(view.convertPoint(view.bounds().center(), nullptr));
+        EXPECT_TRUE(tavo::test::tap(view));
         settle();
     }
     // A finger on the switch.
