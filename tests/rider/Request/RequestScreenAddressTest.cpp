@@ -25,6 +25,7 @@
 #include "rider/UI/RQColor.h"
 #include "rider/UI/RQUserDefaultsRiderSeam.h"
 #include "support/LocalHttpServer.h"
+#include "support/Snapshots.h"
 #include "support/Taps.h"
 #include "support/ViewTexts.h"
 
@@ -33,6 +34,7 @@
 #include "platform/ui/CollectionView.h"
 #include "platform/ui/CollectionViewCell.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/Renderer.h"
 #include "platform/ui/Window.h"
 
 #include <functional>
@@ -147,6 +149,8 @@ protected:
         auto mark = loadWithoutALocation();
         ASSERT_TRUE(mark);
         EXPECT_EQ(read(*mark), "WHERE ARE YOU?, Set your pickup location by moving the map.");
+        expectLooksLike(*platform::Renderer::renderView(*window), snapshotsBeside(__FILE__),
+            std::string("no_location_coach_mark_") + (usesNewAddressEntry() ? "entry" : "overlay") + "_375x667.png");
         ASSERT_TRUE(tap(*mark->headerLabel()));
         clock().advance(1s);
         runPending();
