@@ -166,8 +166,10 @@ void RQDriverView::build()
     m_pictureView->setBackgroundColor(platform::Color::clear());
     m_picturesScrollView->addSubview(m_pictureView);
 
+    // The button covers the window of the strip that shows and moves with it, so a touch anywhere
+    // on the picture the rider sees turns the strip.
     m_picturesScrollButton = RQButton::buttonWithStyle(8);
-    m_picturesScrollButton->setFrame({ 0, 0, kStripContentWidth, kSide });
+    m_picturesScrollButton->setFrame({ kPhotoOffset, 0, kSide, kSide });
     m_picturesScrollButton->setUserInteractionEnabled(false);
     m_picturesScrollButton->setAccessibilityIdentifier("driverCard.picturesButton");
     m_picturesScrollButton->addTarget(
@@ -538,13 +540,17 @@ void RQDriverView::showVehiclePictureAnimated(bool animated)
 void RQDriverView::_scrollPicturesViewToOffset(platform::Point offset, bool animated)
 {
     const bool vehicle = offset == platform::Point { 0, 0 };
-    if (!animated) {
+    auto scroll = [&] {
         m_picturesScrollView->setContentOffset(offset);
+        m_picturesScrollButton->setFrame({ offset, m_picturesScrollButton->frame().size });
+    };
+    if (!animated) {
+        scroll();
         m_isCurrentlyShowingVehiclePictureView = vehicle;
         return;
     }
     platform::Animation::animate(
-        kTurnDuration, [&] { m_picturesScrollView->setContentOffset(offset); },
+        kTurnDuration, scroll,
         [weak = weak_from_this(), vehicle](bool) {
             if (auto self = std::static_pointer_cast<RQDriverView>(weak.lock()))
                 self->m_isCurrentlyShowingVehiclePictureView = vehicle;

@@ -6,18 +6,22 @@
 //   ASSERT_TRUE(tap(*screen->doneButton()));
 //   EXPECT_EQ(read(*screen->titleLabel()), "Payment");
 
+#include "platform/foundation/Clock.h"
 #include "platform/ui/CollectionView.h"
 #include "platform/ui/CollectionViewCell.h"
 #include "platform/ui/Finger.h"
 #include "platform/ui/IndexPath.h"
 #include "platform/ui/TableView.h"
 #include "platform/ui/View.h"
+#include "platform/ui/Window.h"
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <functional>
 #include <string>
 #include <string_view>
+#include <variant>
 #include <vector>
 
 namespace tavo::test {
@@ -36,11 +40,11 @@ inline testing::AssertionResult tap(std::string_view identifierOrLabel)
     return testing::AssertionSuccess();
 }
 
-// A drag on `view` along `path` (in its coordinates); `beforeEachStep` as for Finger::drag.
+// A drag on `view` along `path` (in its coordinates); `afterEachMove` as for Finger::drag.
 inline testing::AssertionResult drag(const platform::View& view, const std::vector<platform::Point>& path,
-    const std::function<void()>& beforeEachStep = {})
+    const std::function<void()>& afterEachMove = {})
 {
-    if (auto refusal = platform::Finger::drag(view, path, beforeEachStep))
+    if (auto refusal = platform::Finger::drag(view, path, afterEachMove))
         return testing::AssertionFailure() << "the drag was refused: " << *refusal;
     return testing::AssertionSuccess();
 }
@@ -61,6 +65,31 @@ inline testing::AssertionResult tapItem(platform::CollectionView& list, const pl
     if (!cell)
         return testing::AssertionFailure() << "the tap was refused: item " << path << " is not on screen";
     return tap(*cell);
+}
+
+// A rider's drag on `view`, a list say: the finger lands where a tap would, moves by `by` in five
+// steps 16 ms apart, holds still until nothing would be flung, and lifts, so the content stays
+// where the finger left it. Refused where a tap would be.
+inline testing::AssertionResult drag(const platform::View& view, platform::Point by, platform::ManualClock& clock)
+{
+    using namespace std::chrono_literals;
+    platform::Window::layoutVisibleWindows();
+    const auto found = platform::Finger::touchPoint(view);
+    if (auto refusal = std::get_if<std::string>(&found))
+        return testing::AssertionFailure() << "the drag was refused: " << *refusal;
+    const platform::Point from = std::get<platform::Point>(found);
+    constexpr int kId = platform::Finger::kTouchIdentifier;
+    platform::Window::sendScreenTouch(kId, platform::TouchPhase::Began, from);
+    platform::Point at = from;
+    for (int step = 1; step <= 5; ++step) {
+        clock.advance(16ms);
+        at = { from.x + by.x * step / 5, from.y + by.y * step / 5 };
+        platform::Window::sendScreenTouch(kId, platform::TouchPhase::Moved, at);
+    }
+    clock.advance(400ms);
+    platform::Window::sendScreenTouch(kId, platform::TouchPhase::Moved, at);
+    platform::Window::sendScreenTouch(kId, platform::TouchPhase::Ended, at);
+    return testing::AssertionSuccess();
 }
 
 inline std::string read(const platform::View& view)

@@ -29,6 +29,7 @@
 #include "rider/Payment/RQAddMoneyPromptViewController.h"
 #include "rider/Request/RQNewRequestViewController.h"
 #include "rider/Models/Payment/RQPaymentProfile.h"
+#include "support/Taps.h"
 #include "support/PingAnswerModels.h"
 #include "support/PlatformTest.h"
 #include "support/SourceDir.h"
@@ -107,6 +108,16 @@ protected:
         window->makeKeyAndVisible();
         container->setMainAppWindow(window);
         runPending();
+    }
+
+    // The rider taps `identifier` on the welcome screen once its buttons have faded in.
+    testing::AssertionResult tapOnWelcome(const std::string& identifier)
+    {
+        clock().advance(std::chrono::seconds(3));
+        runPending();
+        auto tapped = tavo::test::tap(identifier);
+        runPending();
+        return tapped;
     }
 
     // The looking answer with the client's status and whatever `change` makes of it.
@@ -439,6 +450,8 @@ TEST_F(RootContainerRiderTest, ForcedUpgradeComesBackOverEveryNewRootWhileTheSer
     const auto screen = container->forceUpgradeViewController();
     ASSERT_TRUE(upgradeShown());
 
+    // The upgrade panel covers each new root, so no rider could tap the welcome screen's buttons
+    // here: its choices reach the container as the welcome screen reports them.
     struct Step {
         const char* name;
         std::function<void()> change;
@@ -641,7 +654,7 @@ TEST_F(RootContainerRiderTest, AccountScreensLeadFromOneRootToTheNext)
         std::function<void()> check;
     };
     const Step steps[] = {
-        { "log in from the welcome screen", [&] { container->didSelectLogin(rootAs<RQWelcomeVideoViewController>()); },
+        { "log in from the welcome screen", [&] { EXPECT_TRUE(tapOnWelcome("welcome.signIn")); },
             "RQLoginViewController",
             [&] {
                 EXPECT_EQ(rootAs<RQLoginViewController>().email(), std::nullopt);
@@ -649,7 +662,7 @@ TEST_F(RootContainerRiderTest, AccountScreensLeadFromOneRootToTheNext)
             } },
         { "cancel the log in", [&] { container->didCancelLogin(rootAs<RQLoginViewController>()); },
             "RQWelcomeVideoViewController", [&] { EXPECT_FALSE(rootAs<RQWelcomeVideoViewController>().animateLogo()); } },
-        { "sign up from the welcome screen", [&] { container->didSelectSignUp(rootAs<RQWelcomeVideoViewController>()); },
+        { "sign up from the welcome screen", [&] { EXPECT_TRUE(tapOnWelcome("welcome.register")); },
             "RQCreateAccountViewController",
             [&] {
                 EXPECT_TRUE(session()->sessionHash());
@@ -660,7 +673,7 @@ TEST_F(RootContainerRiderTest, AccountScreensLeadFromOneRootToTheNext)
             } },
         { "cancel the sign up", [&] { container->createAccountViewControllerDidClickCancel(rootAs<RQCreateAccountViewController>()); },
             "RQWelcomeVideoViewController", [&] { EXPECT_FALSE(session()->sessionHash()); } },
-        { "sign up again", [&] { container->didSelectSignUp(rootAs<RQWelcomeVideoViewController>()); },
+        { "sign up again", [&] { EXPECT_TRUE(tapOnWelcome("welcome.register")); },
             "RQCreateAccountViewController", {} },
         { "the account needs verifying",
             [&] {
@@ -676,7 +689,7 @@ TEST_F(RootContainerRiderTest, AccountScreensLeadFromOneRootToTheNext)
         { "cancel the verification",
             [&] { container->verifyAccountViewControllerDidClickCancel(rootAs<RQVerifyAccountViewController>()); },
             "RQWelcomeVideoViewController", [&] { EXPECT_FALSE(session()->sessionHash()); } },
-        { "log in again", [&] { container->didSelectLogin(rootAs<RQWelcomeVideoViewController>()); },
+        { "log in again", [&] { EXPECT_TRUE(tapOnWelcome("welcome.signIn")); },
             "RQLoginViewController", {} },
         { "the log in needs a sign up",
             [&] {

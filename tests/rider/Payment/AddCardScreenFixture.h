@@ -16,6 +16,7 @@
 #include "rider/UI/RQAlertController.h"
 #include "sandbox/PayPalConsent.h"
 #include "sandbox/Sandbox.h"
+#include "support/Taps.h"
 #include "support/PlatformTest.h"
 #include "support/ScriptedCardScanner.h"
 
@@ -114,13 +115,7 @@ protected:
     // Touches the visible view with this accessibility identifier or label.
     void tap(const std::string& identifierOrLabel)
     {
-        auto view = platform::Accessibility::findOnScreen(identifierOrLabel);
-        ASSERT_TRUE(view) << "nothing called \"" << identifierOrLabel << "\" on screen";
-        ASSERT_TRUE(platform::Accessibility::isVisibleOnScreen(*view)) << "\"" << identifierOrLabel << "\" is hidden";
-        const auto point = view->convertPoint(view->bounds().center(), nullptr);
-        platform::Window::sendScreenTouch(1, platform::TouchPhase::Began, point);
-        runPending();
-        platform::Window::sendScreenTouch(1, platform::TouchPhase::Ended, point);
+        ASSERT_TRUE(tavo::test::tap(identifierOrLabel));
         runPending();
     }
     // Types `text` key by key into the first responder.

@@ -12,6 +12,7 @@
 
 #include "platform/foundation/Locale.h"
 #include "platform/ui/View.h"
+#include "support/Taps.h"
 
 #include <chrono>
 
@@ -78,10 +79,10 @@ protected:
         return updates;
     }
 
-    // A finger on the middle of `view`.
+    // A finger on `view`, which the rider must be able to tap.
     void tapView(const platform::View& view)
     {
-        window->tap(view.convertPoint(view.bounds().center(), nullptr));
+        EXPECT_TRUE(tavo::test::tap(view));
         settle();
     }
 };

@@ -21,18 +21,23 @@
 #include "rider/UI/RQNavigationController.h"
 #include "sandbox/Sandbox.h"
 
+#include "support/Taps.h"
 #include "support/PingAnswerModels.h"
 #include "support/PlatformTest.h"
+#include "support/Snapshots.h"
 #include "support/ViewTexts.h"
 
 #include "platform/foundation/Json.h"
 #include "platform/foundation/Locale.h"
 #include "platform/ui/CollectionView.h"
 #include "platform/ui/CollectionViewCell.h"
+#include "platform/ui/Renderer.h"
+#include "platform/ui/Screen.h"
 #include "platform/ui/Window.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <memory>
 #include <string>
 #include <vector>
@@ -179,6 +184,24 @@ protected:
         root->presentViewController(std::move(screen), platform::Animated::No);
         settle();
     }
+    // The phone sizes the payment screens' pictures are kept at.
+    static constexpr platform::Size kPictureSizes[] = { platform::Screen::kSize375x667, platform::Screen::kSize320x568 };
+    // The phone's screen at `size`, and the window made anew at its size.
+    void useScreen(platform::Size size)
+    {
+        platform::Screen::main().setSize(size);
+        window = platform::Window::create(platform::Screen::main().bounds());
+        window->makeKeyAndVisible();
+    }
+    // The window as drawn against the payment picture "<name>_<width>x<height>.png" of the screen's size.
+    void expectWindowLooksLike(const std::string& name)
+    {
+        const auto size = platform::Screen::main().size();
+        char suffix[32];
+        std::snprintf(suffix, sizeof suffix, "_%gx%g.png", size.width, size.height);
+        expectLooksLike(*platform::Renderer::renderView(*window), snapshotsBeside(__FILE__), name + suffix);
+    }
+
     // Animations and timers run out; the window is laid out.
     void settle()
     {
@@ -229,7 +252,7 @@ protected:
         for (int i = 0; i < alert->collectionView()->numberOfItemsInSection(0); ++i) {
             auto cell = alert->collectionView()->cellForItem({ 0, i });
             if (cell && !labelTexts(*cell).empty() && labelTexts(*cell).front() == platform::Locale::current().uppercaseString(title)) {
-                window->tap(cell->convertPoint(cell->bounds().center(), nullptr));
+                EXPECT_TRUE(tavo::test::tap(*cell));
                 settle();
                 return;
             }

@@ -13,6 +13,7 @@
 #include "rider/UI/RQNavigationController.h"
 
 #include "platform/ui/Renderer.h"
+#include "platform/ui/Screen.h"
 #include "support/Snapshots.h"
 
 #include <gtest/gtest.h>
@@ -27,6 +28,28 @@ protected:
         UITest::SetUp();
         settleConfirmRider();
     }
+    void TearDown() override
+    {
+        m_sized.reset();
+        UITest::TearDown();
+    }
+
+    static constexpr std::pair<platform::Size, const char*> kSizes[] = {
+        { platform::Screen::kSize375x667, "375x667" },
+        { platform::Screen::kSize320x568, "320x568" },
+    };
+    // The phone's screen at `size` with a window of its own over the fixture's, which the
+    // picture of the whole screen shows.
+    platform::Window& windowOfSize(platform::Size size)
+    {
+        platform::Screen::main().setSize(size);
+        m_sized = platform::Window::create(platform::Screen::main().bounds());
+        m_sized->makeKeyAndVisible();
+        return *m_sized;
+    }
+
+private:
+    std::shared_ptr<platform::Window> m_sized;
 };
 
 TEST_F(PaymentSnapshotsTest, CardListWithAnExpiredCardAndARewardsRow)
@@ -84,10 +107,13 @@ TEST_F(PaymentSnapshotsTest, PaymentMenuWithCreditAndFreeRides)
     giveCardListFreeRides({ { "Welcome rides", 2 } });
     // No panel beside the menu here to show partially.
     rider::RQPaymentWindowSeam::shared().showForegroundViewControllerPartially = [](bool) { };
-    auto navigation = rider::RQNavigationController::create(rider::RQPaymentViewController::create(), rider::RQNavigationController::kBackgroundNone);
-    window().setRootViewController(navigation);
-    window().layoutIfNeeded();
-    expectLooksLike(*platform::Renderer::renderScreen(), snapshotsBeside(__FILE__), "payment_menu_credit_and_free_rides_375x667.png");
+    for (const auto& [size, name] : kSizes) {
+        SCOPED_TRACE(name);
+        auto& shown = windowOfSize(size);
+        shown.setRootViewController(rider::RQNavigationController::create(rider::RQPaymentViewController::create(), rider::RQNavigationController::kBackgroundNone));
+        shown.layoutIfNeeded();
+        expectLooksLike(*platform::Renderer::renderScreen(), snapshotsBeside(__FILE__), std::string("payment_menu_credit_and_free_rides_") + name + ".png");
+    }
 }
 
 TEST_F(PaymentSnapshotsTest, PaymentPickerWithCredits)
@@ -95,13 +121,17 @@ TEST_F(PaymentSnapshotsTest, PaymentPickerWithCredits)
     auto visa = cardListVisa();
     rider::RQSharedRider()->setPaymentProfiles(rider::RQRider::PaymentProfiles { visa, cardListPointsAmex(), cardListDelegate() });
     giveCardListCredit({ { "USD", "$12.00" } });
-    auto picker = rider::RQSelectCreditCardModalViewController::create();
-    picker->setSelectedCard(visa);
-    picker->setCreditsOn(true);
-    picker->setNewConfirmationEnabled(true);
-    window().setRootViewController(picker);
-    window().layoutIfNeeded();
-    expectLooksLike(*platform::Renderer::renderScreen(), snapshotsBeside(__FILE__), "payment_picker_credits_375x667.png");
+    for (const auto& [size, name] : kSizes) {
+        SCOPED_TRACE(name);
+        auto picker = rider::RQSelectCreditCardModalViewController::create();
+        picker->setSelectedCard(visa);
+        picker->setCreditsOn(true);
+        picker->setNewConfirmationEnabled(true);
+        auto& shown = windowOfSize(size);
+        shown.setRootViewController(picker);
+        shown.layoutIfNeeded();
+        expectLooksLike(*platform::Renderer::renderScreen(), snapshotsBeside(__FILE__), std::string("payment_picker_credits_") + name + ".png");
+    }
 }
 
 } // namespace

@@ -42,6 +42,11 @@ protected:
     {
         AmexScreensFixture::SetUp();
         platform::Locale::setCurrentForTesting("en_US");
+        showForm();
+    }
+    // A new form, presented in its navigation stack.
+    void showForm()
+    {
         form = RQAddAlipayViewController::create();
         form->setDelegate(recorder);
         auto container = rider::RQNavigationController::create(form, rider::RQNavigationController::kBackgroundNone);
@@ -130,7 +135,8 @@ TEST_F(RQAddAlipayViewControllerTest, AnEmailShowsThePhoneRowAndSubmitWaitsForTh
     window->insertText("\n");
     settle();
     EXPECT_FALSE(submitEnabled());
-    submit();
+    EXPECT_FALSE(tavo::test::tap(*form->titleBar()->rightButton())) << "a disabled SUBMIT takes no tap";
+    settle();
     EXPECT_TRUE(recorder->submitted.empty());
 
     ASSERT_TRUE(form->inputTableView()->becomeFirstResponderWithIndex(1));
@@ -198,13 +204,18 @@ TEST_F(RQAddAlipayViewControllerTest, TheNoticeUnderlinesTheMarkedPartOnly)
 
 TEST_F(RQAddAlipayViewControllerTest, LooksRight)
 {
-    type("13800138000");
-    expectLooksLike(*platform::Renderer::renderView(*window), snapshotsBeside(__FILE__), "alipay_form_one_row_375x667.png");
-    erase(11);
-    type("ann@example.com");
-    ASSERT_TRUE(form->inputTableView()->becomeFirstResponderWithIndex(1));
-    type("4155550100");
-    expectLooksLike(*platform::Renderer::renderView(*window), snapshotsBeside(__FILE__), "alipay_form_two_rows_375x667.png");
+    for (const auto size : kPictureSizes) {
+        SCOPED_TRACE(size.width);
+        useScreen(size);
+        showForm();
+        type("13800138000");
+        expectWindowLooksLike("alipay_form_one_row");
+        erase(11);
+        type("ann@example.com");
+        ASSERT_TRUE(form->inputTableView()->becomeFirstResponderWithIndex(1));
+        type("4155550100");
+        expectWindowLooksLike("alipay_form_two_rows");
+    }
 }
 
 } // namespace

@@ -12,6 +12,7 @@
 #include "rider/UI/RQTitleBar.h"
 #include "sandbox/WalletTopUp.h"
 
+#include "support/Taps.h"
 #include "support/LocalHttpServer.h"
 #include "support/Snapshots.h"
 
@@ -79,7 +80,7 @@ protected:
     }
     void tap(const std::shared_ptr<rider::RQButton>& button)
     {
-        window->tap(button->convertPoint(button->bounds().center(), nullptr));
+        EXPECT_TRUE(tavo::test::tap(*button));
         runPending();
     }
     // The deposit page (or whatever the web view shows) has loaded and slid over the form.
@@ -422,7 +423,7 @@ TEST_F(RQAddMoneyViewControllerTest, DoneTellsTheDelegateTheRiderLeft)
     auto left = screen->titleBar()->leftButton();
     ASSERT_TRUE(left);
     EXPECT_EQ(left->titleForState(platform::ControlState::Normal), rider::localizedCapitals("done"));
-    window->tap(left->convertPoint(left->bounds().center(), nullptr));
+    ASSERT_TRUE(tavo::test::tap(*left));
     runPending();
     EXPECT_EQ(delegate->calls, (std::vector<std::string> { "close" }));
     EXPECT_EQ(std::ranges::count(analytics, "wallet_fund_add_money_cancel"), 1);
@@ -453,35 +454,44 @@ TEST_F(RQAddMoneyViewControllerTest, OnTheShortScreenTheKeyboardWaitsAndHidesThe
 TEST_F(RQAddMoneyViewControllerTest, SnapshotsOfTheScreen)
 {
     const auto folder = snapshotsBeside(__FILE__);
-    auto screen = open();
-    screen->moneyInputTextField()->resignFirstResponder();
-    settle();
-    expectLooksLike(*platform::Renderer::renderScreen(), folder, "add_money_empty_375x667.png");
+    for (const auto size : kPictureSizes) {
+        SCOPED_TRACE(size.width);
+        platform::Screen::main().setSize(size);
+        window->setFrame(platform::Screen::main().bounds());
+        const bool wide = size.width == 375;
+        // The whole screen: the provider's page and the alert lie over the window.
+        const auto snap = [&](const std::string& name) {
+            expectLooksLike(*platform::Renderer::renderScreen(), folder, name + (wide ? "_375x667.png" : "_320x568.png"));
+        };
+        auto screen = open();
+        screen->moneyInputTextField()->resignFirstResponder();
+        settle();
+        snap("add_money_empty");
 
-    tap(screen->amountButtons()[1]);
-    tap(screen->amountButtons()[0]);
-    settle();
-    expectLooksLike(*platform::Renderer::renderScreen(), folder, "add_money_amount_375x667.png");
+        tap(screen->amountButtons()[1]);
+        tap(screen->amountButtons()[0]);
+        settle();
+        if (wide) // The narrow screen's is taken below, with the longest amount.
+            snap("add_money_amount");
 
-    tap(screen->addButton());
-    ASSERT_TRUE(pageShown(*screen));
-    expectLooksLike(*platform::Renderer::renderScreen(), folder, "add_money_provider_page_375x667.png");
+        tap(screen->addButton());
+        ASSERT_TRUE(pageShown(*screen));
+        snap("add_money_provider_page");
 
-    auto arrears = open([](RQAddMoneyViewController& s) {
-        s.setMinimumBalance(251);
-        s.setDefaultBalance(251);
-        s.setIsInArrears(true);
-    });
-    arrears->moneyInputTextField()->setText("200");
-    arrears->moneyInputTextField()->resignFirstResponder();
-    tap(arrears->addButton());
-    settle();
-    expectLooksLike(*platform::Renderer::renderScreen(), folder, "add_money_arrears_alert_375x667.png");
-    dismissAlerts();
+        auto arrears = open([](RQAddMoneyViewController& s) {
+            s.setMinimumBalance(251);
+            s.setDefaultBalance(251);
+            s.setIsInArrears(true);
+        });
+        arrears->moneyInputTextField()->setText("200");
+        arrears->moneyInputTextField()->resignFirstResponder();
+        tap(arrears->addButton());
+        settle();
+        snap("add_money_arrears_alert");
+        dismissAlerts();
+    }
 
     // The narrowest screen: the presets' titles fit their narrower buttons.
-    platform::Screen::main().setSize(platform::Screen::kSize320x568);
-    window->setFrame({ 0, 0, 320, 568 });
     auto narrow = open();
     narrow->moneyInputTextField()->setText("10000");
     narrow->moneyInputTextField()->resignFirstResponder();

@@ -161,7 +161,6 @@ TEST_F(RQAlipayVerificationViewControllerTest, OutsideANavigationStackTheScreenS
     window->setRootViewController(waiting);
     settle();
     EXPECT_EQ(waiting->titleBar()->title(), "VERIFY");
-    expectLooksLike(*platform::Renderer::renderView(*window), snapshotsBeside(__FILE__), "alipay_verification_375x667.png");
     for (int ping = 0; ping < 3; ++ping)
         refreshRider();
     settle();
@@ -171,6 +170,18 @@ TEST_F(RQAlipayVerificationViewControllerTest, OutsideANavigationStackTheScreenS
     tapView(*waiting->titleBar()->leftButton());
     EXPECT_EQ(cancels->cancels, 1);
     EXPECT_EQ(window->rootViewController(), waiting) << "the owner replaces it";
+}
+
+TEST_F(RQAlipayVerificationViewControllerTest, LooksRight)
+{
+    linkAlipayAccount("ann@example.com");
+    for (const auto size : kPictureSizes) {
+        SCOPED_TRACE(size.width);
+        useScreen(size);
+        window->setRootViewController(RQAlipayVerificationViewController::create());
+        settle();
+        expectWindowLooksLike("alipay_verification");
+    }
 }
 
 // The modal add card's presenter: hears of the added method and dismisses the modal when it asks

@@ -200,10 +200,14 @@ TEST_F(RQAmexCreditCardViewControllerTest, TheTermsOpenOverHttps)
 
 TEST_F(RQAmexCreditCardViewControllerTest, LooksRight)
 {
-    showCard(amexCardWithRewards(R"({"eligibleFor": "BE", "enrolled": null, "enabled": false})"));
-    expectLooksLike(*platform::Renderer::renderView(*window), snapshotsBeside(__FILE__), "amex_card_not_enrolled_375x667.png");
-    showCard(amexCardWithRewards(R"({"eligibleFor": "BE", "enrolled": true, "enabled": true})"));
-    expectLooksLike(*platform::Renderer::renderView(*window), snapshotsBeside(__FILE__), "amex_card_enrolled_375x667.png");
+    for (const auto size : kPictureSizes) {
+        SCOPED_TRACE(size.width);
+        useScreen(size);
+        showCard(amexCardWithRewards(R"({"eligibleFor": "BE", "enrolled": null, "enabled": false})"));
+        expectWindowLooksLike("amex_card_not_enrolled");
+        showCard(amexCardWithRewards(R"({"eligibleFor": "BE", "enrolled": true, "enabled": true})"));
+        expectWindowLooksLike("amex_card_enrolled");
+    }
 }
 
 } // namespace

@@ -209,17 +209,23 @@ TEST_F(RQAmexMROptInViewControllerTest, TheTermsOpenOverHttpsAndOnlyTheLinkChang
 
 TEST_F(RQAmexMROptInViewControllerTest, LooksRight)
 {
-    presentOffer(offerCard("0005", "BE"));
-    expectLooksLike(*platform::Renderer::renderView(*window), snapshotsBeside(__FILE__), "amex_offer_presented_375x667.png");
-    root->dismissViewControllerAnimated(platform::Animated::No);
-    settle();
+    for (const auto size : kPictureSizes) {
+        SCOPED_TRACE(size.width);
+        useScreen(size);
+        presentOffer(offerCard("0005", "BE"));
+        expectWindowLooksLike("amex_offer_presented");
+        root->dismissViewControllerAnimated(platform::Animated::No);
+        settle();
 
-    auto afterSignUp = RQAmexMROptInViewController::create(offerCard("", "E"));
-    afterSignUp->setPresentationContext(rider::kRQAmexOptInContextAfterSignUp);
-    auto container = rider::RQNavigationController::create(afterSignUp, rider::RQNavigationController::kBackgroundNone);
-    container->setNavigationBarHidden(true);
-    present(container);
-    expectLooksLike(*platform::Renderer::renderView(*window), snapshotsBeside(__FILE__), "amex_offer_after_sign_up_375x667.png");
+        auto afterSignUp = RQAmexMROptInViewController::create(offerCard("", "E"));
+        afterSignUp->setPresentationContext(rider::kRQAmexOptInContextAfterSignUp);
+        auto container = rider::RQNavigationController::create(afterSignUp, rider::RQNavigationController::kBackgroundNone);
+        container->setNavigationBarHidden(true);
+        present(container);
+        expectWindowLooksLike("amex_offer_after_sign_up");
+        root->dismissViewControllerAnimated(platform::Animated::No);
+        settle();
+    }
 }
 
 } // namespace

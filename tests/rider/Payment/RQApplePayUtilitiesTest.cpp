@@ -9,6 +9,7 @@
 #include "rider/Payment/RQApplePayUtilities.h"
 #include "sandbox/ApplePayService.h"
 
+#include "support/Taps.h"
 #include "support/PlatformTest.h"
 #include "support/Snapshots.h"
 
@@ -16,6 +17,7 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/Renderer.h"
+#include "platform/ui/Screen.h"
 #include "platform/ui/Window.h"
 
 #include <cstdlib>
@@ -159,7 +161,7 @@ protected:
         EXPECT_TRUE(sheet);
         if (!sheet)
             return nullptr;
-        window = platform::Window::create(platform::Rect(0, 0, 375, 667));
+        window = platform::Window::create(platform::Screen::main().bounds());
         window->setRootViewController(sheet);
         window->makeKeyAndVisible();
         window->layoutIfNeeded();
@@ -167,8 +169,7 @@ protected:
     }
     void tap(platform::View& view)
     {
-        window->layoutIfNeeded();
-        window->tap(view.convertPoint(view.bounds().center(), nullptr));
+        EXPECT_TRUE(tavo::test::tap(view));
         runPending();
     }
     PaymentRequest rideRequest()
@@ -263,9 +264,14 @@ TEST_F(PaymentSheetTest, LooksRight)
         productWith(rider::RQFareRate::LineItems { lineItem("Base fare", "2.5"), lineItem("Booking fee", "1.75"), lineItem("Estimated total", "14.25") },
             std::nullopt, std::nullopt),
         rider::RQRider::create());
-    auto sheet = showSheet(request);
-    ASSERT_TRUE(sheet);
-    expectLooksLike(*platform::Renderer::renderView(*window), snapshotsBeside(__FILE__), "payment_sheet_375x667.png");
+    for (const auto& [size, name] : { std::pair { platform::Screen::kSize375x667, "payment_sheet_375x667.png" },
+             std::pair { platform::Screen::kSize320x568, "payment_sheet_320x568.png" } }) {
+        SCOPED_TRACE(name);
+        platform::Screen::main().setSize(size);
+        auto sheet = showSheet(request);
+        ASSERT_TRUE(sheet);
+        expectLooksLike(*platform::Renderer::renderView(*window), snapshotsBeside(__FILE__), name);
+    }
 }
 
 } // namespace

@@ -433,7 +433,7 @@ TEST_F(RQArrearsViewControllerTest, TheAddRowOpensTheModalAddCardAndANewCardIsLi
 TEST_F(RQArrearsViewControllerTest, TheCloseButtonTellsThePresenter)
 {
     auto arrears = showArrears(unpaidBillsAnswer({ "12.50" }));
-    arrears->rightTitleBarButtonTouchUpInside(*arrears->titleBar());
+    ASSERT_TRUE(tap(*arrears->titleBar()->rightButton()));
     EXPECT_EQ(presenter->calls, (std::vector<std::string> { "closed" }));
     EXPECT_EQ(arrears->titleBar()->rightButton()->accessibilityIdentifier(), RQArrearsViewController::kCloseAccessibilityIdentifier);
 }

@@ -102,7 +102,7 @@ TEST_F(RQCountryListViewControllerTest, ReportsTheChosenCountryAndStaysOpen)
     EXPECT_EQ(delegate->chosen, (std::vector<std::string> { "US", "US" }));
     EXPECT_EQ(delegate->closed, 0);
 
-    picker->rightTitleBarButtonTouchUpInside(*picker->titleBar());
+    ASSERT_TRUE(tap(*picker->titleBar()->rightButton()));
     EXPECT_EQ(delegate->closed, 1);
 }
 

@@ -12,9 +12,11 @@
 
 #include "support/LocalHttpServer.h"
 #include "support/Snapshots.h"
+#include "support/Taps.h"
 
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/Locale.h"
+#include "platform/ui/ActionSheet.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/Renderer.h"
 
@@ -77,9 +79,43 @@ protected:
         auto plain = sandbox::decryptCardField(field->get<std::string>());
         return plain ? *plain : "<undecryptable>";
     }
+    // The rider scrolls the country picker to `iso2` and taps it.
+    void pickCountry(rider::RQCountryListViewController& picker, const std::string& iso2)
+    {
+        const auto& sections = picker.countryListView()->countrySectionArray();
+        for (std::size_t s = 1; s < sections.size(); ++s) {
+            for (std::size_t r = 0; r < sections[s].size(); ++r) {
+                if (sections[s][r].iso2 != iso2)
+                    continue;
+                const auto place = platform::IndexPath::forRow(static_cast<int>(r), static_cast<int>(s));
+                auto& table = *picker.countryListView()->tableView();
+                table.scrollToRow(place, platform::TableViewScrollPosition::Middle, platform::Animated::No);
+                ASSERT_TRUE(tapRow(table, place));
+                settle();
+                return;
+            }
+        }
+        ADD_FAILURE() << "no country " << iso2 << " in the picker";
+    }
+    // The action sheet on screen, if any.
+    static std::shared_ptr<platform::ActionSheet> shownSheet()
+    {
+        std::vector<std::shared_ptr<platform::View>> views;
+        for (const auto& shown : platform::Window::visibleWindows())
+            views.push_back(shown);
+        while (!views.empty()) {
+            auto view = views.back();
+            views.pop_back();
+            if (auto sheet = std::dynamic_pointer_cast<platform::ActionSheet>(view); sheet && !sheet->isHidden())
+                return sheet;
+            for (const auto& subview : view->subviews())
+                views.push_back(subview);
+        }
+        return nullptr;
+    }
     void tapSave(RQCreditCardViewController& screen)
     {
-        screen.rightTitleBarButtonTouchUpInside(*screen.titleBar());
+        ASSERT_TRUE(tap(*screen.titleBar()->rightButton()));
         settle();
     }
 
@@ -88,7 +124,7 @@ protected:
     {
         auto screen = RQCreditCardViewController::create(std::move(card));
         push(screen);
-        screen->rightTitleBarButtonTouchUpInside(*screen->titleBar());
+        EXPECT_TRUE(tap(*screen->titleBar()->rightButton()));
         settle();
         EXPECT_TRUE(screen->isEditing());
         return screen;
@@ -268,12 +304,11 @@ TEST_F(RQCreditCardViewControllerTest, ACardWithoutBillingDetailsShowsNoPostalCo
 TEST_F(RQCreditCardViewControllerTest, ComingBackFromTheCountryPickerKeepsEditing)
 {
     auto screen = editCard(cardFromJson({}));
-    screen->flagButtonTapped();
+    ASSERT_TRUE(tap(*screen->flagButton()));
     settle();
     auto picker = std::dynamic_pointer_cast<rider::RQCountryListViewController>(screen->presentedViewController());
     ASSERT_TRUE(picker);
-    screen->countryListViewControllerDidSelectCountryWithISO2(*picker, "FR");
-    settle();
+    pickCountry(*picker, "FR");
     EXPECT_FALSE(screen->presentedViewController());
     EXPECT_TRUE(screen->isEditing());
     EXPECT_EQ(screen->titleBar()->rightButton()->currentTitle(), cardScreenUpper("save"));
@@ -284,11 +319,11 @@ TEST_F(RQCreditCardViewControllerTest, ComingBackFromTheCountryPickerKeepsEditin
     EXPECT_EQ(screen->postalCodeCaption()->text(), cardScreenUpper("postal_code"));
 
     // The picker's close button changes nothing.
-    screen->flagButtonTapped();
+    ASSERT_TRUE(tap(*screen->flagButton()));
     settle();
     picker = std::dynamic_pointer_cast<rider::RQCountryListViewController>(screen->presentedViewController());
     ASSERT_TRUE(picker);
-    picker->rightTitleBarButtonTouchUpInside(*picker->titleBar());
+    ASSERT_TRUE(tap(*picker->titleBar()->rightButton()));
     settle();
     EXPECT_FALSE(screen->presentedViewController());
     EXPECT_EQ(screen->country(), "FR");
@@ -298,14 +333,23 @@ TEST_F(RQCreditCardViewControllerTest, ComingBackFromTheCountryPickerKeepsEditin
 TEST_F(RQCreditCardViewControllerTest, TheUseCaseComesFromTheSheet)
 {
     auto screen = editCard(cardFromJson({}));
-    screen->useCaseButtonTapped();
+    ASSERT_TRUE(tap(*screen->useCaseButton()));
     settle();
-    platform::ActionSheet sheet;
-    screen->actionSheetClickedButtonAtIndex(sheet, 1);
+    auto sheet = shownSheet();
+    ASSERT_TRUE(sheet);
+    EXPECT_EQ(read(*sheet->buttonAtIndex(1)), rider::localized("business"));
+    ASSERT_TRUE(tap(*sheet->buttonAtIndex(1)));
+    settle();
     EXPECT_EQ(screen->useCase(), rider::kRQPaymentUseCaseBusiness);
-    EXPECT_EQ(screen->useCaseField()->text(), cardScreenUpper("business"));
-    // Cancel (index 2) changes nothing.
-    screen->actionSheetClickedButtonAtIndex(sheet, 2);
+    EXPECT_EQ(read(*screen->useCaseField()), cardScreenUpper("business"));
+    // Cancel (the last button) changes nothing.
+    ASSERT_TRUE(tap(*screen->useCaseButton()));
+    settle();
+    sheet = shownSheet();
+    ASSERT_TRUE(sheet);
+    ASSERT_TRUE(tap(*sheet->buttonAtIndex(2)));
+    settle();
+    EXPECT_FALSE(shownSheet());
     EXPECT_EQ(screen->useCase(), rider::kRQPaymentUseCaseBusiness);
 }
 
@@ -314,7 +358,7 @@ TEST_F(RQCreditCardViewControllerTest, AnIncompleteSecurityCodeIsNotSent)
     refreshRider();
     auto screen = editCard(std::dynamic_pointer_cast<RQCreditCardPaymentProfile>(profileAt(0)));
     type(*screen->securityCodeField(), "12");
-    screen->rightTitleBarButtonTouchUpInside(*screen->titleBar());
+    ASSERT_TRUE(tap(*screen->titleBar()->rightButton()));
     settle();
     ASSERT_EQ(alerts().size(), 1u);
     EXPECT_EQ(alerts()[0].front(), cardScreenUpper("cvv_missing_title"));
@@ -409,14 +453,18 @@ TEST_F(RQCreditCardViewControllerTest, AFailedSaveIsAlwaysReported)
 
 TEST_F(RQCreditCardViewControllerTest, LooksRight)
 {
-    auto screen = RQCreditCardViewController::create(cardFromJson({}));
-    push(screen);
-    expectLooksLike(*platform::Renderer::renderView(*window), snapshotsBeside(__FILE__), "credit_card_view_375x667.png");
-    screen->rightTitleBarButtonTouchUpInside(*screen->titleBar());
-    settle();
-    type(*screen->securityCodeField(), "123");
-    settle();
-    expectLooksLike(*platform::Renderer::renderView(*window), snapshotsBeside(__FILE__), "credit_card_edit_375x667.png");
+    for (const auto size : kPictureSizes) {
+        SCOPED_TRACE(size.width);
+        useScreen(size);
+        auto screen = RQCreditCardViewController::create(cardFromJson({}));
+        push(screen);
+        expectWindowLooksLike("credit_card_view");
+        ASSERT_TRUE(tap(*screen->titleBar()->rightButton()));
+        settle();
+        type(*screen->securityCodeField(), "123");
+        settle();
+        expectWindowLooksLike("credit_card_edit");
+    }
 }
 
 } // namespace

@@ -11,6 +11,7 @@
 
 #include "platform/ui/Keyboard.h"
 #include "platform/ui/Renderer.h"
+#include "support/Taps.h"
 #include "support/Snapshots.h"
 
 #include <gtest/gtest.h>
@@ -57,7 +58,7 @@ protected:
     }
     void tapView(const platform::View& view)
     {
-        window->tap(view.convertPoint(view.bounds().center(), nullptr));
+        EXPECT_TRUE(tavo::test::tap(view));
         settle();
     }
     static std::shared_ptr<rider::RQButton> saveButton(const RQExpenseMemoModalViewController& memo)
@@ -324,19 +325,26 @@ TEST_F(RQExpenseMemoModalViewControllerTest, ARefusedSaveKeepsTheMemoOpen)
 // Review snapshots: empty with skip, filled, and empty with the last details offered.
 TEST_F(RQExpenseMemoModalViewControllerTest, Snapshots)
 {
-    auto memo = open(nullptr, false, true);
-    expectLooksLike(*platform::Renderer::renderView(*window), snapshotsBeside(__FILE__), "expense_memo_empty_375x667.png");
-    window->insertText("PRJ-2040");
-    tapView(*memo->memoView());
-    window->insertText("Client dinner with the Berlin team");
-    expectLooksLike(*platform::Renderer::renderView(*window), snapshotsBeside(__FILE__), "expense_memo_filled_375x667.png");
-    root->dismissViewControllerAnimated(platform::Animated::No);
-    settle();
+    for (const auto size : kPictureSizes) {
+        SCOPED_TRACE(size.width);
+        useScreen(size);
+        rider::RQSharedRider()->setLastExpenseInfo(nullptr);
+        auto memo = open(nullptr, false, true);
+        expectWindowLooksLike("expense_memo_empty");
+        window->insertText("PRJ-2040");
+        tapView(*memo->memoView());
+        window->insertText("Client dinner with the Berlin team");
+        expectWindowLooksLike("expense_memo_filled");
+        root->dismissViewControllerAnimated(platform::Animated::No);
+        settle();
 
-    rider::RQSharedRider()->setLastExpenseInfo(std::make_shared<rider::RQExpenseInfo>("PRJ-7", "Offsite", true, true));
-    memo = open(nullptr, false, true);
-    ASSERT_TRUE(memo->isUseLastButtonVisible());
-    expectLooksLike(*platform::Renderer::renderView(*window), snapshotsBeside(__FILE__), "expense_memo_use_last_375x667.png");
+        rider::RQSharedRider()->setLastExpenseInfo(std::make_shared<rider::RQExpenseInfo>("PRJ-7", "Offsite", true, true));
+        memo = open(nullptr, false, true);
+        ASSERT_TRUE(memo->isUseLastButtonVisible());
+        expectWindowLooksLike("expense_memo_use_last");
+        root->dismissViewControllerAnimated(platform::Animated::No);
+        settle();
+    }
 }
 
 } // namespace

@@ -15,6 +15,7 @@
 #include "rider/Payment/RQAmexMROptInViewController.h"
 #include "platform/ui/NavigationController.h"
 #include "rider/UI/RQButton.h"
+#include "support/Taps.h"
 #include "support/LocalHttpServer.h"
 #include "support/Snapshots.h"
 
@@ -113,7 +114,7 @@ TEST_F(ModalAddCardTest, TheAlipayButtonOpensTheAlipayForm)
     auto form = std::dynamic_pointer_cast<rider::RQAddAlipayViewController>(container->viewControllers().front());
     ASSERT_TRUE(form);
     EXPECT_EQ(form->delegate().lock(), std::static_pointer_cast<rider::RQAddAlipayViewControllerDelegate>(modal));
-    form->leftTitleBarButtonTouchUpInside(*form->titleBar());
+    ASSERT_TRUE(tavo::test::tap(*form->titleBar()->leftButton()));
     settle();
     EXPECT_FALSE(modal->presentedViewController());
 }

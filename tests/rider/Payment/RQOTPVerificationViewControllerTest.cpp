@@ -215,7 +215,7 @@ TEST_F(OTPVerificationTest, ResendEmptiesTheCodeDisablesVerifyAndPausesHalfASeco
     EXPECT_EQ(field().text(), "");
     EXPECT_FALSE(verifyEnabled()) << "an empty code can never be sent";
     EXPECT_FALSE(screen->resendButton()->isEnabled());
-    tap("otp.resend"); // Within the pause: nothing more is sent.
+    EXPECT_FALSE(tavo::test::tap("otp.resend")) << "within the pause the button takes no tap, so nothing more is sent";
     ASSERT_TRUE(runUntil([&] { return has("flash " + rider::localizedCapitals("success") + " 1"); }));
     EXPECT_EQ(codeRequests("send").size(), 1u);
     EXPECT_TRUE(codeRequests("validate").empty());

@@ -13,6 +13,7 @@
 #include "rider/UI/RQButton.h"
 #include "rider/UI/RQTitleBar.h"
 
+#include "support/Taps.h"
 #include "support/Snapshots.h"
 
 #include "platform/foundation/Locale.h"
@@ -68,12 +69,12 @@ protected:
     }
     void tapRight(RQPaymentProfileViewController& screen)
     {
-        screen.rightTitleBarButtonTouchUpInside(*screen.titleBar());
+        ASSERT_TRUE(tap(*screen.titleBar()->rightButton()));
         settle();
     }
     void tapLeft(RQPaymentProfileViewController& screen)
     {
-        screen.leftTitleBarButtonTouchUpInside(*screen.titleBar());
+        ASSERT_TRUE(tap(*screen.titleBar()->leftButton()));
         settle();
     }
     static std::string rightTitle(RQPaymentProfileViewController& screen) { return screen.titleBar()->rightButton()->currentTitle(); }
@@ -177,7 +178,7 @@ TEST_F(RQPaymentProfileViewControllerTest, CancellingTheConfirmationChangesNothi
     tapRight(*screen);
     events.clear();
     const auto commandsBefore = apiCommands().size();
-    screen->deleteButtonTapped();
+    ASSERT_TRUE(tap(*screen->deleteButton()));
     settle();
     ASSERT_EQ(alerts().size(), 1u);
     EXPECT_NE(std::find(alerts()[0].begin(), alerts()[0].end(), rider::localized("delete_card_confirm")), alerts()[0].end());
@@ -196,7 +197,7 @@ TEST_F(RQPaymentProfileViewControllerTest, AConfirmedDeletionRemovesTheCardAndPo
     auto screen = pushCardScreen();
     tapRight(*screen);
     events.clear();
-    screen->deleteButtonTapped();
+    ASSERT_TRUE(tap(*screen->deleteButton()));
     tapAlertButton(rider::localized("delete_card"));
     ASSERT_TRUE(runUntil([&] { return !delegate->deleted.empty(); }));
     settle();
@@ -244,7 +245,7 @@ TEST_F(RQPaymentProfileViewControllerTest, ADeletionThatFailsIsReported)
         fault.times = c.fault == sandbox::FaultKind::Refuse ? 0 : 1;
         sandbox.failNext("ApiCommand", fault);
         events.clear();
-        screen->deleteButtonTapped();
+        ASSERT_TRUE(tap(*screen->deleteButton()));
         tapAlertButton(rider::localized("delete_card"));
         ASSERT_TRUE(runUntilAdvancing([&] { return events.size() >= c.events.size(); }));
         settle();
@@ -271,7 +272,7 @@ TEST_F(RQPaymentProfileViewControllerTest, ARefusalInsideTheApiResponseIsReporte
     screen->setDelegate(delegate);
     push(screen);
     tapRight(*screen);
-    screen->deleteButtonTapped();
+    ASSERT_TRUE(tap(*screen->deleteButton()));
     tapAlertButton(rider::localized("delete_card"));
     ASSERT_TRUE(runUntil([&] { return !alerts().empty(); }));
     EXPECT_EQ(alerts()[0].front(), profileScreenUpper("delete_default_error_title"));
@@ -323,22 +324,25 @@ TEST_F(RQPaymentProfileViewControllerTest, LooksRight)
         bool baseScreen { false };
     };
     const SnapshotCase cases[] = {
-        { "payment_profile_view_375x667.png", profileFromJson({ { "cardType", "Alipay" }, { "accountName", "ann@example.com" } }), false, true },
-        { "payment_profile_edit_375x667.png", profileFromJson({ { "cardType", "Alipay" }, { "accountName", "ann@example.com" } }), true, true },
-        { "paypal_profile_375x667.png", profileFromJson({ { "cardType", "PayPal" }, { "accountName", "ann.sandbox@example.com" } }), false },
-        { "delegate_profile_375x667.png", profileFromJson({ { "cardType", "Delegate" }, { "accountName", "Acme Logistics" } }), false },
-        { "alipay_profile_375x667.png", profileFromJson({ { "cardType", "Alipay" }, { "accountName", "ann@example.com" } }), false },
-        { "alipay_profile_edit_375x667.png", profileFromJson({ { "cardType", "Alipay" }, { "accountName", "ann@example.com" } }), true },
+        { "payment_profile_view", profileFromJson({ { "cardType", "Alipay" }, { "accountName", "ann@example.com" } }), false, true },
+        { "payment_profile_edit", profileFromJson({ { "cardType", "Alipay" }, { "accountName", "ann@example.com" } }), true, true },
+        { "paypal_profile", profileFromJson({ { "cardType", "PayPal" }, { "accountName", "ann.sandbox@example.com" } }), false },
+        { "delegate_profile", profileFromJson({ { "cardType", "Delegate" }, { "accountName", "Acme Logistics" } }), false },
+        { "alipay_profile", profileFromJson({ { "cardType", "Alipay" }, { "accountName", "ann@example.com" } }), false },
+        { "alipay_profile_edit", profileFromJson({ { "cardType", "Alipay" }, { "accountName", "ann@example.com" } }), true },
     };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        auto screen = c.baseScreen ? RQPaymentProfileViewController::create(c.profile)
-                                   : RQPaymentProfileViewController::paymentProfileViewControllerForProfile(c.profile);
-        push(screen);
-        if (c.editing)
-            tapRight(*screen);
-        settle();
-        expectLooksLike(*platform::Renderer::renderView(*window), snapshotsBeside(__FILE__), c.name);
+    for (const auto size : kPictureSizes) {
+        useScreen(size);
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(c.name) + " " + std::to_string(size.width));
+            auto screen = c.baseScreen ? RQPaymentProfileViewController::create(c.profile)
+                                       : RQPaymentProfileViewController::paymentProfileViewControllerForProfile(c.profile);
+            push(screen);
+            if (c.editing)
+                tapRight(*screen);
+            settle();
+            expectWindowLooksLike(c.name);
+        }
     }
 }
 

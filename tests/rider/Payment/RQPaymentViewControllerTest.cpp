@@ -95,7 +95,7 @@ TEST_F(RQPaymentViewControllerTest, TheScreenListsTheProfilesUnderItsTitleBar)
     EXPECT_EQ(screen->cardListView()->paymentProfiles().size(), 1u);
     EXPECT_EQ(screen->cardListView()->delegate(), screen);
 
-    screen->leftTitleBarButtonTouchUpInside(*screen->titleBar());
+    ASSERT_TRUE(tap(*screen->titleBar()->leftButton()));
     EXPECT_EQ(navigation->topViewController(), navigation->viewControllers().front());
 }
 

@@ -84,7 +84,7 @@ protected:
     }
     void tapView(const platform::View& view)
     {
-        window->tap(view.convertPoint(view.bounds().center(), nullptr));
+        EXPECT_TRUE(tavo::test::tap(view));
         settle();
     }
     // A finger on the switch.
@@ -446,17 +446,27 @@ TEST_F(RQTripPaymentViewControllerTest, TheScreenClosesWhenTheTripEnds)
 // Review snapshots: the screen with neither toggle, then with the credits and the expense service.
 TEST_F(RQTripPaymentViewControllerTest, Snapshots)
 {
-    open();
-    expectLooksLike(*platform::Renderer::renderView(*window), snapshotsBeside(__FILE__), "trip_payment_375x667.png");
-    root->dismissViewControllerAnimated(platform::Animated::No);
-    settle();
+    for (const auto size : kPictureSizes) {
+        SCOPED_TRACE(size.width);
+        useScreen(size);
+        open();
+        expectWindowLooksLike("trip_payment");
+        root->dismissViewControllerAnimated(platform::Animated::No);
+        settle();
+    }
 
     ASSERT_TRUE(sandbox.setCredits(kPaymentRiderToken, 1250));
     refreshRider();
     linkExpenseService();
-    auto screen = open();
-    ASSERT_FALSE(screen->useCreditsToggleView()->isHidden());
-    expectLooksLike(*platform::Renderer::renderView(*window), snapshotsBeside(__FILE__), "trip_payment_credits_expense_375x667.png");
+    for (const auto size : kPictureSizes) {
+        SCOPED_TRACE(size.width);
+        useScreen(size);
+        auto screen = open();
+        ASSERT_FALSE(screen->useCreditsToggleView()->isHidden());
+        expectWindowLooksLike("trip_payment_credits_expense");
+        root->dismissViewControllerAnimated(platform::Animated::No);
+        settle();
+    }
 }
 
 } // namespace

@@ -14,6 +14,7 @@
 
 #include "platform/ui/Accessibility.h"
 #include "platform/ui/Touch.h"
+#include "support/Taps.h"
 
 namespace tavo::test {
 
@@ -40,14 +41,7 @@ protected:
     // Touches the visible view with this accessibility identifier or label.
     void tap(const std::string& identifierOrLabel)
     {
-        auto view = platform::Accessibility::findOnScreen(identifierOrLabel);
-        ASSERT_TRUE(view) << "nothing called \"" << identifierOrLabel << "\" on screen";
-        ASSERT_TRUE(platform::Accessibility::isVisibleOnScreen(*view))
-            << "\"" << identifierOrLabel << "\" is hidden";
-        const auto point = view->convertPoint(view->bounds().center(), nullptr);
-        platform::Window::sendScreenTouch(1, platform::TouchPhase::Began, point);
-        runPending();
-        platform::Window::sendScreenTouch(1, platform::TouchPhase::Ended, point);
+        ASSERT_TRUE(tavo::test::tap(identifierOrLabel));
         runPending();
     }
     // Types `text` key by key into the first responder; false when a key was not taken.

@@ -21,9 +21,11 @@
 #include "rider/Request/RQAddressEntryView.h"
 #include "rider/Request/RQAddressOverlayView.h"
 #include "rider/UI/RQAlertController.h"
+#include "rider/UI/RQCoachMarkCutoutView.h"
 #include "rider/UI/RQColor.h"
 #include "rider/UI/RQUserDefaultsRiderSeam.h"
 #include "support/LocalHttpServer.h"
+#include "support/Snapshots.h"
 #include "support/Taps.h"
 #include "support/ViewTexts.h"
 
@@ -32,6 +34,7 @@
 #include "platform/ui/CollectionView.h"
 #include "platform/ui/CollectionViewCell.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/Renderer.h"
 #include "platform/ui/Window.h"
 
 #include <functional>
@@ -114,6 +117,63 @@ protected:
         screen->didUpdateModelWithPing();
         clock().advance(2s);
         runPending();
+    }
+
+    // The screen made anew for a rider whose device has not found where it is: the coach mark
+    // asking where the rider is lies over it, pointing at the pickup field; none when it does not.
+    std::shared_ptr<rider::RQCoachMarkCutoutView> loadWithoutALocation()
+    {
+        rider::RQUserLocation::sharedInstance()->setFakeLocation(std::nullopt);
+        load();
+        window->setRootViewController(screen);
+        runPending();
+        clock().advance(1s); // It fades in.
+        runPending();
+        for (const auto& view : screen->view()->subviews()) {
+            if (auto mark = std::dynamic_pointer_cast<rider::RQCoachMarkCutoutView>(view))
+                return mark;
+        }
+        return nullptr;
+    }
+    // The pickup field as the screen shows it, in the entry or in the overlay.
+    std::shared_ptr<platform::View> pickupField() const
+    {
+        if (const auto& entry = screen->addressEntryViewController())
+            return entry->pickupAddressControl();
+        return screen->addressOverlayView()->pickupAddressCell();
+    }
+    // The rider reads the coach mark, taps it away beside the field it points at, and then taps
+    // the field, which opens the pickup search.
+    void tapTheCoachMarkAwayAndThenThePickup()
+    {
+        auto mark = loadWithoutALocation();
+        ASSERT_TRUE(mark);
+        EXPECT_EQ(read(*mark), "WHERE ARE YOU?, Set your pickup location by moving the map.");
+        expectLooksLike(*platform::Renderer::renderView(*window), snapshotsBeside(__FILE__),
+            std::string("no_location_coach_mark_") + (usesNewAddressEntry() ? "entry" : "overlay") + "_375x667.png");
+        ASSERT_TRUE(tap(*mark->headerLabel()));
+        clock().advance(1s);
+        runPending();
+        EXPECT_FALSE(mark->superview());
+        tapPickupFieldToSearch();
+    }
+    // The pickup field shows through the coach mark's hole, and the rider's tap on it reaches it:
+    // the pickup search opens and the coach mark goes.
+    void tapThePickupThroughTheCoachMark()
+    {
+        auto mark = loadWithoutALocation();
+        ASSERT_TRUE(mark);
+        tapPickupFieldToSearch();
+        EXPECT_FALSE(mark->superview());
+    }
+    void tapPickupFieldToSearch()
+    {
+        ASSERT_TRUE(tap(*pickupField()));
+        clock().advance(1s);
+        runPending();
+        auto search = presentedSearch();
+        ASSERT_TRUE(search);
+        EXPECT_EQ(search->searchMode(), 0);
     }
 
     std::shared_ptr<RQLocationSearchViewController> presentedSearch() const
@@ -475,10 +535,30 @@ TEST_F(RequestScreenAddressTest, OpeningTheDestinationSearchResetsTheDestination
     EXPECT_NE(label.textColor(), rider::RQColor::redColor());
 }
 
+TEST_F(RequestScreenAddressTest, TheNoLocationCoachMarkIsTappedAwayAndThePickupThenTapped)
+{
+    tapTheCoachMarkAwayAndThenThePickup();
+}
+
+TEST_F(RequestScreenAddressTest, ThePickupIsTappedThroughTheNoLocationCoachMark)
+{
+    tapThePickupThroughTheCoachMark();
+}
+
 class RequestScreenAddressEntryTest : public RequestScreenAddressTest {
 protected:
     bool usesNewAddressEntry() const override { return true; }
 };
+
+TEST_F(RequestScreenAddressEntryTest, TheNoLocationCoachMarkIsTappedAwayAndTheEntryThenTapped)
+{
+    tapTheCoachMarkAwayAndThenThePickup();
+}
+
+TEST_F(RequestScreenAddressEntryTest, TheEntrysPickupIsTappedThroughTheNoLocationCoachMark)
+{
+    tapThePickupThroughTheCoachMark();
+}
 
 // With the address entry, the search starts from its fields, and opening the destination search
 // takes the destination field out of its loading state and back to its own placeholder.

@@ -256,12 +256,16 @@ TEST_F(RQDriverViewTest, AnUpdateAtOnceOnASettledStripStillCompletes)
 
 TEST_F(RQDriverViewTest, TheStripTurnsASecondAfterSettlingAndThenTogglesOnTaps)
 {
+    putOnScreen();
     card->updateWithDriver(makeDriver(ann()), makeVehicle(prius()), true, true);
     HeldPictureLoaders::answer(held.photos, drawnFace());
     HeldPictureLoaders::answer(held.vehiclePictures, drawnCar());
     clock().advance(200ms);
     clock().advance(999ms);
     EXPECT_FALSE(stripTapsOn());
+    EXPECT_EQ(card->picturesScrollView()->contentOffset(), (platform::Point { 96, 0 }));
+    // Before the turn a touch on the photo turns nothing.
+    ASSERT_TRUE(tap(*card->picturesScrollButton()));
     EXPECT_EQ(card->picturesScrollView()->contentOffset(), (platform::Point { 96, 0 }));
     clock().advance(1ms);
     EXPECT_TRUE(stripTapsOn());
@@ -273,7 +277,7 @@ TEST_F(RQDriverViewTest, TheStripTurnsASecondAfterSettlingAndThenTogglesOnTaps)
 
     const bool expected[] = { false, true, false };
     for (bool showsVehicle : expected) {
-        card->picturesScrollButton()->sendActionsForControlEvents(platform::ControlEvent::TouchUpInside);
+        ASSERT_TRUE(tap(*card->picturesScrollButton()));
         clock().advance(499ms);
         EXPECT_EQ(card->isCurrentlyShowingVehiclePictureView(), !showsVehicle);
         clock().advance(1ms);

@@ -1,6 +1,7 @@
 #include "rider/Trip/RQReceiptStarsView.h"
 
 #include "rider/Models/RQApplicationHooks.h"
+#include "support/Taps.h"
 #include "support/PlatformTest.h"
 
 #include "platform/graphics/Image.h"
@@ -221,7 +222,7 @@ TEST_F(RQReceiptStarsViewTest, TappingAStarFoundByItsLabelChoosesIt)
 {
     const auto element = platform::Accessibility::findByLabel(*window, "4 stars");
     ASSERT_TRUE(element);
-    window->tap(element->convertPoint(element->bounds().center(), nullptr));
+    ASSERT_TRUE(tavo::test::tap(*element));
     EXPECT_EQ(recorder->selections, (std::vector<unsigned> { 4 }));
 }
 

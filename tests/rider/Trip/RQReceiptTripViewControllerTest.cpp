@@ -22,6 +22,7 @@
 #include "platform/ui/Keyboard.h"
 #include "platform/ui/TextView.h"
 #include "platform/ui/UITest.h"
+#include "support/Taps.h"
 #include "support/LocalHttpServer.h"
 
 #include <gtest/gtest.h>
@@ -330,13 +331,13 @@ TEST_F(RQReceiptTripViewControllerTest, TheEditorCommitsOnlyOnDoneOrReturn)
         editor->insertText(c.typed);
         switch (c.close) {
         case Close::Done:
-            screen->rightTitleBarButtonTouchUpInside(*screen->titleBar());
+            ASSERT_TRUE(tap(*screen->titleBar()->rightButton()));
             break;
         case Close::Return:
             editor->insertText("\n");
             break;
         case Close::Cancel:
-            screen->leftTitleBarButtonTouchUpInside(*screen->titleBar());
+            ASSERT_TRUE(tap(*screen->titleBar()->leftButton()));
             break;
         case Close::Grayout:
             screen->_tapGrayoutAction();

@@ -114,13 +114,17 @@ TEST_F(RQTripDetailsViewControllerTest, TapsOnTheMapAreaScrollTheMapAndTheCardIn
     open(receiptFromJson(shortTripJson("trip-1")));
     auto& list = *details->collectionView();
     EXPECT_TRUE(list.isScrollEnabled());
-    EXPECT_EQ(details->collectionViewShouldSelectItemAtIndexPath(list, { 0, 0 }), true);
-    EXPECT_EQ(details->collectionViewShouldSelectItemAtIndexPath(list, { 1, 0 }), false);
-    details->collectionViewDidSelectItemAtIndexPath(list, { 0, 0 });
+    const auto mapArea = [&] { return list.cellForItemAtIndexPath({ 0, 0 }); };
+    ASSERT_TRUE(mapArea());
+    ASSERT_TRUE(tap(*mapArea()));
     settle([] { return true; });
     EXPECT_TRUE(details->showingMap());
     EXPECT_DOUBLE_EQ(list.contentOffset().y, 0);
-    details->collectionViewDidSelectItemAtIndexPath(list, { 0, 0 });
+    // A tap on the card itself moves nothing.
+    ASSERT_TRUE(tap(*list.cellForItemAtIndexPath({ 1, 0 })));
+    settle([] { return true; });
+    EXPECT_TRUE(details->showingMap());
+    ASSERT_TRUE(tap(*mapArea()));
     settle([] { return true; });
     EXPECT_FALSE(details->showingMap());
     // The card rises towards the top of the list, as far as the breakdown under it lets it.
@@ -142,8 +146,13 @@ TEST_F(RQTripDetailsViewControllerTest, ACanceledTripNeitherScrollsNorOpensTheMa
         auto json = shortTripJson("trip-1");
         json["status"] = status;
         open(receiptFromJson(json));
-        EXPECT_FALSE(details->collectionView()->isScrollEnabled());
-        EXPECT_EQ(details->collectionViewShouldSelectItemAtIndexPath(*details->collectionView(), { 0, 0 }), false);
+        auto& list = *details->collectionView();
+        EXPECT_FALSE(list.isScrollEnabled());
+        const double offset = list.contentOffset().y;
+        ASSERT_TRUE(tap(*list.cellForItemAtIndexPath({ 0, 0 })));
+        settle([] { return true; });
+        EXPECT_FALSE(details->showingMap());
+        EXPECT_DOUBLE_EQ(list.contentOffset().y, offset);
     }
 }
 

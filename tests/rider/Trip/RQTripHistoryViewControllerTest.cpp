@@ -67,6 +67,22 @@ protected:
             history->collectionView()->cellForItemAtIndexPath({ section, item }));
     }
 
+    // The rider drags the list up until the item at `path` shows whole, and gets its cell; none
+    // when it never does.
+    std::shared_ptr<platform::CollectionViewCell> scrollTo(const platform::IndexPath& path)
+    {
+        auto& list = *history->collectionView()->collectionView();
+        for (int drags = 0; drags < 30; ++drags) {
+            window->layoutIfNeeded();
+            auto cell = list.cellForItem(path);
+            if (cell && std::holds_alternative<platform::Point>(platform::Finger::touchPoint(*cell)))
+                return cell;
+            EXPECT_TRUE(drag(list, { 0, -200 }, clock()));
+        }
+        ADD_FAILURE() << "item " << path << " never showed whole";
+        return nullptr;
+    }
+
     std::shared_ptr<RQTripHistoryViewController> history;
 };
 
@@ -167,21 +183,26 @@ TEST_F(RQTripHistoryViewControllerTest, ALaterPageThatFailsKeepsTheTripsAndOffer
 {
     open(10);
     http.script("GET", kTripsPath, Answer::json(503, "{}"));
-    display(8);
+    // The rider scrolls down to the last trips, which asks for the next page.
+    ASSERT_TRUE(scrollTo({ 9, 0 }));
     settle([&] { return !history->requestingMoreTrips(); });
     EXPECT_EQ(history->tripsArray().size(), 10u);
     EXPECT_EQ(history->listEnd(), ListEnd::Failed);
     EXPECT_EQ(sections(), 11);
 
     http.script("GET", kTripsPath, Answer::json(200, tripsPageJson(10, 2)));
-    std::dynamic_pointer_cast<rider::RQButtonCollectionViewCell>(
-        history->collectionViewCellForItemAtIndexPath(*history->collectionView(), { 10, 1 }))
-        ->button()
-        ->sendActionsForControlEvents(platform::ControlEvent::TouchUpInside);
+    auto retry = std::dynamic_pointer_cast<rider::RQButtonCollectionViewCell>(scrollTo({ 10, 1 }));
+    ASSERT_TRUE(retry);
+    EXPECT_EQ(read(*retry->button()), "TRY AGAIN");
+    ASSERT_TRUE(tap(*retry->button()));
     EXPECT_EQ(history->listEnd(), ListEnd::LoadingMore);
+    // The two new cards come into view at the end of the list, and ask for what may have come since.
+    http.script("GET", kTripsPath, Answer::json(200, tripsPageJson(12, 0)));
     settle([&] { return !history->requestingMoreTrips(); });
-    EXPECT_EQ(offsetsAskedFor(), (std::vector<std::string> { "0", "10", "10" }));
+    settle([&] { return !history->requestingMoreTrips(); });
+    EXPECT_EQ(offsetsAskedFor(), (std::vector<std::string> { "0", "10", "10", "12" }));
     EXPECT_EQ(history->tripsArray().size(), 12u);
+    EXPECT_EQ(history->listEnd(), ListEnd::None);
 }
 
 TEST_F(RQTripHistoryViewControllerTest, GroupsTheTripsOfTheLastSevenDaysApartFromOlderOnes)
@@ -265,9 +286,9 @@ TEST_F(RQTripHistoryViewControllerTest, ACardShowsItsTripAndTheStatusOfThatTripO
 TEST_F(RQTripHistoryViewControllerTest, ATripOpensItsDetailsOrItsSupportScreen)
 {
     open(2);
-    auto list = history->collectionView();
-    EXPECT_EQ(history->collectionViewShouldSelectItemAtIndexPath(*list, { 1, 0 }), true);
-    history->collectionViewDidSelectItemAtIndexPath(*list, { 1, 0 });
+    auto card = scrollTo({ 1, 0 });
+    ASSERT_TRUE(card);
+    ASSERT_TRUE(tap(*card));
     settle([] { return true; });
     auto details = std::dynamic_pointer_cast<rider::RQTripDetailsViewControllerRider>(navigation->topViewController());
     ASSERT_TRUE(details);
@@ -276,7 +297,9 @@ TEST_F(RQTripHistoryViewControllerTest, ATripOpensItsDetailsOrItsSupportScreen)
 
     expectUnsetSeam("RQTripHistoryScreensSeam.makeSupportTripDetailViewController");
     open(2, RQTripHistoryViewController::kDetailTypeSupport);
-    history->collectionViewDidSelectItemAtIndexPath(*history->collectionView(), { 0, 0 });
+    card = scrollTo({ 0, 0 });
+    ASSERT_TRUE(card);
+    ASSERT_TRUE(tap(*card));
     settle([] { return true; });
     auto support = std::dynamic_pointer_cast<rider::RQPlaceholderViewController>(navigation->topViewController());
     ASSERT_TRUE(support);

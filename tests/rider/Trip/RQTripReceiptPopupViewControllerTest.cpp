@@ -6,6 +6,7 @@
 
 #include "TripHistorySupport.h"
 #include "support/Snapshots.h"
+#include "support/Taps.h"
 #include "support/ViewTexts.h"
 
 #include "platform/graphics/Image.h"
@@ -144,9 +145,7 @@ TEST_F(RQTripReceiptPopupViewControllerTest, CloseTakesThePopupAwayFromItsScreen
     trip->setFullReceiptDataAdded(true);
     present(trip);
     ASSERT_EQ(popup->parentViewController(), parent);
-    auto alert = popup->alertController();
-    const auto& close = alert->actions().front();
-    ASSERT_TRUE(close->handler()(*close));
+    ASSERT_TRUE(tap("CLOSE"));
     EXPECT_FALSE(popup->parentViewController());
     EXPECT_FALSE(popup->view()->superview());
     EXPECT_TRUE(parent->childViewControllers().empty());
