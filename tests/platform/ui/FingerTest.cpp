@@ -223,8 +223,8 @@ TEST_F(FingerTest, ADragRefusesAStartTheRiderCouldNotTouch)
         const char* says;
     };
     const Case cases[] = {
-        { { { 10, 10 }, { 200, 10 } }, "\"pad\" at the drag's start is covered by \"corner\"" },
-        { { { 310, 10 }, { 200, 10 } }, "\"pad\" does not hold the drag's start, 310,10" },
+        { { { 10, 10 }, { 200, 10 } }, "\"pad\" is covered by \"corner\"" },
+        { { { 310, 10 }, { 200, 10 } }, "\"pad\" does not reach 310,10" },
         { { { 100, 50 } }, "a drag of \"pad\" needs a start and an end" },
     };
     for (const auto& c : cases)
@@ -232,6 +232,7 @@ TEST_F(FingerTest, ADragRefusesAStartTheRiderCouldNotTouch)
     pad->setHidden(true);
     EXPECT_EQ(Finger::drag(*pad, { { 100, 50 }, { 200, 50 } }), "\"pad\" is hidden");
     EXPECT_TRUE(pad->path.empty()) << "a refused drag touches nothing";
+}
 
 TEST_F(FingerTest, ADragMovesOneFingerFromTheMiddleInEvenStepsAndLiftsItThere)
 {
