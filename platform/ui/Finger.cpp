@@ -172,11 +172,14 @@ struct Stroke {
     std::vector<Point> through;
 };
 
-void stroke(Window& window, const std::vector<Stroke>& fingers, int steps, const std::function<void()>& afterEachMove)
+void stroke(Window& window, const std::vector<Stroke>& fingers, int steps, const std::function<void()>& afterEachMove,
+    const std::function<void()>& afterTouchDown = {})
 {
     const auto toScreen = [&](Point point) { return window.layer()->transformToSuperlayer().apply(point); };
     for (const auto& finger : fingers)
         Window::sendScreenTouch(finger.identifier, TouchPhase::Began, toScreen(finger.through.front()));
+    if (afterTouchDown)
+        afterTouchDown();
     steps = std::max(steps, 1);
     for (std::size_t leg = 1; leg < fingers.front().through.size(); ++leg) {
         for (int step = 1; step <= steps; ++step) {
@@ -292,7 +295,9 @@ std::optional<std::string> Finger::drag(
     Stroke finger { kTouchIdentifier, {} };
     for (const Point point : path)
         finger.through.push_back(view.convertPoint(point, nullptr));
-    stroke(*view.window(), { finger }, kPathDragSteps, afterEachMove);
+    // A thumb or a card takes the finger's time from its landing on, so the clock moves before the
+    // first move too.
+    stroke(*view.window(), { finger }, kPathDragSteps, afterEachMove, afterEachMove);
     return std::nullopt;
 }
 

@@ -46,9 +46,9 @@ public:
     // Lays out the visible windows, puts the finger down at the first point of `path` (in `view`'s
     // coordinates), slides it to each next point in a few even moves and lifts it at the last, as a
     // rider drags a thumb or a handle, away and back if the path says so. `afterEachMove` runs
-    // after each move: a test moves its clock on there, as a finger takes time to travel. The
-    // refusal, if the path has no start and end, the rider could not tap `view`, or the start is
-    // not on it (outside it, or on another view); nothing is touched then.
+    // after the landing and after each move: a test moves its clock on there, as a finger takes
+    // time to travel. The refusal, if the path has no start and end, the rider could not tap
+    // `view`, or the start is not on it (outside it, or on another view); nothing is touched then.
     static std::optional<std::string> drag(
         const View&, const std::vector<Point>& path, const std::function<void()>& afterEachMove = {});
     // The second finger of a pinch.

@@ -199,7 +199,7 @@ TEST_F(FingerTest, ADragPutsTheFingerDownAtItsStartAndSlidesItAlongItsPathInEven
     EXPECT_EQ(pad->path[1], (Step { "move", { 60, 46 } }));
     EXPECT_EQ(pad->path[5], (Step { "move", { 260, 30 } }));
     EXPECT_EQ(pad->path.back(), (Step { "up", { 260, 30 } }));
-    EXPECT_EQ(steps, 5) << "after each move";
+    EXPECT_EQ(steps, 6) << "after the landing and after each move";
 
     // Away and back without lifting; the path may leave the view, and the finger follows it.
     pad->path.clear();
