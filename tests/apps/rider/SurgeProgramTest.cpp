@@ -121,8 +121,10 @@ TEST_P(SurgeEstimateSearchTest, ThePlaceQuotedOnTheSurgePageIsTheRidesDestinatio
     // the bottom of the screen where the keyboard would be.
     ASSERT_TRUE(tap(*surge->searchBar()));
     ASSERT_EQ(run("advance 1s\ntype \"Ferry\"\nadvance 1s"), std::nullopt) << testing::PrintToString(lines());
+    // The empty state waits for the nearby search the screen opened with, which answers in real
+    // time, however busy the machine.
     const auto empty = surge->searchNoResultsFoundView();
-    ASSERT_EQ(empty->alpha(), 1);
+    ASSERT_EQ(waitFor("the empty state", [&] { return empty->alpha() == 1; }), std::nullopt);
     const auto shown = platform::Renderer::renderScreen(1);
     const auto bottom = shown->pixelColor(static_cast<int>(size.width / 2), static_cast<int>(size.height) - 10);
     EXPECT_EQ(bottom.hexString(), empty->backgroundColor().hexString()) << "the empty state's colour at the bottom, not the screen's background";
@@ -130,7 +132,7 @@ TEST_P(SurgeEstimateSearchTest, ThePlaceQuotedOnTheSurgePageIsTheRidesDestinatio
     EXPECT_EQ(read(*surge->searchForQueryButton()), "Search for \u201CFerry\u201D");
 
     ASSERT_EQ(run("tap \"Search for \u201CFerry\u201D\"\nwait \"1 Ferry Building, San Francisco, CA\" 10s\n"
-                  "tap \"1 Ferry Building, San Francisco, CA\"\nwait \"fare estimate label\" 5s"),
+                  "tap \"1 Ferry Building, San Francisco, CA\"\nwait \"fare estimate label\" 20s"),
         std::nullopt)
         << testing::PrintToString(lines());
     ASSERT_EQ(surge->visiblePanel(), rider::RQSurgeViewController::Panel::FareEstimate);
