@@ -1188,6 +1188,12 @@ void Sandbox::failNext(const std::string& messageType, Fault fault)
     m_impl->addFault(messageType, std::move(fault));
 }
 
+void Sandbox::clearFaults(const std::string& messageType)
+{
+    std::lock_guard lock(m_impl->mutex);
+    std::erase_if(m_impl->faults, [&](const auto& entry) { return entry.first == messageType; });
+}
+
 void Sandbox::release(const std::string& messageType)
 {
     m_impl->releaseWaiting(messageType);

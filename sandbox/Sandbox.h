@@ -198,6 +198,8 @@ public:
     // Faults. `messageType` "*" matches every dispatch message; a GET path ("/strings/en.json")
     // matches that file. Faults of one type apply in the order given.
     void failNext(const std::string& messageType, Fault);
+    // Forgets the faults of one type not yet spent, those that hit every message among them.
+    void clearFaults(const std::string& messageType);
     // Lets held and stalled answers go: those of one type, or all ("").
     void release(const std::string& messageType = {});
     // How many answers wait to be released; blocks until `count` of the type ("" any) wait.

@@ -331,9 +331,10 @@ TEST_F(LoginScreenTest, FailuresAreToldAndKeepTheRidersToken)
         sandbox::Fault fault;
         const char* alert;
     } cases[] = {
-        // Tried four times: once and three retries.
-        { "no answer at all", { sandbox::FaultKind::Refuse, 0, "", 4 }, "Network error. Please try again." },
-        { "server error", { sandbox::FaultKind::ServerError, 500, "", 4 }, "Network error. Please try again." },
+        // Every attempt fails, the retries too, however many the dispatch's shared retry count
+        // allows by then.
+        { "no answer at all", { sandbox::FaultKind::Refuse, 0, "", 0 }, "Network error. Please try again." },
+        { "server error", { sandbox::FaultKind::ServerError, 500, "", 0 }, "Network error. Please try again." },
         { "refused with a reason", { sandbox::FaultKind::Error, 0, "Your account is locked.", 1 }, "Your account is locked." },
     };
     ASSERT_TRUE(typeInto(*screen, 1, kPassword));
@@ -342,6 +343,7 @@ TEST_F(LoginScreenTest, FailuresAreToldAndKeepTheRidersToken)
         sandbox.failNext("Login", c.fault);
         ASSERT_EQ(run("wait-tap \"login.done\" 15s\ntap \"login.done\""), std::nullopt) << testing::PrintToString(lines());
         ASSERT_TRUE(alertSays(c.alert));
+        sandbox.clearFaults("Login");
         EXPECT_FALSE(loadingShows()) << "the loading panel went";
         EXPECT_EQ(rider::RQSharedRider()->token(), std::optional<std::string>(kToken));
         EXPECT_EQ(rider::RQSharedRider()->registrationStatus(), status);
