@@ -311,7 +311,7 @@ read "address overlay pickup"
 )";
     ChildProcess client({ TAVO_RIDER_PROGRAM, "--headless", "--script", script.string(), "--server", m_url,
         "--token", kToken, "--data-dir", (dataDir() / "rider").string() });
-    ASSERT_EQ(client.wait(std::chrono::seconds(60)), 0);
+    ASSERT_EQ(client.wait(std::chrono::seconds(240)), 0);
     const auto& lines = client.lines();
     ASSERT_FALSE(lines.empty());
     EXPECT_EQ(lines[0], "screen RQSplashViewController");

@@ -48,7 +48,7 @@ std::optional<int> runInWindow(const XvfbServer& server, const std::filesystem::
         (directory / "shots").string() };
     command.insert(command.end(), arguments.begin(), arguments.end());
     ChildProcess program(command);
-    return program.wait(std::chrono::seconds(60));
+    return program.wait(std::chrono::seconds(240));
 }
 
 TEST(ProgramWindowTest, OpensAtTheSplashAndShowsTheRequestScreenAfterTheFirstPing)

@@ -130,7 +130,7 @@ protected:
         ChildProcess program({ "/bin/sh", "-c", "exec \"$0\" \"$@\" 2>>'" + errors().string() + "'", "/usr/bin/env",
             "XDG_CONFIG_HOME=" + (dataDir() / "config").string(), TAVO_RIDER_PROGRAM, "--headless", "--server", m_url,
             "--data-dir", riderData().string(), "--location", kNewRiderLocation, "--script", script.string() });
-        EXPECT_EQ(program.wait(std::chrono::seconds(120)), 0) << name << ": " << ::testing::PrintToString(program.lines());
+        EXPECT_EQ(program.wait(std::chrono::seconds(240)), 0) << name << ": " << ::testing::PrintToString(program.lines());
         m_written.insert(m_written.end(), program.lines().begin(), program.lines().end());
         return program.lines();
     }

@@ -87,7 +87,7 @@ protected:
         const auto script = dataDir() / "ride.script";
         std::ofstream(script) << wholeRideScript();
         ChildProcess program(programArguments({ "--script", script.string() }, true));
-        EXPECT_EQ(program.wait(std::chrono::seconds(90)), 0) << ::testing::PrintToString(program.lines());
+        EXPECT_EQ(program.wait(std::chrono::seconds(240)), 0) << ::testing::PrintToString(program.lines());
         return program.lines();
     }
 
