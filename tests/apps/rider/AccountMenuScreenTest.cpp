@@ -20,6 +20,7 @@
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Renderer.h"
 #include "platform/ui/Screen.h"
+#include "platform/ui/StatusBar.h"
 
 #include "rider/Account/RQAvatarHeaderView.h"
 #include "rider/App/RQAboutViewController.h"
@@ -27,9 +28,12 @@
 #include "rider/App/RQNewAccountMenuViewController.h"
 #include "rider/App/RQPanelNavigationViewController.h"
 #include "rider/App/RQPlaceholderViewController.h"
+#include "rider/Developer/RQDeveloper.h"
+#include "rider/Models/RQAppConfigRider.h"
 #include "rider/Models/RQAppVersionRider.h"
 #include "rider/Models/RQExperimentHelper.h"
 #include "rider/Models/RQRider.h"
+#include "rider/Networking/RQSupportServer.h"
 #include "rider/Payment/RQPaymentViewController.h"
 #include "rider/Request/RQRequestViewController.h"
 #include "rider/UI/RQCollectionView.h"
@@ -197,6 +201,46 @@ TEST_F(AccountMenuScreenTest, EveryRowOpensItsScreenWithTheRequestScreenAsideAnd
     closeMenu();
     EXPECT_EQ(menuNavigation(), nullptr) << "the menu went with its closing";
     EXPECT_EQ(stackBefore, 1u);
+}
+
+TEST_F(AccountMenuScreenTest, TheMenuLightensTheStatusBarAndTellsAScreenReaderWhereItsRowsAre)
+{
+    platform::Accessibility::clearPostedNotifications();
+    openMenu();
+    EXPECT_EQ(platform::StatusBar::shared().style(), platform::StatusBarStyle::LightContent);
+    const auto posted = platform::Accessibility::postedNotifications();
+    ASSERT_FALSE(posted.empty());
+    EXPECT_EQ(posted.back().notification, platform::AccessibilityNotification::ScreenChanged);
+    EXPECT_EQ(posted.back().element.lock(), menu()->collectionView());
+
+    // A screen pushed over it has the dark status bar of its white title bar.
+    ASSERT_EQ(run("tap \"accountMenu.promotions\"\nadvance 1s\nwait \"placeholder.back\" 10s\nadvance 1s"), std::nullopt);
+    EXPECT_EQ(platform::StatusBar::shared().style(), platform::StatusBarStyle::Default);
+    ASSERT_EQ(run("tap \"placeholder.back\"\nadvance 1s\nwait \"accountMenu.payment\" 10s\nadvance 1s"), std::nullopt);
+    EXPECT_EQ(platform::StatusBar::shared().style(), platform::StatusBarStyle::LightContent);
+}
+
+TEST_F(AccountMenuScreenTest, WithTheNewSupportScreenSupportOpensItForTheRiderWhereTheRiderIs)
+{
+    // An employee's setting lets the service's switch choose the new support screen.
+    ASSERT_TRUE(sandbox.setEmployee(kToken, true));
+    waitForRider("the employee flag", [] { return rider::RQSharedRider()->isAdmin(); });
+    rider::RQDeveloper::sharedInstance()->setEnableNewSupportScreen(true);
+    waitForRider("the new support screen", [] { return !rider::RQSharedAppConfigRider()->disableNewSupportScreen(); });
+    std::shared_ptr<rider::RQSupportServer> server;
+    rider::RQAccountMenuScreensSeam::shared().makeSupportViewController = [&](std::shared_ptr<rider::RQSupportServer> given) {
+        server = std::move(given);
+        return std::shared_ptr<platform::ViewController>();
+    };
+
+    openMenu();
+    ASSERT_EQ(run("tap \"accountMenu.support\"\nadvance 1s\nwait \"placeholder.back\" 10s\nadvance 1s"), std::nullopt)
+        << ::testing::PrintToString(lines());
+    EXPECT_EQ(placeholderOnTop(), "RQSupportViewController (placeholder)");
+    ASSERT_TRUE(server);
+    EXPECT_EQ(server->userType(), "client");
+    EXPECT_EQ(server->user(), rider::RQPersonWithCredentials::sharedInstance());
+    EXPECT_TRUE(panel()->hidingForeground());
 }
 
 TEST_F(AccountMenuScreenTest, TheProfileLeadsToTheTripHistory)
