@@ -176,7 +176,6 @@ TEST_F(AccountMenuScreenTest, EveryRowOpensItsScreenWithTheRequestScreenAsideAnd
         { "accountMenu.freeRides", "RQShareViewController", "placeholder.back" },
         // The service leaves the older help screens on unless an employee chooses otherwise.
         { "accountMenu.support", "RQOldSupportViewController", "placeholder.back" },
-        { "accountMenu.profile", "Profile", "placeholder.back" },
     };
     openMenu();
     for (const auto& c : cases) {
@@ -243,12 +242,14 @@ TEST_F(AccountMenuScreenTest, WithTheNewSupportScreenSupportOpensItForTheRiderWh
     EXPECT_TRUE(panel()->hidingForeground());
 }
 
-TEST_F(AccountMenuScreenTest, TheProfileLeadsToTheTripHistory)
+TEST_F(AccountMenuScreenTest, TheAvatarHeaderOpensTheProfileWhichLeadsToTheTripHistory)
 {
     openMenu();
-    ASSERT_EQ(run("tap \"accountMenu.profile\"\nwait \"profile.tripHistory\" 10s\nadvance 1s\n"
-                  "tap \"profile.tripHistory\"\nwait \"tripHistory.list\" 10s\nadvance 1s"),
-        std::nullopt)
+    ASSERT_EQ(run("tap \"accountMenu.profile\"\nwait \"profile.tripHistory\" 10s\nadvance 1s"), std::nullopt)
+        << ::testing::PrintToString(lines());
+    EXPECT_NE(topScreen(), menu());
+    EXPECT_TRUE(panel()->hidingForeground()) << "the request screen moved fully aside";
+    ASSERT_EQ(run("tap \"profile.tripHistory\"\nwait \"tripHistory.list\" 10s\nadvance 1s"), std::nullopt)
         << ::testing::PrintToString(lines());
     EXPECT_TRUE(panel()->hidingForeground());
 }
