@@ -1103,6 +1103,15 @@ bool DispatchService::setEmployee(const std::string& token, bool employee)
     return rider != nullptr;
 }
 
+bool DispatchService::setPicture(const std::string& token, std::optional<std::string> pictureUrl)
+{
+    std::lock_guard lock(m_mutex);
+    Rider* rider = m_world->rider(token);
+    if (rider)
+        rider->pictureUrl = std::move(pictureUrl);
+    return rider != nullptr;
+}
+
 Json DispatchService::ratings(const std::string& token) const
 {
     std::lock_guard lock(m_mutex);

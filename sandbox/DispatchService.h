@@ -114,6 +114,9 @@ public:
     std::optional<std::string> addAmexCardPendingEnrollment(const std::string& token);
     // Makes the rider an employee (or not); false for an unknown rider.
     bool setEmployee(const std::string& token, bool employee);
+    // The address of the rider's photo in the answers' client ("pictureUrl"), or none; false for
+    // an unknown rider.
+    bool setPicture(const std::string& token, std::optional<std::string> pictureUrl);
     // Every "RatingDriver" received from the rider (every rider for ""), in order: a JSON array
     // of {"token", "tripId", "rating", "favorite", "feedbackId", "feedback", "pickupLocation",
     // "taken"}, null where the message had no such entry; "taken" is false for a refused one.

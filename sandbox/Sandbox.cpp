@@ -1133,6 +1133,11 @@ bool Sandbox::setEmployee(const std::string& token, bool employee)
     return m_impl->service.setEmployee(token, employee);
 }
 
+bool Sandbox::setPicture(const std::string& token, std::optional<std::string> pictureUrl)
+{
+    return m_impl->service.setPicture(token, std::move(pictureUrl));
+}
+
 bool Sandbox::setNearby(int productId, int vehicleCount, int etaMinutes)
 {
     return m_impl->service.setNearby(productId, vehicleCount, etaMinutes);

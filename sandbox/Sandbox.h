@@ -162,6 +162,9 @@ public:
     // Makes a rider one of the service's employees (the answers' "isAdmin"), or not; false for an
     // unknown rider. POST /sandbox/employee?token=T&employee=false.
     bool setEmployee(const std::string& token, bool employee);
+    // The address of a rider's photo ("pictureUrl" of the answers' client; a picture under
+    // baseUrl() + "/images/people/" is served), or none; false for an unknown rider.
+    bool setPicture(const std::string& token, std::optional<std::string> pictureUrl);
     void setAutoAdvance(int pings);
     // How often the configuration tells the client to ping (4000 ms at first); only positive.
     bool setPingInterval(std::chrono::milliseconds);

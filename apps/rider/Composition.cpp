@@ -14,7 +14,7 @@
 #include "rider/App/RQModalPlaceholderViewController.h"
 #include "rider/App/RQNetworkConnectionErrorDialogView.h"
 #include "rider/App/RQNotificationServices.h"
-#include "rider/App/RQPanelPlaceholders.h"
+#include "rider/App/RQNewAccountMenuViewController.h"
 #include "rider/App/RQRequestScreenMessageViews.h"
 #include "rider/App/RQPaymentScreens.h"
 #include "rider/App/RQPushNotificationModalViewController.h"
@@ -369,6 +369,15 @@ const std::vector<WaitingSeam>& seamsWaitingForLaterClasses()
         // Until then the trip actions panel opens a labelled stand-in of each.
         { "RQTripActionsScreensSeam.makeFareSplitAddModalViewController", "RQFareSplitAddModalViewController" },
         { "RQTripActionsScreensSeam.makeShareYourRideDestinationFlowViewController", "RQShareYourRideDestinationFlowViewController" },
+        // Until then the account menu and the about screen push a labelled stand-in of each.
+        { "RQAccountMenuScreensSeam.makePromoCodeViewController", "RQPromoCodeViewController" },
+        { "RQAccountMenuScreensSeam.makeShareViewController", "RQShareViewController" },
+        { "RQAccountMenuScreensSeam.makeSupportViewController", "RQSupportViewController" },
+        { "RQAccountMenuScreensSeam.makeOldSupportViewController", "RQOldSupportViewController" },
+        { "RQAccountMenuScreensSeam.makeLegalViewController", "RQLegalViewController" },
+        { "RQAccountMenuScreensSeam.makeDeveloperViewController", "RQDeveloperViewController" },
+        // Until then no regional notices page is offered.
+        { "RQAccountMenuScreensSeam.otherNoticesShouldShow", "RQOtherNoticesViewController" },
         // Until then the trip history and details push a labelled stand-in of it.
         { "RQTripHistoryScreensSeam.makeSupportTripDetailViewController", "RQSupportTripDetailViewController" },
     };

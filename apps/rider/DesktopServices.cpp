@@ -144,10 +144,10 @@ void installDesktopURLOpener()
             return false;
         }
         // xdg-open starts whether or not anything takes the link, and says so only later, to
-        // nobody: a call or a text that nothing on this desktop places is refused here, so that
-        // the rider is told.
+        // nobody: a call, a text or an application's page that nothing on this desktop opens is
+        // refused here, so that the rider is told (or the web page is opened instead).
         const auto scheme = *schemeOf(url);
-        if ((scheme == "tel" || scheme == "sms") && !desktopHandlesScheme(scheme)) {
+        if ((scheme == "tel" || scheme == "sms" || scheme == "fb" || scheme == "itms-apps") && !desktopHandlesScheme(scheme)) {
             platform::log("tavo-rider: nothing on this desktop opens " + scheme + " links");
             return false;
         }

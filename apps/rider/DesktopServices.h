@@ -21,8 +21,9 @@ namespace tavo::app {
 struct SdlLibrary;
 
 // Hands the URLs the application opens to xdg-open, without waiting for it: only those that
-// desktopMayOpen() lets through (false, and a log line, for any other), and a "tel:" or "sms:"
-// link only when the desktop names something to open it with (and false otherwise).
+// desktopMayOpen() lets through (false, and a log line, for any other), and a "tel:", "sms:",
+// "fb:" or "itms-apps:" link only when the desktop names something to open it with (and false
+// otherwise).
 void installDesktopURLOpener();
 // Whether `url` may go to the desktop's opener: a link of a scheme the application opens (web
 // pages, mail, calls, texts, and the store, social and internal-build pages it sends the rider

@@ -5,6 +5,7 @@
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/StatusBar.h"
 #include "platform/ui/View.h"
+#include "rider/App/RQNewAccountMenuViewController.h"
 #include "rider/App/RQPanelPlaceholders.h"
 #include "rider/Developer/RQEmployeeAppUpdate.h"
 #include "rider/Models/RQRider.h"
@@ -225,7 +226,7 @@ bool RQPanelNavigationViewController::showAccountMenu()
     // Refused before anything is made: a menu screen set now would replace the one in use.
     if (m_animating || m_showingMenu)
         return false;
-    std::shared_ptr<RQViewController> menu;
+    std::shared_ptr<platform::ViewController> menu;
     // Without a signed-in rider (none installed yet) the registered rider's menu shows.
     auto rider = std::dynamic_pointer_cast<RQRider>(RQPersonWithCredentials::sharedInstance());
     auto status = rider ? rider->registrationStatus() : kRQRegistrationStatusNone;

@@ -9,7 +9,6 @@
 
 namespace rider {
 
-class RQButton;
 class RQNoAccountViewControllerDelegate;
 
 // The guest's account screen: a rider without a full account (a ride-now guest or one who signed
@@ -27,25 +26,6 @@ private:
     int m_style;
     bool m_partiallyRegistered;
     std::weak_ptr<RQNoAccountViewControllerDelegate> m_delegate;
-};
-
-// The account menu of a registered rider. Its working rows so far open the payment menu and the
-// trip history.
-class RQNewAccountMenuViewController final : public RQPlaceholderViewController {
-public:
-    RQNewAccountMenuViewController();
-    // The "trip_history" row.
-    const std::shared_ptr<RQButton>& tripHistoryButton() const { return m_tripHistoryButton; }
-    // The "payment" row.
-    const std::shared_ptr<RQButton>& paymentButton() const { return m_paymentButton; }
-
-    void viewDidLoad() override;
-    void viewWillAppear(bool animated) override;
-    void viewWillLayoutSubviews() override;
-
-private:
-    std::shared_ptr<RQButton> m_tripHistoryButton;
-    std::shared_ptr<RQButton> m_paymentButton;
 };
 
 // The messages drawer, linked to the request screen it acts on.

@@ -1,11 +1,10 @@
 #include "rider/App/RQPaymentScreens.h"
 
+#include "rider/App/RQBackButtonPlaceholderViewController.h"
 #include "rider/App/RQModalPlaceholderViewController.h"
 #include "rider/App/RQPanelNavigationViewController.h"
-#include "rider/App/RQPlaceholderViewController.h"
 #include "rider/App/RQRequestScreenTripViews.h"
 #include "rider/Models/RQVehicleViewRider.h"
-#include "rider/Models/RQLocalizationRider.h"
 #include "rider/Payment/RQAddWalletViewController.h"
 #include "rider/Payment/RQModalAddWalletViewController.h"
 #include "rider/Payment/RQExpenseMemoModalViewController.h"
@@ -17,37 +16,12 @@
 #include "rider/Request/RQConfirmScreenSeam.h"
 #include "rider/Request/RQConfirmViewController.h"
 #include "rider/Request/RQRequestScreenSeam.h"
-#include "rider/UI/RQButton.h"
-#include "rider/UI/RQTitleBar.h"
 
 #include "platform/ui/NavigationController.h"
 
 namespace rider {
 
 namespace {
-
-// A payment screen of later work pushed onto the menu's navigation: its back button returns.
-class RQPushedPaymentPlaceholderViewController final : public RQPlaceholderViewController, public RQTitleBarDelegate {
-public:
-    using RQPlaceholderViewController::RQPlaceholderViewController;
-
-    void viewDidLoad() override
-    {
-        RQPlaceholderViewController::viewDidLoad();
-        const auto& bar = titleBar();
-        bar->setDelegate(sharedAs<RQPushedPaymentPlaceholderViewController>());
-        bar->setLeftButtonVisible(true);
-        if (auto back = bar->leftButton()) {
-            back->setTitle(localizedCapitals("back"), platform::ControlState::Normal);
-            back->setAccessibilityIdentifier("placeholder.back");
-        }
-    }
-    void leftTitleBarButtonTouchUpInside(RQTitleBar&) override
-    {
-        if (auto navigation = navigationController())
-            navigation->popViewControllerAnimated(platform::Animated::Yes);
-    }
-};
 
 // The request screen's side of the trip payment screen: a closed screen goes.
 class RQTripPaymentScreenPresenter final : public RQModalViewControllerDelegate {
@@ -116,7 +90,7 @@ void RQInstallPaymentScreens()
         = [](const std::string& className, RQPaymentScreensSeam::ModalDelegate modalDelegate) {
               if (modalDelegate.expired())
                   return std::static_pointer_cast<platform::ViewController>(
-                      std::make_shared<RQPushedPaymentPlaceholderViewController>(className));
+                      std::make_shared<RQBackButtonPlaceholderViewController>(className));
               auto placeholder = RQModalPlaceholderViewController::create(className);
               placeholder->setModalDelegate(std::move(modalDelegate));
               return std::static_pointer_cast<platform::ViewController>(placeholder);

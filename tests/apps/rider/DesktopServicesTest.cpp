@@ -22,8 +22,9 @@ namespace tavo::test {
 namespace {
 
 // The desktop's xdg-utils as the opener finds them on the PATH: an xdg-mime that names a dialer
-// for "tel:" links and nothing for any other scheme, writing down what it was asked, and an
-// xdg-open that takes anything and says what it was given.
+// for "tel:" links, applications for "fb:" and "itms-apps:" links and nothing for any other
+// scheme, writing down what it was asked, and an xdg-open that takes anything and says what it
+// was given.
 class DesktopURLOpenerTest : public PlatformTest {
 protected:
     void SetUp() override
@@ -36,7 +37,9 @@ protected:
         m_asked = dataDir() / "asked.txt";
         writeTool("xdg-mime",
             "echo \"$*\" >> '" + m_asked.string() + "'\n"
-            "case \"$3\" in x-scheme-handler/tel) echo dialer.desktop ;; esac\n");
+            "case \"$3\" in x-scheme-handler/tel) echo dialer.desktop ;;\n"
+            "  x-scheme-handler/fb) echo social.desktop ;;\n"
+            "  x-scheme-handler/itms-apps) echo software-centre.desktop ;; esac\n");
         // xdg-open runs detached: it says what it was started with, one argument a line, through a
         // pipe the test reads as the lines come.
         const auto opened = dataDir() / "opened";
@@ -98,7 +101,7 @@ private:
     std::optional<std::string> m_path;
 };
 
-TEST_F(DesktopURLOpenerTest, CallAndTextLinksGoOutOnlyWhenTheDesktopHasSomethingForThem)
+TEST_F(DesktopURLOpenerTest, CallTextAndApplicationLinksGoOutOnlyWhenTheDesktopHasSomethingForThem)
 {
     struct Case {
         const char* url;
@@ -108,6 +111,9 @@ TEST_F(DesktopURLOpenerTest, CallAndTextLinksGoOutOnlyWhenTheDesktopHasSomething
     const Case cases[] = {
         { "tel:+15550199", true, "query default x-scheme-handler/tel\n" },
         { "sms:+15550199", false, "query default x-scheme-handler/sms\n" },
+        // An application's page, as the about screen's social page and store rating ask for.
+        { "fb://profile/1234", true, "query default x-scheme-handler/fb\n" },
+        { "itms-apps://apps.tavo.com/app/id1", true, "query default x-scheme-handler/itms-apps\n" },
         // Web pages go to the browser without a question.
         { "https://www.tavo.com/cities", true, "" },
     };
@@ -127,6 +133,9 @@ TEST_F(DesktopURLOpenerTest, ADesktopThatCannotBeAskedTakesNoCalls)
     std::filesystem::remove(m_tools / "xdg-mime");
     EXPECT_FALSE(app::desktopHandlesScheme("tel"));
     EXPECT_FALSE(platform::Application::shared().openURL("tel:+15550199"));
+    // Nor an application's page: the about screen then opens the social page in the browser.
+    EXPECT_FALSE(platform::Application::shared().openURL("fb://profile/1234"));
+    EXPECT_FALSE(platform::Application::shared().openURL("itms-apps://apps.tavo.com/app/id1"));
     EXPECT_TRUE(platform::Application::shared().openURL("https://www.tavo.com/cities"));
     EXPECT_EQ(opened(1), "https://www.tavo.com/cities\n");
 }

@@ -1,7 +1,8 @@
 // The trip history in the application the program runs, against the in-process sandbox as the
-// support service: the account menu's row opens the rider's past trips, the list asks for the next
-// page as its last cards come into view, and a trip opens its details with the map, the driver's
-// card and the fare breakdown, as a rider taps through them.
+// support service: the profile's row, reached through the account menu's avatar header, opens the
+// rider's past trips, the list asks for the next page as its last cards come into view, and a trip
+// opens its details with the map, the driver's card and the fare breakdown, as a rider taps
+// through them.
 
 #include "HeadlessApplicationFixture.h"
 
@@ -54,8 +55,9 @@ protected:
 
 TEST_F(TripHistoryScreenTest, TheAccountMenuOpensPastTripsPageByPageAndATripOpensItsDetails)
 {
-    ASSERT_EQ(run("tap \"title bar account button\"\nwait \"accountMenu.tripHistory\" 10s\nadvance 1s\n"
-                  "tap \"accountMenu.tripHistory\"\nwait \"tripHistory.trip.0\" 30s\nadvance 1s"),
+    ASSERT_EQ(run("tap \"title bar account button\"\nwait \"accountMenu.profile\" 10s\nadvance 1s\n"
+                  "tap \"accountMenu.profile\"\nwait \"profile.tripHistory\" 10s\nadvance 1s\n"
+                  "tap \"profile.tripHistory\"\nwait \"tripHistory.trip.0\" 30s\nadvance 1s"),
         std::nullopt)
         << ::testing::PrintToString(lines());
     auto history = screenShowing<rider::RQTripHistoryViewControllerRider>("tripHistory.list");
@@ -116,9 +118,9 @@ TEST_F(TripHistoryScreenTest, TheAccountMenuOpensPastTripsPageByPageAndATripOpen
         << ::testing::PrintToString(lines());
     EXPECT_FALSE(popup->parentViewController());
 
-    // Back in the history, the trip keeps its details and the back button returns to the menu.
+    // Back in the history, the trip keeps its details and the back button returns to the profile.
     ASSERT_EQ(run("tap \"tripDetails.back\"\nwait \"tripHistory.trip.1\" 10s\nadvance 1s\n"
-                  "tap \"tripHistory.back\"\nwait \"accountMenu.tripHistory\" 10s"),
+                  "tap \"tripHistory.back\"\nwait \"profile.tripHistory\" 10s"),
         std::nullopt)
         << ::testing::PrintToString(lines());
     EXPECT_TRUE(history->tripsArray().front()->fullReceiptDataAdded());
@@ -129,8 +131,9 @@ TEST_F(TripHistoryScreenTest, TheAccountMenuOpensPastTripsPageByPageAndATripOpen
 // that trip.
 TEST_F(TripHistoryScreenTest, DraggedToTheOlderTripsEveryCardShowsItsPicturesAndOpensItsTrip)
 {
-    ASSERT_EQ(run("tap \"title bar account button\"\nwait \"accountMenu.tripHistory\" 10s\nadvance 1s\n"
-                  "tap \"accountMenu.tripHistory\"\nwait \"tripHistory.trip.0\" 30s\nadvance 2s"),
+    ASSERT_EQ(run("tap \"title bar account button\"\nwait \"accountMenu.profile\" 10s\nadvance 1s\n"
+                  "tap \"accountMenu.profile\"\nwait \"profile.tripHistory\" 10s\nadvance 1s\n"
+                  "tap \"profile.tripHistory\"\nwait \"tripHistory.trip.0\" 30s\nadvance 2s"),
         std::nullopt)
         << ::testing::PrintToString(lines());
     auto history = screenShowing<rider::RQTripHistoryViewControllerRider>("tripHistory.list");
@@ -197,8 +200,9 @@ TEST_F(TripHistoryScreenTest, TheRideJustRatedOpensFirstInTheHistoryWithItsStars
     ASSERT_EQ(waitFor("the rating taken", [&] { return sandbox.rideState(kToken) == RideState::Looking; }), std::nullopt);
     ASSERT_EQ(run("advance 5s"), std::nullopt);
 
-    ASSERT_EQ(run("tap \"title bar account button\"\nwait \"accountMenu.tripHistory\" 10s\nadvance 1s\n"
-                  "tap \"accountMenu.tripHistory\"\nwait \"tripHistory.trip.0\" 30s\nadvance 1s"),
+    ASSERT_EQ(run("tap \"title bar account button\"\nwait \"accountMenu.profile\" 10s\nadvance 1s\n"
+                  "tap \"accountMenu.profile\"\nwait \"profile.tripHistory\" 10s\nadvance 1s\n"
+                  "tap \"profile.tripHistory\"\nwait \"tripHistory.trip.0\" 30s\nadvance 1s"),
         std::nullopt)
         << ::testing::PrintToString(lines());
     auto history = screenShowing<rider::RQTripHistoryViewControllerRider>("tripHistory.list");
@@ -229,8 +233,9 @@ protected:
     {
         platform::Screen::main().setSize(size);
         launch();
-        ASSERT_EQ(run("wait-status Looking 30s\ntap \"title bar account button\"\nwait \"accountMenu.tripHistory\" 10s\n"
-                      "advance 1s\ntap \"accountMenu.tripHistory\"\nwait \"tripHistory.trip.0\" 30s\nadvance 2s\n"
+        ASSERT_EQ(run("wait-status Looking 30s\ntap \"title bar account button\"\nwait \"accountMenu.profile\" 10s\n"
+                      "advance 1s\ntap \"accountMenu.profile\"\nwait \"profile.tripHistory\" 10s\nadvance 1s\n"
+                      "tap \"profile.tripHistory\"\nwait \"tripHistory.trip.0\" 30s\nadvance 2s\n"
                       "drag 160 450 160 150\nadvance 2s"),
             std::nullopt)
             << ::testing::PrintToString(lines());

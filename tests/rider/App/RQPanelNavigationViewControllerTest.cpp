@@ -1,5 +1,6 @@
 #include "rider/App/RQPanelNavigationViewController.h"
 #include "rider/App/RQPanelPlaceholders.h"
+#include "rider/App/RQNewAccountMenuViewController.h"
 
 #include "rider/Developer/RQEmployeeAppUpdate.h"
 #include "rider/Models/RQApplicationHooks.h"
