@@ -113,7 +113,9 @@ void RQTokenVerifyMobileView::build()
         auto made = RQButton::buttonWithStyle(kCodeEntryButtonStyle);
         made->setFrame({ x, buttonsY, buttonWidth, kCodeEntryButtonHeight });
         made->setAccessibilityIdentifier(identifier);
-        made->titleLabel()->setNumberOfLines(0);
+        // A kit button sizes its title to one line: a long title shrinks to fit the half width.
+        made->titleLabel()->setAdjustsFontSizeToFitWidth(true);
+        made->titleLabel()->setMinimumScaleFactor(0.6);
         made->titleLabel()->setTextAlignment(platform::TextAlignment::Center);
         addSubview(made);
         return made;
