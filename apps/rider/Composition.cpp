@@ -6,9 +6,9 @@
 #include "platform/foundation/UserDefaults.h"
 #include "platform/location/Location.h"
 #include "platform/ui/PaymentAuthorizationViewController.h"
+#include "rider/Account/RQVerifyMobileViewController.h"
 #include "rider/Analytics/RQAnalyticsEventComponentsRider.h"
 #include "rider/Analytics/RQInstallAnalytics.h"
-#include "rider/Account/RQVerifyMobileViewController.h"
 #include "rider/Analytics/RQInstallNetworkMonitoring.h"
 #include "rider/App/RQCloudKitUtility.h"
 #include "rider/App/RQGeocoderSeam.h"
@@ -317,7 +317,6 @@ void composeRiderApplication(const CompositionOptions& options)
     rider::RQRequestScreenSeam::shared().makeLaterScreen = [](const std::string& className) {
         return std::static_pointer_cast<platform::ViewController>(rider::RQModalPlaceholderViewController::create(className));
     };
-    // The push notification explanation, the request screen's first pending modal.
     // The mobile verification: the code entry, or the reply-by-SMS view for a rider who must opt
     // in to text messages.
     rider::RQRequestScreenSeam::shared().makeVerifyMobileViewController = [](bool hasToOptInSmsNotifications) {
@@ -325,6 +324,7 @@ void composeRiderApplication(const CompositionOptions& options)
         verify->setHasToOptInSmsNotifications(hasToOptInSmsNotifications);
         return std::static_pointer_cast<rider::RQModalViewController>(verify);
     };
+    // The push notification explanation, the request screen's first pending modal.
     rider::RQRequestScreenSeam::shared().makePushNotificationModalViewController = [] {
         return std::static_pointer_cast<rider::RQModalViewController>(std::make_shared<rider::RQPushNotificationModalViewController>());
     };
