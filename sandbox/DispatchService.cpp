@@ -16,6 +16,7 @@
 #include "sandbox/SandboxAccounts.h"
 #include "sandbox/SandboxSignUp.h"
 #include "sandbox/SandboxLogin.h"
+#include "sandbox/SandboxMobileConfirmation.h"
 
 #include <algorithm>
 #include <chrono>
@@ -373,6 +374,8 @@ Outcome pickup(Call& call)
         outcome.entries["errorCode"] = 402;
         return outcome;
     }
+    if (auto refusal = unconfirmedMobileRefusal(rider))
+        return Outcome::refused(*refusal);
     const Json* pickupLocation = platform::jsonFind(call.message, "pickupLocation");
     const Json* destination = platform::jsonFind(call.message, "destination");
     call.world.startRide(rider, productId, pickupLocation ? *pickupLocation : Json(nullptr),
@@ -609,11 +612,20 @@ ApiResult applyPromotion(ApiCall& api)
     return ApiResult { Json { { "description", "Promotion " + *code + " applied." } }, std::nullopt };
 }
 
+// The mobile number's confirmation is SandboxMobileConfirmation's.
+ApiResult mobileResult(ApiCall& api, MobileAnswer answer)
+{
+    api.errorMessage = std::move(answer.errorMessage);
+    return ApiResult { std::move(answer.data), answer.errorStatus };
+}
+
 ApiResult updateClient(ApiCall& api)
 {
     Rider& rider = *api.call.rider;
     if (api.id != rider.uuid)
         return ApiResult::failed(404, "Not found", "No such rider.");
+    if (auto refusal = updateMobileNumber(rider, api.parameters))
+        return mobileResult(api, std::move(*refusal));
     for (auto [key, member] : { std::pair { "first_name", &Rider::firstName }, std::pair { "firstName", &Rider::firstName },
              std::pair { "last_name", &Rider::lastName }, std::pair { "lastName", &Rider::lastName },
              std::pair { "email", &Rider::email }, std::pair { "mobile", &Rider::mobile } }) {
@@ -644,13 +656,14 @@ ApiResult deleteCard(ApiCall& api)
     return paymentResult(deletePaymentProfile(*api.call.rider, api.id));
 }
 
+ApiResult requestMobileCode(ApiCall& api)
+{
+    return mobileResult(api, requestMobileConfirmation(*api.call.rider));
+}
+
 ApiResult confirmMobile(ApiCall& api)
 {
-    auto code = text(api.parameters, "mobile_token");
-    if (!code || code->empty())
-        return ApiResult::failed(400, "Wrong code", "Enter the code we sent you.");
-    api.call.rider->hasConfirmedMobile = true;
-    return {};
+    return mobileResult(api, confirmMobileNumber(*api.call.rider, api.parameters));
 }
 
 ApiResult uploadPicture(ApiCall& api)
@@ -695,7 +708,7 @@ constexpr ApiRoute kApiRoutes[] = {
     { "PUT", "/payment_profiles/{id}", true, updateCard },
     { "DELETE", "/payment_profiles/{id}", true, deleteCard },
     { "PUT", "/client_bills/{id}", true, payBill },
-    { "PUT", "/clients/{id}/request_mobile_confirmation", true, nothingToDo },
+    { "PUT", "/clients/{id}/request_mobile_confirmation", true, requestMobileCode },
     { "PUT", "/clients/{id}/confirm_mobile", true, confirmMobile },
     { "POST", "/account_invitations", true, nothingToDo },
     { "GET", "/upgrades/lookup_upgrade", false, nothingToDo },

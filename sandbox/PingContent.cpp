@@ -245,7 +245,7 @@ Json clientObject(const Rider& rider)
         { "email", rider.email },
         { "mobile", rider.mobile },
         { "mobileDigits", mobileDigitsOf(rider.mobile) },
-        { "mobileCountryIso2", "US" },
+        { "mobileCountryIso2", rider.mobileCountryIso2 },
         { "rating", 4.9 },
         { "pictureUrl", rider.pictureUrl ? Json(*rider.pictureUrl) : Json(nullptr) },
         { "isRideNowRider", rider.rideNow },
@@ -258,6 +258,8 @@ Json clientObject(const Rider& rider)
         { "referralCode", "ann" + rider.uuid.substr(rider.uuid.size() > 4 ? rider.uuid.size() - 4 : 0) },
         { "isAdmin", rider.admin },
     };
+    if (rider.hasToOptInSMSNotifications)
+        client["hasToOptInSmsNotifications"] = *rider.hasToOptInSMSNotifications;
     if (!rider.inactivePaymentProfiles.empty())
         client["inactivePaymentProfiles"] = rider.inactivePaymentProfiles;
     if (!rider.expenseInfo.is_null())

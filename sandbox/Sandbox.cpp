@@ -6,6 +6,7 @@
 #include "sandbox/HttpServer.h"
 #include "sandbox/PayPalConsent.h"
 #include "sandbox/PlaceService.h"
+#include "sandbox/SandboxMobileConfirmation.h"
 #include "sandbox/SupportService.h"
 #include "sandbox/WalletService.h"
 #include "sandbox/WalletTopUp.h"
@@ -148,6 +149,7 @@ struct Sandbox::Impl {
     DispatchService service;
     SupportService support { service };
     WalletService walletLinks { service };
+    MobileConfirmation mobile { service };
     WalletTopUp wallets { service };
     HttpServer server;
     std::thread thread;
@@ -786,6 +788,42 @@ void Sandbox::Impl::installControl()
             return answerError(res, "no rider with token \"" + param(req, "token") + "\"", 404);
         answerJson(res, { { "ok", true } });
     });
+    server.Post("/sandbox/mobile", [this](const httplib::Request& req, httplib::Response& res) {
+        const auto given = [&req](const char* name) { return req.has_param(name) ? std::optional(req.get_param_value(name)) : std::nullopt; };
+        MobileSetting setting;
+        setting.number = given("number");
+        setting.countryIso2 = given("country");
+        if (auto confirmed = given("confirmed"))
+            setting.confirmed = *confirmed != "false";
+        if (auto optIn = given("optIn"))
+            setting.hasToOptInSMSNotifications = *optIn != "false";
+        if (!mobile.set(param(req, "token"), setting))
+            return answerError(res, "no rider with token \"" + param(req, "token") + "\"", 404);
+        answerJson(res, mobile.state(param(req, "token")));
+    });
+    server.Get("/sandbox/mobile", [this](const httplib::Request& req, httplib::Response& res) {
+        Json state = mobile.state(param(req, "token"));
+        if (state.is_null())
+            return answerError(res, "no rider with token \"" + param(req, "token") + "\"", 404);
+        answerJson(res, state);
+    });
+    server.Post("/sandbox/mobile/refuse-request", [this](const httplib::Request& req, httplib::Response& res) {
+        auto status = integerParam(req, "status");
+        if (!status || *status < 400 || *status > 599)
+            return answerError(res, "status must be an error status such as 418");
+        MobileRequestRefusal refusal { static_cast<int>(*status), std::nullopt };
+        if (req.has_param("message") && !req.get_param_value("message").empty())
+            refusal.message = req.get_param_value("message");
+        if (!mobile.refuseNextRequest(param(req, "token"), refusal))
+            return answerError(res, "no rider with token \"" + param(req, "token") + "\"", 404);
+        answerJson(res, { { "status", refusal.status } });
+    });
+    server.Get("/sandbox/mobile/code", [this](const httplib::Request& req, httplib::Response& res) {
+        auto code = mobile.code(param(req, "token"));
+        if (!code)
+            return answerError(res, "no code was sent to that rider", 404);
+        answerJson(res, { { "code", *code } });
+    });
     server.Post("/sandbox/arrears", [this](const httplib::Request& req, httplib::Response& res) {
         // "bills" a comma-separated list of amounts ("12.50,3") in "currency" (USD by default),
         // "unavailable" a comma-separated list of profile uuids; an empty list clears, a missing
@@ -1324,6 +1362,11 @@ void Sandbox::setPaytmOffered(bool offered)
 WalletService& Sandbox::walletLinks()
 {
     return m_impl->walletLinks;
+}
+
+MobileConfirmation& Sandbox::mobileConfirmation()
+{
+    return m_impl->mobile;
 }
 
 std::optional<std::string> Sandbox::giveWallet(const std::string& token, std::int64_t rupees)

@@ -101,6 +101,7 @@ struct SupportRequest {
 };
 
 class SupportService;
+class MobileConfirmation;
 class WalletService;
 class WalletTopUp;
 
@@ -247,6 +248,9 @@ public:
     // The wallets' one-time codes (WalletService.h): the live codes, the sandbox's clock for
     // their expiry, and the code requests received.
     WalletService& walletLinks();
+    // The confirmation of the riders' mobile numbers (SandboxMobileConfirmation.h): the numbers,
+    // the codes sent, and the refusal of the next code request.
+    MobileConfirmation& mobileConfirmation();
 
     // Forgets riders, settings, faults and the log; releases what waits.
     void reset();

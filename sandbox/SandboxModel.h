@@ -10,6 +10,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace tavo::sandbox {
@@ -128,6 +129,13 @@ struct Rider {
     std::string mobile { "+15550100" };
     std::optional<std::string> pictureUrl;
     bool hasConfirmedMobile { true };
+    std::string mobileCountryIso2 { "US" };
+    std::optional<bool> hasToOptInSMSNotifications;
+    // The confirmation of the number (SandboxMobileConfirmation.h): the code last "sent", how many
+    // codes were asked for, and the refusal (status, message) chosen for the next request.
+    std::optional<std::string> mobileCode;
+    int mobileCodeRequests { 0 };
+    std::optional<std::pair<int, std::optional<std::string>>> nextMobileRequestRefusal;
     bool rideNow { false }; // A ride-now guest (registration status 1).
     platform::Json paymentProfiles = platform::Json::array();
     // Profiles the service holds until confirmed: wallets linked but not yet confirmed with their

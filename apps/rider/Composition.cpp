@@ -6,6 +6,7 @@
 #include "platform/foundation/UserDefaults.h"
 #include "platform/location/Location.h"
 #include "platform/ui/PaymentAuthorizationViewController.h"
+#include "rider/Account/RQVerifyMobileViewController.h"
 #include "rider/Analytics/RQAnalyticsEventComponentsRider.h"
 #include "rider/Analytics/RQInstallAnalytics.h"
 #include "rider/Analytics/RQInstallNetworkMonitoring.h"
@@ -316,6 +317,13 @@ void composeRiderApplication(const CompositionOptions& options)
     rider::RQRequestScreenSeam::shared().makeLaterScreen = [](const std::string& className) {
         return std::static_pointer_cast<platform::ViewController>(rider::RQModalPlaceholderViewController::create(className));
     };
+    // The mobile verification: the code entry, or the reply-by-SMS view for a rider who must opt
+    // in to text messages.
+    rider::RQRequestScreenSeam::shared().makeVerifyMobileViewController = [](bool hasToOptInSmsNotifications) {
+        auto verify = rider::RQVerifyMobileViewController::create();
+        verify->setHasToOptInSmsNotifications(hasToOptInSmsNotifications);
+        return std::static_pointer_cast<rider::RQModalViewController>(verify);
+    };
     // The push notification explanation, the request screen's first pending modal.
     rider::RQRequestScreenSeam::shared().makePushNotificationModalViewController = [] {
         return std::static_pointer_cast<rider::RQModalViewController>(std::make_shared<rider::RQPushNotificationModalViewController>());
@@ -361,7 +369,6 @@ const std::vector<WaitingSeam>& seamsWaitingForLaterClasses()
         // Until then the request screen presents a labelled stand-in of each.
         { "RQRequestScreenSeam.makeFareSplitMapConfirmModalView", "RQFareSplitMapConfirmModalView" },
         { "RQRequestScreenSeam.makeEmployeeUpgradeModalView", "RQEmployeeUpgradeModalView" },
-        { "RQRequestScreenSeam.makeVerifyMobileViewController", "RQVerifyMobileViewController" },
         // Until then a cancelled modal never closes the trip actions panel.
         { "RQRequestScreenSeam.isShareYourRideDestinationFlow", "RQShareYourRideDestinationFlowViewController" },
         // Until then the surge screen offers no walkthrough.

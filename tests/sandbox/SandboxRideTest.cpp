@@ -500,9 +500,11 @@ TEST_F(SandboxRideTest, TunnelsTheRestCommands)
         { "DELETE", "/payment_profiles/pp-added-1", Json::object(), 404 },
         // A bill the rider does not owe cannot be paid (SandboxArrearsTest pays owed ones).
         { "PUT", "/client_bills/77", { { "payment_profile_id", profile } }, 404 },
-        { "PUT", "/clients/" + uuid + "/request_mobile_confirmation", Json::object(), std::nullopt },
+        // The rider's number is confirmed: no code to send, none to take
+        // (SandboxMobileConfirmationTest confirms an unconfirmed one).
+        { "PUT", "/clients/" + uuid + "/request_mobile_confirmation", Json::object(), 418 },
         { "PUT", "/clients/" + uuid + "/confirm_mobile", { { "mobile_token", "" } }, 400 },
-        { "PUT", "/clients/" + uuid + "/confirm_mobile", { { "mobile_token", "1234" } }, std::nullopt },
+        { "PUT", "/clients/" + uuid + "/confirm_mobile", { { "mobile_token", "1234" } }, 400 },
         { "POST", "/account_invitations", { { "invite_contacts", Json::array() } }, std::nullopt },
         { "GET", "/upgrades/lookup_upgrade", { { "appName", "rider" } }, std::nullopt },
         { "POST", "/third_party_identities", { { "identity_type", "spovan" } }, std::nullopt },

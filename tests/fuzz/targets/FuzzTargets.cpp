@@ -23,6 +23,7 @@ std::span<const FuzzTarget> fuzzTargets()
         FuzzTarget { "updatable_resource", fuzzUpdatableResource },
         FuzzTarget { "sandbox_dispatch", fuzzSandboxDispatch },
         FuzzTarget { "api_command_answer", fuzzApiCommandAnswer },
+        FuzzTarget { "mobile_verification_answer", fuzzMobileVerificationAnswer },
         FuzzTarget { "phone_number", fuzzPhoneNumber },
         FuzzTarget { "deep_link", fuzzDeepLink },
         FuzzTarget { "in_app_message", fuzzInAppMessage },

@@ -62,6 +62,7 @@ int fuzzSandboxDispatch(const std::uint8_t* data, std::size_t size);
 // The answer to a tunnelled REST command: its error kind and alert, and a promotion's request for
 // confirmation.
 int fuzzApiCommandAnswer(const std::uint8_t* data, std::size_t size);
+int fuzzMobileVerificationAnswer(const std::uint8_t* data, std::size_t size);
 // "<region code>\n<previous text>\n<new text>": a phone field's as-you-type step, with and
 // without the previous text, and the number's display formats, region and trimmed form.
 int fuzzPhoneNumber(const std::uint8_t* data, std::size_t size);

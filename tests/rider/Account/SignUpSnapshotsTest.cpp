@@ -1,7 +1,7 @@
 // Review snapshots of the sign-up screens at 375 x 667 and 320 x 568: the account step with field
 // marks and the error banner, the profile step, the card step with a promotion and the PayPal
 // alternative, the country list with its index, the completion screen with its banner, and the
-// wallet-or-card step.
+// wallet-or-card step; and the mobile verification in its three views.
 
 #include "SignUpScreensFixture.h"
 
@@ -10,6 +10,7 @@
 #include "rider/Account/RQLinkCardViewController.h"
 #include "rider/Account/RQSelectPaymentViewController.h"
 #include "rider/Account/RQVerifyAccountViewController.h"
+#include "rider/Account/RQVerifyMobileViewController.h"
 #include "support/Snapshots.h"
 
 #include "platform/graphics/Image.h"
@@ -124,6 +125,41 @@ TEST_F(SignUpSnapshotsTest, TheWalletOrCardStep)
 {
     eachSize("sign_up_wallet_or_card", [&](platform::Size size) {
         show(rider::RQSelectPaymentViewController::create(filledRecord()), size);
+    });
+}
+
+// The mobile verification screen for a rider whose number is (415) 555-0123.
+std::shared_ptr<rider::RQVerifyMobileViewController> verificationFor(bool codeEntry)
+{
+    auto rider = rider::RQSharedRider();
+    rider->setMobileDigits("4155550123");
+    rider->setMobileCountryISO2("US");
+    auto screen = rider::RQVerifyMobileViewController::create();
+    screen->setHasToOptInSmsNotifications(codeEntry);
+    return screen;
+}
+
+TEST_F(SignUpSnapshotsTest, TheMobileVerificationCodeEntryWithTwoDigitsTyped)
+{
+    eachSize("verify_mobile_code_entry", [&](platform::Size size) {
+        show(verificationFor(true), size);
+        type("12");
+    });
+}
+
+TEST_F(SignUpSnapshotsTest, TheMobileVerificationReplyBySms)
+{
+    eachSize("verify_mobile_reply_by_sms", [&](platform::Size size) { show(verificationFor(false), size); });
+}
+
+TEST_F(SignUpSnapshotsTest, TheMobileVerificationNewNumberForm)
+{
+    eachSize("verify_mobile_new_number", [&](platform::Size size) {
+        auto screen = verificationFor(true);
+        show(screen, size);
+        ASSERT_TRUE(tap(*screen->tokenVerifyMobileView()->changeMobileButton()));
+        settle();
+        type("4155550199");
     });
 }
 
