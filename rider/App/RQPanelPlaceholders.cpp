@@ -2,6 +2,7 @@
 
 #include "rider/App/RQPanelNavigationViewController.h"
 #include "rider/App/RQPaymentScreens.h"
+#include "rider/App/RQProfileScreens.h"
 #include "rider/App/RQTripHistoryScreens.h"
 #include "rider/Models/RQLocalizationRider.h"
 #include "rider/UI/RQButton.h"
@@ -43,6 +44,14 @@ void RQNewAccountMenuViewController::viewDidLoad()
         this, [](RQNewAccountMenuViewController& self, platform::Control&) { RQOpenPaymentMenu(self); },
         platform::ControlEvent::TouchUpInside);
     view()->addSubview(m_paymentButton);
+    m_profileButton = RQButton::buttonWithStyle(0);
+    m_profileButton->setTitle(capitals(localized("profile")), platform::ControlState::Normal);
+    m_profileButton->setTitleColor(RQColor::tavoBlack100(), platform::ControlState::Normal);
+    m_profileButton->setAccessibilityIdentifier("accountMenu.profile");
+    m_profileButton->addTarget(
+        this, [](RQNewAccountMenuViewController& self, platform::Control&) { RQOpenProfileScreen(self); },
+        platform::ControlEvent::TouchUpInside);
+    view()->addSubview(m_profileButton);
 }
 
 void RQNewAccountMenuViewController::viewWillAppear(bool animated)
@@ -59,6 +68,7 @@ void RQNewAccountMenuViewController::viewWillLayoutSubviews()
     const auto bounds = view()->bounds();
     m_tripHistoryButton->setFrame(platform::Rect(15, bounds.height() / 2 + 50, bounds.width() - 30, 44));
     m_paymentButton->setFrame(platform::Rect(15, bounds.height() / 2 + 100, bounds.width() - 30, 44));
+    m_profileButton->setFrame(platform::Rect(15, bounds.height() / 2 + 150, bounds.width() - 30, 44));
 }
 
 RQMessagesDrawerViewController::RQMessagesDrawerViewController()

@@ -29,8 +29,8 @@ private:
     std::weak_ptr<RQNoAccountViewControllerDelegate> m_delegate;
 };
 
-// The account menu of a registered rider. Its working rows so far open the payment menu and the
-// trip history.
+// The account menu of a registered rider. Its working rows so far open the payment menu, the
+// trip history and the profile.
 class RQNewAccountMenuViewController final : public RQPlaceholderViewController {
 public:
     RQNewAccountMenuViewController();
@@ -38,6 +38,8 @@ public:
     const std::shared_ptr<RQButton>& tripHistoryButton() const { return m_tripHistoryButton; }
     // The "payment" row.
     const std::shared_ptr<RQButton>& paymentButton() const { return m_paymentButton; }
+    // The "profile" row.
+    const std::shared_ptr<RQButton>& profileButton() const { return m_profileButton; }
 
     void viewDidLoad() override;
     void viewWillAppear(bool animated) override;
@@ -46,6 +48,7 @@ public:
 private:
     std::shared_ptr<RQButton> m_tripHistoryButton;
     std::shared_ptr<RQButton> m_paymentButton;
+    std::shared_ptr<RQButton> m_profileButton;
 };
 
 // The messages drawer, linked to the request screen it acts on.

@@ -171,5 +171,8 @@ int fuzzCardForm(const std::uint8_t* data, std::size_t size);
 // A text handed to the running program over its link socket, in pieces: only a link arrives, as
 // sent, and the socket goes on serving.
 int fuzzLinkHandoff(const std::uint8_t* data, std::size_t size);
+// The answers to the profile's calls: the save's outcome (saved, field errors, unauthorized or
+// nothing) and whether a link, an unlink or a photo was taken.
+int fuzzProfileAnswer(const std::uint8_t* data, std::size_t size);
 
 } // namespace tavo::fuzz
