@@ -38,7 +38,9 @@ bool isLowerHexText(const std::string& text, std::size_t length)
 
 std::string queryEncoded(const std::string& text)
 {
-    return platform::percentEncode(text, platform::UrlCharacterSet::alphanumerics());
+    static const platform::UrlCharacterSet kUnreserved(
+        "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789-._~");
+    return platform::percentEncode(text, kUnreserved);
 }
 
 ProfileAnswer profileRefusal(int status, std::string message)

@@ -21,6 +21,7 @@
 #include "platform/ui/TableView.h"
 
 #include "rider/Account/RQProfileErrorView.h"
+#include "rider/App/RQAppDelegateRider.h"
 #include "rider/Account/RQProfileView.h"
 #include "rider/Account/RQProfileViewController.h"
 #include "rider/Developer/RQDeveloperRider.h"
@@ -31,6 +32,8 @@
 #include "rider/UI/RQButton.h"
 #include "rider/UI/RQInput.h"
 #include "rider/UI/RQTitleBar.h"
+
+#include <httplib.h>
 
 #include <fstream>
 
@@ -423,6 +426,66 @@ TEST_F(ProfileScreenTest, LinksAndUnlinksTheSocialIdentityOnlyWhenTheServiceTake
     ASSERT_TRUE(flashed("SUCCESS"));
     ASSERT_EQ(waitFor("the unlinked row", [] { return readView("profile.facebook") == "Link Facebook"; }), std::nullopt);
     EXPECT_FALSE(sandbox.profile(kToken)["thirdPartyIdentities"].contains("facebook"));
+}
+
+// The music partner is linked through its authorize page, which the desktop's browser shows, and
+// the redirect the desktop then hands the program; a refusal at the partner's page is told and links
+// nothing.
+TEST_F(ProfileScreenTest, LinksTheMusicPartnerThroughItsAuthorizePageAndTheRedirect)
+{
+    start();
+    auto screen = openProfile();
+    ASSERT_TRUE(screen);
+    auto& view = *screen->profileView();
+    const auto& opened = platform::Application::shared().openedURLsForTesting();
+    // The browser's part: the page the program opened, and the address of one of its links.
+    const auto followPage = [&](const char* linkClass) -> std::optional<std::string> {
+        if (opened.empty() || !opened.back().starts_with(sandbox.baseUrl() + "/authorize?response_type=code&client_id="))
+            return std::nullopt;
+        httplib::Client browser(sandbox.baseUrl());
+        auto page = browser.Get(opened.back().substr(sandbox.baseUrl().size()));
+        if (!page || page->status != 200)
+            return std::nullopt;
+        const std::string anchor = std::string("<a class=\"") + linkClass + "\" href=\"";
+        const auto start = page->body.find(anchor);
+        if (start == std::string::npos)
+            return std::nullopt;
+        const auto from = start + anchor.size();
+        std::string href = page->body.substr(from, page->body.find('"', from) - from);
+        for (std::size_t at; (at = href.find("&amp;")) != std::string::npos;)
+            href.replace(at, 5, "&");
+        return href;
+    };
+
+    // Refused at the partner's page: the alert, and nothing sent.
+    const auto before = opened.size();
+    ASSERT_TRUE(tapListRow(view, rider::RQProfileView::kSocialSection, 1));
+    ASSERT_EQ(opened.size(), before + 1);
+    const auto refusal = followPage("cancel");
+    ASSERT_TRUE(refusal) << opened.back();
+    EXPECT_TRUE(refusal->starts_with("tavo://spovan/auth?error=access_denied&state=")) << *refusal;
+    delegate->applicationOpenURL(*refusal, std::nullopt);
+    ASSERT_TRUE(alertSays("SPOVAN LINK ERROR\" \"The authorization using spovan failed."));
+    EXPECT_TRUE(apiCalls("POST", "/third_party_identities").empty());
+
+    // Agreed: the code goes to the service, which exchanges it and links the account.
+    ASSERT_TRUE(tapListRow(view, rider::RQProfileView::kSocialSection, 1));
+    const auto agreement = followPage("agree");
+    ASSERT_TRUE(agreement);
+    delegate->applicationOpenURL(*agreement, std::nullopt);
+    ASSERT_TRUE(flashed("SUCCESS"));
+    ASSERT_EQ(waitFor("the linked row", [] { return readView("profile.spovan") == "Unlink spovan"; }), std::nullopt)
+        << readView("profile.spovan");
+    const auto links = apiCalls("POST", "/third_party_identities");
+    ASSERT_EQ(links.size(), 1u);
+    EXPECT_EQ(links.front()["identity_type"], "spovan");
+    EXPECT_TRUE(links.front()["access_token_code"].is_string());
+    EXPECT_TRUE(sandbox.profile(kToken)["thirdPartyIdentities"].contains("spovan"));
+
+    // The same redirect again links nothing more: the sign-in is over.
+    delegate->applicationOpenURL(*agreement, std::nullopt);
+    ASSERT_EQ(run("advance 2s"), std::nullopt);
+    EXPECT_EQ(apiCalls("POST", "/third_party_identities").size(), 1u);
 }
 
 // The trip history row shows where the new support screens are on (the employee switch, which

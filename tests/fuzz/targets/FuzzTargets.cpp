@@ -57,6 +57,8 @@ std::span<const FuzzTarget> fuzzTargets()
         FuzzTarget { "card_form", fuzzCardForm },
         FuzzTarget { "link_handoff", fuzzLinkHandoff },
         FuzzTarget { "profile_answer", fuzzProfileAnswer },
+        FuzzTarget { "tunes_models", fuzzTunesModels },
+        FuzzTarget { "music_sign_in", fuzzMusicSignIn },
     };
     return kTargets;
 }
