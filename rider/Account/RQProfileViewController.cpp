@@ -378,8 +378,11 @@ void RQProfileViewController::countryListViewControllerDidSelectCountryWithISO2(
         phone->setValueText("");
     }
     view.accountInputTableView()->refresh();
-    view.accountInputTableView()->becomeFirstResponderWithIndex(1);
-    dismissViewControllerAnimated(platform::Animated::Yes);
+    // The row takes the focus once the list has gone, so that the number is typed there.
+    dismissViewControllerAnimated(platform::Animated::Yes, [weak = weakAs<RQProfileViewController>()] {
+        if (auto self = weak.lock())
+            self->m_profileView->accountInputTableView()->becomeFirstResponderWithIndex(1);
+    });
 }
 
 void RQProfileViewController::didCloseModalViewController(RQModalViewController&)

@@ -27,6 +27,7 @@
 #include "rider/Developer/RQDeveloperRider.h"
 #include "rider/Models/RQAppConfigRider.h"
 #include "rider/Models/RQRider.h"
+#include "rider/Payment/RQCountryListViewController.h"
 #include "rider/Trip/RQTripHistoryViewController.h"
 #include "rider/UI/RQAlertController.h"
 #include "rider/UI/RQButton.h"
@@ -349,6 +350,38 @@ TEST_F(ProfileScreenTest, RefusedSavesKeepTheEdit)
     EXPECT_TRUE(view.editable());
     ASSERT_TRUE(sandbox.setProfileLock(kToken, std::nullopt));
     EXPECT_EQ(apiCalls("PUT", "/clients/").size(), 3u);
+}
+
+// The mobile row's country: a new one chosen from the list empties the row and focuses it; a number
+// typed with another country's calling code moves the row to that country.
+TEST_F(ProfileScreenTest, TheMobileRowFollowsTheCountryChosenOrTyped)
+{
+    start();
+    auto screen = openProfile();
+    ASSERT_TRUE(screen);
+    auto& view = *screen->profileView();
+    ASSERT_EQ(run("tap \"profile.right\"\nadvance 1s\ntap \"Select country\"\nwait \"countryList.table\" 5s\nadvance 1s"),
+        std::nullopt)
+        << ::testing::PrintToString(lines());
+    auto list = std::dynamic_pointer_cast<rider::RQCountryListViewController>(screen->presentedViewController());
+    ASSERT_TRUE(list);
+    const auto& sections = list->countryListView()->countrySectionArray();
+    ASSERT_GT(sections.size(), 1u);
+    const auto chosen = sections[1].front().iso2;
+    ASSERT_TRUE(tapRow(*list->countryListView()->tableView(), platform::IndexPath::forRow(0, 1)));
+    ASSERT_EQ(run("advance 1s"), std::nullopt);
+    EXPECT_FALSE(screen->presentedViewController());
+    EXPECT_EQ(view.phoneInput()->mobileCountryIso2(), chosen);
+    EXPECT_EQ(view.phoneInput()->valueText(), "");
+    ASSERT_EQ(run("type \"+442079460958\"\nadvance 500ms"), std::nullopt) << "the row has the focus";
+    EXPECT_EQ(view.phoneInput()->mobileCountryIso2(), "GB");
+    ASSERT_EQ(run("tap \"profile.right\""), std::nullopt);
+    ASSERT_TRUE(flashed("SUCCESS"));
+    const auto saves = apiCalls("PUT", "/clients/");
+    ASSERT_EQ(saves.size(), 1u);
+    EXPECT_EQ(saves.front()["mobile_country_iso2"], "GB");
+    EXPECT_EQ(saves.front()["mobile"], "2079460958");
+    EXPECT_EQ(sandbox.profile(kToken)["mobileCountryIso2"], "GB");
 }
 
 // The password row: not while the configuration forbids changing it (an alert says so)...
