@@ -142,6 +142,7 @@ struct SandboxWorld {
     // Passwords of the riders who can sign in, and the social network's tokens.
     SandboxAccounts accounts;
     SandboxIdentityProvider identities;
+    SandboxMusicPartner musicPartner;
     // The web address "SignUpRedirect" sends new riders to; empty: they sign up in the application.
     std::string signUpRedirectUrl;
 
@@ -612,8 +613,9 @@ ApiResult applyPromotion(ApiCall& api)
     return ApiResult { Json { { "description", "Promotion " + *code + " applied." } }, std::nullopt };
 }
 
-// The mobile number's confirmation is SandboxMobileConfirmation's.
-ApiResult mobileResult(ApiCall& api, MobileAnswer answer)
+// The mobile number's confirmation is SandboxMobileConfirmation's; the profile and linked accounts
+// are SandboxProfile's. Both answer with data, or an error status and message.
+template <class Answer> ApiResult answerResult(ApiCall& api, Answer answer)
 {
     api.errorMessage = std::move(answer.errorMessage);
     return ApiResult { std::move(answer.data), answer.errorStatus };
@@ -625,14 +627,22 @@ ApiResult updateClient(ApiCall& api)
     if (api.id != rider.uuid)
         return ApiResult::failed(404, "Not found", "No such rider.");
     if (auto refusal = updateMobileNumber(rider, api.parameters))
-        return mobileResult(api, std::move(*refusal));
-    for (auto [key, member] : { std::pair { "first_name", &Rider::firstName }, std::pair { "firstName", &Rider::firstName },
-             std::pair { "last_name", &Rider::lastName }, std::pair { "lastName", &Rider::lastName },
-             std::pair { "email", &Rider::email }, std::pair { "mobile", &Rider::mobile } }) {
-        if (auto value = text(api.parameters, key))
-            rider.*member = *value;
-    }
-    return ApiResult { Json { { "uuid", rider.uuid } }, std::nullopt };
+        return answerResult(api, std::move(*refusal));
+    World& world = api.call.world;
+    return answerResult(api, updateRiderProfile(rider, api.parameters, [&world](const std::string& email) {
+        return world.accounts.contains(email) || world.riderWithEmail(email);
+    }, world.accounts));
+}
+
+ApiResult linkThirdPartyIdentity(ApiCall& api)
+{
+    World& world = api.call.world;
+    return answerResult(api, linkIdentity(*api.call.rider, api.parameters, world.identities, world.musicPartner));
+}
+
+ApiResult unlinkThirdPartyIdentity(ApiCall& api)
+{
+    return answerResult(api, unlinkIdentity(*api.call.rider, api.id));
 }
 
 // The payment profiles are PaymentService's.
@@ -658,12 +668,12 @@ ApiResult deleteCard(ApiCall& api)
 
 ApiResult requestMobileCode(ApiCall& api)
 {
-    return mobileResult(api, requestMobileConfirmation(*api.call.rider));
+    return answerResult(api, requestMobileConfirmation(*api.call.rider));
 }
 
 ApiResult confirmMobile(ApiCall& api)
 {
-    return mobileResult(api, confirmMobileNumber(*api.call.rider, api.parameters));
+    return answerResult(api, confirmMobileNumber(*api.call.rider, api.parameters));
 }
 
 ApiResult uploadPicture(ApiCall& api)
@@ -672,6 +682,10 @@ ApiResult uploadPicture(ApiCall& api)
     auto picture = text(api.parameters, "picture_file");
     if (!picture || picture->empty())
         return ApiResult::failed(400, "No picture", "The picture is missing.");
+    if (rider.pictureRefusals > 0) {
+        --rider.pictureRefusals;
+        return ApiResult::failed(400, "Not taken", "The picture was not taken.");
+    }
     if (!isUploadedPicture(*picture)) {
         api.errorMessage = "The picture is not a PNG.";
         return ApiResult::failed(400, "Not a picture", "The picture is not a PNG.");
@@ -712,8 +726,8 @@ constexpr ApiRoute kApiRoutes[] = {
     { "PUT", "/clients/{id}/confirm_mobile", true, confirmMobile },
     { "POST", "/account_invitations", true, nothingToDo },
     { "GET", "/upgrades/lookup_upgrade", false, nothingToDo },
-    { "POST", "/third_party_identities", true, nothingToDo },
-    { "DELETE", "/third_party_identities/{id}", true, nothingToDo },
+    { "POST", "/third_party_identities", true, linkThirdPartyIdentity },
+    { "DELETE", "/third_party_identities/{id}", true, unlinkThirdPartyIdentity },
     { "POST", "/user_pictures", true, uploadPicture },
 };
 
@@ -960,6 +974,43 @@ SocialDialogPage DispatchService::socialDialogPage(const std::map<std::string, s
 {
     std::lock_guard lock(m_mutex);
     return tavo::sandbox::socialDialogPage(query, m_world->identities);
+}
+
+SandboxMusicPartner::Page DispatchService::musicPartnerAuthorizePage(const std::map<std::string, std::string>& query)
+{
+    std::lock_guard lock(m_mutex);
+    return m_world->musicPartner.authorizePage(query);
+}
+
+bool DispatchService::refusePictures(const std::string& token, int count)
+{
+    std::lock_guard lock(m_mutex);
+    Rider* rider = m_world->rider(token);
+    if (rider)
+        rider->pictureRefusals = count;
+    return rider != nullptr;
+}
+
+bool DispatchService::setProfileLock(const std::string& token, std::optional<std::string> message)
+{
+    std::lock_guard lock(m_mutex);
+    Rider* rider = m_world->rider(token);
+    if (rider)
+        rider->profileLockMessage = std::move(message);
+    return rider != nullptr;
+}
+
+platform::Json DispatchService::profile(const std::string& token) const
+{
+    std::lock_guard lock(m_mutex);
+    const auto it = m_world->riders.find(token);
+    if (it == m_world->riders.end())
+        return nullptr;
+    const Rider& rider = it->second;
+    return { { "firstName", rider.firstName }, { "lastName", rider.lastName }, { "email", rider.email },
+        { "mobile", rider.mobile }, { "mobileCountryIso2", rider.mobileCountryIso2 },
+        { "thirdPartyIdentities", linkedIdentitiesJson(rider) },
+        { "passwordAccount", m_world->accounts.contains(rider.email) } };
 }
 
 bool DispatchService::advance(const std::string& token)

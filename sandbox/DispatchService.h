@@ -12,6 +12,7 @@
 
 #include "sandbox/SandboxLogin.h"
 #include "sandbox/SandboxModel.h"
+#include "sandbox/SandboxProfile.h"
 
 #include <cstdint>
 #include <functional>
@@ -76,6 +77,17 @@ public:
     void setNextSocialIdentity(SocialIdentity);
     void setSignUpRedirect(std::string url);
     SocialDialogPage socialDialogPage(const std::map<std::string, std::string>& query);
+    // The music partner's authorize page (SandboxProfile.h).
+    SandboxMusicPartner::Page musicPartnerAuthorizePage(const std::map<std::string, std::string>& query);
+    // Every change of the rider's profile refused with 401 and `message`, until none; false for an
+    // unknown token.
+    bool setProfileLock(const std::string& token, std::optional<std::string> message);
+    // The next `count` photo uploads of the rider refused with status 400 and no message.
+    bool refusePictures(const std::string& token, int count);
+    // The rider's profile as the service keeps it: "firstName", "lastName", "email", "mobile",
+    // "mobileCountryIso2", "thirdPartyIdentities" and whether an account with a password has its
+    // e-mail ("passwordAccount"). Null for an unknown token.
+    platform::Json profile(const std::string& token) const;
     // Moves the rider's ride one step on the cycle, or on until it reaches `state`. An empty token
     // means every rider. False when there is no such rider.
     bool advance(const std::string& token);

@@ -4,6 +4,7 @@
 #include "platform/location/Location.h"
 
 #include "sandbox/PaymentService.h"
+#include "sandbox/SandboxProfile.h"
 #include "sandbox/SurgeService.h"
 #include "sandbox/TripPaymentService.h"
 
@@ -50,6 +51,14 @@ Json appConfig(const ContentContext& context)
     };
     if (context.coordinateSystem != "WGS84")
         config["coordinateSystem"] = context.coordinateSystem;
+    // The account screens' switches stand at the configuration's top level: a rider entry of one
+    // of them is moved there.
+    for (const char* key : { "disableFacebookLinkAndUnlink", "disableSpovanLinkAndUnlink", "enableChangePassword" }) {
+        if (auto it = config["rider"].find(key); it != config["rider"].end()) {
+            config[key] = *it;
+            config["rider"].erase(it);
+        }
+    }
     return config;
 }
 
@@ -264,8 +273,8 @@ Json clientObject(const Rider& rider)
         client["inactivePaymentProfiles"] = rider.inactivePaymentProfiles;
     if (!rider.expenseInfo.is_null())
         client["lastExpenseInfo"] = rider.expenseInfo;
-    if (rider.expenseServiceLinked)
-        client["thirdPartyIdentities"] = { { "concur", { { "type", "concur" }, { "token", "sandbox-concur" } } } };
+    if (auto identities = linkedIdentitiesJson(rider); !identities.empty())
+        client["thirdPartyIdentities"] = std::move(identities);
     if (!rider.lastEstimatedTrip.is_null())
         client["lastEstimatedTrip"] = rider.lastEstimatedTrip;
     if (!rider.activeExperiments.empty())

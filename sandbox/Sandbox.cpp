@@ -633,6 +633,25 @@ void Sandbox::Impl::installControl()
         service.setNextSocialIdentity(identity);
         answerJson(res, { { "email", identity.email } });
     });
+    // The rider's profile as the service keeps it, and a lock that refuses its changes (401).
+    server.Get("/sandbox/profile", [this](const httplib::Request& req, httplib::Response& res) {
+        Json profile = service.profile(param(req, "token"));
+        if (profile.is_null())
+            return answerError(res, "no rider with that token");
+        answerJson(res, profile);
+    });
+    server.Post("/sandbox/profile-lock", [this](const httplib::Request& req, httplib::Response& res) {
+        const std::string message = param(req, "message");
+        if (!service.setProfileLock(param(req, "token"), message.empty() ? std::nullopt : std::optional(message)))
+            return answerError(res, "no rider with that token");
+        answerJson(res, { { "message", message } });
+    });
+    server.Post("/sandbox/picture-refusal", [this](const httplib::Request& req, httplib::Response& res) {
+        const int count = std::atoi(param(req, "count").c_str());
+        if (!service.refusePictures(param(req, "token"), count == 0 && param(req, "count").empty() ? 1 : count))
+            return answerError(res, "no rider with that token");
+        answerJson(res, { { "count", count } });
+    });
     server.Post("/sandbox/sign-up-redirect", [this](const httplib::Request& req, httplib::Response& res) {
         service.setSignUpRedirect(param(req, "url"));
         answerJson(res, { { "redirectUrl", param(req, "url") } });
@@ -1031,6 +1050,16 @@ void Sandbox::start()
         res.set_header("Cache-Control", "no-store");
         res.set_content(page.html, "text/html; charset=utf-8");
     });
+    server.Get(kMusicPartnerAuthorizePath, [&impl](const httplib::Request& req, httplib::Response& res) {
+        std::map<std::string, std::string> query;
+        for (const auto& [key, value] : req.params)
+            query.emplace(key, value);
+        auto page = impl.service.musicPartnerAuthorizePage(query);
+        res.status = page.status;
+        // Each page holds a new code: never to be kept.
+        res.set_header("Cache-Control", "no-store");
+        res.set_content(page.html, "text/html; charset=utf-8");
+    });
     server.Get(kPayPalConsentPath, [](const httplib::Request&, httplib::Response& res) {
         res.set_content(payPalConsentPageHtml(newSandboxPayPalCode()), "text/html; charset=utf-8");
     });
@@ -1099,6 +1128,21 @@ bool Sandbox::seedRider(const std::string& token)
 bool Sandbox::addAccount(const std::string& email, std::string_view password)
 {
     return m_impl->service.addAccount(email, password);
+}
+
+bool Sandbox::setProfileLock(const std::string& token, std::optional<std::string> message)
+{
+    return m_impl->service.setProfileLock(token, std::move(message));
+}
+
+bool Sandbox::refusePictures(const std::string& token, int count)
+{
+    return m_impl->service.refusePictures(token, count);
+}
+
+platform::Json Sandbox::profile(const std::string& token) const
+{
+    return m_impl->service.profile(token);
 }
 
 void Sandbox::setNextSocialIdentity(SocialIdentity identity)

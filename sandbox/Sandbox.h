@@ -137,6 +137,13 @@ public:
     // Who the rider is at the social network the next time its dialog grants a token. POST
     // /sandbox/social-identity?email=E&first=F&last=L.
     void setNextSocialIdentity(SocialIdentity);
+    // The rider's profile as the service keeps it (DispatchService::profile), and the lock that
+    // refuses its changes with 401 and `message` until none.
+    platform::Json profile(const std::string& token) const;
+    bool setProfileLock(const std::string& token, std::optional<std::string> message);
+    // The next `count` photo uploads refused with status 400 and no message. POST
+    // /sandbox/picture-refusal?token=T&count=N.
+    bool refusePictures(const std::string& token, int count);
     // The web address the answer to "SignUpRedirect" gives as "redirectUrl" (any text, as a
     // service might send it); empty, as at the start: new riders sign up in the application.
     // POST /sandbox/sign-up-redirect?url=U.

@@ -92,6 +92,18 @@ std::string loginPasswordDigest(std::string_view password)
     return platform::md5Hex(pieces);
 }
 
+bool SandboxAccounts::rename(const std::string& from, const std::string& to)
+{
+    auto it = m_accounts.find(lowered(from));
+    if (it == m_accounts.end() || to.empty() || (lowered(from) != lowered(to) && m_accounts.contains(lowered(to))))
+        return false;
+    Account account = std::move(it->second);
+    m_accounts.erase(it);
+    account.email = to;
+    m_accounts[lowered(to)] = std::move(account);
+    return true;
+}
+
 bool SandboxAccounts::add(const std::string& email, std::string_view password)
 {
     if (email.empty() || characterCount(password) < kMinimumPasswordLength)

@@ -37,6 +37,9 @@ public:
     // Whether `digest` (as "Login" carries it) is the password of the account of `email`.
     Check check(const std::string& email, std::string_view digest) const;
     bool contains(const std::string& email) const;
+    // Moves the account of `from` to the address `to` (its password stays); false when `from` has
+    // no account or `to` belongs to another.
+    bool rename(const std::string& from, const std::string& to);
     // The address as it was added; none for an unknown account.
     std::optional<std::string> emailAsAdded(const std::string& email) const;
     std::size_t size() const { return m_accounts.size(); }

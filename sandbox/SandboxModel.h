@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <map>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -127,6 +128,7 @@ struct Rider {
     std::string firstName { "Ann" };
     std::string lastName { "Sandbox" };
     std::string mobile { "+15550100" };
+    std::string mobileCountryIso2 { "US" };
     std::optional<std::string> pictureUrl;
     bool hasConfirmedMobile { true };
     std::string mobileCountryIso2 { "US" };
@@ -158,6 +160,12 @@ struct Rider {
     // Whether the rider is one of the service's employees ("isAdmin"), who may choose the
     // developer settings.
     bool admin { false };
+    // The outside identities linked to the account, by type (SandboxProfile.h).
+    std::set<std::string> linkedIdentities;
+    // While set, every change of the profile is refused with 401 and this message.
+    std::optional<std::string> profileLockMessage;
+    // How many of the next photo uploads are refused, with status 400 and no message.
+    int pictureRefusals { 0 };
     platform::Json lastEstimatedTrip;
     // The experiments this rider is in, by name, as "activeExperiments" of the answers' client.
     platform::Json activeExperiments = platform::Json::object();

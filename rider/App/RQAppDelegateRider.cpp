@@ -16,6 +16,8 @@
 #include "rider/Account/RQFacebookWebDialogViewController.h"
 #include "rider/Account/RQFacebookZero.h"
 #include "rider/Analytics/RQAnalyticsEventComponents.h"
+#include "rider/Developer/RQSpovan.h"
+#include "rider/Developer/RQSpovanAuth.h"
 #include "rider/Models/RQAppVersionRider.h"
 #include "rider/Models/RQCityRider.h"
 #include "rider/Models/RQDeviceUtilitiesRider.h"
@@ -101,11 +103,17 @@ void RQAppDelegateRider::startOutsideComponents()
     // The desktop has no account store and no application of the network: its dialog shows in
     // our web view, and a service on this machine (the sandbox) plays the network.
     RQFacebookWebDialogViewController::install();
-    if (auto dialog = RQFacebookZeroLoopbackDialogURL(RQBaseURL::sharedInstance()->baseURL()))
+    auto music = RQSpovanAuth::sharedInstance();
+    music->setClientID(kRQSpovanClientID);
+    music->setRedirectURL("tavo://" + RQSpovan::name() + "/auth");
+    music->setScopes(RQSpovanAuth::launchScopes());
+    if (auto dialog = RQFacebookZeroLoopbackDialogURL(RQBaseURL::sharedInstance()->baseURL())) {
         facebook->setDialogURL(*dialog);
-    RQSpovanAuth::setClientID(kRQSpovanClientID);
-    RQSpovanAuth::setRedirectURL(std::string("tavo://") + kRQSpovanServiceName + "/auth");
-    RQSpovanAuth::setScopes({ "user-read-private", "user-library-read", "playlist-read-private", "streaming" });
+        // The service on this machine plays the music partner too: its authorize page is beside the
+        // social network's dialog.
+        if (auto page = platform::Url::parse(*dialog); page && page->setPath("/authorize"))
+            music->setAuthorizePageURLString(page->absoluteString());
+    }
     RQInstallTracker::initWithAdvertiserID(kRQInstallTrackerAdvertiserID, kRQInstallTrackerConversionKey);
     RQInstallTracker::setDelegate(this);
     RQInstallTracker::setAdvertisingIdentifier(kRQNoAdvertisingIdentifier, false);

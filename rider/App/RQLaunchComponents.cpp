@@ -6,14 +6,6 @@ namespace {
 
 void record(std::string entry) { RQLaunchComponentsJournal::shared().record(std::move(entry)); }
 
-std::string joined(const std::vector<std::string>& items)
-{
-    std::string text;
-    for (const auto& item : items)
-        text += (text.empty() ? "" : ",") + item;
-    return text;
-}
-
 } // namespace
 
 void RQLaunchComponentsJournal::record(std::string entry)
@@ -26,15 +18,6 @@ void RQLaunchComponentsJournal::record(std::string entry)
 void RQCrashReporter::startWithAPIKey(const std::string& key) { record("crash reporter: start " + key); }
 
 void RQTiledMapServices::provideAPIKey(const std::string& key) { record("tiled map: api key " + key); }
-
-void RQSpovanAuth::setClientID(const std::string& clientID) { record("music sign-in: client id " + clientID); }
-
-void RQSpovanAuth::setRedirectURL(const std::string& url) { record("music sign-in: redirect " + url); }
-
-void RQSpovanAuth::setScopes(const std::vector<std::string>& scopes)
-{
-    record("music sign-in: scopes " + joined(scopes));
-}
 
 void RQInstallTracker::initWithAdvertiserID(const std::string& advertiserID, const std::string& conversionKey)
 {

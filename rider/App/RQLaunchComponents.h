@@ -1,8 +1,7 @@
 #pragma once
 
 // The outside components the launch hands its keys and settings to: the crash reporter, the
-// tiled map service, the music partner's sign-in and the two install
-// attribution trackers. None of them exists on this desktop, so each one only remembers what it
+// tiled map service and the two install attribution trackers. None of them exists on this desktop, so each one only remembers what it
 // was handed, in order, in one shared journal that a run can print and a test can read:
 //
 //   RQCrashReporter::startWithAPIKey(kRQCrashReporterAPIKey);
@@ -22,8 +21,8 @@ namespace rider {
 inline constexpr const char* kRQCrashReporterAPIKey = "3f0c9a6e5b2d4c8a91e7f6d3b0a5c2e8d4f1b7a9";
 inline constexpr const char* kRQTiledMapAPIKey = "TavoMapKey7Qw3Er5Ty8Ui2Op4As6Df9Gh1Jk0L";
 inline constexpr const char* kRQSocialLoginAppID = "318604527719043";
+// The music partner's sign-in (rider/Developer/RQSpovanAuth.h) identifies the application so.
 inline constexpr const char* kRQSpovanClientID = "5e2b8c0d7a1f4e6b9c3d2a8f0b7e4c1d";
-inline constexpr const char* kRQSpovanServiceName = "spovan";
 inline constexpr const char* kRQInstallTrackerAdvertiserID = "4721";
 inline constexpr const char* kRQInstallTrackerConversionKey = "a9d3f7c1e5b8024d6f1a3c7e9b5d0f28";
 inline constexpr const char* kRQAttributionTrackerAppToken = "t4v0r1d3rk7q";
@@ -52,13 +51,6 @@ public:
 class RQTiledMapServices final {
 public:
     static void provideAPIKey(const std::string& key);
-};
-
-class RQSpovanAuth final {
-public:
-    static void setClientID(const std::string& clientID);
-    static void setRedirectURL(const std::string& url);
-    static void setScopes(const std::vector<std::string>& scopes);
 };
 
 // The first install attribution tracker, which reports its failures to a delegate.

@@ -1,9 +1,10 @@
 #pragma once
 
-// The rider's profile as the application composes it: the account menu's avatar header opens it.
-// Main thread only.
+// The profile screen as the application opens it: pushed onto the navigation of the screen that
+// asks (the account menu), with the request screen moved wholly out of the way, as the menu does
+// for every screen it opens. Main thread only.
 //
-//   rider::RQOpenProfileScreen(*menu);   // the account menu's avatar header
+//   rider::RQOpenProfileScreen(*menu);   // the menu's avatar header
 
 namespace platform {
 class ViewController;
@@ -11,7 +12,6 @@ class ViewController;
 
 namespace rider {
 
-// Pushes the signed-in rider's profile onto `from`'s navigation.
 void RQOpenProfileScreen(platform::ViewController& from);
 
 } // namespace rider

@@ -1,6 +1,7 @@
 #include "rider/App/RQRootContainerViewControllerRider.h"
 
 #include "rider/Account/RQFacebookZero.h"
+#include "rider/Developer/RQSpovanAuth.h"
 
 #include "platform/foundation/SharedInstances.h"
 #include "platform/location/LocationManager.h"
@@ -103,6 +104,9 @@ std::shared_ptr<RQRootContainerViewControllerRider> RQRootContainerViewControlle
     };
     seams.socialLoginHandleOpenURL = [](const std::string& url, const std::optional<std::string>& sourceApplication) {
         return RQFacebookZero::sharedInstance()->handleOpenURL(url, sourceApplication);
+    };
+    seams.musicSignInHandleOpenURL = [](const std::string& url, const std::optional<std::string>& sourceApplication) {
+        return RQSpovanAuth::sharedInstance()->handleOpenURL(url, sourceApplication);
     };
     seams.isPanelRootScreen = [weak] {
         auto self = weak.lock();

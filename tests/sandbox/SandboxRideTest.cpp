@@ -507,8 +507,9 @@ TEST_F(SandboxRideTest, TunnelsTheRestCommands)
         { "PUT", "/clients/" + uuid + "/confirm_mobile", { { "mobile_token", "1234" } }, 400 },
         { "POST", "/account_invitations", { { "invite_contacts", Json::array() } }, std::nullopt },
         { "GET", "/upgrades/lookup_upgrade", { { "appName", "rider" } }, std::nullopt },
-        { "POST", "/third_party_identities", { { "identity_type", "spovan" } }, std::nullopt },
-        { "DELETE", "/third_party_identities/spovan", Json::object(), std::nullopt },
+        // An identity is linked only with a token or code its provider gave (SandboxProfileTest).
+        { "POST", "/third_party_identities", { { "identity_type", "spovan" } }, 400 },
+        { "DELETE", "/third_party_identities/spovan", Json::object(), 404 },
         { "POST", "/user_pictures", { { "picture_file", "iVBORw0KGgo=" } }, std::nullopt },
         { "GET", "/no/such/command", Json::object(), 404 },
     };

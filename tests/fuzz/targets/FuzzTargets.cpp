@@ -57,6 +57,9 @@ std::span<const FuzzTarget> fuzzTargets()
         FuzzTarget { "welcome_video", fuzzWelcomeVideo },
         FuzzTarget { "card_form", fuzzCardForm },
         FuzzTarget { "link_handoff", fuzzLinkHandoff },
+        FuzzTarget { "profile_answer", fuzzProfileAnswer },
+        FuzzTarget { "tunes_models", fuzzTunesModels },
+        FuzzTarget { "music_sign_in", fuzzMusicSignIn },
     };
     return kTargets;
 }

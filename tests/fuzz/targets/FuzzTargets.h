@@ -172,5 +172,14 @@ int fuzzCardForm(const std::uint8_t* data, std::size_t size);
 // A text handed to the running program over its link socket, in pieces: only a link arrives, as
 // sent, and the socket goes on serving.
 int fuzzLinkHandoff(const std::uint8_t* data, std::size_t size);
+// The answers to the profile's calls: the save's outcome (saved, field errors, unauthorized or
+// nothing) and whether a link, an unlink or a photo was taken.
+int fuzzProfileAnswer(const std::uint8_t* data, std::size_t size);
+// A music catalogue answer read as a provider (and as a group and a track): every list holds only
+// models, a group's type only its two values.
+int fuzzTunesModels(const std::uint8_t* data, std::size_t size);
+// A link offered to the music partner's sign-in under way: claimed only when it is the redirect,
+// told once, and never a code without the sign-in's state.
+int fuzzMusicSignIn(const std::uint8_t* data, std::size_t size);
 
 } // namespace tavo::fuzz

@@ -3,6 +3,7 @@
 // components and the rider analytics recorded.
 
 #include "rider/Account/RQFacebookZero.h"
+#include "rider/Developer/RQSpovanAuth.h"
 #include "rider/App/RQAppDelegateRider.h"
 
 #include "rider/Analytics/RQAnalyticsEventComponents.h"
@@ -105,9 +106,6 @@ TEST_F(AppDelegateRiderTest, LaunchRunsItsStepsInOrder)
         "foreground icon",
         std::string("crash reporter: start ") + rider::kRQCrashReporterAPIKey,
         std::string("tiled map: api key ") + rider::kRQTiledMapAPIKey,
-        std::string("music sign-in: client id ") + rider::kRQSpovanClientID,
-        "music sign-in: redirect tavo://spovan/auth",
-        "music sign-in: scopes user-read-private,user-library-read,playlist-read-private,streaming",
         std::string("install tracker: advertiser ") + rider::kRQInstallTrackerAdvertiserID + " conversion key "
             + rider::kRQInstallTrackerConversionKey,
         std::string("install tracker: advertising identifier ") + rider::kRQNoAdvertisingIdentifier + " no tracking",
@@ -122,6 +120,11 @@ TEST_F(AppDelegateRiderTest, LaunchRunsItsStepsInOrder)
     const auto facebook = rider::RQFacebookZero::sharedInstance();
     EXPECT_EQ(facebook->appID(), std::optional<std::string>(rider::kRQSocialLoginAppID));
     EXPECT_EQ(facebook->readPermissions(), (std::vector<std::string> { "public_profile", "email", "user_friends" }));
+    const auto music = rider::RQSpovanAuth::sharedInstance();
+    EXPECT_EQ(music->clientID(), rider::kRQSpovanClientID);
+    EXPECT_EQ(music->redirectURL(), "tavo://spovan/auth");
+    EXPECT_EQ(music->scopes(),
+        (std::vector<std::string> { "user-read-private", "user-library-read", "playlist-read-private", "streaming" }));
     EXPECT_NE(rider::RQLogs::logs().find("initializing TavoClient version"), std::string::npos);
     EXPECT_TRUE(std::dynamic_pointer_cast<rider::RQURLCache>(platform::URLCache::shared()));
     ASSERT_TRUE(delegate->mainWindow());
