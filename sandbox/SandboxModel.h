@@ -131,7 +131,6 @@ struct Rider {
     std::string mobileCountryIso2 { "US" };
     std::optional<std::string> pictureUrl;
     bool hasConfirmedMobile { true };
-    std::string mobileCountryIso2 { "US" };
     std::optional<bool> hasToOptInSMSNotifications;
     // The confirmation of the number (SandboxMobileConfirmation.h): the code last "sent", how many
     // codes were asked for, and the refusal (status, message) chosen for the next request.
