@@ -16,6 +16,7 @@
 #include "sandbox/SandboxAccounts.h"
 #include "sandbox/SandboxSignUp.h"
 #include "sandbox/SandboxLogin.h"
+#include "sandbox/SandboxPassword.h"
 
 #include <algorithm>
 #include <chrono>
@@ -620,6 +621,8 @@ ApiResult updateClient(ApiCall& api)
         if (auto value = text(api.parameters, key))
             rider.*member = *value;
     }
+    if (auto refusal = setRiderPassword(rider, api.call.world.accounts, api.parameters))
+        return ApiResult { Json { { "password", *refusal } }, 406 };
     return ApiResult { Json { { "uuid", rider.uuid } }, std::nullopt };
 }
 
@@ -1091,6 +1094,15 @@ bool DispatchService::setExpenseServiceLinked(const std::string& token, bool lin
     Rider* rider = m_world->rider(token);
     if (rider)
         rider->expenseServiceLinked = linked;
+    return rider != nullptr;
+}
+
+bool DispatchService::setApplePayAuthenticated(const std::string& token)
+{
+    std::lock_guard lock(m_mutex);
+    Rider* rider = m_world->rider(token);
+    if (rider)
+        rider->applePayAuthenticated = true;
     return rider != nullptr;
 }
 

@@ -129,6 +129,9 @@ struct Rider {
     std::optional<std::string> pictureUrl;
     bool hasConfirmedMobile { true };
     bool rideNow { false }; // A ride-now guest (registration status 1).
+    // Known to the service only through the wallet (registration status 2), until the rider
+    // chooses a password (SandboxPassword.h).
+    bool applePayAuthenticated { false };
     platform::Json paymentProfiles = platform::Json::array();
     // Profiles the service holds until confirmed: wallets linked but not yet confirmed with their
     // one-time code, Alipay accounts not yet verified.

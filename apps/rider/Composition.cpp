@@ -18,6 +18,7 @@
 #include "rider/App/RQRequestScreenMessageViews.h"
 #include "rider/App/RQPaymentScreens.h"
 #include "rider/App/RQPushNotificationModalViewController.h"
+#include "rider/App/RQPushNotificationScreens.h"
 #include "rider/App/RQRequestScreenTripViews.h"
 #include "rider/App/RQPanelNavigationViewController.h"
 #include "rider/App/RQRootContainerViewControllerRider.h"
@@ -335,6 +336,9 @@ void composeRiderApplication(const CompositionOptions& options)
     rider::RQInstallTripHistoryScreens();
     // The payment picker of the confirm step, and the payment menu's stand-ins.
     rider::RQInstallPaymentScreens();
+    // The push explanation after sign-up, the walkthrough to turn alerts back on, and what the
+    // desktop lets notifications show.
+    rider::RQInstallPushNotificationScreens();
     composeSurgeScreens();
     composeAddPaymentScreens();
 }
@@ -357,15 +361,12 @@ const std::vector<WaitingSeam>& seamsWaitingForLaterClasses()
         // Until then an in-app message shows on a labelled stand-in card.
         { "RQRequestScreenSeam.makeMessageView", "RQMessageView" },
         { "RQRequestScreenSeam.makeShareController", "RQShareController" },
-        { "RQRequestScreenSeam.makePushNotificationSignUpViewController", "RQPushNotificationSignUpViewController" },
         // Until then the request screen presents a labelled stand-in of each.
         { "RQRequestScreenSeam.makeFareSplitMapConfirmModalView", "RQFareSplitMapConfirmModalView" },
         { "RQRequestScreenSeam.makeEmployeeUpgradeModalView", "RQEmployeeUpgradeModalView" },
         { "RQRequestScreenSeam.makeVerifyMobileViewController", "RQVerifyMobileViewController" },
         // Until then a cancelled modal never closes the trip actions panel.
         { "RQRequestScreenSeam.isShareYourRideDestinationFlow", "RQShareYourRideDestinationFlowViewController" },
-        // Until then the surge screen offers no walkthrough.
-        { "RQSurgeScreenSeam.makePushNotificationAlertReenableView", "RQPushNotificationAlertReenableView" },
         // Until then the trip actions panel opens a labelled stand-in of each.
         { "RQTripActionsScreensSeam.makeFareSplitAddModalViewController", "RQFareSplitAddModalViewController" },
         { "RQTripActionsScreensSeam.makeShareYourRideDestinationFlowViewController", "RQShareYourRideDestinationFlowViewController" },

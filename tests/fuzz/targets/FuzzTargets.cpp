@@ -56,6 +56,7 @@ std::span<const FuzzTarget> fuzzTargets()
         FuzzTarget { "welcome_video", fuzzWelcomeVideo },
         FuzzTarget { "card_form", fuzzCardForm },
         FuzzTarget { "link_handoff", fuzzLinkHandoff },
+        FuzzTarget { "set_password_answer", fuzzSetPasswordAnswer },
     };
     return kTargets;
 }
