@@ -1158,6 +1158,15 @@ bool DispatchService::setExpenseServiceLinked(const std::string& token, bool lin
     return rider != nullptr;
 }
 
+bool DispatchService::setApplePayAuthenticated(const std::string& token)
+{
+    std::lock_guard lock(m_mutex);
+    Rider* rider = m_world->rider(token);
+    if (rider)
+        rider->applePayAuthenticated = true;
+    return rider != nullptr;
+}
+
 bool DispatchService::setEmployee(const std::string& token, bool employee)
 {
     std::lock_guard lock(m_mutex);

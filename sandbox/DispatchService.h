@@ -124,6 +124,8 @@ public:
     // issuer's points programme, so the client offers the enrolment; its uuid, or none for an
     // unknown rider.
     std::optional<std::string> addAmexCardPendingEnrollment(const std::string& token);
+    // Makes the rider one known only through the wallet; false for an unknown rider.
+    bool setApplePayAuthenticated(const std::string& token);
     // Makes the rider an employee (or not); false for an unknown rider.
     bool setEmployee(const std::string& token, bool employee);
     // The address of the rider's photo in the answers' client ("pictureUrl"), or none; false for

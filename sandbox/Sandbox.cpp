@@ -893,6 +893,11 @@ void Sandbox::Impl::installControl()
             return answerError(res, "no ride of a rider with token \"" + param(req, "token") + "\"", 404);
         answerJson(res, { { "ok", true } });
     });
+    server.Post("/sandbox/apple-pay-rider", [this](const httplib::Request& req, httplib::Response& res) {
+        if (!service.setApplePayAuthenticated(param(req, "token")))
+            return answerError(res, "no rider with token \"" + param(req, "token") + "\"", 404);
+        answerJson(res, { { "ok", true } });
+    });
     server.Post("/sandbox/employee", [this](const httplib::Request& req, httplib::Response& res) {
         // "employee" true (the default) or false.
         const bool employee = param(req, "employee", "true") != "false";
@@ -1208,6 +1213,11 @@ bool Sandbox::setExpenseServiceLinked(const std::string& token, bool linked)
 bool Sandbox::setPermittedPaymentMethods(int productId, std::vector<std::string> methods)
 {
     return m_impl->service.setPermittedPaymentMethods(productId, std::move(methods));
+}
+
+bool Sandbox::setApplePayAuthenticated(const std::string& token)
+{
+    return m_impl->service.setApplePayAuthenticated(token);
 }
 
 bool Sandbox::setEmployee(const std::string& token, bool employee)

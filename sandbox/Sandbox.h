@@ -167,6 +167,10 @@ public:
     // An American Express card pending the points enrolment for the rider; its uuid, or none for
     // an unknown rider. POST /sandbox/amex-pending-enrollment?token=T.
     std::optional<std::string> addAmexCardPendingEnrollment(const std::string& token);
+    // Makes a rider one known to the service only through the wallet (the answers'
+    // "isApplePayAuthenticated"), until a password is set; false for an unknown rider.
+    // POST /sandbox/apple-pay-rider?token=T.
+    bool setApplePayAuthenticated(const std::string& token);
     // Makes a rider one of the service's employees (the answers' "isAdmin"), or not; false for an
     // unknown rider. POST /sandbox/employee?token=T&employee=false.
     bool setEmployee(const std::string& token, bool employee);

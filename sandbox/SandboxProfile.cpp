@@ -1,5 +1,6 @@
 #include "sandbox/SandboxProfile.h"
 
+#include "sandbox/SandboxPassword.h"
 #include "sandbox/SandboxSignUp.h"
 #include "sandbox/SurgePages.h"
 
@@ -64,6 +65,9 @@ ProfileAnswer updateRiderProfile(Rider& rider, const Json& parameters,
         if (auto name = profileText(parameters, key); name && name->size() > kLongestProfileName)
             fields[key] = "Keep the name under " + std::to_string(kLongestProfileName) + " characters.";
     }
+    if (auto password = profileText(parameters, "password");
+        password && password->size() < SandboxAccounts::kMinimumPasswordLength)
+        fields["password"] = "Choose a password of at least " + std::to_string(SandboxAccounts::kMinimumPasswordLength) + " characters.";
     if (!fields.empty())
         return { std::move(fields), 406, std::nullopt };
 
@@ -81,8 +85,8 @@ ProfileAnswer updateRiderProfile(Rider& rider, const Json& parameters,
     }
     if (rider.email != oldEmail)
         accounts.rename(oldEmail, rider.email);
-    if (auto password = profileText(parameters, "password"))
-        accounts.add(rider.email, *password);
+    // Checked above: kept, and a rider known only through the wallet becomes a full account holder.
+    static_cast<void>(setRiderPassword(rider, accounts, parameters));
     return { Json { { "uuid", rider.uuid } }, std::nullopt, std::nullopt };
 }
 

@@ -19,6 +19,7 @@
 #include "rider/App/RQRequestScreenMessageViews.h"
 #include "rider/App/RQPaymentScreens.h"
 #include "rider/App/RQPushNotificationModalViewController.h"
+#include "rider/App/RQPushNotificationScreens.h"
 #include "rider/App/RQRequestScreenTripViews.h"
 #include "rider/App/RQPanelNavigationViewController.h"
 #include "rider/App/RQRootContainerViewControllerRider.h"
@@ -343,6 +344,9 @@ void composeRiderApplication(const CompositionOptions& options)
     rider::RQInstallTripHistoryScreens();
     // The payment picker of the confirm step, and the payment menu's stand-ins.
     rider::RQInstallPaymentScreens();
+    // The push explanation after sign-up, the walkthrough to turn alerts back on, and what the
+    // desktop lets notifications show.
+    rider::RQInstallPushNotificationScreens();
     composeSurgeScreens();
     composeAddPaymentScreens();
 }
@@ -365,14 +369,11 @@ const std::vector<WaitingSeam>& seamsWaitingForLaterClasses()
         // Until then an in-app message shows on a labelled stand-in card.
         { "RQRequestScreenSeam.makeMessageView", "RQMessageView" },
         { "RQRequestScreenSeam.makeShareController", "RQShareController" },
-        { "RQRequestScreenSeam.makePushNotificationSignUpViewController", "RQPushNotificationSignUpViewController" },
         // Until then the request screen presents a labelled stand-in of each.
         { "RQRequestScreenSeam.makeFareSplitMapConfirmModalView", "RQFareSplitMapConfirmModalView" },
         { "RQRequestScreenSeam.makeEmployeeUpgradeModalView", "RQEmployeeUpgradeModalView" },
         // Until then a cancelled modal never closes the trip actions panel.
         { "RQRequestScreenSeam.isShareYourRideDestinationFlow", "RQShareYourRideDestinationFlowViewController" },
-        // Until then the surge screen offers no walkthrough.
-        { "RQSurgeScreenSeam.makePushNotificationAlertReenableView", "RQPushNotificationAlertReenableView" },
         // Until then the trip actions panel opens a labelled stand-in of each.
         { "RQTripActionsScreensSeam.makeFareSplitAddModalViewController", "RQFareSplitAddModalViewController" },
         { "RQTripActionsScreensSeam.makeShareYourRideDestinationFlowViewController", "RQShareYourRideDestinationFlowViewController" },

@@ -26,6 +26,17 @@ Application::~Application()
         m_expiryTimer->invalidate();
 }
 
+void Application::registerUserNotificationSettings(RemoteNotificationTypes types)
+{
+    m_userNotificationSettingsRegistrations.push_back(types);
+    m_enabledRemoteNotificationTypes |= types;
+    dispatchAsyncMain([weak = weak_from_this()] {
+        auto self = std::static_pointer_cast<Application>(weak.lock());
+        if (self && self->m_userNotificationSettingsHandler)
+            self->m_userNotificationSettingsHandler(self->enabledRemoteNotificationTypes());
+    });
+}
+
 bool Application::openURL(const std::string& url)
 {
     assertMainThread();

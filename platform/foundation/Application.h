@@ -106,9 +106,32 @@ public:
     const std::optional<std::string>& openSettingsURLString() const { return m_openSettingsURLString; }
     void setOpenSettingsURLString(std::optional<std::string> url) { m_openSettingsURLString = std::move(url); }
 
-    // What the user lets remote notifications show; the host (or a test) says, none at first.
-    RemoteNotificationTypes enabledRemoteNotificationTypes() const { return m_enabledRemoteNotificationTypes; }
+    // What the user lets notifications show; the host (or a test) says, none at first. Alerts
+    // never count while they are turned off (below).
+    RemoteNotificationTypes enabledRemoteNotificationTypes() const
+    {
+        return alertNotificationsTurnedOff() ? m_enabledRemoteNotificationTypes & ~kRemoteNotificationTypeAlert
+                                             : m_enabledRemoteNotificationTypes;
+    }
     void setEnabledRemoteNotificationTypes(RemoteNotificationTypes types) { m_enabledRemoteNotificationTypes = types; }
+    // Whether the user turned the program's alerts off in the desktop's settings. The desktop
+    // tells no program that, so whoever the host names says it (the employee setting, a test);
+    // nobody named: never.
+    bool alertNotificationsTurnedOff() const { return m_alertNotificationsTurnedOff && m_alertNotificationsTurnedOff(); }
+    void setAlertNotificationsTurnedOff(std::function<bool()> says) { m_alertNotificationsTurnedOff = std::move(says); }
+    // Asks the user to let notifications of `types` show. Desktop notifications need no
+    // permission, so nobody is asked: the types are granted at once, and the handler the
+    // application set hears the enabled types on the main queue, as a phone's answer would
+    // arrive. Every request is remembered for tests, in order.
+    void registerUserNotificationSettings(RemoteNotificationTypes types);
+    void setUserNotificationSettingsHandler(std::function<void(RemoteNotificationTypes enabled)> handler)
+    {
+        m_userNotificationSettingsHandler = std::move(handler);
+    }
+    const std::vector<RemoteNotificationTypes>& userNotificationSettingsRegistrationsForTesting() const
+    {
+        return m_userNotificationSettingsRegistrations;
+    }
     // Asks to receive remote notifications of `types`; the host registers with its push service
     // (the registrar the application sets answers). Every request is remembered for tests, in order.
     void registerForRemoteNotifications(RemoteNotificationTypes types)
@@ -145,6 +168,9 @@ private:
     std::vector<std::string> m_openedURLs;
     std::optional<std::string> m_openSettingsURLString;
     RemoteNotificationTypes m_enabledRemoteNotificationTypes { kRemoteNotificationTypeNone };
+    std::function<bool()> m_alertNotificationsTurnedOff;
+    std::vector<RemoteNotificationTypes> m_userNotificationSettingsRegistrations;
+    std::function<void(RemoteNotificationTypes)> m_userNotificationSettingsHandler;
     std::vector<RemoteNotificationTypes> m_remoteNotificationRegistrations;
     std::function<void(RemoteNotificationTypes)> m_remoteNotificationRegistrar;
 };

@@ -57,6 +57,7 @@ RQAppDelegateRider::~RQAppDelegateRider()
     if (RQInstallTracker::delegate() == this)
         RQInstallTracker::setDelegate(nullptr);
     platform::Application::shared().setRemoteNotificationRegistrar(nullptr);
+    platform::Application::shared().setUserNotificationSettingsHandler(nullptr);
 }
 
 void RQAppDelegateRider::observeApplication()
@@ -85,6 +86,10 @@ void RQAppDelegateRider::observeApplication()
             if (auto self = weak.lock())
                 self->applicationDidFailToRegisterForRemoteNotificationsWithError(RQRemotePushRegistrationError());
         });
+    });
+    platform::Application::shared().setUserNotificationSettingsHandler([weak](platform::RemoteNotificationTypes enabled) {
+        if (auto self = weak.lock())
+            self->applicationDidRegisterUserNotificationSettings(enabled);
     });
     // The kit asks the application's delegate whether the keyboard is shown.
     RQKeyboardVisibilityProviderSeam::shared().keyboardVisible = [weak] {
@@ -255,8 +260,16 @@ bool RQAppDelegateRider::applicationOpenURL(const std::string& url, const std::o
     return m_rootContainerViewController->handleDeepLinkWithURL(url, sourceApplication);
 }
 
-void RQAppDelegateRider::applicationDidRegisterUserNotificationSettings()
+void RQAppDelegateRider::applicationDidRegisterUserNotificationSettings(platform::RemoteNotificationTypes enabled)
 {
+    // The desktop's answer is the rider's: no device token will follow it (there is no push
+    // service), so alerts let through are the acceptance that the token would otherwise stand for.
+    auto push = RQPushNotifications::sharedInstance();
+    if (push->pushRegistrationPending() && (enabled & platform::kRemoteNotificationTypeAlert) != 0) {
+        push->setPushRegistrationPending(false);
+        if (analytics().trackPushPermissionAccepted)
+            analytics().trackPushPermissionAccepted();
+    }
     platform::Application::shared().registerForRemoteNotifications(RQApplicationRider::remoteNotificationTypes());
 }
 

@@ -49,7 +49,7 @@ public:
     void applicationDidEnterBackground() override;
     // Hands the URL to the deep links; always true.
     bool applicationOpenURL(const std::string& url, const std::optional<std::string>& sourceApplication) override;
-    void applicationDidRegisterUserNotificationSettings();
+    void applicationDidRegisterUserNotificationSettings(platform::RemoteNotificationTypes enabled);
     void applicationDidRegisterForRemoteNotificationsWithDeviceToken(const std::string& deviceToken);
     void applicationDidFailToRegisterForRemoteNotificationsWithError(const platform::Error& error);
     void applicationDidReceiveRemoteNotification(const platform::Json& userInfo) override;

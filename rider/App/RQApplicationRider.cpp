@@ -19,7 +19,8 @@ void RQApplicationRider::registerForRemoteNotificationTypes(platform::RemoteNoti
 
 void RQApplicationRider::registerUserNotificationSettings(platform::RemoteNotificationTypes types)
 {
-    registerForRemoteNotificationTypes(types);
+    RQPushNotifications::sharedInstance()->setRegistrationForRemoteNotificationsAttempted(true);
+    platform::Application::shared().registerUserNotificationSettings(types);
 }
 
 platform::RemoteNotificationTypes RQApplicationRider::remoteNotificationTypes()

@@ -15,7 +15,8 @@ class RQApplicationRider final {
 public:
     RQApplicationRider() = delete;
 
-    // Both mark the attempt on the shared push notifications store, then register.
+    // Both mark the attempt on the shared push notifications store, then register: for a device
+    // token, or for the user's permission to show notifications (granted at once on the desktop).
     static void registerForRemoteNotificationTypes(platform::RemoteNotificationTypes types);
     static void registerUserNotificationSettings(platform::RemoteNotificationTypes types);
     // Badge, sound and alert (7) while the desktop lets the program show notifications, else none.

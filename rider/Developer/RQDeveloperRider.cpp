@@ -108,6 +108,7 @@ const std::vector<std::string>& RQDeveloperRider::settingNames()
         "enableNewProductView",
         "forceRTApiLocationSearch",
         "forceFavoritePlacesMode",
+        "alertNotificationsTurnedOff",
     };
     return names;
 }

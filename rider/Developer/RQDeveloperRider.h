@@ -111,6 +111,10 @@ public:
     void setFakeSurgeMultiplier(std::optional<double> v) { setNumberSetting("fakeSurgeMultiplier", std::move(v)); }
     std::optional<bool> fakeSurgeForceFareEstimate() const { return flagSetting("fakeSurgeForceFareEstimate"); }
     void setFakeSurgeForceFareEstimate(std::optional<bool> v) { setFlagSetting("fakeSurgeForceFareEstimate", std::move(v)); }
+    // The desktop never says whether the rider turned the program's alerts off in its settings:
+    // this says it, so that what follows from alerts being off can be seen.
+    std::optional<bool> alertNotificationsTurnedOff() const { return flagSetting("alertNotificationsTurnedOff"); }
+    void setAlertNotificationsTurnedOff(std::optional<bool> v) { setFlagSetting("alertNotificationsTurnedOff", std::move(v)); }
     std::optional<bool> fakeSurgeShowDropNotification() const { return flagSetting("fakeSurgeShowDropNotification"); }
     void setFakeSurgeShowDropNotification(std::optional<bool> v) { setFlagSetting("fakeSurgeShowDropNotification", std::move(v)); }
     std::optional<bool> fakeSurgeRandomChanges() const { return flagSetting("fakeSurgeRandomChanges"); }

@@ -54,7 +54,8 @@ const std::string kSignUpScript = std::string("screen 375x667\n")
     + "type \"0530\"\nadvance 500ms\ntype \"737\"\nadvance 500ms\ntype \"94103\"\nadvance 500ms\n"
     + "wait-tap \"linkCard.done\" 5s\ntap \"linkCard.done\"\nwait-status Looking 30s\n"
     // The request screen explains notifications once.
-    + "wait-tap \"OK\" 10s\ntap \"OK\"\nadvance 2s\nwait \"set pickup location button\" 30s\nadvance 2s\n";
+    + "wait-tap \"pushNotifications.continue\" 10s\ntap \"pushNotifications.continue\"\nadvance 2s\n"
+    + "wait \"set pickup location button\" 30s\nadvance 2s\n";
 
 // Signed in at the start (the token kept), the rider signs out.
 const std::string kSignOutScript = "screen 375x667\nwait-status Looking 30s\nadvance 2s\nsign-out\n"

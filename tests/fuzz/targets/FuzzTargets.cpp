@@ -60,6 +60,7 @@ std::span<const FuzzTarget> fuzzTargets()
         FuzzTarget { "profile_answer", fuzzProfileAnswer },
         FuzzTarget { "tunes_models", fuzzTunesModels },
         FuzzTarget { "music_sign_in", fuzzMusicSignIn },
+        FuzzTarget { "set_password_answer", fuzzSetPasswordAnswer },
     };
     return kTargets;
 }

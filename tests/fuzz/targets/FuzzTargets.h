@@ -117,6 +117,10 @@ int fuzzWalletLink(const std::uint8_t* data, std::size_t size);
 // its bills or unavailable profiles, each bill's id, amounts and top-up, and whether it was paid.
 int fuzzArrearsAnswer(const std::uint8_t* data, std::size_t size);
 
+// The set-password alert's reading of its answer: stored, refused with the service's
+// explanation, or unreadable (no "apiResponse"), which unlocks the alert.
+int fuzzSetPasswordAnswer(const std::uint8_t* data, std::size_t size);
+
 // The request screen's reading of a "SetDestination" answer: a refusal with its description, or
 // the fare estimate and tagline the fare pin shows.
 int fuzzDestinationAnswer(const std::uint8_t* data, std::size_t size);

@@ -256,3 +256,40 @@ TEST_F(ApplicationTest, OpensURLsThroughTheHostsOpenerOnly)
     EXPECT_EQ(handed, std::vector<std::string>({ "tavo://b" }));
     EXPECT_EQ(app().openedURLsForTesting(), std::vector<std::string>({ "https://www.tavo.com/a", "tavo://b" }));
 }
+
+// Desktop notifications need no permission: asking grants at once, and the answer comes on the
+// main queue; alerts turned off (whoever says so) never count, asked for or not.
+TEST_F(ApplicationTest, NotificationPermissionIsGrantedAtOnceButAlertsTurnedOffStayOff)
+{
+    using platform::RemoteNotificationTypes, platform::kRemoteNotificationTypeNone, platform::kRemoteNotificationTypeBadge,
+        platform::kRemoteNotificationTypeSound, platform::kRemoteNotificationTypeAlert;
+    struct Case {
+        RemoteNotificationTypes before;
+        RemoteNotificationTypes asked;
+        bool alertsOff;
+        RemoteNotificationTypes enabled;
+    };
+    constexpr auto badge = kRemoteNotificationTypeBadge, sound = kRemoteNotificationTypeSound,
+                   alert = kRemoteNotificationTypeAlert;
+    const Case cases[] = {
+        { kRemoteNotificationTypeNone, badge | sound | alert, false, badge | sound | alert },
+        { kRemoteNotificationTypeNone, badge | sound | alert, true, badge | sound },
+        { badge, alert, false, badge | alert },
+        { badge | sound | alert, kRemoteNotificationTypeNone, true, badge | sound },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.before << " + " << c.asked << (c.alertsOff ? " alerts off" : ""));
+        app().setEnabledRemoteNotificationTypes(c.before);
+        app().setAlertNotificationsTurnedOff([off = c.alertsOff] { return off; });
+        std::vector<RemoteNotificationTypes> heard;
+        app().setUserNotificationSettingsHandler([&](RemoteNotificationTypes enabled) { heard.push_back(enabled); });
+        app().registerUserNotificationSettings(c.asked);
+        EXPECT_EQ(app().enabledRemoteNotificationTypes(), c.enabled);
+        EXPECT_TRUE(heard.empty()) << "the answer comes on the main queue";
+        runPending();
+        EXPECT_EQ(heard, std::vector { c.enabled });
+    }
+    EXPECT_EQ(app().userNotificationSettingsRegistrationsForTesting().size(), std::size(cases));
+    app().setAlertNotificationsTurnedOff(nullptr);
+    EXPECT_FALSE(app().alertNotificationsTurnedOff()) << "nobody says so: never";
+}

@@ -337,16 +337,35 @@ TEST_F(AppDelegateRiderTest, LeavingWithThePermissionQuestionOpenRecordsTheRejec
     EXPECT_FALSE(rider::RQPushNotifications::sharedInstance()->pushRegistrationPending());
 }
 
-TEST_F(AppDelegateRiderTest, RegistrationFailsOnTheDesktop)
+// The desktop asks nobody: the permission is the answer at once, the rider's yes when it lets
+// alerts through; a device token never follows (there is no push service), and says why.
+TEST_F(AppDelegateRiderTest, ThePermissionIsGrantedAtOnceAndTheTokenRegistrationFailsOnTheDesktop)
 {
+    struct Case {
+        bool pending;
+        bool alertsOff;
+        bool accepted;
+    };
+    const Case cases[] = { { true, false, true }, { true, true, false }, { false, false, false } };
     launchSignedIn();
-    events.clear();
-    rider::RQApplicationRider::registerUserNotificationSettings(platform::kRemoteNotificationTypeAlert);
-    EXPECT_TRUE(rider::RQPushNotifications::sharedInstance()->registrationForRemoteNotificationsAttempted());
-    runPending();
-    auto description = rider::RQRemotePushRegistrationError().localizedDescription;
-    EXPECT_EQ(events, std::vector<std::string> { "trackPushRegistrationFailure " + description });
-    EXPECT_NE(rider::RQLogs::logs().find("Error registering for push: " + description), std::string::npos);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(::testing::Message() << "pending " << c.pending << " alerts off " << c.alertsOff);
+        auto push = rider::RQPushNotifications::sharedInstance();
+        push->setPushRegistrationPending(c.pending);
+        Application::shared().setAlertNotificationsTurnedOff([off = c.alertsOff] { return off; });
+        events.clear();
+        rider::RQApplicationRider::registerUserNotificationSettings(platform::kRemoteNotificationTypeAlert);
+        EXPECT_TRUE(push->registrationForRemoteNotificationsAttempted());
+        runPending();
+        auto description = rider::RQRemotePushRegistrationError().localizedDescription;
+        std::vector<std::string> expected;
+        if (c.accepted)
+            expected.push_back("trackPushPermissionAccepted");
+        expected.push_back("trackPushRegistrationFailure " + description);
+        EXPECT_EQ(events, expected);
+        EXPECT_EQ(push->pushRegistrationPending(), c.pending && !c.accepted);
+        EXPECT_NE(rider::RQLogs::logs().find("Error registering for push: " + description), std::string::npos);
+    }
 }
 
 // The push token between the device's push service and the dispatch service, composed as the

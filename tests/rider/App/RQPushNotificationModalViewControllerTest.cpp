@@ -1,11 +1,13 @@
 #include "rider/App/RQPushNotificationModalViewController.h"
 #include "rider/App/RQPushNotifications.h"
+#include "rider/Models/RQApplicationHooks.h"
 #include "rider/UI/RQAnalyticsRiderSeam.h"
 #include "rider/UI/RQButton.h"
 #include "rider/UI/RQTitleBar.h"
 
 #include "platform/ui/UITest.h"
 #include "support/Snapshots.h"
+#include "support/Taps.h"
 
 #include "platform/ui/Label.h"
 #include "platform/ui/Renderer.h"
@@ -44,6 +46,7 @@ protected:
     void SetUp() override
     {
         UITest::SetUp();
+        rider::RQInstallRiderApplicationHooks();
         rider::RQAnalyticsRiderSeam::shared().registerEvent
             = [this](rider::RQAnalyticsEventType, const std::string& name) { impressions.push_back(name); };
         modal = std::make_shared<RQPushNotificationModalViewController>();
@@ -64,7 +67,7 @@ TEST_F(RQPushNotificationModalViewControllerTest, TheExplanationFillsTheScreenBe
     const double top = rider::RQTitleBar::height();
     ASSERT_TRUE(modal->pushNotificationView());
     EXPECT_EQ(modal->pushNotificationView()->frame(), (platform::Rect { 0, top, bounds.width(), bounds.height() - top }));
-    EXPECT_EQ(modal->pushNotificationView()->placeholderLabel()->text(), "RQPushNotificationView");
+    EXPECT_FALSE(modal->pushNotificationView()->isNewUser()) << "an existing rider's wording";
     EXPECT_EQ(impressions, std::vector<std::string> { "push_notifications" });
 
     tavo::test::expectLooksLike(*platform::Renderer::renderView(window()), pushModalSnapshotFolder(),
@@ -74,11 +77,7 @@ TEST_F(RQPushNotificationModalViewControllerTest, TheExplanationFillsTheScreenBe
 TEST_F(RQPushNotificationModalViewControllerTest, FinishingTheExplanationClosesTheModal)
 {
     window().layoutIfNeeded();
-    const auto button = modal->pushNotificationView()->doneButton();
-    const auto centre = button->convertPoint(
-        { button->bounds().width() / 2, button->bounds().height() / 2 }, nullptr);
-    down(centre);
-    up(centre);
+    ASSERT_TRUE(tavo::test::tap(*modal->pushNotificationView()->continueButton()));
     EXPECT_FALSE(rider::RQPushNotifications::sharedInstance()->registrationForRemoteNotificationsAttempted());
     runPending();
     EXPECT_EQ(delegate->closes, 1);
