@@ -22,8 +22,8 @@ namespace {
 constexpr std::size_t kShortestPassword = 5;
 // The alert's look and its buttons' styles: ordinary and emphasised.
 constexpr std::uint32_t kSetPasswordAlertStyle = 0;
-constexpr std::uint32_t kCancelActionStyle = 1;
-constexpr std::uint32_t kAcceptActionStyle = 2;
+constexpr std::uint32_t kSetPasswordCancelStyle = 1;
+constexpr std::uint32_t kSetPasswordAcceptStyle = 2;
 
 std::string setPasswordText(const std::string& key)
 {
@@ -84,9 +84,9 @@ public:
             });
 
         auto self = sharedAs<SetPasswordAlert>();
-        auto cancel = RQAlertAction::actionWithTitle(setPasswordText("cancel"), kCancelActionStyle,
+        auto cancel = RQAlertAction::actionWithTitle(setPasswordText("cancel"), kSetPasswordCancelStyle,
             [self](RQAlertAction&) { return self->cancel(); });
-        auto accept = RQAlertAction::actionWithTitle(setPasswordText("accept"), kAcceptActionStyle,
+        auto accept = RQAlertAction::actionWithTitle(setPasswordText("accept"), kSetPasswordAcceptStyle,
             [self](RQAlertAction&) { return self->accept(); });
         accept->setEnabled(false);
         alert->addAction(cancel);
