@@ -114,6 +114,9 @@ public:
     std::optional<std::string> addAmexCardPendingEnrollment(const std::string& token);
     // Makes the rider an employee (or not); false for an unknown rider.
     bool setEmployee(const std::string& token, bool employee);
+    // Makes the rider one known only through a wallet (the answers' "isApplePayAuthenticated"),
+    // or not; false for an unknown rider.
+    bool setWalletOnly(const std::string& token, bool walletOnly);
     // Every "RatingDriver" received from the rider (every rider for ""), in order: a JSON array
     // of {"token", "tripId", "rating", "favorite", "feedbackId", "feedback", "pickupLocation",
     // "taken"}, null where the message had no such entry; "taken" is false for a refused one.

@@ -1133,6 +1133,11 @@ bool Sandbox::setEmployee(const std::string& token, bool employee)
     return m_impl->service.setEmployee(token, employee);
 }
 
+bool Sandbox::setWalletOnly(const std::string& token, bool walletOnly)
+{
+    return m_impl->service.setWalletOnly(token, walletOnly);
+}
+
 bool Sandbox::setNearby(int productId, int vehicleCount, int etaMinutes)
 {
     return m_impl->service.setNearby(productId, vehicleCount, etaMinutes);

@@ -162,6 +162,9 @@ public:
     // Makes a rider one of the service's employees (the answers' "isAdmin"), or not; false for an
     // unknown rider. POST /sandbox/employee?token=T&employee=false.
     bool setEmployee(const std::string& token, bool employee);
+    // Makes a rider one known only through a wallet (registration status 2), or not; false for
+    // an unknown rider.
+    bool setWalletOnly(const std::string& token, bool walletOnly);
     void setAutoAdvance(int pings);
     // How often the configuration tells the client to ping (4000 ms at first); only positive.
     bool setPingInterval(std::chrono::milliseconds);

@@ -129,6 +129,7 @@ struct Rider {
     std::optional<std::string> pictureUrl;
     bool hasConfirmedMobile { true };
     bool rideNow { false }; // A ride-now guest (registration status 1).
+    bool walletOnly { false }; // Known only through a wallet (registration status 2).
     platform::Json paymentProfiles = platform::Json::array();
     // Profiles the service holds until confirmed: wallets linked but not yet confirmed with their
     // one-time code, Alipay accounts not yet verified.
