@@ -14,6 +14,7 @@
 #include "rider/App/RQModalPlaceholderViewController.h"
 #include "rider/App/RQNetworkConnectionErrorDialogView.h"
 #include "rider/App/RQNotificationServices.h"
+#include "rider/App/RQGuestScreens.h"
 #include "rider/App/RQPanelPlaceholders.h"
 #include "rider/App/RQRequestScreenMessageViews.h"
 #include "rider/App/RQPaymentScreens.h"
@@ -333,6 +334,8 @@ void composeRiderApplication(const CompositionOptions& options)
     rider::RQInstallRequestScreenMessageViews();
     // The trip history of the account menu opens the application's details screen.
     rider::RQInstallTripHistoryScreens();
+    // The guest's sign-in-required screen, contact form and no-account prompt.
+    rider::RQInstallGuestScreens();
     // The payment picker of the confirm step, and the payment menu's stand-ins.
     rider::RQInstallPaymentScreens();
     composeSurgeScreens();
@@ -353,7 +356,8 @@ const std::vector<WaitingSeam>& seamsWaitingForLaterClasses()
         { "RQConfirmScreenSeam.makeModalPromoCodeViewController", "RQModalPromoCodeViewController" },
         { "RQConfirmScreenSeam.displayPromoAlertWithTripRequestInfo", "RQPromoCodeAlertController" },
         { "RQConfirmScreenSeam.makeTermsViewController", "RQTermsViewController" },
-        { "RQConfirmScreenSeam.makeNoAccountViewController", "RQNoAccountViewController" },
+        // Until then the wallet rider's register button on the no-account prompt does nothing.
+        { "RQNoAccountScreenSeam.showSetPasswordAlertController", "RQAlertController" },
         // Until then an in-app message shows on a labelled stand-in card.
         { "RQRequestScreenSeam.makeMessageView", "RQMessageView" },
         { "RQRequestScreenSeam.makeShareController", "RQShareController" },

@@ -12,13 +12,6 @@
 
 namespace rider {
 
-RQNoAccountViewController::RQNoAccountViewController(int style, bool partiallyRegistered)
-    : RQPlaceholderViewController("RQNoAccountViewController")
-    , m_style(style)
-    , m_partiallyRegistered(partiallyRegistered)
-{
-}
-
 RQNewAccountMenuViewController::RQNewAccountMenuViewController()
     : RQPlaceholderViewController("RQNewAccountMenuViewController")
 {

@@ -116,6 +116,10 @@ int fuzzWalletLink(const std::uint8_t* data, std::size_t size);
 // its bills or unavailable profiles, each bill's id, amounts and top-up, and whether it was paid.
 int fuzzArrearsAnswer(const std::uint8_t* data, std::size_t size);
 
+// A pickup answer asking a guest to sign into a known account, read by the client; and the same
+// bytes as a guest's ride request, read by the sandbox.
+int fuzzKnownAccountAnswer(const std::uint8_t* data, std::size_t size);
+
 // The request screen's reading of a "SetDestination" answer: a refusal with its description, or
 // the fare estimate and tagline the fare pin shows.
 int fuzzDestinationAnswer(const std::uint8_t* data, std::size_t size);
