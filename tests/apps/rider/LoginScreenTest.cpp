@@ -32,6 +32,8 @@
 #include "platform/foundation/UserDefaults.h"
 #include "platform/location/LocationSource.h"
 #include "platform/ui/Accessibility.h"
+#include "platform/ui/Keyboard.h"
+#include "platform/ui/Label.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Renderer.h"
 #include "platform/ui/Screen.h"
