@@ -1,6 +1,7 @@
 #include "sandbox/DispatchService.h"
 
 #include "sandbox/ApplePayService.h"
+#include "sandbox/SandboxGuests.h"
 #include "sandbox/ArrearsService.h"
 #include "sandbox/WalletTopUp.h"
 
@@ -159,6 +160,20 @@ struct SandboxWorld {
                 return &rider;
         }
         return nullptr;
+    }
+
+    // A ride-now guest, known by the device and without a token.
+    Rider& guest(const std::string& key)
+    {
+        if (Rider* known = rider(key))
+            return *known;
+        Rider& added = addRider(key, "");
+        added.token.clear();
+        added.rideNow = true;
+        // A guest has no card with the service: it pays with the device's wallet.
+        added.paymentProfiles = Json::array();
+        added.selectedPaymentProfile.clear();
+        return added;
     }
 
     Rider& addRider(const std::string& token, const std::string& email)
@@ -365,6 +380,16 @@ Outcome pickup(Call& call)
         return Outcome::refused("Fares have changed. Please confirm the new fare.");
     if (auto refusal = ApplePayService::refusalOfRideRequest(call.message))
         return Outcome::refused(*refusal);
+    if (text(call.message, "messageType") == "PickupRideNow") {
+        World& world = call.world;
+        auto known = existingAccountOfRideRequest(call.message,
+            [&world](const std::string& email) { return world.accounts.contains(email) || world.riderWithEmail(email); });
+        if (known) {
+            Outcome signInFirst = Outcome::ok();
+            signInFirst.entries = std::move(*known);
+            return signInFirst;
+        }
+    }
     if (auto arrears = arrearsRefusalOfRideRequest(rider, call.message)) {
         Outcome refused = Outcome::refused(arrears->description);
         refused.entries = std::move(arrears->entries);
@@ -860,6 +885,8 @@ Json DispatchService::handle(std::string_view body, const std::optional<std::str
     std::lock_guard lock(m_mutex);
     World& world = *m_world;
     Rider* rider = token ? world.rider(*token) : nullptr;
+    if (!token && isGuestMessage(message))
+        rider = &world.guest(guestKeyOf(message));
     if (handler->needsRider && !rider) {
         // As the service tells a client whose token it no longer knows: the rider has no status
         // any more, which signs the client's rider out.
@@ -889,6 +916,8 @@ Json DispatchService::handle(std::string_view body, const std::optional<std::str
         ++call.rider->tick;
     }
     answer.update(outcome.entries);
+    if (call.rider && call.rider->rideNow && call.rider->token.empty())
+        adaptAnswerForGuest(answer);
     answer["messageType"] = outcome.error ? "Error" : "OK";
     if (outcome.error)
         answer["description"] = *outcome.error;
@@ -1158,15 +1187,6 @@ bool DispatchService::setExpenseServiceLinked(const std::string& token, bool lin
     return rider != nullptr;
 }
 
-bool DispatchService::setApplePayAuthenticated(const std::string& token)
-{
-    std::lock_guard lock(m_mutex);
-    Rider* rider = m_world->rider(token);
-    if (rider)
-        rider->applePayAuthenticated = true;
-    return rider != nullptr;
-}
-
 bool DispatchService::setEmployee(const std::string& token, bool employee)
 {
     std::lock_guard lock(m_mutex);
@@ -1182,6 +1202,15 @@ bool DispatchService::setPicture(const std::string& token, std::optional<std::st
     Rider* rider = m_world->rider(token);
     if (rider)
         rider->pictureUrl = std::move(pictureUrl);
+    return rider != nullptr;
+}
+
+bool DispatchService::setWalletOnly(const std::string& token, bool walletOnly)
+{
+    std::lock_guard lock(m_mutex);
+    Rider* rider = m_world->rider(token);
+    if (rider)
+        rider->walletOnly = walletOnly;
     return rider != nullptr;
 }
 

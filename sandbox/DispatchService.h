@@ -124,13 +124,14 @@ public:
     // issuer's points programme, so the client offers the enrolment; its uuid, or none for an
     // unknown rider.
     std::optional<std::string> addAmexCardPendingEnrollment(const std::string& token);
-    // Makes the rider one known only through the wallet; false for an unknown rider.
-    bool setApplePayAuthenticated(const std::string& token);
     // Makes the rider an employee (or not); false for an unknown rider.
     bool setEmployee(const std::string& token, bool employee);
     // The address of the rider's photo in the answers' client ("pictureUrl"), or none; false for
     // an unknown rider.
     bool setPicture(const std::string& token, std::optional<std::string> pictureUrl);
+    // Makes the rider one known only through a wallet (the answers' "isApplePayAuthenticated"),
+    // or not; false for an unknown rider.
+    bool setWalletOnly(const std::string& token, bool walletOnly);
     // Every "RatingDriver" received from the rider (every rider for ""), in order: a JSON array
     // of {"token", "tripId", "rating", "favorite", "feedbackId", "feedback", "pickupLocation",
     // "taken"}, null where the message had no such entry; "taken" is false for a refused one.

@@ -258,7 +258,7 @@ Json clientObject(const Rider& rider)
         { "rating", 4.9 },
         { "pictureUrl", rider.pictureUrl ? Json(*rider.pictureUrl) : Json(nullptr) },
         { "isRideNowRider", rider.rideNow },
-        { "isApplePayAuthenticated", rider.applePayAuthenticated },
+        { "isApplePayAuthenticated", rider.walletOnly },
         { "hasConfirmedMobile", rider.hasConfirmedMobile },
         { "paymentProfiles", rider.paymentProfiles },
         { "lastSelectedPaymentProfileUUID", rider.selectedPaymentProfile },

@@ -894,7 +894,7 @@ void Sandbox::Impl::installControl()
         answerJson(res, { { "ok", true } });
     });
     server.Post("/sandbox/apple-pay-rider", [this](const httplib::Request& req, httplib::Response& res) {
-        if (!service.setApplePayAuthenticated(param(req, "token")))
+        if (!service.setWalletOnly(param(req, "token"), true))
             return answerError(res, "no rider with token \"" + param(req, "token") + "\"", 404);
         answerJson(res, { { "ok", true } });
     });
@@ -1215,11 +1215,6 @@ bool Sandbox::setPermittedPaymentMethods(int productId, std::vector<std::string>
     return m_impl->service.setPermittedPaymentMethods(productId, std::move(methods));
 }
 
-bool Sandbox::setApplePayAuthenticated(const std::string& token)
-{
-    return m_impl->service.setApplePayAuthenticated(token);
-}
-
 bool Sandbox::setEmployee(const std::string& token, bool employee)
 {
     return m_impl->service.setEmployee(token, employee);
@@ -1228,6 +1223,11 @@ bool Sandbox::setEmployee(const std::string& token, bool employee)
 bool Sandbox::setPicture(const std::string& token, std::optional<std::string> pictureUrl)
 {
     return m_impl->service.setPicture(token, std::move(pictureUrl));
+}
+
+bool Sandbox::setWalletOnly(const std::string& token, bool walletOnly)
+{
+    return m_impl->service.setWalletOnly(token, walletOnly);
 }
 
 bool Sandbox::setNearby(int productId, int vehicleCount, int etaMinutes)

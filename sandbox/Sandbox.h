@@ -167,16 +167,16 @@ public:
     // An American Express card pending the points enrolment for the rider; its uuid, or none for
     // an unknown rider. POST /sandbox/amex-pending-enrollment?token=T.
     std::optional<std::string> addAmexCardPendingEnrollment(const std::string& token);
-    // Makes a rider one known to the service only through the wallet (the answers'
-    // "isApplePayAuthenticated"), until a password is set; false for an unknown rider.
-    // POST /sandbox/apple-pay-rider?token=T.
-    bool setApplePayAuthenticated(const std::string& token);
     // Makes a rider one of the service's employees (the answers' "isAdmin"), or not; false for an
     // unknown rider. POST /sandbox/employee?token=T&employee=false.
     bool setEmployee(const std::string& token, bool employee);
     // The address of a rider's photo ("pictureUrl" of the answers' client; a picture under
     // baseUrl() + "/images/people/" is served), or none; false for an unknown rider.
     bool setPicture(const std::string& token, std::optional<std::string> pictureUrl);
+    // Makes a rider one known only through a wallet (registration status 2, the answers'
+    // "isApplePayAuthenticated"), or not, until a password is set; false for an unknown rider.
+    // POST /sandbox/apple-pay-rider?token=T.
+    bool setWalletOnly(const std::string& token, bool walletOnly);
     void setAutoAdvance(int pings);
     // How often the configuration tells the client to ping (4000 ms at first); only positive.
     bool setPingInterval(std::chrono::milliseconds);

@@ -138,9 +138,9 @@ struct Rider {
     int mobileCodeRequests { 0 };
     std::optional<std::pair<int, std::optional<std::string>>> nextMobileRequestRefusal;
     bool rideNow { false }; // A ride-now guest (registration status 1).
-    // Known to the service only through the wallet (registration status 2), until the rider
+    // Known to the service only through a wallet (registration status 2), until the rider
     // chooses a password (SandboxPassword.h).
-    bool applePayAuthenticated { false };
+    bool walletOnly { false };
     platform::Json paymentProfiles = platform::Json::array();
     // Profiles the service holds until confirmed: wallets linked but not yet confirmed with their
     // one-time code, Alipay accounts not yet verified.

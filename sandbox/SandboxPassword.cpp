@@ -14,7 +14,7 @@ std::optional<std::string> setRiderPassword(Rider& rider, SandboxAccounts& accou
     if (!accounts.add(rider.email, password->get_ref<const std::string&>()))
         return "Choose a password of at least " + std::to_string(SandboxAccounts::kMinimumPasswordLength) + " characters.";
     // The wallet alone no longer stands for the rider: the account does.
-    rider.applePayAuthenticated = false;
+    rider.walletOnly = false;
     return std::nullopt;
 }
 

@@ -16,6 +16,8 @@
 #include "rider/App/RQNetworkConnectionErrorDialogView.h"
 #include "rider/App/RQNotificationServices.h"
 #include "rider/App/RQNewAccountMenuViewController.h"
+#include "rider/App/RQGuestScreens.h"
+#include "rider/App/RQPanelPlaceholders.h"
 #include "rider/App/RQRequestScreenMessageViews.h"
 #include "rider/App/RQPaymentScreens.h"
 #include "rider/App/RQPushNotificationModalViewController.h"
@@ -342,6 +344,8 @@ void composeRiderApplication(const CompositionOptions& options)
     rider::RQInstallRequestScreenMessageViews();
     // The trip history of the account menu opens the application's details screen.
     rider::RQInstallTripHistoryScreens();
+    // The guest's sign-in-required screen, contact form and no-account prompt.
+    rider::RQInstallGuestScreens();
     // The payment picker of the confirm step, and the payment menu's stand-ins.
     rider::RQInstallPaymentScreens();
     // The push explanation after sign-up, the walkthrough to turn alerts back on, and what the
@@ -365,7 +369,6 @@ const std::vector<WaitingSeam>& seamsWaitingForLaterClasses()
         { "RQConfirmScreenSeam.makeModalPromoCodeViewController", "RQModalPromoCodeViewController" },
         { "RQConfirmScreenSeam.displayPromoAlertWithTripRequestInfo", "RQPromoCodeAlertController" },
         { "RQConfirmScreenSeam.makeTermsViewController", "RQTermsViewController" },
-        { "RQConfirmScreenSeam.makeNoAccountViewController", "RQNoAccountViewController" },
         // Until then an in-app message shows on a labelled stand-in card.
         { "RQRequestScreenSeam.makeMessageView", "RQMessageView" },
         { "RQRequestScreenSeam.makeShareController", "RQShareController" },

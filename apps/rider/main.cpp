@@ -23,6 +23,7 @@
 #include "platform/ui/Screen.h"
 #include "rider/Account/RQWelcomeVideoViewController.h"
 #include "rider/App/RQAppDelegateRider.h"
+#include "rider/App/RQCloudKitUtility.h"
 #include "rider/App/RQDeepLinks.h"
 #include "rider/App/RQPanelNavigationViewController.h"
 #include "rider/App/RQPushNotifications.h"
@@ -83,6 +84,9 @@ constexpr const char* kUsage = R"(usage: tavo-rider [options] [LINK]
                           stored token the program starts signed out, at the welcome screen
   --data-dir D            keep the application's files in D (one running program per directory)
   --location LAT,LON      the device's fixed position in degrees (52.52,13.405 by default)
+  --cloud-account NAME    the device is signed into a cloud account whose user record is NAME, as
+                          a phone may be; riding as a guest is offered only then (by default
+                          none: the desktop has no cloud account service)
   --headless              run the application without a display until SIGTERM or SIGINT; one line
                           per rider status change and per screen shown; ride commands on
                           standard input: request, cancel, rate N, tap VIEW, type TEXT,
@@ -115,6 +119,7 @@ struct Arguments {
     std::optional<platform::Size> screen;
     std::optional<std::string> dataDir;
     platform::Coordinate2D location { kDefaultDeviceCoordinate };
+    std::optional<std::string> cloudAccount;
     std::optional<std::string> server;
     std::optional<std::string> token;
     std::optional<std::string> tiles;
@@ -184,7 +189,7 @@ std::optional<Arguments> parseArguments(int argc, char** argv)
         const char* value = nullptr;
         bool takesValue = arg == "--script" || arg == "--frames" || arg == "--snapshot" || arg == "--root-snapshots" || arg == "--screen"
             || arg == "--data-dir" || arg == "--location" || arg == "--server" || arg == "--token"
-            || arg == "--tiles" || arg == "--routing";
+            || arg == "--tiles" || arg == "--routing" || arg == "--cloud-account";
         if (takesValue) {
             if (i + 1 >= argc) {
                 std::fprintf(stderr, "tavo-rider: %s needs a value\n", argv[i]);
@@ -244,6 +249,12 @@ std::optional<Arguments> parseArguments(int argc, char** argv)
                 return std::nullopt;
             }
             a.dataDir = value;
+        } else if (arg == "--cloud-account") {
+            if (!*value) {
+                std::fprintf(stderr, "tavo-rider: --cloud-account takes a non-empty record name\n");
+                return std::nullopt;
+            }
+            a.cloudAccount = value;
         } else if (arg == "--location") {
             auto coordinate = parseCoordinate(value);
             if (!coordinate) {
@@ -320,6 +331,12 @@ private:
 void composeApplication(const Arguments& arguments, const DispatchEndpoint& endpoint)
 {
     setUpDevicePosition(arguments);
+    if (arguments.cloudAccount) {
+        rider::RQCloudKitUtility::setDefaultContainer({
+            .accountStatus = [](auto answer) { answer(rider::kRQCloudKitAccountStatusAvailable); },
+            .fetchUserRecordName = [record = *arguments.cloudAccount](auto answer) { answer(record); },
+        });
+    }
     tavo::app::composeRiderApplication({
         .dispatchBaseURL = endpoint.url(),
         .tilesURLTemplate = arguments.tiles,

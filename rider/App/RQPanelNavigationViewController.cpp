@@ -6,6 +6,7 @@
 #include "platform/ui/StatusBar.h"
 #include "platform/ui/View.h"
 #include "rider/App/RQNewAccountMenuViewController.h"
+#include "rider/App/RQNoAccountViewController.h"
 #include "rider/App/RQPanelPlaceholders.h"
 #include "rider/Developer/RQEmployeeAppUpdate.h"
 #include "rider/Models/RQRider.h"

@@ -9,24 +9,6 @@
 
 namespace rider {
 
-class RQNoAccountViewControllerDelegate;
-
-// The guest's account screen: a rider without a full account (a ride-now guest or one who signed
-// in with a wallet) finishes signing up here.
-class RQNoAccountViewController final : public RQPlaceholderViewController {
-public:
-    // `style` 0 is the one the account menu shows.
-    RQNoAccountViewController(int style, bool partiallyRegistered);
-    int style() const { return m_style; }
-    bool partiallyRegistered() const { return m_partiallyRegistered; }
-    std::weak_ptr<RQNoAccountViewControllerDelegate> delegate() const { return m_delegate; }
-    void setDelegate(std::weak_ptr<RQNoAccountViewControllerDelegate> d) { m_delegate = std::move(d); }
-
-private:
-    int m_style;
-    bool m_partiallyRegistered;
-    std::weak_ptr<RQNoAccountViewControllerDelegate> m_delegate;
-};
 
 // The messages drawer, linked to the request screen it acts on.
 class RQMessagesDrawerViewController final : public RQPlaceholderViewController {

@@ -33,6 +33,7 @@ class ViewController;
 
 namespace rider {
 
+class RQAddContactInfoViewControllerDelegate;
 class RQDriver;
 class RQLocation;
 class RQMessage;
@@ -41,6 +42,7 @@ class RQMessagesViewDelegate;
 class RQLocationSearch;
 class RQModalViewController;
 class RQPaymentProfile;
+class RQSignInRequiredViewControllerDelegate;
 class RQTripRequestInfo;
 class RQTripRider;
 class RQVehicle;
@@ -378,6 +380,16 @@ struct RQRequestScreenSeam : platform::SeamHolder<RQRequestScreenSeam> {
     platform::Seam<std::shared_ptr<platform::ViewController>(const std::string& className)> makeLaterScreen {
         "RQRequestScreenSeam.makeLaterScreen"
     };
+    // The guest's screens of a ride request, ready to present: the sign-in-required screen for the
+    // account the service knows (`conflictType` 0: an e-mail address, 1: anything else), and the
+    // contact form with its three prefills. While one is empty the request screen shows the
+    // labelled stand-in of makeLaterScreen.
+    platform::Seam<std::shared_ptr<platform::ViewController>(const std::string& knownAccountIdentifier,
+        unsigned conflictType, std::weak_ptr<RQSignInRequiredViewControllerDelegate> delegate)>
+        makeSignInRequiredViewController { "RQRequestScreenSeam.makeSignInRequiredViewController" };
+    platform::Seam<std::shared_ptr<platform::ViewController>(const std::string& name, const std::string& email,
+        const std::string& phoneNumber, std::weak_ptr<RQAddContactInfoViewControllerDelegate> delegate)>
+        makeAddContactInfoViewController { "RQRequestScreenSeam.makeAddContactInfoViewController" };
     // The pending modals and prompts of the request screen that other folders or later work
     // bring: the push notification explanation, the fare-split invitation over the map, the
     // employee build dialog and the mobile verification (each presented with the screen's modal

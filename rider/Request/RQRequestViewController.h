@@ -29,12 +29,14 @@
 #include "rider/Map/RQRequestMapView.h"
 #include "rider/Messages/RQMessageMapViewButton.h"
 #include "rider/Messages/RQMessagesViewDelegate.h"
+#include "rider/Request/RQAddContactInfoViewControllerDelegate.h"
 #include "rider/Request/RQAddressEntryView.h"
 #include "rider/Request/RQAddressOverlayView.h"
 #include "rider/Request/RQDispatchOverlayView.h"
 #include "rider/Request/RQDeepLinkRequestScreen.h"
 #include "rider/Request/RQPickupCalloutView.h"
 #include "rider/Request/RQRequestScreenSeam.h"
+#include "rider/Request/RQSignInRequiredViewControllerDelegate.h"
 #include "rider/Request/RQVehicleSelectionView.h"
 #include "rider/Request/RQVehicleTaglineView.h"
 #include "rider/UI/RQPanelNavigation.h"
@@ -153,6 +155,8 @@ class RQRequestViewController : public RQViewController,
                                 public RQMessageMapViewButtonDelegate,
                                 public RQRequestScreenTripActionsHost,
                                 public RQFareSplitMapDrawerViewDelegate,
+                                public RQSignInRequiredViewControllerDelegate,
+                                public RQAddContactInfoViewControllerDelegate,
                                 private platform::PropertyObserver {
 public:
     // Rider statuses the screen is laid out for.
@@ -497,6 +501,19 @@ public:
     void signInRequiredViewControllerDidSignIn();
     void addContactInfoViewControllerDidConfirm(const std::string& name, const std::string& email, const std::string& phoneNumber);
     void addContactInfoViewControllerDidCancel();
+    // The guest's screens, answering through their delegate interfaces.
+    void signInRequiredViewControllerDidCancel(platform::ViewController&) override { signInRequiredViewControllerDidCancel(); }
+    void signInRequiredViewControllerDidPressNotMe(platform::ViewController&) override
+    {
+        signInRequiredViewControllerDidPressNotMe();
+    }
+    void signInRequiredViewControllerDidSignIn(platform::ViewController&) override { signInRequiredViewControllerDidSignIn(); }
+    void addContactInfoViewControllerDidCancel(platform::ViewController&) override { addContactInfoViewControllerDidCancel(); }
+    void addContactInfoViewControllerDidConfirm(platform::ViewController&, const std::string& name, const std::string& email,
+        const std::string& phoneNumber) override
+    {
+        addContactInfoViewControllerDidConfirm(name, email, phoneNumber);
+    }
 
     // --- The dispatching display.
 
@@ -705,6 +722,9 @@ protected:
     // offers to add a permitted method is shown.
     bool checkPermittedPaymentMethod();
     void presentLaterScreen(const char* className);
+    // The guest's contact form, prefilled from the wallet's contact; after "not me" the e-mail and
+    // phone start empty.
+    void presentAddContactInfo(bool afterNotMe);
     // The modal add card, for a product that asks for a payment method the rider has not added.
     void presentModalAddCard();
     // The wallet top-up for the wallet that paid too little, dismissed once it ends either way.

@@ -6,6 +6,8 @@
 
 #include "rider/Request/RQRequestViewController.h"
 
+#include "rider/Request/RQKnownAccount.h"
+
 #include "rider/Request/RQAddressEntryView.h"
 #include "rider/Request/RQRequestScreenSeam.h"
 
@@ -298,10 +300,16 @@ void RQRequestViewController::handlePickupRequestResponse(const platform::Json& 
     const auto rider = RQSharedRider();
     const auto& payment = m_tripRequestInfo->paymentInfo();
 
-    const auto loginRequired = answer.find("existingUserLoginRequired");
-    if (isGuest() && loginRequired != answer.end() && loginRequired->is_boolean() && loginRequired->get<bool>()) {
+    if (const auto known = isGuest() ? RQKnownAccountOfPickupAnswer(answer) : std::nullopt) {
         // The wallet's payment stays for the resumption once the rider has signed in.
-        presentLaterScreen("RQSignInRequiredViewController");
+        auto& seam = RQRequestScreenSeam::shared();
+        if (seam.makeSignInRequiredViewController) {
+            if (auto screen = seam.makeSignInRequiredViewController(
+                    known->identifier, known->type, std::weak_ptr<RQSignInRequiredViewControllerDelegate>(sharedAs<RQRequestViewController>())))
+                presentViewController(screen, platform::Animated::Yes);
+        } else {
+            presentLaterScreen("RQSignInRequiredViewController");
+        }
         return;
     }
 
@@ -495,7 +503,7 @@ void RQRequestViewController::paymentAuthorizationViewControllerDidFinish()
         if (!info || !info->applePayPaymentData())
             return;
         if (isGuest() && RQSharedAppConfigRider()->enableRideNowVerification())
-            self->presentLaterScreen("RQAddContactInfoViewController");
+            self->presentAddContactInfo(false);
         else
             self->resumeConfirmation();
     });
@@ -510,8 +518,32 @@ void RQRequestViewController::signInRequiredViewControllerDidPressNotMe()
 {
     dismissViewControllerAnimated(platform::Animated::Yes, [weak = weakAs<RQRequestViewController>()] {
         if (auto self = weak.lock())
-            self->presentLaterScreen("RQAddContactInfoViewController");
+            self->presentAddContactInfo(true);
     });
+}
+
+void RQRequestViewController::presentAddContactInfo(bool afterNotMe)
+{
+    auto& seam = RQRequestScreenSeam::shared();
+    if (!seam.makeAddContactInfoViewController) {
+        presentLaterScreen("RQAddContactInfoViewController");
+        return;
+    }
+    std::string name, email, phoneNumber;
+    const auto& info = m_tripRequestInfo->paymentInfo();
+    const auto bundle = info ? info->applePayPaymentData() : nullptr;
+    if (const auto contact = bundle ? bundle->client() : nullptr) {
+        name = contact->firstName().value_or("") + " " + contact->lastName().value_or("");
+        if (!afterNotMe) {
+            if (const auto& emails = contact->emails(); emails && !emails->empty())
+                email = emails->front();
+            if (const auto& phones = contact->phoneNumbers(); phones && !phones->empty())
+                phoneNumber = phones->front();
+        }
+    }
+    if (auto form = seam.makeAddContactInfoViewController(
+            name, email, phoneNumber, std::weak_ptr<RQAddContactInfoViewControllerDelegate>(sharedAs<RQRequestViewController>())))
+        presentViewController(form, platform::Animated::Yes);
 }
 
 void RQRequestViewController::signInRequiredViewControllerDidSignIn()

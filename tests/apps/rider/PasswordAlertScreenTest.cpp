@@ -11,6 +11,7 @@
 #include "platform/ui/Renderer.h"
 #include "platform/ui/Screen.h"
 #include "rider/Account/RQSetPasswordAlert.h"
+#include "rider/App/RQNoAccountViewController.h"
 #include "rider/Models/RQRider.h"
 #include "rider/UI/RQAlertController.h"
 #include "rider/UI/RQInsetTextField.h"
@@ -43,16 +44,27 @@ protected:
     }
     void launchWalletRider()
     {
-        ASSERT_TRUE(sandbox.setApplePayAuthenticated(kToken));
+        ASSERT_TRUE(sandbox.setWalletOnly(kToken, true));
         launch();
         ASSERT_EQ(run("wait-status Looking 30s\nwait \"set pickup location button\" 30s\nadvance 1s"), std::nullopt)
             << ::testing::PrintToString(lines());
         ASSERT_EQ(rider::RQSharedRider()->registrationStatus(), rider::kRQRegistrationStatusApplePayAuthenticated);
     }
+    // The wallet rider opens the menu, which is the no-account prompt, and taps register; the
+    // test hears the alert's completion on its way to the prompt.
     void openAlert()
     {
-        rider::showSetPasswordAlertController([this](bool stored) { completions.push_back(stored); });
-        ASSERT_EQ(run("wait \"setPassword.field\" 5s\nadvance 1s"), std::nullopt) << ::testing::PrintToString(lines());
+        auto& seam = rider::RQNoAccountScreenSeam::shared().showSetPasswordAlertController;
+        seam = [this](std::function<void(bool)> completion) {
+            rider::showSetPasswordAlertController([this, completion = std::move(completion)](bool stored) {
+                completions.push_back(stored);
+                completion(stored);
+            });
+        };
+        ASSERT_EQ(run("tap \"title bar account button\"\nwait \"noAccount.register\" 10s\nadvance 1s\n"
+                      "tap \"noAccount.register\"\nwait \"setPassword.field\" 5s\nadvance 1s"),
+            std::nullopt)
+            << ::testing::PrintToString(lines());
     }
     std::shared_ptr<rider::RQAlertController> alert() const
     {

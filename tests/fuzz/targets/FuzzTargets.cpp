@@ -51,6 +51,7 @@ std::span<const FuzzTarget> fuzzTargets()
         FuzzTarget { "wallet_payment", fuzzWalletPayment },
         FuzzTarget { "wallet_link", fuzzWalletLink },
         FuzzTarget { "arrears_answer", fuzzArrearsAnswer },
+        FuzzTarget { "known_account_answer", fuzzKnownAccountAnswer },
         FuzzTarget { "destination_answer", fuzzDestinationAnswer },
         FuzzTarget { "wallet_top_up", fuzzWalletTopUp },
         FuzzTarget { "raster_pack", fuzzRasterPack },

@@ -50,7 +50,13 @@ void checkAnswer(const platform::Json& answer, const sandbox::DispatchService& s
     // A ping answer always names the rider's token and a status the client knows, and carries a
     // trip exactly while a ride is under way.
     const platform::Json* token = platform::jsonFind(*client, "token");
-    FUZZ_CHECK(token && token->is_string(), "a ping answer without the rider's token" + shown);
+    if (!token) {
+        // A ride-now guest has no token: the sandbox knows it by its device.
+        const platform::Json* guest = platform::jsonFind(*client, "isRideNowRider");
+        FUZZ_CHECK(guest && *guest == true, "a ping answer without the rider's token" + shown);
+        return;
+    }
+    FUZZ_CHECK(token->is_string(), "a ping answer without the rider's token" + shown);
     auto state = service.rideState(token->get<std::string>());
     FUZZ_CHECK(state.has_value(), "a ping answer of a rider the sandbox does not know" + shown);
     static const std::set<std::string> kStatuses { "Looking", "Dispatching", "WaitingForPickup", "OnTrip" };

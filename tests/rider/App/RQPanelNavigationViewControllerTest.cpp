@@ -1,4 +1,5 @@
 #include "rider/App/RQPanelNavigationViewController.h"
+#include "rider/App/RQNoAccountViewController.h"
 #include "rider/App/RQPanelPlaceholders.h"
 #include "rider/App/RQNewAccountMenuViewController.h"
 

@@ -146,6 +146,9 @@ protected:
             laterScreens.push_back(name);
             return std::make_shared<platform::ViewController>();
         };
+        // Without the guest's screens the request screen opens their stand-ins by name.
+        expectUnsetSeam("RQRequestScreenSeam.makeSignInRequiredViewController");
+        expectUnsetSeam("RQRequestScreenSeam.makeAddContactInfoViewController");
         seam.makePaymentSheet = [this](auto, const auto&) { return paymentSheet; };
 
         load();
@@ -680,6 +683,67 @@ TEST_F(RideRequestTest, ASignedInGuestRequestsAgainWithTheAcceptedSurgeFare)
     const auto bodies = sent("PickupRideNow");
     ASSERT_EQ(bodies.size(), 2u);
     EXPECT_EQ(bodies[1].value("fareId", Json()), 777);
+}
+
+// A guest's request answered with "existingUserLoginRequired" presents the sign-in-required
+// screen for the identifier the service names, of its kind; the screen answers the request screen
+// as its delegate. A registered rider never gets it.
+TEST_F(RideRequestTest, ASignInIsAskedOfAGuestForTheAccountTheServiceNames)
+{
+    struct Seen {
+        std::string identifier;
+        unsigned type;
+    };
+    std::vector<Seen> seen;
+    std::weak_ptr<rider::RQSignInRequiredViewControllerDelegate> delegate;
+    rider::RQRequestScreenSeam::shared().makeSignInRequiredViewController
+        = [&](const std::string& identifier, unsigned type, std::weak_ptr<rider::RQSignInRequiredViewControllerDelegate> d) {
+              seen.push_back({ identifier, type });
+              delegate = std::move(d);
+              return std::make_shared<platform::ViewController>();
+          };
+    struct Case {
+        const char* name;
+        bool guest;
+        Json identifier;
+        Json type;
+        std::optional<std::string> expectedIdentifier; // None: no sign-in screen.
+        unsigned expectedType;
+    };
+    const Case cases[] = {
+        { "an e-mail address", true, "ann@example.com", "email", "ann@example.com", 0 },
+        { "a mobile number", true, "+14155550123", "mobile", "+14155550123", 1 },
+        { "no type", true, "ann@example.com", nullptr, "ann@example.com", 1 },
+        { "no identifier", true, nullptr, "email", "", 0 },
+        { "a registered rider", false, "ann@example.com", "email", std::nullopt, 0 },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        seen.clear();
+        rider::RQSharedRider()->setRegistrationStatus(c.guest ? rider::kRQRegistrationStatusRideNow : rider::kRQRegistrationStatusRegistered);
+        answerNext("looking.json", [&](Json& a) {
+            a["client"]["isRideNowRider"] = c.guest;
+            a["existingUserLoginRequired"] = true;
+            if (!c.identifier.is_null())
+                a["conflictingIdentifier"] = c.identifier;
+            if (!c.type.is_null())
+                a["conflictingType"] = c.type;
+        });
+        tapCallout().tapConfirm();
+        ASSERT_TRUE(answered());
+        runPending();
+        if (!c.expectedIdentifier) {
+            EXPECT_TRUE(seen.empty());
+        } else {
+            ASSERT_EQ(seen.size(), 1u);
+            EXPECT_EQ(seen[0].identifier, *c.expectedIdentifier);
+            EXPECT_EQ(seen[0].type, c.expectedType);
+            EXPECT_EQ(delegate.lock().get(), static_cast<rider::RQSignInRequiredViewControllerDelegate*>(screen.get()));
+        }
+        screen->dismissViewControllerAnimated(platform::Animated::No);
+        clock().advance(1s);
+        runPending();
+    }
 }
 
 TEST_F(RideRequestTest, ARequestReplacedByAnotherMessageEndsTheSending)
