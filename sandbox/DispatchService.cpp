@@ -651,12 +651,18 @@ ApiResult updateClient(ApiCall& api)
     Rider& rider = *api.call.rider;
     if (api.id != rider.uuid)
         return ApiResult::failed(404, "Not found", "No such rider.");
+    // Every field is checked first; then a new number waits for its confirmation.
+    World& world = api.call.world;
+    const std::string mobileBefore = rider.mobile;
+    auto answer = updateRiderProfile(rider, api.parameters, [&world](const std::string& email) {
+        return world.accounts.contains(email) || world.riderWithEmail(email);
+    }, world.accounts);
+    if (answer.errorStatus)
+        return answerResult(api, std::move(answer));
+    rider.mobile = mobileBefore;
     if (auto refusal = updateMobileNumber(rider, api.parameters))
         return answerResult(api, std::move(*refusal));
-    World& world = api.call.world;
-    return answerResult(api, updateRiderProfile(rider, api.parameters, [&world](const std::string& email) {
-        return world.accounts.contains(email) || world.riderWithEmail(email);
-    }, world.accounts));
+    return answerResult(api, std::move(answer));
 }
 
 ApiResult linkThirdPartyIdentity(ApiCall& api)

@@ -31,6 +31,25 @@ std::string newCode()
     return std::string(4 - code.size(), '0') + code;
 }
 
+std::string digitsOf(const std::string& number)
+{
+    std::string digits;
+    for (char c : number) {
+        if (c >= '0' && c <= '9')
+            digits += c;
+    }
+    return digits;
+}
+
+bool sameNumber(const std::string& a, const std::string& b)
+{
+    const auto x = digitsOf(a);
+    const auto y = digitsOf(b);
+    const auto& shorter = x.size() < y.size() ? x : y;
+    const auto& longer = x.size() < y.size() ? y : x;
+    return shorter.size() >= kShortestNumber && longer.ends_with(shorter);
+}
+
 std::size_t digitCount(const std::string& number)
 {
     std::size_t digits = 0;
@@ -93,11 +112,12 @@ std::optional<MobileAnswer> updateMobileNumber(Rider& rider, const Json& paramet
         MobileAnswer answer { Json { { "mobile", "That is not a mobile number." } }, 406, std::nullopt };
         return answer;
     }
-    if (*number != rider.mobile) {
-        rider.mobile = *number;
+    // The same number written another way (spaced, or without its country code) is no new number.
+    if (!sameNumber(*number, rider.mobile)) {
         rider.hasConfirmedMobile = false;
         rider.mobileCode.reset();
     }
+    rider.mobile = *number;
     if (auto country = mobileText(parameters, "mobile_country_iso2"); country && !country->empty())
         rider.mobileCountryIso2 = *country;
     return std::nullopt;

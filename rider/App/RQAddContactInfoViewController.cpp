@@ -4,7 +4,7 @@
 #include "rider/Analytics/RQAnalyticsEventComponents.h"
 #include "rider/Analytics/RQAnalyticsRider.h"
 #include "rider/Analytics/RQControlAnalytics.h"
-#include "rider/App/RQAvatarHeaderStandIn.h"
+#include "rider/Account/RQAvatarHeaderView.h"
 #include "rider/App/RQGuestScreenStyle.h"
 #include "rider/Models/RQLocalizationRider.h"
 #include "rider/Request/RQAddContactInfoViewControllerDelegate.h"

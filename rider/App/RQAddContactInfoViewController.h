@@ -26,7 +26,7 @@ class ScrollView;
 namespace rider {
 
 class RQAddContactInfoViewControllerDelegate;
-class RQAvatarHeaderStandIn;
+class RQAvatarHeaderView;
 class RQButton;
 class RQInsetTextField;
 
@@ -44,7 +44,7 @@ public:
     const std::string& phoneNumber() const { return m_phoneNumber; }
 
     const std::shared_ptr<platform::ScrollView>& scrollView() const { return m_scrollView; }
-    const std::shared_ptr<RQAvatarHeaderStandIn>& avatarHeaderView() const { return m_avatarHeaderView; }
+    const std::shared_ptr<RQAvatarHeaderView>& avatarHeaderView() const { return m_avatarHeaderView; }
     const std::shared_ptr<RQInsetTextField>& nameTextField() const { return m_nameTextField; }
     const std::shared_ptr<RQInsetTextField>& emailTextField() const { return m_emailTextField; }
     const std::shared_ptr<RQInsetTextField>& mobileTextField() const { return m_mobileTextField; }
@@ -69,7 +69,7 @@ private:
     std::string m_email;
     std::string m_phoneNumber;
     std::shared_ptr<platform::ScrollView> m_scrollView;
-    std::shared_ptr<RQAvatarHeaderStandIn> m_avatarHeaderView;
+    std::shared_ptr<RQAvatarHeaderView> m_avatarHeaderView;
     std::shared_ptr<platform::Label> m_messageLabel;
     std::shared_ptr<RQInsetTextField> m_nameTextField;
     std::shared_ptr<RQInsetTextField> m_emailTextField;

@@ -1,7 +1,7 @@
 #include "rider/App/RQGuestScreenStyle.h"
 
 #include "rider/Analytics/RQControlAnalytics.h"
-#include "rider/App/RQAvatarHeaderStandIn.h"
+#include "rider/Account/RQAvatarHeaderView.h"
 #include "rider/Models/RQLocalizationRider.h"
 #include "rider/UI/RQButton.h"
 #include "rider/UI/RQColor.h"
@@ -70,10 +70,22 @@ std::shared_ptr<platform::Label> makeMessageLabel(const std::string& text, const
     return label;
 }
 
+std::shared_ptr<RQAvatarHeaderView> makeAvatarHeader(unsigned style)
+{
+    auto header = RQAvatarHeaderView::create(style);
+    header->setUserInteractionEnabled(false);
+    auto* layer = header->layer().get();
+    layer->setShadowColor(platform::Color::black());
+    layer->setShadowOffset({ 0, 1 });
+    layer->setShadowOpacity(0.1);
+    layer->setShadowRadius(1);
+    return header;
+}
+
 FormTop addFormTop(platform::View& root, const std::string& caption, const std::string& message)
 {
     root.setBackgroundColor(RQColor::tavoGrey20());
-    FormTop top { makeScrollView(), RQMakeGuestAvatarHeader(1), makeMessageLabel(message, RQColor::tavoBlack80()) };
+    FormTop top { makeScrollView(), makeAvatarHeader(1), makeMessageLabel(message, RQColor::tavoBlack80()) };
     top.header->label()->setText(caption);
     top.scrollView->addSubview(top.header);
     top.scrollView->addSubview(top.message);

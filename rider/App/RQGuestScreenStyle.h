@@ -17,7 +17,7 @@ struct Rect;
 
 namespace rider {
 
-class RQAvatarHeaderStandIn;
+class RQAvatarHeaderView;
 class RQInsetTextField;
 class RQTitleBar;
 class RQTitleBarDelegate;
@@ -42,11 +42,15 @@ std::shared_ptr<platform::ScrollView> makeScrollView();
 // A message under a header: font h6, centred, as many lines as it needs.
 std::shared_ptr<platform::Label> makeMessageLabel(const std::string& text, const platform::Color& color);
 
+// The rider's header of a guest screen in `style`: it takes no touches, and has a black shadow 1
+// point down, opacity 0.1, radius 1.
+std::shared_ptr<RQAvatarHeaderView> makeAvatarHeader(unsigned style);
+
 // The top of a guest form: the scroll view under the title bar holding the light header with
 // `caption` and the message below it, on the light grey background of `root`.
 struct FormTop {
     std::shared_ptr<platform::ScrollView> scrollView;
-    std::shared_ptr<RQAvatarHeaderStandIn> header;
+    std::shared_ptr<RQAvatarHeaderView> header;
     std::shared_ptr<platform::Label> message;
 };
 FormTop addFormTop(platform::View& root, const std::string& caption, const std::string& message);

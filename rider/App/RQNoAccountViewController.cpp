@@ -2,7 +2,7 @@
 
 #include "rider/Account/RQSignUpSubmission.h"
 #include "rider/Analytics/RQControlAnalytics.h"
-#include "rider/App/RQAvatarHeaderStandIn.h"
+#include "rider/Account/RQAvatarHeaderView.h"
 #include "rider/App/RQGuestScreenStyle.h"
 #include "rider/App/RQPanelNavigationViewController.h"
 #include "rider/Models/RQLocalizationRider.h"
@@ -61,7 +61,7 @@ void RQNoAccountViewController::viewDidLoad()
     RQGuestScreenStyle::configureTitleBar(*titleBar(), weakAs<RQNoAccountViewController>(), "", "no_account_cancel", "noAccount");
     titleBar()->setTitle(capitals(title()), false);
 
-    m_avatarHeaderView = RQMakeGuestAvatarHeader(static_cast<unsigned>(m_style));
+    m_avatarHeaderView = RQGuestScreenStyle::makeAvatarHeader(static_cast<unsigned>(m_style));
     view()->addSubview(m_avatarHeaderView);
 
     const char* description = !m_partiallyRegistered ? "sign_up_no_account_description"

@@ -30,7 +30,7 @@ class Label;
 
 namespace rider {
 
-class RQAvatarHeaderStandIn;
+class RQAvatarHeaderView;
 class RQButton;
 class RQNoAccountViewControllerDelegate;
 
@@ -68,7 +68,7 @@ public:
     // long as the prompt; it also becomes the delegate.
     void setOwnedDelegate(std::shared_ptr<RQNoAccountViewControllerDelegate> d);
 
-    const std::shared_ptr<RQAvatarHeaderStandIn>& avatarHeaderView() const { return m_avatarHeaderView; }
+    const std::shared_ptr<RQAvatarHeaderView>& avatarHeaderView() const { return m_avatarHeaderView; }
     const std::shared_ptr<platform::Label>& descriptionLabel() const { return m_descriptionLabel; }
     const std::shared_ptr<RQButton>& registerButton() const { return m_registerButton; }
     const std::shared_ptr<RQButton>& logInButton() const { return m_logInButton; }
@@ -109,7 +109,7 @@ private:
     bool m_partiallyRegistered;
     std::weak_ptr<RQNoAccountViewControllerDelegate> m_delegate;
     std::shared_ptr<RQNoAccountViewControllerDelegate> m_ownedDelegate;
-    std::shared_ptr<RQAvatarHeaderStandIn> m_avatarHeaderView;
+    std::shared_ptr<RQAvatarHeaderView> m_avatarHeaderView;
     std::shared_ptr<platform::Label> m_descriptionLabel;
     std::shared_ptr<RQButton> m_registerButton;
     std::shared_ptr<RQButton> m_logInButton;

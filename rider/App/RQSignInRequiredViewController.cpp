@@ -5,7 +5,7 @@
 #include "rider/Analytics/RQAnalyticsEventComponents.h"
 #include "rider/Analytics/RQAnalyticsRider.h"
 #include "rider/Analytics/RQControlAnalytics.h"
-#include "rider/App/RQAvatarHeaderStandIn.h"
+#include "rider/Account/RQAvatarHeaderView.h"
 #include "rider/App/RQGuestScreenStyle.h"
 #include "rider/App/RQWindow.h"
 #include "rider/Models/Location/RQUserLocation.h"

@@ -28,7 +28,7 @@ class ScrollView;
 
 namespace rider {
 
-class RQAvatarHeaderStandIn;
+class RQAvatarHeaderView;
 class RQButton;
 class RQInsetTextField;
 class RQSignInRequiredViewControllerDelegate;
@@ -48,7 +48,7 @@ public:
     const std::shared_ptr<platform::ScrollView>& scrollView() const { return m_scrollView; }
     const std::shared_ptr<RQInsetTextField>& emailField() const { return m_emailField; }
     const std::shared_ptr<RQInsetTextField>& passwordField() const { return m_passwordField; }
-    const std::shared_ptr<RQAvatarHeaderStandIn>& avatarHeaderView() const { return m_avatarHeaderView; }
+    const std::shared_ptr<RQAvatarHeaderView>& avatarHeaderView() const { return m_avatarHeaderView; }
     const std::shared_ptr<RQButton>& notMeButton() const { return m_notMeButton; }
     const std::shared_ptr<RQButton>& signInButton() const { return m_signInButton; }
     const std::shared_ptr<RQButton>& forgotPasswordButton() const { return m_forgotPasswordButton; }
@@ -73,7 +73,7 @@ private:
     std::string m_knownAccountIdentifier;
     unsigned m_conflictType;
     std::shared_ptr<platform::ScrollView> m_scrollView;
-    std::shared_ptr<RQAvatarHeaderStandIn> m_avatarHeaderView;
+    std::shared_ptr<RQAvatarHeaderView> m_avatarHeaderView;
     std::shared_ptr<platform::Label> m_messageLabel;
     std::shared_ptr<RQInsetTextField> m_emailField;
     std::shared_ptr<RQInsetTextField> m_passwordField;

@@ -22,6 +22,7 @@
 #include "platform/ui/Screen.h"
 #include "platform/ui/StatusBar.h"
 
+#include "rider/Developer/RQDeveloperRider.h"
 #include "rider/Account/RQAvatarHeaderView.h"
 #include "rider/App/RQAboutViewController.h"
 #include "rider/App/RQAccountMenuScreensSeam.h"
@@ -244,6 +245,12 @@ TEST_F(AccountMenuScreenTest, WithTheNewSupportScreenSupportOpensItForTheRiderWh
 
 TEST_F(AccountMenuScreenTest, TheAvatarHeaderOpensTheProfileWhichLeadsToTheTripHistory)
 {
+    // The profile's trip history row belongs to the new support screens, an employee's switch.
+    ASSERT_TRUE(sandbox.setEmployee(kToken, true));
+    waitForRider("the employee flag", [] { return rider::RQSharedRider()->isAdmin(); });
+    rider::RQSharedDeveloperRider()->setEnableNewSupportScreen(true);
+    ASSERT_EQ(waitFor("the new support screens", [] { return !rider::RQSharedAppConfigRider()->disableNewSupportScreen(); }),
+        std::nullopt);
     openMenu();
     ASSERT_EQ(run("tap \"accountMenu.profile\"\nwait \"profile.tripHistory\" 10s\nadvance 1s"), std::nullopt)
         << ::testing::PrintToString(lines());

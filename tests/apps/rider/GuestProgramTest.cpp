@@ -38,7 +38,7 @@ std::string backspaces(int count)
 const std::string kGuestScript = std::string("screen 375x667\n")
     + "wait-tap \"welcome.rideNow\" 15s\ntap \"welcome.rideNow\"\nadvance 3s\n"
     // The request screen explains notifications once.
-    + "wait-tap \"OK\" 15s\ntap \"OK\"\nadvance 2s\n"
+    + "wait-tap \"pushNotifications.continue\" 15s\ntap \"pushNotifications.continue\"\nadvance 2s\n"
     + "wait-tap \"set pickup location button\" 30s\nadvance 2s\ntap \"set pickup location button\"\n"
     + "wait-tap \"confirm.request\" 10s\nadvance 1s\ntap \"confirm.request\"\n"
     + "wait-tap \"paymentSheet.pay\" 10s\nadvance 1s\ntap \"paymentSheet.pay\"\n"

@@ -7,7 +7,7 @@
 #include "HeadlessApplicationFixture.h"
 
 #include "rider/App/RQAddContactInfoViewController.h"
-#include "rider/App/RQAvatarHeaderStandIn.h"
+#include "rider/Account/RQAvatarHeaderView.h"
 #include "rider/App/RQCloudKitUtility.h"
 #include "rider/App/RQNoAccountViewController.h"
 #include "rider/App/RQPanelNavigationViewController.h"

@@ -61,9 +61,13 @@ protected:
                 completion(stored);
             });
         };
-        ASSERT_EQ(run("tap \"title bar account button\"\nwait \"noAccount.register\" 10s\nadvance 1s\n"
-                      "tap \"noAccount.register\"\nwait \"setPassword.field\" 5s\nadvance 1s"),
-            std::nullopt)
+        // A cancelled alert leaves the prompt open: the rider taps register again.
+        const auto prompt = platform::Accessibility::findOnScreen("noAccount.register");
+        if (!prompt || !platform::Accessibility::isVisibleOnScreen(*prompt)) {
+            ASSERT_EQ(run("tap \"title bar account button\"\nwait \"noAccount.register\" 10s\nadvance 1s"), std::nullopt)
+                << ::testing::PrintToString(lines());
+        }
+        ASSERT_EQ(run("tap \"noAccount.register\"\nwait \"setPassword.field\" 5s\nadvance 1s"), std::nullopt)
             << ::testing::PrintToString(lines());
     }
     std::shared_ptr<rider::RQAlertController> alert() const
@@ -205,6 +209,15 @@ TEST_P(PasswordAlertSnapshotTest, TypingStoringAndRefused)
     launchWalletRider();
     openAlert();
     const auto folder = std::filesystem::path(TAVO_SOURCE_DIR) / "tests/rider/Account/snapshots";
+    // A refusal: the service takes no password of fewer than five characters. The alert stays.
+    ASSERT_EQ(run("type \"abc\"\nkey return"), std::nullopt);
+    ASSERT_EQ(waitForAnswer(), std::nullopt);
+    ASSERT_EQ(run("advance 1s"), std::nullopt);
+    expectLooksLike(*platform::Renderer::renderScreen(), folder, sizedSnapshotName("password_alert_refused", GetParam()));
+    ASSERT_EQ(run("tap \"CANCEL\"\nadvance 1s"), std::nullopt);
+    ASSERT_EQ(waitFor("the alert gone", [this] { return !alert(); }), std::nullopt);
+
+    openAlert();
     ASSERT_EQ(run("type \"abcdef\"\nadvance 1s"), std::nullopt);
     expectLooksLike(*platform::Renderer::renderScreen(), folder, sizedSnapshotName("password_alert_typing", GetParam()));
 
@@ -215,15 +228,8 @@ TEST_P(PasswordAlertSnapshotTest, TypingStoringAndRefused)
     EXPECT_FALSE(field()->isEditable());
     EXPECT_EQ(actionsEnabled(), (std::vector<bool> { false, false }));
     expectLooksLike(*platform::Renderer::renderScreen(), folder, sizedSnapshotName("password_alert_storing", GetParam()));
-    // A refusal: the service takes no password of fewer than five characters.
     sandbox.release();
     ASSERT_EQ(waitFor("the alert gone", [this] { return !alert(); }), std::nullopt);
-
-    openAlert();
-    ASSERT_EQ(run("type \"abc\"\nkey return"), std::nullopt);
-    ASSERT_EQ(waitForAnswer(), std::nullopt);
-    ASSERT_EQ(run("advance 1s"), std::nullopt);
-    expectLooksLike(*platform::Renderer::renderScreen(), folder, sizedSnapshotName("password_alert_refused", GetParam()));
 }
 
 INSTANTIATE_TEST_SUITE_P(Sizes, PasswordAlertSnapshotTest,

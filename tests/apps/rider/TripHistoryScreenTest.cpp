@@ -17,6 +17,7 @@
 #include "platform/ui/Screen.h"
 #include "platform/ui/Window.h"
 
+#include "rider/Developer/RQDeveloperRider.h"
 #include "rider/App/RQPlaceholderViewController.h"
 #include "rider/Models/Trip/RQTripReceipt.h"
 #include "rider/Trip/RQTripDetailsCollectionViewCell.h"
@@ -37,6 +38,9 @@ protected:
     void SetUp() override
     {
         HeadlessApplicationFixture::SetUp();
+        // The profile's trip history row belongs to the new support screens, an employee's switch.
+        ASSERT_TRUE(sandbox.setEmployee(kToken, true));
+        rider::RQSharedDeveloperRider()->setEnableNewSupportScreen(true);
         launch();
         ASSERT_EQ(run("wait-status Looking 30s"), std::nullopt);
     }
@@ -232,6 +236,8 @@ protected:
     void snapshot(platform::Size size, const std::string& name)
     {
         platform::Screen::main().setSize(size);
+        ASSERT_TRUE(sandbox.setEmployee(kToken, true));
+        rider::RQSharedDeveloperRider()->setEnableNewSupportScreen(true);
         launch();
         ASSERT_EQ(run("wait-status Looking 30s\ntap \"title bar account button\"\nwait \"accountMenu.profile\" 10s\n"
                       "advance 1s\ntap \"accountMenu.profile\"\nwait \"profile.tripHistory\" 10s\nadvance 1s\n"

@@ -270,7 +270,7 @@ TEST_F(VerifyMobileScreenTest, ANumberTheServiceRejectsShowsItsWordsAndKeepsTheF
     type("555");
     ASSERT_TRUE(tap(*verify->changeNumberView()->continueButton()));
     answered();
-    EXPECT_EQ(shownAlertTexts(), (std::vector<std::string> { "ERROR", "That is not a mobile number.", "OK" }));
+    EXPECT_EQ(shownAlertTexts(), (std::vector<std::string> { "ERROR", "Enter a valid mobile number.", "OK" }));
     EXPECT_TRUE(verify->isChangingNumber());
     EXPECT_EQ(verify->changeNumberView()->mobileTextField()->text(), "555");
     EXPECT_EQ(mobile().state(kSignUpGuestToken)["mobile"], "4155550123");
