@@ -1389,3 +1389,17 @@ void DispatchService::reset()
 }
 
 } // namespace tavo::sandbox
+
+namespace tavo::sandbox {
+
+bool DispatchService::setTripBalances(const std::string& token, std::optional<Json> balances)
+{
+    std::lock_guard lock(m_mutex);
+    Rider* rider = m_world->rider(token);
+    if (!rider)
+        return false;
+    rider->tripBalances = std::move(balances);
+    return true;
+}
+
+} // namespace tavo::sandbox

@@ -172,6 +172,9 @@ public:
     // given; the next ping carries them. False (and no change) for an unknown rider or a negative
     // value.
     bool setCredits(const std::string& token, std::optional<std::int64_t> cents, std::optional<int> freeRides);
+    // Sets the rider's trip balances outright (SandboxTripBalances.h), or with none goes back to
+    // the free rides of setCredits; false for an unknown rider.
+    bool setTripBalances(const std::string& token, std::optional<platform::Json> balances);
     // Whether the configuration offers Paytm wallets to riders ("enablePayTM"). Forgotten by
     // reset().
     void setPaytmOffered(bool);

@@ -5,6 +5,7 @@
 
 #include "sandbox/PaymentService.h"
 #include "sandbox/SandboxProfile.h"
+#include "sandbox/SandboxTripBalances.h"
 #include "sandbox/SurgeService.h"
 #include "sandbox/TripPaymentService.h"
 
@@ -263,7 +264,7 @@ Json clientObject(const Rider& rider)
         { "paymentProfiles", rider.paymentProfiles },
         { "lastSelectedPaymentProfileUUID", rider.selectedPaymentProfile },
         { "creditBalances", creditBalancesJson(rider) },
-        { "tripBalances", tripBalancesJson(rider) },
+        { "tripBalances", riderTripBalancesJson(rider) },
         { "referralCode", "ann" + rider.uuid.substr(rider.uuid.size() > 4 ? rider.uuid.size() - 4 : 0) },
         { "isAdmin", rider.admin },
     };

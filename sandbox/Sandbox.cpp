@@ -7,6 +7,8 @@
 #include "sandbox/PayPalConsent.h"
 #include "sandbox/PlaceService.h"
 #include "sandbox/SandboxMobileConfirmation.h"
+#include "sandbox/SandboxTripBalances.h"
+#include "platform/foundation/Clock.h"
 #include "sandbox/SupportService.h"
 #include "sandbox/WalletService.h"
 #include "sandbox/WalletTopUp.h"
@@ -789,6 +791,20 @@ void Sandbox::Impl::installControl()
             return answerError(res, "no rider with token \"" + param(req, "token") + "\"", 404);
         answerJson(res, { { "ok", true } });
     });
+    server.Post("/sandbox/trip-balances", [this](const httplib::Request& req, httplib::Response& res) {
+        std::optional<Json> balances;
+        if (param(req, "sample") == "1") {
+            balances = sampleTripBalances(platform::Clock::current().secondsSince1970());
+        } else if (param(req, "clear") != "1") {
+            auto body = platform::parseJson(req.body);
+            if (auto refusal = tripBalancesRefusal(body ? *body : Json()))
+                return answerError(res, *refusal);
+            balances = std::move(*body);
+        }
+        if (!service.setTripBalances(param(req, "token"), std::move(balances)))
+            return answerError(res, "no rider with token \"" + param(req, "token") + "\"", 404);
+        answerJson(res, { { "ok", true } });
+    });
     server.Post("/sandbox/wallet/offer", [this](const httplib::Request& req, httplib::Response& res) {
         service.setPaytmOffered(param(req, "enabled") != "0");
         answerJson(res, { { "ok", true } });
@@ -1268,6 +1284,11 @@ bool Sandbox::setSliderStyle(int style)
 bool Sandbox::setExperiment(const std::string& token, const std::string& name, std::optional<int> treatmentGroup)
 {
     return m_impl->service.setExperiment(token, name, treatmentGroup);
+}
+
+bool Sandbox::setTripBalances(const std::string& token, std::optional<Json> balances)
+{
+    return m_impl->service.setTripBalances(token, std::move(balances));
 }
 
 bool Sandbox::setCredits(const std::string& token, std::optional<std::int64_t> cents, std::optional<int> freeRides)

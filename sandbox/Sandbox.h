@@ -202,6 +202,9 @@ public:
     // Gives a rider account credit (cents of US dollars) and free rides, each when given; false
     // for an unknown rider or a negative value. POST /sandbox/credits?token=T&amount=12.50&free_rides=2.
     bool setCredits(const std::string& token, std::optional<std::int64_t> cents, std::optional<int> freeRides = std::nullopt);
+    // Sets a rider's trip balances outright, or with none goes back to the free rides of
+    // setCredits; false for an unknown rider. POST /sandbox/trip-balances (SandboxTripBalances.h).
+    bool setTripBalances(const std::string& token, std::optional<platform::Json> balances);
 
     // Gives a rider an active Paytm wallet holding `rupees` and makes it the selected payment;
     // its uuid, or none for an unknown rider or a negative amount. POST

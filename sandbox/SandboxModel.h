@@ -154,6 +154,8 @@ struct Rider {
     // Account credit in cents of US dollars, and free rides left (PaymentService.h).
     std::int64_t creditCents { 0 };
     int freeRides { 0 };
+    // The trip balances set outright, which then stand in place of the free rides (SandboxTripBalances.h).
+    std::optional<platform::Json> tripBalances;
     // Paytm wallets' balances in whole rupees, by profile uuid (WalletTopUp.h).
     std::map<std::string, std::int64_t> walletRupees;
     platform::Json expenseInfo;

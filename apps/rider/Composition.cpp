@@ -63,7 +63,9 @@
 #include "rider/Networking/RQWalletBalanceRequest.h"
 #include "rider/Payment/RQApplePayUtilities.h"
 #include "rider/Payment/RQPaymentProfileViewController.h"
+#include "rider/Payment/RQPaymentScreensSeam.h"
 #include "rider/Payment/RQPaymentWindowSeam.h"
+#include "rider/Promotions/RQTripBalanceViewController.h"
 #include "rider/UI/RQAlertController.h"
 #include "rider/UI/RQKeyboardVisibilityProviderSeam.h"
 #include "platform/web/PayPalConsent.h"
@@ -353,6 +355,10 @@ void composeRiderApplication(const CompositionOptions& options)
     rider::RQInstallPushNotificationScreens();
     composeSurgeScreens();
     composeAddPaymentScreens();
+    // The payment menu's free-rides summary opens the list of the rider's trip balances.
+    rider::RQPaymentScreensSeam::shared().makeTripBalanceViewController = [] {
+        return std::static_pointer_cast<platform::ViewController>(rider::RQTripBalanceViewController::create());
+    };
 }
 
 const std::vector<WaitingSeam>& seamsWaitingForLaterClasses()
@@ -364,7 +370,6 @@ const std::vector<WaitingSeam>& seamsWaitingForLaterClasses()
         { "RQProximityServiceRiderSeam.supportsProximity", "RQProximityServiceRider" },
         { "RQRequestScreenSeam.makeFareSplitMapDrawerView", "RQFareSplitMapDrawerView" },
         // Until then the payment menu and the payment picker open a labelled stand-in of each.
-        { "RQPaymentScreensSeam.makeTripBalanceViewController", "RQTripBalanceViewController" },
         { "RQPaymentScreensSeam.makeModalPromoCodeViewController", "RQModalPromoCodeViewController" },
         { "RQConfirmScreenSeam.makeModalPromoCodeViewController", "RQModalPromoCodeViewController" },
         { "RQConfirmScreenSeam.displayPromoAlertWithTripRequestInfo", "RQPromoCodeAlertController" },

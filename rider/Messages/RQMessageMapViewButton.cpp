@@ -28,6 +28,15 @@ std::shared_ptr<const platform::Image> caretImage(bool pressed)
 
 } // namespace
 
+double RQMessageMapViewButton::height()
+{
+    auto line = platform::Label::create();
+    line->setFont(RQFont::book11());
+    line->setText("M");
+    const double max = std::numeric_limits<double>::max();
+    return line->sizeThatFits(platform::Size { max, max }).height + kButtonExtraHeight;
+}
+
 std::shared_ptr<RQMessageMapViewButton> RQMessageMapViewButton::create(const platform::Rect& frame)
 {
     auto button = std::make_shared<RQMessageMapViewButton>(frame);

@@ -42,6 +42,9 @@ public:
     // The caret's distance from the strip's right edge.
     static constexpr double kCaretInset = 10;
 
+    // The height of a button whose text takes one line, as the request screen lays it out.
+    static double height();
+
     static std::shared_ptr<RQMessageMapViewButton> create(const platform::Rect& frame);
     explicit RQMessageMapViewButton(const platform::Rect& frame);
     ~RQMessageMapViewButton() override;

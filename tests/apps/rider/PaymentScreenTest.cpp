@@ -24,6 +24,7 @@
 #include "rider/Payment/RQSelectCreditCardModalViewController.h"
 #include "rider/UI/RQTitleBar.h"
 #include "support/Snapshots.h"
+#include "support/Taps.h"
 #include "support/SourceDir.h"
 
 #include <algorithm>
@@ -116,7 +117,7 @@ TEST_P(PaymentScreenSizesTest, TheAccountMenuOpensThePaymentMenuWithTheRidersPro
     ASSERT_EQ(run("wait \"payment.freeRides\" 10s\nwait \"payment.invite\" 10s"), std::nullopt);
     ASSERT_TRUE(menu->promotionListView());
     EXPECT_EQ(menu->promotionListView()->tripBalances().size(), 1u);
-    EXPECT_EQ(menu->promotionListView()->countLabels().front()->text(), "2");
+    EXPECT_EQ(read(*menu->promotionListView()), "2 free rides");
     ASSERT_TRUE(menu->creditBalanceView());
     EXPECT_EQ(menu->creditBalanceView()->subviews().size(), 1u) << "one balance row";
     EXPECT_EQ(menu->creditBalanceView()->subviews().front()->accessibilityValue(), "$12.50");

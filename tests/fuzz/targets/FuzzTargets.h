@@ -189,4 +189,8 @@ int fuzzTunesModels(const std::uint8_t* data, std::size_t size);
 // told once, and never a code without the sign-in's state.
 int fuzzMusicSignIn(const std::uint8_t* data, std::size_t size);
 
+// The ping client's trip balances, as the rider model reads them and the free-rides screens show
+// them: each readable balance written out and read back unchanged, every end date judged.
+int fuzzTripBalances(const std::uint8_t* data, std::size_t size);
+
 } // namespace tavo::fuzz

@@ -66,6 +66,7 @@ TEST_F(RQMessageMapViewButtonTest, TheStripShowsTheTextInCapitalsWithTheCaretAtI
     EXPECT_DOUBLE_EQ(strip.height(), line + 16);
     EXPECT_DOUBLE_EQ(button->frame().height(), line + 26);
     EXPECT_DOUBLE_EQ(button->frame().maxY(), 600) << "the bottom edge stays";
+    EXPECT_DOUBLE_EQ(RQMessageMapViewButton::height(), button->frame().height()) << "a one-line button";
 }
 
 TEST_F(RQMessageMapViewButtonTest, ALongerTextGrowsTheButtonUpwardsByItsLines)

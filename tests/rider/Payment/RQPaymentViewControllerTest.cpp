@@ -159,18 +159,20 @@ TEST_F(RQPaymentViewControllerTest, FreeRidesFollowTheRiderAndTheFooterHoldsThem
     auto rides = screen->promotionListView();
     ASSERT_TRUE(rides);
     EXPECT_EQ(rides->superview(), screen->footerView());
-    EXPECT_EQ(rides->titleLabels().front()->text(), "WELCOME RIDES");
-    EXPECT_EQ(rides->countLabels().front()->text(), "2");
-    EXPECT_GT(rides->frame().height(), 0);
+    EXPECT_EQ(read(*rides), "2 free rides");
+    EXPECT_DOUBLE_EQ(rides->frame().height(), 64);
+    EXPECT_DOUBLE_EQ(rides->frame().x(), 10);
+    EXPECT_DOUBLE_EQ(rides->frame().width(), screen->footerView()->bounds().width() - 20);
     EXPECT_GE(screen->footerView()->frame().height(), rides->frame().maxY());
     EXPECT_DOUBLE_EQ(rides->frame().y(), 20) << "clear of the last row";
     EXPECT_DOUBLE_EQ(screen->creditBalanceView()->frame().y(), rides->frame().maxY() + 26);
 
     giveCardListFreeRides({ { "Welcome rides", 1 }, { "Weekend", 3 } });
     riderChanged();
+    window().layoutIfNeeded();
     ASSERT_TRUE(screen->promotionListView());
     EXPECT_NE(screen->promotionListView(), rides);
-    EXPECT_EQ(screen->promotionListView()->titleLabels().size(), 2u);
+    EXPECT_EQ(read(*screen->promotionListView()), "4 free rides");
     EXPECT_FALSE(rides->superview()) << "the old list is gone";
 
     giveCardListFreeRides({});
