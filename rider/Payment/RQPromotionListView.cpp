@@ -2,6 +2,7 @@
 
 #include "rider/Models/Promotions/RQTripBalance.h"
 #include "rider/Models/RQLocalizationRider.h"
+#include "rider/UI/LayerAdditions.h"
 #include "rider/UI/RQColor.h"
 #include "rider/UI/RQFlatButton.h"
 #include "rider/UI/RQFont.h"
@@ -62,9 +63,13 @@ std::shared_ptr<RQTableViewCell> RQPromotionListView::makeSummaryCell() const
     text.setFont(RQFont::narrowNews14());
     text.setTextAlignment(platform::TextAlignment::Left);
     cell->setTextColor(RQColor::tavoBlack80());
-    cell->maskLayer()->setFillColor(platform::Color::white());
-    cell->maskLayer()->setStrokeColor(RQColor::tavoGrey80());
-    cell->maskLayer()->setLineWidth(platform::Screen::main().hairlineWidth());
+    // The outline is part of the row's look from the start: a summary made anew at a ping shows
+    // it at once, never fading in over the layer's implicit animation.
+    withoutImplicitAnimation([&] {
+        cell->maskLayer()->setFillColor(platform::Color::white());
+        cell->maskLayer()->setStrokeColor(RQColor::tavoGrey80());
+        cell->maskLayer()->setLineWidth(platform::Screen::main().hairlineWidth());
+    });
     cell->setCornersToRound(RQRectCorner::AllCorners);
     cell->setAccessibilityLabel(text.text());
     cell->setAccessibilityIdentifier("payment.freeRides");
