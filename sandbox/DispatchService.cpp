@@ -18,6 +18,7 @@
 #include "sandbox/SandboxSignUp.h"
 #include "sandbox/SandboxLogin.h"
 #include "sandbox/SandboxMobileConfirmation.h"
+#include "sandbox/SandboxPromotions.h"
 
 #include <algorithm>
 #include <chrono>
@@ -407,6 +408,7 @@ Outcome pickup(Call& call)
     call.world.startRide(rider, productId, pickupLocation ? *pickupLocation : Json(nullptr),
         destination ? *destination : Json(nullptr), fareId);
     rider.rideNow = text(call.message, "messageType") == "PickupRideNow";
+    notePickupPromotionCode(rider, call.message);
     if (rider.ride)
         takeTripPaymentSelection(*rider.ride, call.message);
     ++rider.ridesCreated;
@@ -628,15 +630,6 @@ ApiResult validateAccount(ApiCall& api)
     return ApiResult { std::move(validation.data), validation.errorStatus };
 }
 
-ApiResult applyPromotion(ApiCall& api)
-{
-    auto code = text(api.parameters, "code");
-    if (!code)
-        code = text(api.parameters, "promotion_code");
-    if (!code || code->empty())
-        return ApiResult::failed(400, "Invalid code", "Enter a promotion code.");
-    return ApiResult { Json { { "description", "Promotion " + *code + " applied." } }, std::nullopt };
-}
 
 // The mobile number's confirmation is SandboxMobileConfirmation's; the profile and linked accounts
 // are SandboxProfile's. Both answer with data, or an error status and message.
@@ -644,6 +637,16 @@ template <class Answer> ApiResult answerResult(ApiCall& api, Answer answer)
 {
     api.errorMessage = std::move(answer.errorMessage);
     return ApiResult { std::move(answer.data), answer.errorStatus };
+}
+
+ApiResult applyPromotion(ApiCall& api)
+{
+    return answerResult(api, applyPromotionCode(*api.call.rider, api.parameters, api.call.world.baseUrl));
+}
+
+ApiResult validatePromotion(ApiCall& api)
+{
+    return answerResult(api, validatePromotionCode(api.call.rider, api.parameters, api.call.world.baseUrl));
 }
 
 ApiResult updateClient(ApiCall& api)
@@ -747,7 +750,7 @@ struct ApiRoute {
 constexpr ApiRoute kApiRoutes[] = {
     { "GET", "/clients/validate", false, validateAccount },
     { "POST", "/clients_promotions", true, applyPromotion },
-    { "GET", "/validate/promotion", false, applyPromotion },
+    { "GET", "/validate/promotion", false, validatePromotion },
     { "PUT", "/clients/{id}", true, updateClient },
     { "POST", "/payment_profiles", true, createCard },
     { "PUT", "/payment_profiles/{id}", true, updateCard },

@@ -9,6 +9,7 @@
 #include "sandbox/SandboxMobileConfirmation.h"
 #include "sandbox/SandboxTripBalances.h"
 #include "platform/foundation/Clock.h"
+#include "sandbox/SandboxPromotions.h"
 #include "sandbox/SupportService.h"
 #include "sandbox/WalletService.h"
 #include "sandbox/WalletTopUp.h"
@@ -153,6 +154,7 @@ struct Sandbox::Impl {
     WalletService walletLinks { service };
     MobileConfirmation mobile { service };
     WalletTopUp wallets { service };
+    SandboxPromotions promotions { service };
     HttpServer server;
     std::thread thread;
     int port { 0 };
@@ -485,6 +487,7 @@ struct Sandbox::Impl {
     // The wallets' balance and deposit requests and the provider's pages (WalletTopUp.h); a fault
     // of a request's path changes its answer.
     void installWalletTopUp();
+    void installPromotions();
 
     void serveFile(const httplib::Request& req, httplib::Response& res)
     {
@@ -601,6 +604,27 @@ void Sandbox::Impl::installWalletTopUp()
 
 // The control endpoints. Every one takes its arguments in the query, so that a line of curl
 // drives the sandbox.
+void Sandbox::Impl::installPromotions()
+{
+    server.Get("/sandbox/promotions", [this](const httplib::Request& req, httplib::Response& res) {
+        Json state = promotions.state(param(req, "token"));
+        if (state.is_null())
+            return answerError(res, "no rider with token \"" + param(req, "token") + "\"", 404);
+        answerJson(res, state);
+    });
+    server.Post("/sandbox/promotions/fail-next", [this](const httplib::Request& req, httplib::Response& res) {
+        auto status = integerParam(req, "status");
+        if (!status || *status < 400 || *status > 599)
+            return answerError(res, "status must be an error status such as 503");
+        std::optional<std::string> message;
+        if (req.has_param("message") && !req.get_param_value("message").empty())
+            message = req.get_param_value("message");
+        if (!promotions.failNext(param(req, "token"), static_cast<int>(*status), std::move(message)))
+            return answerError(res, "no rider with token \"" + param(req, "token") + "\"", 404);
+        answerJson(res, { { "status", *status } });
+    });
+}
+
 void Sandbox::Impl::installControl()
 {
     auto summary = [this](httplib::Response& res, const std::string& token) {
@@ -1036,6 +1060,7 @@ void Sandbox::start()
     server.new_task_queue = [threads] { return new httplib::ThreadPool(static_cast<size_t>(threads)); };
     impl.installControl();
     impl.installWalletTopUp();
+    impl.installPromotions();
     auto dispatch = [&impl](const httplib::Request& req, httplib::Response& res) { impl.dispatch(req, res); };
     auto files = [&impl](const httplib::Request& req, httplib::Response& res) { impl.serveFile(req, res); };
     // The named-event collector: every body is kept as it arrived. Each connection is closed after
@@ -1442,6 +1467,11 @@ WalletService& Sandbox::walletLinks()
 MobileConfirmation& Sandbox::mobileConfirmation()
 {
     return m_impl->mobile;
+}
+
+SandboxPromotions& Sandbox::promotions()
+{
+    return m_impl->promotions;
 }
 
 std::optional<std::string> Sandbox::giveWallet(const std::string& token, std::int64_t rupees)

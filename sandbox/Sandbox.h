@@ -102,6 +102,7 @@ struct SupportRequest {
 
 class SupportService;
 class MobileConfirmation;
+class SandboxPromotions;
 class WalletService;
 class WalletTopUp;
 
@@ -265,6 +266,9 @@ public:
     // The confirmation of the riders' mobile numbers (SandboxMobileConfirmation.h): the numbers,
     // the codes sent, and the refusal of the next code request.
     MobileConfirmation& mobileConfirmation();
+    // The promotion codes (SandboxPromotions.h): what each rider applied, the code of the last
+    // ride request, and a failure chosen for the next promotion command.
+    SandboxPromotions& promotions();
 
     // Forgets riders, settings, faults and the log; releases what waits.
     void reset();

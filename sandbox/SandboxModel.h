@@ -187,6 +187,12 @@ struct Rider {
     std::int64_t tick { 0 };   // Ping answers given: the nearby vehicles move one step each.
     std::int64_t lastEpochMs { 0 }; // The client's time of its last message.
     Coordinate anchor { 37.7749, -122.4194 }; // The last place the rider's messages named.
+    // Promotion codes (SandboxPromotions.h): those on the account, the last ride request's, how
+    // many promotion commands came, and the failure (status, message) chosen for the next one.
+    std::vector<std::string> appliedPromotions;
+    std::optional<std::string> pickupPromotionCode;
+    int promotionChecks { 0 };
+    std::optional<std::pair<int, std::optional<std::string>>> nextPromotionFailure;
 };
 
 } // namespace tavo::sandbox

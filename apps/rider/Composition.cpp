@@ -20,6 +20,7 @@
 #include "rider/App/RQPanelPlaceholders.h"
 #include "rider/App/RQRequestScreenMessageViews.h"
 #include "rider/App/RQPaymentScreens.h"
+#include "rider/App/RQPromotionScreens.h"
 #include "rider/App/RQPushNotificationModalViewController.h"
 #include "rider/App/RQPushNotificationScreens.h"
 #include "rider/App/RQRequestScreenTripViews.h"
@@ -353,6 +354,8 @@ void composeRiderApplication(const CompositionOptions& options)
     // The push explanation after sign-up, the walkthrough to turn alerts back on, and what the
     // desktop lets notifications show.
     rider::RQInstallPushNotificationScreens();
+    // The promotion code screens, a guest's promotion code alert and the share flow's destination step.
+    rider::RQInstallPromotionScreens();
     composeSurgeScreens();
     composeAddPaymentScreens();
     // The payment menu's free-rides summary opens the list of the rider's trip balances.
@@ -369,10 +372,7 @@ const std::vector<WaitingSeam>& seamsWaitingForLaterClasses()
         { "RQProximityServiceRiderSeam.create", "RQProximityServiceRider" },
         { "RQProximityServiceRiderSeam.supportsProximity", "RQProximityServiceRider" },
         { "RQRequestScreenSeam.makeFareSplitMapDrawerView", "RQFareSplitMapDrawerView" },
-        // Until then the payment menu and the payment picker open a labelled stand-in of each.
-        { "RQPaymentScreensSeam.makeModalPromoCodeViewController", "RQModalPromoCodeViewController" },
-        { "RQConfirmScreenSeam.makeModalPromoCodeViewController", "RQModalPromoCodeViewController" },
-        { "RQConfirmScreenSeam.displayPromoAlertWithTripRequestInfo", "RQPromoCodeAlertController" },
+        // Until then the confirm step opens a labelled stand-in of it.
         { "RQConfirmScreenSeam.makeTermsViewController", "RQTermsViewController" },
         // Until then an in-app message shows on a labelled stand-in card.
         { "RQRequestScreenSeam.makeMessageView", "RQMessageView" },
@@ -380,13 +380,9 @@ const std::vector<WaitingSeam>& seamsWaitingForLaterClasses()
         // Until then the request screen presents a labelled stand-in of each.
         { "RQRequestScreenSeam.makeFareSplitMapConfirmModalView", "RQFareSplitMapConfirmModalView" },
         { "RQRequestScreenSeam.makeEmployeeUpgradeModalView", "RQEmployeeUpgradeModalView" },
-        // Until then a cancelled modal never closes the trip actions panel.
-        { "RQRequestScreenSeam.isShareYourRideDestinationFlow", "RQShareYourRideDestinationFlowViewController" },
         // Until then the trip actions panel opens a labelled stand-in of each.
         { "RQTripActionsScreensSeam.makeFareSplitAddModalViewController", "RQFareSplitAddModalViewController" },
-        { "RQTripActionsScreensSeam.makeShareYourRideDestinationFlowViewController", "RQShareYourRideDestinationFlowViewController" },
         // Until then the account menu and the about screen push a labelled stand-in of each.
-        { "RQAccountMenuScreensSeam.makePromoCodeViewController", "RQPromoCodeViewController" },
         { "RQAccountMenuScreensSeam.makeShareViewController", "RQShareViewController" },
         { "RQAccountMenuScreensSeam.makeSupportViewController", "RQSupportViewController" },
         { "RQAccountMenuScreensSeam.makeOldSupportViewController", "RQOldSupportViewController" },

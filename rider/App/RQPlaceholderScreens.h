@@ -35,15 +35,4 @@ private:
     std::weak_ptr<D> m_delegate;
 };
 
-class RQModalPromoCodeViewController;
-
-class RQModalPromoCodeViewControllerDelegate {
-public:
-    virtual ~RQModalPromoCodeViewControllerDelegate() = default;
-    virtual void modalPromoCodeViewControllerDidSubmitPromoCode(RQModalPromoCodeViewController&,
-        const std::string& promoCode, const std::string& promoValueString, const std::string& inviterFirstName,
-        const std::optional<std::string>& inviterPictureURL)
-        = 0;
-};
-
 } // namespace rider

@@ -12,6 +12,7 @@
 //
 //   rider::RQInstallRequestScreenTripViews();   // at composition, before the request screen loads
 
+#include "rider/Promotions/RQShareYourRideDestinationFlowViewController.h"
 #include "rider/Request/RQRequestScreenSeam.h"
 
 #include "platform/foundation/Seam.h"
@@ -28,15 +29,6 @@ namespace rider {
 class RQLocation;
 class RQModalViewControllerDelegate;
 class RQVehicleView;
-
-class RQShareYourRideDestinationFlowViewControllerDelegate {
-public:
-    virtual ~RQShareYourRideDestinationFlowViewControllerDelegate() = default;
-    virtual void shareYourRideDestinationFlowViewControllerDidSelectLocation(
-        platform::ViewController& flow, const std::shared_ptr<RQLocation>& location)
-        = 0;
-    virtual void didSkipShareYourRideDestinationViewController(platform::ViewController& flow) = 0;
-};
 
 // The skip button of the share flow's destination step while a stand-in takes its place.
 inline constexpr const char* kShareDestinationSkipIdentifier = "shareYourRide.skip";

@@ -1,5 +1,7 @@
 #include "rider/App/RQRootContainerViewControllerRider.h"
 
+#include "rider/App/RQPromotionScreens.h"
+
 #include "rider/Account/RQFacebookZero.h"
 #include "rider/Developer/RQSpovanAuth.h"
 
@@ -72,8 +74,8 @@ void RQInstallRootContainerSeam()
                     failed();
             });
     };
-    signUp.makePromoCodeViewController = [](RQPromoCodeSubmitted) -> std::shared_ptr<RQModalViewController> {
-        return RQModalPlaceholderViewController::create("RQModalPromoCodeViewController");
+    signUp.makePromoCodeViewController = [](RQPromoCodeSubmitted submitted) {
+        return RQMakeSignUpPromoCodeViewController(std::move(submitted));
     };
     signUp.makeLegalViewController = [](int) -> std::shared_ptr<platform::ViewController> {
         return std::make_shared<RQPlaceholderViewController>("RQLegalViewController");
@@ -111,6 +113,10 @@ std::shared_ptr<RQRootContainerViewControllerRider> RQRootContainerViewControlle
     seams.isPanelRootScreen = [weak] {
         auto self = weak.lock();
         return self && self->panelNavigationViewController() != nullptr;
+    };
+    seams.presentModalPromoCodeViewController = [weak](const std::string& code) {
+        if (auto self = weak.lock())
+            self->presentModalPromoCodeViewController(code);
     };
     seams.requestViewController = [weak]() -> std::shared_ptr<RQDeepLinkRequestScreen> {
         auto self = weak.lock();
@@ -469,6 +475,19 @@ void RQRootContainerViewControllerRider::dismissPresentedFromRoot()
 {
     if (const auto& root = rootViewController())
         root->dismissViewControllerAnimated(platform::Animated::Yes);
+}
+
+void RQRootContainerViewControllerRider::presentModalPromoCodeViewController(const std::string& code)
+{
+    const auto& root = rootViewController();
+    if (!root)
+        return;
+    // Nothing is sent before the rider presses return: the link only fills the code in.
+    auto modal = RQModalPromoCodeViewController::create(1);
+    modal->setModalDelegate(std::static_pointer_cast<RQModalViewControllerDelegate>(self()));
+    modal->setDelegate(std::static_pointer_cast<RQModalPromoCodeViewControllerDelegate>(self()));
+    modal->promoCodeView()->setPromoCode(code);
+    root->presentViewController(modal, platform::Animated::Yes);
 }
 
 void RQRootContainerViewControllerRider::modalPromoCodeViewControllerDidSubmitPromoCode(RQModalPromoCodeViewController&,

@@ -28,6 +28,7 @@
 #include "rider/Account/RQLoginViewController.h"
 #include "rider/App/RQPlaceholderScreens.h"
 #include "rider/Payment/RQOTPVerificationViewController.h"
+#include "rider/Promotions/RQModalPromoCodeViewController.h"
 #include "rider/App/RQRootContainerViewController.h"
 #include "rider/Request/RQRequestViewController.h"
 #include "rider/Networking/RQPingControllerRider.h"
@@ -144,6 +145,9 @@ public:
     void didCancelLogin(RQLoginViewController&) override;
     void didLogin(RQLoginViewController&) override;
     void loginViewControllerRequiresSignupWithAccountInfo(RQLoginViewController&, const std::shared_ptr<RQAccountInfo>&) override;
+    // The deep link's promotion code modal (applying to the account) with `code` filled in, over
+    // the root screen; this container closes it.
+    void presentModalPromoCodeViewController(const std::string& code);
     void modalPromoCodeViewControllerDidSubmitPromoCode(RQModalPromoCodeViewController&, const std::string& promoCode,
         const std::string& promoValueString, const std::string& inviterFirstName,
         const std::optional<std::string>& inviterPictureURL) override;

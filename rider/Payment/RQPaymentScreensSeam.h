@@ -19,6 +19,7 @@
 #include <string>
 
 namespace platform {
+class Object;
 class ViewController;
 }
 
@@ -61,7 +62,7 @@ struct RQPaymentScreensSeam : platform::SeamHolder<RQPaymentScreensSeam> {
         "RQPaymentScreensSeam.makeExpenseMemoModalViewController"
     };
     // Mode 1 applies the code to the rider's account; `delegate` hears the accepted code.
-    platform::Seam<Screen(int mode, ModalDelegate, std::weak_ptr<void> delegate)> makeModalPromoCodeViewController {
+    platform::Seam<Screen(int mode, ModalDelegate, std::weak_ptr<platform::Object> delegate)> makeModalPromoCodeViewController {
         "RQPaymentScreensSeam.makeModalPromoCodeViewController"
     };
 

@@ -64,7 +64,7 @@ public:
     std::shared_ptr<RQSelectCreditCardModalViewControllerDelegate> delegate() const { return m_delegate.lock(); }
     void setDelegate(std::weak_ptr<RQSelectCreditCardModalViewControllerDelegate> d) { m_delegate = std::move(d); }
     // The promotion code entry's delegate (the confirm screen), passed on when the entry opens.
-    void setPromoCodeDelegate(std::weak_ptr<void> d) { m_promoCodeDelegate = std::move(d); }
+    void setPromoCodeDelegate(std::weak_ptr<platform::Object> d) { m_promoCodeDelegate = std::move(d); }
 
     // The list's current selection once the view has loaded; none before.
     std::shared_ptr<RQPaymentProfile> selectedCard() const;
@@ -126,7 +126,7 @@ private:
     std::shared_ptr<RQSelectCreditCardModalViewController> self();
 
     std::weak_ptr<RQSelectCreditCardModalViewControllerDelegate> m_delegate;
-    std::weak_ptr<void> m_promoCodeDelegate;
+    std::weak_ptr<platform::Object> m_promoCodeDelegate;
     std::shared_ptr<RQCardListView> m_cardListView;
     std::shared_ptr<platform::View> m_tableFooterView;
     std::shared_ptr<RQPaymentProfile> m_selectedCard;

@@ -488,9 +488,10 @@ TEST_F(SandboxRideTest, TunnelsTheRestCommands)
     const Case cases[] = {
         { "GET", "/clients/validate", { { "email", "new@example.com" } }, std::nullopt },
         { "GET", "/clients/validate", { { "email", std::string(kToken) + "@sandbox.example" } }, 406 },
-        { "POST", "/clients_promotions", { { "code", "WELCOME" } }, std::nullopt },
-        { "POST", "/clients_promotions", Json::object(), 400 },
-        { "GET", "/validate/promotion", { { "promotion_code", "WELCOME" } }, std::nullopt },
+        // A refused code is an answer, its text in "data" (SandboxPromotionsTest reads them).
+        { "POST", "/clients_promotions", { { "code", "SPRING10" } }, std::nullopt },
+        { "POST", "/clients_promotions", Json::object(), std::nullopt },
+        { "GET", "/validate/promotion", { { "promotion_code", "SPRING10" } }, std::nullopt },
         { "PUT", "/clients/" + uuid, { { "first_name", "Annie" } }, std::nullopt },
         { "PUT", "/clients/someone-else", { { "first_name", "Eve" } }, 404 },
         // A card in plain text is no card: its fields must come encrypted.

@@ -36,6 +36,7 @@
 #include "rider/Models/RQRider.h"
 #include "rider/Networking/RQSupportServer.h"
 #include "rider/Payment/RQPaymentViewController.h"
+#include "rider/Promotions/RQPromoCodeViewController.h"
 #include "rider/Request/RQRequestViewController.h"
 #include "rider/UI/RQCollectionView.h"
 #include "rider/UI/RQCollectionViewCell.h"
@@ -173,7 +174,7 @@ TEST_F(AccountMenuScreenTest, EveryRowOpensItsScreenWithTheRequestScreenAsideAnd
     };
     const Case cases[] = {
         { "accountMenu.payment", nullptr, "payment.back" },
-        { "accountMenu.promotions", "RQPromoCodeViewController", "placeholder.back" },
+        { "accountMenu.promotions", nullptr, "promotions.back" },
         { "accountMenu.freeRides", "RQShareViewController", "placeholder.back" },
         // The service leaves the older help screens on unless an employee chooses otherwise.
         { "accountMenu.support", "RQOldSupportViewController", "placeholder.back" },
@@ -187,7 +188,8 @@ TEST_F(AccountMenuScreenTest, EveryRowOpensItsScreenWithTheRequestScreenAsideAnd
         if (c.placeholder)
             EXPECT_EQ(placeholderOnTop(), std::string(c.placeholder) + " (placeholder)");
         else
-            EXPECT_TRUE(std::dynamic_pointer_cast<rider::RQPaymentViewController>(topScreen()));
+            EXPECT_TRUE(std::dynamic_pointer_cast<rider::RQPaymentViewController>(topScreen())
+                || std::dynamic_pointer_cast<rider::RQPromoCodeViewController>(topScreen()));
         EXPECT_TRUE(panel()->hidingForeground()) << "the request screen moved fully aside";
 
         ASSERT_EQ(run(std::string("tap \"") + c.back + "\"\nadvance 1s\nwait \"accountMenu.payment\" 10s\nadvance 1s"), std::nullopt)
@@ -214,9 +216,9 @@ TEST_F(AccountMenuScreenTest, TheMenuLightensTheStatusBarAndTellsAScreenReaderWh
     EXPECT_EQ(posted.back().element.lock(), menu()->collectionView());
 
     // A screen pushed over it has the dark status bar of its white title bar.
-    ASSERT_EQ(run("tap \"accountMenu.promotions\"\nadvance 1s\nwait \"placeholder.back\" 10s\nadvance 1s"), std::nullopt);
+    ASSERT_EQ(run("tap \"accountMenu.promotions\"\nadvance 1s\nwait \"promotions.back\" 10s\nadvance 1s"), std::nullopt);
     EXPECT_EQ(platform::StatusBar::shared().style(), platform::StatusBarStyle::Default);
-    ASSERT_EQ(run("tap \"placeholder.back\"\nadvance 1s\nwait \"accountMenu.payment\" 10s\nadvance 1s"), std::nullopt);
+    ASSERT_EQ(run("tap \"promotions.back\"\nadvance 1s\nwait \"accountMenu.payment\" 10s\nadvance 1s"), std::nullopt);
     EXPECT_EQ(platform::StatusBar::shared().style(), platform::StatusBarStyle::LightContent);
 }
 

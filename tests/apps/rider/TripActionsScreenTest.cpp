@@ -26,6 +26,9 @@
 #include "rider/Models/RQLocation.h"
 #include "rider/Models/RQTripRider.h"
 #include "rider/Models/Request/RQTripRequestInfo.h"
+#include "rider/Promotions/RQShareYourRideDestinationFlowViewController.h"
+#include "rider/UI/RQTitleBar.h"
+#include "support/Taps.h"
 #include "rider/Request/RQRequestViewController.h"
 #include "rider/Trip/RQTripActionsView.h"
 #include "sandbox/SandboxModel.h"
@@ -381,6 +384,19 @@ TEST_P(TripActionsScreensTest, TheComposerAndTheShareDestinationShowWhole)
     openShare();
     ASSERT_EQ(run("wait-tap \"shareYourRide.skip\" 5s\nadvance 1s"), std::nullopt) << ::testing::PrintToString(lines());
     snapshot(sizedSnapshotName("trip_actions_share_destination", GetParam()));
+    // Its title bar: the ride's share title, cancel and skip, and no close button.
+    auto flow = screenShowing<rider::RQShareYourRideDestinationFlowViewController>("shareYourRide.skip");
+    ASSERT_TRUE(flow);
+    EXPECT_EQ(read(*flow->titleBar()->titleLabel()), "SHARE YOUR RIDE");
+    EXPECT_EQ(read(*find("shareYourRide.cancel")), "CANCEL");
+    EXPECT_EQ(read(*find("shareYourRide.skip")), "SKIP");
+    EXPECT_FALSE(flow->showCloseButton());
+    EXPECT_EQ(flow->destinationViewController()->searchMode(), 1) << "it searches for a drop-off";
+    // Cancelled: the step goes, and the panel with it, and nothing is shared.
+    ASSERT_EQ(run("tap \"shareYourRide.cancel\"\nadvance 2s"), std::nullopt) << ::testing::PrintToString(lines());
+    EXPECT_FALSE(find("shareYourRide.skip"));
+    EXPECT_TRUE(panel()->isHidden());
+    EXPECT_EQ(sent("ShareYoRide"), 0U);
 }
 
 INSTANTIATE_TEST_SUITE_P(ScreenSizes, TripActionsScreensTest,

@@ -63,6 +63,7 @@ std::span<const FuzzTarget> fuzzTargets()
         FuzzTarget { "music_sign_in", fuzzMusicSignIn },
         FuzzTarget { "set_password_answer", fuzzSetPasswordAnswer },
         FuzzTarget { "trip_balances", fuzzTripBalances },
+        FuzzTarget { "promotion_answer", fuzzPromotionAnswer },
     };
     return kTargets;
 }

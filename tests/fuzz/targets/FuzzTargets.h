@@ -120,6 +120,7 @@ int fuzzArrearsAnswer(const std::uint8_t* data, std::size_t size);
 // The set-password alert's reading of its answer: stored, refused with the service's
 // explanation, or unreadable (no "apiResponse"), which unlocks the alert.
 int fuzzSetPasswordAnswer(const std::uint8_t* data, std::size_t size);
+int fuzzPromotionAnswer(const std::uint8_t* data, std::size_t size);
 // A pickup answer asking a guest to sign into a known account, read by the client; and the same
 // bytes as a guest's ride request, read by the sandbox.
 int fuzzKnownAccountAnswer(const std::uint8_t* data, std::size_t size);
