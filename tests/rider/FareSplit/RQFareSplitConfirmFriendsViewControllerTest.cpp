@@ -13,6 +13,9 @@
 #include "rider/UI/RQTitleBar.h"
 
 #include "platform/ui/Button.h"
+#include "platform/ui/Renderer.h"
+#include "platform/ui/Screen.h"
+#include "support/Snapshots.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/TableView.h"
 
@@ -234,6 +237,24 @@ TEST_F(RQFareSplitConfirmFriendsViewControllerTest, TheListFollowsThePingsAndDon
     ASSERT_TRUE(tap(*screen->titleBar()->rightButton()));
     settle();
     EXPECT_EQ(recorder->closed, 1);
+}
+
+TEST_F(RQFareSplitConfirmFriendsViewControllerTest, SnapshotsOfTheThreeLists)
+{
+    const std::pair<platform::Size, const char*> sizes[] = {
+        { platform::Screen::kSize375x667, "375x667" },
+        { platform::Screen::kSize320x568, "320x568" },
+    };
+    for (const auto& [size, name] : sizes) {
+        SCOPED_TRACE(name);
+        restart();
+        platform::Screen::main().setSize(size);
+        window = platform::Window::create(platform::Screen::main().bounds());
+        window->makeKeyAndVisible();
+        auto screen = open({ kSplitBobNumber, "+14155550199", "123", kSplitAnnNumber });
+        expectLooksLike(*platform::Renderer::renderView(*window), snapshotsBeside(__FILE__),
+            std::string("fare_split_confirm_friends_") + name + ".png");
+    }
 }
 
 } // namespace
