@@ -59,6 +59,41 @@ std::optional<std::string> confirmFriendsToken()
 
 } // namespace
 
+RQFareSplitOutcomeLists RQFareSplitOutcomeListsOf(const std::vector<std::shared_ptr<RQFareSplitRider>>& clients)
+{
+    auto sorted = clients;
+    std::erase(sorted, nullptr);
+    std::stable_sort(sorted.begin(), sorted.end(),
+        [](const auto& a, const auto& b) { return a->fareSplitStatus().value_or(0) < b->fareSplitStatus().value_or(0); });
+    RQFareSplitOutcomeLists lists;
+    for (const auto& client : sorted) {
+        if (client->isInitiator())
+            continue;
+        const auto status = client->fareSplitStatus().value_or(0);
+        (status == 7 ? lists.failed : status == 5 ? lists.noAccount : lists.invited).push_back(client);
+    }
+    return lists;
+}
+
+std::vector<std::shared_ptr<RQFareSplitRider>> RQFareSplitFailedInvitees(const std::vector<std::string>& mobileNumbers)
+{
+    std::vector<std::shared_ptr<RQFareSplitRider>> failed;
+    const std::string country = platform::Locale::current().countryCode().value_or("");
+    for (const auto& number : mobileNumbers) {
+        auto client = std::make_shared<RQFareSplitRider>();
+        const platform::Json entry { { "mobileDigits", number }, { "mobileCountryIso2", country }, { "status", "InviteFailed" } };
+        client->updateWithPingResponse(&entry);
+        failed.push_back(std::move(client));
+    }
+    return failed;
+}
+
+bool RQFareSplitAnswerIsRefusal(const RQDispatchResponse& response)
+{
+    const platform::Json* type = response.json ? platform::jsonFind(*response.json, "messageType") : nullptr;
+    return type && type->is_string() && type->get<std::string>() == "Error";
+}
+
 std::shared_ptr<RQFareSplitConfirmFriendsViewController> RQFareSplitConfirmFriendsViewController::create()
 {
     return std::make_shared<RQFareSplitConfirmFriendsViewController>();
@@ -137,8 +172,7 @@ void RQFareSplitConfirmFriendsViewController::sendInvitation()
 void RQFareSplitConfirmFriendsViewController::invitationAnswered(const RQDispatchResponse& response)
 {
     // A refusal reaches the success block too; it fails the invitation like a lost answer.
-    const platform::Json* type = response.json ? platform::jsonFind(*response.json, "messageType") : nullptr;
-    if (type && type->is_string() && type->get<std::string>() == "Error") {
+    if (RQFareSplitAnswerIsRefusal(response)) {
         invitationFailed();
         return;
     }
@@ -148,34 +182,20 @@ void RQFareSplitConfirmFriendsViewController::invitationAnswered(const RQDispatc
 void RQFareSplitConfirmFriendsViewController::invitationFailed()
 {
     Participants clients = RQFareSplit::sharedInstance()->clients().value_or(Participants {});
-    const std::string country = platform::Locale::current().countryCode().value_or("");
-    for (const auto& number : m_mobileNumbers) {
-        auto failed = std::make_shared<RQFareSplitRider>();
-        const platform::Json entry { { "mobileDigits", number }, { "mobileCountryIso2", country }, { "status", "InviteFailed" } };
-        failed->updateWithPingResponse(&entry);
+    for (auto& failed : RQFareSplitFailedInvitees(m_mobileNumbers))
         clients.push_back(std::move(failed));
-    }
     _setFareSplitClients(clients);
 }
 
 void RQFareSplitConfirmFriendsViewController::_setFareSplitClients(const Participants& clients)
 {
-    Participants sorted = clients;
-    std::stable_sort(sorted.begin(), sorted.end(),
-        [](const auto& a, const auto& b) { return a->fareSplitStatus().value_or(0) < b->fareSplitStatus().value_or(0); });
-    Participants failed, noAccount, invited;
-    for (const auto& client : sorted) {
-        if (client->isInitiator())
-            continue;
-        const auto status = client->fareSplitStatus().value_or(0);
-        (status == 7 ? failed : status == 5 ? noAccount : invited).push_back(client);
-    }
-    if (confirmFriendsSameLists(failed, m_failed) && confirmFriendsSameLists(noAccount, m_noAccount)
-        && confirmFriendsSameLists(invited, m_invited))
+    auto lists = RQFareSplitOutcomeListsOf(clients);
+    if (confirmFriendsSameLists(lists.failed, m_failed) && confirmFriendsSameLists(lists.noAccount, m_noAccount)
+        && confirmFriendsSameLists(lists.invited, m_invited))
         return;
-    m_failed = std::move(failed);
-    m_noAccount = std::move(noAccount);
-    m_invited = std::move(invited);
+    m_failed = std::move(lists.failed);
+    m_noAccount = std::move(lists.noAccount);
+    m_invited = std::move(lists.invited);
     m_tableView->reloadData();
 }
 
@@ -344,8 +364,7 @@ void RQFareSplitConfirmFriendsViewController::fareSplitClientsTableViewCellUninv
     RQServiceRider::sharedInstance()->fareSplitUninviteWithMobileNumber(digits, confirmFriendsToken(),
         RQUserLocation::sharedInstance()->location(), {},
         [failed](const RQDispatchResponse& response) {
-            const platform::Json* type = response.json ? platform::jsonFind(*response.json, "messageType") : nullptr;
-            if (type && type->is_string() && type->get<std::string>() == "Error")
+            if (RQFareSplitAnswerIsRefusal(response))
                 failed();
         },
         [failed](const RQDispatchResponse&) { failed(); });

@@ -37,6 +37,21 @@ public:
     virtual std::shared_ptr<platform::ViewController> addressBookSelectionViewController() = 0;
 };
 
+// The outcome lists of a trip's participants: sorted by status, the initiator left out, those
+// the invitation failed for ("InviteFailed"), those without an account ("NoAccount") and every
+// other participant.
+struct RQFareSplitOutcomeLists {
+    std::vector<std::shared_ptr<RQFareSplitRider>> failed;
+    std::vector<std::shared_ptr<RQFareSplitRider>> noAccount;
+    std::vector<std::shared_ptr<RQFareSplitRider>> invited;
+};
+RQFareSplitOutcomeLists RQFareSplitOutcomeListsOf(const std::vector<std::shared_ptr<RQFareSplitRider>>& clients);
+// One participant per number sent, "InviteFailed", read in the device's country: what a failed
+// invitation lists.
+std::vector<std::shared_ptr<RQFareSplitRider>> RQFareSplitFailedInvitees(const std::vector<std::string>& mobileNumbers);
+// Whether the answer is the service's refusal ("messageType" "Error").
+bool RQFareSplitAnswerIsRefusal(const RQDispatchResponse&);
+
 class RQFareSplitConfirmFriendsViewController final : public RQViewController,
                                                       public RQTitleBarDelegate,
                                                       public RQGroupedTableViewDataSource,
