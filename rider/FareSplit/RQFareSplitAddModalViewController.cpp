@@ -2,9 +2,17 @@
 
 #include "rider/Models/FareSplit/RQFareSplit.h"
 #include "rider/Models/FareSplit/RQFareSplitRider.h"
+#include "rider/Models/RQLocalizationRider.h"
 #include "rider/Models/RQRider.h"
+#include "rider/Analytics/RQAnalyticsDataEvent.h"
+#include "rider/Analytics/RQAnalyticsEventComponents.h"
+#include "rider/Analytics/RQAnalyticsRider.h"
+#include "rider/UI/RQNavigationController.h"
+
+#include "platform/foundation/Locale.h"
 
 #include <algorithm>
+#include <limits>
 
 namespace rider {
 
@@ -35,6 +43,82 @@ RQFareSplitPickerSetup RQFareSplitPickerSetupForTrip()
     }
     setup.footerString = rider->fareSplitFeeString().value_or("");
     return setup;
+}
+
+std::shared_ptr<RQFareSplitAddModalViewController> RQFareSplitAddModalViewController::create()
+{
+    auto modal = std::make_shared<RQFareSplitAddModalViewController>();
+    modal->m_riderObserver = platform::NotificationCenter::defaultCenter().addObserver(kRiderPropChangedNotification, nullptr,
+        platform::weakBlock(modal, [](RQFareSplitAddModalViewController& self, const platform::Notification& n) {
+            self._clientPropertiesChanged(n);
+        }));
+    return modal;
+}
+
+RQFareSplitAddModalViewController::RQFareSplitAddModalViewController() = default;
+RQFareSplitAddModalViewController::~RQFareSplitAddModalViewController() = default;
+
+std::shared_ptr<platform::ViewController> RQFareSplitAddModalViewController::addressBookSelectionViewController()
+{
+    const auto setup = RQFareSplitPickerSetupForTrip();
+    auto picker = RQAddressBookSelectionViewController::create();
+    picker->setMaximumNumberOfEntriesToSelect(static_cast<unsigned>(
+        std::min<std::uint64_t>(setup.maximumNumberOfEntriesToSelect, std::numeric_limits<unsigned>::max())));
+    picker->setAlreadySelectedMobileNumbers(setup.alreadySelectedMobileNumbers);
+    picker->setFareSplitRecents(setup.fareSplitRecents);
+    picker->setTitle(localized("fare_split_invite_friends_title"));
+    picker->setRightButtonTitle(localized("send_button_title"));
+    picker->setDelegate(std::static_pointer_cast<RQAddressBookSelectionViewDelegate>(sharedAs<RQFareSplitAddModalViewController>()));
+    if (!setup.footerString.empty())
+        picker->setFooterString(setup.footerString);
+    return picker;
+}
+
+void RQFareSplitAddModalViewController::viewDidLoad()
+{
+    RQModalViewController::viewDidLoad();
+    setTitleBarHidden(true);
+    m_navigation = RQNavigationController::create(addressBookSelectionViewController(), RQNavigationController::kBackgroundPicture);
+    m_navigation->setNavigationBarHidden(true);
+    addChildViewController(m_navigation);
+    const auto& navigationView = m_navigation->view();
+    navigationView->setFrame(view()->bounds());
+    navigationView->setAutoresizingMask(platform::AutoresizingMask::FlexibleWidth | platform::AutoresizingMask::FlexibleHeight);
+    view()->addSubview(navigationView);
+    m_navigation->didMoveToParentViewController(sharedAs<platform::ViewController>());
+}
+
+void RQFareSplitAddModalViewController::addressBookSelectionViewDidCancel(RQAddressBookSelectionViewController&)
+{
+    RQSharedAnalyticsRider()->registerEvent(RQAnalyticsEventComponents::tapEventWithName("fare_split_cancel"));
+    closeModalViewController();
+}
+
+void RQFareSplitAddModalViewController::addressBookSelectionViewDidCompleteWithSelectedAddressBookEntries(
+    RQAddressBookSelectionViewController&, const std::vector<std::shared_ptr<RQAddressBookEntry>>& entries)
+{
+    std::vector<std::string> numbers;
+    for (const auto& entry : entries) {
+        if (!entry)
+            continue;
+        for (const auto& record : entry->phoneNumbers()) {
+            const platform::Json* number = platform::jsonFind(record, kRQAddressBookEntryPhoneNumberUnformattedKey);
+            if (number && number->is_string())
+                numbers.push_back(number->get<std::string>());
+        }
+    }
+    auto confirm = RQFareSplitConfirmFriendsViewController::create();
+    confirm->setMobileNumbers(std::move(numbers));
+    confirm->setPresentingModalViewController(sharedAs<RQModalViewController>());
+    m_navigation->pushViewController(confirm, platform::Animated::Yes);
+}
+
+void RQFareSplitAddModalViewController::_clientPropertiesChanged(const platform::Notification&)
+{
+    // The trip is over: nothing is left to split.
+    const auto rider = RQSharedRider();
+    if (rider && !rider->isOnTrip())
+        closeModalViewController();
 }
 
 } // namespace rider

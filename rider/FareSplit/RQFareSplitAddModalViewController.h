@@ -11,6 +11,11 @@
 //   requestScreen->presentViewController(modal, platform::Animated::Yes);
 
 #include "rider/FareSplit/RQAddressBookEntry.h"
+#include "rider/FareSplit/RQAddressBookSelectionViewController.h"
+#include "rider/FareSplit/RQFareSplitConfirmFriendsViewController.h"
+#include "rider/UI/RQModalViewController.h"
+
+#include "platform/foundation/NotificationCenter.h"
 
 #include <cstdint>
 #include <memory>
@@ -32,5 +37,36 @@ struct RQFareSplitPickerSetup {
     std::string footerString;
 };
 RQFareSplitPickerSetup RQFareSplitPickerSetupForTrip();
+
+class RQNavigationController;
+
+class RQFareSplitAddModalViewController final : public RQModalViewController,
+                                                public RQAddressBookSelectionViewDelegate,
+                                                public RQFareSplitInvitationStack {
+public:
+    static std::shared_ptr<RQFareSplitAddModalViewController> create();
+    RQFareSplitAddModalViewController();
+    ~RQFareSplitAddModalViewController() override;
+
+    std::optional<std::string> analyticsImpressionEventName() const override { return "fare_split"; }
+    // None before the view has loaded.
+    const std::shared_ptr<RQNavigationController>& navigation() const { return m_navigation; }
+
+    // A new picker set up for the trip's split (RQFareSplitPickerSetupForTrip), answering here.
+    std::shared_ptr<platform::ViewController> addressBookSelectionViewController() override;
+
+    void viewDidLoad() override;
+
+    // RQAddressBookSelectionViewDelegate
+    void addressBookSelectionViewDidCancel(RQAddressBookSelectionViewController&) override;
+    void addressBookSelectionViewDidCompleteWithSelectedAddressBookEntries(
+        RQAddressBookSelectionViewController&, const std::vector<std::shared_ptr<RQAddressBookEntry>>&) override;
+
+private:
+    void _clientPropertiesChanged(const platform::Notification&);
+
+    std::shared_ptr<RQNavigationController> m_navigation;
+    platform::ObserverToken m_riderObserver;
+};
 
 } // namespace rider

@@ -90,9 +90,10 @@ void RQFareSplitConfirmFriendsRiderCell::build(double width, double height)
     m_nameLabel->setAutoresizingMask(platform::AutoresizingMask::FlexibleWidth);
     content->addSubview(m_nameLabel);
     if (!name.empty() && !digits.empty()) {
-        m_nameLabel->setFrame({ x, 8, right - x, 13 });
+        // Each line as tall as its font's whole line.
+        m_nameLabel->setFrame({ x, 6, right - x, 17 });
         m_nameLabel->setText(riderCellUpper(name));
-        m_numberLabel = platform::Label::create({ x, 25, right - x, 11 });
+        m_numberLabel = platform::Label::create({ x, 23, right - x, 15 });
         m_numberLabel->setFont(RQFont::narrowNews11());
         m_numberLabel->setTextColor(RQColor::tavoGrey120());
         m_numberLabel->setText(number);

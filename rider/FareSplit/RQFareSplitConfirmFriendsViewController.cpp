@@ -268,7 +268,8 @@ std::shared_ptr<platform::TableViewCell> RQFareSplitConfirmFriendsViewController
     icon->setHighlightedImage(platform::Image::named("fare_split_invite_another_down"));
     icon->setFrame({ inset, inset, kConfirmFriendsIconSide, kConfirmFriendsIconSide });
     const double x = inset * 2 + kConfirmFriendsIconSide;
-    auto label = platform::Label::create({ x, (height - 13) / 2, cell->bounds().width() - x - inset, 13 });
+    // Tall enough for the font's whole line, centred as the 13-point text it holds.
+    auto label = platform::Label::create({ x, (height - 17) / 2, cell->bounds().width() - x - inset, 17 });
     label->setFont(RQFont::narrowMedium13());
     label->setTextColor(RQColor::tavoBlack90());
     label->setHighlightedTextColor(platform::Color::white());
