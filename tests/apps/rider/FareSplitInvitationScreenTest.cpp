@@ -2,7 +2,7 @@
 // a rider on a trip opens the split from the trip actions panel, picks a friend from the address
 // book, types a number that is in no contact, and sends; the sandbox receives the invitation with
 // both numbers and the outcome screen lists the friend as invited and the number as waiting for a
-// sign-up. Cancelling the picker closes the modal.
+// sign-up. Cancelling the picker, or the end of the trip, closes the modal.
 
 #include "HeadlessApplicationFixture.h"
 
@@ -101,6 +101,15 @@ TEST_F(FareSplitInvitationScreenTest, CancellingThePickerClosesTheInvitation)
     ASSERT_EQ(run("tap \"addressBook.cancel\"\nadvance 2s"), std::nullopt) << ::testing::PrintToString(lines());
     EXPECT_FALSE(screenShowing<rider::RQFareSplitAddModalViewController>("addressBook.contact.+14155550102"));
     EXPECT_TRUE(invitations().empty());
+}
+
+TEST_F(FareSplitInvitationScreenTest, TheEndOfTheTripClosesTheInvitation)
+{
+    ASSERT_TRUE(sandbox.advanceTo(kToken, sandbox::RideState::Rating));
+    ASSERT_EQ(waitFor("the invitation closed",
+                  [] { return !screenShowing<rider::RQFareSplitAddModalViewController>("addressBook.contact.+14155550102"); }),
+        std::nullopt)
+        << ::testing::PrintToString(lines());
 }
 
 } // namespace
