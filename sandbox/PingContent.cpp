@@ -150,6 +150,7 @@ Json vehicleView(const Product& product, const ContentContext& context)
         { "permittedPaymentMethods", product.permittedPaymentMethods },
         { "isCashOnly", false },
         { "fare", fare(product) },
+        { "maxFareSplits", product.maxFareSplit },
     };
     if (product.parentId)
         view["parentId"] = *product.parentId;
@@ -230,17 +231,6 @@ Json nearbyVehicles(const Rider& rider, const ContentContext& context)
         ++productIndex;
     }
     return nearby;
-}
-
-// The digits of the rider's number, its calling code included, as the client's "mobileDigits".
-std::string mobileDigitsOf(const std::string& mobile)
-{
-    std::string digits;
-    for (char c : mobile) {
-        if (c >= '0' && c <= '9')
-            digits += c;
-    }
-    return digits;
 }
 
 Json clientObject(const Rider& rider)
@@ -452,6 +442,16 @@ Json pendingRating(const Rider& rider, const ContentContext& context)
 
 } // namespace
 
+std::string mobileDigitsOf(const std::string& mobile)
+{
+    std::string digits;
+    for (char c : mobile) {
+        if (c >= '0' && c <= '9')
+            digits += c;
+    }
+    return digits;
+}
+
 Json pingAnswer(const Rider& rider, const ContentContext& context)
 {
     Json answer {
@@ -535,6 +535,7 @@ std::map<int, Product> defaultProducts()
     products[11].taglineTitle = "Share the ride";
     products[11].taglineDetail = "Up to 2 seats, with others going your way";
     products[11].destinationEntry = "requiredNotEditable"; // Riders are matched by where they go.
+    products[11].maxFareSplit = 0; // A pooled ride's fare is not split.
     products[3].fareType = "timeordistance";
     products[3].speedThresholdMps = 5;
     products[3].taglineTitle = "Arrive in style";

@@ -64,6 +64,7 @@ std::span<const FuzzTarget> fuzzTargets()
         FuzzTarget { "set_password_answer", fuzzSetPasswordAnswer },
         FuzzTarget { "trip_balances", fuzzTripBalances },
         FuzzTarget { "promotion_answer", fuzzPromotionAnswer },
+        FuzzTarget { "fare_split_answer", fuzzFareSplitAnswer },
     };
     return kTargets;
 }
