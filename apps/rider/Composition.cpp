@@ -31,6 +31,7 @@
 #include "rider/App/RQWindow.h"
 #include "rider/Developer/RQDeveloper.h"
 #include "rider/Developer/RQDeveloperRider.h"
+#include "rider/FareSplit/RQFareSplitMapConfirmModalView.h"
 #include "rider/Location/RQGeocoder.h"
 #include "rider/Location/RQGoogleGeocodeService.h"
 #include "rider/Map/RQRealTimeAnnotation.h"
@@ -353,6 +354,8 @@ void composeRiderApplication(const CompositionOptions& options)
     rider::RQInstallPushNotificationScreens();
     composeSurgeScreens();
     composeAddPaymentScreens();
+    // The answer of a rider invited to split a fare, over the request screen's map.
+    rider::RQInstallFareSplitMapConfirmModalView();
 }
 
 const std::vector<WaitingSeam>& seamsWaitingForLaterClasses()
@@ -373,7 +376,6 @@ const std::vector<WaitingSeam>& seamsWaitingForLaterClasses()
         { "RQRequestScreenSeam.makeMessageView", "RQMessageView" },
         { "RQRequestScreenSeam.makeShareController", "RQShareController" },
         // Until then the request screen presents a labelled stand-in of each.
-        { "RQRequestScreenSeam.makeFareSplitMapConfirmModalView", "RQFareSplitMapConfirmModalView" },
         { "RQRequestScreenSeam.makeEmployeeUpgradeModalView", "RQEmployeeUpgradeModalView" },
         // Until then a cancelled modal never closes the trip actions panel.
         { "RQRequestScreenSeam.isShareYourRideDestinationFlow", "RQShareYourRideDestinationFlowViewController" },

@@ -1,0 +1,357 @@
+// The answer of a rider invited to split a fare, as that rider meets it: the dialog over a host
+// screen that presents and dismisses what the dialog asks for, the client talking to the
+// in-process sandbox over real HTTP, every answer tapped through the window and read as drawn.
+
+#include "rider/Payment/PaymentScreensFixture.h"
+
+#include "rider/FareSplit/RQFareSplitMapConfirmModalView.h"
+#include "rider/Messages/RQMessagePopOverBackgroundButton.h"
+#include "rider/Models/FareSplit/RQFareSplit.h"
+#include "rider/Models/Payment/RQPaymentInfo.h"
+#include "rider/Models/Payment/RQWalletPaymentProfiles.h"
+#include "rider/Payment/RQArrearsViewController.h"
+#include "rider/UI/RQButton.h"
+#include "rider/UI/RQColor.h"
+#include "rider/UI/RQSpinnerView.h"
+
+#include "platform/graphics/Image.h"
+
+#include "platform/ui/ImageView.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/PaymentAuthorizationViewController.h"
+
+namespace tavo::test {
+namespace {
+
+using rider::RQFareSplitMapConfirmModalView;
+
+// The request screen's part: presents and dismisses for the dialog and removes it once it has gone.
+class FareSplitAnswerHost final : public platform::ViewController, public rider::RQFareSplitMapConfirmModalViewDelegate {
+public:
+    void fareSplitMapConfirmModalViewDidDismiss(rider::RQRequestScreenDialog& dialog) override
+    {
+        ++dismissals;
+        dialog.view()->removeFromSuperview();
+    }
+    void fareSplitMapConfirmModalViewPresentModalViewController(
+        rider::RQRequestScreenDialog&, std::shared_ptr<platform::ViewController> modal, std::function<void()> completion) override
+    {
+        presented.push_back(modal);
+        presentViewController(std::move(modal), platform::Animated::Yes, std::move(completion));
+    }
+    void fareSplitMapConfirmModalViewDismissPresentedViewController(rider::RQRequestScreenDialog&, std::function<void()> completion) override
+    {
+        dismissViewControllerAnimated(platform::Animated::Yes, std::move(completion));
+    }
+
+    int dismissals { 0 };
+    std::vector<std::shared_ptr<platform::ViewController>> presented;
+};
+
+tavo::sandbox::Fault fareSplitAnswerFault(tavo::sandbox::FaultKind kind, std::string text = {}, int status = 0, int times = 1)
+{
+    tavo::sandbox::Fault fault;
+    fault.kind = kind;
+    fault.text = std::move(text);
+    fault.status = status;
+    fault.times = times;
+    return fault;
+}
+
+// One participant of the split as the ping gives it.
+platform::Json fareSplitAnswerParticipant(const std::string& status, bool self, bool initiator)
+{
+    return { { "status", status }, { "isSelf", self }, { "isInitiator", initiator } };
+}
+
+class RQFareSplitMapConfirmModalViewTest : public PaymentScreensFixture {
+protected:
+    void SetUp() override
+    {
+        PaymentScreensFixture::SetUp();
+        refreshRider();
+        // From here the split is the test's: answers reach the dialog's callbacks, not the models.
+        server->setDelegate(std::weak_ptr<rider::RQPingResponseDelegate>());
+        inviter = fareSplitAnswerParticipant("Accepted", false, true);
+        inviter["fullName"] = "Jane Doe";
+        invitee = fareSplitAnswerParticipant("Pending", true, false);
+    }
+    void TearDown() override
+    {
+        dialog.reset();
+        host.reset();
+        PaymentScreensFixture::TearDown();
+    }
+
+    void setSplit(const platform::Json& clients)
+    {
+        const platform::Json split { { "clients", clients } };
+        rider::RQFareSplit::sharedInstance()->updateWithPingResponse(&split);
+    }
+    void setSplit() { setSplit(platform::Json::array({ inviter, invitee })); }
+
+    // The dialog over the host screen, shown and settled, as the request screen shows it.
+    void showDialog()
+    {
+        host = std::make_shared<FareSplitAnswerHost>();
+        window->setRootViewController(host);
+        window->layoutIfNeeded();
+        dialog = RQFareSplitMapConfirmModalView::create(host->view()->bounds());
+        dialog->setDelegate(std::static_pointer_cast<rider::RQFareSplitMapConfirmModalViewDelegate>(host));
+        dialog->setPresentingViewController(host);
+        host->view()->addSubview(dialog);
+        dialog->showDialog();
+        settle();
+    }
+
+    // The dispatch messages of `type` the sandbox received, parsed.
+    std::vector<platform::Json> received(const std::string& type)
+    {
+        std::vector<platform::Json> bodies;
+        for (const auto& message : sandbox.messages()) {
+            if (message.messageType == type)
+                bodies.push_back(platform::Json::parse(message.body, nullptr, false));
+        }
+        return bodies;
+    }
+    // Taps accept and waits for the service's answer to be handled.
+    void tapAcceptAndWaitForAnswer()
+    {
+        const auto before = received("FareSplitAccept").size();
+        ASSERT_TRUE(tap(*dialog->acceptButton()));
+        ASSERT_TRUE(runUntilAdvancing([&] { return received("FareSplitAccept").size() > before; }));
+        settle();
+        settle();
+    }
+    bool buttonsShow() const
+    {
+        return dialog->acceptButton()->alpha() > 0 && dialog->declineButton()->alpha() == 1 && dialog->acceptSpinnerView()->alpha() == 0;
+    }
+
+    platform::Json inviter;
+    platform::Json invitee;
+    std::shared_ptr<FareSplitAnswerHost> host;
+    std::shared_ptr<RQFareSplitMapConfirmModalView> dialog;
+};
+
+TEST_F(RQFareSplitMapConfirmModalViewTest, TheDialogNamesTheInviterByNameOrElseByNationalNumber)
+{
+    struct Case {
+        const char* name;
+        platform::Json fullName;
+        const char* expected;
+    };
+    const Case cases[] = {
+        { "full name", "Jane Doe", "WITH JANE DOE" },
+        { "empty name", "", "WITH (415) 555-0123" },
+        { "no name", nullptr, "WITH (415) 555-0123" },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        inviter["fullName"] = c.fullName;
+        inviter["mobileDigits"] = "4155550123";
+        inviter["mobileCountryIso2"] = "US";
+        setSplit();
+        showDialog();
+        EXPECT_EQ(read(*dialog->dialogView()), std::string("SPLIT FARE?, ") + c.expected + ", DECLINE, ACCEPT");
+        EXPECT_FALSE(dialog->backgroundButton()->isHidden());
+        EXPECT_EQ(dialog->backgroundButton()->frame(), host->view()->bounds());
+        EXPECT_EQ(dialog->dialogView()->frame(), platform::Rect(47.5, 243, 280, 181));
+    }
+}
+
+TEST_F(RQFareSplitMapConfirmModalViewTest, AnInviterWithoutAPictureShowsTheApplicationsOwn)
+{
+    setSplit();
+    showDialog();
+    EXPECT_FALSE(dialog->avatarView()->isHidden());
+    EXPECT_EQ(dialog->avatarView()->image(), platform::Image::named("avatar"));
+    EXPECT_EQ(dialog->avatarView()->alpha(), 1);
+}
+
+TEST_F(RQFareSplitMapConfirmModalViewTest, TheFeeGrowsThePanelAndGoesWhenTheRiderAccepts)
+{
+    invitee["feeString"] = "A $1.00 fee applies to each rider.";
+    setSplit();
+    showDialog();
+    EXPECT_EQ(read(*dialog->secondaryLabel()), "A $1.00 fee applies to each rider.");
+    const double grown = dialog->dialogView()->frame().size.height;
+    EXPECT_EQ(grown, 189 + dialog->secondaryLabel()->frame().size.height + 8);
+    EXPECT_EQ(dialog->shadowView()->frame(), dialog->dialogView()->frame());
+
+    sandbox.failNext("FareSplitAccept", fareSplitAnswerFault(tavo::sandbox::FaultKind::Hold));
+    ASSERT_TRUE(tap(*dialog->acceptButton()));
+    settle();
+    EXPECT_EQ(dialog->dialogView()->frame().size.height, 181);
+    EXPECT_TRUE(dialog->secondaryLabel()->isHidden());
+    EXPECT_EQ(dialog->acceptSpinnerView()->alpha(), 1);
+    EXPECT_FALSE(tap(*dialog->acceptButton())) << "the spinner stands in for the buttons";
+}
+
+TEST_F(RQFareSplitMapConfirmModalViewTest, AcceptingWithACardSendsTheSelectedProfileAndTheDialogGoes)
+{
+    setSplit();
+    showDialog();
+    tapAcceptAndWaitForAnswer();
+    ASSERT_TRUE(runUntilAdvancing([&] { return host->dismissals == 1; }));
+    const auto accepts = received("FareSplitAccept");
+    ASSERT_EQ(accepts.size(), 1u);
+    const auto selected = rider::RQSharedRider()->selectedPaymentProfile();
+    ASSERT_TRUE(selected);
+    ASSERT_TRUE(selected->uuid());
+    EXPECT_EQ(accepts[0]["extraPaymentData"].value("paymentProfileId", ""), *selected->uuid());
+    EXPECT_EQ(accepts[0].value("useCredits", false), true);
+    EXPECT_EQ(host->dismissals, 1);
+    EXPECT_FALSE(dialog->superview());
+}
+
+TEST_F(RQFareSplitMapConfirmModalViewTest, RefusedAcceptancesLeaveTheDialogUpWithTheReason)
+{
+    struct Case {
+        const char* name;
+        tavo::sandbox::Fault fault;
+        const char* text;
+        bool acceptEnabled;
+    };
+    const Case cases[] = {
+        { "error answer", fareSplitAnswerFault(tavo::sandbox::FaultKind::Error, "Your card was declined."), "Your card was declined.", false },
+        // Every retry refused too.
+        { "no answer", fareSplitAnswerFault(tavo::sandbox::FaultKind::Unavailable, {}, 0, 4), "The fare split could not be accepted.", true },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        setSplit();
+        showDialog();
+        sandbox.failNext("FareSplitAccept", c.fault);
+        tapAcceptAndWaitForAnswer();
+        ASSERT_TRUE(runUntilAdvancing([&] { return !dialog->secondaryLabel()->isHidden(); }));
+        settle();
+        EXPECT_EQ(read(*dialog->secondaryLabel()), c.text);
+        EXPECT_EQ(dialog->secondaryLabel()->textColor(), rider::RQColor::redColor());
+        EXPECT_EQ(host->dismissals, 0);
+        EXPECT_TRUE(buttonsShow());
+        EXPECT_EQ(dialog->acceptButton()->isEnabled(), c.acceptEnabled);
+        EXPECT_EQ(dialog->acceptButton()->alpha(), c.acceptEnabled ? 1 : 0.2);
+        EXPECT_TRUE(tap(*dialog->declineButton())) << "declining stays possible";
+        settle();
+        EXPECT_EQ(host->dismissals, 1);
+    }
+}
+
+TEST_F(RQFareSplitMapConfirmModalViewTest, AnUnavailableProfileBringsUpTheArrearsScreenAndThenTheButtons)
+{
+    setSplit();
+    showDialog();
+    sandbox.failNext("FareSplitAccept", fareSplitAnswerFault(tavo::sandbox::FaultKind::Error, "Choose another.", 431));
+    const auto before = received("FareSplitAccept").size();
+    ASSERT_TRUE(tap(*dialog->acceptButton()));
+    ASSERT_TRUE(runUntilAdvancing([&] { return std::dynamic_pointer_cast<rider::RQArrearsViewController>(host->presentedViewController()) != nullptr; }));
+    EXPECT_EQ(received("FareSplitAccept").size(), before + 1);
+    EXPECT_EQ(dialog->acceptSpinnerView()->alpha(), 1) << "the spinner stays until the screen is up";
+    clock().advance(RQFareSplitMapConfirmModalView::kArrearsSpinnerDelay);
+    settle();
+    EXPECT_TRUE(buttonsShow());
+    EXPECT_TRUE(dialog->secondaryLabel()->isHidden()) << "no error text under the arrears screen";
+}
+
+TEST_F(RQFareSplitMapConfirmModalViewTest, AcceptingWithTheWalletPaysInTheSheetFirst)
+{
+    rider::RQSharedRider()->setPaymentProfiles(
+        std::vector<std::shared_ptr<rider::RQPaymentProfile>> { rider::RQApplePayPaymentProfile::sharedInstance() });
+    setSplit();
+    showDialog();
+    ASSERT_TRUE(tap(*dialog->acceptButton()));
+    settle();
+    ASSERT_EQ(host->presented.size(), 1u);
+    auto sheet = std::dynamic_pointer_cast<platform::PaymentAuthorizationViewController>(host->presentedViewController());
+    ASSERT_TRUE(sheet) << "the payment sheet comes first";
+    EXPECT_TRUE(received("FareSplitAccept").empty());
+
+    ASSERT_TRUE(tap(*sheet->payButton()));
+    ASSERT_TRUE(runUntilAdvancing([&] { return !received("FareSplitAccept").empty(); }));
+    settle();
+    EXPECT_FALSE(host->presentedViewController());
+    const auto bundle = received("FareSplitAccept").at(0)["extraPaymentData"]["paymentBundle"];
+    ASSERT_TRUE(bundle.is_object());
+    EXPECT_EQ(bundle["token"].value("instrument_name", ""), platform::PaymentAuthorizationViewController::kSandboxCardInstrumentName);
+    ASSERT_TRUE(runUntilAdvancing([&] { return host->dismissals == 1; }));
+}
+
+// Cancelling the sheet must not bring it straight back: the rider gets the buttons and chooses.
+TEST_F(RQFareSplitMapConfirmModalViewTest, CancellingTheSheetGivesTheButtonsBackWithoutASecondSheet)
+{
+    rider::RQSharedRider()->setPaymentProfiles(
+        std::vector<std::shared_ptr<rider::RQPaymentProfile>> { rider::RQApplePayPaymentProfile::sharedInstance() });
+    setSplit();
+    showDialog();
+    ASSERT_TRUE(tap(*dialog->acceptButton()));
+    settle();
+    auto sheet = std::dynamic_pointer_cast<platform::PaymentAuthorizationViewController>(host->presentedViewController());
+    ASSERT_TRUE(sheet);
+    ASSERT_TRUE(tap(*sheet->cancelButton()));
+    settle();
+    settle();
+    EXPECT_FALSE(host->presentedViewController());
+    EXPECT_EQ(host->presented.size(), 1u) << "no second sheet";
+    EXPECT_TRUE(buttonsShow());
+    EXPECT_TRUE(received("FareSplitAccept").empty());
+    EXPECT_EQ(host->dismissals, 0);
+
+    // The rider may try again: the sheet comes once more.
+    ASSERT_TRUE(tap(*dialog->acceptButton()));
+    settle();
+    EXPECT_EQ(host->presented.size(), 2u);
+}
+
+TEST_F(RQFareSplitMapConfirmModalViewTest, DecliningSendsTheDeclineAndTheDialogSlidesAway)
+{
+    setSplit();
+    showDialog();
+    ASSERT_TRUE(tap(*dialog->declineButton()));
+    ASSERT_TRUE(runUntilAdvancing([&] { return received("FareSplitDecline").size() == 1; }));
+    settle();
+    EXPECT_EQ(host->dismissals, 1);
+    EXPECT_FALSE(dialog->isShowing());
+    EXPECT_TRUE(received("FareSplitAccept").empty());
+}
+
+TEST_F(RQFareSplitMapConfirmModalViewTest, TheDialogGoesByItselfOnceTheInvitationIsNoLongerPending)
+{
+    struct Case {
+        const char* name;
+        platform::Json clients;
+        int dismissals;
+    };
+    inviter["fullName"] = "Jane Doe";
+    const Case cases[] = {
+        { "accepted elsewhere", platform::Json::array({ inviter, fareSplitAnswerParticipant("Accepted", true, false) }), 1 },
+        { "withdrawn", platform::Json::array({ inviter, fareSplitAnswerParticipant("Canceled", true, false) }), 1 },
+        { "split over", platform::Json::array(), 1 },
+        { "another invitee changed", platform::Json::array({ inviter, invitee, fareSplitAnswerParticipant("Declined", false, false) }), 0 },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        setSplit();
+        showDialog();
+        setSplit(c.clients);
+        settle();
+        EXPECT_EQ(host->dismissals, c.dismissals);
+        EXPECT_EQ(dialog->superview() != nullptr, c.dismissals == 0);
+    }
+}
+
+TEST_F(RQFareSplitMapConfirmModalViewTest, TheAnswerOverTheMapLooksRightOnBothPhones)
+{
+    invitee["feeString"] = "A $1.00 fee applies to each rider.";
+    for (const auto size : kPictureSizes) {
+        useScreen(size);
+        setSplit();
+        showDialog();
+        char name[64];
+        std::snprintf(name, sizeof name, "fare_split_answer_%gx%g.png", size.width, size.height);
+        expectLooksLike(*platform::Renderer::renderView(*window), snapshotsBeside(__FILE__), name);
+    }
+}
+
+} // namespace
+} // namespace tavo::test
