@@ -18,6 +18,7 @@
 #include "sandbox/SandboxSignUp.h"
 #include "sandbox/SandboxLogin.h"
 #include "sandbox/SandboxMobileConfirmation.h"
+#include "sandbox/SandboxFareSplit.h"
 
 #include <algorithm>
 #include <chrono>
@@ -146,6 +147,8 @@ struct SandboxWorld {
     SandboxMusicPartner musicPartner;
     // The web address "SignUpRedirect" sends new riders to; empty: they sign up in the application.
     std::string signUpRedirectUrl;
+    // The fare splits between riders (SandboxFareSplit.h).
+    SandboxFareSplits fareSplits;
 
     Rider* rider(const std::string& token)
     {
@@ -276,6 +279,8 @@ struct SandboxWorld {
         }
         if (auto localization = localizationFor(message))
             answer["localization"] = *localization;
+        if (auto split = fareSplitOfPing(fareSplits, riders, rider))
+            answer["fareSplit"] = std::move(*split);
         return answer;
     }
 };
@@ -535,12 +540,32 @@ Outcome addExpenseInfo(Call& call)
     return Outcome::ok();
 }
 
+Outcome fareSplitOutcome(FareSplitAnswer answer)
+{
+    Outcome outcome = answer.refusal ? Outcome::refused(*answer.refusal) : Outcome::ok();
+    outcome.entries = std::move(answer.entries);
+    return outcome;
+}
+
 Outcome fareSplitInvite(Call& call)
 {
-    const Json* invitees = platform::jsonFind(call.message, "invitees");
-    if (!invitees || !invitees->is_array() || invitees->empty())
-        return Outcome::refused("Choose whom to split the fare with.");
-    return Outcome::ok();
+    return fareSplitOutcome(
+        tavo::sandbox::fareSplitInvite(call.world.fareSplits, call.world.riders, call.world.products, *call.rider, call.message));
+}
+
+Outcome fareSplitUninvite(Call& call)
+{
+    return fareSplitOutcome(tavo::sandbox::fareSplitUninvite(call.world.fareSplits, call.world.riders, *call.rider, call.message));
+}
+
+Outcome fareSplitAccept(Call& call)
+{
+    return fareSplitOutcome(tavo::sandbox::fareSplitAccept(call.world.fareSplits, call.world.riders, *call.rider, call.message));
+}
+
+Outcome fareSplitDecline(Call& call)
+{
+    return fareSplitOutcome(tavo::sandbox::fareSplitDecline(call.world.fareSplits, call.world.riders, *call.rider));
 }
 
 Outcome locationSearch(Call& call)
@@ -592,11 +617,6 @@ Outcome signUpRedirect(Call& call)
     auto outcome = Outcome::ok(false);
     outcome.entries["redirectUrl"] = call.world.signUpRedirectUrl;
     return outcome;
-}
-
-Outcome pingOk(Call&)
-{
-    return Outcome::ok();
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -835,9 +855,9 @@ constexpr MessageHandler kMessageHandlers[] = {
     { "AddExpenseInfo", true, addExpenseInfo },
     { "PaymentRewardUpdate", true, rewardUpdate },
     { "FareSplitInvite", true, fareSplitInvite },
-    { "FareSplitUninvite", true, pingOk },
-    { "FareSplitAccept", true, pingOk },
-    { "FareSplitDecline", true, pingOk },
+    { "FareSplitUninvite", true, fareSplitUninvite },
+    { "FareSplitAccept", true, fareSplitAccept },
+    { "FareSplitDecline", true, fareSplitDecline },
     { "LocationSearch", true, locationSearch },
     { "SignUpRedirect", false, signUpRedirect },
     { "RegisterPushToken", true, plainOk },
@@ -1386,6 +1406,18 @@ void DispatchService::reset()
     m_world = std::make_unique<SandboxWorld>();
     m_world->baseUrl = std::move(baseUrl);
     m_world->streetsEverywhere = streetsEverywhere;
+}
+
+void DispatchService::setFareSplitAcceptError(std::optional<std::string> description)
+{
+    std::lock_guard lock(m_mutex);
+    m_world->fareSplits.acceptError = std::move(description);
+}
+
+Json DispatchService::fareSplit(const std::string& token) const
+{
+    std::lock_guard lock(m_mutex);
+    return fareSplitSummary(m_world->fareSplits, m_world->riders, token);
 }
 
 } // namespace tavo::sandbox

@@ -191,6 +191,13 @@ public:
     // Forgets every rider and setting but the streets.
     void reset();
 
+    // The fare split (SandboxFareSplit.h): while a description is set, every "FareSplitAccept" of
+    // a pending invitee is answered "Error" with it; none turns the switch off. Forgotten by
+    // reset().
+    void setFareSplitAcceptError(std::optional<std::string> description);
+    // The split the rider takes part in (fareSplitSummary); null when none.
+    platform::Json fareSplit(const std::string& token) const;
+
 private:
     mutable std::mutex m_mutex; // Guards *m_world.
     std::unique_ptr<SandboxWorld> m_world;

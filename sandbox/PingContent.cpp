@@ -149,6 +149,7 @@ Json vehicleView(const Product& product, const ContentContext& context)
         { "permittedPaymentMethods", product.permittedPaymentMethods },
         { "isCashOnly", false },
         { "fare", fare(product) },
+        { "maxFareSplit", product.maxFareSplit },
     };
     if (product.parentId)
         view["parentId"] = *product.parentId;
@@ -229,17 +230,6 @@ Json nearbyVehicles(const Rider& rider, const ContentContext& context)
         ++productIndex;
     }
     return nearby;
-}
-
-// The digits of the rider's number, its calling code included, as the client's "mobileDigits".
-std::string mobileDigitsOf(const std::string& mobile)
-{
-    std::string digits;
-    for (char c : mobile) {
-        if (c >= '0' && c <= '9')
-            digits += c;
-    }
-    return digits;
 }
 
 Json clientObject(const Rider& rider)
@@ -451,6 +441,16 @@ Json pendingRating(const Rider& rider, const ContentContext& context)
 
 } // namespace
 
+std::string mobileDigitsOf(const std::string& mobile)
+{
+    std::string digits;
+    for (char c : mobile) {
+        if (c >= '0' && c <= '9')
+            digits += c;
+    }
+    return digits;
+}
+
 Json pingAnswer(const Rider& rider, const ContentContext& context)
 {
     Json answer {
@@ -534,6 +534,7 @@ std::map<int, Product> defaultProducts()
     products[11].taglineTitle = "Share the ride";
     products[11].taglineDetail = "Up to 2 seats, with others going your way";
     products[11].destinationEntry = "requiredNotEditable"; // Riders are matched by where they go.
+    products[11].maxFareSplit = 0; // A pooled ride's fare is not split.
     products[3].fareType = "timeordistance";
     products[3].speedThresholdMps = 5;
     products[3].taglineTitle = "Arrive in style";

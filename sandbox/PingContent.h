@@ -38,6 +38,9 @@ const char* sliderStyleName(int style);
 // "city", "nearbyVehicles", "session" and, while a ride is under way, "trip".
 platform::Json pingAnswer(const Rider&, const ContentContext&);
 
+// The digits of a number, its calling code included, as the client's "mobileDigits".
+std::string mobileDigitsOf(const std::string& mobile);
+
 // The rider's numeric id, the "id" of the ping's "client".
 std::int64_t riderNumericId(const Rider&);
 

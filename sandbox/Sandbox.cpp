@@ -873,6 +873,18 @@ void Sandbox::Impl::installControl()
             return answerError(res, "no rider with token \"" + param(req, "token") + "\"", 404);
         answerJson(res, arrears);
     });
+    // The fare split (SandboxFareSplit.h): the accept error switch and the split of a rider.
+    server.Post("/sandbox/fare-split/accept-error", [this](const httplib::Request& req, httplib::Response& res) {
+        const std::string description = param(req, "description");
+        service.setFareSplitAcceptError(description.empty() ? std::nullopt : std::optional(description));
+        answerJson(res, { { "ok", true } });
+    });
+    server.Get("/sandbox/fare-split", [this](const httplib::Request& req, httplib::Response& res) {
+        Json split = service.fareSplit(param(req, "token"));
+        if (split.is_null())
+            return answerError(res, "that rider takes part in no fare split", 404);
+        answerJson(res, split);
+    });
     server.Post("/sandbox/expense-service", [this](const httplib::Request& req, httplib::Response& res) {
         // "linked" true (the default) or false.
         const bool linked = param(req, "linked", "true") != "false";

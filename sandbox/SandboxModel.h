@@ -73,6 +73,8 @@ struct Product {
     std::string destinationEntry { "optional" };
     // The only payment methods ("PayPal", ...) the product may be paid with; empty: any.
     std::vector<std::string> permittedPaymentMethods;
+    // The most riders who may split a ride's fare, its initiator counted ("maxFareSplit"); 0: none.
+    int maxFareSplit { 4 };
 };
 
 // What every ride driven in the sandbox costs: the fixed fare of a short city ride, as the support

@@ -369,11 +369,13 @@ TEST_F(SandboxRideTest, AnswersEveryMessageTypeOfTheRider)
         // The rider's only card earns no rewards.
         { "PaymentRewardUpdate", { { "paymentProfileId", "pp-1" }, { "rewardData", { { "type", "amex_reward" }, { "enroll", true } } } },
             "Error", true },
-        { "FareSplitInvite", { { "invitees", Json::array({ "+15550111" }) } }, "OK", true },
+        // The rider is on no trip and invited by nobody: the fare split refuses (SandboxFareSplitTest
+        // plays it through).
+        { "FareSplitInvite", { { "invitees", Json::array({ "+15550111" }) } }, "Error", true },
         { "FareSplitInvite", { { "invitees", Json::array() } }, "Error", true },
-        { "FareSplitUninvite", { { "invitee", "+15550111" } }, "OK", true },
-        { "FareSplitAccept", Json::object(), "OK", true },
-        { "FareSplitDecline", Json::object(), "OK", true },
+        { "FareSplitUninvite", { { "invitee", "+15550111" } }, "Error", true },
+        { "FareSplitAccept", Json::object(), "Error", true },
+        { "FareSplitDecline", Json::object(), "Error", true },
         { "ShareYoRide", Json::object(), "Error", true },
         { "LocationSearch", { { "searchTypes", Json::array({ "places" }) }, { "query", "Main" } }, "OK", false },
         { "SignUpRedirect", Json::object(), "OK", false },
