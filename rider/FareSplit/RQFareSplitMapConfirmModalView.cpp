@@ -194,25 +194,22 @@ void RQFareSplitMapConfirmModalView::buildParts()
 
     const double buttonWidth = (kDialogWidth - 3 * kMargin) / 2;
     const double buttonY = kDialogHeight - kButtonHeight - kMargin;
-    m_declineButton = RQButton::buttonWithStyle(2);
-    m_declineButton->setFrame({ kMargin, buttonY, buttonWidth, kButtonHeight });
-    m_declineButton->setTitle(fareSplitAnswerUpperLocalized("fare_split_confirm_dialog_decline_button"), platform::ControlState::Normal);
-    m_declineButton->setAccessibilityIdentifier(kDeclineAccessibilityIdentifier);
-    m_declineButton->addTarget(
-        this, [](RQFareSplitMapConfirmModalView& self, platform::Control&) { self._declineButtonTouchUpInside(); },
-        platform::ControlEvent::TouchUpInside);
-    RQRegisterEventNameForControlEvents(*m_declineButton, "fare_split_reject", platform::ControlEvent::TouchUpInside);
-    m_dialogView->addSubview(m_declineButton);
-
-    m_acceptButton = RQButton::buttonWithStyle(3);
-    m_acceptButton->setFrame({ m_declineButton->frame().maxX() + kMargin, buttonY, buttonWidth, kButtonHeight });
-    m_acceptButton->setTitle(fareSplitAnswerUpperLocalized("fare_split_confirm_dialog_accept_button"), platform::ControlState::Normal);
-    m_acceptButton->setAccessibilityIdentifier(kAcceptAccessibilityIdentifier);
-    m_acceptButton->addTarget(
-        this, [](RQFareSplitMapConfirmModalView& self, platform::Control&) { self._acceptButtonTouchUpInside(); },
-        platform::ControlEvent::TouchUpInside);
-    RQRegisterEventNameForControlEvents(*m_acceptButton, "fare_split_accept", platform::ControlEvent::TouchUpInside);
-    m_dialogView->addSubview(m_acceptButton);
+    // Each answer also fires its analytics tap.
+    const auto makeAnswerButton = [&](unsigned style, double x, const char* titleKey, const char* identifier,
+                                      const char* eventName, void (RQFareSplitMapConfirmModalView::*answer)()) {
+        auto button = RQButton::buttonWithStyle(style);
+        button->setFrame({ x, buttonY, buttonWidth, kButtonHeight });
+        button->setTitle(fareSplitAnswerUpperLocalized(titleKey), platform::ControlState::Normal);
+        button->setAccessibilityIdentifier(identifier);
+        button->addTarget(this, answer, platform::ControlEvent::TouchUpInside);
+        RQRegisterEventNameForControlEvents(*button, eventName, platform::ControlEvent::TouchUpInside);
+        m_dialogView->addSubview(button);
+        return button;
+    };
+    m_declineButton = makeAnswerButton(2, kMargin, "fare_split_confirm_dialog_decline_button", kDeclineAccessibilityIdentifier,
+        "fare_split_reject", &RQFareSplitMapConfirmModalView::_declineButtonTouchUpInside);
+    m_acceptButton = makeAnswerButton(3, kMargin + buttonWidth + kMargin, "fare_split_confirm_dialog_accept_button",
+        kAcceptAccessibilityIdentifier, "fare_split_accept", &RQFareSplitMapConfirmModalView::_acceptButtonTouchUpInside);
 
     m_acceptSpinnerView = RQSpinnerView::create({ 130, buttonY + 10, kSpinnerSide, kSpinnerSide });
     m_acceptSpinnerView->setSpinnerSchema(1);

@@ -7,14 +7,19 @@
 #include "rider/FareSplit/RQFareSplitMapConfirmModalView.h"
 #include "rider/Messages/RQMessagePopOverBackgroundButton.h"
 #include "rider/Models/FareSplit/RQFareSplit.h"
+#include "rider/Models/FareSplit/RQFareSplitRider.h"
 #include "rider/Models/Payment/RQPaymentInfo.h"
 #include "rider/Models/Payment/RQWalletPaymentProfiles.h"
 #include "rider/Payment/RQArrearsViewController.h"
 #include "rider/UI/RQButton.h"
 #include "rider/UI/RQColor.h"
 #include "rider/UI/RQSpinnerView.h"
+#include "sandbox/DispatchService.h"
+#include "sandbox/SandboxFareSplit.h"
 
 #include "platform/graphics/Image.h"
+
+#include <httplib.h>
 
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
@@ -64,14 +69,14 @@ platform::Json fareSplitAnswerParticipant(const std::string& status, bool self, 
     return { { "status", status }, { "isSelf", self }, { "isInitiator", initiator } };
 }
 
+constexpr const char* kInviterToken = "fare-split-inviter";
+
 class RQFareSplitMapConfirmModalViewTest : public PaymentScreensFixture {
 protected:
     void SetUp() override
     {
         PaymentScreensFixture::SetUp();
         refreshRider();
-        // From here the split is the test's: answers reach the dialog's callbacks, not the models.
-        server->setDelegate(std::weak_ptr<rider::RQPingResponseDelegate>());
         inviter = fareSplitAnswerParticipant("Accepted", false, true);
         inviter["fullName"] = "Jane Doe";
         invitee = fareSplitAnswerParticipant("Pending", true, false);
@@ -82,6 +87,48 @@ protected:
         host.reset();
         PaymentScreensFixture::TearDown();
     }
+
+    // The service's own split: another rider on a trip invites this rider's number, and this
+    // rider's next ping brings the pending invitation.
+    void inviteByAnotherRider()
+    {
+        if (!m_inviterOnTrip) {
+            ASSERT_TRUE(sandbox.seedRider(kInviterToken));
+            giveNumber(kInviterToken, "4155550101");
+            giveNumber(kPaymentRiderToken, "4155550102");
+            ASSERT_TRUE(sandbox.advanceTo(kInviterToken, tavo::sandbox::RideState::OnTrip));
+            m_inviterOnTrip = true;
+        }
+        ASSERT_EQ(dispatchAs(kInviterToken, "FareSplitInvite", { { "invitees", platform::Json::array({ "4155550102" }) } })
+                      .value("messageType", ""),
+            "OK");
+        refreshRider();
+        const auto self = rider::RQFareSplit::sharedInstance()->fareSplitClientSelf();
+        ASSERT_TRUE(self && self->fareSplitStatus() == rider::kRQFareSplitStatusPending);
+    }
+    void giveNumber(const std::string& token, const std::string& number)
+    {
+        httplib::Client control(sandbox.baseUrl());
+        auto result = control.Post("/sandbox/mobile?token=" + token + "&number=" + number + "&country=US", "", "text/plain");
+        ASSERT_TRUE(result && result->status == 200);
+    }
+    platform::Json dispatchAs(const std::string& token, const std::string& type, platform::Json entries = platform::Json::object())
+    {
+        platform::Json body { { "messageType", type }, { "token", token }, { "device", "iphone" }, { "app", "client" },
+            { "language", "en" }, { "version", "3.0.0" }, { "latitude", 37.7749 }, { "longitude", -122.4194 } };
+        body.update(entries);
+        httplib::Client dispatch(sandbox.baseUrl());
+        auto result = dispatch.Post("/", { { "X-Tavo-Token", token } }, body.dump(), "application/json");
+        return result ? platform::Json::parse(result->body, nullptr, false) : platform::Json();
+    }
+    // This rider's entry of the split as the service holds it.
+    platform::Json heldEntry()
+    {
+        const auto split = sandbox.service().fareSplit(kInviterToken);
+        return split.is_object() && !split["invitees"].empty() ? split["invitees"][0] : platform::Json();
+    }
+    // From here the split is the test's own: answers reach the dialog's callbacks, not the models.
+    void keepTheSplitAsSet() { server->setDelegate(std::weak_ptr<rider::RQPingResponseDelegate>()); }
 
     void setSplit(const platform::Json& clients)
     {
@@ -128,6 +175,7 @@ protected:
         return dialog->acceptButton()->alpha() > 0 && dialog->declineButton()->alpha() == 1 && dialog->acceptSpinnerView()->alpha() == 0;
     }
 
+    bool m_inviterOnTrip { false };
     platform::Json inviter;
     platform::Json invitee;
     std::shared_ptr<FareSplitAnswerHost> host;
@@ -146,6 +194,7 @@ TEST_F(RQFareSplitMapConfirmModalViewTest, TheDialogNamesTheInviterByNameOrElseB
         { "empty name", "", "WITH (415) 555-0123" },
         { "no name", nullptr, "WITH (415) 555-0123" },
     };
+    keepTheSplitAsSet();
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         inviter["fullName"] = c.fullName;
@@ -162,6 +211,7 @@ TEST_F(RQFareSplitMapConfirmModalViewTest, TheDialogNamesTheInviterByNameOrElseB
 
 TEST_F(RQFareSplitMapConfirmModalViewTest, AnInviterWithoutAPictureShowsTheApplicationsOwn)
 {
+    keepTheSplitAsSet();
     setSplit();
     showDialog();
     EXPECT_FALSE(dialog->avatarView()->isHidden());
@@ -171,10 +221,9 @@ TEST_F(RQFareSplitMapConfirmModalViewTest, AnInviterWithoutAPictureShowsTheAppli
 
 TEST_F(RQFareSplitMapConfirmModalViewTest, TheFeeGrowsThePanelAndGoesWhenTheRiderAccepts)
 {
-    invitee["feeString"] = "A $1.00 fee applies to each rider.";
-    setSplit();
+    inviteByAnotherRider();
     showDialog();
-    EXPECT_EQ(read(*dialog->secondaryLabel()), "A $1.00 fee applies to each rider.");
+    EXPECT_EQ(read(*dialog->secondaryLabel()), tavo::sandbox::kFareSplitFeeText);
     const double grown = dialog->dialogView()->frame().size.height;
     EXPECT_EQ(grown, 189 + dialog->secondaryLabel()->frame().size.height + 8);
     EXPECT_EQ(dialog->shadowView()->frame(), dialog->dialogView()->frame());
@@ -190,7 +239,7 @@ TEST_F(RQFareSplitMapConfirmModalViewTest, TheFeeGrowsThePanelAndGoesWhenTheRide
 
 TEST_F(RQFareSplitMapConfirmModalViewTest, AcceptingWithACardSendsTheSelectedProfileAndTheDialogGoes)
 {
-    setSplit();
+    inviteByAnotherRider();
     showDialog();
     tapAcceptAndWaitForAnswer();
     ASSERT_TRUE(runUntilAdvancing([&] { return host->dismissals == 1; }));
@@ -201,64 +250,98 @@ TEST_F(RQFareSplitMapConfirmModalViewTest, AcceptingWithACardSendsTheSelectedPro
     ASSERT_TRUE(selected->uuid());
     EXPECT_EQ(accepts[0]["extraPaymentData"].value("paymentProfileId", ""), *selected->uuid());
     EXPECT_EQ(accepts[0].value("useCredits", false), true);
+    EXPECT_EQ(heldEntry().value("status", ""), "Accepted");
+    EXPECT_EQ(heldEntry().value("paymentProfileId", ""), *selected->uuid());
     EXPECT_EQ(host->dismissals, 1);
     EXPECT_FALSE(dialog->superview());
 }
 
-TEST_F(RQFareSplitMapConfirmModalViewTest, RefusedAcceptancesLeaveTheDialogUpWithTheReason)
-{
-    struct Case {
-        const char* name;
-        tavo::sandbox::Fault fault;
-        const char* text;
-        bool acceptEnabled;
-    };
-    const Case cases[] = {
-        { "error answer", fareSplitAnswerFault(tavo::sandbox::FaultKind::Error, "Your card was declined."), "Your card was declined.", false },
-        // Every retry refused too.
-        { "no answer", fareSplitAnswerFault(tavo::sandbox::FaultKind::Unavailable, {}, 0, 4), "The fare split could not be accepted.", true },
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        setSplit();
-        showDialog();
-        sandbox.failNext("FareSplitAccept", c.fault);
+// A refused acceptance: the reason in red under the buttons, the invitation still pending, and
+// declining still possible.
+class RQFareSplitMapConfirmModalViewRefusalTest : public RQFareSplitMapConfirmModalViewTest {
+protected:
+    void expectRefused(const std::string& text, bool acceptEnabled)
+    {
         tapAcceptAndWaitForAnswer();
         ASSERT_TRUE(runUntilAdvancing([&] { return !dialog->secondaryLabel()->isHidden(); }));
         settle();
-        EXPECT_EQ(read(*dialog->secondaryLabel()), c.text);
+        EXPECT_EQ(read(*dialog->secondaryLabel()), text);
         EXPECT_EQ(dialog->secondaryLabel()->textColor(), rider::RQColor::redColor());
         EXPECT_EQ(host->dismissals, 0);
         EXPECT_TRUE(buttonsShow());
-        EXPECT_EQ(dialog->acceptButton()->isEnabled(), c.acceptEnabled);
-        EXPECT_EQ(dialog->acceptButton()->alpha(), c.acceptEnabled ? 1 : 0.2);
+        EXPECT_EQ(dialog->acceptButton()->isEnabled(), acceptEnabled);
+        EXPECT_EQ(dialog->acceptButton()->alpha(), acceptEnabled ? 1 : 0.2);
+        EXPECT_EQ(heldEntry().value("status", ""), "Pending");
+        sandbox.service().setFareSplitAcceptError(std::nullopt);
         EXPECT_TRUE(tap(*dialog->declineButton())) << "declining stays possible";
+        ASSERT_TRUE(runUntilAdvancing([&] { return heldEntry().value("status", "") == "Declined"; }));
         settle();
         EXPECT_EQ(host->dismissals, 1);
     }
+};
+
+TEST_F(RQFareSplitMapConfirmModalViewRefusalTest, AnErrorAnswerShowsItsDescriptionAndDisablesAccept)
+{
+    inviteByAnotherRider();
+    showDialog();
+    sandbox.service().setFareSplitAcceptError("Your card was declined.");
+    expectRefused("Your card was declined.", false);
 }
 
-TEST_F(RQFareSplitMapConfirmModalViewTest, AnUnavailableProfileBringsUpTheArrearsScreenAndThenTheButtons)
+TEST_F(RQFareSplitMapConfirmModalViewRefusalTest, NoAnswerShowsTheErrorAndGivesTheButtonsBack)
 {
-    setSplit();
+    inviteByAnotherRider();
     showDialog();
-    sandbox.failNext("FareSplitAccept", fareSplitAnswerFault(tavo::sandbox::FaultKind::Error, "Choose another.", 431));
-    const auto before = received("FareSplitAccept").size();
+    // Every retry refused too.
+    sandbox.failNext("FareSplitAccept", fareSplitAnswerFault(tavo::sandbox::FaultKind::Unavailable, {}, 0, 4));
+    expectRefused("The fare split could not be accepted.", true);
+}
+
+// An unpaid balance (430) or a profile the service will not take (431): the arrears screen comes
+// up, and the buttons come back once it is there.
+class RQFareSplitMapConfirmModalViewArrearsTest : public RQFareSplitMapConfirmModalViewTest,
+                                                  public ::testing::WithParamInterface<const char*> {
+};
+
+TEST_P(RQFareSplitMapConfirmModalViewArrearsTest, TheArrearsScreenComesUpAndThenTheButtons)
+{
+    inviteByAnotherRider();
+    std::string query = GetParam();
+    const auto selected = rider::RQSharedRider()->selectedPaymentProfile();
+    ASSERT_TRUE(selected && selected->uuid());
+    if (const auto at = query.find("UUID"); at != std::string::npos)
+        query.replace(at, 4, *selected->uuid());
+    httplib::Client control(sandbox.baseUrl());
+    auto set = control.Post("/sandbox/arrears?token=" + std::string(kPaymentRiderToken) + "&" + query, "", "text/plain");
+    ASSERT_TRUE(set && set->status == 200);
+    showDialog();
+
     ASSERT_TRUE(tap(*dialog->acceptButton()));
     ASSERT_TRUE(runUntilAdvancing([&] { return std::dynamic_pointer_cast<rider::RQArrearsViewController>(host->presentedViewController()) != nullptr; }));
-    EXPECT_EQ(received("FareSplitAccept").size(), before + 1);
     EXPECT_EQ(dialog->acceptSpinnerView()->alpha(), 1) << "the spinner stays until the screen is up";
     clock().advance(RQFareSplitMapConfirmModalView::kArrearsSpinnerDelay);
     settle();
     EXPECT_TRUE(buttonsShow());
     EXPECT_TRUE(dialog->secondaryLabel()->isHidden()) << "no error text under the arrears screen";
+    EXPECT_EQ(heldEntry().value("status", ""), "Pending");
+    EXPECT_EQ(host->dismissals, 0);
+
+    // Closed, the arrears screen goes and the invitation waits for an answer.
+    ASSERT_TRUE(tap(rider::RQArrearsViewController::kCloseAccessibilityIdentifier));
+    settle();
+    EXPECT_FALSE(host->presentedViewController());
+    EXPECT_TRUE(tap(*dialog->declineButton()));
 }
+
+INSTANTIATE_TEST_SUITE_P(UnpaidOrUnavailable, RQFareSplitMapConfirmModalViewArrearsTest,
+    ::testing::Values("bills=12.50&currency=USD", "unavailable=UUID"));
 
 TEST_F(RQFareSplitMapConfirmModalViewTest, AcceptingWithTheWalletPaysInTheSheetFirst)
 {
+    inviteByAnotherRider();
+    keepTheSplitAsSet();
     rider::RQSharedRider()->setPaymentProfiles(
         std::vector<std::shared_ptr<rider::RQPaymentProfile>> { rider::RQApplePayPaymentProfile::sharedInstance() });
-    setSplit();
     showDialog();
     ASSERT_TRUE(tap(*dialog->acceptButton()));
     settle();
@@ -275,14 +358,16 @@ TEST_F(RQFareSplitMapConfirmModalViewTest, AcceptingWithTheWalletPaysInTheSheetF
     ASSERT_TRUE(bundle.is_object());
     EXPECT_EQ(bundle["token"].value("instrument_name", ""), platform::PaymentAuthorizationViewController::kSandboxCardInstrumentName);
     ASSERT_TRUE(runUntilAdvancing([&] { return host->dismissals == 1; }));
+    EXPECT_EQ(heldEntry().value("status", ""), "Accepted");
 }
 
 // Cancelling the sheet must not bring it straight back: the rider gets the buttons and chooses.
 TEST_F(RQFareSplitMapConfirmModalViewTest, CancellingTheSheetGivesTheButtonsBackWithoutASecondSheet)
 {
+    inviteByAnotherRider();
+    keepTheSplitAsSet();
     rider::RQSharedRider()->setPaymentProfiles(
         std::vector<std::shared_ptr<rider::RQPaymentProfile>> { rider::RQApplePayPaymentProfile::sharedInstance() });
-    setSplit();
     showDialog();
     ASSERT_TRUE(tap(*dialog->acceptButton()));
     settle();
@@ -305,7 +390,7 @@ TEST_F(RQFareSplitMapConfirmModalViewTest, CancellingTheSheetGivesTheButtonsBack
 
 TEST_F(RQFareSplitMapConfirmModalViewTest, DecliningSendsTheDeclineAndTheDialogSlidesAway)
 {
-    setSplit();
+    inviteByAnotherRider();
     showDialog();
     ASSERT_TRUE(tap(*dialog->declineButton()));
     ASSERT_TRUE(runUntilAdvancing([&] { return received("FareSplitDecline").size() == 1; }));
@@ -313,6 +398,18 @@ TEST_F(RQFareSplitMapConfirmModalViewTest, DecliningSendsTheDeclineAndTheDialogS
     EXPECT_EQ(host->dismissals, 1);
     EXPECT_FALSE(dialog->isShowing());
     EXPECT_TRUE(received("FareSplitAccept").empty());
+    EXPECT_TRUE(runUntilAdvancing([&] { return heldEntry().value("status", "") == "Declined"; }));
+}
+
+TEST_F(RQFareSplitMapConfirmModalViewTest, AnInvitationWithdrawnByTheInviterGoesWithTheNextPing)
+{
+    inviteByAnotherRider();
+    showDialog();
+    ASSERT_EQ(dispatchAs(kInviterToken, "FareSplitUninvite", { { "invitee", "4155550102" } }).value("messageType", ""), "OK");
+    refreshRider();
+    settle();
+    EXPECT_EQ(host->dismissals, 1);
+    EXPECT_FALSE(dialog->superview());
 }
 
 TEST_F(RQFareSplitMapConfirmModalViewTest, TheDialogGoesByItselfOnceTheInvitationIsNoLongerPending)
@@ -322,7 +419,7 @@ TEST_F(RQFareSplitMapConfirmModalViewTest, TheDialogGoesByItselfOnceTheInvitatio
         platform::Json clients;
         int dismissals;
     };
-    inviter["fullName"] = "Jane Doe";
+    keepTheSplitAsSet();
     const Case cases[] = {
         { "accepted elsewhere", platform::Json::array({ inviter, fareSplitAnswerParticipant("Accepted", true, false) }), 1 },
         { "withdrawn", platform::Json::array({ inviter, fareSplitAnswerParticipant("Canceled", true, false) }), 1 },
@@ -342,7 +439,8 @@ TEST_F(RQFareSplitMapConfirmModalViewTest, TheDialogGoesByItselfOnceTheInvitatio
 
 TEST_F(RQFareSplitMapConfirmModalViewTest, TheAnswerOverTheMapLooksRightOnBothPhones)
 {
-    invitee["feeString"] = "A $1.00 fee applies to each rider.";
+    invitee["feeString"] = tavo::sandbox::kFareSplitFeeText;
+    keepTheSplitAsSet();
     for (const auto size : kPictureSizes) {
         useScreen(size);
         setSplit();
