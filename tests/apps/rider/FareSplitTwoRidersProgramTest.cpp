@@ -1,0 +1,276 @@
+// Two riders splitting one fare, each a program of its own against one sandbox service process,
+// over real HTTP: rider A on a trip invites rider B by phone number; B's program shows the
+// invitation over its map and B accepts (or declines) by tapping it; the service's split and every
+// message it received are those of the riders' taps, and each side's screen follows within two
+// pings.
+
+#include "support/ChildProcess.h"
+#include "support/PlatformTest.h"
+#include "support/Programs.h"
+
+#include "platform/foundation/Json.h"
+
+#include <httplib.h>
+
+#include <algorithm>
+#include <chrono>
+#include <csignal>
+#include <cstdlib>
+#include <set>
+#include <thread>
+
+namespace tavo::test {
+namespace {
+
+constexpr const char* kInviter = "split-rider-a";
+constexpr const char* kInvitee = "split-rider-b";
+constexpr const char* kInviteeNumber = "4155550123";
+constexpr const char* kDeviceLocation = "37.7749,-122.4194";
+// The service's ping interval for both programs: "two pings" are this long twice.
+constexpr int kPingIntervalMs = 500;
+
+class FareSplitTwoRidersProgramTest : public PlatformTest {
+protected:
+    void SetUp() override
+    {
+        PlatformTest::SetUp();
+        // The programs keep their tokens in files of their data directories, never in the keyring
+        // of whoever runs the tests.
+        unsetenv("DBUS_SESSION_BUS_ADDRESS");
+        m_sandbox = std::make_unique<ChildProcess>(
+            std::vector<std::string> { TAVO_SANDBOX_PROGRAM, "--rider", kInviter, "--rider", kInvitee });
+        const std::string prefix = "listening on ";
+        auto listening = m_sandbox->waitForLine([&](const std::string& line) { return line.starts_with(prefix); });
+        ASSERT_TRUE(listening);
+        m_url = listening->substr(prefix.size());
+        m_control = std::make_unique<httplib::Client>(m_url);
+        ASSERT_TRUE(control("/sandbox/ping-interval?ms=" + std::to_string(kPingIntervalMs)).value("ok", false));
+        // B is known to the service by its number; A is not on a ride yet.
+        ASSERT_TRUE(control(std::string("/sandbox/mobile?token=") + kInvitee + "&number=" + kInviteeNumber + "&country=US&confirmed=true")
+                        .is_object());
+    }
+
+    platform::Json control(const std::string& pathAndQuery, bool post = true)
+    {
+        auto result = post ? m_control->Post(pathAndQuery, "", "text/plain") : m_control->Get(pathAndQuery);
+        return result ? platform::Json::parse(result->body, nullptr, false) : platform::Json();
+    }
+    // The split as the service holds it for A.
+    platform::Json split() { return control(std::string("/sandbox/fare-split?token=") + kInviter, false); }
+    std::string inviteeStatus()
+    {
+        const auto held = split();
+        if (!held.is_object() || !held["invitees"].is_array() || held["invitees"].empty())
+            return "";
+        return held["invitees"][0].value("status", "");
+    }
+    // Every message the service received: (token, type) without the pings, in order.
+    std::vector<std::pair<std::string, std::string>> commands()
+    {
+        std::vector<std::pair<std::string, std::string>> sent;
+        for (const auto& message : control("/sandbox/messages", false)) {
+            if (message.value("messageType", "") != "PingClient")
+                sent.emplace_back(message.value("token", "<none>"), message.value("messageType", ""));
+        }
+        return sent;
+    }
+    std::vector<platform::Json> bodiesOf(const std::string& type)
+    {
+        std::vector<platform::Json> bodies;
+        for (const auto& message : control("/sandbox/messages", false)) {
+            if (message.value("messageType", "") == type)
+                bodies.push_back(message["body"]);
+        }
+        return bodies;
+    }
+
+    std::unique_ptr<ChildProcess> startRider(const std::string& token)
+    {
+        auto program = std::make_unique<ChildProcess>(std::vector<std::string> { TAVO_RIDER_PROGRAM, "--headless", "--server",
+            m_url, "--data-dir", (dataDir() / token).string(), "--token", token, "--location", kDeviceLocation });
+        EXPECT_TRUE(program->waitForLine([](const std::string& line) { return line == "status Looking"; }))
+            << ::testing::PrintToString(program->lines());
+        return program;
+    }
+
+    // Gives `command` until the program takes it (its answer starts with `done`), again while it
+    // says "not done": the screen may still be coming up, or the ping that brings it on its way.
+    static std::optional<std::string> act(ChildProcess& program, const std::string& command, const std::string& done,
+        std::chrono::seconds limit = std::chrono::seconds(30))
+    {
+        const auto deadline = std::chrono::steady_clock::now() + limit;
+        while (std::chrono::steady_clock::now() < deadline) {
+            if (!program.writeLine(command))
+                return std::nullopt;
+            const auto outcome = program.waitForLine(
+                [&](const std::string& line) { return line.starts_with(done) || line.starts_with("not done"); });
+            if (!outcome)
+                return std::nullopt;
+            if (outcome->starts_with(done))
+                return outcome;
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
+        return std::nullopt;
+    }
+    static std::optional<std::string> tap(ChildProcess& program, const std::string& view)
+    {
+        return act(program, "tap " + view, "tapped ");
+    }
+    // What is drawn of `view` once it shows.
+    static std::string read(ChildProcess& program, const std::string& view)
+    {
+        const std::string prefix = "read \"" + view + "\": ";
+        const auto line = act(program, "read " + view, prefix);
+        return line ? line->substr(prefix.size()) : "<not on the screen>";
+    }
+    // Whether `view` is gone from the screen within `limit`.
+    static bool goesAway(ChildProcess& program, const std::string& view, std::chrono::milliseconds limit)
+    {
+        const auto deadline = std::chrono::steady_clock::now() + limit;
+        while (std::chrono::steady_clock::now() < deadline) {
+            if (!program.writeLine("read " + view))
+                return false;
+            const auto outcome = program.waitForLine(
+                [&](const std::string& line) { return line.starts_with("read \"" + view + "\"") || line.starts_with("not done"); });
+            if (outcome && outcome->starts_with("not done"))
+                return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+        return false;
+    }
+    static bool waitFor(const std::function<bool()>& done, std::chrono::milliseconds limit)
+    {
+        const auto deadline = std::chrono::steady_clock::now() + limit;
+        while (!done()) {
+            if (std::chrono::steady_clock::now() > deadline)
+                return false;
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+        return true;
+    }
+
+    // A requests a ride, which the service takes straight on to the trip.
+    void putInviterOnATrip(ChildProcess& inviter)
+    {
+        ASSERT_TRUE(inviter.writeLine("request"));
+        ASSERT_TRUE(inviter.waitForLine([](const std::string& line) { return line == "answered Pickup: OK"; }))
+            << ::testing::PrintToString(inviter.lines());
+        control(std::string("/sandbox/advance?token=") + kInviter + "&to=ON_TRIP");
+        ASSERT_TRUE(inviter.waitForLine([](const std::string& line) { return line.ends_with("to OnTrip"); }))
+            << ::testing::PrintToString(inviter.lines());
+    }
+
+    // A invites B's number from the trip.
+    void inviteInvitee(ChildProcess& inviter)
+    {
+        ASSERT_TRUE(tap(inviter, "driverCard.tripActions")) << ::testing::PrintToString(inviter.lines());
+        ASSERT_TRUE(tap(inviter, "tripActions.splitFare")) << ::testing::PrintToString(inviter.lines());
+        // FIXME: the invitation screens are not on this branch yet (the split button opens their
+        // labelled stand-in). Until they are, the invitation goes to the service as A's program
+        // would send it; the lead replaces this with A's taps through the contact picker and the
+        // send button once the invitation screens are merged.
+        ASSERT_EQ(sendAsInviter("FareSplitInvite", { { "invitees", platform::Json::array({ kInviteeNumber }) } }), "OK");
+        ASSERT_EQ(inviteeStatus(), "Pending") << split().dump();
+    }
+    // A message in A's name, as A's program sends it; the answer's message type.
+    std::string sendAsInviter(const std::string& type, const platform::Json& entries)
+    {
+        platform::Json body { { "messageType", type }, { "token", kInviter }, { "device", "iphone" }, { "app", "client" },
+            { "language", "en" }, { "version", "3.0.0" }, { "latitude", 37.7749 }, { "longitude", -122.4194 } };
+        body.update(entries);
+        httplib::Client dispatch(m_url);
+        auto answer = dispatch.Post("/", { { "X-Tavo-Token", kInviter } }, body.dump(), "application/json");
+        return answer ? platform::Json::parse(answer->body, nullptr, false).value("messageType", "") : "<no answer>";
+    }
+
+    // B's program shows the invitation over its map, naming A.
+    void expectTheInvitationOnB(ChildProcess& invitee)
+    {
+        EXPECT_EQ(read(invitee, "fareSplitAnswer.title"), "SPLIT FARE?") << ::testing::PrintToString(invitee.lines());
+        EXPECT_EQ(read(invitee, "fareSplitAnswer.inviter"), "WITH ANN SANDBOX");
+        EXPECT_EQ(read(invitee, "fareSplitAnswer.secondaryText"), "$1.00 fee to split");
+    }
+
+    std::unique_ptr<ChildProcess> m_sandbox;
+    std::string m_url;
+    std::unique_ptr<httplib::Client> m_control;
+};
+
+TEST_F(FareSplitTwoRidersProgramTest, TheInvitedRiderAcceptsOnItsOwnScreenAndTheServiceSplitsTheFare)
+{
+    auto inviter = startRider(kInviter);
+    auto invitee = startRider(kInvitee);
+    putInviterOnATrip(*inviter);
+    inviteInvitee(*inviter);
+    expectTheInvitationOnB(*invitee);
+
+    ASSERT_TRUE(tap(*invitee, "fareSplitAnswer.accept"));
+    ASSERT_TRUE(waitFor([&] { return inviteeStatus() == "Accepted"; }, std::chrono::seconds(20))) << split().dump();
+    // The dialog slides away once the service has taken the answer.
+    EXPECT_TRUE(goesAway(*invitee, "fareSplitAnswer.accept", std::chrono::milliseconds(4 * kPingIntervalMs + 2000)));
+
+    const auto accepts = bodiesOf("FareSplitAccept");
+    ASSERT_EQ(accepts.size(), 1u);
+    EXPECT_EQ(accepts[0].value("token", ""), kInvitee);
+    EXPECT_EQ(accepts[0].value("useCredits", false), true);
+    const auto profile = accepts[0]["extraPaymentData"].value("paymentProfileId", "");
+    EXPECT_FALSE(profile.empty());
+    EXPECT_EQ(split()["invitees"][0].value("paymentProfileId", ""), profile);
+    EXPECT_EQ(commands(),
+        (std::vector<std::pair<std::string, std::string>> {
+            { kInviter, "Pickup" }, { kInviter, "FareSplitInvite" }, { kInvitee, "FareSplitAccept" } }));
+
+    for (auto* program : { inviter.get(), invitee.get() }) {
+        program->kill(SIGTERM);
+        EXPECT_EQ(program->wait(), 0);
+    }
+}
+
+TEST_F(FareSplitTwoRidersProgramTest, TheInvitedRiderDeclinesAndTheInviterHearsWithinTwoPings)
+{
+    auto inviter = startRider(kInviter);
+    auto invitee = startRider(kInvitee);
+    putInviterOnATrip(*inviter);
+    inviteInvitee(*inviter);
+    expectTheInvitationOnB(*invitee);
+
+    ASSERT_TRUE(tap(*invitee, "fareSplitAnswer.decline"));
+    ASSERT_TRUE(waitFor([&] { return inviteeStatus() == "Declined"; }, std::chrono::seconds(20))) << split().dump();
+    EXPECT_TRUE(goesAway(*invitee, "fareSplitAnswer.decline", std::chrono::milliseconds(2000)));
+    EXPECT_TRUE(bodiesOf("FareSplitAccept").empty());
+    EXPECT_EQ(commands(),
+        (std::vector<std::pair<std::string, std::string>> {
+            { kInviter, "Pickup" }, { kInviter, "FareSplitInvite" }, { kInvitee, "FareSplitDecline" } }));
+    // FIXME: A's drawer (not on this branch yet) shows B among the declined within two pings; the
+    // lead adds the read of A's drawer here once the drawer is merged.
+
+    for (auto* program : { inviter.get(), invitee.get() }) {
+        program->kill(SIGTERM);
+        EXPECT_EQ(program->wait(), 0);
+    }
+}
+
+TEST_F(FareSplitTwoRidersProgramTest, TheInviterWithdrawsAndTheInvitationLeavesTheInvitedRiderWithinTwoPings)
+{
+    auto inviter = startRider(kInviter);
+    auto invitee = startRider(kInvitee);
+    putInviterOnATrip(*inviter);
+    inviteInvitee(*inviter);
+    expectTheInvitationOnB(*invitee);
+
+    // FIXME: A takes B out with the remove pill of B's row in A's drawer (not on this branch yet);
+    // until the drawer is merged the withdrawal goes to the service as A's program would send it.
+    ASSERT_EQ(sendAsInviter("FareSplitUninvite", { { "invitee", kInviteeNumber } }), "OK");
+    EXPECT_TRUE(goesAway(*invitee, "fareSplitAnswer.accept", std::chrono::milliseconds(2 * kPingIntervalMs + 1000)))
+        << "B's invitation goes with its next ping";
+    EXPECT_TRUE(bodiesOf("FareSplitAccept").empty());
+    EXPECT_TRUE(bodiesOf("FareSplitDecline").empty());
+
+    for (auto* program : { inviter.get(), invitee.get() }) {
+        program->kill(SIGTERM);
+        EXPECT_EQ(program->wait(), 0);
+    }
+}
+
+} // namespace
+} // namespace tavo::test
