@@ -160,18 +160,27 @@ protected:
             << ::testing::PrintToString(inviter.lines());
     }
 
-    // A invites B's number from the trip.
+    // A invites B's number from the trip: the trip actions' split button, B's number typed into
+    // the contact picker's search (the program's session has no address book service, so the
+    // picker offers typed numbers only), and the picker's done button; the outcome lists B as
+    // invited.
     void inviteInvitee(ChildProcess& inviter)
     {
         ASSERT_TRUE(tap(inviter, "driverCard.tripActions")) << ::testing::PrintToString(inviter.lines());
         ASSERT_TRUE(tap(inviter, "tripActions.splitFare")) << ::testing::PrintToString(inviter.lines());
-        // FIXME: the invitation screens are not on this branch yet (the split button opens their
-        // labelled stand-in). Until they are, the invitation goes to the service as A's program
-        // would send it; the lead replaces this with A's taps through the contact picker and the
-        // send button once the invitation screens are merged.
-        ASSERT_EQ(sendAsInviter("FareSplitInvite", { { "invitees", platform::Json::array({ kInviteeNumber }) } }), "OK");
-        ASSERT_EQ(inviteeStatus(), "Pending") << split().dump();
+        ASSERT_TRUE(tap(inviter, "addressBook.search")) << ::testing::PrintToString(inviter.lines());
+        ASSERT_TRUE(act(inviter, std::string("type ") + kInviteeNumber, "typed ")) << ::testing::PrintToString(inviter.lines());
+        ASSERT_TRUE(tap(inviter, "addressBook.addTypedNumber")) << ::testing::PrintToString(inviter.lines());
+        ASSERT_TRUE(tap(inviter, "addressBook.done")) << ::testing::PrintToString(inviter.lines());
+        EXPECT_NE(read(inviter, "INVITED"), "<not on the screen>") << ::testing::PrintToString(inviter.lines());
+        ASSERT_TRUE(waitFor([&] { return inviteeStatus() == "Pending"; }, std::chrono::seconds(10))) << split().dump();
+        const auto invitations = bodiesOf("FareSplitInvite");
+        ASSERT_EQ(invitations.size(), 1u);
+        ASSERT_TRUE(invitations[0]["invitees"].is_array() && invitations[0]["invitees"].size() == 1u) << invitations[0].dump();
+        EXPECT_NE(invitations[0]["invitees"][0].get<std::string>().find("555"), std::string::npos) << invitations[0].dump();
+        ASSERT_TRUE(tap(inviter, "DONE")) << ::testing::PrintToString(inviter.lines());
     }
+
     // A message in A's name, as A's program sends it; the answer's message type.
     std::string sendAsInviter(const std::string& type, const platform::Json& entries)
     {
@@ -191,6 +200,26 @@ protected:
         EXPECT_EQ(read(invitee, "fareSplitAnswer.secondaryText"), "$1.00 fee to split");
     }
 
+    // Both riders' programs, A on a trip having invited B, and B shown the invitation.
+    void startInvitedPair()
+    {
+        m_inviter = startRider(kInviter);
+        m_invitee = startRider(kInvitee);
+        putInviterOnATrip(*m_inviter);
+        inviteInvitee(*m_inviter);
+        expectTheInvitationOnB(*m_invitee);
+    }
+    // Both programs end cleanly when told to.
+    void endPrograms()
+    {
+        for (auto* program : { m_inviter.get(), m_invitee.get() }) {
+            program->kill(SIGTERM);
+            EXPECT_EQ(program->wait(), 0);
+        }
+    }
+
+    std::unique_ptr<ChildProcess> m_inviter;
+    std::unique_ptr<ChildProcess> m_invitee;
     std::unique_ptr<ChildProcess> m_sandbox;
     std::string m_url;
     std::unique_ptr<httplib::Client> m_control;
@@ -198,11 +227,8 @@ protected:
 
 TEST_F(FareSplitTwoRidersProgramTest, TheInvitedRiderAcceptsOnItsOwnScreenAndTheServiceSplitsTheFare)
 {
-    auto inviter = startRider(kInviter);
-    auto invitee = startRider(kInvitee);
-    putInviterOnATrip(*inviter);
-    inviteInvitee(*inviter);
-    expectTheInvitationOnB(*invitee);
+    ASSERT_NO_FATAL_FAILURE(startInvitedPair());
+    auto& invitee = m_invitee;
 
     ASSERT_TRUE(tap(*invitee, "fareSplitAnswer.accept"));
     ASSERT_TRUE(waitFor([&] { return inviteeStatus() == "Accepted"; }, std::chrono::seconds(20))) << split().dump();
@@ -220,19 +246,13 @@ TEST_F(FareSplitTwoRidersProgramTest, TheInvitedRiderAcceptsOnItsOwnScreenAndThe
         (std::vector<std::pair<std::string, std::string>> {
             { kInviter, "Pickup" }, { kInviter, "FareSplitInvite" }, { kInvitee, "FareSplitAccept" } }));
 
-    for (auto* program : { inviter.get(), invitee.get() }) {
-        program->kill(SIGTERM);
-        EXPECT_EQ(program->wait(), 0);
-    }
+    endPrograms();
 }
 
 TEST_F(FareSplitTwoRidersProgramTest, TheInvitedRiderDeclinesAndTheInviterHearsWithinTwoPings)
 {
-    auto inviter = startRider(kInviter);
-    auto invitee = startRider(kInvitee);
-    putInviterOnATrip(*inviter);
-    inviteInvitee(*inviter);
-    expectTheInvitationOnB(*invitee);
+    ASSERT_NO_FATAL_FAILURE(startInvitedPair());
+    auto& invitee = m_invitee;
 
     ASSERT_TRUE(tap(*invitee, "fareSplitAnswer.decline"));
     ASSERT_TRUE(waitFor([&] { return inviteeStatus() == "Declined"; }, std::chrono::seconds(20))) << split().dump();
@@ -244,19 +264,13 @@ TEST_F(FareSplitTwoRidersProgramTest, TheInvitedRiderDeclinesAndTheInviterHearsW
     // FIXME: A's drawer (not on this branch yet) shows B among the declined within two pings; the
     // lead adds the read of A's drawer here once the drawer is merged.
 
-    for (auto* program : { inviter.get(), invitee.get() }) {
-        program->kill(SIGTERM);
-        EXPECT_EQ(program->wait(), 0);
-    }
+    endPrograms();
 }
 
 TEST_F(FareSplitTwoRidersProgramTest, TheInviterWithdrawsAndTheInvitationLeavesTheInvitedRiderWithinTwoPings)
 {
-    auto inviter = startRider(kInviter);
-    auto invitee = startRider(kInvitee);
-    putInviterOnATrip(*inviter);
-    inviteInvitee(*inviter);
-    expectTheInvitationOnB(*invitee);
+    ASSERT_NO_FATAL_FAILURE(startInvitedPair());
+    auto& invitee = m_invitee;
 
     // FIXME: A takes B out with the remove pill of B's row in A's drawer (not on this branch yet);
     // until the drawer is merged the withdrawal goes to the service as A's program would send it.
@@ -266,10 +280,7 @@ TEST_F(FareSplitTwoRidersProgramTest, TheInviterWithdrawsAndTheInvitationLeavesT
     EXPECT_TRUE(bodiesOf("FareSplitAccept").empty());
     EXPECT_TRUE(bodiesOf("FareSplitDecline").empty());
 
-    for (auto* program : { inviter.get(), invitee.get() }) {
-        program->kill(SIGTERM);
-        EXPECT_EQ(program->wait(), 0);
-    }
+    endPrograms();
 }
 
 } // namespace

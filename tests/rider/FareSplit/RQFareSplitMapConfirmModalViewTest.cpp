@@ -336,17 +336,26 @@ TEST_P(RQFareSplitMapConfirmModalViewArrearsTest, TheArrearsScreenComesUpAndThen
 INSTANTIATE_TEST_SUITE_P(UnpaidOrUnavailable, RQFareSplitMapConfirmModalViewArrearsTest,
     ::testing::Values("bills=12.50&currency=USD", "unavailable=UUID"));
 
-TEST_F(RQFareSplitMapConfirmModalViewTest, AcceptingWithTheWalletPaysInTheSheetFirst)
+// A rider paying with the wallet taps accept: the payment sheet that comes up.
+class RQFareSplitMapConfirmModalViewWalletTest : public RQFareSplitMapConfirmModalViewTest {
+protected:
+    std::shared_ptr<platform::PaymentAuthorizationViewController> acceptWithTheWallet()
+    {
+        inviteByAnotherRider();
+        keepTheSplitAsSet();
+        rider::RQSharedRider()->setPaymentProfiles(
+            std::vector<std::shared_ptr<rider::RQPaymentProfile>> { rider::RQApplePayPaymentProfile::sharedInstance() });
+        showDialog();
+        EXPECT_TRUE(tap(*dialog->acceptButton()));
+        settle();
+        return std::dynamic_pointer_cast<platform::PaymentAuthorizationViewController>(host->presentedViewController());
+    }
+};
+
+TEST_F(RQFareSplitMapConfirmModalViewWalletTest, AcceptingWithTheWalletPaysInTheSheetFirst)
 {
-    inviteByAnotherRider();
-    keepTheSplitAsSet();
-    rider::RQSharedRider()->setPaymentProfiles(
-        std::vector<std::shared_ptr<rider::RQPaymentProfile>> { rider::RQApplePayPaymentProfile::sharedInstance() });
-    showDialog();
-    ASSERT_TRUE(tap(*dialog->acceptButton()));
-    settle();
+    auto sheet = acceptWithTheWallet();
     ASSERT_EQ(host->presented.size(), 1u);
-    auto sheet = std::dynamic_pointer_cast<platform::PaymentAuthorizationViewController>(host->presentedViewController());
     ASSERT_TRUE(sheet) << "the payment sheet comes first";
     EXPECT_TRUE(received("FareSplitAccept").empty());
 
@@ -362,16 +371,9 @@ TEST_F(RQFareSplitMapConfirmModalViewTest, AcceptingWithTheWalletPaysInTheSheetF
 }
 
 // Cancelling the sheet must not bring it straight back: the rider gets the buttons and chooses.
-TEST_F(RQFareSplitMapConfirmModalViewTest, CancellingTheSheetGivesTheButtonsBackWithoutASecondSheet)
+TEST_F(RQFareSplitMapConfirmModalViewWalletTest, CancellingTheSheetGivesTheButtonsBackWithoutASecondSheet)
 {
-    inviteByAnotherRider();
-    keepTheSplitAsSet();
-    rider::RQSharedRider()->setPaymentProfiles(
-        std::vector<std::shared_ptr<rider::RQPaymentProfile>> { rider::RQApplePayPaymentProfile::sharedInstance() });
-    showDialog();
-    ASSERT_TRUE(tap(*dialog->acceptButton()));
-    settle();
-    auto sheet = std::dynamic_pointer_cast<platform::PaymentAuthorizationViewController>(host->presentedViewController());
+    auto sheet = acceptWithTheWallet();
     ASSERT_TRUE(sheet);
     ASSERT_TRUE(tap(*sheet->cancelButton()));
     settle();
