@@ -149,7 +149,7 @@ Json vehicleView(const Product& product, const ContentContext& context)
         { "permittedPaymentMethods", product.permittedPaymentMethods },
         { "isCashOnly", false },
         { "fare", fare(product) },
-        { "maxFareSplit", product.maxFareSplit },
+        { "maxFareSplits", product.maxFareSplit },
     };
     if (product.parentId)
         view["parentId"] = *product.parentId;

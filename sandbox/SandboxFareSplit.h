@@ -17,7 +17,7 @@
 // into Accepted, unless the rider owes bills (430) or chose a profile the service will not take
 // (431), or the accept error switch is on ("Error" with its description); "FareSplitDecline"
 // turns Pending into "Declined" and Accepted into "Canceled" (an invitee leaving). A split ends
-// when its initiator's ride is over. Seats: the product's "maxFareSplit" counts the initiator and
+// when its initiator's ride is over. Seats: the product's "maxFareSplits" counts the initiator and
 // every invitee Accepted, Pending or NoAccount.
 //
 // Pure functions of the riders they are given; the dispatch service that owns them guards them

@@ -73,7 +73,7 @@ struct Product {
     std::string destinationEntry { "optional" };
     // The only payment methods ("PayPal", ...) the product may be paid with; empty: any.
     std::vector<std::string> permittedPaymentMethods;
-    // The most riders who may split a ride's fare, its initiator counted ("maxFareSplit"); 0: none.
+    // The most riders who may split a ride's fare, its initiator counted ("maxFareSplits"); 0: none.
     int maxFareSplit { 4 };
 };
 

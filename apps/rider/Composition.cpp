@@ -20,6 +20,7 @@
 #include "rider/App/RQPanelPlaceholders.h"
 #include "rider/App/RQRequestScreenMessageViews.h"
 #include "rider/App/RQPaymentScreens.h"
+#include "rider/App/RQFareSplitScreens.h"
 #include "rider/App/RQPushNotificationModalViewController.h"
 #include "rider/App/RQPushNotificationScreens.h"
 #include "rider/App/RQRequestScreenTripViews.h"
@@ -349,6 +350,8 @@ void composeRiderApplication(const CompositionOptions& options)
     rider::RQInstallGuestScreens();
     // The payment picker of the confirm step, and the payment menu's stand-ins.
     rider::RQInstallPaymentScreens();
+    // The trip actions' fare split invitation.
+    rider::RQInstallFareSplitScreens();
     // The push explanation after sign-up, the walkthrough to turn alerts back on, and what the
     // desktop lets notifications show.
     rider::RQInstallPushNotificationScreens();
@@ -382,7 +385,6 @@ const std::vector<WaitingSeam>& seamsWaitingForLaterClasses()
         // Until then a cancelled modal never closes the trip actions panel.
         { "RQRequestScreenSeam.isShareYourRideDestinationFlow", "RQShareYourRideDestinationFlowViewController" },
         // Until then the trip actions panel opens a labelled stand-in of each.
-        { "RQTripActionsScreensSeam.makeFareSplitAddModalViewController", "RQFareSplitAddModalViewController" },
         { "RQTripActionsScreensSeam.makeShareYourRideDestinationFlowViewController", "RQShareYourRideDestinationFlowViewController" },
         // Until then the account menu and the about screen push a labelled stand-in of each.
         { "RQAccountMenuScreensSeam.makePromoCodeViewController", "RQPromoCodeViewController" },

@@ -119,9 +119,9 @@ std::optional<std::vector<AddressBookPerson>> EdsAddressBook::readPeople(std::ch
         GError* error = nullptr;
         ESourceRegistry* registry = e_source_registry_new_sync(cancellable, &error);
         ESource* source = registry ? e_source_registry_ref_default_address_book(registry) : nullptr;
-        EClient* client = source
-            ? e_book_client_connect_sync(source, static_cast<guint32>(timeout.count()), cancellable, &error)
-            : nullptr;
+        // A local address book is readable without the network, so the connection does not wait
+        // for the back-end to call itself online (-1); the watchdog bounds the rest.
+        EClient* client = source ? e_book_client_connect_sync(source, static_cast<guint32>(-1), cancellable, &error) : nullptr;
         GSList* contacts = nullptr;
         if (client && e_book_client_get_contacts_sync(E_BOOK_CLIENT(client), "", &contacts, cancellable, &error)) {
             people.emplace();

@@ -235,8 +235,8 @@ TEST_F(SandboxFareSplitTest, TheSplitEndsWithTheInitiatorsRide)
     EXPECT_EQ(m_client->Get("/sandbox/fare-split?token=" + std::string(kBob))->status, 404);
     // The products tell the client how many may split: none for a pooled ride.
     const Json city = ping(kToken)["city"]["vehicleViews"];
-    EXPECT_EQ(city["8"]["maxFareSplit"], 4);
-    EXPECT_EQ(city["11"]["maxFareSplit"], 0);
+    EXPECT_EQ(city["8"]["maxFareSplits"], 4);
+    EXPECT_EQ(city["11"]["maxFareSplits"], 0);
 }
 
 } // namespace

@@ -188,5 +188,8 @@ int fuzzTunesModels(const std::uint8_t* data, std::size_t size);
 // A link offered to the music partner's sign-in under way: claimed only when it is the redirect,
 // told once, and never a code without the sign-in's state.
 int fuzzMusicSignIn(const std::uint8_t* data, std::size_t size);
+// A fare split answer (a ping's "fareSplit", the answer to an invitation): the model never holds
+// an empty list; the outcome lists hold every participant but the initiator once, by status.
+int fuzzFareSplitAnswer(const std::uint8_t* data, std::size_t size);
 
 } // namespace tavo::fuzz
