@@ -66,6 +66,7 @@
 #include "rider/Payment/RQApplePayUtilities.h"
 #include "rider/Payment/RQPaymentProfileViewController.h"
 #include "rider/Payment/RQPaymentWindowSeam.h"
+#include "rider/FareSplit/RQFareSplitMapDrawerView.h"
 #include "rider/UI/RQAlertController.h"
 #include "rider/UI/RQKeyboardVisibilityProviderSeam.h"
 #include "platform/web/PayPalConsent.h"
@@ -355,6 +356,10 @@ void composeRiderApplication(const CompositionOptions& options)
     // The push explanation after sign-up, the walkthrough to turn alerts back on, and what the
     // desktop lets notifications show.
     rider::RQInstallPushNotificationScreens();
+    // The fare split drawer over the map, once the driver has arrived.
+    rider::RQRequestScreenSeam::shared().makeFareSplitMapDrawerView = [](const platform::Rect& frame) {
+        return std::shared_ptr<rider::RQRequestScreenFareSplitDrawer>(rider::RQFareSplitMapDrawerView::initWithFrame(frame));
+    };
     composeSurgeScreens();
     composeAddPaymentScreens();
     // The answer of a rider invited to split a fare, over the request screen's map.
@@ -368,7 +373,6 @@ const std::vector<WaitingSeam>& seamsWaitingForLaterClasses()
         { "RQEmployeeUpgradeCheckSeam.performCheck", "RQEmployeeUpgradeModalView" },
         { "RQProximityServiceRiderSeam.create", "RQProximityServiceRider" },
         { "RQProximityServiceRiderSeam.supportsProximity", "RQProximityServiceRider" },
-        { "RQRequestScreenSeam.makeFareSplitMapDrawerView", "RQFareSplitMapDrawerView" },
         // Until then the payment menu and the payment picker open a labelled stand-in of each.
         { "RQPaymentScreensSeam.makeTripBalanceViewController", "RQTripBalanceViewController" },
         { "RQPaymentScreensSeam.makeModalPromoCodeViewController", "RQModalPromoCodeViewController" },
