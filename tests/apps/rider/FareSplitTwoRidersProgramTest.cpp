@@ -138,6 +138,24 @@ protected:
         }
         return false;
     }
+    // What is drawn of `view` once it satisfies `wanted`, within `limit`; the last read otherwise.
+    static std::string readUntil(ChildProcess& program, const std::string& view, const std::function<bool(const std::string&)>& wanted,
+        std::chrono::milliseconds limit)
+    {
+        const auto deadline = std::chrono::steady_clock::now() + limit;
+        std::string text;
+        do {
+            text = read(program, view);
+            if (wanted(text))
+                return text;
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        } while (std::chrono::steady_clock::now() < deadline);
+        return text;
+    }
+    static bool contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+    // Two pings of either program, and the time a command takes to come back.
+    static constexpr std::chrono::milliseconds kTwoPings { 2 * kPingIntervalMs + 1000 };
+
     static bool waitFor(const std::function<bool()>& done, std::chrono::milliseconds limit)
     {
         const auto deadline = std::chrono::steady_clock::now() + limit;
@@ -179,17 +197,6 @@ protected:
         ASSERT_TRUE(invitations[0]["invitees"].is_array() && invitations[0]["invitees"].size() == 1u) << invitations[0].dump();
         EXPECT_NE(invitations[0]["invitees"][0].get<std::string>().find("555"), std::string::npos) << invitations[0].dump();
         ASSERT_TRUE(tap(inviter, "DONE")) << ::testing::PrintToString(inviter.lines());
-    }
-
-    // A message in A's name, as A's program sends it; the answer's message type.
-    std::string sendAsInviter(const std::string& type, const platform::Json& entries)
-    {
-        platform::Json body { { "messageType", type }, { "token", kInviter }, { "device", "iphone" }, { "app", "client" },
-            { "language", "en" }, { "version", "3.0.0" }, { "latitude", 37.7749 }, { "longitude", -122.4194 } };
-        body.update(entries);
-        httplib::Client dispatch(m_url);
-        auto answer = dispatch.Post("/", { { "X-Tavo-Token", kInviter } }, body.dump(), "application/json");
-        return answer ? platform::Json::parse(answer->body, nullptr, false).value("messageType", "") : "<no answer>";
     }
 
     // B's program shows the invitation over its map, naming A.
@@ -246,6 +253,10 @@ TEST_F(FareSplitTwoRidersProgramTest, TheInvitedRiderAcceptsOnItsOwnScreenAndThe
         (std::vector<std::pair<std::string, std::string>> {
             { kInviter, "Pickup" }, { kInviter, "FareSplitInvite" }, { kInvitee, "FareSplitAccept" } }));
 
+    // A's drawer counts B among the splitters within two pings.
+    EXPECT_EQ(readUntil(*m_inviter, "fareSplitDrawer.bar", [](const std::string& bar) { return bar == "SPLITTING WITH 1 FRIEND"; }, kTwoPings),
+        "SPLITTING WITH 1 FRIEND");
+
     endPrograms();
 }
 
@@ -261,8 +272,11 @@ TEST_F(FareSplitTwoRidersProgramTest, TheInvitedRiderDeclinesAndTheInviterHearsW
     EXPECT_EQ(commands(),
         (std::vector<std::pair<std::string, std::string>> {
             { kInviter, "Pickup" }, { kInviter, "FareSplitInvite" }, { kInvitee, "FareSplitDecline" } }));
-    // FIXME: A's drawer (not on this branch yet) shows B among the declined within two pings; the
-    // lead adds the read of A's drawer here once the drawer is merged.
+    // A's drawer moves B among those not splitting within two pings.
+    ASSERT_TRUE(tap(*m_inviter, "fareSplitDrawer.bar"));
+    const auto list = readUntil(*m_inviter, "fareSplitDrawer.list",
+        [](const std::string& text) { return contains(text, "NOT SPLITTING") && contains(text, "Declined"); }, kTwoPings);
+    EXPECT_TRUE(contains(list, "NOT SPLITTING") && contains(list, "Declined")) << list;
 
     endPrograms();
 }
@@ -272,11 +286,13 @@ TEST_F(FareSplitTwoRidersProgramTest, TheInviterWithdrawsAndTheInvitationLeavesT
     ASSERT_NO_FATAL_FAILURE(startInvitedPair());
     auto& invitee = m_invitee;
 
-    // FIXME: A takes B out with the remove pill of B's row in A's drawer (not on this branch yet);
-    // until the drawer is merged the withdrawal goes to the service as A's program would send it.
-    ASSERT_EQ(sendAsInviter("FareSplitUninvite", { { "invitee", kInviteeNumber } }), "OK");
-    EXPECT_TRUE(goesAway(*invitee, "fareSplitAnswer.accept", std::chrono::milliseconds(2 * kPingIntervalMs + 1000)))
-        << "B's invitation goes with its next ping";
+    // A takes B out with the remove button of B's row in A's drawer, asked again in place.
+    ASSERT_TRUE(tap(*m_inviter, "fareSplitDrawer.bar"));
+    ASSERT_TRUE(tap(*m_inviter, "fareSplitRow.remove")) << ::testing::PrintToString(m_inviter->lines());
+    ASSERT_TRUE(tap(*m_inviter, "fareSplitRow.confirmRemove")) << ::testing::PrintToString(m_inviter->lines());
+    ASSERT_TRUE(waitFor([&] { return bodiesOf("FareSplitUninvite").size() == 1; }, std::chrono::seconds(10)));
+    EXPECT_EQ(bodiesOf("FareSplitUninvite")[0].value("token", ""), kInviter);
+    EXPECT_TRUE(goesAway(*invitee, "fareSplitAnswer.accept", kTwoPings)) << "B's invitation goes within two pings";
     EXPECT_TRUE(bodiesOf("FareSplitAccept").empty());
     EXPECT_TRUE(bodiesOf("FareSplitDecline").empty());
 
