@@ -33,6 +33,7 @@
 #include "rider/App/RQWindow.h"
 #include "rider/Developer/RQDeveloper.h"
 #include "rider/Developer/RQDeveloperRider.h"
+#include "rider/FareSplit/RQFareSplitMapConfirmModalView.h"
 #include "rider/Location/RQGeocoder.h"
 #include "rider/Location/RQGoogleGeocodeService.h"
 #include "rider/Map/RQRealTimeAnnotation.h"
@@ -68,6 +69,7 @@
 #include "rider/Payment/RQPaymentScreensSeam.h"
 #include "rider/Payment/RQPaymentWindowSeam.h"
 #include "rider/Promotions/RQTripBalanceViewController.h"
+#include "rider/FareSplit/RQFareSplitMapDrawerView.h"
 #include "rider/UI/RQAlertController.h"
 #include "rider/UI/RQKeyboardVisibilityProviderSeam.h"
 #include "platform/web/PayPalConsent.h"
@@ -359,12 +361,18 @@ void composeRiderApplication(const CompositionOptions& options)
     rider::RQInstallPushNotificationScreens();
     // The promotion code screens, a guest's promotion code alert and the share flow's destination step.
     rider::RQInstallPromotionScreens();
+    // The fare split drawer over the map, once the driver has arrived.
+    rider::RQRequestScreenSeam::shared().makeFareSplitMapDrawerView = [](const platform::Rect& frame) {
+        return std::shared_ptr<rider::RQRequestScreenFareSplitDrawer>(rider::RQFareSplitMapDrawerView::initWithFrame(frame));
+    };
     composeSurgeScreens();
     composeAddPaymentScreens();
     // The payment menu's free-rides summary opens the list of the rider's trip balances.
     rider::RQPaymentScreensSeam::shared().makeTripBalanceViewController = [] {
         return std::static_pointer_cast<platform::ViewController>(rider::RQTripBalanceViewController::create());
     };
+    // The answer of a rider invited to split a fare, over the request screen's map.
+    rider::RQInstallFareSplitMapConfirmModalView();
 }
 
 const std::vector<WaitingSeam>& seamsWaitingForLaterClasses()
@@ -374,14 +382,12 @@ const std::vector<WaitingSeam>& seamsWaitingForLaterClasses()
         { "RQEmployeeUpgradeCheckSeam.performCheck", "RQEmployeeUpgradeModalView" },
         { "RQProximityServiceRiderSeam.create", "RQProximityServiceRider" },
         { "RQProximityServiceRiderSeam.supportsProximity", "RQProximityServiceRider" },
-        { "RQRequestScreenSeam.makeFareSplitMapDrawerView", "RQFareSplitMapDrawerView" },
         // Until then the confirm step opens a labelled stand-in of it.
         { "RQConfirmScreenSeam.makeTermsViewController", "RQTermsViewController" },
         // Until then an in-app message shows on a labelled stand-in card.
         { "RQRequestScreenSeam.makeMessageView", "RQMessageView" },
         { "RQRequestScreenSeam.makeShareController", "RQShareController" },
         // Until then the request screen presents a labelled stand-in of each.
-        { "RQRequestScreenSeam.makeFareSplitMapConfirmModalView", "RQFareSplitMapConfirmModalView" },
         { "RQRequestScreenSeam.makeEmployeeUpgradeModalView", "RQEmployeeUpgradeModalView" },
         // Until then the account menu and the about screen push a labelled stand-in of each.
         { "RQAccountMenuScreensSeam.makeShareViewController", "RQShareViewController" },

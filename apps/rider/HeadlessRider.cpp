@@ -365,6 +365,8 @@ void HeadlessRider::perform(const std::string& commandLine)
         dismissAlerts();
     else if (command == "tap")
         tapNamed(rest);
+    else if (command == "read")
+        readNamed(rest);
     else if (command == "type")
         typeText(rest, kTextInputLooks);
     else if (command == "status")
@@ -375,7 +377,7 @@ void HeadlessRider::perform(const std::string& commandLine)
         if (m_onQuit)
             m_onQuit();
     } else
-        write("unknown command \"" + command + "\" (request, cancel, rate N, tap VIEW, type TEXT, dismiss, status, sign-out, quit)");
+        write("unknown command \"" + command + "\" (request, cancel, rate N, tap VIEW, read VIEW, type TEXT, dismiss, status, sign-out, quit)");
 }
 
 void HeadlessRider::tapNamed(const std::string& identifierOrLabel)
@@ -390,6 +392,16 @@ void HeadlessRider::tapNamed(const std::string& identifierOrLabel)
         return;
     }
     write("tapped \"" + identifierOrLabel + "\"");
+}
+
+void HeadlessRider::readNamed(const std::string& identifierOrLabel)
+{
+    const auto view = visibleView(identifierOrLabel);
+    if (!view) {
+        write("not done (no \"" + identifierOrLabel + "\" on the screen)");
+        return;
+    }
+    write("read \"" + identifierOrLabel + "\": " + platform::Finger::read(*view));
 }
 
 namespace {

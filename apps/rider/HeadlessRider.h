@@ -97,6 +97,8 @@ private:
     void rateTrip(const std::string& stars, int receiptLooks);
     // "tapped VIEW" or "typed TEXT" once done; "not done (...)" when there is nothing to take it.
     void tapNamed(const std::string& identifierOrLabel);
+    // What is drawn of the view, as a screen reader gives it: `read "VIEW": TEXT`.
+    void readNamed(const std::string& identifierOrLabel);
     // Looks again for a text input up to `inputLooks` times while none takes the text (a search
     // screen still coming up); the commands given meanwhile wait for it, in turn.
     void typeText(const std::string& text, int inputLooks);

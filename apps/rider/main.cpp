@@ -89,7 +89,7 @@ constexpr const char* kUsage = R"(usage: tavo-rider [options] [LINK]
                           none: the desktop has no cloud account service)
   --headless              run the application without a display until SIGTERM or SIGINT; one line
                           per rider status change and per screen shown; ride commands on
-                          standard input: request, cancel, rate N, tap VIEW, type TEXT,
+                          standard input: request, cancel, rate N, tap VIEW, read VIEW, type TEXT,
                           dismiss, status, sign-out, quit
   --headless --script F   drive the application's screens without a display by the script F (see
                           apps/rider/HeadlessScript.h), on a clock that runs only when it says

@@ -1,5 +1,6 @@
 #include "rider/Payment/RQApplePayUtilities.h"
 
+#include "rider/Models/Payment/RQPaymentBundle.h"
 #include "rider/Models/Payment/RQWalletPaymentProfiles.h"
 #include "rider/Models/RQAppConfigRider.h"
 #include "rider/Models/RQCityRider.h"
@@ -96,6 +97,23 @@ platform::PaymentRequest RQApplePayUtilities::paymentRequestForFareSplitAcceptWi
     auto request = applePayCommonRequest(city);
     request.paymentSummaryItems = applePayNominalItems("1");
     return request;
+}
+
+std::shared_ptr<RQPaymentBundle> RQApplePayUtilities::paymentBundleWithPassKitPayment(const platform::AuthorizedPayment& payment)
+{
+    RQAuthorizedPayment authorized;
+    authorized.token = RQAuthorizedPayment::Token { payment.token.paymentData, payment.token.paymentInstrumentName,
+        payment.token.paymentNetwork, payment.token.transactionIdentifier };
+    if (const auto& billing = payment.billingContact) {
+        RQAuthorizedPayment::BillingContact contact { billing->firstName, billing->lastName, {} };
+        if (billing->street || billing->city || billing->postalCode || billing->country)
+            contact.addresses.push_back({ billing->street, billing->city, billing->state, billing->postalCode,
+                billing->country, billing->countryCode });
+        authorized.billingContact = std::move(contact);
+    }
+    if (const auto& shipping = payment.shippingContact)
+        authorized.shippingContact = RQAuthorizedPayment::ShippingContact { shipping->emails, shipping->phones };
+    return RQPaymentBundle::paymentBundleWithAuthorizedPayment(authorized);
 }
 
 std::string RQApplePayUtilities::currencyAmountForCity(const std::shared_ptr<RQCityRider>& city, const std::optional<std::string>& text)

@@ -19,6 +19,7 @@
 namespace rider {
 
 class RQCityRider;
+class RQPaymentBundle;
 class RQRider;
 class RQVehicleViewRider;
 
@@ -34,6 +35,8 @@ public:
         const std::shared_ptr<RQVehicleViewRider>& vehicleView, const std::shared_ptr<RQRider>& rider);
     // The request of accepting a fare split in `city`: a nominal total of 1.
     static platform::PaymentRequest paymentRequestForFareSplitAcceptWithCity(const std::shared_ptr<RQCityRider>& city);
+    // The bundle the service takes for a payment the sheet authorized.
+    static std::shared_ptr<RQPaymentBundle> paymentBundleWithPassKitPayment(const platform::AuthorizedPayment& payment);
     // A fare text ("$2.50") read as an amount of the city's currency, as exact decimal text: "0"
     // when it does not parse, "1" for an empty or missing text.
     static std::string currencyAmountForCity(const std::shared_ptr<RQCityRider>& city, const std::optional<std::string>& text);

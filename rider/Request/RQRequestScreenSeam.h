@@ -152,7 +152,8 @@ public:
     virtual void setDelegate(std::weak_ptr<RQFareSplitMapDrawerViewDelegate>) { }
     virtual std::shared_ptr<platform::View> view() = 0;
     virtual bool isOpen() const = 0;
-    virtual void closeDrawer(bool animated) = 0;
+    // Slides an open drawer down; `done` runs when it is closed, at once when it was not open.
+    virtual void closeDrawer(bool animated = true, std::function<void()> done = {}) = 0;
     virtual void setAllowDrawerToBeShown(bool) = 0;
     virtual void setDriverView(const std::shared_ptr<RQRequestScreenDriverCard>&) = 0;
     virtual double barHeight() const = 0;

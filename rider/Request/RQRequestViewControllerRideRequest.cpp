@@ -33,6 +33,7 @@
 #include "rider/Networking/RQServiceRider.h"
 #include "rider/Payment/RQAddMoneyPromptViewController.h"
 #include "rider/Payment/RQAddMoneyViewController.h"
+#include "rider/Payment/RQApplePayUtilities.h"
 #include "rider/Payment/RQArrearsViewController.h"
 #include "rider/Payment/RQExpenseMemoModalViewController.h"
 #include "rider/UI/RQAlertController.h"
@@ -470,19 +471,7 @@ void RQRequestViewController::paymentAuthorizationViewControllerDidAuthorizePaym
     platform::PaymentAuthorizationViewController&, const platform::AuthorizedPayment& payment,
     std::function<void(platform::PaymentAuthorizationStatus)> completion)
 {
-    RQAuthorizedPayment authorized;
-    authorized.token = RQAuthorizedPayment::Token { payment.token.paymentData, payment.token.paymentInstrumentName,
-        payment.token.paymentNetwork, payment.token.transactionIdentifier };
-    if (const auto& billing = payment.billingContact) {
-        RQAuthorizedPayment::BillingContact contact { billing->firstName, billing->lastName, {} };
-        if (billing->street || billing->city || billing->postalCode || billing->country)
-            contact.addresses.push_back({ billing->street, billing->city, billing->state, billing->postalCode,
-                billing->country, billing->countryCode });
-        authorized.billingContact = std::move(contact);
-    }
-    if (const auto& shipping = payment.shippingContact)
-        authorized.shippingContact = RQAuthorizedPayment::ShippingContact { shipping->emails, shipping->phones };
-    paymentAuthorizationDidAuthorizePayment(RQPaymentBundle::paymentBundleWithAuthorizedPayment(authorized));
+    paymentAuthorizationDidAuthorizePayment(RQApplePayUtilities::paymentBundleWithPassKitPayment(payment));
     if (completion)
         completion(platform::PaymentAuthorizationStatus::Success);
 }

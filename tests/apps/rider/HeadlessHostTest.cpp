@@ -158,7 +158,7 @@ TEST_F(HeadlessHostTest, RideCommandsActOnTheRunningApplication)
     EXPECT_TRUE(inOrder(lines(),
         { "sent Pickup", "state change from Looking to Dispatching", "answered Pickup: OK", "sent PickupCanceledClient",
             "state change from Dispatching to Looking", "answered PickupCanceledClient: OK", "status Looking",
-            "unknown command \"take\" (request, cancel, rate N, tap VIEW, type TEXT, dismiss, status, sign-out, quit)" }))
+            "unknown command \"take\" (request, cancel, rate N, tap VIEW, read VIEW, type TEXT, dismiss, status, sign-out, quit)" }))
         << ::testing::PrintToString(lines());
 
     sandbox.reset();

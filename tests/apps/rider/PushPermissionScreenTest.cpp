@@ -8,6 +8,7 @@
 
 #include "platform/foundation/Application.h"
 #include "platform/ui/Accessibility.h"
+#include "platform/ui/Label.h"
 #include "platform/ui/Renderer.h"
 #include "platform/ui/Screen.h"
 #include "rider/App/RQPushNotificationAlertReenableView.h"
@@ -26,7 +27,7 @@
 namespace tavo::test {
 namespace {
 
-constexpr int kSurgingProduct = 12;
+constexpr int kPushPermissionSurgingProduct = 12;
 
 std::filesystem::path pushSnapshotFolder()
 {
@@ -44,7 +45,7 @@ protected:
     std::shared_ptr<rider::RQSurgeNativeViewController> openSurgeScreen(bool alertsOff)
     {
         EXPECT_TRUE(sandbox.setEmployee(kToken, true));
-        EXPECT_TRUE(sandbox.setSurge(kSurgingProduct, 1.8, 1201, {}));
+        EXPECT_TRUE(sandbox.setSurge(kPushPermissionSurgingProduct, 1.8, 1201, {}));
         launch();
         EXPECT_EQ(run("wait-status Looking 30s\nwait \"set pickup location button\" 30s\nadvance 1s"), std::nullopt);
         rider::RQSharedDeveloperRider()->setAlertNotificationsTurnedOff(alertsOff);

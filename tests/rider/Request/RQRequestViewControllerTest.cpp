@@ -98,7 +98,7 @@ class FareSplitDrawer final : public rider::RQRequestScreenFareSplitDrawer {
 public:
     std::shared_ptr<platform::View> view() override { return m_view; }
     bool isOpen() const override { return open; }
-    void closeDrawer(bool) override { open = false; }
+    void closeDrawer(bool, std::function<void()>) override { open = false; }
     void setAllowDrawerToBeShown(bool) override { }
     void setDriverView(const std::shared_ptr<rider::RQRequestScreenDriverCard>&) override { }
     double barHeight() const override { return 44; }

@@ -37,7 +37,7 @@ public:
     std::shared_ptr<platform::View> view() override { return m_view; }
     void setDelegate(std::weak_ptr<rider::RQFareSplitMapDrawerViewDelegate> d) override { delegate = std::move(d); }
     bool isOpen() const override { return open; }
-    void closeDrawer(bool animated) override
+    void closeDrawer(bool animated, std::function<void()>) override
     {
         open = false;
         closes.push_back(animated);
