@@ -324,6 +324,10 @@ void composeRiderApplication(const CompositionOptions& options)
     // The screens the ride request opens stand in, by name, until their classes exist; with no
     // delegate, their close button dismisses them.
     rider::RQRequestScreenSeam::shared().makeLaterScreen = [](const std::string& className) {
+        // The drawer's invite-another row opens the same invitation as the trip actions.
+        if (const auto& invite = rider::RQTripActionsScreensSeam::shared().makeFareSplitAddModalViewController;
+            invite && className == "RQFareSplitAddModalViewController")
+            return invite.function()();
         return std::static_pointer_cast<platform::ViewController>(rider::RQModalPlaceholderViewController::create(className));
     };
     // The mobile verification: the code entry, or the reply-by-SMS view for a rider who must opt
