@@ -7,6 +7,7 @@
 #include "rider/UI/RQButton.h"
 #include "rider/UI/RQColor.h"
 #include "rider/UI/RQFont.h"
+#include "rider/UI/RQKeyboardVisibilityProviderSeam.h"
 #include "rider/UI/RQSpinnerView.h"
 #include "rider/UI/ViewAdditions.h"
 
@@ -296,7 +297,9 @@ void RQAddressBookSelectionViewController::resizeViews()
             m_tokenShadowView->setFrame(m_tokenScrollView->frame());
             tokenBottom = tokenTop + areaHeight;
         }
-        const double keyboardHeight = platform::Keyboard::shared().isVisible() ? m_keyboardHeight : 0;
+        // The keyboard counts while the application says it shows it.
+        const auto& keyboardVisible = RQKeyboardVisibilityProviderSeam::shared().keyboardVisible;
+        const double keyboardHeight = keyboardVisible && keyboardVisible() ? m_keyboardHeight : 0;
         const double footerHeight = m_footerView ? m_footerView->frame().height() : 0;
         const double footerTop = height - keyboardHeight - footerHeight;
         m_allContactsTableView->setFrame({ 0, tokenBottom, width, std::max(0.0, height - footerHeight - tokenBottom) });
