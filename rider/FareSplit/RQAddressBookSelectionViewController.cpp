@@ -683,6 +683,13 @@ void RQAddressBookSelectionViewController::didSelectRow(platform::TableView& tab
         chooseEntry(table, path, entry);
 }
 
+void RQAddressBookSelectionViewController::scrollViewWillBeginDragging(platform::ScrollView& list)
+{
+    // Looking through the list puts the keyboard away.
+    if (&list == m_allContactsTableView.get())
+        m_tokenField->textField()->resignFirstResponder();
+}
+
 void RQAddressBookSelectionViewController::chooseEntry(
     platform::TableView& table, const platform::IndexPath& path, const std::shared_ptr<RQAddressBookEntry>& entry)
 {

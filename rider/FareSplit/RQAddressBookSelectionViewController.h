@@ -125,6 +125,7 @@ public:
     std::optional<platform::IndexPath> willSelectRow(platform::TableView&, const platform::IndexPath&) override;
     bool shouldHighlightRow(platform::TableView&, const platform::IndexPath&) override;
     void didSelectRow(platform::TableView&, const platform::IndexPath&) override;
+    void scrollViewWillBeginDragging(platform::ScrollView&) override;
     // platform::TokenFieldDelegate
     void tokenFieldTextDidChange(platform::TokenField&) override;
     void tokenFieldFrameDidChange(platform::TokenField&) override;

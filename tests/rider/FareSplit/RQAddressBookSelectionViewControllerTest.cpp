@@ -72,6 +72,12 @@ TEST_F(RQAddressBookSelectionViewControllerTest, TappingAContactTogglesItsTokenA
 
     ASSERT_TRUE(tapContact("4155550105"));
     EXPECT_EQ(readTokens(), "Ben Okafor, Sam Reyes");
+    // Dragging the list puts the keyboard away.
+    type("");
+    ASSERT_TRUE(platform::Keyboard::shared().isVisible());
+    ASSERT_TRUE(drag(contacts(), { 0, -120 }, clock()));
+    EXPECT_FALSE(platform::Keyboard::shared().isVisible());
+    clock().advance(std::chrono::seconds(2));
     // Tapping a chosen contact again takes its token away.
     ASSERT_TRUE(tapContact("4155550103"));
     EXPECT_EQ(readTokens(), "Sam Reyes");
