@@ -1,5 +1,6 @@
 #include "Composition.h"
 
+#include "platform/addressbook/EdsAddressBook.h"
 #include "platform/foundation/Json.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/Url.h"
@@ -237,6 +238,8 @@ void composeRiderApplication(const CompositionOptions& options)
     composeGeocoding(options);
     composeSupport(options);
     composePayments();
+    // The contact pickers read the desktop's address book (evolution-data-server).
+    platform::AddressBook::setFactory(platform::EdsAddressBook::factory());
 
     // Before anything parses an answer: the shared models make the rider's products and surges.
     rider::RQInstallRiderApplicationHooks();

@@ -7,10 +7,12 @@
 #include "rider/UI/RQButton.h"
 #include "rider/UI/RQColor.h"
 #include "rider/UI/RQFont.h"
+#include "rider/UI/RQKeyboardVisibilityProviderSeam.h"
 #include "rider/UI/RQSpinnerView.h"
 #include "rider/UI/ViewAdditions.h"
 
 #include "platform/foundation/Application.h"
+#include "platform/foundation/Digest.h"
 #include "platform/foundation/Locale.h"
 #include "platform/foundation/RegularExpression.h"
 #include "platform/graphics/Image.h"
@@ -21,6 +23,7 @@
 #include "platform/ui/Label.h"
 #include "platform/ui/Layer.h"
 #include "platform/ui/ScrollView.h"
+#include "platform/ui/TapGestureRecognizer.h"
 
 #include <algorithm>
 #include <chrono>
@@ -36,6 +39,19 @@ constexpr double kAddressBookSelectionHeaderHeight = 22;
 constexpr double kAddressBookSelectionMessageHeight = 40;
 constexpr double kAddressBookSelectionTokenAreaMaximumHeight = 100;
 constexpr const char* kAddressBookSelectionZeroWidthSpace = "\xE2\x80\x8B";
+// The picture that stands in for the check mark in the hidden picture mode: 38 by 38 pixels.
+constexpr const char* kAddressBookSelectionHiddenPicture
+    = "data:image/png;base64,iVBORw0KGgoAAAANSUhEUgAAACYAAAAmCAYAAACoPemuAAAAqUlEQVR42u3YwQ2AIAwFUDZx/xUcxHX05MWotJ/f5qNt4q2RF4UCba0iMZZ1298eKUw6EgWFAlkoGo4NogCjUTBOEpaFcuGyUWZc7wVnWAe05lNQ1sG8+RDsKVj588E88yXqV97i2JMZzZcpEwUr2HV1oQPCJYO9uqhbU9RXC638KC58r/RWc0rVH8X1IuU85gFOf4qtW9L0d8vvtQjkmyrSbSj5xt3v4wCoxQxT3N+d7QAAAABJRU5ErkJggg==";
+
+std::shared_ptr<platform::Image> addressBookSelectionHiddenPicture()
+{
+    static const auto picture = [] {
+        const std::string_view url = kAddressBookSelectionHiddenPicture;
+        const auto bytes = platform::base64Decode(url.substr(url.find(',') + 1));
+        return bytes ? platform::Image::fromPngData(*bytes, 2) : nullptr; // Shown at half its size.
+    }();
+    return picture;
+}
 
 enum AddressBookSearchSection { kAddTypedNumberSection = 0, kMatchesSection = 1, kNoResultsSection = 2 };
 
@@ -258,6 +274,19 @@ void RQAddressBookSelectionViewController::viewDidLoad()
     setTitleBarHidden(!m_showTitleBar);
     root.bringSubviewToFront(*bar);
 
+    // Ten taps on the title switch the hidden picture mode on.
+    const double buttonsWidth = 90;
+    m_titleTapView = platform::View::create({ buttonsWidth, 0, width - 2 * buttonsWidth, RQTitleBar::height() });
+    m_titleTapView->setAccessibilityIdentifier("addressBook.title");
+    m_titleTapView->setHidden(!m_showTitleBar);
+    m_titleTapRecognizer = platform::TapGestureRecognizer::create();
+    m_titleTapRecognizer->setNumberOfTapsRequired(10);
+    m_titleTapRecognizer->addTarget(this, [](RQAddressBookSelectionViewController& picker, platform::GestureRecognizer&) {
+        picker.titleAreaWasTappedTenTimes();
+    });
+    m_titleTapView->addGestureRecognizer(m_titleTapRecognizer);
+    root.addSubview(m_titleTapView);
+
     resizeViews();
     reloadAllContacts();
 }
@@ -267,6 +296,14 @@ void RQAddressBookSelectionViewController::viewWillLayoutSubviews()
     RQViewController::viewWillLayoutSubviews();
     if (auto bar = titleBar())
         view()->bringSubviewToFront(*bar);
+    if (m_titleTapView)
+        view()->bringSubviewToFront(*m_titleTapView);
+}
+
+void RQAddressBookSelectionViewController::titleAreaWasTappedTenTimes()
+{
+    m_hiddenPictureMode = true;
+    m_allContactsTableView->reloadData();
 }
 
 bool RQAddressBookSelectionViewController::hasMaximumNumberOfClients() const
@@ -296,7 +333,9 @@ void RQAddressBookSelectionViewController::resizeViews()
             m_tokenShadowView->setFrame(m_tokenScrollView->frame());
             tokenBottom = tokenTop + areaHeight;
         }
-        const double keyboardHeight = platform::Keyboard::shared().isVisible() ? m_keyboardHeight : 0;
+        // The keyboard counts while the application says it shows it.
+        const auto& keyboardVisible = RQKeyboardVisibilityProviderSeam::shared().keyboardVisible;
+        const double keyboardHeight = keyboardVisible && keyboardVisible() ? m_keyboardHeight : 0;
         const double footerHeight = m_footerView ? m_footerView->frame().height() : 0;
         const double footerTop = height - keyboardHeight - footerHeight;
         m_allContactsTableView->setFrame({ 0, tokenBottom, width, std::max(0.0, height - footerHeight - tokenBottom) });
@@ -527,6 +566,10 @@ void RQAddressBookSelectionViewController::configureContactCell(KSHighlightableA
     mark->setImage(platform::Image::named(disabled ? "check_disabled.png" : checked ? "check.png" : "check_empty.png"));
     mark->setHighlightedImage(platform::Image::named(disabled ? "check_disabled.png" : checked ? "check_selected.png" : "check_empty_selected.png"));
     mark->setAccessibilityLabel(disabled ? "unavailable" : checked ? "chosen" : "not chosen");
+    if (m_hiddenPictureMode && checked && !disabled) {
+        mark->setImage(addressBookSelectionHiddenPicture());
+        mark->setHighlightedImage(nullptr);
+    }
 
     cell.setBackgroundColor(disabled ? RQColor::tavoGrey20() : platform::Color::white(1));
     if (cell.selectedBackgroundView())
@@ -638,6 +681,13 @@ void RQAddressBookSelectionViewController::didSelectRow(platform::TableView& tab
     }
     if (auto entry = entryAtIndexPath(table, path))
         chooseEntry(table, path, entry);
+}
+
+void RQAddressBookSelectionViewController::scrollViewWillBeginDragging(platform::ScrollView& list)
+{
+    // Looking through the list puts the keyboard away.
+    if (&list == m_allContactsTableView.get())
+        m_tokenField->textField()->resignFirstResponder();
 }
 
 void RQAddressBookSelectionViewController::chooseEntry(

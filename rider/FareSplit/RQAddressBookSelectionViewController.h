@@ -31,6 +31,7 @@
 
 namespace platform {
 class Label;
+class TapGestureRecognizer;
 class ScrollView;
 } // namespace platform
 
@@ -100,6 +101,7 @@ public:
     const std::shared_ptr<platform::Label>& maximumMessageLabel() const { return m_maximumMessageLabel; }
     const std::shared_ptr<platform::Label>& placeholderLabel() const { return m_placeholderLabel; }
     const std::shared_ptr<platform::View>& footerView() const { return m_footerView; }
+    const std::shared_ptr<platform::View>& titleTapView() const { return m_titleTapView; }
     // The text a potential phone number is made from: no letter, and some "+" or digit.
     static std::optional<std::string> potentialPhoneNumber(const std::string& text);
     // The pattern that finds typed digits in a formatted number, skipping what formats it.
@@ -123,6 +125,7 @@ public:
     std::optional<platform::IndexPath> willSelectRow(platform::TableView&, const platform::IndexPath&) override;
     bool shouldHighlightRow(platform::TableView&, const platform::IndexPath&) override;
     void didSelectRow(platform::TableView&, const platform::IndexPath&) override;
+    void scrollViewWillBeginDragging(platform::ScrollView&) override;
     // platform::TokenFieldDelegate
     void tokenFieldTextDidChange(platform::TokenField&) override;
     void tokenFieldFrameDidChange(platform::TokenField&) override;
@@ -150,6 +153,7 @@ private:
     void contactsDidLoad();
     void contactsAccessWasRefused();
     void resizeViews();
+    void titleAreaWasTappedTenTimes();
     void keyboardDidShow(const platform::Notification&);
     void keyboardWillHide(const platform::Notification&);
 
@@ -172,6 +176,7 @@ private:
     double m_keyboardHeight { 0 };
     bool m_allContactsTablePlaced { false };
     bool m_noAccess { false };
+    bool m_hiddenPictureMode { false }; // On for the rest of the screen's life once switched on.
 
     // Views.
     std::shared_ptr<platform::View> m_footerView;
@@ -185,6 +190,8 @@ private:
     std::shared_ptr<platform::TokenField> m_tokenField;
     std::shared_ptr<platform::Label> m_placeholderLabel;
     std::shared_ptr<RQSpinnerView> m_spinner;
+    std::shared_ptr<platform::View> m_titleTapView;
+    std::shared_ptr<platform::TapGestureRecognizer> m_titleTapRecognizer;
 
     platform::ObserverToken m_keyboardDidShowObserver;
     platform::ObserverToken m_keyboardWillHideObserver;

@@ -6,6 +6,7 @@
 #include "rider/UI/RQTitleBar.h"
 
 #include "platform/foundation/Application.h"
+#include "platform/graphics/Image.h"
 #include "platform/ui/ImageView.h"
 
 #include "platform/ui/Keyboard.h"
@@ -71,6 +72,12 @@ TEST_F(RQAddressBookSelectionViewControllerTest, TappingAContactTogglesItsTokenA
 
     ASSERT_TRUE(tapContact("4155550105"));
     EXPECT_EQ(readTokens(), "Ben Okafor, Sam Reyes");
+    // Dragging the list puts the keyboard away.
+    type("");
+    ASSERT_TRUE(platform::Keyboard::shared().isVisible());
+    ASSERT_TRUE(drag(contacts(), { 0, -120 }, clock()));
+    EXPECT_FALSE(platform::Keyboard::shared().isVisible());
+    clock().advance(std::chrono::seconds(2));
     // Tapping a chosen contact again takes its token away.
     ASSERT_TRUE(tapContact("4155550103"));
     EXPECT_EQ(readTokens(), "Sam Reyes");
@@ -257,6 +264,20 @@ TEST_F(RQAddressBookSelectionViewControllerTest, WithoutAccessTheNoticeShowsAndT
     runPending();
     EXPECT_FALSE(contacts().isHidden());
     EXPECT_TRUE(picker->noContactsAccessView()->isHidden());
+}
+
+TEST_F(RQAddressBookSelectionViewControllerTest, TenTapsOnTheTitleShowTheHiddenPictureForChosenContacts)
+{
+    present();
+    ASSERT_TRUE(tapContact("4155550103"));
+    const auto mark = [&] { return contacts().cellForRow(*contactRow("4155550103"))->imageView()->image(); };
+    EXPECT_EQ(mark()->size(), (platform::Size { 22, 22 }));
+    for (int i = 0; i < 9; ++i)
+        ASSERT_TRUE(tap(*picker->titleTapView()));
+    EXPECT_EQ(mark()->size(), (platform::Size { 22, 22 })) << "nine taps are not enough";
+    ASSERT_TRUE(tap(*picker->titleTapView()));
+    EXPECT_EQ(mark()->size(), (platform::Size { 19, 19 }));
+    EXPECT_EQ(contacts().cellForRow(*contactRow("4155550104"))->imageView()->accessibilityLabel(), "not chosen");
 }
 
 } // namespace
