@@ -20,6 +20,7 @@
 #include "rider/App/RQPanelPlaceholders.h"
 #include "rider/App/RQRequestScreenMessageViews.h"
 #include "rider/App/RQPaymentScreens.h"
+#include "rider/App/RQShareScreens.h"
 #include "rider/App/RQPushNotificationModalViewController.h"
 #include "rider/App/RQPushNotificationScreens.h"
 #include "rider/App/RQRequestScreenTripViews.h"
@@ -353,6 +354,8 @@ void composeRiderApplication(const CompositionOptions& options)
     rider::RQInstallPushNotificationScreens();
     composeSurgeScreens();
     composeAddPaymentScreens();
+    // The share controller, the share screen and the invitation screens.
+    rider::RQInstallShareScreens();
 }
 
 const std::vector<WaitingSeam>& seamsWaitingForLaterClasses()
@@ -371,7 +374,6 @@ const std::vector<WaitingSeam>& seamsWaitingForLaterClasses()
         { "RQConfirmScreenSeam.makeTermsViewController", "RQTermsViewController" },
         // Until then an in-app message shows on a labelled stand-in card.
         { "RQRequestScreenSeam.makeMessageView", "RQMessageView" },
-        { "RQRequestScreenSeam.makeShareController", "RQShareController" },
         // Until then the request screen presents a labelled stand-in of each.
         { "RQRequestScreenSeam.makeFareSplitMapConfirmModalView", "RQFareSplitMapConfirmModalView" },
         { "RQRequestScreenSeam.makeEmployeeUpgradeModalView", "RQEmployeeUpgradeModalView" },
@@ -382,7 +384,6 @@ const std::vector<WaitingSeam>& seamsWaitingForLaterClasses()
         { "RQTripActionsScreensSeam.makeShareYourRideDestinationFlowViewController", "RQShareYourRideDestinationFlowViewController" },
         // Until then the account menu and the about screen push a labelled stand-in of each.
         { "RQAccountMenuScreensSeam.makePromoCodeViewController", "RQPromoCodeViewController" },
-        { "RQAccountMenuScreensSeam.makeShareViewController", "RQShareViewController" },
         { "RQAccountMenuScreensSeam.makeSupportViewController", "RQSupportViewController" },
         { "RQAccountMenuScreensSeam.makeOldSupportViewController", "RQOldSupportViewController" },
         { "RQAccountMenuScreensSeam.makeLegalViewController", "RQLegalViewController" },
@@ -391,6 +392,8 @@ const std::vector<WaitingSeam>& seamsWaitingForLaterClasses()
         { "RQAccountMenuScreensSeam.otherNoticesShouldShow", "RQOtherNoticesViewController" },
         // Until then the trip history and details push a labelled stand-in of it.
         { "RQTripHistoryScreensSeam.makeSupportTripDetailViewController", "RQSupportTripDetailViewController" },
+        // Until then a text invitation to picked friends shows an empty picker.
+        { "RQShareControllerSeam.makeAddressBookSelectionViewController", "RQAddressBookSelectionViewController" },
     };
     return waiting;
 }
