@@ -22,10 +22,14 @@ constexpr double kBadgeHeight = 25;
 
 std::shared_ptr<RQGiveFreeRidesBannerControl> RQGiveFreeRidesBannerControl::create()
 {
-    return std::make_shared<RQGiveFreeRidesBannerControl>();
+    auto control = std::make_shared<RQGiveFreeRidesBannerControl>();
+    control->build();
+    return control;
 }
 
-RQGiveFreeRidesBannerControl::RQGiveFreeRidesBannerControl()
+RQGiveFreeRidesBannerControl::RQGiveFreeRidesBannerControl() = default;
+
+void RQGiveFreeRidesBannerControl::build()
 {
     const double pixel = 1 / platform::Screen::main().scale();
     setBackgroundColor(platform::Color::white());

@@ -40,6 +40,8 @@ public:
     void layoutSubviews() override;
 
 private:
+    void build();
+
     std::shared_ptr<platform::Label> m_giveRidesLabel;
     std::shared_ptr<platform::View> m_inviteTextContainer;
     std::shared_ptr<platform::Label> m_inviteTextLabel;

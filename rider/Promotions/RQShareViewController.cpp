@@ -205,6 +205,8 @@ void RQShareViewController::viewDidLoad()
         auto frame = button->frame();
         button->setFrame({ frame.minX(), 0, frame.width(), containerHeight });
         button->setImageEdgeInsets({ 0, 0, containerHeight - 26, 0 });
+        // A larger picture shrinks into those 26 points rather than run into its caption.
+        button->imageView()->setContentMode(platform::ContentMode::ScaleAspectFit);
     }
     const double containerY = std::min(height - 106, height - containerHeight - 50);
     m_buttonContainer->setFrame({ 0, containerY, width, containerHeight });
