@@ -29,6 +29,7 @@
 #include "rider/App/RQNewAccountMenuViewController.h"
 #include "rider/Promotions/RQShareScreenViewController.h"
 #include "rider/Promotions/RQShareViewController.h"
+#include "rider/UI/RQButton.h"
 #include "rider/App/RQPanelNavigationViewController.h"
 #include "rider/App/RQPlaceholderViewController.h"
 #include "rider/Developer/RQDeveloper.h"
@@ -297,8 +298,9 @@ TEST_F(AccountMenuScreenTest, TheFooterCountsTheFreeRidesAndGetMoreOpensTheInvit
     const auto count = balances ? balances->size() : 0;
     EXPECT_EQ(footer->tripsBalanceCount(), static_cast<long>(count));
     EXPECT_EQ(read(*footer->textLabel()), count == 1 ? "YOU HAVE A FREE RIDE" : "YOU HAVE " + std::to_string(count) + " FREE RIDES");
+    expectLooksLike(*platform::Renderer::renderScreen(), accountSnapshots(), "account_menu_footer_375x667.png");
 
-    ASSERT_TRUE(tap(*footer->button()));
+    ASSERT_TRUE(tavo::test::tap(*footer->button()));
     ASSERT_EQ(run("advance 1s\nwait \"shareScreen.emailInvite\" 10s\nadvance 1s"), std::nullopt) << ::testing::PrintToString(lines());
     EXPECT_TRUE(std::dynamic_pointer_cast<rider::RQShareScreenViewController>(topScreen()));
     // The social networks' list, and back through both screens to the menu.
