@@ -1,5 +1,6 @@
 #include "Composition.h"
 
+#include "platform/addressbook/EdsAddressBook.h"
 #include "platform/foundation/Json.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/Url.h"
@@ -232,6 +233,8 @@ void composeRiderApplication(const CompositionOptions& options)
     composeGeocoding(options);
     composeSupport(options);
     composePayments();
+    // The contact pickers read the desktop's address book (evolution-data-server).
+    platform::AddressBook::setFactory(platform::EdsAddressBook::factory());
 
     // Before anything parses an answer: the shared models make the rider's products and surges.
     rider::RQInstallRiderApplicationHooks();
@@ -392,8 +395,6 @@ const std::vector<WaitingSeam>& seamsWaitingForLaterClasses()
         { "RQAccountMenuScreensSeam.otherNoticesShouldShow", "RQOtherNoticesViewController" },
         // Until then the trip history and details push a labelled stand-in of it.
         { "RQTripHistoryScreensSeam.makeSupportTripDetailViewController", "RQSupportTripDetailViewController" },
-        // Until then a text invitation to picked friends shows an empty picker.
-        { "RQShareControllerSeam.makeAddressBookSelectionViewController", "RQAddressBookSelectionViewController" },
     };
     return waiting;
 }

@@ -11,11 +11,13 @@
 // Fontconfig keeps its parsed configuration and font lists for the life of the process and frees
 // them only in FcFini(), which cannot run safely while any font may still be in use. Likewise
 // libdbus, which SDL's X11 driver opens (input methods, the screen saver), keeps its bus data
-// until dbus_shutdown(), which SDL does not call. The leak checker of sanitizer builds is told to
+// until dbus_shutdown(), which SDL does not call. GIO keeps the object manager that the address
+// book's client library (evolution-data-server) makes on a thread of its own for the life of the
+// process. The leak checker of sanitizer builds is told to
 // expect that memory, and nothing else.
 extern "C" __attribute__((used, visibility("default"))) const char* __lsan_default_suppressions()
 {
-    return "leak:libfontconfig.so\nleak:libdbus-1.so\n";
+    return "leak:libfontconfig.so\nleak:libdbus-1.so\nleak:e_dbus_object_manager_client_new_for_bus_sync\n";
 }
 
 namespace platform {
