@@ -4,6 +4,7 @@
 #include "platform/foundation/Url.h"
 #include "platform/graphics/Font.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/ComposerHeader.h"
 #include "platform/ui/DeviceCapabilities.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/Layer.h"
@@ -15,13 +16,8 @@ namespace platform {
 namespace {
 
 constexpr double kMailMargin = 16;
-constexpr double kMailHeaderHeight = 64;
+constexpr double kMailHeaderHeight = 64; // The composer header's.
 constexpr double kMailRowHeight = 36;
-
-Color mailBlue()
-{
-    return Color::rgb(0.0, 0.48, 1.0);
-}
 
 std::shared_ptr<Label> mailLabel(const Rect& frame, const std::string& text, const char* identifier)
 {
@@ -51,24 +47,13 @@ public:
         const double width = root.bounds().width();
         const double inner = width - 2 * kMailMargin;
 
-        auto header = View::create();
-        header->setFrame({ 0, 0, width, kMailHeaderHeight });
-        header->setBackgroundColor(Color::rgb(0.97, 0.97, 0.98));
-        header->setAutoresizingMask(AutoresizingMask::FlexibleWidth);
-        root.addSubview(header);
-        auto title = mailLabel({ width / 2 - 80, 24, 160, 32 }, "New Mail", nullptr);
-        title->setFont(Font::boldSystem(17));
-        title->setTextAlignment(TextAlignment::Center);
-        header->addSubview(title);
-        auto cancel = Button::create({ kMailMargin - 6, 24, 80, 32 });
-        cancel->setTitle("Cancel");
-        cancel->setTitleColor(mailBlue());
-        cancel->setAccessibilityIdentifier(MailComposeViewController::kCancelIdentifier);
+        std::shared_ptr<Button> cancel;
+        auto header = makeComposerHeader(width, "New Mail", MailComposeViewController::kCancelIdentifier, cancel);
         cancel->addTarget(this, &MailComposeContent::cancel, ControlEvent::TouchUpInside);
-        header->addSubview(cancel);
+        root.addSubview(header);
         auto send = Button::create({ width - kMailMargin - 74, 24, 80, 32 });
         send->setTitle("Send");
-        send->setTitleColor(mailBlue());
+        send->setTitleColor(composerBlue());
         send->setAccessibilityIdentifier(MailComposeViewController::kSendIdentifier);
         send->addTarget(this, &MailComposeContent::send, ControlEvent::TouchUpInside);
         header->addSubview(send);

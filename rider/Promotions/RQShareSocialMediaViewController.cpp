@@ -132,20 +132,10 @@ void RQShareSocialMediaViewController::collectionViewDidSelectItemAtIndexPath(RQ
     list.deselectItemAtIndexPath(path, platform::Animated::Yes);
     if (path.item < 0 || static_cast<std::size_t>(path.item) >= m_items.size())
         return;
-    switch (m_items[static_cast<std::size_t>(path.item)]) {
-    case Facebook:
-        m_shareController->shareOnFacebookWithUrl(RQShareReferralURL(), RQShareReason::Native);
-        break;
-    case Twitter:
-        m_shareController->sendTweetWithMessage(RQShareMessageForKey("share_msg_twitter"), std::nullopt, RQShareReason::Native);
-        break;
-    case TencentWeibo:
-        m_shareController->shareOnTencentWeiboWithMessage(RQShareMessageForKey("share_msg_tencent_weibo"), std::nullopt, RQShareReason::Native);
-        break;
-    case SinaWeibo:
-        m_shareController->shareOnSinaWeiboWithMessage(RQShareMessageForKey("share_msg_sina_weibo"), std::nullopt, RQShareReason::Native);
-        break;
-    }
+    // The list's own numbering, in the share controller's terms.
+    constexpr RQShareController::ServiceType kNetworks[] = { RQShareController::ServiceType::Facebook,
+        RQShareController::ServiceType::Twitter, RQShareController::ServiceType::TencentWeibo, RQShareController::ServiceType::SinaWeibo };
+    RQShareInvitationOnNetwork(*m_shareController, kNetworks[m_items[static_cast<std::size_t>(path.item)]]);
 }
 
 } // namespace rider

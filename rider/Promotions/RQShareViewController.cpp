@@ -67,6 +67,25 @@ std::string RQShareReferralURL()
     return shareArguments()[2];
 }
 
+void RQShareInvitationOnNetwork(RQShareController& controller, RQShareController::ServiceType network)
+{
+    using Service = RQShareController::ServiceType;
+    switch (network) {
+    case Service::Facebook:
+        controller.shareOnFacebookWithUrl(RQShareReferralURL(), RQShareReason::Native);
+        break;
+    case Service::Twitter:
+        controller.sendTweetWithMessage(RQShareMessageForKey("share_msg_twitter"), std::nullopt, RQShareReason::Native);
+        break;
+    case Service::SinaWeibo:
+        controller.shareOnSinaWeiboWithMessage(RQShareMessageForKey("share_msg_sina_weibo"), std::nullopt, RQShareReason::Native);
+        break;
+    case Service::TencentWeibo:
+        controller.shareOnTencentWeiboWithMessage(RQShareMessageForKey("share_msg_tencent_weibo"), std::nullopt, RQShareReason::Native);
+        break;
+    }
+}
+
 std::shared_ptr<RQShareViewController> RQShareViewController::create()
 {
     auto screen = std::make_shared<RQShareViewController>();
@@ -235,16 +254,16 @@ void RQShareViewController::itemPressed(Item item)
     m_copyPromoView->resignFirstResponder();
     switch (item) {
     case Facebook:
-        m_shareController->shareOnFacebookWithUrl(RQShareReferralURL(), RQShareReason::Native);
+        RQShareInvitationOnNetwork(*m_shareController, RQShareController::ServiceType::Facebook);
         break;
     case Twitter:
-        m_shareController->sendTweetWithMessage(RQShareMessageForKey("share_msg_twitter"), std::nullopt, RQShareReason::Native);
+        RQShareInvitationOnNetwork(*m_shareController, RQShareController::ServiceType::Twitter);
         break;
     case SinaWeibo:
-        m_shareController->shareOnSinaWeiboWithMessage(RQShareMessageForKey("share_msg_sina_weibo"), std::nullopt, RQShareReason::Native);
+        RQShareInvitationOnNetwork(*m_shareController, RQShareController::ServiceType::SinaWeibo);
         break;
     case TencentWeibo:
-        m_shareController->shareOnTencentWeiboWithMessage(RQShareMessageForKey("share_msg_tencent_weibo"), std::nullopt, RQShareReason::Native);
+        RQShareInvitationOnNetwork(*m_shareController, RQShareController::ServiceType::TencentWeibo);
         break;
     case Text:
         m_shareController->sendTextWithMessage(RQShareMessageForKey("share_msg_sms"), RQShareReason::Native, false, true);

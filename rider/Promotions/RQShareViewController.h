@@ -28,6 +28,9 @@ namespace rider {
 std::string RQShareMessageForKey(const std::string& key);
 std::string RQShareEmailSubject();
 std::string RQShareReferralURL();
+// Shares the rider's invitation on `network` through `controller` with the reason "native": the
+// referral link on the social network with a share dialog, the network's text elsewhere.
+void RQShareInvitationOnNetwork(RQShareController& controller, RQShareController::ServiceType network);
 
 class RQShareViewController final : public RQViewController,
                                     public RQTitleBarDelegate,
