@@ -20,6 +20,7 @@
 #include "sandbox/SandboxMobileConfirmation.h"
 #include "sandbox/SandboxPromotions.h"
 #include "sandbox/SandboxFareSplit.h"
+#include "sandbox/SandboxInvitations.h"
 
 #include <algorithm>
 #include <chrono>
@@ -146,6 +147,7 @@ struct SandboxWorld {
     SandboxAccounts accounts;
     SandboxIdentityProvider identities;
     SandboxMusicPartner musicPartner;
+    SandboxInvitations invitations;
     // The web address "SignUpRedirect" sends new riders to; empty: they sign up in the application.
     std::string signUpRedirectUrl;
     // The fare splits between riders (SandboxFareSplit.h).
@@ -748,6 +750,11 @@ ApiResult uploadPicture(ApiCall& api)
     return ApiResult { Json { { "pictureUrl", *rider.pictureUrl } }, std::nullopt };
 }
 
+ApiResult recordAccountInvitation(ApiCall& api)
+{
+    return answerResult(api, api.call.world.invitations.record(api.call.rider->uuid, api.parameters));
+}
+
 ApiResult nothingToDo(ApiCall&)
 {
     return {};
@@ -778,7 +785,7 @@ constexpr ApiRoute kApiRoutes[] = {
     { "PUT", "/client_bills/{id}", true, payBill },
     { "PUT", "/clients/{id}/request_mobile_confirmation", true, requestMobileCode },
     { "PUT", "/clients/{id}/confirm_mobile", true, confirmMobile },
-    { "POST", "/account_invitations", true, nothingToDo },
+    { "POST", "/account_invitations", true, recordAccountInvitation },
     { "GET", "/upgrades/lookup_upgrade", false, nothingToDo },
     { "POST", "/third_party_identities", true, linkThirdPartyIdentity },
     { "DELETE", "/third_party_identities/{id}", true, unlinkThirdPartyIdentity },
@@ -1241,6 +1248,12 @@ bool DispatchService::setWalletOnly(const std::string& token, bool walletOnly)
     if (rider)
         rider->walletOnly = walletOnly;
     return rider != nullptr;
+}
+
+Json DispatchService::accountInvitations() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_world->invitations.all();
 }
 
 Json DispatchService::ratings(const std::string& token) const

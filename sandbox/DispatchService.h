@@ -136,6 +136,8 @@ public:
     // of {"token", "tripId", "rating", "favorite", "feedbackId", "feedback", "pickupLocation",
     // "taken"}, null where the message had no such entry; "taken" is false for a refused one.
     platform::Json ratings(const std::string& token = {}) const;
+    // Every account invitation received, in order (SandboxInvitations).
+    platform::Json accountInvitations() const;
     // The next `count` ratings are refused ("Error", the trip still waiting for its rating), as a
     // service that cannot save them would.
     void refuseNextRatings(int count);

@@ -707,6 +707,9 @@ void Sandbox::Impl::installControl()
             return answerError(res, "no ride of a rider with token \"" + token + "\"", 404);
         answerJson(res, { { "ok", true } });
     });
+    server.Get("/sandbox/account-invitations", [this](const httplib::Request&, httplib::Response& res) {
+        answerJson(res, service.accountInvitations());
+    });
     server.Get("/sandbox/ratings", [this](const httplib::Request& req, httplib::Response& res) {
         answerJson(res, service.ratings(param(req, "token")));
     });

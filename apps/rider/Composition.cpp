@@ -23,6 +23,7 @@
 #include "rider/App/RQPaymentScreens.h"
 #include "rider/App/RQPromotionScreens.h"
 #include "rider/App/RQFareSplitScreens.h"
+#include "rider/App/RQShareScreens.h"
 #include "rider/App/RQPushNotificationModalViewController.h"
 #include "rider/App/RQPushNotificationScreens.h"
 #include "rider/App/RQRequestScreenTripViews.h"
@@ -380,6 +381,8 @@ void composeRiderApplication(const CompositionOptions& options)
     };
     // The answer of a rider invited to split a fare, over the request screen's map.
     rider::RQInstallFareSplitMapConfirmModalView();
+    // The share controller, the share screen and the invitation screens.
+    rider::RQInstallShareScreens();
 }
 
 const std::vector<WaitingSeam>& seamsWaitingForLaterClasses()
@@ -393,11 +396,9 @@ const std::vector<WaitingSeam>& seamsWaitingForLaterClasses()
         { "RQConfirmScreenSeam.makeTermsViewController", "RQTermsViewController" },
         // Until then an in-app message shows on a labelled stand-in card.
         { "RQRequestScreenSeam.makeMessageView", "RQMessageView" },
-        { "RQRequestScreenSeam.makeShareController", "RQShareController" },
         // Until then the request screen presents a labelled stand-in of each.
         { "RQRequestScreenSeam.makeEmployeeUpgradeModalView", "RQEmployeeUpgradeModalView" },
         // Until then the account menu and the about screen push a labelled stand-in of each.
-        { "RQAccountMenuScreensSeam.makeShareViewController", "RQShareViewController" },
         { "RQAccountMenuScreensSeam.makeSupportViewController", "RQSupportViewController" },
         { "RQAccountMenuScreensSeam.makeOldSupportViewController", "RQOldSupportViewController" },
         { "RQAccountMenuScreensSeam.makeLegalViewController", "RQLegalViewController" },

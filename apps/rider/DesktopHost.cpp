@@ -9,6 +9,7 @@
 #include "platform/map/MapView.h"
 #include "platform/ui/DisplayLink.h"
 #include "platform/ui/FramePacing.h"
+#include "platform/ui/Pasteboard.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/ScrollView.h"
 #include "platform/ui/Window.h"
@@ -236,6 +237,7 @@ struct DesktopHost::Sdl {
         // Before SDL goes: no other thread may post to it after this.
         if (wake)
             RunLoop::main().setWakeHandler(nullptr);
+        platform::Pasteboard::general().setClipboard(std::nullopt);
         if (sounds) {
             platform::SystemSounds::shared().setOutput(nullptr);
             sounds->close();
@@ -290,6 +292,20 @@ std::optional<std::string> DesktopHost::open()
     RunLoop::main().setWakeHandler([wake = sdl->wake] { (*wake)(); });
     // Links the application opens go to the desktop; its sounds are heard.
     installDesktopURLOpener();
+    // What the rider copies reaches the desktop's clipboard, and other programs.
+    platform::Pasteboard::general().setClipboard(platform::Pasteboard::Clipboard {
+        .write = [api = &sdl->api](const std::string& text) { return api->SetClipboardText(text.c_str()) == 0; },
+        .read = [api = &sdl->api]() -> std::optional<std::string> {
+            if (!api->HasClipboardText())
+                return std::nullopt;
+            char* text = api->GetClipboardText();
+            if (!text)
+                return std::nullopt;
+            std::string copied(text);
+            api->free(text);
+            return copied;
+        },
+    });
     if ((sdl->sounds = DesktopSoundOutput::create(sdl->api)))
         platform::SystemSounds::shared().setOutput(sdl->sounds);
     m_sdl = std::move(sdl);

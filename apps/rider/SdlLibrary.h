@@ -23,12 +23,14 @@ namespace tavo::app {
     X(CreateWindow)                                                                                      \
     X(DestroyWindow)                                                                                     \
     X(FreeWAV)                                                                                           \
+    X(GetClipboardText)                                                                                  \
     X(GetCurrentVideoDriver)                                                                             \
     X(GetError)                                                                                          \
     X(GetModState)                                                                                       \
     X(GetWindowID)                                                                                       \
     X(GetWindowSize)                                                                                     \
     X(GetWindowSurface)                                                                                  \
+    X(HasClipboardText)                                                                                  \
     X(Init)                                                                                              \
     X(InitSubSystem)                                                                                     \
     X(LoadWAV_RW)                                                                                        \
@@ -40,10 +42,12 @@ namespace tavo::app {
     X(Quit)                                                                                              \
     X(QuitSubSystem)                                                                                     \
     X(RWFromFile)                                                                                        \
+    X(SetClipboardText)                                                                                  \
     X(SetHint)                                                                                           \
     X(StartTextInput)                                                                                    \
     X(UpdateWindowSurfaceRects)                                                                          \
     X(WaitEventTimeout)                                                                                  \
+    X(free)                                                                                              \
     X(getenv)
 
 struct SdlLibrary {

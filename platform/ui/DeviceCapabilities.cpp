@@ -10,6 +10,7 @@ namespace {
 struct Capabilities {
     bool placesPhoneCalls { true };
     bool sendsText { true };
+    bool sendsMail { true };
 };
 
 Capabilities& capabilities()
@@ -37,6 +38,16 @@ bool DeviceCapabilities::canSendText()
 void DeviceCapabilities::setCanSendText(bool can)
 {
     capabilities().sendsText = can;
+}
+
+bool DeviceCapabilities::canSendMail()
+{
+    return capabilities().sendsMail;
+}
+
+void DeviceCapabilities::setCanSendMail(bool can)
+{
+    capabilities().sendsMail = can;
 }
 
 } // namespace platform

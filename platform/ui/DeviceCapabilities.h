@@ -15,6 +15,9 @@ public:
     static void setCanPlacePhoneCalls(bool);
     static bool canSendText();
     static void setCanSendText(bool);
+    // Mail goes to the desktop's mail program as a "mailto:" link.
+    static bool canSendMail();
+    static void setCanSendMail(bool);
 };
 
 } // namespace platform

@@ -4,6 +4,7 @@
 #include "platform/foundation/Url.h"
 #include "platform/graphics/Font.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/ComposerHeader.h"
 #include "platform/ui/DeviceCapabilities.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/Layer.h"
@@ -19,11 +20,6 @@ constexpr double kMargin = 16;
 constexpr double kHeaderHeight = 64;
 constexpr double kRowHeight = 36;
 constexpr double kSendButtonHeight = 44;
-
-Color composerBlue()
-{
-    return Color::rgb(0.0, 0.48, 1.0);
-}
 
 Color composerGrey()
 {
@@ -58,23 +54,9 @@ public:
         const double width = root.bounds().width();
         const double inner = width - 2 * kMargin;
 
-        auto header = View::create();
-        header->setFrame({ 0, 0, width, kHeaderHeight });
-        header->setBackgroundColor(Color::rgb(0.97, 0.97, 0.98));
-        header->setAutoresizingMask(AutoresizingMask::FlexibleWidth);
-        root.addSubview(header);
-        auto title = Label::create({ width / 2 - 80, 24, 160, 32 });
-        title->setText("New Message");
-        title->setFont(Font::boldSystem(17));
-        title->setTextAlignment(TextAlignment::Center);
-        title->setBackgroundColor(Color::clear());
-        header->addSubview(title);
-        auto cancel = Button::create({ kMargin - 6, 24, 80, 32 });
-        cancel->setTitle("Cancel");
-        cancel->setTitleColor(composerBlue());
-        cancel->setAccessibilityIdentifier(MessageComposeViewController::kCancelIdentifier);
+        std::shared_ptr<Button> cancel;
+        root.addSubview(makeComposerHeader(width, "New Message", MessageComposeViewController::kCancelIdentifier, cancel));
         cancel->addTarget(this, &MessageComposeContent::cancel, ControlEvent::TouchUpInside);
-        header->addSubview(cancel);
 
         double y = kHeaderHeight;
         auto to = Label::create({ kMargin, y, 32, kRowHeight });

@@ -13,6 +13,7 @@
 #include "rider/Models/RQLocalizationRider.h"
 #include "rider/Models/RQRider.h"
 #include "rider/Networking/RQSupportServer.h"
+#include "rider/Promotions/RQShareScreenViewController.h"
 #include "rider/UI/RQColor.h"
 #include "rider/UI/RQFont.h"
 #include "rider/UI/RQMenuCollectionViewCell.h"
@@ -217,8 +218,28 @@ void RQNewAccountMenuViewController::viewWillLayoutSubviews()
     m_avatarHeaderView->setFrame(platform::Rect(0, 0, bounds.width(), headerHeight));
     const auto gear = m_gearImageView->intrinsicContentSize();
     m_gearImageView->setFrame(platform::Rect(kGearLeft, kGearTop, gear.width, gear.height));
-    m_collectionView->setFrame(
-        platform::Rect(0, headerHeight, bounds.width(), std::max(0.0, bounds.height() - kBottomMargin - headerHeight)));
+    double listBottom = bounds.height() - kBottomMargin;
+    if (RQExperimentHelper::shouldShowAccountMenuFooter()) {
+        // Made for the width it is laid out in: its label and button are placed once.
+        const double footerHeight = RQAccountMenuFooterView::accountMenuFooterViewHeight();
+        listBottom -= footerHeight;
+        const platform::Rect footerFrame(0, listBottom, bounds.width(), footerHeight);
+        if (!m_footerView || m_footerView->frame().width() != bounds.width()) {
+            if (m_footerView)
+                m_footerView->removeFromSuperview();
+            const auto& balances = RQSharedRider()->tripBalances();
+            m_footerView = RQAccountMenuFooterView::create(footerFrame, balances ? static_cast<long>(balances->size()) : 0);
+            m_footerView->setDelegate(std::weak_ptr<RQAccountMenuFooterViewDelegate>(sharedAs<RQNewAccountMenuViewController>()));
+            view()->addSubview(m_footerView);
+        }
+        m_footerView->setFrame(footerFrame);
+    }
+    m_collectionView->setFrame(platform::Rect(0, headerHeight, bounds.width(), std::max(0.0, listBottom - headerHeight)));
+}
+
+void RQNewAccountMenuViewController::accountMenuFooterViewDidClickGetMoreButton(RQAccountMenuFooterView&)
+{
+    pushScreen(RQShareScreenViewController::create());
 }
 
 void RQNewAccountMenuViewController::viewWillAppear(bool animated)

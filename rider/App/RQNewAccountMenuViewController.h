@@ -13,6 +13,7 @@
 //
 // Main thread only.
 
+#include "rider/Promotions/RQAccountMenuFooterView.h"
 #include "rider/UI/RQCollectionView.h"
 
 #include "platform/ui/ViewController.h"
@@ -55,7 +56,8 @@ bool RQAccountMenuShowsRiderPicture(const std::optional<std::string>& pictureURL
 
 class RQNewAccountMenuViewController final : public platform::ViewController,
                                              public RQCollectionViewDataSource,
-                                             public RQCollectionViewDelegateFlowLayout {
+                                             public RQCollectionViewDelegateFlowLayout,
+                                             public RQAccountMenuFooterViewDelegate {
 public:
     // The header's height as a share of the view's.
     static constexpr double kHeaderHeightShare = 0.322339;
@@ -102,6 +104,12 @@ public:
     std::optional<platform::EdgeInsets> collectionViewLayoutInsetForSectionAtIndex(
         RQCollectionView&, RQCollectionViewLayout&, int section) override;
 
+    // RQAccountMenuFooterViewDelegate
+    void accountMenuFooterViewDidClickGetMoreButton(RQAccountMenuFooterView&) override;
+
+    // The free-rides strip above the bottom margin, for riders in the footer's experiment.
+    const std::shared_ptr<RQAccountMenuFooterView>& footerView() const { return m_footerView; }
+
 private:
     void displayProfileView();
     void openRow(RQAccountMenuRow);
@@ -113,6 +121,7 @@ private:
     std::shared_ptr<RQAvatarHeaderView> m_avatarHeaderView;
     std::shared_ptr<platform::ImageView> m_gearImageView;
     std::shared_ptr<RQCollectionView> m_collectionView;
+    std::shared_ptr<RQAccountMenuFooterView> m_footerView;
 };
 
 } // namespace rider

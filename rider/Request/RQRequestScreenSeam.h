@@ -119,6 +119,8 @@ public:
     virtual ~RQShareControllerDelegate() = default;
     // The text composer (or another share screen) is up.
     virtual void shareControllerDidPresentModal(RQRequestScreenShareController&) { }
+    // The share controller asked a composer or share screen to go.
+    virtual void shareControllerDidDismissModal(RQRequestScreenShareController&) { }
 };
 
 // Sends texts and presents share screens for the request screen.

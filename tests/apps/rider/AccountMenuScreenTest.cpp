@@ -27,6 +27,9 @@
 #include "rider/App/RQAboutViewController.h"
 #include "rider/App/RQAccountMenuScreensSeam.h"
 #include "rider/App/RQNewAccountMenuViewController.h"
+#include "rider/Promotions/RQShareScreenViewController.h"
+#include "rider/Promotions/RQShareViewController.h"
+#include "rider/UI/RQButton.h"
 #include "rider/App/RQPanelNavigationViewController.h"
 #include "rider/App/RQPlaceholderViewController.h"
 #include "rider/Developer/RQDeveloper.h"
@@ -175,7 +178,7 @@ TEST_F(AccountMenuScreenTest, EveryRowOpensItsScreenWithTheRequestScreenAsideAnd
     const Case cases[] = {
         { "accountMenu.payment", nullptr, "payment.back" },
         { "accountMenu.promotions", nullptr, "promotions.back" },
-        { "accountMenu.freeRides", "RQShareViewController", "placeholder.back" },
+        { "accountMenu.freeRides", nullptr, "share.back" },
         // The service leaves the older help screens on unless an employee chooses otherwise.
         { "accountMenu.support", "RQOldSupportViewController", "placeholder.back" },
     };
@@ -187,6 +190,8 @@ TEST_F(AccountMenuScreenTest, EveryRowOpensItsScreenWithTheRequestScreenAsideAnd
         ASSERT_NE(topScreen(), menu());
         if (c.placeholder)
             EXPECT_EQ(placeholderOnTop(), std::string(c.placeholder) + " (placeholder)");
+        else if (std::string_view(c.back) == "share.back")
+            EXPECT_TRUE(std::dynamic_pointer_cast<rider::RQShareViewController>(topScreen()));
         else
             EXPECT_TRUE(std::dynamic_pointer_cast<rider::RQPaymentViewController>(topScreen())
                 || std::dynamic_pointer_cast<rider::RQPromoCodeViewController>(topScreen()));
@@ -282,6 +287,30 @@ TEST_F(AccountMenuScreenTest, TheRowsFollowTheFooterExperimentAsItStoodWhenTheMe
     waitForRider("the control group", [] { return !rider::RQExperimentHelper::shouldShowAccountMenuFooter(); });
     openMenu();
     EXPECT_TRUE(platform::Accessibility::findOnScreen("accountMenu.freeRides"));
+}
+
+TEST_F(AccountMenuScreenTest, TheFooterCountsTheFreeRidesAndGetMoreOpensTheInvitationScreen)
+{
+    ASSERT_TRUE(sandbox.setExperiment(kToken, "rider_growth_share_menu_button", 1));
+    waitForRider("the experiment", [] { return rider::RQExperimentHelper::shouldShowAccountMenuFooter(); });
+    openMenu();
+    auto footer = menu()->footerView();
+    ASSERT_TRUE(footer);
+    const auto& balances = rider::RQSharedRider()->tripBalances();
+    const auto count = balances ? balances->size() : 0;
+    EXPECT_EQ(footer->tripsBalanceCount(), static_cast<long>(count));
+    EXPECT_EQ(read(*footer->textLabel()), count == 1 ? "YOU HAVE A FREE RIDE" : "YOU HAVE " + std::to_string(count) + " FREE RIDES");
+    expectLooksLike(*platform::Renderer::renderScreen(), accountSnapshots(), "account_menu_footer_375x667.png");
+
+    ASSERT_TRUE(tavo::test::tap(*footer->button()));
+    ASSERT_EQ(run("advance 1s\nwait \"shareScreen.emailInvite\" 10s\nadvance 1s"), std::nullopt) << ::testing::PrintToString(lines());
+    EXPECT_TRUE(std::dynamic_pointer_cast<rider::RQShareScreenViewController>(topScreen()));
+    // The social networks' list, and back through both screens to the menu.
+    ASSERT_EQ(run("tap \"shareScreen.socialMedia\"\nadvance 1s\nwait \"shareSocial.facebook\" 10s\nadvance 1s"), std::nullopt)
+        << ::testing::PrintToString(lines());
+    ASSERT_EQ(run("tap \"shareSocial.back\"\nadvance 1s\nwait \"shareScreen.back\" 10s\nadvance 1s"), std::nullopt);
+    ASSERT_EQ(run("tap \"shareScreen.back\"\nadvance 1s\nwait \"accountMenu.payment\" 10s\nadvance 1s"), std::nullopt);
+    EXPECT_EQ(topScreen(), menu());
 }
 
 TEST_F(AccountMenuScreenTest, TheHeaderKeepsTheAvatarWithoutAPictureOrWithTheDefaultOne)
