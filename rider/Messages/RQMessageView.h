@@ -67,6 +67,9 @@ public:
     void setHideHeader(bool hide) { m_hideHeader = hide; }
     bool hideHeaderButton() const { return m_hideHeaderButton; }
     void setHideHeaderButton(bool);
+    // The full-size header button (hidden unless the host shows it) and the header's glyph.
+    const std::shared_ptr<RQButton>& headerButton() const { return m_headerButton; }
+    const std::shared_ptr<platform::View>& headerNativeOpenCloseView() const { return m_headerNativeOpenCloseView; }
     // 0 no touch, 1 a touch reached a pan recogniser, 2 that touch became a pan.
     int currentGesture() const { return m_currentGesture; }
 

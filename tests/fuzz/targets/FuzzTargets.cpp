@@ -62,6 +62,7 @@ std::span<const FuzzTarget> fuzzTargets()
         FuzzTarget { "tunes_models", fuzzTunesModels },
         FuzzTarget { "music_sign_in", fuzzMusicSignIn },
         FuzzTarget { "set_password_answer", fuzzSetPasswordAnswer },
+        FuzzTarget { "message_page", fuzzMessagePage },
     };
     return kTargets;
 }

@@ -188,5 +188,8 @@ int fuzzTunesModels(const std::uint8_t* data, std::size_t size);
 // A link offered to the music partner's sign-in under way: claimed only when it is the redirect,
 // told once, and never a code without the sign-in's state.
 int fuzzMusicSignIn(const std::uint8_t* data, std::size_t size);
+// "<touched link>\n<ping answer>": the native actions of a message page's link, and the answer's
+// in-app messages merged, their tokens filled and their pages loaded and measured.
+int fuzzMessagePage(const std::uint8_t* data, std::size_t size);
 
 } // namespace tavo::fuzz

@@ -29,6 +29,8 @@
 
 #include <gtest/gtest.h>
 
+#include <numbers>
+
 namespace tavo::test {
 namespace {
 
@@ -205,6 +207,33 @@ TEST_F(RQMessageViewTest, TheCardStacksTheHeaderOnTopAndTheModulesUpFromItsBotto
     ASSERT_TRUE(dots);
     EXPECT_EQ(dots->numberOfPages(), 3u);
     EXPECT_EQ(dots->currentPage(), 0u);
+}
+
+TEST_F(RQMessageViewTest, TheHeaderPlusTurnsToACrossAndBackAsTheHostOpensAndClosesTheCard)
+{
+    auto card = showCard(loadedMessage(pagedMessage()));
+    const auto glyph = card->headerNativeOpenCloseView();
+    ASSERT_TRUE(glyph);
+    EXPECT_EQ(glyph->transform(), platform::AffineTransform::identity()) << "a plus";
+    struct Turn {
+        bool toClose;
+        double degrees;
+        const char* label;
+    };
+    const Turn turns[] = { { true, 45, "Close" }, { false, 90, "Open" }, { true, 135, "Close" } };
+    for (const auto& turn : turns) {
+        if (turn.toClose)
+            card->changeHeaderNativeOpenCloseViewToClose();
+        else
+            card->changeHeaderNativeOpenCloseViewToOpen();
+        const auto expected = platform::AffineTransform::rotation(turn.degrees * std::numbers::pi / 180);
+        EXPECT_NEAR(glyph->transform().a, expected.a, 1e-9) << turn.degrees;
+        EXPECT_NEAR(glyph->transform().b, expected.b, 1e-9) << turn.degrees;
+        EXPECT_EQ(card->headerButton()->accessibilityLabel(), turn.label);
+    }
+    // The glyph's own button closes the card.
+    ASSERT_TRUE(tap("message close button"));
+    EXPECT_EQ(host->calls, std::vector<std::string> { "close button" });
 }
 
 TEST_F(RQMessageViewTest, AChainedLinkSetsTheLocationThenClosesInThatOrder)
