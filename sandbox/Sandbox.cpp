@@ -7,6 +7,7 @@
 #include "sandbox/PayPalConsent.h"
 #include "sandbox/PlaceService.h"
 #include "sandbox/SandboxMobileConfirmation.h"
+#include "sandbox/SandboxMessages.h"
 #include "sandbox/SupportService.h"
 #include "sandbox/WalletService.h"
 #include "sandbox/WalletTopUp.h"
@@ -151,6 +152,7 @@ struct Sandbox::Impl {
     WalletService walletLinks { service };
     MobileConfirmation mobile { service };
     WalletTopUp wallets { service };
+    SandboxMessages inAppMessages;
     HttpServer server;
     std::thread thread;
     int port { 0 };
@@ -217,6 +219,7 @@ struct Sandbox::Impl {
         support.reset();
         walletLinks.reset();
         wallets.reset();
+        inAppMessages.reset();
         {
             std::lock_guard lock(mutex);
             faults.clear();
@@ -1020,6 +1023,7 @@ void Sandbox::start()
     server.new_task_queue = [threads] { return new httplib::ThreadPool(static_cast<size_t>(threads)); };
     impl.installControl();
     impl.installWalletTopUp();
+    impl.inAppMessages.install(server, impl.service, [this] { return baseUrl(); });
     auto dispatch = [&impl](const httplib::Request& req, httplib::Response& res) { impl.dispatch(req, res); };
     auto files = [&impl](const httplib::Request& req, httplib::Response& res) { impl.serveFile(req, res); };
     // The named-event collector: every body is kept as it arrived. Each connection is closed after
