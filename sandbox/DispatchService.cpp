@@ -1,4 +1,5 @@
 #include "sandbox/DispatchService.h"
+#include "sandbox/SandboxMessages.h"
 
 #include "sandbox/ApplePayService.h"
 #include "sandbox/SandboxGuests.h"
@@ -273,7 +274,7 @@ struct SandboxWorld {
         Json answer = pingAnswer(
             rider, ContentContext { products, baseUrl, nowMs, pingIntervalMs, sliderStyle, paytmOffered, &riderConfig, coordinateSystem });
         if (!inAppMessages.empty())
-            answer["city"]["messages"] = inAppMessages;
+            answer["city"]["messages"] = sandboxMessagesForPing(inAppMessages, message);
         auto latitude = message.find("latitude");
         auto longitude = message.find("longitude");
         if (latitude != message.end() && longitude != message.end() && latitude->is_number() && longitude->is_number()) {

@@ -10,6 +10,7 @@
 #include "sandbox/SandboxTripBalances.h"
 #include "platform/foundation/Clock.h"
 #include "sandbox/SandboxPromotions.h"
+#include "sandbox/SandboxMessages.h"
 #include "sandbox/SupportService.h"
 #include "sandbox/WalletService.h"
 #include "sandbox/WalletTopUp.h"
@@ -155,6 +156,7 @@ struct Sandbox::Impl {
     MobileConfirmation mobile { service };
     WalletTopUp wallets { service };
     SandboxPromotions promotions { service };
+    SandboxMessages inAppMessages;
     HttpServer server;
     std::thread thread;
     int port { 0 };
@@ -221,6 +223,7 @@ struct Sandbox::Impl {
         support.reset();
         walletLinks.reset();
         wallets.reset();
+        inAppMessages.reset();
         {
             std::lock_guard lock(mutex);
             faults.clear();
@@ -1076,6 +1079,7 @@ void Sandbox::start()
     impl.installControl();
     impl.installWalletTopUp();
     impl.installPromotions();
+    impl.inAppMessages.install(server, impl.service, [this] { return baseUrl(); });
     auto dispatch = [&impl](const httplib::Request& req, httplib::Response& res) { impl.dispatch(req, res); };
     auto files = [&impl](const httplib::Request& req, httplib::Response& res) { impl.serveFile(req, res); };
     // The named-event collector: every body is kept as it arrived. Each connection is closed after

@@ -62,6 +62,7 @@
 #include "rider/Networking/RQApiResponseError.h"
 #include "rider/Networking/RQBaseURL.h"
 #include "rider/Networking/RQSupportServer.h"
+#include "rider/Messages/RQHttpServiceClient.h"
 #include "rider/Networking/RQPingControllerRider.h"
 #include "rider/Networking/RQRealTimeAnnotationSeam.h"
 #include "rider/Networking/RQServiceRider.h"
@@ -127,6 +128,8 @@ void composeSupport(const CompositionOptions& options)
 {
     rider::RQSupportServer::setSupportBaseURL(
         options.supportBaseURL.empty() ? std::string(rider::kRQSupportServerDefaultBaseURL) : options.supportBaseURL);
+    // The campaign site that message pages' petitions are signed at.
+    rider::RQHttpServiceClient::setCampaignBaseURL(options.campaignBaseURL);
 }
 
 // The detail screens of payment profiles and what they reach of the application: the main
@@ -394,8 +397,13 @@ const std::vector<WaitingSeam>& seamsWaitingForLaterClasses()
         { "RQProximityServiceRiderSeam.supportsProximity", "RQProximityServiceRider" },
         // Until then the confirm step opens a labelled stand-in of it.
         { "RQConfirmScreenSeam.makeTermsViewController", "RQTermsViewController" },
-        // Until then an in-app message shows on a labelled stand-in card.
-        { "RQRequestScreenSeam.makeMessageView", "RQMessageView" },
+        // Until then a message page's or the in-app browser's share links only log the seam.
+        { "RQMessageViewSeam.shareMessage", "RQShareController" },
+        { "RQMessageViewSeam.shareEmail", "RQShareController" },
+        { "RQMessageViewSeam.shareFacebook", "RQShareController" },
+        { "RQMessageViewSeam.shareTwitter", "RQShareController" },
+        // Until then a message page's fare split link only logs the seam.
+        { "RQMessageViewSeam.makeFareSplitAddModalViewController", "RQFareSplitAddModalViewController" },
         // Until then the request screen presents a labelled stand-in of each.
         { "RQRequestScreenSeam.makeEmployeeUpgradeModalView", "RQEmployeeUpgradeModalView" },
         // Until then the account menu and the about screen push a labelled stand-in of each.

@@ -36,6 +36,9 @@ struct CompositionOptions {
     // The support service's base URL, which its paths extend, as "http://127.0.0.1:8123/support"
     // (empty: the production service).
     std::string supportBaseURL {};
+    // The campaign site that petitions are signed at, as "http://127.0.0.1:8123" (empty: the
+    // production site).
+    std::string campaignBaseURL {};
 };
 
 // A seam that no class of the application can fill yet, with the class that will.

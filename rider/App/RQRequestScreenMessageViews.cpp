@@ -1,6 +1,8 @@
 #include "rider/App/RQRequestScreenMessageViews.h"
 
 #include "rider/Messages/RQMessageMapViewButton.h"
+#include "rider/Messages/RQMessageModulePages.h"
+#include "rider/Messages/RQMessageView.h"
 #include "rider/Messages/RQMessagesViewDelegate.h"
 #include "rider/Models/Messages/RQMessage.h"
 #include "rider/Models/Messages/RQMessageModule.h"
@@ -23,9 +25,6 @@ namespace rider {
 
 namespace {
 
-// What the stand-in's pages measure: the header, and every other module.
-constexpr std::uint64_t kStandInHeaderHeight = 72;
-constexpr std::uint64_t kStandInModuleHeight = 96;
 constexpr double kInset = 16;
 constexpr double kCloseSize = 44;
 constexpr double kCaptionHeight = 16;
@@ -46,6 +45,28 @@ public:
 
 private:
     std::shared_ptr<RQMessageMapViewButton> m_button;
+};
+
+// The message card as the request screen holds it.
+class MessageCard final : public RQRequestScreenMessageCard {
+public:
+    MessageCard(const platform::Rect& frame, const std::shared_ptr<RQMessage>& message)
+        : m_view(RQMessageView::create(frame, message))
+    {
+    }
+    std::shared_ptr<platform::View> view() override { return m_view; }
+    std::shared_ptr<RQMessage> message() const override { return m_view->message(); }
+    void setDelegate(std::weak_ptr<RQMessagesViewDelegate> d) override { m_view->setDelegate(std::move(d)); }
+    void setPresentingViewController(std::weak_ptr<platform::ViewController> screen) override
+    {
+        m_view->setPresentingViewController(std::move(screen));
+    }
+    void setHideHeader(bool hide) override { m_view->setHideHeader(hide); }
+    void createView() override { m_view->createView(); }
+    void changeHeaderNativeOpenCloseViewToClose() override { m_view->changeHeaderNativeOpenCloseViewToClose(); }
+
+private:
+    std::shared_ptr<RQMessageView> m_view;
 };
 
 // The stand-in card: the message's title and a close control on a white card of the message's
@@ -163,13 +184,11 @@ void RQInstallRequestScreenMessageViews()
         return message ? std::static_pointer_cast<RQRequestScreenMessageCard>(std::make_shared<MessageCardStandIn>(frame, message))
                        : nullptr;
     };
-    // The pages "load" on the next turn of the main queue, so that the messages model has
-    // finished its update when it hears of them.
-    RQMessage::setPageLoader([](RQMessage& message, std::function<void()> loaded) {
-        for (std::size_t i = 0; i < message.modules().size(); ++i)
-            message.modules()[i]->setHeight(i == 0 ? kStandInHeaderHeight : kStandInModuleHeight);
-        platform::dispatchAsyncMain(std::move(loaded));
-    });
+    seam.makeMessageView = [](const platform::Rect& frame, const std::shared_ptr<RQMessage>& message) {
+        return message ? std::static_pointer_cast<RQRequestScreenMessageCard>(std::make_shared<MessageCard>(frame, message))
+                       : nullptr;
+    };
+    RQMessageModulePages::install();
 }
 
 } // namespace rider

@@ -19,6 +19,13 @@ class RQMessagesViewDelegate {
 public:
     virtual ~RQMessagesViewDelegate() = default;
 
+    // The card's header button (shown where the host asks for it, as in the messages drawer):
+    // touched, dragged off it, dragged back onto it, tapped.
+    virtual void headerButtonTouchDownForMessageView(platform::View&) { }
+    virtual void headerButtonTouchDragOutsideForMessageView(platform::View&) { }
+    virtual void headerButtonTouchDragInsideForMessageView(platform::View&) { }
+    virtual void headerButtonTouchUpInsideForMessageView(platform::View&) { }
+
     // A vertical pan on the card: began, moved this far from its start, ended this far and this
     // fast (points per second), or was cancelled.
     virtual void messageViewPanDidBegin(platform::View&) { }

@@ -272,6 +272,8 @@ void RQRequestViewController::buildMessageCallout(const RQMessage& message, Mess
     m_message.calloutView = callout;
     callout->setDelegate(std::weak_ptr<RQSwipableCalloutViewDelegate>(sharedAs<RQRequestViewController>()));
     callout->platform::View::setBackgroundColor(platform::Color::clear());
+    // The message card draws its own rounded card and shadow: nothing of the callout's shows.
+    callout->setBackgroundColor(platform::Color::clear());
     callout->setViewFrame(cardFrame);
     callout->setViewToBlurForBackground(view());
     callout->setCalloutColor(platform::Color::white());

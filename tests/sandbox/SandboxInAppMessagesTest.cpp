@@ -56,6 +56,66 @@ TEST_F(SandboxInAppMessagesTest, APersonPublishesAndClearsMessagesOverHttp)
     EXPECT_FALSE(send(message("PingClient"))["city"].contains("messages"));
 }
 
+TEST_F(SandboxInAppMessagesTest, AMessageWhoseTagTheRiderReportsGoesByItsIdAlone)
+{
+    auto tagged = inAppMessage("a", "<p>A</p>");
+    tagged["eTag"] = 4;
+    ASSERT_TRUE(m_sandbox.publishInAppMessage(tagged));
+    ASSERT_TRUE(m_sandbox.publishInAppMessage(inAppMessage("b", "<p>B</p>")));
+    struct Case {
+        const char* what;
+        Json cachedMessages;
+        Json first;
+    };
+    const Case cases[] = {
+        { "no cache", Json(), tagged },
+        { "no tags yet", Json { { "version", "2.0" } }, tagged },
+        { "an older tag", Json { { "version", "2.0" }, { "eTags", { { "a", 3 } } } }, tagged },
+        { "the same tag", Json { { "version", "2.0" }, { "eTags", { { "a", 4 }, { "b", 4 } } } }, Json { { "id", "a" } } },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const Json messages
+            = send(message("PingClient", c.cachedMessages.is_null() ? Json::object() : Json { { "cachedMessages", c.cachedMessages } }))
+                  ["city"]["messages"];
+        ASSERT_EQ(messages.size(), 2u);
+        EXPECT_EQ(messages[0], c.first);
+        EXPECT_EQ(messages[1], inAppMessage("b", "<p>B</p>")) << "a message without a tag always comes whole";
+    }
+}
+
+TEST_F(SandboxInAppMessagesTest, TheStockMessagesTheirPagesAndThePetitionSignatures)
+{
+    auto stock = m_client->Post("/sandbox/in-app-messages/stock", "", "text/plain");
+    ASSERT_TRUE(stock);
+    EXPECT_EQ(stock->status, 200);
+    const Json messages = send(message("PingClient"))["city"]["messages"];
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0]["modules"].size(), 3u);
+    EXPECT_EQ(messages[0]["modules"][1]["content"].size(), 3u) << "several pages with their dots";
+    EXPECT_NE(messages[0]["modules"][0]["content"][0].get<std::string>().find("{{client.firstName}}"), std::string::npos);
+
+    auto offer = m_client->Get("/messages/pages/offer");
+    ASSERT_TRUE(offer);
+    EXPECT_EQ(offer->status, 200);
+    EXPECT_NE(offer->body.find("<title>Spring rides</title>"), std::string::npos);
+    auto missing = m_client->Get("/messages/pages/nothing");
+    ASSERT_TRUE(missing);
+    EXPECT_EQ(missing->status, 404);
+
+    httplib::Headers token { { "X-Auth-Params-Token", "t-1" } };
+    auto signed1 = m_client->Post("/api/signatures/", token, R"({"petition_id": 7, "first_name": "Ana"})", "application/json");
+    ASSERT_TRUE(signed1);
+    EXPECT_EQ(signed1->status, 201);
+    auto refused = m_client->Post("/api/signatures/", "[1]", "application/json");
+    ASSERT_TRUE(refused);
+    EXPECT_EQ(refused->status, 400);
+    auto recorded = m_client->Get("/sandbox/petition-signatures");
+    ASSERT_TRUE(recorded);
+    EXPECT_EQ(Json::parse(recorded->body)["signatures"],
+        Json::array({ Json { { "petition_id", 7 }, { "first_name", "Ana" }, { "token", "t-1" } } }));
+}
+
 } // namespace
 
 } // namespace tavo::sandbox::test

@@ -5,6 +5,7 @@
 #include "rider/Models/Messages/MessageColor.h"
 #include "rider/Models/DictionaryAdditions.h"
 #include "rider/Models/RQPalette.h"
+#include "platform/ui/View.h"
 
 namespace rider {
 
@@ -65,6 +66,17 @@ void RQMessageModule::setPageControlIndicatorTintColorAlpha(double v)
 }
 void RQMessageModule::setDisableSwipeGesture(bool v) { setProperty(m_disableSwipeGesture, v); }
 void RQMessageModule::setHeight(std::uint64_t v) { setProperty(m_height, v); }
+
+std::shared_ptr<platform::View> RQMessageModule::webviewForPage(std::size_t page) const
+{
+    const auto found = m_webViews.find(page);
+    return found == m_webViews.end() ? nullptr : found->second;
+}
+
+void RQMessageModule::setWebviewForPage(std::size_t page, std::shared_ptr<platform::View> view)
+{
+    m_webViews[page] = std::move(view);
+}
 
 std::shared_ptr<RQMessageModule> RQMessageModule::initWithModuleDictionary(const platform::Json& module)
 {

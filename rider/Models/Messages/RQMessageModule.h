@@ -2,15 +2,22 @@
 
 // One module of an in-app message: its pages (one HTML document each, in page order) and the
 // switches of the message view that shows them. The first module of a message is its header.
-// The page web views come with the message view. Main thread only.
+// Each page keeps the web view it was loaded and measured in (made by the message views' page
+// loader), for the message view that later shows it. Main thread only.
 
 #include "platform/graphics/Color.h"
 #include "rider/Models/RQModel.h"
 
 #include <cstdint>
+#include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
+
+namespace platform {
+class View;
+}
 
 namespace rider {
 
@@ -52,6 +59,11 @@ public:
     std::uint64_t height() const { return m_height; }
     void setHeight(std::uint64_t);
 
+    // The web view of that page, none before it was made; it lives as long as the module.
+    std::shared_ptr<platform::View> webviewForPage(std::size_t page) const;
+    void setWebviewForPage(std::size_t page, std::shared_ptr<platform::View>);
+    const std::map<std::size_t, std::shared_ptr<platform::View>>& webViewDictionary() const { return m_webViews; }
+
 private:
     std::optional<std::vector<std::string>> m_content;
     bool m_showNativeOpenCloseButton { false };
@@ -63,6 +75,7 @@ private:
     double m_pageControlIndicatorTintColorAlpha { 0.2 };
     bool m_disableSwipeGesture { false };
     std::uint64_t m_height { 0 };
+    std::map<std::size_t, std::shared_ptr<platform::View>> m_webViews;
 };
 
 } // namespace rider

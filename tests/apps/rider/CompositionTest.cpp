@@ -21,6 +21,7 @@
 #include "rider/Networking/RQDispatchServer.h"
 #include "rider/Networking/RQPingControllerRider.h"
 #include "rider/Networking/RQRealTimeAnnotationSeam.h"
+#include "rider/Messages/RQHttpServiceClient.h"
 #include "rider/Networking/RQSupportServer.h"
 
 #include "sandbox/Sandbox.h"
@@ -142,6 +143,14 @@ TEST_F(CompositionTest, AsksTheSandboxForSupportUnlessNoneIsGiven)
 
     tavo::app::composeRiderApplication({});
     EXPECT_EQ(rider::RQSupportServer::supportBaseURL(), rider::kRQSupportServerDefaultBaseURL);
+}
+
+TEST_F(CompositionTest, SignsPetitionsAtTheCampaignSiteGivenElseTheServices)
+{
+    tavo::app::composeRiderApplication({ .dispatchBaseURL = std::nullopt, .campaignBaseURL = "http://127.0.0.1:9/" });
+    EXPECT_EQ(rider::RQHttpServiceClient::campaignBaseURL(), "http://127.0.0.1:9");
+    tavo::app::composeRiderApplication({});
+    EXPECT_EQ(rider::RQHttpServiceClient::campaignBaseURL(), rider::kRQHttpServiceClientDefaultCampaignBaseURL);
 }
 
 TEST_F(CompositionTest, KnowsAGuestByTheCloudAccount)

@@ -11,6 +11,7 @@
 
 #include "rider/App/RQPanelNavigationViewController.h"
 #include "rider/App/RQRootContainerViewControllerRider.h"
+#include "rider/Models/Messages/RQMessage.h"
 #include "rider/Request/RQRequestViewController.h"
 #include "rider/UI/RQButton.h"
 #include "support/Snapshots.h"
@@ -113,7 +114,9 @@ TEST_F(ConfirmScreenTest, AProductsMessageComesBeforeItsConfirmStepOnceForItsTim
 {
     platform::Screen::main().setSize(platform::Screen::kSize375x667);
     ASSERT_TRUE(sandbox.publishInAppMessage({ { "id", "black-rules" },
-        { "modules", platform::Json::array({ platform::Json { { "content", platform::Json::array({ "<h1>Before your BLACK ride</h1>" }) } } }) },
+        { "modules",
+            platform::Json::array({ platform::Json { { "content", platform::Json::array({ "<h1>Before your BLACK ride</h1>" }) },
+                { "displayProps", { { "showNativeOpenCloseButton", true } } } } }) },
         { "displayProps",
             { { "showInDrawer", false }, { "showAfterRequestingVehicleViewId", 3 },
                 { "showAsPersistentAfterRequestingWithTimeout", 3600 } } } }));
@@ -132,7 +135,8 @@ TEST_F(ConfirmScreenTest, AProductsMessageComesBeforeItsConfirmStepOnceForItsTim
                   "wait \"RQMessageView\" 5s\nadvance 1s"),
         std::nullopt)
         << testing::PrintToString(lines());
-    EXPECT_TRUE(platform::Accessibility::findOnScreen("Before your BLACK ride"));
+    ASSERT_TRUE(screen->messageView());
+    EXPECT_EQ(screen->messageView()->message()->identifier(), "black-rules");
     EXPECT_FALSE(screen->isConfirmingRequest());
     EXPECT_FALSE(platform::Accessibility::findOnScreen("confirm.request"));
 

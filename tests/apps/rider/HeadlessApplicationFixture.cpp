@@ -33,6 +33,7 @@ void HeadlessApplicationFixture::SetUp()
         .fallbackRoutingURL = url,
         .geocodingURL = url,
         .supportBaseURL = url + "/support",
+        .campaignBaseURL = url,
     });
     // The seams no class fills yet are called by the screens as they would be in the program.
     for (const auto& waiting : app::seamsWaitingForLaterClasses())

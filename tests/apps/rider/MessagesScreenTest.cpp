@@ -14,7 +14,16 @@
 #include "rider/Analytics/RQAnalytics.h"
 #include "rider/App/RQPanelNavigationViewController.h"
 #include "rider/App/RQPanelPlaceholders.h"
+#include "rider/Messages/RQMessageView.h"
+#include "rider/UI/RQPageControlView.h"
+#include "rider/Models/Messages/RQMessage.h"
+#include "rider/Models/Messages/RQMessageModule.h"
+#include "rider/Models/Messages/RQMessages.h"
+#include "rider/Models/RQLocation.h"
 #include "rider/Request/RQRequestViewController.h"
+#include "sandbox/SandboxMessages.h"
+
+#include "platform/net/HttpRequestOperation.h"
 
 #include <string>
 #include <vector>
@@ -24,11 +33,19 @@ namespace {
 
 using Json = platform::Json;
 
+// A page as the service writes one: its own background and margins.
+std::string messagePage(const std::string& body)
+{
+    return "<html><body style=\"margin:0;background:#ffffff;font-family:sans-serif\"><div style=\"padding:12px 16px\">"
+        + body + "</div></body></html>";
+}
+
 Json inAppMessage(const std::string& id, const std::string& title, Json displayProps)
 {
     return { { "id", id },
-        { "modules", Json::array({ Json { { "content", Json::array({ "<h1>" + title + "</h1>" }) } },
-                          Json { { "content", Json::array({ "<p>Every ride this weekend.</p>" }) } } }) },
+        { "modules", Json::array({ Json { { "content", Json::array({ messagePage("<b style=\"font-size:18px\">" + title + "</b>") }) },
+                                       { "displayProps", { { "showNativeOpenCloseButton", true } } } },
+                          Json { { "content", Json::array({ messagePage("<p style=\"margin:0\">Every ride this weekend.</p>") }) } } }) },
         { "displayProps", std::move(displayProps) } };
 }
 
@@ -42,6 +59,14 @@ protected:
     static bool onScreen(const std::string& identifierOrLabel)
     {
         return platform::Accessibility::findOnScreen(identifierOrLabel) != nullptr;
+    }
+    // The id of the message on the request screen's card; none without a card.
+    std::optional<std::string> shownMessageID()
+    {
+        auto screen = screenShowing<rider::RQRequestViewController>(rider::RQRequestViewController::kMapAccessibilityIdentifier);
+        if (!screen || !screen->messageView())
+            return std::nullopt;
+        return screen->messageView()->message()->identifier();
     }
     // The dismiss methods of the "MessageDismiss" events that reached the sandbox so far.
     std::vector<std::string> analytics(const std::string& name, const char* parameter)
@@ -62,7 +87,7 @@ TEST_F(MessagesScreenTest, AMessageComesUpOverTheRequestScreenAndATapBesideItSen
         inAppMessage("weekend", "Half price this weekend", { { "showAsModalOverRequestView", true }, { "showInDrawer", false } })));
     launch();
     ASSERT_EQ(run("wait-status Looking 30s\nwait \"RQMessageView\" 30s\nadvance 1s"), std::nullopt);
-    EXPECT_TRUE(onScreen("Half price this weekend"));
+    EXPECT_EQ(shownMessageID(), "weekend");
     expectLooksLike(*platform::Renderer::renderScreen(), snapshotsBeside(__FILE__), "message-over-request-screen.png");
 
     // Beside the card, on the dimmed map.
@@ -86,7 +111,7 @@ TEST_F(MessagesScreenTest, TheMapButtonShowsItsMessagesTextAndOpensItOnATap)
     expectLooksLike(*platform::Renderer::renderScreen(), snapshotsBeside(__FILE__), "message-map-button.png");
 
     ASSERT_EQ(run("tap \"RIDE TO THE GAME FOR LESS\"\nwait \"RQMessageView\" 5s\nadvance 1s"), std::nullopt);
-    EXPECT_TRUE(onScreen("Stadium rides"));
+    EXPECT_EQ(shownMessageID(), "bottom");
     ASSERT_EQ(run("tap \"message close button\"\nadvance 1s"), std::nullopt);
     EXPECT_FALSE(onScreen("RQMessageView"));
     // Opened now: a message that is not kept at the bottom leaves the button, which parks below
@@ -127,6 +152,50 @@ TEST_F(MessagesScreenTest, AProductMessagePointsAtItsProductAndATapOnItSelectsIt
     EXPECT_EQ(screen->vehicleSelectionView()->selectedVehicleViewId(), 3);
     EXPECT_EQ(waitFor("the analytics", [&] { return !analytics("MessageDismiss", "dismissMethod").empty(); }), std::nullopt);
     EXPECT_EQ(analytics("MessageDismiss", "dismissMethod"), std::vector<std::string> { "calloutVehicleButton" });
+}
+
+// The sandbox's stock message: its header greets the rider by the name the ping carries, its
+// pages page, its petition link signs at the campaign site, and its pickup link sets the
+// request screen's pickup and sends the card away.
+TEST_F(MessagesScreenTest, AStockMessageSignsAPetitionAndItsPickupLinkSetsThePickup)
+{
+    for (const auto& message : sandbox::sandboxStockMessages(sandbox.baseUrl()))
+        ASSERT_TRUE(sandbox.publishInAppMessage(message));
+    launch();
+    ASSERT_EQ(run("wait-status Looking 30s\nwait \"Ride from the Ferry Building\" 30s\nadvance 1s"), std::nullopt);
+    EXPECT_EQ(shownMessageID(), "sandbox-spring");
+    const auto shown = rider::RQMessages::sharedInstance()->messageForID("sandbox-spring");
+    ASSERT_TRUE(shown);
+    const auto header = shown->modules().front()->content()->front();
+    EXPECT_EQ(header.find("{{"), std::string::npos) << "the token is filled from the ping: " << header;
+    ASSERT_EQ(run("tap \"Next\"\nadvance 1s"), std::nullopt);
+    auto screen = screenShowing<rider::RQRequestViewController>(rider::RQRequestViewController::kMapAccessibilityIdentifier);
+    ASSERT_TRUE(screen && screen->messageView());
+    const auto card = std::dynamic_pointer_cast<rider::RQMessageView>(screen->messageView()->view());
+    ASSERT_TRUE(card);
+    EXPECT_EQ(card->pagingViewForModule(1)->contentOffset().x, 280) << "the second page";
+    EXPECT_EQ(card->pageControlForModule(1)->currentPage(), 1u);
+    expectLooksLike(*platform::Renderer::renderScreen(), snapshotsBeside(__FILE__), "stock-message-over-request-screen.png");
+
+    ASSERT_EQ(run("tap \"Sign the petition\""), std::nullopt);
+    Json signatures;
+    EXPECT_EQ(waitFor("the signature", [&] {
+        platform::HttpRequest request;
+        request.url = sandbox.baseUrl() + "/sandbox/petition-signatures";
+        const auto answer = platform::http::performBlocking(request);
+        signatures = Json::parse(answer.body, nullptr, false);
+        return signatures.is_object() && signatures["signatures"].size() == 1;
+    }),
+        std::nullopt);
+    EXPECT_EQ(signatures["signatures"][0]["petition_id"], 7);
+    EXPECT_TRUE(signatures["signatures"][0].contains("token"));
+    EXPECT_TRUE(onScreen("RQMessageView")) << "signing leaves the card up";
+
+    ASSERT_EQ(run("tap \"Ride from the Ferry Building\"\nadvance 2s"), std::nullopt);
+    EXPECT_FALSE(onScreen("RQMessageView"));
+    ASSERT_TRUE(screen->pickupLocation());
+    EXPECT_NEAR(screen->pickupLocation()->locationCoordinate2D().latitude, 37.7955, 1e-6);
+    EXPECT_NEAR(screen->pickupLocation()->locationCoordinate2D().longitude, -122.3937, 1e-6);
 }
 
 } // namespace

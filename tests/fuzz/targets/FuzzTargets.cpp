@@ -65,6 +65,7 @@ std::span<const FuzzTarget> fuzzTargets()
         FuzzTarget { "trip_balances", fuzzTripBalances },
         FuzzTarget { "promotion_answer", fuzzPromotionAnswer },
         FuzzTarget { "fare_split_answer", fuzzFareSplitAnswer },
+        FuzzTarget { "message_page", fuzzMessagePage },
     };
     return kTargets;
 }

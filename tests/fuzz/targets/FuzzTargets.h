@@ -196,5 +196,8 @@ int fuzzFareSplitAnswer(const std::uint8_t* data, std::size_t size);
 // The ping client's trip balances, as the rider model reads them and the free-rides screens show
 // them: each readable balance written out and read back unchanged, every end date judged.
 int fuzzTripBalances(const std::uint8_t* data, std::size_t size);
+// "<touched link>\n<ping answer>": the native actions of a message page's link, and the answer's
+// in-app messages merged, their tokens filled and their pages loaded and measured.
+int fuzzMessagePage(const std::uint8_t* data, std::size_t size);
 
 } // namespace tavo::fuzz
