@@ -16,6 +16,8 @@
 #include "platform/ui/TableView.h"
 
 #include "rider/Messages/RQMessageMapViewButton.h"
+#include "rider/Messages/RQMessageView.h"
+#include "rider/Models/Messages/RQMessage.h"
 #include "rider/Payment/RQPaymentViewController.h"
 #include "rider/Promotions/RQTripBalanceCell.h"
 #include "rider/Promotions/RQTripBalanceListView.h"
@@ -100,7 +102,9 @@ TEST_P(FreeRidesScreenTest, TheMapButtonStandsAboveTheProductPicker)
     expectLooksLike(*platform::Renderer::renderScreen(), snapshotsBeside(__FILE__), sized("message_map_button_above_picker"));
 
     ASSERT_EQ(run("tap \"RIDE TO THE GAME FOR LESS\"\nwait \"RQMessageView\" 5s\nadvance 1s"), std::nullopt);
-    EXPECT_TRUE(onScreen("Stadium rides"));
+    // The card's page is drawn, not read aloud: what it shows is the strip's message.
+    ASSERT_TRUE(screen->messageView() && screen->messageView()->message());
+    EXPECT_EQ(screen->messageView()->message()->identifier(), "bottom");
 }
 
 INSTANTIATE_TEST_SUITE_P(Screens, FreeRidesScreenTest,

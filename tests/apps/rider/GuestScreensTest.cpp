@@ -26,6 +26,7 @@
 #include "rider/UI/RQInsetTextField.h"
 #include "rider/UI/RQPhoneNumberFormatter.h"
 #include "support/Snapshots.h"
+#include "support/SourceDir.h"
 #include "support/Taps.h"
 
 #include "platform/foundation/Application.h"
