@@ -11,6 +11,7 @@
 
 #include "rider/FareSplit/RQFareSplitMapDrawerView.h"
 #include "rider/Models/FareSplit/RQFareSplit.h"
+#include "rider/Models/FareSplit/RQFareSplitRider.h"
 #include "sandbox/SandboxMobileConfirmation.h"
 
 #include <httplib.h>
@@ -18,7 +19,7 @@
 namespace tavo::test {
 namespace {
 
-constexpr const char* kFriendToken = "drawer-friend";
+constexpr const char* kDrawerFriendToken = "drawer-friend";
 
 class FareSplitDrawerScreenTest : public HeadlessApplicationFixture {
 protected:
@@ -27,8 +28,8 @@ protected:
         HeadlessApplicationFixture::SetUp();
         auto contents = std::make_shared<platform::MemoryAddressBook::Contents>();
         platform::AddressBook::setFactory(platform::MemoryAddressBook::factory(contents));
-        ASSERT_TRUE(sandbox.seedRider(kFriendToken));
-        for (const auto& [token, number] : { std::pair { kToken, "+14155550101" }, std::pair { kFriendToken, "+14155550102" } }) {
+        ASSERT_TRUE(sandbox.seedRider(kDrawerFriendToken));
+        for (const auto& [token, number] : { std::pair { kToken, "+14155550101" }, std::pair { kDrawerFriendToken, "+14155550102" } }) {
             sandbox::MobileSetting setting;
             setting.number = number;
             setting.countryIso2 = "US";
