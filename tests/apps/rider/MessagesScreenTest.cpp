@@ -252,5 +252,33 @@ TEST_F(MessagesScreenTest, AStockMessagesFareSplitLinkOpensTheInvitationOnlyOnAT
     EXPECT_TRUE(screenShowing<rider::RQFareSplitAddModalViewController>("addressBook.tokens"));
 }
 
+// The in-app browser's share callout mails the page it shows: its title as the subject, its
+// address as the body.
+TEST_F(MessagesScreenTest, TheInAppBrowsersShareCalloutMailsThePageItShows)
+{
+    for (const auto& message : sandbox::sandboxStockMessages(sandbox.baseUrl()))
+        ASSERT_TRUE(sandbox.publishInAppMessage(message));
+    launch();
+    ASSERT_EQ(run("wait-status Looking 30s\nwait \"Read more\" 30s\nadvance 1s\ntap \"Read more\"\n"
+                  "wait \"web view controller share button\" 10s\nadvance 3s\n"
+                  "tap \"web view controller share button\"\nadvance 1s"),
+        std::nullopt);
+    std::vector<std::string> opened;
+    platform::Application::shared().setURLOpener([&](const std::string& url) {
+        opened.push_back(url);
+        return true;
+    });
+    ASSERT_EQ(run("tap \"SEND AS EMAIL\"\nwait \"" + std::string(platform::MailComposeViewController::kSendIdentifier)
+                      + "\" 5s\nadvance 1s\ntap \"" + platform::MailComposeViewController::kSendIdentifier + "\"\nadvance 1s"),
+        std::nullopt);
+    platform::Application::shared().setURLOpener({});
+    ASSERT_EQ(opened.size(), 1u);
+    EXPECT_TRUE(opened[0].starts_with("mailto:?subject=Spring%20rides&body=http")) << opened[0];
+    EXPECT_TRUE(opened[0].ends_with("%2Fmessages%2Fpages%2Foffer")) << opened[0];
+    EXPECT_TRUE(onScreen("message browser web view")) << "the browser stays";
+    EXPECT_EQ(waitFor("the share event", [&] { return !analytics("Share", "reason").empty(); }), std::nullopt);
+    EXPECT_EQ(analytics("Share", "reason"), std::vector<std::string> { "mobile-message" });
+}
+
 } // namespace
 } // namespace tavo::test
