@@ -276,6 +276,7 @@ TEST_F(MessagesScreenTest, TheInAppBrowsersShareCalloutMailsThePageItShows)
     EXPECT_TRUE(opened[0].starts_with("mailto:?subject=Spring%20rides&body=http")) << opened[0];
     EXPECT_TRUE(opened[0].ends_with("%2Fmessages%2Fpages%2Foffer")) << opened[0];
     EXPECT_TRUE(onScreen("message browser web view")) << "the browser stays";
+    EXPECT_FALSE(onScreen("SEND AS EMAIL")) << "the composer took the callout with it";
     EXPECT_EQ(waitFor("the share event", [&] { return !analytics("Share", "reason").empty(); }), std::nullopt);
     EXPECT_EQ(analytics("Share", "reason"), std::vector<std::string> { "mobile-message" });
 }
