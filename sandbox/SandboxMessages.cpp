@@ -71,6 +71,8 @@ std::vector<Json> sandboxStockMessages(const std::string& baseUrl)
                                "&pickupLongitude=-122.3937&vehicleViewID=8";
     const std::string browser = "native://open_url_in_internal_browser?url="
         + httplib::detail::encode_query_param(baseUrl + "/messages/pages/offer");
+    const std::string share = "native://share_email?subject=Spring%20rides&body="
+        + httplib::detail::encode_query_param("Ride for less to the waterfront: " + baseUrl + "/messages/pages/offer");
     const std::string header = sandboxMessagePage(56, "#1fbad6",
         "<p style=\"margin:0;padding-top:18px;font-size:17px;color:#ffffff\"><b>Hello, {{client.firstName}}</b></p>");
     const std::string footer = sandboxMessagePage(64, "#f4f4f6",
@@ -93,9 +95,11 @@ std::vector<Json> sandboxStockMessages(const std::string& baseUrl)
                             "<p style=\"margin:8px 0 0;font-size:14px\"><a href=\"native://next_page\">Next</a></p>"),
                           sandboxPagingPage("Pick up at the pier", "Choose the Ferry Building as your pickup.",
                               "<p style=\"margin:8px 0 0;font-size:14px\"><a href=\"native://next_page\">One more</a></p>"),
-                          sandboxPagingPage("Sign for the pier stop", "Ask the city for a pickup lane at the pier.",
+                          sandboxPagingPage("Sign for the pier stop", "Ask for a pickup lane at the pier.",
                               "<p style=\"margin:8px 0 0;font-size:14px\"><a href=\"native://previous_page?number_of_pages=2\">"
-                              "Back to the start</a></p>") } },
+                              "Back to the start</a></p><p style=\"margin:6px 0 0;font-size:14px\"><a href=\""
+                                  + share + "\">Tell a friend</a> &middot; <a href=\"native://show_fare_split_modal\">"
+                                            "Split your fare</a></p>") } },
                     { "displayProps", { { "showPageControlIndicator", true },
                                           { "pageControlIndicatorCurrentPageTintColor",
                                               { { "red", 0.12 }, { "green", 0.73 }, { "blue", 0.84 }, { "alpha", 1 } } } } } },

@@ -24,6 +24,7 @@
 #include "rider/App/RQPromotionScreens.h"
 #include "rider/App/RQFareSplitScreens.h"
 #include "rider/App/RQShareScreens.h"
+#include "rider/App/RQMessageShareScreens.h"
 #include "rider/App/RQPushNotificationModalViewController.h"
 #include "rider/App/RQPushNotificationScreens.h"
 #include "rider/App/RQRequestScreenTripViews.h"
@@ -386,6 +387,8 @@ void composeRiderApplication(const CompositionOptions& options)
     rider::RQInstallFareSplitMapConfirmModalView();
     // The share controller, the share screen and the invitation screens.
     rider::RQInstallShareScreens();
+    // The share and fare split links of message pages and of the in-app browser.
+    rider::RQInstallMessageShareScreens();
 }
 
 const std::vector<WaitingSeam>& seamsWaitingForLaterClasses()
@@ -397,13 +400,6 @@ const std::vector<WaitingSeam>& seamsWaitingForLaterClasses()
         { "RQProximityServiceRiderSeam.supportsProximity", "RQProximityServiceRider" },
         // Until then the confirm step opens a labelled stand-in of it.
         { "RQConfirmScreenSeam.makeTermsViewController", "RQTermsViewController" },
-        // Until then a message page's or the in-app browser's share links only log the seam.
-        { "RQMessageViewSeam.shareMessage", "RQShareController" },
-        { "RQMessageViewSeam.shareEmail", "RQShareController" },
-        { "RQMessageViewSeam.shareFacebook", "RQShareController" },
-        { "RQMessageViewSeam.shareTwitter", "RQShareController" },
-        // Until then a message page's fare split link only logs the seam.
-        { "RQMessageViewSeam.makeFareSplitAddModalViewController", "RQFareSplitAddModalViewController" },
         // Until then the request screen presents a labelled stand-in of each.
         { "RQRequestScreenSeam.makeEmployeeUpgradeModalView", "RQEmployeeUpgradeModalView" },
         // Until then the account menu and the about screen push a labelled stand-in of each.

@@ -198,6 +198,9 @@ void RQMessageModalWebViewController::share(int row)
         seam.shareTwitter(presenting, std::string(), url);
         break;
     }
+    // A composer that came up over the browser takes the callout with it.
+    if (presentedViewController() && m_shareView)
+        m_shareView->dismissViewAfterDelay(0);
 }
 
 void RQMessageModalWebViewController::viewWillAppear(bool animated)

@@ -5,6 +5,7 @@
 // a guest and a wallet-only rider see the no-account prompt in place of the account menu.
 
 #include "HeadlessApplicationFixture.h"
+#include "support/SourceDir.h"
 
 #include "rider/App/RQAddContactInfoViewController.h"
 #include "rider/Account/RQAvatarHeaderView.h"

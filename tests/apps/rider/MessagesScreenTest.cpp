@@ -7,13 +7,16 @@
 
 #include "support/Snapshots.h"
 
+#include "platform/foundation/Application.h"
 #include "platform/ui/Accessibility.h"
+#include "platform/ui/MailComposeViewController.h"
 #include "platform/ui/Renderer.h"
 #include "platform/ui/Screen.h"
 
 #include "rider/Analytics/RQAnalytics.h"
 #include "rider/App/RQPanelNavigationViewController.h"
 #include "rider/App/RQPanelPlaceholders.h"
+#include "rider/FareSplit/RQFareSplitAddModalViewController.h"
 #include "rider/Messages/RQMessageView.h"
 #include "rider/UI/RQPageControlView.h"
 #include "rider/Models/Messages/RQMessage.h"
@@ -22,6 +25,7 @@
 #include "rider/Models/RQLocation.h"
 #include "rider/Request/RQRequestViewController.h"
 #include "sandbox/SandboxMessages.h"
+#include "sandbox/SandboxModel.h"
 
 #include "platform/net/HttpRequestOperation.h"
 
@@ -67,6 +71,16 @@ protected:
         if (!screen || !screen->messageView())
             return std::nullopt;
         return screen->messageView()->message()->identifier();
+    }
+    // The sandbox's stock message over the looking screen, turned to its last page.
+    void openStockMessageLastPage()
+    {
+        for (const auto& message : sandbox::sandboxStockMessages(sandbox.baseUrl()))
+            ASSERT_TRUE(sandbox.publishInAppMessage(message));
+        launch();
+        ASSERT_EQ(run("wait-status Looking 30s\nwait \"Ride from the Ferry Building\" 30s\nadvance 1s\n"
+                      "tap \"Next\"\nadvance 1s\ntap \"One more\"\nadvance 1s"),
+            std::nullopt);
     }
     // The dismiss methods of the "MessageDismiss" events that reached the sandbox so far.
     std::vector<std::string> analytics(const std::string& name, const char* parameter)
@@ -196,6 +210,75 @@ TEST_F(MessagesScreenTest, AStockMessageSignsAPetitionAndItsPickupLinkSetsThePic
     ASSERT_TRUE(screen->pickupLocation());
     EXPECT_NEAR(screen->pickupLocation()->locationCoordinate2D().latitude, 37.7955, 1e-6);
     EXPECT_NEAR(screen->pickupLocation()->locationCoordinate2D().longitude, -122.3937, 1e-6);
+}
+
+// The stock message's last page: its share link hands a mail to the desktop's mail program,
+// recorded as a share from a message; the card gives way to the composer.
+TEST_F(MessagesScreenTest, AStockMessagesShareLinkSendsAMailThroughTheDesktop)
+{
+    openStockMessageLastPage();
+    std::vector<std::string> opened;
+    platform::Application::shared().setURLOpener([&](const std::string& url) {
+        opened.push_back(url);
+        return true;
+    });
+    ASSERT_EQ(run("tap \"Tell a friend\"\nwait \"" + std::string(platform::MailComposeViewController::kSendIdentifier)
+                      + "\" 5s\nadvance 1s\ntap \"" + platform::MailComposeViewController::kSendIdentifier + "\"\nadvance 1s"),
+        std::nullopt);
+    platform::Application::shared().setURLOpener({});
+    ASSERT_EQ(opened.size(), 1u);
+    EXPECT_TRUE(opened[0].starts_with("mailto:?subject=Spring%20rides&body=Ride%20for%20less%20to%20the%20waterfront%3A%20http"))
+        << opened[0];
+    EXPECT_TRUE(opened[0].ends_with("%2Fmessages%2Fpages%2Foffer")) << opened[0];
+    EXPECT_FALSE(onScreen(platform::MailComposeViewController::kSendIdentifier)) << "the composer went";
+    EXPECT_EQ(waitFor("the share event", [&] { return !analytics("Share", "reason").empty(); }), std::nullopt);
+    EXPECT_EQ(analytics("Share", "reason"), std::vector<std::string> { "mobile-message" });
+    EXPECT_EQ(analytics("Share", "method"), std::vector<std::string> { "email" });
+}
+
+// The same page's fare split link does nothing while the rider looks for a ride, and opens the
+// invitation once the rider is on a trip.
+TEST_F(MessagesScreenTest, AStockMessagesFareSplitLinkOpensTheInvitationOnlyOnATrip)
+{
+    openStockMessageLastPage();
+    ASSERT_EQ(run("tap \"Split your fare\"\nadvance 1s"), std::nullopt);
+    EXPECT_FALSE(onScreen("addressBook.tokens"));
+    EXPECT_TRUE(onScreen("RQMessageView"));
+
+    ASSERT_TRUE(sandbox.advanceTo(kToken, sandbox::RideState::OnTrip));
+    ASSERT_EQ(run("wait-status OnTrip 30s\nadvance 5s"), std::nullopt);
+    ASSERT_TRUE(onScreen("Split your fare")) << "the card stays up on the trip";
+    ASSERT_EQ(run("tap \"Split your fare\"\nwait \"addressBook.tokens\" 10s\nadvance 1s"), std::nullopt);
+    EXPECT_TRUE(screenShowing<rider::RQFareSplitAddModalViewController>("addressBook.tokens"));
+}
+
+// The in-app browser's share callout mails the page it shows: its title as the subject, its
+// address as the body.
+TEST_F(MessagesScreenTest, TheInAppBrowsersShareCalloutMailsThePageItShows)
+{
+    for (const auto& message : sandbox::sandboxStockMessages(sandbox.baseUrl()))
+        ASSERT_TRUE(sandbox.publishInAppMessage(message));
+    launch();
+    ASSERT_EQ(run("wait-status Looking 30s\nwait \"Read more\" 30s\nadvance 1s\ntap \"Read more\"\n"
+                  "wait \"web view controller share button\" 10s\nadvance 3s\n"
+                  "tap \"web view controller share button\"\nadvance 1s"),
+        std::nullopt);
+    std::vector<std::string> opened;
+    platform::Application::shared().setURLOpener([&](const std::string& url) {
+        opened.push_back(url);
+        return true;
+    });
+    ASSERT_EQ(run("tap \"SEND AS EMAIL\"\nwait \"" + std::string(platform::MailComposeViewController::kSendIdentifier)
+                      + "\" 5s\nadvance 1s\ntap \"" + platform::MailComposeViewController::kSendIdentifier + "\"\nadvance 1s"),
+        std::nullopt);
+    platform::Application::shared().setURLOpener({});
+    ASSERT_EQ(opened.size(), 1u);
+    EXPECT_TRUE(opened[0].starts_with("mailto:?subject=Spring%20rides&body=http")) << opened[0];
+    EXPECT_TRUE(opened[0].ends_with("%2Fmessages%2Fpages%2Foffer")) << opened[0];
+    EXPECT_TRUE(onScreen("message browser web view")) << "the browser stays";
+    EXPECT_FALSE(onScreen("SEND AS EMAIL")) << "the composer took the callout with it";
+    EXPECT_EQ(waitFor("the share event", [&] { return !analytics("Share", "reason").empty(); }), std::nullopt);
+    EXPECT_EQ(analytics("Share", "reason"), std::vector<std::string> { "mobile-message" });
 }
 
 } // namespace
