@@ -242,12 +242,14 @@ std::shared_ptr<RQFareSplitRider> RQFareSplitConfirmFriendsViewController::_fare
 }
 
 std::shared_ptr<platform::TableViewCell> RQFareSplitConfirmFriendsViewController::cellForRow(
-    RQGroupedTableView& table, const platform::IndexPath& path)
+    RQGroupedTableView&, const platform::IndexPath& path)
 {
-    const double width = table.bounds().width();
     if (auto client = _fareSplitClientAtIndexPath(path)) {
-        auto cell = RQFareSplitConfirmFriendsRiderCell::create(client, width, table.rowHeight());
-        cell->setDelegate(std::dynamic_pointer_cast<RQFareSplitConfirmFriendsRiderCellDelegate>(shared_from_this()));
+        // No list-wide spinner to keep in step with, and the no-account section's header already
+        // says why those friends wait.
+        auto cell = RQFareSplitRidersTableViewCell::initWithClient(client, nullptr, false);
+        cell->setDelegate(std::dynamic_pointer_cast<RQFareSplitRidersTableViewCellDelegate>(shared_from_this()));
+        cell->setModalPresentationView(view());
         return cell;
     }
     const char* identifier = actionRowOfSection(path.section).value_or(kInviteAnotherIdentifier);
@@ -344,7 +346,7 @@ void RQFareSplitConfirmFriendsViewController::didSelectRow(RQGroupedTableView&, 
 }
 
 void RQFareSplitConfirmFriendsViewController::fareSplitClientsTableViewCellUninviteButtonTouchUpInside(
-    RQFareSplitConfirmFriendsRiderCell& cell)
+    RQFareSplitRidersTableViewCell& cell)
 {
     confirmFriendsLogTap("fare_split_remove_recipient");
     const auto digits = cell.client() ? cell.client()->mobileDigits().value_or("") : std::string();
@@ -354,8 +356,8 @@ void RQFareSplitConfirmFriendsViewController::fareSplitClientsTableViewCellUninv
         return;
     }
     // The change itself comes with the answer, processed as a ping.
-    auto weakCell = std::weak_ptr<RQFareSplitConfirmFriendsRiderCell>(
-        std::static_pointer_cast<RQFareSplitConfirmFriendsRiderCell>(cell.shared_from_this()));
+    auto weakCell = std::weak_ptr<RQFareSplitRidersTableViewCell>(
+        std::static_pointer_cast<RQFareSplitRidersTableViewCell>(cell.shared_from_this()));
     const auto failed = [weakCell] {
         if (auto row = weakCell.lock()) {
             row->hideUninviteButtonSpinner();

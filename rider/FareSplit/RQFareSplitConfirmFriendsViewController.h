@@ -13,7 +13,7 @@
 //   confirm->setPresentingModalViewController(modal);
 //   navigation->pushViewController(confirm, platform::Animated::Yes);
 
-#include "rider/FareSplit/RQFareSplitConfirmFriendsRiderCell.h"
+#include "rider/FareSplit/RQFareSplitRidersTableViewCell.h"
 #include "rider/UI/RQGroupedTableView.h"
 #include "rider/UI/RQModalViewController.h"
 #include "rider/UI/RQViewController.h"
@@ -56,7 +56,7 @@ class RQFareSplitConfirmFriendsViewController final : public RQViewController,
                                                       public RQTitleBarDelegate,
                                                       public RQGroupedTableViewDataSource,
                                                       public RQGroupedTableViewDelegate,
-                                                      public RQFareSplitConfirmFriendsRiderCellDelegate {
+                                                      public RQFareSplitRidersTableViewCellDelegate {
 public:
     static constexpr const char* kSendAgainIdentifier = "fareSplit.sendAgain";
     static constexpr const char* kInviteAnotherIdentifier = "fareSplit.inviteAnother";
@@ -95,8 +95,8 @@ public:
     // RQGroupedTableViewDelegate
     void didSelectRow(RQGroupedTableView&, const platform::IndexPath&) override;
 
-    // RQFareSplitConfirmFriendsRiderCellDelegate
-    void fareSplitClientsTableViewCellUninviteButtonTouchUpInside(RQFareSplitConfirmFriendsRiderCell&) override;
+    // RQFareSplitRidersTableViewCellDelegate
+    void fareSplitClientsTableViewCellUninviteButtonTouchUpInside(RQFareSplitRidersTableViewCell&) override;
 
 private:
     void sendInvitation();

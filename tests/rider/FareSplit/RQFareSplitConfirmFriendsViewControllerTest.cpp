@@ -3,6 +3,7 @@
 // a friend out, following the pings, and done.
 
 #include "rider/FareSplit/RQFareSplitConfirmFriendsViewController.h"
+#include "rider/FareSplit/RQFareSplitRidersTableViewCell.h"
 
 #include "FareSplitScreensFixture.h"
 
@@ -73,11 +74,23 @@ protected:
         for (int row = 0; row < table->numberOfRowsInSection(0); ++row) {
             auto cell = table->cellForRow(platform::IndexPath::forRow(row, 0));
             std::string line;
-            for (const auto& text : cell ? labelTexts(*cell) : std::vector<std::string> {})
-                line += (line.empty() ? "" : " | ") + text;
+            if (cell)
+                addShownTexts(*cell, line);
             texts.push_back(line);
         }
         return texts;
+    }
+    // The texts of the labels a rider sees in `view`, in tree order; hidden ones (the row's
+    // failure text until a removal fails, the pill's word until it opens) say nothing.
+    static void addShownTexts(const platform::View& view, std::string& line)
+    {
+        if (dynamic_cast<const platform::Label*>(&view)) {
+            if (const auto text = read(view); !text.empty())
+                line += (line.empty() ? "" : " | ") + text;
+            return;
+        }
+        for (const auto& sub : view.subviews())
+            addShownTexts(*sub, line);
     }
     static bool shows(Screen& screen, const std::string& text)
     {
@@ -188,8 +201,9 @@ TEST_F(RQFareSplitConfirmFriendsViewControllerTest, InvitingAnotherOpensAPickerU
     // Bob and two strangers fill the product's four seats with Ann.
     auto full = open({ kSplitBobNumber, "+14155550198", "+14155550199" });
     ASSERT_TRUE(rider::RQFareSplit::sharedInstance()->fareSplitIsFull());
-    const auto last = rows(*full, Screen::kSectionInvited).back();
-    EXPECT_EQ(last, "YOU HAVE INVITED THE MAXIMUM NUMBER OF FRIENDS.");
+    // The row's label holds the whole message (drawn, it is cut short at these widths).
+    const auto last = labelTexts(*cell(*full, Screen::kSectionInvited, 1));
+    EXPECT_EQ(last, std::vector<std::string> { "YOU HAVE INVITED THE MAXIMUM NUMBER OF FRIENDS." });
     ASSERT_TRUE(tap(*cell(*full, Screen::kSectionInvited, 1)));
     settle();
     EXPECT_EQ(navigation->topViewController(), full);
@@ -199,25 +213,35 @@ TEST_F(RQFareSplitConfirmFriendsViewControllerTest, InvitingAnotherOpensAPickerU
 TEST_F(RQFareSplitConfirmFriendsViewControllerTest, TakingAFriendOutAsksOnceMoreAndFollowsTheAnswer)
 {
     auto screen = open({ kSplitBobNumber, kSplitCatNumber });
-    auto bob = std::dynamic_pointer_cast<rider::RQFareSplitConfirmFriendsRiderCell>(cell(*screen, Screen::kSectionInvited, 0));
+    auto bob = std::dynamic_pointer_cast<rider::RQFareSplitRidersTableViewCell>(cell(*screen, Screen::kSectionInvited, 0));
     ASSERT_TRUE(bob);
     ASSERT_TRUE(bob->uninviteButton());
+    // The first tap widens the cross into the remove pill; a tap elsewhere on the screen cancels.
     ASSERT_TRUE(tap(*bob->uninviteButton()));
     settle();
-    EXPECT_EQ(read(*bob->uninviteButton()), "REMOVE");
+    ASSERT_TRUE(bob->uninviteButtonModalAcceptButton());
+    EXPECT_EQ(read(*bob->uninviteButtonBackground()), "Remove");
+    EXPECT_TRUE(received("FareSplitUninvite").empty());
+    ASSERT_TRUE(bob->uninviteButtonModalDeclineButton());
+    ASSERT_TRUE(tap(*bob->uninviteButtonModalDeclineButton()));
+    settle();
+    EXPECT_FALSE(bob->uninviteButtonModalAcceptButton());
     EXPECT_TRUE(received("FareSplitUninvite").empty());
 
     // A refused removal gives the button back with the failure text.
     sandbox.failNext("FareSplitUninvite", { sandbox::FaultKind::Unavailable, 0, "", 10 });
     ASSERT_TRUE(tap(*bob->uninviteButton()));
-    ASSERT_TRUE(runUntilAdvancing([&] { return bob->failureLabel() && !bob->failureLabel()->isHidden(); }));
+    settle();
+    ASSERT_TRUE(tap(*bob->uninviteButtonModalAcceptButton()));
+    ASSERT_TRUE(runUntilAdvancing([&] { return !bob->uninviteFailureLabel()->isHidden(); }));
+    settle();
     sandbox.clearFaults("FareSplitUninvite");
     EXPECT_FALSE(bob->uninviteButton()->isHidden());
-    EXPECT_EQ(read(*bob->failureLabel()), "Could not remove");
+    EXPECT_EQ(read(*bob->uninviteFailureLabel()), "Could not remove");
 
     ASSERT_TRUE(tap(*bob->uninviteButton()));
     settle();
-    ASSERT_TRUE(tap(*bob->uninviteButton()));
+    ASSERT_TRUE(tap(*bob->uninviteButtonModalAcceptButton()));
     ASSERT_TRUE(runUntilAdvancing([&] { return rows(*screen, Screen::kSectionInvited).size() == 2; }));
     settle();
     const auto sent = received("FareSplitUninvite");
