@@ -49,15 +49,19 @@ TEST_F(SandboxTripBalancesTest, TheControlSetsTheListThatTheNextPingCarries)
 
 TEST_F(SandboxTripBalancesTest, TheSampleHoldsOneBalanceEndingSoonAndOneEndingInTwoYears)
 {
+    // The sample is dated from the sandbox's own clock, in whole seconds, at some moment between
+    // these two readings.
+    const double before = platform::Clock::current().secondsSince1970();
     ASSERT_EQ(m_client->Post("/sandbox/trip-balances?token=" + std::string(kToken) + "&sample=1")->status, 200);
     const Json balances = send(message("PingClient"))["client"]["tripBalances"];
+    const double after = platform::Clock::current().secondsSince1970();
     ASSERT_EQ(balances.size(), 2u);
     const platform::DateFormatter dates("yyyy-MM-dd HH:mm:ssZZZZ", "en_US_POSIX", "UTC");
-    const double now = platform::Clock::current().secondsSince1970();
     const double day = 24 * 60 * 60;
-    auto ends = [&](const Json& balance) { return dates.dateFromString(balance["endsAt"].get<std::string>()).value_or(0) - now; };
-    EXPECT_NEAR(ends(balances[0]), 10 * day, 1);
-    EXPECT_GT(ends(balances[1]), 2 * 365 * day);
+    auto endsAt = [&](const Json& balance) { return dates.dateFromString(balance["endsAt"].get<std::string>()).value_or(0); };
+    EXPECT_GE(endsAt(balances[0]), before + 10 * day - 1);
+    EXPECT_LE(endsAt(balances[0]), after + 10 * day);
+    EXPECT_GT(endsAt(balances[1]) - after, 2 * 365 * day);
     EXPECT_EQ(balances[0]["count"], 2);
     EXPECT_EQ(balances[1]["count"], 1);
 }
