@@ -1,0 +1,9 @@
+#include "rider/DeveloperScreens/RQDeveloperFakeViewsViewController.h"
+
+namespace rider {
+
+RQDeveloperFakeViewsViewController::RQDeveloperFakeViewsViewController() = default;
+
+RQDeveloperFakeViewsViewController::~RQDeveloperFakeViewsViewController() = default;
+
+} // namespace rider
