@@ -106,7 +106,38 @@ std::vector<Json> sandboxStockMessages(const std::string& baseUrl)
                 { { "content", { footer } } },
             }) },
     };
-    return { std::move(spring) };
+    // Two messages for the messages drawer only: one that opens in place with its header and
+    // sets a pickup at the stadium, one that opens as its body alone.
+    const std::string stadiumPickup = "native://set_location?pickupNickname=Stadium%20Gate%20A&pickupLatitude=37.7786"
+                                      "&pickupLongitude=-122.3893&vehicleViewID=8";
+    Json stadium = {
+        { "id", "sandbox-stadium" },
+        { "eTag", 1 },
+        { "displayProps", { { "showInDrawer", true }, { "showAsModalOverRequestView", false } } },
+        { "modules",
+            Json::array({
+                { { "content", { sandboxMessagePage(56, "#2b2d3c",
+                                   "<p style=\"margin:0;padding-top:18px;font-size:17px;color:#ffffff\"><b>Game night rides</b></p>") } },
+                    { "displayProps", { { "showNativeOpenCloseButton", true },
+                                          { "nativeOpenCloseButtonColor", { { "red", 1 }, { "green", 1 }, { "blue", 1 }, { "alpha", 1 } } } } } },
+                { { "content", { sandboxPagingPage("Skip the parking", "A pickup lane waits at Gate A after every home game.",
+                                   "<p style=\"margin:8px 0 0;font-size:14px\"><a href=\"" + stadiumPickup
+                                       + "\">Ride from Gate A</a></p>") } } },
+            }) },
+    };
+    Json lateNight = {
+        { "id", "sandbox-late-night" },
+        { "eTag", 1 },
+        { "displayProps", { { "showInDrawer", true }, { "showAsModalOverRequestView", false }, { "showHeaderOnFullScreen", false } } },
+        { "modules",
+            Json::array({
+                { { "content", { sandboxMessagePage(56, "#5a3a8c",
+                                   "<p style=\"margin:0;padding-top:18px;font-size:17px;color:#ffffff\"><b>Late rides home</b></p>") } } },
+                { { "content", { sandboxPagingPage("Late rides home", "Share your trip with a friend on every late ride.",
+                                   "<p style=\"margin:8px 0 0;font-size:14px\"><a href=\"native://cancel_button_tap\">Close</a></p>") } } },
+            }) },
+    };
+    return { std::move(spring), std::move(stadium), std::move(lateNight) };
 }
 
 void SandboxMessages::install(httplib::Server& server, DispatchService& service, std::function<std::string()> baseUrl)

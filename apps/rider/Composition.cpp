@@ -18,7 +18,6 @@
 #include "rider/App/RQNotificationServices.h"
 #include "rider/App/RQNewAccountMenuViewController.h"
 #include "rider/App/RQGuestScreens.h"
-#include "rider/App/RQPanelPlaceholders.h"
 #include "rider/App/RQRequestScreenMessageViews.h"
 #include "rider/App/RQPaymentScreens.h"
 #include "rider/App/RQPromotionScreens.h"

@@ -7,7 +7,7 @@
 #include "platform/ui/View.h"
 #include "rider/App/RQNewAccountMenuViewController.h"
 #include "rider/App/RQNoAccountViewController.h"
-#include "rider/App/RQPanelPlaceholders.h"
+#include "rider/Promotions/RQMessagesDrawerViewController.h"
 #include "rider/Developer/RQEmployeeAppUpdate.h"
 #include "rider/Models/RQRider.h"
 #include "rider/UI/RQAnalyticsRiderSeam.h"
@@ -249,7 +249,7 @@ bool RQPanelNavigationViewController::showMessagesMenu()
 {
     if (m_animating || m_showingMenu)
         return false;
-    auto drawer = std::make_shared<RQMessagesDrawerViewController>();
+    auto drawer = RQMessagesDrawerViewController::create();
     drawer->setRequestViewController(m_requestViewController);
     setBackgroundViewController(drawer);
     return showMenu();

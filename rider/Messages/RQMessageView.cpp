@@ -4,6 +4,7 @@
 #include "platform/graphics/Context.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/Url.h"
+#include "platform/ui/Event.h"
 #include "platform/ui/Layer.h"
 #include "platform/ui/PanGestureRecognizer.h"
 #include "platform/ui/Screen.h"
@@ -36,6 +37,21 @@ namespace rider {
 namespace {
 
 constexpr unsigned kRQMessageViewPlainButtonStyle = 8;
+
+// The header button remembers how many fingers the tap that ended on it had, for the drawer's
+// two-finger shortcut.
+class RQMessageHeaderButton final : public RQButton {
+public:
+    std::size_t lastTouchCount() const { return m_lastTouchCount; }
+    void endTracking(const platform::Touch* touch, const platform::Event* event) override
+    {
+        m_lastTouchCount = event ? event->allTouches().size() : 1;
+        RQButton::endTracking(touch, event);
+    }
+
+private:
+    std::size_t m_lastTouchCount { 1 };
+};
 constexpr double kRQMessageViewCloseButtonSize = 30;
 constexpr double kRQMessageViewPageControlHeight = 36;
 
@@ -144,7 +160,8 @@ void RQMessageView::createView()
 
     if (m_hideHeader)
         return;
-    m_headerButton = RQButton::buttonWithStyle(kRQMessageViewPlainButtonStyle);
+    auto headerButton = RQButton::buttonWithStyle<RQMessageHeaderButton>(kRQMessageViewPlainButtonStyle);
+    m_headerButton = headerButton;
     m_headerButton->setFrame(bounds());
     m_headerButton->setMultipleTouchEnabled(true);
     m_headerButton->setHidden(m_hideHeaderButton);
@@ -161,7 +178,12 @@ void RQMessageView::createView()
         platform::ControlEvent::TouchDragOutside);
     m_headerButton->addTarget(this, report(&RQMessagesViewDelegate::headerButtonTouchDragInsideForMessageView),
         platform::ControlEvent::TouchDragInside);
-    m_headerButton->addTarget(this, report(&RQMessagesViewDelegate::headerButtonTouchUpInsideForMessageView),
+    std::weak_ptr<RQMessageHeaderButton> weakHeaderButton = headerButton;
+    m_headerButton->addTarget(this, [weakHeaderButton](RQMessageView& view, platform::Control&) {
+            const auto button = weakHeaderButton.lock();
+            if (auto d = view.delegate())
+                d->headerButtonTouchUpInsideForMessageView(view, button ? button->lastTouchCount() : 1);
+        },
         platform::ControlEvent::TouchUpInside);
     addSubview(m_headerButton);
 

@@ -5,6 +5,7 @@
 // set a location) or of its close control. The card is passed as its view. Every operation has an
 // empty default: a host answers those it needs.
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -20,11 +21,11 @@ public:
     virtual ~RQMessagesViewDelegate() = default;
 
     // The card's header button (shown where the host asks for it, as in the messages drawer):
-    // touched, dragged off it, dragged back onto it, tapped.
+    // touched, dragged off it, dragged back onto it, tapped (with that many fingers).
     virtual void headerButtonTouchDownForMessageView(platform::View&) { }
     virtual void headerButtonTouchDragOutsideForMessageView(platform::View&) { }
     virtual void headerButtonTouchDragInsideForMessageView(platform::View&) { }
-    virtual void headerButtonTouchUpInsideForMessageView(platform::View&) { }
+    virtual void headerButtonTouchUpInsideForMessageView(platform::View&, std::size_t touchCount) { (void)touchCount; }
 
     // A vertical pan on the card: began, moved this far from its start, ended this far and this
     // fast (points per second), or was cancelled.

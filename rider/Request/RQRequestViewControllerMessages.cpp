@@ -59,18 +59,9 @@ bool arrayHoldsId(const std::optional<platform::Json>& stored, const std::string
         [&id](const platform::Json& entry) { return entry.is_string() && entry.get_ref<const std::string&>() == id; });
 }
 
-// Appends the id to the array under `key`; a missing or mistyped value starts a new array. Nothing
-// is written when the id is already there.
 void appendIdToArray(const std::string& id, const std::string& key)
 {
-    auto& defaults = RQUserDefaultsRiderSeam::shared();
-    auto stored = defaults.objectForKey(key);
-    if (arrayHoldsId(stored, id))
-        return;
-    platform::Json ids = stored && stored->is_array() ? *stored : platform::Json::array();
-    ids.push_back(id);
-    defaults.setObjectForKey(ids, key);
-    defaults.synchronize();
+    RQAppendIdToRiderSetting(id, key);
 }
 
 // Sets the date (seconds since 1970) of the id in the dictionary under `key`; a missing or

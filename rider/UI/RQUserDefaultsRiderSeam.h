@@ -20,4 +20,9 @@ struct RQUserDefaultsRiderSeam : platform::SeamHolder<RQUserDefaultsRiderSeam> {
     platform::Seam<void()> synchronize { "RQUserDefaultsRiderSeam.synchronize" };
 };
 
+// Appends `id` to the array of ids under `key` and synchronizes at once; a missing or mistyped
+// value starts a new array. True when the id was added, false when it was already there (nothing
+// is written then).
+bool RQAppendIdToRiderSetting(const std::string& id, const std::string& key);
+
 } // namespace rider

@@ -90,7 +90,11 @@ TEST_F(SandboxInAppMessagesTest, TheStockMessagesTheirPagesAndThePetitionSignatu
     ASSERT_TRUE(stock);
     EXPECT_EQ(stock->status, 200);
     const Json messages = send(message("PingClient"))["city"]["messages"];
-    ASSERT_EQ(messages.size(), 1u);
+    // The message over the map, then the two kept for the messages drawer (one opening as its
+    // body alone).
+    ASSERT_EQ(messages.size(), 3u);
+    EXPECT_EQ(messages[1]["displayProps"]["showInDrawer"], true);
+    EXPECT_EQ(messages[2]["displayProps"]["showHeaderOnFullScreen"], false);
     EXPECT_EQ(messages[0]["modules"].size(), 3u);
     EXPECT_EQ(messages[0]["modules"][1]["content"].size(), 3u) << "several pages with their dots";
     EXPECT_NE(messages[0]["modules"][0]["content"][0].get<std::string>().find("{{client.firstName}}"), std::string::npos);

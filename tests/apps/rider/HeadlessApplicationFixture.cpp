@@ -1,5 +1,7 @@
 #include "HeadlessApplicationFixture.h"
 
+#include "rider/Analytics/RQAnalytics.h"
+
 #include "ApplicationLaunch.h"
 #include "Composition.h"
 #include "HeadlessHost.h"
@@ -118,6 +120,23 @@ std::vector<std::string> HeadlessApplicationFixture::lines()
     for (std::string line; std::getline(text, line);)
         result.push_back(line);
     return result;
+}
+
+std::vector<std::string> HeadlessApplicationFixture::analytics(const std::string& name, const char* parameter)
+{
+    std::vector<std::string> found;
+    for (const auto& body : sandbox.legacyEvents()) {
+        auto event = rider::RQAnalyticsParameters::parse(body);
+        if (event.value("eventName", "") != name || !event.contains("parameters"))
+            continue;
+        const auto& parameters = event["parameters"];
+        const auto value = parameters.find(parameter);
+        if (value == parameters.end())
+            found.emplace_back();
+        else
+            found.push_back(value->is_string() ? value->get<std::string>() : value->dump());
+    }
+    return found;
 }
 
 } // namespace tavo::test

@@ -90,6 +90,9 @@ protected:
     }
     // The request screen of the running application; none before the panel shows it.
     static std::shared_ptr<rider::RQRequestViewController> requestScreen();
+    // The values of `parameter` in the analytics events named `name` that reached the sandbox so
+    // far, in order (a value that is not a text as its JSON, a missing one as "").
+    std::vector<std::string> analytics(const std::string& name, const char* parameter);
     // What the headless rider wrote so far, one entry per line.
     std::vector<std::string> lines();
     bool wrote(const std::string& line) { return std::ranges::count(lines(), line) > 0; }

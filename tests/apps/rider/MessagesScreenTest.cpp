@@ -15,7 +15,7 @@
 
 #include "rider/Analytics/RQAnalytics.h"
 #include "rider/App/RQPanelNavigationViewController.h"
-#include "rider/App/RQPanelPlaceholders.h"
+#include "rider/Promotions/RQMessagesDrawerViewController.h"
 #include "rider/FareSplit/RQFareSplitAddModalViewController.h"
 #include "rider/Messages/RQMessageView.h"
 #include "rider/UI/RQPageControlView.h"
@@ -81,17 +81,6 @@ protected:
         ASSERT_EQ(run("wait-status Looking 30s\nwait \"Ride from the Ferry Building\" 30s\nadvance 1s\n"
                       "tap \"Next\"\nadvance 1s\ntap \"One more\"\nadvance 1s"),
             std::nullopt);
-    }
-    // The dismiss methods of the "MessageDismiss" events that reached the sandbox so far.
-    std::vector<std::string> analytics(const std::string& name, const char* parameter)
-    {
-        std::vector<std::string> found;
-        for (const auto& body : sandbox.legacyEvents()) {
-            auto event = rider::RQAnalyticsParameters::parse(body);
-            if (event.value("eventName", "") == name && event.contains("parameters"))
-                found.push_back(event["parameters"].value(parameter, ""));
-        }
-        return found;
     }
 };
 

@@ -1,6 +1,6 @@
 #include "rider/App/RQPanelNavigationViewController.h"
 #include "rider/App/RQNoAccountViewController.h"
-#include "rider/App/RQPanelPlaceholders.h"
+#include "rider/Promotions/RQMessagesDrawerViewController.h"
 #include "rider/App/RQNewAccountMenuViewController.h"
 
 #include "rider/Developer/RQEmployeeAppUpdate.h"

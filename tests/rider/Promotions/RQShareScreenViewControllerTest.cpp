@@ -4,6 +4,7 @@
 #include "ShareScreensFixture.h"
 
 #include "rider/Promotions/RQAccountMenuFooterView.h"
+#include "rider/Promotions/RQFreeRidesViewController.h"
 #include "rider/Promotions/RQGiveFreeRidesBanner.h"
 #include "rider/Promotions/RQShareScreenView.h"
 #include "rider/Promotions/RQShareScreenViewController.h"
@@ -209,6 +210,31 @@ TEST_F(RQShareScreenViewControllerTest, TheFooterCountsTheFreeRidesAndKeepsItsBu
         footer->removeFromSuperview();
     }
     EXPECT_EQ(delegate->getMoreTaps, 4);
+}
+
+// The second free-rides screen holds the invitation screen below its own title bar, whose back
+// button returns to the screen below.
+TEST_F(RQShareScreenViewControllerTest, TheSecondFreeRidesScreenShowsTheInvitationBelowItsBarAndGoesBack)
+{
+    auto screen = rider::RQFreeRidesViewController::create();
+    push(screen);
+    settle();
+    EXPECT_EQ(read(*screen->titleBar()->titleLabel()), "FREE RIDES");
+    const auto& invitation = screen->shareScreenViewController();
+    ASSERT_TRUE(invitation);
+    EXPECT_EQ(invitation->parentViewController(), screen);
+    const auto frame = invitation->view()->frame();
+    EXPECT_EQ(frame.y(), rider::RQTitleBar::height());
+    EXPECT_EQ(frame.maxY(), screen->view()->bounds().height());
+    EXPECT_EQ(read(*invitation->shareView()->bottomContainer()->promoCodeLabel()), kShareCode);
+    ASSERT_TRUE(tap("shareScreen.emailInvite")) << "the embedded screen is the rider's to use";
+    settle();
+    ASSERT_TRUE(tap(platform::MailComposeViewController::kSendIdentifier));
+    settle();
+
+    ASSERT_TRUE(tap("freeRides.back"));
+    settle();
+    EXPECT_NE(navigation->topViewController(), screen);
 }
 
 TEST_F(RQShareScreenViewControllerTest, ReviewPictures)
