@@ -211,6 +211,16 @@ void RealtimeClient::textReceived(std::uint64_t generation, const std::string& t
     handleFrame(frame->event, frame->channel, frame->data);
 }
 
+void RealtimeClient::receiveTextForTesting(const std::string& text)
+{
+    auto frame = parseRealtimeFrame(text);
+    if (!frame) {
+        log("Realtime: malformed frame dropped: " + frame.error().localizedDescription);
+        return;
+    }
+    handleFrame(frame->event, frame->channel, frame->data);
+}
+
 void RealtimeClient::binaryReceived(std::uint64_t generation, std::size_t size)
 {
     if (generation != m_generation || !m_connection)
@@ -254,7 +264,8 @@ void RealtimeClient::connectionEstablished(const Json& data)
     const Json* socketId = data.is_object() ? jsonFind(data, "socket_id") : nullptr;
     if (!socketId || !socketId->is_string() || socketId->get_ref<const std::string&>().empty()) {
         log("Realtime: connection established without a socket id; dropping the connection");
-        m_connection->abort();
+        if (m_connection)
+            m_connection->abort();
         return;
     }
     m_socketId = socketId->get<std::string>();

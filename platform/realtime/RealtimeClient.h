@@ -105,6 +105,10 @@ public:
     // Sends one text frame when the WebSocket is open; false (nothing sent) otherwise.
     bool sendText(std::string text);
 
+    // Handles `text` as a frame of the current connection, as if the service had sent it (the
+    // fuzz target's way in, without a socket).
+    void receiveTextForTesting(const std::string& text);
+
 private:
     friend class RealtimeChannel;
     void sendFrame(std::string_view event, const std::optional<std::string>& channel, const Json& data);

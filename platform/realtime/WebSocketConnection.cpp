@@ -212,8 +212,11 @@ struct WebSocketConnection::Impl {
             ws.text(true);
             ws.async_write(asio::buffer(outbox.front()), [this](beast::error_code ec, std::size_t) {
                 writing = false;
-                if (ec)
+                // The frame in flight stays queued until here: its buffer is the write's.
+                if (ec || finished || closing) {
+                    outbox.clear();
                     return; // The read in progress reports the end.
+                }
                 outbox.pop_front();
                 write();
             });
@@ -238,7 +241,8 @@ struct WebSocketConnection::Impl {
             return;
         finished = true;
         isOpen = false;
-        outbox.clear();
+        if (!writing)
+            outbox.clear();
         if (auto* tcpStream = lowest()) {
             beast::error_code ignored;
             tcpStream->socket().close(ignored);
@@ -254,7 +258,8 @@ struct WebSocketConnection::Impl {
         if (!isOpen)
             return abortNow("closed before it opened");
         closing = true;
-        outbox.clear();
+        if (!writing)
+            outbox.clear();
         withStream([this, code, &reason](auto& ws) {
             websocket::close_reason why(static_cast<websocket::close_code>(code));
     why.reason.assign(reason.substr(0, why.reason.max_size()).c_str());

@@ -146,8 +146,11 @@ void WebSocketServerSession::write()
     m_ws.text(m_outbox.front().second);
     m_ws.async_write(asio::buffer(m_outbox.front().first), [self = shared_from_this()](beast::error_code ec, std::size_t) {
         self->m_writing = false;
-        if (ec)
+        // The frame in flight stays queued until here: its buffer is the write's.
+        if (ec || self->m_ended) {
+            self->m_outbox.clear();
             return;
+        }
         self->m_outbox.pop_front();
         self->write();
     });
@@ -183,7 +186,8 @@ void WebSocketServerSession::ended(int code, std::string reason)
     m_ended = true;
     const bool wasOpen = m_open;
     m_open = false;
-    m_outbox.clear();
+    if (!m_writing)
+        m_outbox.clear();
     auto keep = shared_from_this();
     m_server.sessions.erase(m_id);
     if (wasOpen && m_server.events.closed)
