@@ -11,6 +11,7 @@
 #include "platform/foundation/Clock.h"
 #include "sandbox/SandboxPromotions.h"
 #include "sandbox/SandboxMessages.h"
+#include "sandbox/SandboxRealtime.h"
 #include "sandbox/SupportService.h"
 #include "sandbox/WalletService.h"
 #include "sandbox/WalletTopUp.h"
@@ -157,6 +158,7 @@ struct Sandbox::Impl {
     WalletTopUp wallets { service };
     SandboxPromotions promotions { service };
     SandboxMessages inAppMessages;
+    SandboxRealtime realtime;
     HttpServer server;
     std::thread thread;
     int port { 0 };
@@ -224,6 +226,7 @@ struct Sandbox::Impl {
         walletLinks.reset();
         wallets.reset();
         inAppMessages.reset();
+        realtime.reset();
         {
             std::lock_guard lock(mutex);
             faults.clear();
@@ -1080,6 +1083,8 @@ void Sandbox::start()
     impl.installWalletTopUp();
     impl.installPromotions();
     impl.inAppMessages.install(server, impl.service, [this] { return baseUrl(); });
+    impl.realtime.start();
+    impl.realtime.install(server, [&impl](const std::string& token) { return !impl.service.profile(token).is_null(); });
     auto dispatch = [&impl](const httplib::Request& req, httplib::Response& res) { impl.dispatch(req, res); };
     auto files = [&impl](const httplib::Request& req, httplib::Response& res) { impl.serveFile(req, res); };
     // The named-event collector: every body is kept as it arrived. Each connection is closed after
@@ -1169,6 +1174,7 @@ void Sandbox::stop()
     }
     impl.changed.notify_all();
     impl.server.stop();
+    impl.realtime.stop();
     // Kept-alive connections would hold the pool's threads until their idle time-out.
     for (int fd : connectionSockets(impl.port, std::nullopt))
         ::shutdown(fd, SHUT_RDWR);
@@ -1506,6 +1512,11 @@ WalletTopUp& Sandbox::wallets()
 void Sandbox::reset()
 {
     m_impl->resetAll();
+}
+
+SandboxRealtime& Sandbox::realtime()
+{
+    return m_impl->realtime;
 }
 
 DispatchService& Sandbox::service()

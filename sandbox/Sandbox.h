@@ -101,6 +101,7 @@ struct SupportRequest {
 };
 
 class SupportService;
+class SandboxRealtime;
 class MobileConfirmation;
 class SandboxPromotions;
 class WalletService;
@@ -275,6 +276,10 @@ public:
 
     // The service without the network, for the fuzz target and in-process checks.
     DispatchService& service();
+
+    // The realtime publish/subscribe service beside the dispatch server (SandboxRealtime.h): its
+    // own port, started and stopped with the sandbox.
+    SandboxRealtime& realtime();
 
 private:
     struct Impl;

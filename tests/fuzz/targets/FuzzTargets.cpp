@@ -60,6 +60,7 @@ std::span<const FuzzTarget> fuzzTargets()
         FuzzTarget { "link_handoff", fuzzLinkHandoff },
         FuzzTarget { "profile_answer", fuzzProfileAnswer },
         FuzzTarget { "tunes_models", fuzzTunesModels },
+        FuzzTarget { "realtime_frame", fuzzRealtimeFrame },
         FuzzTarget { "music_sign_in", fuzzMusicSignIn },
         FuzzTarget { "set_password_answer", fuzzSetPasswordAnswer },
         FuzzTarget { "trip_balances", fuzzTripBalances },

@@ -200,4 +200,9 @@ int fuzzTripBalances(const std::uint8_t* data, std::size_t size);
 // in-app messages merged, their tokens filled and their pages loaded and measured.
 int fuzzMessagePage(const std::uint8_t* data, std::size_t size);
 
+// Lines of text, each a frame the realtime service sends to the music channel's client: a frame
+// that reads writes back as itself; the client takes any of them, asks for an authorization only
+// with a socket id, and reads tracks of known providers only.
+int fuzzRealtimeFrame(const std::uint8_t* data, std::size_t size);
+
 } // namespace tavo::fuzz
