@@ -17,13 +17,11 @@
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/ScrollView.h"
 
-#include <array>
 #include <memory>
 
 namespace platform {
 class Control;
 class ImageView;
-class Image;
 class Layer;
 } // namespace platform
 

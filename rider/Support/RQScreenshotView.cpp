@@ -249,7 +249,6 @@ void RQScreenshotView::_setupWithConfirmScreenshot()
     confirm->setTripRequestInfo(request);
     confirm->setETA("3 " + localized("mins"), m_vehicleViewID, false);
     confirm->showAnimated(false, std::nullopt, std::nullopt);
-    addTitleBar();
 }
 
 void RQScreenshotView::_setupWithRideScreenshot()
