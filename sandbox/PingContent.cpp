@@ -52,9 +52,10 @@ Json appConfig(const ContentContext& context)
     };
     if (context.coordinateSystem != "WGS84")
         config["coordinateSystem"] = context.coordinateSystem;
-    // The account screens' switches stand at the configuration's top level: a rider entry of one
+    // The account and support screens' switches stand at the configuration's top level: a rider entry of one
     // of them is moved there.
-    for (const char* key : { "disableFacebookLinkAndUnlink", "disableSpovanLinkAndUnlink", "enableChangePassword" }) {
+    for (const char* key : { "disableFacebookLinkAndUnlink", "disableSpovanLinkAndUnlink", "enableChangePassword",
+             "enableNewSupportScreen" }) {
         if (auto it = config["rider"].find(key); it != config["rider"].end()) {
             config[key] = *it;
             config["rider"].erase(it);

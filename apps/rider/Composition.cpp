@@ -75,6 +75,8 @@
 #include "rider/FareSplit/RQFareSplitMapDrawerView.h"
 #include "rider/UI/RQAlertController.h"
 #include "rider/UI/RQKeyboardVisibilityProviderSeam.h"
+#include "rider/App/RQAccountMenuScreensSeam.h"
+#include "rider/Support/RQOldSupportViewController.h"
 #include "platform/web/PayPalConsent.h"
 
 namespace tavo::app {
@@ -388,6 +390,9 @@ void composeRiderApplication(const CompositionOptions& options)
     rider::RQInstallShareScreens();
     // The share and fare split links of message pages and of the in-app browser.
     rider::RQInstallMessageShareScreens();
+    // The older paged help, which the account menu opens while the new support screens are off.
+    rider::RQAccountMenuScreensSeam::shared().makeOldSupportViewController
+        = [] { return std::static_pointer_cast<platform::ViewController>(rider::RQOldSupportViewController::create()); };
 }
 
 const std::vector<WaitingSeam>& seamsWaitingForLaterClasses()
@@ -403,7 +408,6 @@ const std::vector<WaitingSeam>& seamsWaitingForLaterClasses()
         { "RQRequestScreenSeam.makeEmployeeUpgradeModalView", "RQEmployeeUpgradeModalView" },
         // Until then the account menu and the about screen push a labelled stand-in of each.
         { "RQAccountMenuScreensSeam.makeSupportViewController", "RQSupportViewController" },
-        { "RQAccountMenuScreensSeam.makeOldSupportViewController", "RQOldSupportViewController" },
         { "RQAccountMenuScreensSeam.makeLegalViewController", "RQLegalViewController" },
         { "RQAccountMenuScreensSeam.makeDeveloperViewController", "RQDeveloperViewController" },
         // Until then no regional notices page is offered.

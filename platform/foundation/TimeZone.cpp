@@ -66,6 +66,18 @@ TimeZone TimeZone::current()
     return *system;
 }
 
+std::chrono::seconds TimeZone::secondsFromGMT(std::chrono::sys_seconds instant) const
+{
+    std::int32_t rawOffset = 0;
+    std::int32_t daylightOffset = 0;
+    UErrorCode status = U_ZERO_ERROR;
+    const auto milliseconds = std::chrono::duration_cast<std::chrono::milliseconds>(instant.time_since_epoch());
+    m_impl->zone->getOffset(static_cast<UDate>(milliseconds.count()), false, rawOffset, daylightOffset, status);
+    if (U_FAILURE(status))
+        return std::chrono::seconds(0);
+    return std::chrono::duration_cast<std::chrono::seconds>(std::chrono::milliseconds(rawOffset + daylightOffset));
+}
+
 std::chrono::year_month_day TimeZone::gregorianDate(std::chrono::sys_seconds instant) const
 {
     std::int32_t rawOffset = 0;

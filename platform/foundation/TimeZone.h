@@ -34,6 +34,8 @@ public:
     // The day of the (proleptic) Gregorian calendar on which `instant` falls in this zone,
     // daylight saving time included.
     std::chrono::year_month_day gregorianDate(std::chrono::sys_seconds instant) const;
+    // How far this zone's clock is ahead of GMT at `instant` (daylight saving included).
+    std::chrono::seconds secondsFromGMT(std::chrono::sys_seconds instant) const;
 
     bool operator==(const TimeZone& other) const { return m_identifier == other.m_identifier; }
 

@@ -41,6 +41,7 @@
 #include "rider/Payment/RQPaymentViewController.h"
 #include "rider/Promotions/RQPromoCodeViewController.h"
 #include "rider/Request/RQRequestViewController.h"
+#include "rider/Support/RQOldSupportViewController.h"
 #include "rider/UI/RQCollectionView.h"
 #include "rider/UI/RQCollectionViewCell.h"
 #include "rider/UI/RQColor.h"
@@ -180,7 +181,7 @@ TEST_F(AccountMenuScreenTest, EveryRowOpensItsScreenWithTheRequestScreenAsideAnd
         { "accountMenu.promotions", nullptr, "promotions.back" },
         { "accountMenu.freeRides", nullptr, "share.back" },
         // The service leaves the older help screens on unless an employee chooses otherwise.
-        { "accountMenu.support", "RQOldSupportViewController", "placeholder.back" },
+        { "accountMenu.support", nullptr, "oldSupport.back" },
     };
     openMenu();
     for (const auto& c : cases) {
@@ -190,6 +191,8 @@ TEST_F(AccountMenuScreenTest, EveryRowOpensItsScreenWithTheRequestScreenAsideAnd
         ASSERT_NE(topScreen(), menu());
         if (c.placeholder)
             EXPECT_EQ(placeholderOnTop(), std::string(c.placeholder) + " (placeholder)");
+        else if (std::string_view(c.back) == "oldSupport.back")
+            EXPECT_TRUE(std::dynamic_pointer_cast<rider::RQOldSupportViewController>(topScreen()));
         else if (std::string_view(c.back) == "share.back")
             EXPECT_TRUE(std::dynamic_pointer_cast<rider::RQShareViewController>(topScreen()));
         else
