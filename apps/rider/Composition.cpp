@@ -32,6 +32,7 @@
 #include "rider/App/RQRootContainerViewControllerRider.h"
 #include "rider/App/RQShowNetworkErrorAlert.h"
 #include "rider/App/RQTripHistoryScreens.h"
+#include "rider/App/RQEmployeeSettingsScreens.h"
 #include "rider/App/RQUserDefaultsRider.h"
 #include "rider/App/RQWindow.h"
 #include "rider/Developer/RQDeveloper.h"
@@ -389,6 +390,8 @@ void composeRiderApplication(const CompositionOptions& options)
     rider::RQInstallShareScreens();
     // The share and fare split links of message pages and of the in-app browser.
     rider::RQInstallMessageShareScreens();
+    // The employee settings behind the About screen's employee row.
+    rider::RQInstallEmployeeSettingsScreens();
 }
 
 const std::vector<WaitingSeam>& seamsWaitingForLaterClasses()
@@ -406,7 +409,6 @@ const std::vector<WaitingSeam>& seamsWaitingForLaterClasses()
         { "RQAccountMenuScreensSeam.makeSupportViewController", "RQSupportViewController" },
         { "RQAccountMenuScreensSeam.makeOldSupportViewController", "RQOldSupportViewController" },
         { "RQAccountMenuScreensSeam.makeLegalViewController", "RQLegalViewController" },
-        { "RQAccountMenuScreensSeam.makeDeveloperViewController", "RQDeveloperViewController" },
         // Until then no regional notices page is offered.
         { "RQAccountMenuScreensSeam.otherNoticesShouldShow", "RQOtherNoticesViewController" },
         // Until then the trip history and details push a labelled stand-in of it.
