@@ -487,3 +487,28 @@ TEST_F(RQDeveloperViewControllerTest, NavigationRowsOpenTheSubScreensAndBackRetu
 
 } // namespace
 } // namespace tavo::test
+
+namespace tavo::test {
+namespace {
+
+TEST_F(RQDeveloperViewControllerTest, DamagedOrDanglingSettingsNeverBreakTheList)
+{
+    // An order naming a product the city does not have, and fake properties of the wrong kind.
+    feedCity(R"({"cityName": "chicago", "vehicleViewsOrder": [8, 99, 3],
+        "vehicleViews": {"8": {"id": 8, "description": "tavoX"}, "3": {"id": 3, "description": "BLACK"}}})");
+    developer()->setValueForSetting("fakeVehicleViewProperties", Json::array({ "garbage" }));
+    open();
+    EXPECT_EQ(screen->numberOfRowsInSection(list(), 4), 7) << "only the products there are";
+    EXPECT_EQ(read(*row(5, 1)->textLabel()), "BLACK");
+    EXPECT_EQ(detailAt(5, 1), "");
+
+    ASSERT_TRUE(tapRowAt(5, 1));
+    auto properties = std::dynamic_pointer_cast<rider::RQDeveloperVehicleViewPropertiesViewController>(top());
+    ASSERT_TRUE(properties);
+    ASSERT_TRUE(tapRow(*properties->tableView(), IndexPath::forRow(2, 0)));
+    settle();
+    EXPECT_EQ(developer()->fakeVehicleViewProperties(), (Json { { "3", { { rider::kFakeVehicleViewPropertiesDisallowCredits, true } } } }));
+}
+
+} // namespace
+} // namespace tavo::test
