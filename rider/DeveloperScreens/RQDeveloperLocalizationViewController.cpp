@@ -76,14 +76,10 @@ void RQDeveloperLocalizationViewController::selectRow(const platform::IndexPath&
         RQDeveloperScreenLook::exitApplicationSoon();
         return;
     case 2: {
-        auto alert = platform::AlertView::create(std::nullopt, std::nullopt, std::shared_ptr<platform::AlertViewDelegate>(sharedAs<RQDeveloperLocalizationViewController>()), "Cancel", { "OK" });
-        alert->setAlertViewStyle(platform::AlertViewStyle::PlainTextInput);
-        const auto field = alert->textFieldAtIndex(0);
-        field->setPlaceholder("URL");
-        field->setText(developer->fakeCachedLocalizedStrings().value_or(""));
-        field->setClearButtonMode(platform::TextFieldViewMode::Always);
-        field->setKeyboardType(platform::KeyboardType::URL);
-        alert->show();
+        RQDeveloperScreenLook::makeTextAlert(std::nullopt,
+            std::shared_ptr<platform::AlertViewDelegate>(sharedAs<RQDeveloperLocalizationViewController>()), "URL",
+            developer->fakeCachedLocalizedStrings().value_or(""), platform::KeyboardType::URL, 0)
+            ->show();
         return;
     }
     case 3:

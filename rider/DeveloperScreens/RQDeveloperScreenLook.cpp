@@ -11,6 +11,7 @@
 #include "platform/foundation/Locale.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/ui/Layer.h"
+#include "platform/ui/TextField.h"
 
 #include <chrono>
 
@@ -40,6 +41,21 @@ std::shared_ptr<platform::Switch> RQDeveloperScreenLook::makeSwitch(bool on)
     toggle->setOnTintColor(RQColor::tavoAccentBlue100());
     toggle->setOn(on);
     return toggle;
+}
+
+std::shared_ptr<platform::AlertView> RQDeveloperScreenLook::makeTextAlert(std::optional<std::string> title,
+    std::weak_ptr<platform::AlertViewDelegate> delegate, const std::string& placeholder, const std::string& text,
+    platform::KeyboardType keyboard, int tag)
+{
+    auto alert = platform::AlertView::create(std::move(title), std::nullopt, std::move(delegate), "Cancel", { "OK" });
+    alert->setAlertViewStyle(platform::AlertViewStyle::PlainTextInput);
+    const auto field = alert->textFieldAtIndex(0);
+    field->setPlaceholder(placeholder);
+    field->setText(text);
+    field->setClearButtonMode(platform::TextFieldViewMode::Always);
+    field->setKeyboardType(keyboard);
+    alert->setTag(tag);
+    return alert;
 }
 
 void RQDeveloperScreenLook::exitApplication()

@@ -9,9 +9,12 @@
 //   RQDeveloperScreenLook::apply(*this, sharedAs<RQTitleBarDelegate>(), "Logs", true, "developerLogs.back");
 //   RQDeveloperScreenLook::exitApplication();   // the next start reads the new setting
 
+#include "platform/ui/AlertView.h"
+#include "platform/ui/KeyInput.h"
 #include "platform/ui/Switch.h"
 
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace rider {
@@ -29,6 +32,11 @@ public:
         const std::string& title, bool bordered, const std::string& backIdentifier);
     // A row's switch, tinted as the employee screens' switches are.
     static std::shared_ptr<platform::Switch> makeSwitch(bool on);
+    // An alert with one text field holding `text` (its clear button always shown), "Cancel" and
+    // "OK", tagged `tag`; the caller shows it.
+    static std::shared_ptr<platform::AlertView> makeTextAlert(std::optional<std::string> title,
+        std::weak_ptr<platform::AlertViewDelegate> delegate, const std::string& placeholder, const std::string& text,
+        platform::KeyboardType keyboard, int tag);
     // Ends the application now (status 0, no message), through the developer store's exit hook
     // when one is set, else the application's exit.
     static void exitApplication();

@@ -1,5 +1,6 @@
 #include "rider/DeveloperScreens/RQDeveloperVehicleViewPropertiesViewController.h"
 
+#include "rider/DeveloperScreens/RQDeveloperScreenLook.h"
 #include "rider/Developer/RQDeveloperRider.h"
 #include "rider/Models/RQVehicleView.h"
 
@@ -82,9 +83,9 @@ std::string RQDeveloperVehicleViewPropertiesViewController::screenTitle() const
     return m_vehicleView ? m_vehicleView->shortDescription().value_or("") : std::string();
 }
 
-std::string RQDeveloperVehicleViewPropertiesViewController::vehicleViewID() const
+std::string RQDeveloperVehicleViewPropertiesViewController::vehicleViewIDText(const RQVehicleView& vehicleView)
 {
-    const auto& identifier = m_vehicleView ? m_vehicleView->identifier() : std::nullopt;
+    const auto& identifier = vehicleView.identifier();
     if (!identifier)
         return {};
     if (identifier->is_string())
@@ -92,6 +93,11 @@ std::string RQDeveloperVehicleViewPropertiesViewController::vehicleViewID() cons
     if (identifier->is_number_integer())
         return std::to_string(identifier->get<std::int64_t>());
     return identifier->dump();
+}
+
+std::string RQDeveloperVehicleViewPropertiesViewController::vehicleViewID() const
+{
+    return m_vehicleView ? vehicleViewIDText(*m_vehicleView) : std::string();
 }
 
 platform::Json RQDeveloperVehicleViewPropertiesViewController::fakeProperties() const
@@ -187,15 +193,10 @@ void RQDeveloperVehicleViewPropertiesViewController::selectRow(const platform::I
 void RQDeveloperVehicleViewPropertiesViewController::showTextAlert(
     int tag, std::string title, std::string placeholder, std::string text, platform::KeyboardType keyboard)
 {
-    auto alert = platform::AlertView::create(std::move(title), std::nullopt, std::shared_ptr<platform::AlertViewDelegate>(sharedAs<RQDeveloperVehicleViewPropertiesViewController>()), "Cancel", { "OK" });
-    alert->setAlertViewStyle(platform::AlertViewStyle::PlainTextInput);
-    const auto field = alert->textFieldAtIndex(0);
-    field->setPlaceholder(std::move(placeholder));
-    field->setText(std::move(text));
-    field->setClearButtonMode(platform::TextFieldViewMode::Always);
-    field->setKeyboardType(keyboard);
-    alert->setTag(tag);
-    alert->show();
+    RQDeveloperScreenLook::makeTextAlert(std::move(title),
+        std::shared_ptr<platform::AlertViewDelegate>(sharedAs<RQDeveloperVehicleViewPropertiesViewController>()), placeholder, text,
+        keyboard, tag)
+        ->show();
 }
 
 void RQDeveloperVehicleViewPropertiesViewController::alertViewClickedButtonAtIndex(platform::AlertView& alert, int buttonIndex)

@@ -31,6 +31,8 @@ public:
     static constexpr const char* kURLPrefill = "http://";
 
     static std::shared_ptr<RQDeveloperVehicleViewPropertiesViewController> create(std::shared_ptr<RQVehicleView>);
+    // A product's id as text, as the developer settings keep it.
+    static std::string vehicleViewIDText(const RQVehicleView&);
     explicit RQDeveloperVehicleViewPropertiesViewController(std::shared_ptr<RQVehicleView>);
 
     const std::shared_ptr<RQVehicleView>& vehicleView() const { return m_vehicleView; }

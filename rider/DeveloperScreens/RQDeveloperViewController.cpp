@@ -58,21 +58,6 @@ std::string developerNumberText(double value)
     return text;
 }
 
-// A product's id as text, as the settings keep it.
-std::string developerVehicleViewIDText(const RQVehicleView& vehicleView)
-{
-    const auto& identifier = vehicleView.identifier();
-    if (!identifier)
-        return {};
-    if (identifier->is_string())
-        return identifier->get<std::string>();
-    if (identifier->is_number_integer())
-        return std::to_string(identifier->get<std::int64_t>());
-    if (identifier->is_number())
-        return developerNumberText(identifier->get<double>());
-    return identifier->dump();
-}
-
 std::string developerCapitalized(std::string text)
 {
     if (!text.empty())
@@ -500,7 +485,7 @@ RQDeveloperViewController::Row RQDeveloperViewController::fakeSurgeRow(int row) 
     const Color plain = RQColor::tavoBlack40();
     const Color blue = RQColor::tavoAccentBlue100();
     if (row >= 0 && row < n) {
-        const auto identifier = developerVehicleViewIDText(*products[static_cast<std::size_t>(row)]);
+        const auto identifier = RQDeveloperVehicleViewPropertiesViewController::vehicleViewIDText(*products[static_cast<std::size_t>(row)]);
         Row shown { products[static_cast<std::size_t>(row)]->shortDescription().value_or(""), "", plain,
             developer->hasFakeSurgeForVehicleViewID(identifier), false, nullptr };
         shown.select = [identifier](RQDeveloperViewController& self) { self.toggleFakeSurge(identifier); };
@@ -556,7 +541,7 @@ RQDeveloperViewController::Row RQDeveloperViewController::fakeVehicleViewPropert
     if (row >= 0 && row < n) {
         const auto product = products[static_cast<std::size_t>(row)];
         const auto all = developer->fakeVehicleViewProperties();
-        const auto identifier = developerVehicleViewIDText(*product);
+        const auto identifier = RQDeveloperVehicleViewPropertiesViewController::vehicleViewIDText(*product);
         const bool faked = all && all->is_object() && all->contains(identifier) && (*all)[identifier].is_object()
             && !(*all)[identifier].empty();
         Row shown = textRow(product->shortDescription().value_or(""), faked ? "Faked" : "",
@@ -579,79 +564,54 @@ RQDeveloperViewController::Row RQDeveloperViewController::fakeVehicleViewPropert
 
 RQDeveloperViewController::Row RQDeveloperViewController::appConfigRow(int row) const
 {
-    const auto developer = RQSharedDeveloperRider();
-    const Color plain = RQColor::tavoBlack40();
-    const Color blue = RQColor::tavoAccentBlue100();
-    auto forcedText = [&](const char* text, const std::optional<std::string>& forced) {
-        return forced ? textRow(text, *forced, blue) : textRow(text, "Not forced", plain);
+    using Developer = RQDeveloperRider;
+    // What a row forces: a text, or a flag; none while not forced.
+    using Forced = std::function<std::optional<platform::Json>(const Developer&)>;
+    auto by = []<class Value>(std::optional<Value> (Developer::*getter)() const) -> Forced {
+        return [getter](const Developer& d) { auto v = (d.*getter)(); return v ? std::optional<platform::Json>(*v) : std::nullopt; };
     };
-    auto forcedFlag = [&](const char* text, const std::optional<bool>& forced) {
-        return textRow(text, developerForcedFlagText(forced), forced ? blue : plain);
+    struct AppConfigRow {
+        const char* text;
+        int tag;
+        const char* message;
+        std::vector<std::string> choices;
+        const char* clear;
+        Forced forced;
     };
-    Row shown;
-    int tag = 0;
-    std::string message;
-    std::vector<std::string> choices;
-    std::string clear;
-    bool forced = false;
-    switch (row) {
-    case 0:
-        shown = forcedText("Coordinate System", developer->forceAppConfigCoordinateSystem());
-        forced = developer->forceAppConfigCoordinateSystem().has_value();
-        tag = kCoordinateSystemAlertTag;
-        message = "Coordinate System";
-        choices = { "Force WGS84", "Force GCJ02" };
-        clear = "Clear Forced Choice";
-        break;
-    case 1:
-        shown = forcedText("Geocoding Service", developer->forceAppConfigGeocodeService());
-        forced = developer->forceAppConfigGeocodeService().has_value();
-        tag = kGeocodingServiceAlertTag;
-        message = "Geocoding Service";
-        choices = { "Force Geocod", "Force Google", "Force Apple" };
-        clear = "Clear Forced Geocoder";
-        break;
-    case 2:
-        shown = forcedText("Map Engine", developer->forceAppConfigMapEngine());
-        forced = developer->forceAppConfigMapEngine().has_value();
-        tag = kMapEngineAlertTag;
-        message = "Map Engine";
-        choices = { "Force Google", "Force Apple" };
-        clear = "Clear Forced Map Engine";
-        break;
-    case 3:
-        shown = forcedFlag("Apple Pay", developer->forceApplePayEnabled());
-        forced = developer->forceApplePayEnabled().has_value();
-        tag = kApplePayAlertTag;
-        message = "Apple Pay (note that an Apple Pay-capable device is still required)";
-        choices = { "Force Enabled", "Force Disabled" };
-        clear = "Reset to default";
-        break;
-    case 4:
-        shown = forcedFlag("Ride Now", developer->forceRideNowEnabled());
-        forced = developer->forceRideNowEnabled().has_value();
-        tag = kRideNowAlertTag;
-        message = "Ride Now flow (note that an Apple Pay-capable device is still required)";
-        choices = { "Force Enabled", "Force Disabled" };
-        clear = "Reset to default";
-        break;
-    case 5:
-        shown = forcedFlag("Ride Now Verification", developer->forceRideNowVerifyScreenEnabled());
-        forced = developer->forceRideNowVerifyScreenEnabled().has_value();
-        tag = kRideNowVerificationAlertTag;
-        message = "Ride Now verify screen";
-        choices = { "Force Enabled", "Force Disabled" };
-        clear = "Reset to default";
-        break;
-    default:
+    const char* const needsDevice = " (note that an Apple Pay-capable device is still required)";
+    const std::vector<AppConfigRow> rows = {
+        { "Coordinate System", kCoordinateSystemAlertTag, "Coordinate System", { "Force WGS84", "Force GCJ02" }, "Clear Forced Choice",
+            by(static_cast<std::optional<std::string> (Developer::*)() const>(&Developer::forceAppConfigCoordinateSystem)) },
+        { "Geocoding Service", kGeocodingServiceAlertTag, "Geocoding Service", { "Force Geocod", "Force Google", "Force Apple" },
+            "Clear Forced Geocoder", by(&Developer::forceAppConfigGeocodeService) },
+        { "Map Engine", kMapEngineAlertTag, "Map Engine", { "Force Google", "Force Apple" }, "Clear Forced Map Engine",
+            by(&Developer::forceAppConfigMapEngine) },
+        { "Apple Pay", kApplePayAlertTag, "Apple Pay", { "Force Enabled", "Force Disabled" }, "Reset to default",
+            by(&Developer::forceApplePayEnabled) },
+        { "Ride Now", kRideNowAlertTag, "Ride Now flow", { "Force Enabled", "Force Disabled" }, "Reset to default",
+            by(&Developer::forceRideNowEnabled) },
+        { "Ride Now Verification", kRideNowVerificationAlertTag, "Ride Now verify screen", { "Force Enabled", "Force Disabled" },
+            "Reset to default", by(&Developer::forceRideNowVerifyScreenEnabled) },
+    };
+    if (row < 0 || static_cast<std::size_t>(row) >= rows.size())
         return {};
-    }
+    const auto& shown = rows[static_cast<std::size_t>(row)];
+    const auto forced = shown.forced(*RQSharedDeveloperRider());
+    std::string detail = "Not forced";
     if (forced)
-        choices.push_back(clear);
-    shown.select = [tag, message, choices](RQDeveloperViewController& self) {
+        detail = forced->is_boolean() ? developerForcedFlagText(forced->get<bool>()) : forced->get<std::string>();
+    Row result = textRow(shown.text, detail, forced ? RQColor::tavoAccentBlue100() : RQColor::tavoBlack40());
+    // The payment rows remind that the device must be able to pay, whatever is forced.
+    std::string message = shown.message;
+    if (shown.tag == kApplePayAlertTag || shown.tag == kRideNowAlertTag)
+        message += needsDevice;
+    auto choices = shown.choices;
+    if (forced)
+        choices.push_back(shown.clear);
+    result.select = [tag = shown.tag, message, choices](RQDeveloperViewController& self) {
         self.showChoiceAlert(tag, std::nullopt, message, choices);
     };
-    return shown;
+    return result;
 }
 
 RQDeveloperViewController::Row RQDeveloperViewController::versionRow(int row) const
@@ -718,14 +678,8 @@ void RQDeveloperViewController::showChoiceAlert(
 void RQDeveloperViewController::showTextAlert(int tag, std::optional<std::string> title, const std::string& placeholder,
     const std::string& text, platform::KeyboardType keyboard)
 {
-    auto alert = platform::AlertView::create(std::move(title), std::nullopt, std::shared_ptr<platform::AlertViewDelegate>(sharedAs<RQDeveloperViewController>()), "Cancel", { "OK" });
-    alert->setAlertViewStyle(platform::AlertViewStyle::PlainTextInput);
-    const auto field = alert->textFieldAtIndex(0);
-    field->setPlaceholder(placeholder);
-    field->setText(text);
-    field->setClearButtonMode(platform::TextFieldViewMode::Always);
-    field->setKeyboardType(keyboard);
-    alert->setTag(tag);
+    auto alert = RQDeveloperScreenLook::makeTextAlert(std::move(title),
+        std::shared_ptr<platform::AlertViewDelegate>(sharedAs<RQDeveloperViewController>()), placeholder, text, keyboard, tag);
     m_shownAlert = alert;
     alert->show();
 }
@@ -745,29 +699,17 @@ void RQDeveloperViewController::alertViewClickedButtonAtIndex(platform::AlertVie
     const auto developer = RQSharedDeveloperRider();
     const int choice = buttonIndex; // 1 is the first choice.
     auto fieldText = [&] { return alert.textFieldAtIndex(0)->text(); };
-    // The choice's value from `values` (1-based, as the buttons); past them: nothing chosen.
-    auto pick = [choice](std::initializer_list<std::optional<std::int64_t>> values) -> std::optional<std::optional<std::int64_t>> {
+    // The value of the chosen button among `values` (in the buttons' order after "Cancel"); none
+    // past them.
+    auto pickFrom = [choice]<class T>(std::initializer_list<std::optional<T>> values) -> std::optional<std::optional<T>> {
         if (choice < 1 || static_cast<std::size_t>(choice) > values.size())
             return std::nullopt;
         return *(values.begin() + (choice - 1));
     };
-    auto pickFlag = [choice]() -> std::optional<std::optional<bool>> {
-        switch (choice) {
-        case 1:
-            return std::optional<bool>(true);
-        case 2:
-            return std::optional<bool>(false);
-        case 3:
-            return std::optional<bool>();
-        default:
-            return std::nullopt;
-        }
-    };
-    auto pickText = [choice](std::initializer_list<std::optional<std::string>> values) -> std::optional<std::optional<std::string>> {
-        if (choice < 1 || static_cast<std::size_t>(choice) > values.size())
-            return std::nullopt;
-        return *(values.begin() + (choice - 1));
-    };
+    auto pick = [&](std::initializer_list<std::optional<std::int64_t>> values) { return pickFrom(values); };
+    auto pickText = [&](std::initializer_list<std::optional<std::string>> values) { return pickFrom(values); };
+    // "Force Enabled", "Force Disabled" and the reset.
+    auto pickFlag = [&] { return pickFrom(std::initializer_list<std::optional<bool>> { true, false, std::nullopt }); };
 
     switch (alert.tag()) {
     case kTestJSONURLAlertTag: {
