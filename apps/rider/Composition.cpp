@@ -31,6 +31,7 @@
 #include "rider/App/RQRootContainerViewControllerRider.h"
 #include "rider/App/RQShowNetworkErrorAlert.h"
 #include "rider/App/RQTripHistoryScreens.h"
+#include "rider/App/RQEmployeeSettingsScreens.h"
 #include "rider/App/RQUserDefaultsRider.h"
 #include "rider/App/RQWindow.h"
 #include "rider/Developer/RQDeveloper.h"
@@ -393,6 +394,8 @@ void composeRiderApplication(const CompositionOptions& options)
     // The older paged help, which the account menu opens while the new support screens are off.
     rider::RQAccountMenuScreensSeam::shared().makeOldSupportViewController
         = [] { return std::static_pointer_cast<platform::ViewController>(rider::RQOldSupportViewController::create()); };
+    // The employee settings behind the About screen's employee row.
+    rider::RQInstallEmployeeSettingsScreens();
 }
 
 const std::vector<WaitingSeam>& seamsWaitingForLaterClasses()
@@ -409,7 +412,6 @@ const std::vector<WaitingSeam>& seamsWaitingForLaterClasses()
         // Until then the account menu and the about screen push a labelled stand-in of each.
         { "RQAccountMenuScreensSeam.makeSupportViewController", "RQSupportViewController" },
         { "RQAccountMenuScreensSeam.makeLegalViewController", "RQLegalViewController" },
-        { "RQAccountMenuScreensSeam.makeDeveloperViewController", "RQDeveloperViewController" },
         // Until then no regional notices page is offered.
         { "RQAccountMenuScreensSeam.otherNoticesShouldShow", "RQOtherNoticesViewController" },
         // Until then the trip history and details push a labelled stand-in of it.

@@ -39,7 +39,7 @@ public:
     // Slides the foreground screen (the request screen) out of sight, for a screen that needs the
     // whole window; a container without one does nothing.
     virtual void hideForegroundViewControllerCompletely(bool /*animated*/) { }
-    // Brings it back to where it stands while the menu shows.
+    // Brings the foreground screen back to its strip beside the menu.
     virtual void showForegroundViewControllerPartially(bool /*animated*/) { }
 
     // The first container among the parents of `viewController` (starting with its parent), or none.

@@ -26,6 +26,7 @@
 #include "rider/Account/RQAvatarHeaderView.h"
 #include "rider/App/RQAboutViewController.h"
 #include "rider/App/RQAccountMenuScreensSeam.h"
+#include "rider/DeveloperScreens/RQDeveloperViewController.h"
 #include "rider/App/RQNewAccountMenuViewController.h"
 #include "rider/Promotions/RQShareScreenViewController.h"
 #include "rider/Promotions/RQShareViewController.h"
@@ -413,8 +414,8 @@ TEST_F(AccountMenuScreenTest, AnEmployeeHasTheEmployeeSettingsRowInYellow)
     ASSERT_TRUE(settings);
     EXPECT_EQ(read(*settings->textLabel()), "Employee Settings");
     EXPECT_EQ(settings->textLabel()->textColor(), rider::RQColor::tavoEmployeeYellowColor());
-    ASSERT_EQ(run("tap \"about.employeeSettings\"\nadvance 1s\nwait \"placeholder.back\" 10s"), std::nullopt);
-    EXPECT_EQ(placeholderOnTop(), "RQDeveloperViewController (placeholder)");
+    ASSERT_EQ(run("tap \"about.employeeSettings\"\nadvance 1s\nwait \"developer.back\" 10s"), std::nullopt);
+    EXPECT_TRUE(std::dynamic_pointer_cast<rider::RQDeveloperViewController>(topScreen()));
 }
 
 } // namespace
