@@ -5,6 +5,7 @@
 #include "sandbox/DispatchService.h"
 #include "sandbox/HttpServer.h"
 #include "sandbox/PayPalConsent.h"
+#include "sandbox/SandboxLegalPages.h"
 #include "sandbox/PlaceService.h"
 #include "sandbox/SandboxMobileConfirmation.h"
 #include "sandbox/SandboxTripBalances.h"
@@ -1080,6 +1081,7 @@ void Sandbox::start()
     impl.installWalletTopUp();
     impl.installPromotions();
     impl.inAppMessages.install(server, impl.service, [this] { return baseUrl(); });
+    installSandboxLegalPages(server);
     auto dispatch = [&impl](const httplib::Request& req, httplib::Response& res) { impl.dispatch(req, res); };
     auto files = [&impl](const httplib::Request& req, httplib::Response& res) { impl.serveFile(req, res); };
     // The named-event collector: every body is kept as it arrived. Each connection is closed after

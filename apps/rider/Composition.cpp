@@ -24,6 +24,7 @@
 #include "rider/App/RQPromotionScreens.h"
 #include "rider/App/RQFareSplitScreens.h"
 #include "rider/App/RQShareScreens.h"
+#include "rider/App/RQLegalScreens.h"
 #include "rider/App/RQMessageShareScreens.h"
 #include "rider/App/RQPushNotificationModalViewController.h"
 #include "rider/App/RQPushNotificationScreens.h"
@@ -389,6 +390,8 @@ void composeRiderApplication(const CompositionOptions& options)
     rider::RQInstallShareScreens();
     // The share and fare split links of message pages and of the in-app browser.
     rider::RQInstallMessageShareScreens();
+    // The legal list and pages, from the service's web site.
+    rider::RQInstallLegalScreens(options.webSiteBaseURL);
 }
 
 const std::vector<WaitingSeam>& seamsWaitingForLaterClasses()
@@ -398,17 +401,12 @@ const std::vector<WaitingSeam>& seamsWaitingForLaterClasses()
         { "RQEmployeeUpgradeCheckSeam.performCheck", "RQEmployeeUpgradeModalView" },
         { "RQProximityServiceRiderSeam.create", "RQProximityServiceRider" },
         { "RQProximityServiceRiderSeam.supportsProximity", "RQProximityServiceRider" },
-        // Until then the confirm step opens a labelled stand-in of it.
-        { "RQConfirmScreenSeam.makeTermsViewController", "RQTermsViewController" },
         // Until then the request screen presents a labelled stand-in of each.
         { "RQRequestScreenSeam.makeEmployeeUpgradeModalView", "RQEmployeeUpgradeModalView" },
         // Until then the account menu and the about screen push a labelled stand-in of each.
         { "RQAccountMenuScreensSeam.makeSupportViewController", "RQSupportViewController" },
         { "RQAccountMenuScreensSeam.makeOldSupportViewController", "RQOldSupportViewController" },
-        { "RQAccountMenuScreensSeam.makeLegalViewController", "RQLegalViewController" },
         { "RQAccountMenuScreensSeam.makeDeveloperViewController", "RQDeveloperViewController" },
-        // Until then no regional notices page is offered.
-        { "RQAccountMenuScreensSeam.otherNoticesShouldShow", "RQOtherNoticesViewController" },
         // Until then the trip history and details push a labelled stand-in of it.
         { "RQTripHistoryScreensSeam.makeSupportTripDetailViewController", "RQSupportTripDetailViewController" },
     };
