@@ -4,6 +4,7 @@
 #include "rider/UI/RQButton.h"
 #include "rider/UI/RQCollectionViewCell.h"
 #include "rider/UI/RQColor.h"
+#include "rider/UI/RQMenuList.h"
 
 #include "platform/ui/CollectionView.h"
 #include "platform/ui/Label.h"
@@ -44,13 +45,7 @@ void RQLegalListViewController::viewDidLoad()
         back->setAccessibilityIdentifier(m_identifierPrefix + ".back");
     }
 
-    m_collectionView = RQCollectionView::create(root->bounds(), 0);
-    m_collectionView->setBackgroundColor(RQColor::tavoGrey20());
-    m_collectionView->setContentInset({ kTopInset, 0, 0, 0 });
-    // The list rests at its top, the inset showing above the first row; it never scrolls.
-    m_collectionView->setContentOffset({ 0, -kTopInset });
-    m_collectionView->setScrollEnabled(false);
-    m_collectionView->registerClass(RQCollectionViewCell::identifier(), [] { return RQCollectionViewCell::create(); });
+    m_collectionView = RQMakeMenuList(root->bounds(), kTopInset);
     m_collectionView->setDataSource(std::static_pointer_cast<RQCollectionViewDataSource>(self));
     m_collectionView->setDelegate(std::static_pointer_cast<RQCollectionViewDelegate>(self));
     m_collectionView->setAccessibilityIdentifier(m_identifierPrefix + ".list");
@@ -77,14 +72,7 @@ std::shared_ptr<platform::CollectionViewCell> RQLegalListViewController::collect
     if (path.item < 0 || static_cast<std::size_t>(path.item) >= m_rows.size())
         return nullptr;
     const auto& row = m_rows[static_cast<std::size_t>(path.item)];
-    auto cell = std::static_pointer_cast<RQCollectionViewCell>(
-        list.dequeueReusableCellWithIdentifier(RQCollectionViewCell::identifier(), path));
-    cell->setStyle(0);
-    cell->setAccessoryStyle(1);
-    cell->infoTextLabel()->setText({});
-    cell->textLabel()->setText(row.localizedScreenName());
-    cell->textLabel()->setTextColor(RQColor::tavoBlack100());
-    cell->textLabel()->setHighlightedTextColor(RQColor::tavoBlack80());
+    auto cell = RQDequeueMenuCell(list, path, row.localizedScreenName());
     cell->setAccessibilityIdentifier(row.identifier);
     cell->setNeedsUpdateConstraints();
     return cell;
@@ -93,7 +81,7 @@ std::shared_ptr<platform::CollectionViewCell> RQLegalListViewController::collect
 std::optional<platform::Size> RQLegalListViewController::collectionViewLayoutSizeForItemAtIndexPath(
     RQCollectionView& list, RQCollectionViewLayout&, const platform::IndexPath&)
 {
-    return platform::Size { list.bounds().width(), RQCollectionViewCell::cellHeightWithStyle(0) };
+    return RQMenuListRowSize(list);
 }
 
 void RQLegalListViewController::collectionViewDidSelectItemAtIndexPath(RQCollectionView& list, const platform::IndexPath& path)

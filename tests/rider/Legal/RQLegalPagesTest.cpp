@@ -16,11 +16,13 @@
 #include "platform/ui/Screen.h"
 #include "platform/web/WebView.h"
 #include "rider/Legal/RQDisclaimerViewController.h"
+#include "rider/Legal/RQJapanTravelAgencyAgreementViewController.h"
 #include "rider/Legal/RQLegalViewController.h"
 #include "rider/Legal/RQLegalWindowSeam.h"
 #include "rider/Legal/RQLicensesViewController.h"
 #include "rider/Legal/RQOtherNoticesViewController.h"
 #include "rider/Legal/RQTermsViewController.h"
+#include "rider/Legal/RQZeroTolerancePolicyViewController.h"
 #include "rider/Map/RQMapTiles.h"
 #include "rider/Models/Location/RQUserLocation.h"
 #include "rider/Models/RQCityRider.h"
@@ -191,6 +193,30 @@ TEST_F(RQLegalPagesTest, ATappedRowPushesItsPageForTheDevicesCountryAndBackComes
         ASSERT_TRUE(tap("webPage.back"));
         settle();
         EXPECT_EQ(top(), list);
+    }
+}
+
+TEST_F(RQLegalPagesTest, ThePublicPagesAreAskedForOverHttpsWithTheCountryInSmallLetters)
+{
+    rider::RQWebViewController::setWebSiteBaseURL({});
+    struct Case {
+        const char* locale;
+        std::function<std::string()> url;
+        const char* expected;
+    };
+    const auto terms = &rider::RQTermsViewController::contentURL;
+    const Case cases[] = {
+        { "en_GB", terms, "https://www.tavo.com/legal/gb/terms?plain=true" },
+        { "pt_BR", terms, "https://www.tavo.com/legal/br/terms?plain=true" },
+        // A locale that names no country reads the pages every country shares.
+        { "en", terms, "https://www.tavo.com/legal/global/terms?plain=true" },
+        { "en_GB", &rider::RQJapanTravelAgencyAgreementViewController::contentURL, "https://www.tavo.com/tokyo/travelagreement" },
+        { "en_GB", &rider::RQZeroTolerancePolicyViewController::contentURL, "https://www.tavo.com/report-issue" },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.expected);
+        platform::Locale::setCurrentForTesting(c.locale);
+        EXPECT_EQ(c.url(), c.expected);
     }
 }
 
