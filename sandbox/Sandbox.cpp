@@ -5,6 +5,7 @@
 #include "sandbox/DispatchService.h"
 #include "sandbox/HttpServer.h"
 #include "sandbox/PayPalConsent.h"
+#include "sandbox/SandboxLegalPages.h"
 #include "sandbox/PlaceService.h"
 #include "sandbox/SandboxMobileConfirmation.h"
 #include "sandbox/SandboxTripBalances.h"
@@ -1085,6 +1086,7 @@ void Sandbox::start()
     impl.inAppMessages.install(server, impl.service, [this] { return baseUrl(); });
     impl.realtime.start();
     impl.realtime.install(server, [&impl](const std::string& token) { return !impl.service.profile(token).is_null(); });
+    installSandboxLegalPages(server);
     auto dispatch = [&impl](const httplib::Request& req, httplib::Response& res) { impl.dispatch(req, res); };
     auto files = [&impl](const httplib::Request& req, httplib::Response& res) { impl.serveFile(req, res); };
     // The named-event collector: every body is kept as it arrived. Each connection is closed after

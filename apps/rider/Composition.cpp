@@ -23,6 +23,7 @@
 #include "rider/App/RQPromotionScreens.h"
 #include "rider/App/RQFareSplitScreens.h"
 #include "rider/App/RQShareScreens.h"
+#include "rider/App/RQLegalScreens.h"
 #include "rider/App/RQMessageShareScreens.h"
 #include "rider/App/RQPushNotificationModalViewController.h"
 #include "rider/App/RQPushNotificationScreens.h"
@@ -396,6 +397,8 @@ void composeRiderApplication(const CompositionOptions& options)
         = [] { return std::static_pointer_cast<platform::ViewController>(rider::RQOldSupportViewController::create()); };
     // The employee settings behind the About screen's employee row.
     rider::RQInstallEmployeeSettingsScreens();
+    // The legal list and pages, from the service's web site.
+    rider::RQInstallLegalScreens(options.webSiteBaseURL);
 }
 
 const std::vector<WaitingSeam>& seamsWaitingForLaterClasses()
@@ -405,15 +408,10 @@ const std::vector<WaitingSeam>& seamsWaitingForLaterClasses()
         { "RQEmployeeUpgradeCheckSeam.performCheck", "RQEmployeeUpgradeModalView" },
         { "RQProximityServiceRiderSeam.create", "RQProximityServiceRider" },
         { "RQProximityServiceRiderSeam.supportsProximity", "RQProximityServiceRider" },
-        // Until then the confirm step opens a labelled stand-in of it.
-        { "RQConfirmScreenSeam.makeTermsViewController", "RQTermsViewController" },
         // Until then the request screen presents a labelled stand-in of each.
         { "RQRequestScreenSeam.makeEmployeeUpgradeModalView", "RQEmployeeUpgradeModalView" },
         // Until then the account menu and the about screen push a labelled stand-in of each.
         { "RQAccountMenuScreensSeam.makeSupportViewController", "RQSupportViewController" },
-        { "RQAccountMenuScreensSeam.makeLegalViewController", "RQLegalViewController" },
-        // Until then no regional notices page is offered.
-        { "RQAccountMenuScreensSeam.otherNoticesShouldShow", "RQOtherNoticesViewController" },
         // Until then the trip history and details push a labelled stand-in of it.
         { "RQTripHistoryScreensSeam.makeSupportTripDetailViewController", "RQSupportTripDetailViewController" },
     };

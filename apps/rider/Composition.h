@@ -39,6 +39,9 @@ struct CompositionOptions {
     // The campaign site that petitions are signed at, as "http://127.0.0.1:8123" (empty: the
     // production site).
     std::string campaignBaseURL {};
+    // The service's web site that the legal pages come from, as "http://127.0.0.1:8123" (empty:
+    // the production site).
+    std::string webSiteBaseURL {};
 };
 
 // A seam that no class of the application can fill yet, with the class that will.

@@ -305,6 +305,7 @@ public:
     std::string geocodingURL() const { return m_sandbox ? m_url : std::string(); }
     std::string supportBaseURL() const { return m_sandbox ? m_url + "/support" : std::string(); }
     std::string campaignBaseURL() const { return m_sandbox ? m_url : std::string(); }
+    std::string webSiteBaseURL() const { return m_sandbox ? m_url : std::string(); }
 
     // The token the rider starts with: the one given, else the stored one, else none (a rider who
     // never signed in, or signed out, starts at the welcome screen). The program's own sandbox
@@ -348,6 +349,7 @@ void composeApplication(const Arguments& arguments, const DispatchEndpoint& endp
         .geocodingURL = endpoint.geocodingURL(),
         .supportBaseURL = endpoint.supportBaseURL(),
         .campaignBaseURL = endpoint.campaignBaseURL(),
+        .webSiteBaseURL = endpoint.webSiteBaseURL(),
     });
     if (auto token = endpoint.startingToken(arguments)) {
         rider::RQSharedRider()->setToken(*token);

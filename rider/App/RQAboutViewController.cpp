@@ -10,6 +10,7 @@
 #include "rider/UI/RQButton.h"
 #include "rider/UI/RQCollectionViewCell.h"
 #include "rider/UI/RQColor.h"
+#include "rider/UI/RQMenuList.h"
 
 #include "platform/foundation/Application.h"
 #include "platform/ui/CollectionView.h"
@@ -119,13 +120,7 @@ void RQAboutViewController::viewDidLoad()
         back->setAccessibilityIdentifier("about.back");
     }
 
-    m_collectionView = RQCollectionView::create(root->bounds(), 0);
-    m_collectionView->setBackgroundColor(RQColor::tavoGrey20());
-    m_collectionView->setContentInset({ kTopInset, 0, 0, 0 });
-    // The list rests at its top, the inset showing above the first row; it never scrolls.
-    m_collectionView->setContentOffset({ 0, -kTopInset });
-    m_collectionView->setScrollEnabled(false);
-    m_collectionView->registerClass(RQCollectionViewCell::identifier(), [] { return RQCollectionViewCell::create(); });
+    m_collectionView = RQMakeMenuList(root->bounds(), kTopInset);
     m_collectionView->setDataSource(sharedAs<RQAboutViewController>());
     m_collectionView->setDelegate(sharedAs<RQAboutViewController>());
     m_collectionView->setAccessibilityIdentifier("about.list");
@@ -164,18 +159,10 @@ std::shared_ptr<platform::CollectionViewCell> RQAboutViewController::collectionV
     if (path.item < 0 || static_cast<std::size_t>(path.item) >= m_rows.size())
         return nullptr;
     const auto row = m_rows[static_cast<std::size_t>(path.item)];
-    auto cell = std::static_pointer_cast<RQCollectionViewCell>(
-        list.dequeueReusableCellWithIdentifier(RQCollectionViewCell::identifier(), path));
-    cell->setStyle(0);
-    cell->setAccessoryStyle(1);
-    cell->infoTextLabel()->setText({});
-    cell->textLabel()->setText(captionOfRow(row));
+    auto cell = RQDequeueMenuCell(list, path, captionOfRow(row));
     if (row == RQAboutRow::EmployeeSettings) {
         cell->textLabel()->setTextColor(RQColor::tavoEmployeeYellowColor());
         cell->textLabel()->setHighlightedTextColor(RQColor::tavoEmployeeYellowColor());
-    } else {
-        cell->textLabel()->setTextColor(RQColor::tavoBlack100());
-        cell->textLabel()->setHighlightedTextColor(RQColor::tavoBlack80());
     }
     if (row == RQAboutRow::RateUs)
         cell->infoTextLabel()->setText(RQAboutVersionText(RQSharedAppVersionRider()->appVersion()));
@@ -187,7 +174,7 @@ std::shared_ptr<platform::CollectionViewCell> RQAboutViewController::collectionV
 std::optional<platform::Size> RQAboutViewController::collectionViewLayoutSizeForItemAtIndexPath(
     RQCollectionView& list, RQCollectionViewLayout&, const platform::IndexPath&)
 {
-    return platform::Size { list.bounds().width(), RQCollectionViewCell::cellHeightWithStyle(0) };
+    return RQMenuListRowSize(list);
 }
 
 void RQAboutViewController::collectionViewDidSelectItemAtIndexPath(RQCollectionView& list, const platform::IndexPath& path)

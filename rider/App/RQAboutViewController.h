@@ -8,6 +8,7 @@
 //
 //   navigation->pushViewController(rider::RQAboutViewController::create(), platform::Animated::Yes);
 
+#include "rider/Legal/RQLegalInfoType.h"
 #include "rider/UI/RQCollectionView.h"
 #include "rider/UI/RQTitleBar.h"
 #include "rider/UI/RQViewController.h"
@@ -24,16 +25,6 @@ enum class RQAboutRow {
     Legal = 2,
     WebSite = 3,
     EmployeeSettings = 4,
-};
-
-// The pages of the legal list, as bits of its info type.
-enum RQLegalInfoType : unsigned {
-    kRQLegalInfoTypeCopyright = 1,
-    kRQLegalInfoTypeTerms = 2,
-    kRQLegalInfoTypePrivacy = 4,
-    kRQLegalInfoTypeLicenses = 8,
-    kRQLegalInfoTypeOtherNotices = 16,
-    kRQLegalInfoTypeZeroTolerance = 32,
 };
 
 // The rows: the employee settings only for an administrator.

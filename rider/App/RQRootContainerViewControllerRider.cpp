@@ -20,6 +20,7 @@
 #include "rider/App/RQSplashViewController.h"
 #include "rider/App/RQWindow.h"
 #include "rider/Developer/RQDeveloperRider.h"
+#include "rider/Legal/RQLegalViewController.h"
 #include "rider/Models/Location/RQUserLocation.h"
 #include "rider/Models/DictionaryAdditions.h"
 #include "rider/Models/RQAppConfigRider.h"
@@ -77,8 +78,8 @@ void RQInstallRootContainerSeam()
     signUp.makePromoCodeViewController = [](RQPromoCodeSubmitted submitted) {
         return RQMakeSignUpPromoCodeViewController(std::move(submitted));
     };
-    signUp.makeLegalViewController = [](int) -> std::shared_ptr<platform::ViewController> {
-        return std::make_shared<RQPlaceholderViewController>("RQLegalViewController");
+    signUp.makeLegalViewController = [](int pageMask) -> std::shared_ptr<platform::ViewController> {
+        return RQLegalViewController::create(static_cast<unsigned>(pageMask));
     };
     auto& push = RQRemoteNotificationHandler::hooks();
     push.handleTavoURL = [](const std::string& url) {

@@ -348,10 +348,11 @@ void RQAddAlipayViewController::disclaimerTapped()
     auto navigation = navigationController();
     if (!navigation)
         return;
-    // The terms page of the service's web site ("/alipay/terms") is shown by the disclaimer screen,
-    // which this application does not have yet: its labelled stand-in takes its place.
+    // The terms page of the service's web site, titled "alipay".
     auto& seams = RQPaymentScreensSeam::shared();
-    auto screen = seams.makePlaceholderViewController ? seams.makePlaceholderViewController("RQDisclaimerViewController", {}) : nullptr;
+    auto screen = seams.makeDisclaimerViewController ? seams.makeDisclaimerViewController("alipay", "/alipay/terms") : nullptr;
+    if (!screen && seams.makePlaceholderViewController)
+        screen = seams.makePlaceholderViewController("RQDisclaimerViewController", {});
     if (screen)
         navigation->pushViewController(screen, platform::Animated::Yes);
 }

@@ -71,6 +71,11 @@ struct RQPaymentScreensSeam : platform::SeamHolder<RQPaymentScreensSeam> {
     platform::Seam<Screen(const std::string& className, ModalDelegate modalDelegate)> makePlaceholderViewController {
         "RQPaymentScreensSeam.makePlaceholderViewController"
     };
+    // A page of the service's web site at `path` (from "/"), titled by the localization key
+    // `titleKey`, to push: the Alipay terms.
+    platform::Seam<Screen(const std::string& titleKey, const std::string& path)> makeDisclaimerViewController {
+        "RQPaymentScreensSeam.makeDisclaimerViewController"
+    };
 };
 
 } // namespace rider

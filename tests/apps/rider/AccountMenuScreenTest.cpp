@@ -372,6 +372,8 @@ TEST_F(AccountMenuScreenTest, TheAboutRowsOpenTheStoreTheSocialPageAndTheWebSite
 
 TEST_F(AccountMenuScreenTest, TheLegalPagesAreThoseThatApplyToTheRider)
 {
+    // Where no regional notices apply.
+    rider::RQAccountMenuScreensSeam::shared().otherNoticesShouldShow = [] { return false; };
     std::vector<unsigned> asked;
     rider::RQAccountMenuScreensSeam::shared().makeLegalViewController = [&](unsigned infoType) {
         asked.push_back(infoType);

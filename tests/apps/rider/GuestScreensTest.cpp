@@ -15,6 +15,7 @@
 #include "rider/App/RQSignInRequiredViewController.h"
 #include "rider/Account/RQCreateAccountViewController.h"
 #include "rider/Account/RQLoginViewController.h"
+#include "rider/Legal/RQTermsViewController.h"
 #include "rider/Account/RQSignUpSubmission.h"
 #include "rider/Models/RQLocalizationRider.h"
 #include "rider/Models/RQRider.h"
@@ -26,6 +27,7 @@
 #include "rider/UI/RQInputTableView.h"
 #include "rider/UI/RQInsetTextField.h"
 #include "rider/UI/RQPhoneNumberFormatter.h"
+#include "rider/UI/RQTitleBar.h"
 #include "support/Snapshots.h"
 #include "support/SourceDir.h"
 #include "support/Taps.h"
@@ -33,12 +35,14 @@
 #include "platform/foundation/Application.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/SharedInstances.h"
+#include "platform/ui/Accessibility.h"
 #include "platform/ui/KeyInput.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/Renderer.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/TextField.h"
+#include "platform/web/WebView.h"
 
 #include <filesystem>
 
@@ -341,6 +345,29 @@ TEST_F(GuestScreensTest, AKnownMobileNumberShowsOnlyInTheHeader)
     // Cancel: the request screen dismisses it.
     ASSERT_EQ(run("tap \"signInRequired.cancel\"\nadvance 2s"), std::nullopt);
     EXPECT_FALSE(screenShowing<rider::RQSignInRequiredViewController>("signInRequired.notMe"));
+}
+
+TEST_F(GuestScreensTest, AtTheConfirmStepTheGuestReadsTheTermsAndClosesThem)
+{
+    rideNowFromWelcome();
+    ASSERT_EQ(run("tap \"set pickup location button\"\nwait-tap \"confirm.terms\" 10s\nadvance 1s\n"
+                  "tap \"confirm.terms\"\nwait \"webPage.content\" 10s\nadvance 1s"),
+        std::nullopt)
+        << ::testing::PrintToString(lines());
+    auto terms = screenShowing<rider::RQTermsViewController>("webPage.content");
+    ASSERT_TRUE(terms);
+    ASSERT_EQ(waitFor("the terms", [&] { return !terms->webView()->isLoading(); }), std::nullopt);
+    ASSERT_EQ(run("advance 1s"), std::nullopt);
+    EXPECT_EQ(read(*terms->titleBar()->titleLabel()), "TERMS AND CONDITIONS");
+    EXPECT_EQ(terms->webView()->title(), "Terms and conditions") << "the service's page, from its web site";
+    EXPECT_TRUE(platform::Accessibility::findOnScreen("Questions about this page"));
+    // Presented alone: a close button in place of back, and no second bar above the page's.
+    EXPECT_FALSE(platform::Accessibility::findOnScreen("webPage.back"));
+    ASSERT_TRUE(terms->navigationController());
+    EXPECT_TRUE(terms->navigationController()->isNavigationBarHidden());
+    ASSERT_TRUE(tap(*terms->titleBar()->rightButton()));
+    ASSERT_EQ(run("advance 2s\nwait \"confirm.request\" 10s"), std::nullopt) << ::testing::PrintToString(lines());
+    EXPECT_FALSE(screenShowing<rider::RQTermsViewController>("webPage.content"));
 }
 
 // The no-account prompt in place of the account menu.

@@ -36,6 +36,7 @@ void HeadlessApplicationFixture::SetUp()
         .geocodingURL = url,
         .supportBaseURL = url + "/support",
         .campaignBaseURL = url,
+        .webSiteBaseURL = url,
     });
     // The seams no class fills yet are called by the screens as they would be in the program.
     for (const auto& waiting : app::seamsWaitingForLaterClasses())
