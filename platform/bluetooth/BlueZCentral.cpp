@@ -526,8 +526,6 @@ struct BlueZCentral::Worker {
         });
     }
 
-    using ServicesResult = std::function<void(BlueZCentral&)>;
-
     void postServices(const std::string& path, std::vector<BluetoothService> services, std::optional<Error> error)
     {
         post([path, services = std::move(services), error = std::move(error)](BlueZCentral& central) mutable {

@@ -33,9 +33,8 @@ public:
     void connect(const std::shared_ptr<BluetoothPeripheral>&) override;
     void cancelConnection(const std::shared_ptr<BluetoothPeripheral>&) override;
 
-    struct Worker;
-
 private:
+    struct Worker;
     class Peripheral;
     friend class Peripheral;
     explicit BlueZCentral(Bus);

@@ -444,9 +444,10 @@ void SimulatedBluetoothRadio::RemotePeripheral::readRSSI()
     later([](RemotePeripheral& self) {
         auto delegate = self.delegate();
         const auto* record = self.connectedRecord();
-        if (!record) {
+        if (!record || record->faults.rssiError) {
             if (delegate)
-                delegate->peripheralDidReadRSSI(self, 0, bluetoothError(kBluetoothErrorNotConnected, "The device is not connected."));
+                delegate->peripheralDidReadRSSI(self, 0,
+                    record ? *record->faults.rssiError : bluetoothError(kBluetoothErrorNotConnected, "The device is not connected."));
             return;
         }
         self.m_rssi = record->rssi;

@@ -31,6 +31,8 @@ public:
         std::optional<Error> characteristicDiscoveryError {};
         // The device advertises its services but its GATT table hides them.
         bool hidesServices { false };
+        // Reading the device's signal strength fails with this error.
+        std::optional<Error> rssiError {};
     };
 
     static std::shared_ptr<SimulatedBluetoothRadio> create();

@@ -65,6 +65,27 @@ TEST_F(RQProximityServiceRiderTest, SignalStrengthIsFourBytesLittleEndianSigned)
     }
 }
 
+TEST_F(RQProximityServiceRiderTest, AFailedReadingSendsNothingAndTheNextRequestIsAnsweredAgain)
+{
+    auto device = driverDevice();
+    device->answerToTripId = "RequestRSSI";
+    radio->setRSSI(*device->manager, -70);
+    auto service = startSearch("trip-2");
+    ASSERT_EQ(device->signalStrengths(), (std::vector { -70 }));
+
+    radio->setRSSI(*device->manager, -40);
+    radio->setFaults(*device->manager, { .rssiError = platform::bluetoothError(platform::kBluetoothErrorOperationFailed, "busy") });
+    device->send("RequestRSSI");
+    runPending();
+    EXPECT_EQ(device->signalStrengths(), (std::vector { -70 })); // The last reading is not sent again as new.
+    EXPECT_EQ(radio->connectionCount(*device->manager), 1u);
+
+    radio->setFaults(*device->manager, {});
+    device->send("RequestRSSI");
+    runPending();
+    EXPECT_EQ(device->signalStrengths(), (std::vector { -70, -40 }));
+}
+
 TEST_F(RQProximityServiceRiderTest, StatusesOfTheDeviceDecideScanAndConnection)
 {
     struct Case {
