@@ -1,6 +1,7 @@
 #include "Composition.h"
 
 #include "platform/addressbook/EdsAddressBook.h"
+#include "platform/bluetooth/BlueZCentral.h"
 #include "platform/foundation/Json.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/Url.h"
@@ -29,6 +30,8 @@
 #include "rider/App/RQPushNotificationScreens.h"
 #include "rider/App/RQRequestScreenTripViews.h"
 #include "rider/App/RQPanelNavigationViewController.h"
+#include "rider/App/RQProximityServiceRiderSeam.h"
+#include "rider/Accessories/RQProximityServiceRider.h"
 #include "rider/App/RQRootContainerViewControllerRider.h"
 #include "rider/App/RQShowNetworkErrorAlert.h"
 #include "rider/App/RQTripHistoryScreens.h"
@@ -236,6 +239,16 @@ void composeAddPaymentScreens()
     });
 }
 
+// The search for the driver's device while the rider waits runs on the desktop's BlueZ; a machine
+// without an adapter (or without BlueZ) reports "unsupported" and the search waits, silently.
+void composeProximity()
+{
+    platform::BluetoothCentral::setFactory(platform::BlueZCentral::factory());
+    auto& proximity = rider::RQProximityServiceRiderSeam::shared();
+    proximity.supportsProximity = [] { return rider::RQProximityService::supportsProximity(); };
+    proximity.create = []() -> std::shared_ptr<rider::RQProximityService> { return rider::RQProximityServiceRider::create(); };
+}
+
 } // namespace
 
 void composeRiderApplication(const CompositionOptions& options)
@@ -248,6 +261,7 @@ void composeRiderApplication(const CompositionOptions& options)
     composePayments();
     // The contact pickers read the desktop's address book (evolution-data-server).
     platform::AddressBook::setFactory(platform::EdsAddressBook::factory());
+    composeProximity();
 
     // Before anything parses an answer: the shared models make the rider's products and surges.
     rider::RQInstallRiderApplicationHooks();
@@ -406,8 +420,6 @@ const std::vector<WaitingSeam>& seamsWaitingForLaterClasses()
     // Each line goes when its class lands and fills the seam here.
     static const std::vector<WaitingSeam> waiting {
         { "RQEmployeeUpgradeCheckSeam.performCheck", "RQEmployeeUpgradeModalView" },
-        { "RQProximityServiceRiderSeam.create", "RQProximityServiceRider" },
-        { "RQProximityServiceRiderSeam.supportsProximity", "RQProximityServiceRider" },
         // Until then the request screen presents a labelled stand-in of each.
         { "RQRequestScreenSeam.makeEmployeeUpgradeModalView", "RQEmployeeUpgradeModalView" },
         // Until then the account menu and the about screen push a labelled stand-in of each.

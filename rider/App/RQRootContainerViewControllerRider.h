@@ -44,7 +44,7 @@ namespace rider {
 class RQForceUpgradeViewController;
 class RQPanelNavigationViewController;
 class RQPaymentProfile;
-class RQProximityServiceRider;
+class RQProximityService;
 class RQWindow;
 
 // What the account screens call to sign up, sign out or give up signing up.
@@ -95,7 +95,7 @@ public:
     {
         return m_forceUpgradeViewController;
     }
-    const std::shared_ptr<RQProximityServiceRider>& proximityService() const { return m_proximityService; }
+    const std::shared_ptr<RQProximityService>& proximityService() const { return m_proximityService; }
     bool hasShownAlipayVerification() const { return m_hasShownAlipayVerification; }
     bool hasShownOTPVerification() const { return m_hasShownOTPVerification; }
     bool shouldShowAddMoneyPrompt() const { return m_shouldShowAddMoneyPrompt; }
@@ -179,7 +179,7 @@ private:
     std::weak_ptr<RQWindow> m_mainAppWindow;
     RQDeepLinkHandler m_deepLinks;
     std::shared_ptr<RQForceUpgradeViewController> m_forceUpgradeViewController;
-    std::shared_ptr<RQProximityServiceRider> m_proximityService;
+    std::shared_ptr<RQProximityService> m_proximityService;
     bool m_hasShownAlipayVerification { false };
     bool m_hasShownOTPVerification { false };
     bool m_shouldShowAddMoneyPrompt { false };

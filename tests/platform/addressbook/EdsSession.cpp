@@ -5,6 +5,8 @@
 // "--session=bare" gives a bus that knows no services and runs the tests of a desktop without an
 // address book.
 
+#include "tests/support/DbusRunSession.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -12,9 +14,6 @@
 #include <fstream>
 #include <string>
 #include <vector>
-
-#include <sys/wait.h>
-#include <unistd.h>
 
 namespace {
 
@@ -55,32 +54,16 @@ int runInPrivateSession(int argc, char** argv, const std::string& session)
     setenv("GSETTINGS_BACKEND", "memory", 1);
     setenv(kEdsSessionMarker, session.c_str(), 1);
 
-    std::vector<std::string> arguments { "dbus-run-session" };
+    std::vector<std::string> options;
     if (session == "bare") {
         const auto configuration = root / "bus.conf";
         std::ofstream(configuration) << kBareBusConfiguration;
-        arguments.push_back("--config-file=" + configuration.string());
+        options.push_back("--config-file=" + configuration.string());
     }
-    arguments.push_back("--");
-    for (int i = 0; i < argc; ++i)
-        arguments.emplace_back(argv[i]);
-    std::vector<char*> raw;
-    for (auto& argument : arguments)
-        raw.push_back(argument.data());
-    raw.push_back(nullptr);
-
-    int status = 1;
-    const pid_t child = fork();
-    if (child == 0) {
-        execvp(raw[0], raw.data());
-        perror("dbus-run-session");
-        _exit(127);
-    }
-    if (child > 0)
-        waitpid(child, &status, 0);
+    const int status = tavo::test::runInDbusRunSession(options, argc, argv);
     std::error_code ignored;
     fs::remove_all(root, ignored);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : 1;
+    return status;
 }
 
 } // namespace

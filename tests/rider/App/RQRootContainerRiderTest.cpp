@@ -592,7 +592,7 @@ TEST_F(RootContainerRiderTest, UnchangedInvalidStatusChangesNothing)
 }
 
 // The proximity search, recording what is asked of it.
-class RecordingProximityService final : public rider::RQProximityServiceRider {
+class RecordingProximityService final : public rider::RQProximityService {
 public:
     explicit RecordingProximityService(std::vector<std::string>& calls)
         : m_calls(calls)
