@@ -32,6 +32,7 @@
 #include "rider/App/RQRootContainerViewControllerRider.h"
 #include "rider/App/RQShowNetworkErrorAlert.h"
 #include "rider/App/RQTripHistoryScreens.h"
+#include "rider/App/RQSupportScreens.h"
 #include "rider/App/RQUserDefaultsRider.h"
 #include "rider/App/RQWindow.h"
 #include "rider/Developer/RQDeveloper.h"
@@ -389,6 +390,8 @@ void composeRiderApplication(const CompositionOptions& options)
     rider::RQInstallShareScreens();
     // The share and fare split links of message pages and of the in-app browser.
     rider::RQInstallMessageShareScreens();
+    // The account menu's help row, and the road from a past trip to its support screen.
+    rider::RQInstallSupportScreens();
 }
 
 const std::vector<WaitingSeam>& seamsWaitingForLaterClasses()
@@ -403,14 +406,11 @@ const std::vector<WaitingSeam>& seamsWaitingForLaterClasses()
         // Until then the request screen presents a labelled stand-in of each.
         { "RQRequestScreenSeam.makeEmployeeUpgradeModalView", "RQEmployeeUpgradeModalView" },
         // Until then the account menu and the about screen push a labelled stand-in of each.
-        { "RQAccountMenuScreensSeam.makeSupportViewController", "RQSupportViewController" },
         { "RQAccountMenuScreensSeam.makeOldSupportViewController", "RQOldSupportViewController" },
         { "RQAccountMenuScreensSeam.makeLegalViewController", "RQLegalViewController" },
         { "RQAccountMenuScreensSeam.makeDeveloperViewController", "RQDeveloperViewController" },
         // Until then no regional notices page is offered.
         { "RQAccountMenuScreensSeam.otherNoticesShouldShow", "RQOtherNoticesViewController" },
-        // Until then the trip history and details push a labelled stand-in of it.
-        { "RQTripHistoryScreensSeam.makeSupportTripDetailViewController", "RQSupportTripDetailViewController" },
     };
     return waiting;
 }

@@ -1,0 +1,130 @@
+// Help in the application the program runs, against the in-process sandbox as the support service,
+// as a rider taps through it: the account menu's support row opens the support home with the last
+// trip and the service's topics, the rider walks the topics down to a form, opens the last trip's
+// issues, and reaches any past trip's issues through all trips.
+
+#include "HeadlessApplicationFixture.h"
+
+#include "platform/ui/CollectionView.h"
+#include "platform/ui/Accessibility.h"
+#include "platform/ui/NavigationController.h"
+
+#include "rider/Developer/RQDeveloperRider.h"
+#include "rider/Models/RQAppConfigRider.h"
+#include "rider/Models/Support/RQSupportCategory.h"
+#include "rider/Models/Trip/RQTripReceipt.h"
+#include "rider/Support/RQSupportFormViewController.h"
+#include "rider/Support/RQSupportListViewController.h"
+#include "rider/Support/RQSupportTripDetailViewController.h"
+#include "rider/Support/RQSupportViewController.h"
+#include "rider/Trip/RQTripHistoryViewController.h"
+#include "rider/UI/RQTitleBar.h"
+
+namespace tavo::test {
+namespace {
+
+class SupportScreenTest : public HeadlessApplicationFixture {
+protected:
+    void SetUp() override
+    {
+        HeadlessApplicationFixture::SetUp();
+        // The new support screens are an employee's switch.
+        ASSERT_TRUE(sandbox.setEmployee(kToken, true));
+        rider::RQSharedDeveloperRider()->setEnableNewSupportScreen(true);
+        launch();
+        ASSERT_EQ(run("wait-status Looking 30s"), std::nullopt);
+        ASSERT_EQ(waitFor("the new support screens", [] { return !rider::RQSharedAppConfigRider()->disableNewSupportScreen(); }),
+            std::nullopt);
+    }
+
+    // The rider opens help from the account menu and waits for its topics.
+    std::shared_ptr<rider::RQSupportViewController> openHelp()
+    {
+        EXPECT_EQ(run("tap \"title bar account button\"\nwait \"accountMenu.support\" 10s\nadvance 1s\n"
+                      "tap \"accountMenu.support\"\nwait \"support.category.0\" 30s\nadvance 1s"),
+            std::nullopt)
+            << ::testing::PrintToString(lines());
+        return screenShowing<rider::RQSupportViewController>("support.list");
+    }
+    static std::shared_ptr<platform::ViewController> topOf(const platform::ViewController& screen)
+    {
+        auto navigation = screen.navigationController();
+        return navigation ? navigation->topViewController() : nullptr;
+    }
+};
+
+TEST_F(SupportScreenTest, HelpShowsTheLastTripAndTheTopicsAndTheRiderWalksThemDownToAForm)
+{
+    auto home = openHelp();
+    ASSERT_TRUE(home);
+    EXPECT_EQ(home->titleBar()->title(), "SUPPORT");
+    // The sandbox's rider has earlier trips: the newest is the card, and all trips has a row.
+    ASSERT_TRUE(home->tripsArray());
+    ASSERT_EQ(home->tripsArray()->size(), 2u);
+    EXPECT_EQ(home->tripsArray()->front()->tripId(), "past-surge");
+    ASSERT_TRUE(home->supportCategories());
+    EXPECT_EQ(home->supportCategories()->size(), 3u);
+    ASSERT_TRUE(platform::Accessibility::findOnScreen("support.lastTrip"));
+    ASSERT_TRUE(platform::Accessibility::findOnScreen("support.allTrips"));
+
+    // A topic of topics lists them; an issue among them opens its form, not about a trip.
+    ASSERT_EQ(run("tap \"support.category.0\"\nwait \"supportList.item.1\" 10s\nadvance 1s"), std::nullopt)
+        << ::testing::PrintToString(lines());
+    auto list = screenShowing<rider::RQSupportListViewController>("supportList.list");
+    ASSERT_TRUE(list);
+    EXPECT_EQ(list->titleBar()->title(), "TRIPS AND FARES");
+    ASSERT_EQ(run("tap \"supportList.item.1\"\nadvance 1s"), std::nullopt) << ::testing::PrintToString(lines());
+    auto form = std::dynamic_pointer_cast<rider::RQSupportFormViewController>(topOf(*home));
+    ASSERT_TRUE(form);
+    EXPECT_EQ(form->supportCategory()->categoryId(), "prob-lost-item");
+    EXPECT_FALSE(form->tripReceipt());
+    EXPECT_EQ(form->completionViewController(), home);
+    EXPECT_EQ(form->supportServer(), home->supportServer());
+
+    // Back at the home, the last trip opens the issues of its territory.
+    home->navigationController()->popToViewController(home, platform::Animated::No);
+    ASSERT_EQ(run("advance 1s\ntap \"support.lastTrip\"\nwait \"supportTrip.issue.2\" 30s\nadvance 1s"), std::nullopt)
+        << ::testing::PrintToString(lines());
+    auto trip = screenShowing<rider::RQSupportTripDetailViewController>("supportTrip.list");
+    ASSERT_TRUE(trip);
+    EXPECT_EQ(trip->tripReceipt(), home->tripsArray()->front());
+    EXPECT_EQ(trip->completionViewController(), home);
+    ASSERT_EQ(run("tap \"supportTrip.issue.0\"\nadvance 1s"), std::nullopt) << ::testing::PrintToString(lines());
+    form = std::dynamic_pointer_cast<rider::RQSupportFormViewController>(topOf(*home));
+    ASSERT_TRUE(form);
+    EXPECT_EQ(form->supportCategory()->categoryId(), "prob-fare-review");
+    EXPECT_EQ(form->tripReceipt(), trip->tripReceipt());
+    EXPECT_EQ(form->completionViewController(), home);
+}
+
+TEST_F(SupportScreenTest, AllTripsLeadsToAnyPastTripsIssuesAndItsReceipt)
+{
+    auto home = openHelp();
+    ASSERT_TRUE(home);
+    ASSERT_EQ(run("tap \"support.allTrips\"\nwait \"tripHistory.trip.1\" 30s\nadvance 1s"), std::nullopt)
+        << ::testing::PrintToString(lines());
+    auto history = screenShowing<rider::RQTripHistoryViewController>("tripHistory.list");
+    ASSERT_TRUE(history);
+    EXPECT_EQ(history->detailType(), rider::RQTripHistoryViewController::kDetailTypeSupport);
+    EXPECT_EQ(history->titleBar()->title(), "SELECT A TRIP");
+
+    ASSERT_EQ(run("tap \"tripHistory.trip.1\"\nwait \"supportTrip.issue.0\" 30s\nadvance 1s"), std::nullopt)
+        << ::testing::PrintToString(lines());
+    auto trip = screenShowing<rider::RQSupportTripDetailViewController>("supportTrip.list");
+    ASSERT_TRUE(trip);
+    EXPECT_EQ(trip->tripReceipt(), history->tripsArray()[1]);
+    EXPECT_EQ(trip->completionViewController(), history) << "a ticket about it returns to the history";
+
+    // The receipt shows over the screen until the rider closes it.
+    ASSERT_EQ(run("tap \"supportTrip.receipt\"\nwait \"tripReceipt.list\" 30s\nadvance 2s\ntap \"CLOSE\"\nadvance 1s"), std::nullopt)
+        << ::testing::PrintToString(lines());
+    EXPECT_TRUE(trip->childViewControllers().empty());
+    ASSERT_EQ(run("tap \"supportTrip.back\"\nwait \"tripHistory.trip.0\" 10s\nadvance 1s\n"
+                  "tap \"tripHistory.back\"\nwait \"support.allTrips\" 10s\nadvance 1s\n"
+                  "tap \"support.back\"\nwait \"accountMenu.support\" 10s"),
+        std::nullopt)
+        << ::testing::PrintToString(lines());
+}
+
+} // namespace
+} // namespace tavo::test
