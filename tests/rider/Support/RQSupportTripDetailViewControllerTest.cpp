@@ -159,6 +159,7 @@ TEST_F(RQSupportTripDetailViewControllerTest, ATripWithoutAddressesHasTheListRig
 
 TEST_F(RQSupportTripDetailViewControllerTest, AnIssueOpensItsFormAboutTheTripAndAListOpensFormsWithoutIt)
 {
+    scriptProblems({ "prob-fare", "prob-rude" });
     open(trip());
     tapAndSettle(*screen->collectionView(), { RQSupportTripDetailViewController::kIssuesSection, 0 });
     auto form = topAs<rider::RQSupportFormViewController>();
@@ -167,8 +168,8 @@ TEST_F(RQSupportTripDetailViewControllerTest, AnIssueOpensItsFormAboutTheTripAnd
     EXPECT_EQ(form->tripReceipt(), screen->tripReceipt());
     EXPECT_EQ(form->completionViewController(), opener) << "a ticket returns to where the road began";
 
-    navigation->popToViewController(screen, platform::Animated::No);
-    settleMoves();
+    back("supportForm.back");
+    EXPECT_EQ(top(), screen);
     tapAndSettle(*screen->collectionView(), { RQSupportTripDetailViewController::kIssuesSection, 1 });
     auto list = topAs<rider::RQSupportListViewController>();
     ASSERT_TRUE(list);

@@ -129,6 +129,7 @@ TEST_F(RQSupportViewControllerTest, AHomeLeftBeforeTheAnswersCameIgnoresThem)
 
 TEST_F(RQSupportViewControllerTest, TheRiderWalksTheTreeDownToTheFormsWithTheHomeAsWhereTheyReturn)
 {
+    scriptProblems({ "prob-fare", "prob-card" });
     openHome(2);
     // A plain category opens the list of its children, titled with its name.
     tapAndSettle(*home->collectionView(), { RQSupportViewController::kCategoriesSection, 0 });
@@ -152,8 +153,11 @@ TEST_F(RQSupportViewControllerTest, TheRiderWalksTheTreeDownToTheFormsWithTheHom
     EXPECT_EQ(form->completionViewController(), home);
 
     // Back up to the home, where a question answered on its own opens its form too.
-    navigation->popToViewController(home, platform::Animated::No);
-    settleMoves();
+    back("supportForm.back");
+    EXPECT_EQ(top(), fares);
+    back("supportList.back");
+    back("supportList.back");
+    EXPECT_EQ(top(), home);
     tapAndSettle(*home->collectionView(), { RQSupportViewController::kCategoriesSection, 1 });
     form = topAs<rider::RQSupportFormViewController>();
     ASSERT_TRUE(form);
@@ -161,8 +165,7 @@ TEST_F(RQSupportViewControllerTest, TheRiderWalksTheTreeDownToTheFormsWithTheHom
     EXPECT_EQ(form->completionViewController(), home);
 
     // A plain category without children opens an empty list.
-    navigation->popToViewController(home, platform::Animated::No);
-    settleMoves();
+    back("supportForm.back");
     tapAndSettle(*home->collectionView(), { RQSupportViewController::kCategoriesSection, 2 });
     auto empty = topAs<rider::RQSupportListViewController>();
     ASSERT_TRUE(empty);

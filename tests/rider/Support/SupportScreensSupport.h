@@ -19,6 +19,7 @@
 #include "platform/ui/Screen.h"
 
 #include <functional>
+#include <initializer_list>
 
 #include <string>
 
@@ -116,6 +117,25 @@ protected:
     {
         platform::Window::layoutVisibleWindows();
         return read(view);
+    }
+    // The service answers the problem of each of `ids` once, with a paragraph to read.
+    void scriptProblems(std::initializer_list<const char*> ids)
+    {
+        for (const char* id : ids) {
+            const platform::Json paragraph { { "id", "about" }, { "type", "body" }, { "is_required", false },
+                { "is_hidden", false }, { "is_half_width", false }, { "form_key_id", "fk-about" }, { "form_key", "about" },
+                { "localized_content", { { "en", { { "text", "What went wrong?" } } } } } };
+            const platform::Json problem { { "id", id }, { "labels", { { "en", id } } }, { "type", "form" },
+                { "components", platform::Json::array({ paragraph }) } };
+            http.script("GET", std::string("/support/nodes/") + id, LocalHttpServer::Answer::json(200, problem.dump()));
+        }
+    }
+    // The rider taps the back button `identifier` and the screen below moves in.
+    void back(const char* identifier)
+    {
+        window->layoutIfNeeded();
+        ASSERT_TRUE(tap(identifier));
+        settleMoves();
     }
     // The rider taps the item at `path` of `list`, and what it opens moves in.
     void tapAndSettle(rider::RQCollectionView& list, const platform::IndexPath& path)
