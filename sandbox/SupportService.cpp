@@ -390,13 +390,10 @@ std::optional<Json> supportProblem(const std::string& id)
         return Json { { "id", problemId }, { "description", name }, { "labels", { { "en", name } } },
             { "type", type }, { "components", std::move(components) } };
     };
-    if (id == "prob-fare-review" || id == "prob-driver") {
-        const bool fare = id == "prob-fare-review";
-        return problem(id.c_str(), fare ? "I was charged the wrong fare" : "My driver was unprofessional",
-            "form",
+    if (id == "prob-fare-review") {
+        return problem("prob-fare-review", "I was charged the wrong fare", "form",
             Json::array({
-                supportComponent("header", "header",
-                    { { "text", fare ? "Tell us about the fare" : "Tell us what happened" } }),
+                supportComponent("header", "header", { { "text", "Tell us about the fare" } }),
                 supportComponent("details", "textarea",
                     { { "label", "What happened?" }, { "placeholder", "A few words" },
                         { "enable_photo_upload", true } },
@@ -405,7 +402,31 @@ std::optional<Json> supportProblem(const std::string& id)
                 supportComponent("amount", "currency", { { "label", "Amount you expected" } }, false, true),
                 supportComponent(
                     "contact", "toggle", { { "label", "Call me back" }, { "default_value", false } }),
-                supportComponent("receipt", "photo", { { "label", "A photo of the receipt" } }),
+                supportComponent("receipt", "photo", { { "label", "A photo of the receipt" } }, true),
+            }));
+    }
+    if (id == "prob-driver") {
+        // Every kind of row a form has, for the form's own tests and a person trying it.
+        return problem("prob-driver", "My driver was unprofessional", "form",
+            Json::array({
+                supportComponent("header", "header", { { "text", "Tell us what happened" } }),
+                supportComponent(
+                    "about", "body", { { "text", "Your answers go to our safety team, not to the driver." } }),
+                supportComponent("rude", "multipleChoice", { { "label", "The driver was rude" } }),
+                supportComponent("unsafe", "multipleChoice", { { "label", "The driving felt unsafe" } }),
+                supportComponent("name", "textinput",
+                    { { "label", "Driver's name" }, { "placeholder", "As on the receipt" } }, true),
+                supportComponent("stars", "dropdown", { { "label", "Stars you gave" } }, false, true),
+                supportComponent("when", "date", { { "label", "When" } }, true, true),
+                supportComponent("refund", "currency", { { "label", "Refund asked" } }, false, true),
+                supportComponent("phone", "phone", { { "label", "Your phone" } }, true, true),
+                supportComponent("details", "textarea",
+                    { { "label", "What happened?" }, { "placeholder", "A few words" },
+                        { "enable_photo_upload", true } }),
+                supportComponent("agree", "toggle", { { "label", "You may call me about it" } }, true),
+                supportComponent("photo", "photo", { { "label", "A photo, if you have one" } }),
+                supportComponent("rules", "link",
+                    { { "label", "Our community guidelines" }, { "url", "https://help.sandbox.example/guidelines" } }),
             }));
     }
     if (id == "prob-lost-item") {
@@ -601,7 +622,7 @@ SupportAnswer SupportService::upload(const Json& body)
         return supportError(400, "the label must be image.png");
     std::lock_guard lock(m_mutex);
     std::string token = "upload-" + std::to_string(m_uploads.size() + 1);
-    m_uploads[token] = bytes->size();
+    m_uploads[token] = std::move(*bytes);
     return supportJson(200, { { "token", token } });
 }
 
@@ -617,26 +638,48 @@ SupportAnswer SupportService::ticket(const Json& body)
     if (supportParameter(body, "user_type") != "client")
         return supportError(400, "user_type must be client");
     std::lock_guard lock(m_mutex);
+    SupportTicket filed { body, {} };
     if (const Json* images = platform::jsonFind(body, "image_tokens")) {
         if (!images->is_object())
             return supportError(400, "image_tokens is no object");
         for (const auto& [formId, tokens] : images->items()) {
             if (!tokens.is_array())
                 return supportError(400, "the image tokens of " + formId + " are no list");
+            auto& photos = filed.photos[formId];
             for (const Json& upload : tokens) {
-                if (!upload.is_string() || !m_uploads.count(upload.get<std::string>()))
+                const auto found = upload.is_string() ? m_uploads.find(upload.get<std::string>()) : m_uploads.end();
+                if (found == m_uploads.end())
                     return supportError(400, "an image token of " + formId + " was never uploaded");
+                photos.push_back(found->second);
             }
         }
     }
-    m_tickets.push_back(body);
+    m_tickets.push_back(std::move(filed));
     return supportJson(200, { { "email", *token + "@sandbox.example" } });
 }
 
 std::vector<Json> SupportService::tickets() const
 {
     std::lock_guard lock(m_mutex);
+    std::vector<Json> bodies;
+    for (const auto& ticket : m_tickets)
+        bodies.push_back(ticket.body);
+    return bodies;
+}
+
+std::vector<SupportTicket> SupportService::filedTickets() const
+{
+    std::lock_guard lock(m_mutex);
     return m_tickets;
+}
+
+std::optional<std::string> SupportService::uploadedPicture(const std::string& token) const
+{
+    std::lock_guard lock(m_mutex);
+    const auto found = m_uploads.find(token);
+    if (found == m_uploads.end())
+        return std::nullopt;
+    return found->second;
 }
 
 std::size_t SupportService::uploadCount() const

@@ -19,6 +19,7 @@
 #include <cstddef>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -31,6 +32,13 @@ struct SupportAnswer {
     int status { 404 };
     std::string contentType { "application/json" };
     std::string body;
+};
+
+// A ticket as it was filed, with the pictures its image tokens name: per form id, the PNG bytes
+// of each upload, in the order of the tokens.
+struct SupportTicket {
+    platform::Json body;
+    std::map<std::string, std::vector<std::string>> photos;
 };
 
 class SupportService {
@@ -50,6 +58,10 @@ public:
     // The tickets filed, in order, as their bodies arrived; how many pictures were uploaded.
     std::vector<platform::Json> tickets() const;
     std::size_t uploadCount() const;
+    // The tickets filed, in order, each with its pictures.
+    std::vector<SupportTicket> filedTickets() const;
+    // The PNG bytes uploaded under `token`; none for a token never given out.
+    std::optional<std::string> uploadedPicture(const std::string& token) const;
     // Forgets the uploads and tickets.
     void reset();
 
@@ -64,8 +76,8 @@ private:
     const DispatchService& m_dispatch;
     mutable std::mutex m_mutex; // Guards what follows.
     std::string m_baseUrl { "http://127.0.0.1" };
-    std::map<std::string, std::size_t> m_uploads; // Token to the picture's size in bytes.
-    std::vector<platform::Json> m_tickets;
+    std::map<std::string, std::string> m_uploads; // Token to the picture's PNG bytes.
+    std::vector<SupportTicket> m_tickets;
 };
 
 } // namespace tavo::sandbox

@@ -36,6 +36,7 @@
 #include "rider/App/RQShowNetworkErrorAlert.h"
 #include "rider/App/RQTripHistoryScreens.h"
 #include "rider/App/RQEmployeeSettingsScreens.h"
+#include "rider/App/RQSupportScreens.h"
 #include "rider/App/RQUserDefaultsRider.h"
 #include "rider/App/RQWindow.h"
 #include "rider/Developer/RQDeveloper.h"
@@ -413,6 +414,8 @@ void composeRiderApplication(const CompositionOptions& options)
     rider::RQInstallEmployeeSettingsScreens();
     // The legal list and pages, from the service's web site.
     rider::RQInstallLegalScreens(options.webSiteBaseURL);
+    // The account menu's help row, and the road from a past trip to its support screen.
+    rider::RQInstallSupportScreens();
 }
 
 const std::vector<WaitingSeam>& seamsWaitingForLaterClasses()
@@ -422,10 +425,6 @@ const std::vector<WaitingSeam>& seamsWaitingForLaterClasses()
         { "RQEmployeeUpgradeCheckSeam.performCheck", "RQEmployeeUpgradeModalView" },
         // Until then the request screen presents a labelled stand-in of each.
         { "RQRequestScreenSeam.makeEmployeeUpgradeModalView", "RQEmployeeUpgradeModalView" },
-        // Until then the account menu and the about screen push a labelled stand-in of each.
-        { "RQAccountMenuScreensSeam.makeSupportViewController", "RQSupportViewController" },
-        // Until then the trip history and details push a labelled stand-in of it.
-        { "RQTripHistoryScreensSeam.makeSupportTripDetailViewController", "RQSupportTripDetailViewController" },
     };
     return waiting;
 }

@@ -219,11 +219,12 @@ struct RelativeDateFormatter::Impl {
     std::unique_ptr<icu::DateFormat> time;
     std::unique_ptr<icu::RelativeDateTimeFormatter> dayNames;
     std::unique_ptr<icu::Calendar> calendar;
-    // How the locale joins a date and a time: "{1}, {0}" in English.
+    // How the locale joins a date and a time: "{1}, {0}" in English; "{1}" without a time.
     icu::UnicodeString glue;
 };
 
-RelativeDateFormatter::RelativeDateFormatter(std::string localeIdentifier, std::optional<std::string> timeZoneIdentifier)
+RelativeDateFormatter::RelativeDateFormatter(
+    std::string localeIdentifier, std::optional<std::string> timeZoneIdentifier, TimeStyle timeStyle)
     : m_impl(std::make_unique<Impl>())
 {
     const icu::Locale locale(localeIdentifier.c_str());
@@ -237,7 +238,8 @@ RelativeDateFormatter::RelativeDateFormatter(std::string localeIdentifier, std::
     }
 
     UErrorCode status = U_ZERO_ERROR;
-    m_impl->dateAndTime.reset(icu::DateFormat::createDateTimeInstance(icu::DateFormat::kMedium, icu::DateFormat::kShort, locale));
+    m_impl->dateAndTime.reset(icu::DateFormat::createDateTimeInstance(icu::DateFormat::kMedium,
+        timeStyle == TimeStyle::None ? icu::DateFormat::kNone : icu::DateFormat::kShort, locale));
     m_impl->time.reset(icu::DateFormat::createTimeInstance(icu::DateFormat::kShort, locale));
     m_impl->calendar.reset(icu::Calendar::createInstance(zone->clone(), locale, status));
     if (!m_impl->dateAndTime || !m_impl->time || U_FAILURE(status))
@@ -254,6 +256,8 @@ RelativeDateFormatter::RelativeDateFormatter(std::string localeIdentifier, std::
     status = U_ZERO_ERROR;
     std::unique_ptr<icu::DateTimePatternGenerator> generator(icu::DateTimePatternGenerator::createInstance(locale, status));
     m_impl->glue = U_SUCCESS(status) && generator ? generator->getDateTimeFormat() : icu::UnicodeString(u"{1}, {0}");
+    if (timeStyle == TimeStyle::None)
+        m_impl->glue = icu::UnicodeString(u"{1}");
 }
 
 RelativeDateFormatter::~RelativeDateFormatter() = default;

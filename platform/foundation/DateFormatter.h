@@ -75,10 +75,14 @@ private:
 //   title = dates.stringFromDate(trip.date, platform::Clock::current().secondsSince1970());
 class RelativeDateFormatter {
 public:
+    // Whether the short time follows the day ("Dec 3, 2026, 4:05 PM") or the day stands alone
+    // ("Dec 3, 2026", "Today").
+    enum class TimeStyle { Short, None };
+
     // The time zone is the local one when nullopt, else an Olson identifier; an unknown one throws
     // std::invalid_argument.
-    explicit RelativeDateFormatter(
-        std::string localeIdentifier, std::optional<std::string> timeZoneIdentifier = std::nullopt);
+    explicit RelativeDateFormatter(std::string localeIdentifier,
+        std::optional<std::string> timeZoneIdentifier = std::nullopt, TimeStyle = TimeStyle::Short);
     ~RelativeDateFormatter();
     RelativeDateFormatter(RelativeDateFormatter&&) noexcept;
     RelativeDateFormatter& operator=(RelativeDateFormatter&&) noexcept;

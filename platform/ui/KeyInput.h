@@ -7,10 +7,13 @@
 // UTF-16 code units, while the text itself is held as UTF-8.
 
 #include <cstddef>
+#include <memory>
 #include <string>
 #include <string_view>
 
 namespace platform {
+
+class View;
 
 enum class KeyboardType {
     Default,
@@ -74,6 +77,11 @@ public:
     virtual void insertText(std::string_view) = 0;
     virtual void deleteBackward() = 0;
     virtual TextInputTraits textInputTraits() const { return {}; }
+    // What shows in the keyboard's place while this input is first responder (a date picker, say);
+    // none: the keyboard.
+    virtual std::shared_ptr<View> inputView() const { return nullptr; }
+    // A bar above the keyboard or the input view (a "done" toolbar, say); none: nothing above.
+    virtual std::shared_ptr<View> inputAccessoryView() const { return nullptr; }
 };
 
 // UTF-16 positions in UTF-8 text. Positions past the end give the end; a position inside a

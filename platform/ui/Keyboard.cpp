@@ -41,6 +41,24 @@ std::shared_ptr<Responder> currentTextInput()
     return nullptr;
 }
 
+// The views an input shows in place of, and above, the keyboard.
+struct KeyboardInputViews {
+    std::shared_ptr<View> body;
+    std::shared_ptr<View> accessory;
+    bool operator==(const KeyboardInputViews&) const = default;
+};
+
+KeyboardInputViews keyboardInputViewsOf(const std::shared_ptr<Responder>& client)
+{
+    auto input = std::dynamic_pointer_cast<KeyInput>(client);
+    if (!input)
+        return {};
+    return { input->inputView(), input->inputAccessoryView() };
+}
+
+// Above the application's windows and the status bar, below alerts.
+constexpr double kKeyboardInputWindowLevel = 1500;
+
 } // namespace
 
 Keyboard& Keyboard::shared()
@@ -54,6 +72,13 @@ Keyboard::~Keyboard()
 {
     if (m_slideTimer)
         m_slideTimer->invalidate();
+    if (m_inputWindow)
+        m_inputWindow->setHidden(true);
+}
+
+std::shared_ptr<Window> Keyboard::inputViewsWindow() const
+{
+    return m_inputWindow && !m_inputWindow->isHidden() ? m_inputWindow : nullptr;
 }
 
 Rect Keyboard::frame() const
@@ -61,16 +86,70 @@ Rect Keyboard::frame() const
     return m_visible ? shownFrame() : hiddenFrame();
 }
 
+namespace {
+
+double keyboardHeightFor(const KeyboardInputViews& views)
+{
+    double height = Keyboard::kHeight;
+    if (views.body && views.body->frame().height() > 0)
+        height = views.body->frame().height();
+    if (views.accessory)
+        height += views.accessory->frame().height();
+    return height;
+}
+
+} // namespace
+
 Rect Keyboard::shownFrame() const
 {
     Size screen = Screen::main().size();
-    return { 0, screen.height - kHeight, screen.width, kHeight };
+    const double height = keyboardHeightFor(keyboardInputViewsOf(m_client.lock()));
+    return { 0, screen.height - height, screen.width, height };
 }
 
 Rect Keyboard::hiddenFrame() const
 {
     Size screen = Screen::main().size();
-    return { 0, screen.height, screen.width, kHeight };
+    return { 0, screen.height, screen.width, keyboardHeightFor(keyboardInputViewsOf(m_client.lock())) };
+}
+
+void Keyboard::placeInputViews()
+{
+    const auto views = m_visible ? keyboardInputViewsOf(m_client.lock()) : KeyboardInputViews {};
+    if (m_inputWindow) {
+        for (const auto& subview : m_inputWindow->subviews()) {
+            if (subview != views.body && subview != views.accessory)
+                subview->removeFromSuperview();
+        }
+    }
+    if (!views.body && !views.accessory) {
+        if (m_inputWindow)
+            m_inputWindow->setHidden(true);
+        return;
+    }
+    const Rect frame = shownFrame();
+    if (!m_inputWindow) {
+        m_inputWindow = Window::create(frame);
+        m_inputWindow->setWindowLevel(kKeyboardInputWindowLevel);
+        m_inputWindow->setAccessibilityIdentifier("keyboard.inputViews");
+    }
+    m_inputWindow->setFrame(frame);
+    double y = 0;
+    if (views.accessory) {
+        const double height = views.accessory->frame().height();
+        views.accessory->setFrame({ 0, 0, frame.width(), height });
+        m_inputWindow->addSubview(views.accessory);
+        y = height;
+    }
+    if (views.body) {
+        views.body->setFrame({ 0, y, frame.width(), frame.height() - y });
+        m_inputWindow->addSubview(views.body);
+    } else if (views.accessory) {
+        // A bar without a view of its own stands above the keyboard, which draws nothing here.
+        m_inputWindow->setFrame({ frame.x(), frame.y(), frame.width(), y });
+    }
+    m_inputWindow->setHidden(false);
+    m_inputWindow->layoutIfNeeded();
 }
 
 TextInputTraits Keyboard::traits() const
@@ -140,10 +219,11 @@ void Keyboard::update()
     m_updatePending = false;
     auto input = currentTextInput();
     if (input) {
-        if (!m_visible)
+        if (!m_visible || keyboardInputViewsOf(input) != keyboardInputViewsOf(m_client.lock())) {
             show(input);
-        else
+        } else {
             m_client = input;
+        }
     } else if (m_visible) {
         hide();
     }
@@ -153,10 +233,13 @@ void Keyboard::show(const std::shared_ptr<Responder>& client)
 {
     auto protector = sharedAs<Keyboard>(); // Observers may reset the shared instances.
     finishSlide();
+    const bool wasVisible = m_visible;
+    const Rect before = frame();
     m_visible = true;
     m_client = client;
-    m_slideBegin = hiddenFrame();
+    m_slideBegin = wasVisible ? before : hiddenFrame();
     m_slideEnd = shownFrame();
+    placeInputViews();
     m_slideNotification = kKeyboardDidShowNotification;
     m_slideTimer = Timer::scheduled(kAnimationDuration, Timer::Repeats::No,
         weakBlock(this, [](Keyboard& self, Timer&) { self.finishSlide(); }));
@@ -168,10 +251,11 @@ void Keyboard::hide()
 {
     auto protector = sharedAs<Keyboard>();
     finishSlide();
-    m_visible = false;
-    m_client.reset();
     m_slideBegin = shownFrame();
     m_slideEnd = hiddenFrame();
+    m_visible = false;
+    m_client.reset();
+    placeInputViews();
     m_slideNotification = kKeyboardDidHideNotification;
     m_slideTimer = Timer::scheduled(kAnimationDuration, Timer::Repeats::No,
         weakBlock(this, [](Keyboard& self, Timer&) { self.finishSlide(); }));

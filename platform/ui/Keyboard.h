@@ -5,7 +5,10 @@
 // input through its window. Each move is announced: "will show" at once and "did show" when the
 // slide is over on the clock (likewise for hiding), with the keyboard's frames in screen
 // coordinates, the slide's duration and its curve in the user information. Handing the first
-// responder from one text input to another keeps it up without a word. Main thread only.
+// responder from one text input to another keeps it up without a word, unless the two ask for
+// different input views (see KeyInput): then "will show" comes again with the new frames. An
+// input's own view and accessory bar show in a window of their own across the keyboard's frame,
+// above the application's windows, so that a rider can tap them. Main thread only.
 //
 //   m_keyboardObserver = platform::NotificationCenter::defaultCenter().addObserver(
 //       platform::kKeyboardWillShowNotification, nullptr,
@@ -33,6 +36,8 @@ namespace platform {
 
 class Responder;
 class Timer;
+class View;
+class Window;
 
 inline constexpr const char* kKeyboardWillShowNotification = "UIKeyboardWillShowNotification";
 inline constexpr const char* kKeyboardDidShowNotification = "UIKeyboardDidShowNotification";
@@ -58,8 +63,11 @@ public:
 
     // From "will show" until "will hide".
     bool isVisible() const { return m_visible; }
-    // Across the bottom of the screen when shown; just below the screen when hidden.
+    // Across the bottom of the screen when shown; just below the screen when hidden. As high as
+    // the client's input view (kHeight without one) and its accessory bar together.
     Rect frame() const;
+    // The window holding the client's input view and accessory bar while they show; none else.
+    std::shared_ptr<Window> inputViewsWindow() const;
     // The input it types into while up.
     std::shared_ptr<Responder> client() const { return m_client.lock(); }
     // What the client asks of the keyboard (defaults while down).
@@ -95,6 +103,8 @@ private:
     void finishSlide();
     Rect shownFrame() const;
     Rect hiddenFrame() const;
+    // Puts the client's input views on screen, or takes them away.
+    void placeInputViews();
     static Json userInfo(const Rect& begin, const Rect& end);
 
     bool m_visible { false };
@@ -106,6 +116,7 @@ private:
     const char* m_slideNotification { nullptr };
     Rect m_slideBegin;
     Rect m_slideEnd;
+    std::shared_ptr<Window> m_inputWindow;
 };
 
 } // namespace platform

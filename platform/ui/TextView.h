@@ -97,6 +97,11 @@ public:
     std::shared_ptr<TextViewDelegate> delegate() const { return m_delegate.lock(); }
     void setDelegate(std::weak_ptr<TextViewDelegate>);
 
+    // Shown by the keyboard while the view is first responder (see KeyInput); set them before
+    // editing begins.
+    void setInputView(std::shared_ptr<View> v) { m_inputView = std::move(v); }
+    void setInputAccessoryView(std::shared_ptr<View> v) { m_inputAccessoryView = std::move(v); }
+
     bool isEditing() const { return m_editing; }
     // The selection in UTF-16 units; setting clamps it to the text and tells the delegate.
     TextRange selectedRange() const { return m_storage.selection(); }
@@ -113,6 +118,8 @@ public:
     void insertText(std::string_view) override;
     void deleteBackward() override;
     TextInputTraits textInputTraits() const override { return m_traits; }
+    std::shared_ptr<View> inputView() const override { return m_inputView; }
+    std::shared_ptr<View> inputAccessoryView() const override { return m_inputAccessoryView; }
 
     // Responder
     bool canBecomeFirstResponder() const override;
@@ -146,6 +153,8 @@ private:
     bool m_selectable { true };
     TextInputTraits m_traits;
     std::weak_ptr<TextViewDelegate> m_delegate;
+    std::shared_ptr<View> m_inputView;
+    std::shared_ptr<View> m_inputAccessoryView;
     bool m_editing { false };
 };
 

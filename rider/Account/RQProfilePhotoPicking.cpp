@@ -33,27 +33,11 @@ void useFile(const std::optional<std::filesystem::path>& file, const Picked& pic
 
 void openLibrary(platform::ViewController& presenter, Picked picked, std::function<void()> closed)
 {
-    auto shared = std::make_shared<std::pair<Picked, std::function<void()>>>(std::move(picked), std::move(closed));
-    const bool dialog = platform::ImagePicker::shared()->pickFromLibrary([shared](std::optional<std::filesystem::path> file) {
-        useFile(file, shared->first);
-        if (shared->second)
-            shared->second();
+    pickLibraryFile(presenter, [picked = std::move(picked), closed = std::move(closed)](std::optional<std::filesystem::path> file) {
+        useFile(file, picked);
+        if (closed)
+            closed();
     });
-    if (dialog)
-        return;
-    std::weak_ptr<platform::ViewController> weakPresenter = presenter.weakAs<platform::ViewController>();
-    auto library = RQPhotoLibraryViewController::create(platform::picturesFolderFiles(),
-        [weakPresenter, shared](std::optional<std::filesystem::path> file) {
-            auto presenter = weakPresenter.lock();
-            if (!presenter)
-                return;
-            presenter->dismissViewControllerAnimated(platform::Animated::Yes, [shared, file] {
-                useFile(file, shared->first);
-                if (shared->second)
-                    shared->second();
-            });
-        });
-    presenter.presentViewController(library, platform::Animated::Yes);
 }
 
 // Answers the sheet: the library, or the camera where there is one (never on the desktop).
@@ -90,6 +74,25 @@ private:
 };
 
 } // namespace
+
+void pickLibraryFile(platform::ViewController& presenter, std::function<void(std::optional<std::filesystem::path>)> chosen)
+{
+    auto shared = std::make_shared<std::function<void(std::optional<std::filesystem::path>)>>(std::move(chosen));
+    const bool dialog = platform::ImagePicker::shared()->pickFromLibrary([shared](std::optional<std::filesystem::path> file) {
+        (*shared)(std::move(file));
+    });
+    if (dialog)
+        return;
+    std::weak_ptr<platform::ViewController> weakPresenter = presenter.weakAs<platform::ViewController>();
+    auto library = RQPhotoLibraryViewController::create(platform::picturesFolderFiles(),
+        [weakPresenter, shared](std::optional<std::filesystem::path> file) {
+            auto presenter = weakPresenter.lock();
+            if (!presenter)
+                return;
+            presenter->dismissViewControllerAnimated(platform::Animated::Yes, [shared, file] { (*shared)(file); });
+        });
+    presenter.presentViewController(library, platform::Animated::Yes);
+}
 
 void pick(platform::ViewController& presenter, Picked picked, std::function<void()> closed)
 {

@@ -8,8 +8,10 @@
 //
 //   RQProfilePhotoPicking::pick(*this, [weak](std::shared_ptr<platform::Image> photo) { ... });
 
+#include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 
 namespace platform {
 class Image;
@@ -24,5 +26,10 @@ inline constexpr double kProfilePhotoWidth = 300;
 // `closed` runs whenever the picking is over (picked or not), after the list is dismissed.
 void pick(platform::ViewController& presenter, std::function<void(std::shared_ptr<platform::Image>)> picked,
     std::function<void()> closed = {});
+
+// The library alone, for other screens that take pictures: the desktop's file chooser or, without
+// one, the application's list of the pictures folder presented over `presenter`. `chosen` runs
+// once, with the file or none when the rider gave up, after the list is dismissed.
+void pickLibraryFile(platform::ViewController& presenter, std::function<void(std::optional<std::filesystem::path>)> chosen);
 
 } // namespace rider::RQProfilePhotoPicking

@@ -1,8 +1,8 @@
 // The trip history in the application the program runs, against the in-process sandbox as the
 // support service: the profile's row, reached through the account menu's avatar header, opens the
 // rider's past trips, the list asks for the next page as its last cards come into view, and a trip
-// opens its details with the map, the driver's card and the fare breakdown, as a rider taps
-// through them.
+// opens its details with the map, the driver's card and the fare breakdown, whose report button
+// opens the trip's support screen, as a rider taps through them.
 
 #include "HeadlessApplicationFixture.h"
 
@@ -18,7 +18,7 @@
 #include "platform/ui/Window.h"
 
 #include "rider/Developer/RQDeveloperRider.h"
-#include "rider/App/RQPlaceholderViewController.h"
+#include "rider/Support/RQSupportTripDetailViewController.h"
 #include "rider/Models/Trip/RQTripReceipt.h"
 #include "rider/Trip/RQTripDetailsCollectionViewCell.h"
 #include "rider/Trip/RQTripDetailsViewController.h"
@@ -101,23 +101,23 @@ TEST_F(TripHistoryScreenTest, TheAccountMenuOpensPastTripsPageByPageAndATripOpen
     // The route map arrives from the service's picture at the size asked for.
     ASSERT_EQ(waitFor("the route map", [&] { return details->tripRouteImageView()->image() != nullptr; }), std::nullopt);
 
-    // Reporting an issue reaches the support screen's stand-in, which shows the trip's receipt in
-    // its popup until the rider closes it.
-    expectUnsetSeam("RQTripHistoryScreensSeam.makeSupportTripDetailViewController");
-    ASSERT_EQ(run("tap \"tripDetails.reportIssue\"\nwait \"placeholder.tripReceipt\" 10s\nadvance 1s\n"
-                  "tap \"placeholder.tripReceipt\"\nwait \"tripReceipt.list\" 10s\nadvance 1s"),
+    // Reporting an issue opens the trip's support screen, which returns here after a ticket and
+    // shows the trip's receipt in its popup until the rider closes it.
+    ASSERT_EQ(run("tap \"tripDetails.reportIssue\"\nwait \"supportTrip.receipt\" 10s\nadvance 1s\n"
+                  "tap \"supportTrip.receipt\"\nwait \"tripReceipt.list\" 10s\nadvance 1s"),
         std::nullopt)
         << ::testing::PrintToString(lines());
-    auto standIn = screenShowing<rider::RQPlaceholderViewController>("placeholder.tripReceipt");
-    ASSERT_TRUE(standIn);
-    EXPECT_EQ(standIn->placeholderName(), "RQSupportTripDetailViewController");
-    ASSERT_EQ(standIn->childViewControllers().size(), 1u);
-    auto popup = std::dynamic_pointer_cast<rider::RQTripReceiptPopupViewController>(standIn->childViewControllers().front());
+    auto support = screenShowing<rider::RQSupportTripDetailViewController>("supportTrip.list");
+    ASSERT_TRUE(support);
+    EXPECT_EQ(support->tripReceipt(), details->tripReceipt());
+    EXPECT_EQ(support->completionViewController(), details);
+    ASSERT_EQ(support->childViewControllers().size(), 1u);
+    auto popup = std::dynamic_pointer_cast<rider::RQTripReceiptPopupViewController>(support->childViewControllers().front());
     ASSERT_TRUE(popup);
     EXPECT_EQ(popup->tripReceipt(), details->tripReceipt());
     EXPECT_FALSE(popup->spinnerView());
     EXPECT_EQ(popup->collectionView()->numberOfItemsInSection(0), 3);
-    ASSERT_EQ(run("tap \"CLOSE\"\nadvance 1s\ntap \"placeholder.back\"\nwait \"tripDetails.back\" 10s\nadvance 1s"),
+    ASSERT_EQ(run("tap \"CLOSE\"\nadvance 1s\ntap \"supportTrip.back\"\nwait \"tripDetails.back\" 10s\nadvance 1s"),
         std::nullopt)
         << ::testing::PrintToString(lines());
     EXPECT_FALSE(popup->parentViewController());
