@@ -717,6 +717,9 @@ void Sandbox::Impl::installControl()
     server.Get("/sandbox/account-invitations", [this](const httplib::Request&, httplib::Response& res) {
         answerJson(res, service.accountInvitations());
     });
+    server.Get("/sandbox/support/tickets", [this](const httplib::Request&, httplib::Response& res) {
+        answerJson(res, support.filedTicketsJson());
+    });
     server.Get("/sandbox/ratings", [this](const httplib::Request& req, httplib::Response& res) {
         answerJson(res, service.ratings(param(req, "token")));
     });

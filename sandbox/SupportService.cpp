@@ -673,6 +673,22 @@ std::vector<SupportTicket> SupportService::filedTickets() const
     return m_tickets;
 }
 
+Json SupportService::filedTicketsJson() const
+{
+    Json list = Json::array();
+    for (const auto& ticket : filedTickets()) {
+        Json photos = Json::object();
+        for (const auto& [formId, pictures] : ticket.photos) {
+            Json encoded = Json::array();
+            for (const auto& png : pictures)
+                encoded.push_back(platform::base64Encode(png));
+            photos[formId] = std::move(encoded);
+        }
+        list.push_back({ { "body", ticket.body }, { "photos", std::move(photos) } });
+    }
+    return list;
+}
+
 std::optional<std::string> SupportService::uploadedPicture(const std::string& token) const
 {
     std::lock_guard lock(m_mutex);

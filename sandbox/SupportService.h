@@ -60,6 +60,9 @@ public:
     std::size_t uploadCount() const;
     // The tickets filed, in order, each with its pictures.
     std::vector<SupportTicket> filedTickets() const;
+    // The tickets for a test in another process ("GET /sandbox/support/tickets"): a list of
+    // {"body": the ticket as filed, "photos": {form id: [base64 PNG, ...]}}.
+    platform::Json filedTicketsJson() const;
     // The PNG bytes uploaded under `token`; none for a token never given out.
     std::optional<std::string> uploadedPicture(const std::string& token) const;
     // Forgets the uploads and tickets.

@@ -169,7 +169,8 @@ void DatePicker::layoutSubviews()
     const double middle = area.height() / 2;
     double x = 0;
     for (std::size_t i = 0; i < m_columns.size(); ++i) {
-        const double width = std::round(area.width() * kDatePickerColumnShares[i]);
+        // The last column takes what is left, so that the three fill the width exactly.
+        const double width = i + 1 == m_columns.size() ? area.width() - x : std::floor(area.width() * kDatePickerColumnShares[i]);
         auto& parts = m_columns[i];
         if (!parts.value)
             return;

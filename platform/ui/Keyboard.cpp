@@ -117,7 +117,8 @@ void Keyboard::placeInputViews()
 {
     const auto views = m_visible ? keyboardInputViewsOf(m_client.lock()) : KeyboardInputViews {};
     if (m_inputWindow) {
-        for (const auto& subview : m_inputWindow->subviews()) {
+        const auto placed = m_inputWindow->subviews(); // A copy: removing changes the list.
+        for (const auto& subview : placed) {
             if (subview != views.body && subview != views.accessory)
                 subview->removeFromSuperview();
         }

@@ -17,6 +17,7 @@
 #include "rider/UI/RQAlertController.h"
 #include "rider/UI/RQButton.h"
 #include "rider/UI/RQButtonCollectionViewCell.h"
+#include "rider/UI/RQCollectionViewLayout.h"
 #include "rider/UI/RQColor.h"
 #include "rider/UI/RQFont.h"
 #include "rider/UI/RQFormCollectionViewCell.h"
@@ -42,6 +43,7 @@
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Switch.h"
 #include "platform/ui/Toolbar.h"
+#include "platform/ui/Window.h"
 
 namespace rider {
 
@@ -91,6 +93,16 @@ bool supportFormSwitchedOn(const RQSupportComponent& component)
     const auto* json = value ? std::get_if<platform::Json>(&*value) : nullptr;
     return json && (json->is_boolean() ? json->get<bool>() : json->is_number() && json->get<double>() != 0);
 }
+
+// A tick row whose tick shows the row's answer alone: the kit's row flips its tick on every
+// selection change, which the list also sends when it shows or reloads a row.
+class RQSupportFormChoiceCell final : public RQCollectionViewCell {
+public:
+    using RQCollectionViewCell::RQCollectionViewCell;
+    static std::shared_ptr<RQSupportFormChoiceCell> create() { return make<RQSupportFormChoiceCell>({}); }
+    static std::string identifier() { return "RQSupportFormChoiceCell"; }
+    void setSelected(bool selected) override { platform::CollectionViewCell::setSelected(selected); }
+};
 
 } // namespace
 
@@ -146,6 +158,7 @@ void RQSupportFormViewController::viewDidLoad()
     m_collectionView->collectionView()->setBackgroundColor(RQColor::clearColor());
     m_collectionView->setContentInset({ kSupportFormInset, 0, kSupportFormInset, 0 });
     m_collectionView->registerClass(RQCollectionViewCell::identifier(), [] { return RQCollectionViewCell::create(); });
+    m_collectionView->registerClass(RQSupportFormChoiceCell::identifier(), [] { return RQSupportFormChoiceCell::create(); });
     m_collectionView->registerClass(
         RQButtonCollectionViewCell::identifier(), [] { return RQButtonCollectionViewCell::create(); });
     m_collectionView->registerClass(
@@ -397,8 +410,9 @@ std::shared_ptr<platform::CollectionViewCell> RQSupportFormViewController::colle
     }
     case Type::MultipleChoice:
     case Type::Toggle: {
-        auto cell = std::static_pointer_cast<RQCollectionViewCell>(
-            list.dequeueReusableCellWithIdentifier(RQCollectionViewCell::identifier(), path));
+        const bool choice = component->type() == Type::MultipleChoice;
+        auto cell = std::static_pointer_cast<RQCollectionViewCell>(list.dequeueReusableCellWithIdentifier(
+            choice ? RQSupportFormChoiceCell::identifier() : RQCollectionViewCell::identifier(), path));
         cell->setStyle(0);
         cell->textLabel()->setText(title);
         if (component->type() == Type::MultipleChoice) {
@@ -413,6 +427,8 @@ std::shared_ptr<platform::CollectionViewCell> RQSupportFormViewController::colle
             toggle->setAccessibilityIdentifier(identifier + ".switch");
             toggle->addTarget(this, &RQSupportFormViewController::switchDidValueChanged, platform::ControlEvent::ValueChanged);
         }
+        // A reused row may have had another accessory: lay it out anew.
+        cell->setNeedsUpdateConstraints();
         cell->setAccessibilityIdentifier(identifier);
         return cell;
     }
@@ -491,7 +507,7 @@ std::shared_ptr<platform::CollectionViewCell> RQSupportFormViewController::colle
 }
 
 std::optional<platform::Size> RQSupportFormViewController::collectionViewLayoutSizeForItemAtIndexPath(
-    RQCollectionView& list, RQCollectionViewLayout&, const platform::IndexPath& path)
+    RQCollectionView& list, RQCollectionViewLayout& layout, const platform::IndexPath& path)
 {
     const auto component = componentAt(path);
     if (!component)
@@ -513,10 +529,16 @@ std::optional<platform::Size> RQSupportFormViewController::collectionViewLayoutS
             !component->hasOptionalPhoto() ? 0 : component->optionalInputObjects().empty() ? 1 : 2);
         break;
     case Type::MultipleChoice:
-    case Type::Toggle:
-        width = listWidth;
+    case Type::Toggle: {
+        // The whole width the section leaves: a row wider than that would push its switch off
+        // the screen in a section that keeps the layout's insets.
+        const auto first = componentAt({ path.section, 0 });
+        const bool insetFree = first && first->type() == Type::MultipleChoice;
+        const auto insets = insetFree ? platform::EdgeInsets {} : layout.sectionInset();
+        width = listWidth - insets.left - insets.right;
         height = RQCollectionViewCell::cellHeightWithStyle(4);
         break;
+    }
     case Type::Photo:
         height = kSupportFormPhotoRowHeight;
         break;
@@ -639,6 +661,8 @@ void RQSupportFormViewController::textViewDidBeginEditing(platform::TextView& fi
     m_collectionView->scrollToItemAtIndexPath(
         *path, platform::CollectionViewScrollPosition::CenteredVertically, platform::Animated::Yes);
     const auto component = componentAt(*path);
+    // Kept for the end of the edit: the row may be reused for another component by then.
+    m_editingComponent = component;
     if (component && component->type() == Type::Date) {
         m_datePickerPath = path;
         // The picker starts at the row's date when it has one.
@@ -651,7 +675,9 @@ void RQSupportFormViewController::textViewDidBeginEditing(platform::TextView& fi
 void RQSupportFormViewController::textViewDidEndEditing(platform::TextView& field)
 {
     auto protector = sharedAs<RQSupportFormViewController>();
-    const auto component = componentFromViewInCollectionViewCell(field);
+    auto component = std::exchange(m_editingComponent, nullptr);
+    if (!component)
+        component = componentFromViewInCollectionViewCell(field);
     if (component) {
         if (component->type() == Type::Date) {
             component->setInputObject(m_datePicker->date());
@@ -753,12 +779,18 @@ void RQSupportFormViewController::actionSheetClickedButtonAtIndex(platform::Acti
     if (index == m_photoSheetTakeIndex || index == m_photoSheetLibraryIndex) {
         // The platform takes no pictures with a camera (the desktop has none to offer), so taking a
         // photo means choosing one from the library as well.
-        // After the sheet has gone, so that the library is presented over the form itself.
-        platform::dispatchAsyncMain(platform::weakBlock(this, [](RQSupportFormViewController& self) { self.pickPhoto(); }));
+        // Once the sheet has gone, so that the library (or an error) shows over the form itself.
+        m_photoPickPending = true;
         return;
     }
     m_selectedPhotoComponent.reset();
     m_selectedPhotoButton.reset();
+}
+
+void RQSupportFormViewController::actionSheetDidDismissWithButtonIndex(platform::ActionSheet&, int)
+{
+    if (std::exchange(m_photoPickPending, false))
+        pickPhoto();
 }
 
 void RQSupportFormViewController::pickPhoto()
@@ -811,6 +843,14 @@ void RQSupportFormViewController::keyboardWillShow(const platform::Notification&
     const auto& info = notification.userInfo();
     const auto frame = platform::Keyboard::frameFromUserInfo(info, platform::kKeyboardFrameEndUserInfoKey);
     setInsetsWithBottom(frame.height(), info);
+    // The row being edited stays in sight above the keyboard (or the date picker) now in place.
+    if (auto responder = view()->window() ? view()->window()->firstResponder() : nullptr) {
+        if (auto field = std::dynamic_pointer_cast<platform::View>(responder)) {
+            if (auto path = indexPathFromSubview(*field))
+                m_collectionView->scrollToItemAtIndexPath(
+                    *path, platform::CollectionViewScrollPosition::None, platform::Animated::Yes);
+        }
+    }
 }
 
 void RQSupportFormViewController::keyboardWillHide(const platform::Notification& notification)

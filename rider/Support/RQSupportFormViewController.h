@@ -113,6 +113,7 @@ public:
 
     // platform::ActionSheetDelegate
     void actionSheetClickedButtonAtIndex(platform::ActionSheet&, int buttonIndex) override;
+    void actionSheetDidDismissWithButtonIndex(platform::ActionSheet&, int buttonIndex) override;
 
 private:
     void fetchProblem();
@@ -150,6 +151,8 @@ private:
     std::shared_ptr<platform::DatePicker> m_datePicker;
     // The date row the picker serves while one is edited.
     std::optional<platform::IndexPath> m_datePickerPath;
+    // The component whose text is being edited.
+    std::shared_ptr<RQSupportComponent> m_editingComponent;
     std::shared_ptr<RQButton> m_selectedPhotoButton;
     std::shared_ptr<RQSupportComponent> m_selectedPhotoComponent;
     std::shared_ptr<platform::View> m_tripContainer;
@@ -159,6 +162,7 @@ private:
     int m_photoSheetRemoveIndex { -1 };
     int m_photoSheetTakeIndex { -1 };
     int m_photoSheetLibraryIndex { -1 };
+    bool m_photoPickPending { false };
     platform::ObserverToken m_keyboardWillShowObserver;
     platform::ObserverToken m_keyboardWillHideObserver;
 };

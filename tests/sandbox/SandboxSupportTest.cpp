@@ -137,6 +137,41 @@ TEST_F(SandboxSupportTest, UploadsAndTicketsAreChecked)
     EXPECT_EQ(m_support.uploadCount(), 1u);
 }
 
+// A ticket is kept with the very pictures its tokens name, per form id and in token order, for
+// tests in this process and, as base64 PNG, for those in another.
+TEST_F(SandboxSupportTest, TicketsKeepTheirPhotos)
+{
+    std::vector<std::string> pngs;
+    std::vector<std::string> tokens;
+    for (int side : { 2, 3, 4 }) {
+        pngs.push_back(platform::Image::draw({ double(side), double(side) }, 1, [](platform::Context&) {})->pngData());
+        const auto uploaded = m_support.answer(
+            "POST", "/support/uploads", { { "file", platform::base64Encode(pngs.back()) }, { "label", "image.png" } });
+        ASSERT_EQ(uploaded.status, 200);
+        tokens.push_back(body(uploaded)["token"].get<std::string>());
+    }
+    const Json ticket { { "problem_id", "prob-fare-review" }, { "token", "ann" }, { "user_type", "client" },
+        { "latitude", 0 }, { "longitude", 0 }, { "components", { { "fk-details", "Twice" } } },
+        { "image_tokens",
+            { { "fk-details", Json::array({ tokens[2], tokens[0] }) }, { "fk-receipt", Json::array({ tokens[1] }) },
+                { "fk-none", Json::array() } } } };
+    ASSERT_EQ(m_support.answer("POST", "/support/tickets", ticket).status, 200);
+
+    const auto filed = m_support.filedTickets();
+    ASSERT_EQ(filed.size(), 1u);
+    EXPECT_EQ(filed[0].body, ticket);
+    EXPECT_EQ(filed[0].photos.at("fk-details"), (std::vector<std::string> { pngs[2], pngs[0] }));
+    EXPECT_EQ(filed[0].photos.at("fk-receipt"), std::vector<std::string> { pngs[1] });
+    EXPECT_TRUE(filed[0].photos.at("fk-none").empty());
+    EXPECT_EQ(m_support.uploadedPicture(tokens[1]), pngs[1]);
+    EXPECT_FALSE(m_support.uploadedPicture("upload-99"));
+
+    const auto listed = m_support.filedTicketsJson();
+    ASSERT_EQ(listed.size(), 1u);
+    EXPECT_EQ(listed[0]["body"], ticket);
+    EXPECT_EQ(platform::base64Decode(listed[0]["photos"]["fk-receipt"][0].get<std::string>()), pngs[1]);
+}
+
 TEST_F(SandboxSupportTest, RouteMapsHaveTheSizeAskedForAtTwiceThePixels)
 {
     const auto map

@@ -67,6 +67,7 @@ std::span<const FuzzTarget> fuzzTargets()
         FuzzTarget { "promotion_answer", fuzzPromotionAnswer },
         FuzzTarget { "fare_split_answer", fuzzFareSplitAnswer },
         FuzzTarget { "message_page", fuzzMessagePage },
+        FuzzTarget { "support_form_answers", fuzzSupportFormAnswers },
     };
     return kTargets;
 }

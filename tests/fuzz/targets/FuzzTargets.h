@@ -88,6 +88,9 @@ int fuzzHeadlessScript(const std::uint8_t* data, std::size_t size);
 // trip tree, a problem, a page of trips, a receipt merged into a listed one, an upload's token and
 // a ticket's e-mail address), with the receipts' charge lines and normal fare.
 int fuzzSupportAnswer(const std::uint8_t* data, std::size_t size);
+// "<problem answer>\n<keys>": the keys typed into a support form's amount and phone rows ("\x7f"
+// deletes), and the problem's form answered for the submit rule.
+int fuzzSupportFormAnswers(const std::uint8_t* data, std::size_t size);
 
 // A past trip's receipt as the support service sends it, read into the fare breakdown's rows and
 // the trip details card.

@@ -5,7 +5,12 @@
 #include "platform/foundation/Json.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/Screen.h"
+#include "platform/ui/DatePicker.h"
 #include "platform/ui/TextField.h"
+#include "platform/ui/TextView.h"
+#include "platform/ui/Toolbar.h"
+#include "platform/ui/Button.h"
+#include "support/Taps.h"
 
 #include <gtest/gtest.h>
 
@@ -183,3 +188,44 @@ TEST_F(KeyboardTest, HostKeysReachTheFirstResponder)
 }
 
 } // namespace
+
+// An input's own view and bar stand in the keyboard's place, in a window a finger reaches; moving
+// to an input without them brings the plain keyboard back with a new "will show".
+TEST_F(KeyboardTest, ShowsAnInputsOwnViewAndBarWhereAFingerReachesThem)
+{
+    auto dates = addView<platform::TextView>({ 20, 200, 300, 40 });
+    auto picker = platform::DatePicker::create({ 0, 0, 375, platform::DatePicker::kHeight });
+    auto bar = platform::Toolbar::create({ 0, 0, 375, platform::Toolbar::kHeight });
+    int done = 0;
+    bar->setItems({ platform::BarButtonItem::flexibleSpace(),
+        platform::BarButtonItem::button("Done", platform::BarButtonItemStyle::Done, [&] { ++done; }) });
+    dates->setInputView(picker);
+    dates->setInputAccessoryView(bar);
+
+    ASSERT_TRUE(dates->becomeFirstResponder());
+    const Rect shown(0, 667 - 216 - 44, 375, 216 + 44);
+    EXPECT_EQ(Keyboard::shared().frame(), shown);
+    EXPECT_EQ(Keyboard::frameFromUserInfo(heard.back().userInfo, platform::kKeyboardFrameEndUserInfoKey), shown);
+    auto inputs = Keyboard::shared().inputViewsWindow();
+    ASSERT_TRUE(inputs);
+    EXPECT_EQ(inputs->frame(), shown);
+    EXPECT_EQ(bar->window(), inputs);
+    EXPECT_EQ(picker->window(), inputs);
+    EXPECT_EQ(picker->frame(), Rect(0, 44, 375, 216));
+    EXPECT_FALSE(inputs->isKeyWindow());
+
+    // A tap on the bar reaches its button; the text input stays first responder.
+    platform::Window::layoutVisibleWindows();
+    ASSERT_TRUE(tavo::test::tap(*bar->buttons()[0]));
+    EXPECT_EQ(done, 1);
+    EXPECT_TRUE(dates->isFirstResponder());
+
+    clock().advance(std::chrono::seconds(1));
+    heard.clear();
+    ASSERT_TRUE(field->becomeFirstResponder());
+    EXPECT_EQ(names(), std::vector<std::string> { platform::kKeyboardWillShowNotification });
+    EXPECT_EQ(Keyboard::frameFromUserInfo(heard[0].userInfo, platform::kKeyboardFrameEndUserInfoKey),
+        Rect(0, 451, 375, 216));
+    EXPECT_FALSE(Keyboard::shared().inputViewsWindow());
+    EXPECT_FALSE(picker->window());
+}

@@ -17,7 +17,7 @@ using platform::TextFieldViewMode;
 using platform::TextRange;
 
 // Answers as told and writes down every question, with the range and text of edits.
-class RecordingDelegate : public platform::TextFieldDelegate {
+class TextFieldRecordingDelegate : public platform::TextFieldDelegate {
 public:
     std::vector<std::string> calls;
     bool beginAnswer { true };
@@ -66,7 +66,7 @@ protected:
     {
         UITest::SetUp();
         m_field = addView<TextField>({ 20, 100, 300, 40 });
-        m_delegate = std::make_shared<RecordingDelegate>();
+        m_delegate = std::make_shared<TextFieldRecordingDelegate>();
         m_field->setDelegate(m_delegate);
         m_field->addTarget(
             nullptr, [this](platform::Control&) { events.push_back("began"); },
@@ -82,7 +82,7 @@ protected:
     }
 
     TextField& field() { return *m_field; }
-    RecordingDelegate& delegate() { return *m_delegate; }
+    TextFieldRecordingDelegate& delegate() { return *m_delegate; }
     void tapField() { window().tap(m_field->center()); }
 
     std::vector<std::string> events;
@@ -90,7 +90,7 @@ protected:
 
 private:
     std::shared_ptr<TextField> m_field;
-    std::shared_ptr<RecordingDelegate> m_delegate;
+    std::shared_ptr<TextFieldRecordingDelegate> m_delegate;
     platform::ObserverToken m_changes;
 };
 
@@ -274,7 +274,7 @@ TEST_F(TextFieldTest, LeavingTheWindowEndsEditingWhateverTheDelegateSays)
 TEST_F(TextFieldTest, FocusMovesFromOneFieldToTheNextInOrder)
 {
     auto next = addView<TextField>({ 20, 200, 300, 40 });
-    auto nextDelegate = std::make_shared<RecordingDelegate>();
+    auto nextDelegate = std::make_shared<TextFieldRecordingDelegate>();
     next->setDelegate(nextDelegate);
     field().becomeFirstResponder();
     delegate().calls.clear();
