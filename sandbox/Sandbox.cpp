@@ -10,6 +10,7 @@
 #include "sandbox/SandboxTripBalances.h"
 #include "platform/foundation/Clock.h"
 #include "sandbox/SandboxPromotions.h"
+#include "sandbox/SandboxUpgrades.h"
 #include "sandbox/SandboxMessages.h"
 #include "sandbox/SupportService.h"
 #include "sandbox/WalletService.h"
@@ -1080,6 +1081,7 @@ void Sandbox::start()
     impl.installWalletTopUp();
     impl.installPromotions();
     impl.inAppMessages.install(server, impl.service, [this] { return baseUrl(); });
+    installSandboxUpgrades(server, impl.service);
     auto dispatch = [&impl](const httplib::Request& req, httplib::Response& res) { impl.dispatch(req, res); };
     auto files = [&impl](const httplib::Request& req, httplib::Response& res) { impl.serveFile(req, res); };
     // The named-event collector: every body is kept as it arrived. Each connection is closed after

@@ -118,7 +118,7 @@ public:
     // True when a closing started.
     bool closeMenu() override;
     void hideForegroundViewControllerCompletely(bool animated) override;
-    void showForegroundViewControllerPartially(bool animated);
+    void showForegroundViewControllerPartially(bool animated) override;
 
     void noAccountViewControllerDidFinishWithResult(platform::ViewController&, int result) override;
 

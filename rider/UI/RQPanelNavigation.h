@@ -39,6 +39,8 @@ public:
     // Slides the foreground screen (the request screen) out of sight, for a screen that needs the
     // whole window; a container without one does nothing.
     virtual void hideForegroundViewControllerCompletely(bool /*animated*/) { }
+    // Brings the foreground screen back to its strip beside the menu.
+    virtual void showForegroundViewControllerPartially(bool /*animated*/) { }
 
     // The first container among the parents of `viewController` (starting with its parent), or none.
     static std::shared_ptr<RQPanelNavigation> of(const platform::ViewController& viewController)
