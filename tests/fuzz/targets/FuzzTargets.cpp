@@ -66,6 +66,8 @@ std::span<const FuzzTarget> fuzzTargets()
         FuzzTarget { "promotion_answer", fuzzPromotionAnswer },
         FuzzTarget { "fare_split_answer", fuzzFareSplitAnswer },
         FuzzTarget { "message_page", fuzzMessagePage },
+        FuzzTarget { "employee_upgrade_answer", fuzzEmployeeUpgradeAnswer },
+        FuzzTarget { "icmp_reply", fuzzIcmpReply },
     };
     return kTargets;
 }
