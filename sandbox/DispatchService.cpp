@@ -22,6 +22,7 @@
 #include "sandbox/SandboxPromotions.h"
 #include "sandbox/SandboxFareSplit.h"
 #include "sandbox/SandboxInvitations.h"
+#include "sandbox/SandboxUpgrades.h"
 
 #include <algorithm>
 #include <chrono>
@@ -153,6 +154,8 @@ struct SandboxWorld {
     std::string signUpRedirectUrl;
     // The fare splits between riders (SandboxFareSplit.h).
     SandboxFareSplits fareSplits;
+    // What the employee build lookup answers (SandboxUpgrades.h).
+    SandboxUpgradeLookup upgrades;
 
     Rider* rider(const std::string& token)
     {
@@ -756,9 +759,9 @@ ApiResult recordAccountInvitation(ApiCall& api)
     return answerResult(api, api.call.world.invitations.record(api.call.rider->uuid, api.parameters));
 }
 
-ApiResult nothingToDo(ApiCall&)
+ApiResult lookupUpgrade(ApiCall& api)
 {
-    return {};
+    return ApiResult { sandboxUpgradeLookupData(api.call.world.upgrades, api.call.world.baseUrl), std::nullopt };
 }
 
 ApiResult payBill(ApiCall& api)
@@ -787,7 +790,7 @@ constexpr ApiRoute kApiRoutes[] = {
     { "PUT", "/clients/{id}/request_mobile_confirmation", true, requestMobileCode },
     { "PUT", "/clients/{id}/confirm_mobile", true, confirmMobile },
     { "POST", "/account_invitations", true, recordAccountInvitation },
-    { "GET", "/upgrades/lookup_upgrade", false, nothingToDo },
+    { "GET", "/upgrades/lookup_upgrade", false, lookupUpgrade },
     { "POST", "/third_party_identities", true, linkThirdPartyIdentity },
     { "DELETE", "/third_party_identities/{id}", true, unlinkThirdPartyIdentity },
     { "POST", "/user_pictures", true, uploadPicture },
@@ -1423,6 +1426,18 @@ void DispatchService::reset()
     m_world = std::make_unique<SandboxWorld>();
     m_world->baseUrl = std::move(baseUrl);
     m_world->streetsEverywhere = streetsEverywhere;
+}
+
+void DispatchService::setUpgradeLookup(const std::string& branch, const std::string& style)
+{
+    std::lock_guard lock(m_mutex);
+    m_world->upgrades.styleByBranch[branch] = style;
+}
+
+platform::Json DispatchService::upgradeLookups() const
+{
+    std::lock_guard lock(m_mutex);
+    return platform::Json(m_world->upgrades.styleByBranch);
 }
 
 void DispatchService::setFareSplitAcceptError(std::optional<std::string> description)

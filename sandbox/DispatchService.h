@@ -203,6 +203,11 @@ public:
     // The split the rider takes part in (fareSplitSummary); null when none.
     platform::Json fareSplit(const std::string& token) const;
 
+    // The employee build lookup (SandboxUpgrades.h): the style the lookup answers for `branch`,
+    // and every branch's, {"branch": "style"}. Forgotten by reset().
+    void setUpgradeLookup(const std::string& branch, const std::string& style);
+    platform::Json upgradeLookups() const;
+
 private:
     mutable std::mutex m_mutex; // Guards *m_world.
     std::unique_ptr<SandboxWorld> m_world;

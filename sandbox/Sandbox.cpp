@@ -11,6 +11,7 @@
 #include "sandbox/SandboxTripBalances.h"
 #include "platform/foundation/Clock.h"
 #include "sandbox/SandboxPromotions.h"
+#include "sandbox/SandboxUpgrades.h"
 #include "sandbox/SandboxMessages.h"
 #include "sandbox/SandboxRealtime.h"
 #include "sandbox/SupportService.h"
@@ -1090,6 +1091,7 @@ void Sandbox::start()
     impl.realtime.start();
     impl.realtime.install(server, [&impl](const std::string& token) { return !impl.service.profile(token).is_null(); });
     installSandboxLegalPages(server);
+    installSandboxUpgrades(server, impl.service);
     auto dispatch = [&impl](const httplib::Request& req, httplib::Response& res) { impl.dispatch(req, res); };
     auto files = [&impl](const httplib::Request& req, httplib::Response& res) { impl.serveFile(req, res); };
     // The named-event collector: every body is kept as it arrived. Each connection is closed after

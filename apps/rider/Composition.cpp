@@ -41,6 +41,10 @@
 #include "rider/App/RQWindow.h"
 #include "rider/Developer/RQDeveloper.h"
 #include "rider/Developer/RQDeveloperRider.h"
+#include "rider/DeveloperScreens/RQDeveloperFakeViewsSeam.h"
+#include "rider/DeveloperScreens/RQEmployeeUpgradeCheck.h"
+#include "rider/App/RQForceUpgradeViewController.h"
+#include "rider/DeveloperScreens/RQEmployeeUpgradeModalView.h"
 #include "rider/FareSplit/RQFareSplitMapConfirmModalView.h"
 #include "rider/Location/RQGeocoder.h"
 #include "rider/Location/RQGoogleGeocodeService.h"
@@ -416,15 +420,20 @@ void composeRiderApplication(const CompositionOptions& options)
     rider::RQInstallLegalScreens(options.webSiteBaseURL);
     // The account menu's help row, and the road from a past trip to its support screen.
     rider::RQInstallSupportScreens();
+    // An admin rider's build check after the first processed ping of each foreground stay, and
+    // its dialog over the request screen.
+    rider::RQInstallEmployeeUpgradeCheck();
+    rider::RQInstallEmployeeUpgradeModalView();
+    // The employee fake views show the force upgrade screen with no answer behind it.
+    rider::RQDeveloperFakeViewsSeam::shared().makeForceUpgradeViewController = [] {
+        return std::static_pointer_cast<platform::ViewController>(std::make_shared<rider::RQForceUpgradeViewController>());
+    };
 }
 
 const std::vector<WaitingSeam>& seamsWaitingForLaterClasses()
 {
     // Each line goes when its class lands and fills the seam here.
     static const std::vector<WaitingSeam> waiting {
-        { "RQEmployeeUpgradeCheckSeam.performCheck", "RQEmployeeUpgradeModalView" },
-        // Until then the request screen presents a labelled stand-in of each.
-        { "RQRequestScreenSeam.makeEmployeeUpgradeModalView", "RQEmployeeUpgradeModalView" },
     };
     return waiting;
 }

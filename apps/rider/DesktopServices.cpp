@@ -1,6 +1,7 @@
 #include "DesktopServices.h"
 
 #include "platform/foundation/Application.h"
+#include "platform/foundation/UrlOpening.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/Url.h"
 
@@ -155,6 +156,13 @@ void installDesktopURLOpener()
             return true;
         platform::log("tavo-rider: xdg-open could not be started for " + loggable(url));
         return false;
+    });
+    // A web link always has the browser; any other scheme only what the desktop registered for it.
+    platform::setURLOpenChecker([](const std::string& url) {
+        if (!desktopMayOpen(url))
+            return false;
+        const auto scheme = *schemeOf(url);
+        return std::ranges::find(kWebSchemes, scheme) != std::end(kWebSchemes) || desktopHandlesScheme(scheme);
     });
 }
 

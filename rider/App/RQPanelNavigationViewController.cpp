@@ -9,7 +9,9 @@
 #include "rider/App/RQNoAccountViewController.h"
 #include "rider/Promotions/RQMessagesDrawerViewController.h"
 #include "rider/Developer/RQEmployeeAppUpdate.h"
+#include "rider/DeveloperScreens/RQEmployeeUpgradeCheck.h"
 #include "rider/Models/RQRider.h"
+#include "rider/Request/RQRequestViewController.h"
 #include "rider/UI/RQAnalyticsRiderSeam.h"
 #include "rider/UI/RQButton.h"
 #include "rider/UI/RQColor.h"
@@ -382,8 +384,32 @@ void RQPanelNavigationViewController::noAccountViewControllerDidFinishWithResult
 void RQPanelNavigationViewController::handleEmployeeAppUpdateNotification(const platform::Notification& notification)
 {
     auto update = std::dynamic_pointer_cast<RQEmployeeAppUpdate>(notification.userObject(kRQEmployeeAppUpdateNotificationKey));
+    if (!update)
+        return;
+    // The application's request screen lives below this container and cannot take its interface:
+    // it hears the update through its own operations.
+    if (auto request = std::dynamic_pointer_cast<RQRequestViewController>(m_requestViewController)) {
+        const std::string url = update->URL() ? update->URL()->absoluteString() : std::string();
+        switch (static_cast<std::uint32_t>(update->type())) {
+        case 0:
+            // The internal app's own link names no host, which a URL value cannot hold: an update
+            // to open it without one opens that link.
+            request->showEmployeeRedirectAppModalViewWithRedirectURL(url.empty() ? std::string(kRQEmployeeEnterpriseURL) : url);
+            break;
+        case 1:
+            request->showEmployeeGetNewAppModalViewWithDownloadURL(url);
+            break;
+        case 2:
+            request->showEmployeeUpgradeAppModalViewWithNewVersionNumber(
+                update->updatedVersionNumber().value_or(""), update->releaseNotesHTML().value_or(""), url);
+            break;
+        default:
+            break;
+        }
+        return;
+    }
     auto* presenter = dynamic_cast<RQPanelEmployeeAppUpdatePresenting*>(m_requestViewController.get());
-    if (!update || !presenter)
+    if (!presenter)
         return;
     switch (static_cast<std::uint32_t>(update->type())) {
     case 0:

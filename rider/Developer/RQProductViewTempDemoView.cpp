@@ -3,6 +3,8 @@
 #include "platform/graphics/Image.h"
 #include "platform/ui/ImageView.h"
 
+#include <random>
+
 namespace rider {
 
 std::shared_ptr<RQProductViewTempDemoView> RQProductViewTempDemoView::create(const platform::Rect& frame, const std::string& imageName)
@@ -13,7 +15,14 @@ std::shared_ptr<RQProductViewTempDemoView> RQProductViewTempDemoView::create(con
     std::string name = imageName;
     if (const auto dot = name.rfind('.'); dot != std::string::npos)
         name.erase(dot);
-    page->m_tempFareView = platform::ImageView::create(platform::Image::named(name));
+    auto image = platform::Image::named(name);
+    // A page whose picture is missing still shows as a page: black, at an opacity of its own, so
+    // that two such pages side by side can be told apart.
+    if (!image) {
+        static thread_local std::mt19937 s_pageShades { std::random_device {}() };
+        page->setBackgroundColor(platform::Color::black().withAlpha(std::uniform_real_distribution<double>(0.0, 1.0)(s_pageShades)));
+    }
+    page->m_tempFareView = platform::ImageView::create(std::move(image));
     page->m_tempFareView->setContentMode(platform::ContentMode::ScaleAspectFit);
     page->addSubview(page->m_tempFareView);
     return page;

@@ -2,7 +2,7 @@
 
 // A page of the product panel's fare-card pager while the cards are still pictures: the named
 // picture from the application's resources, fitted over the whole page. A picture that does not
-// exist leaves the page empty. Main thread only.
+// exist gives a black page of an opacity drawn at random. Main thread only.
 
 #include "platform/ui/View.h"
 

@@ -3,6 +3,7 @@
 #include "DesktopServices.h"
 
 #include "platform/foundation/Application.h"
+#include "platform/foundation/UrlOpening.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -126,6 +127,28 @@ TEST_F(DesktopURLOpenerTest, CallTextAndApplicationLinksGoOutOnlyWhenTheDesktopH
             EXPECT_EQ(opened(1), std::string(c.url) + "\n");
         }
     }
+}
+
+TEST_F(DesktopURLOpenerTest, TheInternalBuildCanBeOpenedOnlyWhereTheDesktopHasAProgramForIt)
+{
+    struct Case {
+        const char* url;
+        bool canOpen;
+    };
+    // The fake desktop has programs for calls, the social app and the software centre only.
+    const Case cases[] = {
+        { "tavo-enterprise://", false },
+        { "tel:+15550199", true },
+        { "https://builds.example/nightjar", true },
+        { "javascript:alert(1)", false },
+        { "https://", false },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.url);
+        EXPECT_EQ(platform::canOpenURL(c.url), c.canOpen);
+    }
+    writeTool("xdg-mime", "case \"$3\" in x-scheme-handler/tavo-enterprise) echo nightjar.desktop ;; esac\n");
+    EXPECT_TRUE(platform::canOpenURL("tavo-enterprise://"));
 }
 
 TEST_F(DesktopURLOpenerTest, ADesktopThatCannotBeAskedTakesNoCalls)

@@ -68,6 +68,8 @@ std::span<const FuzzTarget> fuzzTargets()
         FuzzTarget { "fare_split_answer", fuzzFareSplitAnswer },
         FuzzTarget { "message_page", fuzzMessagePage },
         FuzzTarget { "support_form_answers", fuzzSupportFormAnswers },
+        FuzzTarget { "employee_upgrade_answer", fuzzEmployeeUpgradeAnswer },
+        FuzzTarget { "icmp_reply", fuzzIcmpReply },
     };
     return kTargets;
 }

@@ -202,6 +202,11 @@ int fuzzTripBalances(const std::uint8_t* data, std::size_t size);
 // "<touched link>\n<ping answer>": the native actions of a message page's link, and the answer's
 // in-app messages merged, their tokens filled and their pages loaded and measured.
 int fuzzMessagePage(const std::uint8_t* data, std::size_t size);
+// The answer to the employee build lookup, for a store and a test-distribution build: a dialog
+// only opens a web address, redirects only to an installed app, upgrades only its own channel.
+int fuzzEmployeeUpgradeAnswer(const std::uint8_t* data, std::size_t size);
+// A received datagram read as an ICMP echo reply, with and without its IPv4 header.
+int fuzzIcmpReply(const std::uint8_t* data, std::size_t size);
 
 // Lines of text, each a frame the realtime service sends to the music channel's client: a frame
 // that reads writes back as itself; the client takes any of them, asks for an authorization only
