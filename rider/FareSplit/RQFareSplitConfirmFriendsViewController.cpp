@@ -281,6 +281,15 @@ std::shared_ptr<platform::TableViewCell> RQFareSplitConfirmFriendsViewController
         : full                  ? "fare_split_maximum_message"
                                 : "fare_split_invite_another_friend_title";
     label->setText(confirmFriendsUpper(localized(key)));
+    if (full && label->sizeThatFits({ 0, 0 }).width > label->bounds().width()) {
+        // The longer message takes a second line rather than lose its end on a narrow phone.
+        constexpr double kTwoLines = 34;
+        auto frame = label->frame();
+        frame.origin.y = (height - kTwoLines) / 2;
+        frame.size.height = kTwoLines;
+        label->setFrame(frame);
+        label->setNumberOfLines(2);
+    }
     if (full) {
         // Every seat is taken: the row only says so.
         cell->setSelectionStyle(platform::TableViewCellSelectionStyle::None);

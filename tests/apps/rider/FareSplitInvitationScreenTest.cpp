@@ -13,6 +13,7 @@
 #include "rider/FareSplit/RQFareSplitConfirmFriendsViewController.h"
 #include "rider/Models/FareSplit/RQFareSplitRider.h"
 #include "rider/Models/RQTripRider.h"
+#include "sandbox/DispatchService.h"
 #include "sandbox/SandboxMobileConfirmation.h"
 #include "sandbox/SandboxModel.h"
 

@@ -201,9 +201,8 @@ TEST_F(RQFareSplitConfirmFriendsViewControllerTest, InvitingAnotherOpensAPickerU
     // Bob and two strangers fill the product's four seats with Ann.
     auto full = open({ kSplitBobNumber, "+14155550198", "+14155550199" });
     ASSERT_TRUE(rider::RQFareSplit::sharedInstance()->fareSplitIsFull());
-    // The row's label holds the whole message (drawn, it is cut short at these widths).
-    const auto last = labelTexts(*cell(*full, Screen::kSectionInvited, 1));
-    EXPECT_EQ(last, std::vector<std::string> { "YOU HAVE INVITED THE MAXIMUM NUMBER OF FRIENDS." });
+    // The whole message is drawn, on two lines where one is too narrow.
+    EXPECT_EQ(read(*cell(*full, Screen::kSectionInvited, 1)), "YOU HAVE INVITED THE MAXIMUM NUMBER OF FRIENDS.");
     ASSERT_TRUE(tap(*cell(*full, Screen::kSectionInvited, 1)));
     settle();
     EXPECT_EQ(navigation->topViewController(), full);
