@@ -18,19 +18,21 @@ struct Font::Metrics : FontMeasures { };
 
 namespace {
 
+// Never destroyed: text is measured on worker threads that may still run while the program's
+// statics are torn down at exit.
 const std::set<std::string>& installedFamilies()
 {
-    static const std::set<std::string> families = [] {
-        std::set<std::string> names;
+    static const std::set<std::string>* const families = [] {
+        auto* names = new std::set<std::string>;
         PangoFontFamily** list = nullptr;
         int count = 0;
         pango_font_map_list_families(pango_context_get_font_map(threadPangoContext()), &list, &count);
         for (int i = 0; i < count; ++i)
-            names.insert(pango_font_family_get_name(list[i]));
+            names->insert(pango_font_family_get_name(list[i]));
         g_free(list);
         return names;
     }();
-    return families;
+    return *families;
 }
 
 std::string lowercase(std::string_view s)
