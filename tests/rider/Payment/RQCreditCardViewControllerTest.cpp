@@ -394,8 +394,9 @@ TEST_F(RQCreditCardViewControllerTest, SavesTheChangesEncrypted)
     EXPECT_EQ(parameters.value("use_case", ""), "business");
     EXPECT_EQ(parameters.value("billing_country_iso2", ""), "US");
     EXPECT_EQ(parameters.value("billing_zip", ""), "94110");
-    // Nothing of the card travels in the clear.
-    EXPECT_EQ(command.dump().find("737"), std::string::npos);
+    // Nothing of the card travels in the clear (as a value of its own: the ciphertext's Base64 may
+    // hold those digits by chance).
+    EXPECT_EQ(command.dump().find("\"737\""), std::string::npos);
 
     EXPECT_EQ(events, (std::vector<std::string> { "loading " + rider::localized("loading"), "hide loading",
                           "flash " + rider::localized("success") + " 1", "show foreground" }));
