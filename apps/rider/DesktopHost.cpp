@@ -359,8 +359,11 @@ bool DesktopHost::runFrame()
     };
     // Cleared before the queue runs: work queued from here on posts a new event.
     m_sdl->wake->pending.store(false);
+    // One look at the display's connection a turn: each look is a read from its socket, and the
+    // wait that ended this turn has just made one.
+    m_sdl->api.PumpEvents();
     SDL_Event event;
-    while (m_sdl->api.PollEvent(&event)) {
+    while (m_sdl->api.PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) {
         switch (event.type) {
         case SDL_QUIT:
             // Closing the window ends the application; the caller saves what must outlive it.
@@ -428,6 +431,9 @@ bool DesktopHost::runFrame()
     // step of an animation that is not yet due one: each frame costs the same however little moves.
     Renderer::Frame frame;
     const TimePoint now = Clock::current().now();
+    // How often the animations that show need a frame takes a look at each of them at several
+    // moments: asked once a turn, for the frame and for the wait after it.
+    m_animationRefreshes = frameIntervalForAnimations(now);
     const auto animationFrame = nextAnimationFrame();
     if (m_renderer.hasChangesToDraw() || (animationFrame && *animationFrame <= now)) {
         frame = m_renderer.renderFrame();
@@ -487,7 +493,8 @@ void DesktopHost::present(const std::vector<Rect>& damage)
 
 std::optional<TimePoint> DesktopHost::nextAnimationFrame() const
 {
-    if (auto refreshes = frameIntervalForAnimations(Clock::current().now()))
+    const auto refreshes = m_animationRefreshes ? *m_animationRefreshes : frameIntervalForAnimations(Clock::current().now());
+    if (refreshes)
         return m_lastFrame + DisplayLink::refreshInterval() * *refreshes;
     return std::nullopt;
 }

@@ -97,6 +97,9 @@ private:
     // When the last frame was drawn, on the clock: the next one follows it by the refreshes the
     // animations on screen need.
     platform::TimePoint m_lastFrame {};
+    // The refreshes between two frames that the animations showing in the last turn need (none
+    // when none shows); unknown before the first turn.
+    std::optional<std::optional<int>> m_animationRefreshes;
     int m_frames { 0 };
     bool m_mouseDown { false };
 };

@@ -57,19 +57,20 @@ std::string alertLine(rider::RQAlertController& alert)
     return line;
 }
 
-// The title bar in front of the others on the key window, among those a person can see: the
-// last of a walk that visits the views behind before those in front of them.
+// The title bar in front of the others on the key window, among those a person can see. A view's
+// subviews lie in front of it, the later ones in front of the earlier: the walk goes from the
+// front and stops at the first. It runs several times a second over the whole window, so it
+// takes no reference to a view that is not a bar.
 std::shared_ptr<rider::RQTitleBar> frontTitleBar(platform::View& view)
 {
-    std::shared_ptr<rider::RQTitleBar> front;
-    if (auto bar = std::dynamic_pointer_cast<rider::RQTitleBar>(view.sharedAs<platform::View>());
-        bar && platform::Accessibility::isVisibleOnScreen(*bar))
-        front = bar;
-    for (const auto& subview : view.subviews()) {
-        if (auto inFront = frontTitleBar(*subview))
-            front = inFront;
+    const auto& subviews = view.subviews();
+    for (auto subview = subviews.rbegin(); subview != subviews.rend(); ++subview) {
+        if (auto inFront = frontTitleBar(**subview))
+            return inFront;
     }
-    return front;
+    if (auto* bar = dynamic_cast<rider::RQTitleBar*>(&view); bar && platform::Accessibility::isVisibleOnScreen(*bar))
+        return bar->sharedAs<rider::RQTitleBar>();
+    return nullptr;
 }
 
 } // namespace

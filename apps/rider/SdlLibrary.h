@@ -36,7 +36,8 @@ namespace tavo::app {
     X(LoadWAV_RW)                                                                                        \
     X(OpenAudioDevice)                                                                                   \
     X(PauseAudioDevice)                                                                                  \
-    X(PollEvent)                                                                                         \
+    X(PeepEvents)                                                                                        \
+    X(PumpEvents)                                                                                        \
     X(PushEvent)                                                                                         \
     X(QueueAudio)                                                                                        \
     X(Quit)                                                                                              \
