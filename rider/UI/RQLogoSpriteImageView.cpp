@@ -17,7 +17,10 @@ RQLogoSpriteImageView::RQLogoSpriteImageView(const platform::Rect& frame)
     , m_animationLayer(RQLogoSpriteLayer::create())
 {
     m_animationLayer->setFrame(bounds());
-    m_animationLayer->setCurrentFrame(1);
+    // Frame 1's picture is decoded only when the view is laid out: a view that enters a window
+    // rests on the end frame at once, and the splash screen must not decode two pictures before
+    // the first ping goes out.
+    m_animationLayer->setValueForKey(RQLogoSpriteLayer::kCurrentFrameKey, 1.0);
     layer()->addSublayer(m_animationLayer);
 }
 

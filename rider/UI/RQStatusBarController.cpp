@@ -30,13 +30,15 @@ RQStatusBarController::~RQStatusBarController()
 void RQStatusBarController::setStatusBarHidden(bool hidden, platform::StatusBarAnimation animation)
 {
     m_statusBarHidden = hidden;
-    makeFakeWindowIfNeeded();
     auto& bar = platform::StatusBar::shared();
     if (fakeStatusBarEnabled()) {
+        makeFakeWindowIfNeeded();
         m_fakeScreenshotWindow->setHidden(hidden);
         bar.setHidden(true, platform::StatusBarAnimation::None);
     } else {
-        m_fakeScreenshotWindow->setHidden(true);
+        // Made only once an employee turns the fake bar on: its pictures are not decoded at start.
+        if (m_fakeScreenshotWindow)
+            m_fakeScreenshotWindow->setHidden(true);
         bar.setHidden(hidden, animation);
     }
 }

@@ -44,7 +44,7 @@ TEST_F(RQLogoSpriteTest, EveryFrameHasAPicture)
 TEST_F(RQLogoSpriteTest, PositionPicksARoundedClampedFrame)
 {
     RQLogoSpriteImageView view({ 0, 0, 277, 277 });
-    EXPECT_TRUE(shows(*view.animationLayer(), 1));
+    EXPECT_EQ(view.animationLayer()->currentFrame(), 1U);
     struct Case {
         double position;
         unsigned long frame;
@@ -94,6 +94,15 @@ TEST_F(RQLogoSpriteTest, JumpsToTheEndAndRestsThereInAWindow)
     auto window = platform::Window::create();
     window->addSubview(view);
     EXPECT_TRUE(shows(*view->animationLayer(), 67));
+}
+
+TEST_F(RQLogoSpriteTest, AFreshLogoShowsItsFirstFrameOnceLaidOut)
+{
+    auto view = std::make_shared<RQLogoSpriteImageView>(platform::Rect { 0, 0, 277, 277 });
+    EXPECT_EQ(view->animationLayer()->currentFrame(), 1U);
+    view->setNeedsLayout();
+    view->layoutIfNeeded();
+    EXPECT_TRUE(shows(*view->animationLayer(), 1));
 }
 
 TEST_F(RQLogoSpriteTest, LooksLikeTheLogo)

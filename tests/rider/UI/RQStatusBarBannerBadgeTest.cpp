@@ -57,7 +57,7 @@ TEST_F(StatusBarBannerBadgeTest, TheFirstUseHidesTheBarUntilAScreenAsksForIt)
     controller->setStatusBarHidden(false, platform::StatusBarAnimation::Fade);
     EXPECT_FALSE(StatusBar::shared().isHidden());
     EXPECT_EQ(StatusBar::shared().lastAnimation(), platform::StatusBarAnimation::Fade);
-    EXPECT_TRUE(controller->fakeScreenshotWindow()->isHidden()) << "no fake bar while the switch is off";
+    EXPECT_EQ(controller->fakeScreenshotWindow(), nullptr) << "no fake bar, nor its pictures, while the switch is off";
     EXPECT_EQ(controller->statusBarFrame(), StatusBar::shared().frame());
 
     controller->setStatusBarHidden(true);
