@@ -52,6 +52,7 @@
 #include <algorithm>
 #include <atomic>
 #include <csignal>
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <optional>
@@ -192,17 +193,27 @@ std::vector<std::string> riderArguments(const std::string& url, const std::files
 }
 
 // Samples a program's resident memory every 50 ms on a thread of its own, keeping the sample with
-// the most: where the peak splits between anonymous memory and mapped files.
+// the most: where the peak splits between anonymous memory and mapped files. With
+// TAVO_BENCH_PEAK_SMAPS=FILE set, the program's whole /proc/PID/smaps at that sample is written
+// to FILE, mapping by mapping, for finding where the peak goes.
 class ResidentSampler {
 public:
     explicit ResidentSampler(pid_t program)
         : m_thread([this, program] {
+            const char* smapsOut = std::getenv("TAVO_BENCH_PEAK_SMAPS");
             while (!m_stop) {
                 const auto now = Program::residentOf(program);
+                bool higher = false;
                 {
                     std::lock_guard lock(m_mutex);
-                    if (now.totalMegabytes > m_highest.totalMegabytes)
+                    higher = now.totalMegabytes > m_highest.totalMegabytes;
+                    if (higher)
                         m_highest = now;
+                }
+                if (higher && smapsOut) {
+                    // Read as a stream: the kernel gives /proc files no size to copy by.
+                    std::ifstream smaps("/proc/" + std::to_string(program) + "/smaps");
+                    std::ofstream(smapsOut) << smaps.rdbuf();
                 }
                 std::this_thread::sleep_for(50ms);
             }

@@ -17,6 +17,7 @@
 #include "platform/foundation/Paths.h"
 #include "platform/foundation/Url.h"
 #include "platform/foundation/UserDefaults.h"
+#include "platform/graphics/Context.h"
 #include "platform/location/Location.h"
 #include "platform/location/LocationSource.h"
 #include "platform/map/TileUrlTemplate.h"
@@ -67,6 +68,16 @@ void limitMallocRetention()
     // its own and unmapped when freed.
     mallopt(M_MMAP_THRESHOLD, 128 * 1024);
     mallopt(M_TRIM_THRESHOLD, 1024 * 1024);
+}
+
+// The drawing caches of one window: the blurred shadows and the fill outlines of the screen shown
+// and the one before it, about a megabyte each for a screen of 200 cards. The library's larger
+// defaults keep those of many screens gone by: some 8 MB over a ride in the window.
+void limitDrawingCaches()
+{
+    constexpr std::size_t kMasksOfAScreenOrTwo = 2 * 1024 * 1024;
+    platform::Context::setShadowCacheCapacity(kMasksOfAScreenOrTwo);
+    platform::Context::setCoverageCacheCapacity(kMasksOfAScreenOrTwo);
 }
 
 constexpr const char* kUsage = R"(usage: tavo-rider [options] [LINK]
@@ -553,6 +564,7 @@ std::function<std::optional<std::filesystem::path>()> rootChangeSnapshots(
 // reach it as opened URLs, and closing the window ends the run.
 int runDesktop(const Arguments& arguments, tavo::app::TerminationSignals& signals)
 {
+    limitDrawingCaches();
     tavo::app::DesktopHost host;
     if (auto error = host.open()) {
         std::fprintf(

@@ -1,61 +1,37 @@
 #include "platform/addressbook/EdsAddressBook.h"
 
+#include "platform/addressbook/EdsContacts/EdsContacts.h"
+#include "platform/foundation/DynamicLibrary.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/OperationQueue.h"
-
-#include <libebook/libebook.h>
-
-#include <condition_variable>
-#include <mutex>
-#include <thread>
 
 namespace platform {
 
 namespace {
 
-// Cancels `cancellable` unless disarmed within `timeout`: every blocking call of libebook takes
-// the cancellable, so a service that never answers ends the read at the time-out.
-class EdsAddressBookWatchdog {
-public:
-    EdsAddressBookWatchdog(GCancellable* cancellable, std::chrono::seconds timeout)
-        : m_thread([this, cancellable, timeout] {
-            std::unique_lock lock(m_mutex);
-            if (!m_done.wait_for(lock, timeout, [this] { return m_disarmed; }))
-                g_cancellable_cancel(cancellable);
-        })
-    {
-    }
-    ~EdsAddressBookWatchdog()
-    {
-        {
-            std::lock_guard lock(m_mutex);
-            m_disarmed = true;
-        }
-        m_done.notify_all();
-        m_thread.join();
-    }
-
-private:
-    std::mutex m_mutex; // Guards m_disarmed.
-    std::condition_variable m_done;
-    bool m_disarmed { false };
-    std::thread m_thread;
-};
-
-std::string edsAddressBookText(const char* text)
+// The reader of the desktop's contacts, opened at the first read from any thread; null (logged
+// once, with the reason) when it cannot be: the address book is then unavailable.
+const EdsContacts* edsContacts()
 {
-    return text ? std::string(text) : std::string();
+    static const EdsContacts* const contacts = [] {
+        const EdsContacts* (*entry)() = nullptr;
+        DynamicLibrary library(TAVO_EDS_CONTACTS_LIBRARY);
+        library.bind(entry, kEdsContactsSymbol);
+        const EdsContacts* table = library.ok() && entry ? entry() : nullptr;
+        if (!table)
+            log("addressbook: the desktop's address book cannot be opened: " + library.error());
+        return table;
+    }();
+    return contacts;
 }
 
-// The label of a TEL attribute, from its TYPE parameters: the first kind that names a use.
-std::optional<std::string> edsAddressBookPhoneLabel(EVCardAttribute* attribute)
+// The label of a number, from the TYPE parameters of its TEL attribute: the first kind that names
+// a use.
+std::optional<std::string> edsAddressBookPhoneLabel(const std::vector<std::string>& types)
 {
     bool fax = false;
     std::optional<std::string> kind;
-    for (GList* type = e_vcard_attribute_get_param(attribute, EVC_TYPE); type; type = type->next) {
-        std::string value = static_cast<const char*>(type->data);
-        for (auto& c : value)
-            c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    for (const auto& value : types) {
         if (value == "FAX")
             fax = true;
         else if (!kind && (value == "CELL" || value == "HOME" || value == "WORK" || value == "PAGER" || value == "CAR"
@@ -67,23 +43,6 @@ std::optional<std::string> edsAddressBookPhoneLabel(EVCardAttribute* attribute)
     if (!kind || *kind == "PREF" || *kind == "VOICE")
         return std::nullopt;
     return localizedAddressBookPhoneLabel(*kind);
-}
-
-AddressBookPerson edsAddressBookPerson(EContact* contact)
-{
-    AddressBookPerson person;
-    person.firstName = edsAddressBookText(static_cast<const char*>(e_contact_get_const(contact, E_CONTACT_GIVEN_NAME)));
-    person.lastName = edsAddressBookText(static_cast<const char*>(e_contact_get_const(contact, E_CONTACT_FAMILY_NAME)));
-    for (GList* item = e_vcard_get_attributes(E_VCARD(contact)); item; item = item->next) {
-        auto* attribute = static_cast<EVCardAttribute*>(item->data);
-        if (g_ascii_strcasecmp(e_vcard_attribute_get_name(attribute), EVC_TEL) != 0)
-            continue;
-        char* value = e_vcard_attribute_get_value(attribute);
-        if (value && *value)
-            person.phoneNumbers.push_back({ value, edsAddressBookPhoneLabel(attribute) });
-        g_free(value);
-    }
-    return person;
 }
 
 OperationQueue& edsAddressBookQueue()
@@ -112,35 +71,25 @@ AddressBook::Factory EdsAddressBook::factory(std::chrono::seconds connectionTime
 
 std::optional<std::vector<AddressBookPerson>> EdsAddressBook::readPeople(std::chrono::seconds timeout)
 {
-    GCancellable* cancellable = g_cancellable_new();
-    std::optional<std::vector<AddressBookPerson>> people;
-    {
-        EdsAddressBookWatchdog watchdog(cancellable, timeout);
-        GError* error = nullptr;
-        ESourceRegistry* registry = e_source_registry_new_sync(cancellable, &error);
-        ESource* source = registry ? e_source_registry_ref_default_address_book(registry) : nullptr;
-        // A local address book is readable without the network, so the connection does not wait
-        // for the back-end to call itself online (-1); the watchdog bounds the rest.
-        EClient* client = source ? e_book_client_connect_sync(source, static_cast<guint32>(-1), cancellable, &error) : nullptr;
-        GSList* contacts = nullptr;
-        if (client && e_book_client_get_contacts_sync(E_BOOK_CLIENT(client), "", &contacts, cancellable, &error)) {
-            people.emplace();
-            for (GSList* item = contacts; item; item = item->next)
-                people->push_back(edsAddressBookPerson(E_CONTACT(item->data)));
-        }
-        if (error) {
-            logDiagnostic(std::string("addressbook: the desktop's address book cannot be read: ") + error->message);
-            g_error_free(error);
-        }
-        g_slist_free_full(contacts, g_object_unref);
-        if (client)
-            g_object_unref(client);
-        if (source)
-            g_object_unref(source);
-        if (registry)
-            g_object_unref(registry);
+    const auto* reader = edsContacts();
+    if (!reader)
+        return std::nullopt;
+    std::string error;
+    auto contacts = reader->read(timeout, error);
+    if (!error.empty())
+        logDiagnostic("addressbook: the desktop's address book cannot be read: " + error);
+    if (!contacts)
+        return std::nullopt;
+    std::vector<AddressBookPerson> people;
+    people.reserve(contacts->size());
+    for (const auto& contact : *contacts) {
+        AddressBookPerson person;
+        person.firstName = contact.firstName;
+        person.lastName = contact.lastName;
+        for (const auto& phone : contact.phones)
+            person.phoneNumbers.push_back({ phone.number, edsAddressBookPhoneLabel(phone.types) });
+        people.push_back(std::move(person));
     }
-    g_object_unref(cancellable);
     return people;
 }
 
