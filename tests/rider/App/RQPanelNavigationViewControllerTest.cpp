@@ -359,13 +359,10 @@ TEST_F(PanelTest, TheAccountMenuDependsOnTheRegistrationStatus)
         if (noAccount) {
             EXPECT_EQ(noAccount->style(), 0);
             EXPECT_EQ(noAccount->partiallyRegistered(), c.partiallyRegistered);
-            auto delegate = noAccount->delegate().lock();
-            ASSERT_TRUE(delegate);
-            delegate->noAccountViewControllerDidFinishWithResult(*noAccount, 1);
-            EXPECT_TRUE(panel->isAnimating()) << "finishing closes the menu";
-        } else {
-            ASSERT_TRUE(panel->closeMenu());
+            EXPECT_EQ(noAccount->delegate().lock(), panel) << "a finished prompt closes the menu";
         }
+        tap({ kWidth / 2, kStripTop + 20 });
+        EXPECT_TRUE(panel->isAnimating());
         settle(RQPanelNavigationViewController::kCloseDuration);
         EXPECT_FALSE(panel->isShowingMenu());
     }

@@ -143,6 +143,12 @@ protected:
         for (const char* key : { "destination", "dropoffLocation", "legs" })
             answer["trip"].erase(key);
     }
+    // The rider taps the dimmed screen above the panel, which closes it.
+    void tapBeside()
+    {
+        window->tap({ window->bounds().midX(), 40 });
+        runPending();
+    }
     void openShare()
     {
         ASSERT_TRUE(tap(*driverCard->tripActionsButton()));
@@ -244,26 +250,43 @@ TEST_F(RQRequestScreenTripViewsTest, ContactingTheDriverThatTheDeviceCannotReach
         EXPECT_TRUE(platform::Application::shared().openedURLsForTesting().empty());
         EXPECT_FALSE(screen->presentedViewController());
         ASSERT_EQ(rider::RQAlertController::activeAlertControllers().size(), 1U);
-        (*rider::RQAlertController::activeAlertControllers().begin())->dismiss();
+        ASSERT_TRUE(tap("OK"));
         clock().advance(1s);
         EXPECT_FALSE(panel->isHidden());
-        panel->dismissViewAfterDelay(0);
+        tapBeside();
         clock().advance(1s);
     }
 }
 
 TEST_F(RQRequestScreenTripViewsTest, TheSnapshotForTheBlurLeavesOutTheMessageButton)
 {
-    panel->swipableCalloutViewWillTakeScreenshotForBlur(*panel->tripActionsView());
-    panel->swipableCalloutViewControllerDidTakeScreenshotForBlur(*panel->tripActionsView());
+    ride();
+    ASSERT_TRUE(tap(*driverCard->tripActionsButton()));
     EXPECT_EQ(host->buttonHidden, (std::vector<bool> { true, false }));
 }
 
 TEST_F(RQRequestScreenTripViewsTest, ACancelledTripClosesThePanelAndTellsTheScreen)
 {
-    ASSERT_TRUE(panel->delegate());
-    panel->delegate()->tripActionsViewDidCancelTrip(*panel);
+    LocalHttpServer http;
+    http.setDefault(LocalHttpServer::Answer::json(200, R"({"messageType":"OK"})"));
+    rider::RQBaseURL::sharedInstance()->setBaseURL(http.baseUrl());
+    auto server = rider::RQDispatchServer::create();
+    server->setDelaySuspendForPingSource([] { return false; });
+    rider::RQServiceRider::sharedInstance()->setDispatchServer(server);
+
+    ride();
+    ASSERT_TRUE(tap(*driverCard->tripActionsButton()));
+    clock().advance(1s);
+    ASSERT_TRUE(tap(*panel->cancelTripButtonView()->button()));
+    clock().advance(1s);
+    ASSERT_TRUE(tap(*panel->cancelTripDetailViewYesButton()));
+    EXPECT_EQ(host->tripsCancelled, 0) << "not before the service answers";
+    ASSERT_TRUE(runUntil([&] { return host->tripsCancelled > 0; }));
+    clock().advance(1s);
+    runPending();
     EXPECT_EQ(host->tripsCancelled, 1);
+    EXPECT_TRUE(panel->isHidden());
+    rider::RQServiceRider::sharedInstance()->setDispatchServer(nullptr);
 }
 
 TEST_F(RQRequestScreenTripViewsTest, SharingFromADeviceWithoutTextsShowsTheErrorInThePanel)
@@ -370,7 +393,7 @@ TEST_F(RQRequestScreenTripViewsTest, APickedDestinationIsSentAndItsFailureShownI
         }
         clock().advance(2s);
         runPending();
-        panel->dismissViewAfterDelay(0);
+        tapBeside();
         clock().advance(1s);
     }
 }

@@ -29,6 +29,8 @@
 #include "rider/Payment/RQAddMoneyPromptViewController.h"
 #include "rider/Request/RQNewRequestViewController.h"
 #include "rider/Models/Payment/RQPaymentProfile.h"
+#include "rider/UI/RQTitleBar.h"
+#include "rider/UI/RQViewController.h"
 #include "support/Taps.h"
 #include "support/PingAnswerModels.h"
 #include "support/PlatformTest.h"
@@ -117,6 +119,20 @@ protected:
         runPending();
         auto tapped = tavo::test::tap(identifier);
         runPending();
+        return tapped;
+    }
+
+    // The rider taps the title bar's cancel on an account screen, and YES where it asks whether to
+    // leave what is filled in.
+    testing::AssertionResult tapCancel(rider::RQViewController& screen, bool confirm = false)
+    {
+        auto tapped = tavo::test::tap(*screen.titleBar()->leftButton());
+        runPending();
+        if (tapped && confirm) {
+            finishTransitions();
+            tapped = tavo::test::tap("YES");
+            runPending();
+        }
         return tapped;
     }
 
@@ -334,7 +350,8 @@ TEST_F(RootContainerRiderTest, VerificationDetourShowsTheOneTimeCodeOnceForTheFi
     ping(detour); // No second screen, and no panel.
     EXPECT_EQ(container->rootViewController(), otp);
 
-    container->otpVerificationViewControllerDidCloseWithViewController(*otp);
+    finishTransitions();
+    ASSERT_TRUE(tap("otp.cancel"));
     finishTransitions();
     ASSERT_EQ(root(), "panel");
     EXPECT_FALSE(request()->shouldShowAddMoneyPrompt());
@@ -368,7 +385,7 @@ TEST_F(RootContainerRiderTest, AWalletVerifiedOnTheDetourIsPromptedForMoneyOnceO
     EXPECT_FALSE(request()->shouldShowAddMoneyPrompt());
 
     // Closing it dismisses it, and it does not come again.
-    prompt->closeModalViewController();
+    ASSERT_TRUE(tap("addMoneyPrompt.close"));
     finishTransitions();
     EXPECT_FALSE(request()->presentedViewController());
     request()->viewDidAppear(false);
@@ -397,7 +414,8 @@ TEST_F(RootContainerRiderTest, ClosedAlipayVerificationLeadsToThePanelAndIsNotSh
     ping(detour);
     EXPECT_EQ(container->rootViewController(), alipay);
 
-    container->alipayVerificationViewControllerDidCancel(*alipay);
+    finishTransitions();
+    ASSERT_TRUE(tap("alipayVerification.cancel"));
     finishTransitions();
     ping(detour);
     EXPECT_EQ(root(), "panel");
@@ -450,8 +468,8 @@ TEST_F(RootContainerRiderTest, ForcedUpgradeComesBackOverEveryNewRootWhileTheSer
     const auto screen = container->forceUpgradeViewController();
     ASSERT_TRUE(upgradeShown());
 
-    // The upgrade panel covers each new root, so no rider could tap the welcome screen's buttons
-    // here: its choices reach the container as the welcome screen reports them.
+    // The upgrade panel covers each new root, so no rider could tap anything below it: the roots
+    // change here as the application changes them by itself.
     struct Step {
         const char* name;
         std::function<void()> change;
@@ -460,12 +478,11 @@ TEST_F(RootContainerRiderTest, ForcedUpgradeComesBackOverEveryNewRootWhileTheSer
     const Step steps[] = {
         { "log out", [this] { container->logoutWithReason(rider::RQSignOutReason::UserInitiated); },
             "RQWelcomeVideoViewController" },
-        { "log in", [this] { container->didSelectLogin(rootAs<rider::RQWelcomeVideoViewController>()); },
+        { "the log in", [this] { container->showLoginViewControllerWithEmail(std::nullopt, true); },
             "RQLoginViewController" },
-        { "cancel the log in", [this] { container->didCancelLogin(rootAs<rider::RQLoginViewController>()); },
+        { "the welcome screen", [this] { container->showWelcomeVideoViewController(false); },
             "RQWelcomeVideoViewController" },
-        { "sign up", [this] { container->didSelectSignUp(rootAs<rider::RQWelcomeVideoViewController>()); },
-            "RQCreateAccountViewController" },
+        { "the sign up", [this] { container->showCreateAccountViewController(); }, "RQCreateAccountViewController" },
         { "the splash again", [this] { startOnSplash(); }, "splash" },
         { "a ping that still asks", [this] { ping(upgradeAnswer()); }, "panel" },
         { "status turning invalid",
@@ -660,7 +677,7 @@ TEST_F(RootContainerRiderTest, AccountScreensLeadFromOneRootToTheNext)
                 EXPECT_EQ(rootAs<RQLoginViewController>().email(), std::nullopt);
                 EXPECT_FALSE(rootAs<RQLoginViewController>().forceHideFacebookButton());
             } },
-        { "cancel the log in", [&] { container->didCancelLogin(rootAs<RQLoginViewController>()); },
+        { "cancel the log in", [&] { EXPECT_TRUE(tapCancel(rootAs<RQLoginViewController>())); },
             "RQWelcomeVideoViewController", [&] { EXPECT_FALSE(rootAs<RQWelcomeVideoViewController>().animateLogo()); } },
         { "sign up from the welcome screen", [&] { EXPECT_TRUE(tapOnWelcome("welcome.register")); },
             "RQCreateAccountViewController",
@@ -671,7 +688,7 @@ TEST_F(RootContainerRiderTest, AccountScreensLeadFromOneRootToTheNext)
                 EXPECT_TRUE(navigation->isNavigationBarHidden());
                 EXPECT_EQ(rootAs<RQCreateAccountViewController>().delegate(), container);
             } },
-        { "cancel the sign up", [&] { container->createAccountViewControllerDidClickCancel(rootAs<RQCreateAccountViewController>()); },
+        { "cancel the sign up", [&] { EXPECT_TRUE(tapCancel(rootAs<RQCreateAccountViewController>())); },
             "RQWelcomeVideoViewController", [&] { EXPECT_FALSE(session()->sessionHash()); } },
         { "sign up again", [&] { EXPECT_TRUE(tapOnWelcome("welcome.register")); },
             "RQCreateAccountViewController", {} },
@@ -687,7 +704,7 @@ TEST_F(RootContainerRiderTest, AccountScreensLeadFromOneRootToTheNext)
                 EXPECT_TRUE(session()->sessionHash());
             } },
         { "cancel the verification",
-            [&] { container->verifyAccountViewControllerDidClickCancel(rootAs<RQVerifyAccountViewController>()); },
+            [&] { EXPECT_TRUE(tapCancel(rootAs<RQVerifyAccountViewController>(), true)); },
             "RQWelcomeVideoViewController", [&] { EXPECT_FALSE(session()->sessionHash()); } },
         { "log in again", [&] { EXPECT_TRUE(tapOnWelcome("welcome.signIn")); },
             "RQLoginViewController", {} },

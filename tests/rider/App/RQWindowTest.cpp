@@ -3,6 +3,7 @@
 #include "support/LocalHttpServer.h"
 #include "support/PlatformTest.h"
 #include "support/Snapshots.h"
+#include "support/Taps.h"
 
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/RunLoop.h"
@@ -30,6 +31,7 @@ namespace {
 using rider::RQLoadingView;
 using rider::RQWindow;
 using tavo::test::LocalHttpServer;
+using tavo::test::tap;
 using namespace std::chrono_literals;
 
 const std::filesystem::path kSnapshots = TAVO_SOURCE_DIR "/tests/rider/App/snapshots";
@@ -306,6 +308,17 @@ protected:
         rider::RQSharedRider()->setAdmin(true);
     }
     void shake() { window->motionEnded(platform::Motion::Shake); }
+    // The rider shakes three times in a row to bring up the send-logs prompt.
+    std::shared_ptr<platform::AlertView> openSendLogs()
+    {
+        for (int i = 0; i < 3; ++i) {
+            clock().advance(500ms);
+            shake();
+        }
+        clock().advance(1s); // The prompt has come in.
+        runPending();
+        return window->sendLogsAlert();
+    }
 };
 
 TEST_F(RQWindowShakeTest, ThreeShakesWithinFourSecondsOpenTheSendLogsAlert)
@@ -407,9 +420,10 @@ TEST_F(RQWindowShakeTest, CancelUploadsNothing)
 {
     LocalHttpServer logs;
     rider::RQServiceRider::sharedInstance()->setMobileLogsBaseURLForTesting(logs.baseUrl());
-    window->startSendLogsFlow();
-    auto prompt = window->sendLogsAlert();
-    prompt->dismissWithClickedButtonIndex(0, platform::Animated::No);
+    auto prompt = openSendLogs();
+    ASSERT_TRUE(prompt);
+    ASSERT_TRUE(tap("Cancel"));
+    clock().advance(1s);
     runPending();
     EXPECT_EQ(window->sendLogsAlert(), prompt);
     EXPECT_TRUE(logs.requests().empty());

@@ -29,11 +29,14 @@
 
 #include "platform/foundation/Json.h"
 #include "platform/foundation/Locale.h"
+#include "platform/ui/Accessibility.h"
 #include "platform/ui/CollectionView.h"
 #include "platform/ui/CollectionViewCell.h"
 #include "platform/ui/Renderer.h"
 #include "platform/ui/Screen.h"
+#include "platform/ui/Touch.h"
 #include "platform/ui/Window.h"
+#include "platform/web/WebView.h"
 
 #include <gtest/gtest.h>
 
@@ -258,6 +261,36 @@ protected:
             }
         }
         ADD_FAILURE() << "no alert button " << title;
+    }
+    // A finger on the web page's link labelled `label` (links are drawn by the page, not views).
+    bool tapLink(const std::string& label)
+    {
+        auto link = platform::Accessibility::findOnScreen(label);
+        if (!link)
+            return false;
+        const auto at = link->convertPoint(link->bounds().center(), nullptr);
+        platform::Window::sendScreenTouch(1, platform::TouchPhase::Began, at);
+        platform::Window::sendScreenTouch(1, platform::TouchPhase::Ended, at);
+        runPending();
+        return true;
+    }
+    // The deposit page of the wallet's provider, open in the top-up's web view: the rider taps
+    // `choice` (Pay or Decline), waits for the answer page and taps Continue.
+    testing::AssertionResult finishDeposit(const std::shared_ptr<platform::WebView>& page, const std::string& choice)
+    {
+        if (!runUntilAdvancing([&] { return page->request() && !page->isLoading(); }))
+            return testing::AssertionFailure() << "the deposit page never loaded";
+        settle();
+        if (!tapLink(choice))
+            return testing::AssertionFailure() << "no " << choice << " on the deposit page";
+        const std::string answered = choice == "Pay" ? "Payment received" : "Payment declined";
+        if (!runUntilAdvancing([&] { return page->title() == answered && !page->isLoading(); }))
+            return testing::AssertionFailure() << "the page never said " << answered;
+        settle();
+        if (!tapLink("Continue"))
+            return testing::AssertionFailure() << "no Continue on the answer page";
+        settle();
+        return testing::AssertionSuccess();
     }
     void dismissAlerts()
     {

@@ -183,13 +183,22 @@ TEST_F(AddCardScreenTest, ANumberFailingTheLuhnCheckIsRefusedOnTheDeviceAndNothi
 
 TEST_F(AddCardScreenTest, AlipaysFormGoesOutAsJsonText)
 {
+    // A mainland China locale: the screen offers Alipay, and the rider fills in its form.
+    platform::Locale::setCurrentForTesting("zh_CN");
     auto screen = open();
-    const platform::Json form { { "alipay_id", "rider@example.com" }, { "alipay_mobile", "+8613800138000" } };
-    screen->addAlipayViewControllerDidSubmitWithParameters(*rider::RQAddAlipayViewController::create(), form);
+    tap("pay with alipay");
+    settle();
+    auto container = std::dynamic_pointer_cast<platform::NavigationController>(screen->presentedViewController());
+    ASSERT_TRUE(container);
+    auto form = std::dynamic_pointer_cast<rider::RQAddAlipayViewController>(container->topViewController());
+    ASSERT_TRUE(form);
+    type("13800138000");
+    ASSERT_TRUE(tavo::test::tap(*form->titleBar()->rightButton()));
     ASSERT_TRUE(waitForAnswer(3));
     const auto& parameters = lastParameters();
     EXPECT_EQ(parameters.value("token_type", ""), "alipay");
-    EXPECT_EQ(platform::Json::parse(parameters.value("token_data", "")), form);
+    EXPECT_EQ(platform::Json::parse(parameters.value("token_data", "")),
+        (platform::Json { { "alipay_id", "13800138000" }, { "alipay_mobile", "13800138000" } }));
     EXPECT_EQ(panel.front(), "loading " + rider::localized("saving"));
 }
 

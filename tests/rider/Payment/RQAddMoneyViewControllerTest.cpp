@@ -92,19 +92,6 @@ protected:
         settle();
         return loaded && screen.webView()->frame().y() == rider::RQTitleBar::height();
     }
-    // A finger on the page's link labelled `label`.
-    bool tapLink(const std::string& label)
-    {
-        auto link = platform::Accessibility::findOnScreen(label);
-        if (!link)
-            return false;
-        const auto at = link->convertPoint(link->bounds().center(), nullptr);
-        platform::Window::sendScreenTouch(1, platform::TouchPhase::Began, at);
-        platform::Window::sendScreenTouch(1, platform::TouchPhase::Ended, at);
-        runPending();
-        return true;
-    }
-
     std::string walletUuid;
     std::shared_ptr<rider::RQPaymentProfile> wallet;
     std::shared_ptr<TopUpDelegate> delegate = std::make_shared<TopUpDelegate>();

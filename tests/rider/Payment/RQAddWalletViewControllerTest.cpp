@@ -15,6 +15,7 @@
 #include "rider/Payment/RQModalAddWalletViewController.h"
 #include "rider/Payment/RQOTPVerificationViewController.h"
 #include "rider/UI/RQButton.h"
+#include "rider/UI/RQTitleBar.h"
 
 #include "platform/foundation/Application.h"
 #include "platform/ui/NavigationController.h"
@@ -248,7 +249,7 @@ TEST_F(AddWalletTest, TheCardButtonsOpenTheCardScreensWithoutTheOtherMethods)
     ASSERT_TRUE(card);
     EXPECT_FALSE(card->showsOtherPaymentMethod());
     // Closing the card modal returns to the choice.
-    screen->didCloseModalViewController(*card);
+    ASSERT_TRUE(tavo::test::tap(*card->titleBar()->rightButton()));
     settle();
     EXPECT_FALSE(screen->presentedViewController());
     EXPECT_EQ(presenter->presentedViewController(), screen);
@@ -258,8 +259,9 @@ TEST_F(AddWalletTest, TheCardButtonsOpenTheCardScreensWithoutTheOtherMethods)
     settle();
     card = std::dynamic_pointer_cast<rider::RQModalAddCardViewController>(screen->presentedViewController());
     ASSERT_TRUE(card);
-    screen->modalAddCardViewControllerDidAddPaymentMethod(*card);
-    card->closeModalViewController();
+    tap("card number");
+    ASSERT_TRUE(type("4111111111111111053073794103\n"));
+    ASSERT_TRUE(runUntil([&] { return presenter->closes == 1; }));
     settle();
     EXPECT_EQ(presenter->closes, 1);
     EXPECT_FALSE(presenter->presentedViewController());

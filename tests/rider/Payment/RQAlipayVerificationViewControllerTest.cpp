@@ -12,8 +12,10 @@
 #include "rider/Payment/RQAddAlipayViewController.h"
 #include "rider/Payment/RQModalAddCardViewController.h"
 #include "rider/UI/RQButton.h"
+#include "rider/UI/RQTitleBar.h"
 #include "support/Snapshots.h"
 
+#include "platform/foundation/Locale.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Renderer.h"
@@ -200,19 +202,27 @@ public:
 
 TEST_F(RQAlipayVerificationViewControllerTest, FromTheModalAddCardAConfirmedAccountIsReportedAndTheModalCloses)
 {
+    // A mainland China locale: the modal offers Alipay.
+    platform::Locale::setCurrentForTesting("zh_CN");
+    struct LocaleBack {
+        ~LocaleBack() { platform::Locale::setCurrentForTesting(std::nullopt); }
+    } localeBack;
     auto presenter = std::make_shared<ModalAddCardPresenter>();
     auto modal = rider::RQModalAddCardViewController::create();
     modal->setDelegate(presenter);
     modal->setModalDelegate(presenter);
     present(modal);
-    modal->addCardViewDidClickAlipayButton(*modal->addCardView());
+    ASSERT_TRUE(tavo::test::tap("pay with alipay"));
     settle();
     auto container = std::dynamic_pointer_cast<platform::NavigationController>(modal->presentedViewController());
     ASSERT_TRUE(container);
     auto form = std::dynamic_pointer_cast<rider::RQAddAlipayViewController>(container->topViewController());
     ASSERT_TRUE(form);
 
-    modal->addAlipayViewControllerDidSubmitWithParameters(*form, { { "alipay_id", "13800138000" }, { "alipay_mobile", "13800138000" } });
+    for (char c : std::string("13800138000"))
+        ASSERT_TRUE(window->insertText(std::string(1, c)));
+    settle();
+    ASSERT_TRUE(tavo::test::tap(*form->titleBar()->rightButton()));
     ASSERT_TRUE(runUntilAdvancing([&] { return std::dynamic_pointer_cast<RQAlipayVerificationViewController>(container->topViewController()) != nullptr; }));
     settle();
     EXPECT_EQ(container->viewControllers().size(), 1u) << "the waiting screen took the form's place";

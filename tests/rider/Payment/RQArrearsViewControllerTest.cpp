@@ -12,6 +12,7 @@
 #include "rider/Payment/RQModalAddCardViewController.h"
 #include "rider/UI/RQButton.h"
 #include "rider/UI/RQLineBoundedLabel.h"
+#include "rider/UI/RQTitleBar.h"
 #include "sandbox/DispatchService.h"
 #include "sandbox/WalletTopUp.h"
 
@@ -338,7 +339,7 @@ TEST_F(RQArrearsViewControllerTest, ARefusedWalletIsOfferedATopUpOnceAndClosingI
     EXPECT_TRUE(arrears->hasSeenAddFunds());
 
     // Leaving the top-up tries the same wallet again at once; a second refusal only flashes.
-    topUp->delegate().lock()->addMoneyViewControllerDidCloseWithViewController(*topUp);
+    ASSERT_TRUE(tap(*topUp->titleBar()->leftButton()));
     waitForAnswer();
     EXPECT_EQ(billPayments().size(), 2u);
     EXPECT_EQ(billPayments()[1]["apiParameters"].value("payment_profile_id", ""), *paytm->uuid());
@@ -364,12 +365,9 @@ TEST_F(RQArrearsViewControllerTest, AFinishedTopUpPaysAgainOnlyWithoutAnError)
         ASSERT_TRUE(topUp);
         EXPECT_EQ(topUp->minimumBalance(), 100);
 
-        // The provider took the deposit, or not.
-        if (!failed) {
-            ASSERT_TRUE(sandbox.giveWallet(kPaymentRiderToken, 150));
-        }
-        const platform::Error error { "wallet", 1, "The deposit failed", {} };
-        arrears->addMoneyViewControllerDidFinishAdding(*topUp, !failed, failed ? &error : nullptr);
+        // The rider deposits the amount due on the provider's page, or declines there.
+        ASSERT_TRUE(tap(*topUp->addButton()));
+        ASSERT_TRUE(finishDeposit(topUp->webView(), failed ? "Decline" : "Pay"));
         if (!failed)
             waitForAnswer();
         settle();

@@ -136,7 +136,8 @@ protected:
         screen->setDelegate(delegate);
         screen->setEditing(true);
         present(screen);
-        screen->textFieldDidBeginEditing(*screen->expiryField());
+        EXPECT_TRUE(tap(*screen->expiryField()));
+        settle();
         return screen;
     }
     // Types `keys` one by one into `field`; "<" deletes backwards.
@@ -220,7 +221,8 @@ TEST_F(RQCreditCardViewControllerTest, AnExpiredCardMustHaveANewDateTyped)
     EXPECT_TRUE(screen->month().empty());
     EXPECT_TRUE(screen->year().empty());
     EXPECT_FALSE(saveEnabled(*screen));
-    screen->textFieldDidBeginEditing(*screen->expiryField());
+    ASSERT_TRUE(tap(*screen->expiryField()));
+    settle();
     EXPECT_EQ(screen->expiryField()->text(), "");
 }
 
@@ -375,10 +377,14 @@ TEST_F(RQCreditCardViewControllerTest, SavesTheChangesEncrypted)
     const std::string month = screen->month().reveal();
     const std::string year = screen->year().reveal();
     type(*screen->securityCodeField(), "737");
-    platform::ActionSheet sheet;
-    screen->actionSheetClickedButtonAtIndex(sheet, 1);
-    screen->postalCodeField()->setText("");
-    screen->postalCodeField()->insertText("94110");
+    ASSERT_TRUE(tap(*screen->useCaseButton()));
+    settle();
+    auto sheet = shownSheet();
+    ASSERT_TRUE(sheet);
+    ASSERT_TRUE(tap(*sheet->buttonAtIndex(1)));
+    settle();
+    ASSERT_TRUE(tap(*screen->postalCodeField()));
+    type(*screen->postalCodeField(), std::string(screen->postalCodeField()->text().size(), '<') + "94110");
     events.clear();
     tapSave(*screen);
     ASSERT_TRUE(runUntil([&] { return !screen->isEditing(); }));

@@ -162,11 +162,10 @@ TEST_F(RQPaymentProfileViewControllerTest, ARiderWithOneProfileSeesWhyItCannotBe
     EXPECT_TRUE(shows(*screen->deleteInfoLabel()));
     EXPECT_EQ(screen->deleteInfoLabel()->text(), rider::localized("delete_default_error_message"));
 
-    // A delete that still arrives is refused on the spot.
-    screen->deleteButtonTapped();
+    // Nothing to tap in its place.
+    EXPECT_FALSE(tap(*screen->deleteButton()));
     settle();
-    ASSERT_EQ(alerts().size(), 1u);
-    EXPECT_EQ(alerts()[0].front(), profileScreenUpper("delete_default_error_title"));
+    EXPECT_TRUE(alerts().empty());
     EXPECT_TRUE(apiCommands().empty());
 }
 
