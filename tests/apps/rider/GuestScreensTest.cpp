@@ -438,26 +438,24 @@ TEST_F(NoAccountPromptTest, AWalletRiderSeesTheirEmailAndNotMeBesideSignIn)
     EXPECT_TRUE(std::dynamic_pointer_cast<rider::RQCreateAccountViewController>(navigation->topViewController()));
 }
 
-// The wallet rider's register button shows the set-password alert; a stored password finishes
-// the prompt as signed up (the menu closes), a cancelled one changes nothing.
+// The wallet rider's register button shows the set-password alert; a cancelled one changes
+// nothing, a password the service stores finishes the prompt as signed up (the menu closes).
 TEST_F(NoAccountPromptTest, TheSetPasswordAlertDecidesTheWalletRidersRegister)
 {
-    std::function<void(bool)> pending;
-    rider::RQNoAccountScreenSeam::shared().showSetPasswordAlertController = [&](std::function<void(bool)> completion) {
-        pending = std::move(completion);
-    };
     auto prompt = openAsWalletRider();
     ASSERT_TRUE(prompt);
     ASSERT_TRUE(tap(*prompt->registerButton()));
-    ASSERT_TRUE(pending);
-    std::exchange(pending, {})(false);
-    ASSERT_EQ(run("advance 1s"), std::nullopt);
+    ASSERT_EQ(run("wait \"setPassword.field\" 5s\nadvance 1s\ntap \"CANCEL\"\nadvance 1s"), std::nullopt)
+        << ::testing::PrintToString(lines());
     EXPECT_TRUE(menuShowing());
     EXPECT_TRUE(prompt->partiallyRegistered());
 
     ASSERT_TRUE(tap(*prompt->registerButton()));
-    ASSERT_TRUE(pending);
-    std::exchange(pending, {})(true);
+    ASSERT_EQ(run("wait \"setPassword.field\" 5s\nadvance 1s\ntype \"secret1\"\nadvance 1s\ntap \"ACCEPT\""), std::nullopt)
+        << ::testing::PrintToString(lines());
+    ASSERT_EQ(waitFor("the alert gone", [] { return rider::RQAlertController::activeAlertControllers().empty(); }),
+        std::nullopt)
+        << ::testing::PrintToString(lines());
     ASSERT_EQ(run("advance 2s"), std::nullopt);
     EXPECT_FALSE(menuShowing()) << "result 2 closes the menu";
 }

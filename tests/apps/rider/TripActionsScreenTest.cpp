@@ -18,6 +18,7 @@
 #include "platform/ui/MessageComposeViewController.h"
 #include "platform/ui/Renderer.h"
 #include "platform/ui/Screen.h"
+#include "platform/ui/Touch.h"
 #include "platform/ui/Window.h"
 
 #include "rider/App/RQPanelNavigationViewController.h"
@@ -151,11 +152,16 @@ protected:
             std::nullopt)
             << ::testing::PrintToString(lines());
     }
+    // The rider taps the dimmed screen above the panel, which closes it.
     void closePanel()
     {
-        if (auto actions = panel())
-            actions->dismissViewAfterDelay(0);
+        auto actions = panel();
+        ASSERT_TRUE(actions);
+        const auto at = actions->convertPoint({ actions->bounds().midX(), 40 }, nullptr);
+        platform::Window::sendScreenTouch(platform::Finger::kTouchIdentifier, platform::TouchPhase::Began, at);
+        platform::Window::sendScreenTouch(platform::Finger::kTouchIdentifier, platform::TouchPhase::Ended, at);
         ASSERT_EQ(run("advance 2s"), std::nullopt);
+        EXPECT_TRUE(actions->isHidden());
     }
     static void snapshot(const std::string& name)
     {

@@ -114,6 +114,12 @@ protected:
         clock().advance(1s);
         runPending();
     }
+    // The rider taps the dimmed screen above the panel, which closes it.
+    void tapBeside()
+    {
+        window->tap({ window->bounds().midX(), 40 });
+        runPending();
+    }
     void tapRow(std::size_t slot)
     {
         ASSERT_TRUE(tap(*panel->buttonsArray()[slot]->button()));
@@ -222,7 +228,7 @@ TEST_F(RQTripActionsViewTest, OpensPointingAtTheCardsButtonAndClosesHidden)
     EXPECT_EQ(panel->calloutButtonFrame(), card->tripActionsButton()->convertRect(card->tripActionsButton()->bounds(), panel.get()));
     EXPECT_EQ(panel->tripActionsView()->calloutPoint(), panel->calloutButtonFrame().center());
 
-    panel->dismissViewAfterDelay(0);
+    tapBeside();
     clock().advance(1s);
     runPending();
     EXPECT_TRUE(panel->isHidden());
@@ -319,12 +325,12 @@ TEST_F(RQTripActionsViewTest, ARefusedCancelShowsTheServicesWordsAndBringsTheCon
     EXPECT_FALSE(panel->isCancelRequestRunning());
 }
 
-TEST_F(RQTripActionsViewTest, ACancelThatFailsAfterTheCalloutWasSwipedAwayStillSaysSo)
+TEST_F(RQTripActionsViewTest, ACancelThatFailsAfterTheCalloutWasClosedStillSaysSo)
 {
     ride();
     http.setDefault(Answer::json(503, R"({"error": "down"})").after(std::chrono::milliseconds(200)));
     confirmCancel();
-    panel->dismissViewAfterDelay(0);
+    tapBeside();
     clock().advance(1s);
     runPending();
     EXPECT_TRUE(panel->isHidden());
@@ -374,7 +380,7 @@ TEST_F(RQTripActionsViewTest, AShareErrorStaysUntilThePanelClosesThenTheSpinnerI
     EXPECT_EQ(panel->shareYourRideDetailViewErrorLabel()->alpha(), 1);
     EXPECT_GE(panel->shareYourRideDetailViewErrorLabel()->frame().height(), 60);
 
-    panel->dismissViewAfterDelay(0);
+    tapBeside();
     clock().advance(1s);
     runPending();
     EXPECT_FALSE(panel->shareYourRideButtonView()->isDetailOpen());

@@ -24,6 +24,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
+
 namespace {
 
 using namespace tavo::test;
@@ -132,9 +135,15 @@ TEST_F(RQTripDetailsViewControllerTest, TapsOnTheMapAreaScrollTheMapAndTheCardIn
     EXPECT_GT(list.contentOffset().y, spacer / 2);
     EXPECT_LE(list.contentOffset().y, spacer);
 
-    // The list cannot be pulled down past its top.
-    list.setContentOffset({ 0, -40 });
-    details->collectionViewDidScroll(list);
+    // The list cannot be pulled down past its top, not even while the finger holds it there.
+    double lowest = list.contentOffset().y;
+    const auto refusal = platform::Finger::drag(list, { 0, 600 }, 8, [&] {
+        clock().advance(std::chrono::milliseconds(16));
+        runPending();
+        lowest = std::min(lowest, list.contentOffset().y);
+    });
+    ASSERT_FALSE(refusal) << *refusal;
+    EXPECT_DOUBLE_EQ(lowest, 0);
     EXPECT_DOUBLE_EQ(list.contentOffset().y, 0);
 }
 
