@@ -7,6 +7,7 @@
 #include "rider/Models/RQApplicationHooks.h"
 #include "rider/Models/RQLocalizationRider.h"
 #include "rider/Models/RQLocation.h"
+#include "rider/UI/RQButton.h"
 #include "rider/UI/RQTitleBar.h"
 #include "support/Snapshots.h"
 #include "support/Taps.h"
@@ -304,7 +305,7 @@ TEST_F(RQLocationSearchViewControllerTest, TheInitialQueryShowsByThePresentation
 TEST_F(RQLocationSearchViewControllerTest, CancelClosesThroughTheModalDelegate)
 {
     open(1);
-    screen->rightTitleBarButtonTouchUpInside(*screen->titleBar());
+    ASSERT_TRUE(tap(*screen->titleBar()->rightButton()));
     EXPECT_EQ(recorder->closes, 1);
 }
 

@@ -444,10 +444,10 @@ TEST_F(NewRequestScreenTest, ADoubleTapShowsTheWholeMapForEightTenthsOfASecond)
 
 TEST_F(NewRequestScreenTest, ADraggedMapGoesFullScreenWhileLookingOnly)
 {
-    screen->mapRegionDidBeginChange(map());
-    EXPECT_EQ(state(), Screen::kStateLookingFullScreen);
-    controller->setCenterCoordinate(platform::Coordinate2D { 52.53, 13.41 });
-    screen->mapRegionDidEndChange(map());
+    std::vector<std::int32_t> states;
+    dragMapTo(platform::Coordinate2D { 52.53, 13.41 }, [&] { states.push_back(state()); });
+    ASSERT_FALSE(states.empty());
+    EXPECT_EQ(states.back(), Screen::kStateLookingFullScreen) << "while the finger moves the map";
     EXPECT_EQ(state(), Screen::kStateLooking);
 }
 
@@ -591,8 +591,8 @@ TEST_F(NewRequestScreenTest, TheTitleBarsCancelLeavesConfirmationAndItsDestinati
     EXPECT_TRUE(screen->titleBar()->showTavoLogo());
     EXPECT_EQ(screen->pickupCalloutView()->alpha(), 1);
     EXPECT_EQ(screen->analyticsImpressionEventName(), "looking");
-    // Outside confirmation the button does nothing.
-    screen->cancelTitleBarButtonTouchUpInside();
+    // Outside confirmation the bar has no cancel to tap.
+    EXPECT_FALSE(tap(Screen::kCancelButtonAccessibilityIdentifier));
     EXPECT_EQ(transitions().back(), "Confirming -> Looking");
 }
 

@@ -32,6 +32,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
@@ -387,16 +388,37 @@ public:
         clock().advance(1s);
         runPending();
     }
+    // The rider taps the pickup callout (SET PICKUP LOCATION) once the map has come to rest: the
+    // confirm step comes up.
+    void confirmPickup()
+    {
+        if (!screen->view()->window())
+            show();
+        settleMap();
+        ASSERT_TRUE(tap(*screen->pickupCalloutView()));
+        clock().advance(2s);
+        runPending();
+        ASSERT_TRUE(screen->isConfirmingRequest());
+    }
+    // The rider backs out of the confirm step with CANCEL on the title bar.
+    void cancelConfirmation()
+    {
+        ASSERT_TRUE(tap(*screen->titleBar()->leftButton()));
+        clock().advance(1s);
+        runPending();
+        ASSERT_FALSE(screen->isConfirmingRequest());
+    }
     // The rider drags the map, from beside the pin, until its centre is at `to`, then lets go; the
-    // map reports the end of the move once it has rested.
-    void dragMapTo(platform::Coordinate2D to)
+    // map reports the end of the move once it has rested. `whileDragging` runs after each move of
+    // the finger.
+    void dragMapTo(platform::Coordinate2D to, const std::function<void()>& whileDragging = {})
     {
         showIfHidden();
         const auto from = controller->region().center;
         const platform::Point by { (from.longitude - to.longitude) / ZoomRecordingMapController::kDegreesPerPoint,
             (to.latitude - from.latitude) / ZoomRecordingMapController::kDegreesPerPoint };
         const auto& mapView = *controller->mapView();
-        if (auto refusal = platform::Finger::drag(mapView, by, 8, {}, mapView.convertPointFrom(kOnTheMap, nullptr)))
+        if (auto refusal = platform::Finger::drag(mapView, by, 8, whileDragging, mapView.convertPointFrom(kOnTheMap, nullptr)))
             ADD_FAILURE() << "the drag was refused: " << *refusal;
         clock().advance(rider::RQRequestMapView::kChangeEndDelay);
         runPending();

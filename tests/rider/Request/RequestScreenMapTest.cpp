@@ -50,13 +50,13 @@ TEST_F(RequestScreenMapTest, GesturesShowTheMapFullScreenWhileLooking)
         // Confirming keeps the screen as it is; the camera still stops following.
         { "long press while confirming",
             [](auto& t) {
-                t.screen->setConfirmingRequestForTesting(true);
+                t.confirmPickup();
                 return t.longPressMap();
             },
             false, true, false },
         { "double tap while confirming",
             [](auto& t) {
-                t.screen->setConfirmingRequestForTesting(true);
+                t.confirmPickup();
                 return t.doubleTapMap();
             },
             false, true, false },

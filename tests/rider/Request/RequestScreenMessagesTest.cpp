@@ -866,8 +866,8 @@ TEST_F(RequestScreenMessagesTest, TheMessagesButtonTellsWhetherUnseenDrawerMessa
         store(c.seenInDrawer, rider::kSeenMessagesInMessagesDrawerSetting);
         loadScreen();
         pingMessages("looking.json", c.messages);
-        screen->setConfirmingRequestForTesting(c.confirming);
-        screen->updateMessageDrawerButtonStateForTesting();
+        if (c.confirming)
+            confirmPickup();
         const auto& bar = *screen->titleBar();
         EXPECT_EQ(bar.rightButtonVisible(), c.picture != nullptr);
         if (c.picture) {
@@ -1025,27 +1025,17 @@ TEST_F(RequestScreenMessagesTest, TheStateMachineScreensProductCalloutSelectsInT
 
 TEST_F(RequestScreenMessagesTest, TheStateMachineScreensMessagesButtonHidesInItsConfirmingState)
 {
-    struct Case {
-        const char* name;
-        std::int32_t state;
-        bool confirmingFlag;
-        bool shown;
-    };
     using Screen = rider::RQNewRequestViewController;
-    const Case cases[] = {
-        { "looking", Screen::kStateLooking, false, true },
-        { "confirming", Screen::kStateConfirming, false, false },
-        { "looking, the classic screen's flag set", Screen::kStateLooking, true, true },
-    };
     const auto variant = loadVariant();
     pingMessages("looking.json", Json::array({ message("a") }));
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        variant->tripStateMachine()->setCurrentState(c.state);
-        screen->setConfirmingRequestForTesting(c.confirmingFlag);
-        screen->updateMessageDrawerButtonStateForTesting();
-        EXPECT_EQ(screen->titleBar()->rightButtonVisible(), c.shown);
-    }
+    show();
+    EXPECT_TRUE(screen->titleBar()->rightButtonVisible()) << "looking";
+    confirmPickup();
+    ASSERT_EQ(variant->state(), Screen::kStateConfirming);
+    EXPECT_FALSE(screen->titleBar()->rightButtonVisible()) << "confirming";
+    cancelConfirmation();
+    ASSERT_EQ(variant->state(), Screen::kStateLooking);
+    EXPECT_TRUE(screen->titleBar()->rightButtonVisible()) << "looking again";
 }
 
 TEST_F(RequestScreenMessagesTest, TheStateMachineScreensMapButtonFollowsItsMessagesWithoutWaitingForThePicker)

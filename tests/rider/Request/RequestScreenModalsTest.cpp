@@ -3,11 +3,14 @@
 // second look 0.3 s later, the employee build dialogs; and the prompts' answers: the PayPal
 // consent against a local dispatch server, the mobile verification and the modal cancels.
 
+#include "RequestScreenMapFixture.h"
+
 #include "rider/Request/RQRequestViewController.h"
 
 #include "rider/Models/RQLocalizationRider.h"
 #include "rider/Models/RQLocation.h"
 #include "rider/Models/RQRider.h"
+#include "rider/Models/Request/RQTripRequestInfo.h"
 #include "rider/Networking/RQApiResponseError.h"
 #include "rider/Networking/RQBaseURL.h"
 #include "rider/Networking/RQDispatchServer.h"
@@ -571,19 +574,36 @@ TEST_F(RequestScreenModalsTest, CancellingTheShareYourRideFlowClosesTheTripActio
     }
 }
 
-TEST_F(RequestScreenModalsTest, ThePromotionButtonAsksForACodeForTheRequest)
+// The new confirmation's title bar carries PROMO: the rider's tap asks for a code for the request,
+// in the promotion screen when there is no prompt of its own.
+class PromotionButtonTest : public RequestScreenMapFixture { };
+
+TEST_F(PromotionButtonTest, ThePromotionButtonAsksForACodeForTheRequest)
 {
-    showScreen(lookingWith({}));
-    expectUnsetSeam("RQConfirmScreenSeam.displayPromoAlertWithTripRequestInfo");
-    screen->showPromoAlertViewButtonTouchUpInside();
-    runPending();
-    EXPECT_EQ(made, (std::vector<std::string> { "RQPromoCodeAlertController" }));
-    closePresented();
+    std::vector<std::string> made;
+    rider::RQRequestScreenSeam::shared().makeLaterScreen = [&](const std::string& className) {
+        made.push_back(className);
+        return std::static_pointer_cast<platform::ViewController>(std::make_shared<rider::RQModalViewController>());
+    };
+    auto answer = recorded("looking.json");
+    answer["appConfig"]["rider"]["newConfirmation"] = true;
+    ping(answer);
+    // A rider riding now, before signing up: the promotion goes with the request.
+    rider::RQSharedRider()->setRegistrationStatus(rider::kRQRegistrationStatusRideNow);
+    load();
+    confirmPickup();
 
     std::shared_ptr<rider::RQTripRequestInfo> asked;
     rider::RQConfirmScreenSeam::shared().displayPromoAlertWithTripRequestInfo = [&](const auto& info) { asked = info; };
-    screen->showPromoAlertViewButtonTouchUpInside();
+    ASSERT_TRUE(tap(RQRequestViewController::kPromotionButtonAccessibilityIdentifier));
     EXPECT_EQ(asked, screen->tripRequestInfo());
+    EXPECT_TRUE(made.empty());
+
+    expectUnsetSeam("RQConfirmScreenSeam.displayPromoAlertWithTripRequestInfo");
+    rider::RQConfirmScreenSeam::shared().displayPromoAlertWithTripRequestInfo = nullptr;
+    ASSERT_TRUE(tap(RQRequestViewController::kPromotionButtonAccessibilityIdentifier));
+    runPending();
+    EXPECT_EQ(made, (std::vector<std::string> { "RQPromoCodeAlertController" }));
 }
 
 // The prompts' answers with a local dispatch server: the PayPal consent's add-card request, the

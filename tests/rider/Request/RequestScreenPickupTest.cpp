@@ -10,6 +10,7 @@
 #include "rider/Models/Request/RQTripRequestInfo.h"
 #include "support/LocalHttpServer.h"
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 
@@ -85,12 +86,16 @@ TEST_F(RequestScreenPickupTest, LoadReportsThePickupAtTheDeviceToOpenTheApp)
 TEST_F(RequestScreenPickupTest, DraggedPinIsTheRidersAndMovesTheScreenFullScreenUntilItStops)
 {
     load();
-    screen->mapRegionDidBeginChange(map());
-    EXPECT_TRUE(screen->isFullScreen());
-    // The pickup fields wait for the pin.
-    EXPECT_FALSE(screen->addressOverlayView()->pickupLocation());
-    controller->setCenterCoordinate({ 52.5301, 13.3902 });
-    screen->mapRegionDidEndChange(map());
+    std::vector<bool> fullScreen;
+    std::vector<bool> fieldsShowAPickup;
+    dragMapTo({ 52.5301, 13.3902 }, [&] {
+        fullScreen.push_back(screen->isFullScreen());
+        // The pickup fields wait for the pin.
+        fieldsShowAPickup.push_back(screen->addressOverlayView()->pickupLocation() != nullptr);
+    });
+    ASSERT_FALSE(fullScreen.empty());
+    EXPECT_TRUE(fullScreen.back()) << "full screen while the finger moves the map";
+    EXPECT_EQ(std::ranges::count(fieldsShowAPickup, true), 0);
     EXPECT_FALSE(screen->isFullScreen());
     EXPECT_EQ(screen->pickupPinPositionedBy(), rider::RQRequestViewController::kPinMovedByRider);
     EXPECT_EQ(screen->addressOverlayView()->pickupLocation(), screen->pickupLocation());
@@ -101,11 +106,10 @@ TEST_F(RequestScreenPickupTest, DragWhileConfirmingKeepsTheScreenAndTheCalloutsE
     load();
     pingRecorded("looking.json");
     ASSERT_TRUE(screen->pickupCalloutView()->isEtaSet());
-    screen->setConfirmingRequestForTesting(true);
-    screen->mapRegionDidBeginChange(map());
-    EXPECT_FALSE(screen->isFullScreen());
-    controller->setCenterCoordinate({ 52.5301, 13.3902 });
-    screen->mapRegionDidEndChange(map());
+    confirmPickup();
+    std::vector<bool> fullScreen;
+    dragMapTo({ 52.5301, 13.3902 }, [&] { fullScreen.push_back(screen->isFullScreen()); });
+    EXPECT_EQ(std::ranges::count(fullScreen, true), 0);
     EXPECT_TRUE(screen->pickupCalloutView()->isEtaSet());
     EXPECT_FALSE(screen->isFullScreen());
 }

@@ -171,9 +171,10 @@ TEST_F(RequestScreenProductPanelTest, MapGesturesCollapseThePanelUnlessConfirmin
         [](auto& t) { return t.doubleTapMap(); },
     };
     for (const bool confirming : { false, true }) {
+        if (confirming)
+            confirmPickup();
         for (const auto& gesture : gestures) {
             SCOPED_TRACE(confirming);
-            screen->setConfirmingRequestForTesting(confirming);
             panel->states.clear();
             ASSERT_TRUE(gesture(*this));
             if (confirming) {

@@ -280,8 +280,8 @@ TEST_F(RideRequestTest, TheCalloutOpensTheConfirmStepAndTheTitleBarCancelClosesI
     EXPECT_EQ(controller->zoomLevels.back(), zoomBefore);
     EXPECT_EQ(screen->tripRequestInfo()->destinationLocation(), destination);
 
-    // Not confirming: the cancel does nothing.
-    screen->cancelTitleBarButtonTouchUpInside();
+    // Not confirming: the bar has no cancel to tap.
+    EXPECT_FALSE(tap(rider::RQRequestViewController::kCancelButtonAccessibilityIdentifier));
     EXPECT_FALSE(screen->isConfirmingRequest());
 }
 
