@@ -200,6 +200,8 @@ TEST_F(AddCardScreenTest, AlipaysFormGoesOutAsJsonText)
     EXPECT_EQ(platform::Json::parse(parameters.value("token_data", "")),
         (platform::Json { { "alipay_id", "13800138000" }, { "alipay_mobile", "13800138000" } }));
     EXPECT_EQ(panel.front(), "loading " + rider::localized("saving"));
+    // The verification screen takes the form's place by an animated transition: let it end.
+    settle();
 }
 
 TEST_F(AddCardScreenTest, PayPalIsLinkedThroughTheProvidersConsentPage)

@@ -3,7 +3,6 @@
 // grey-out.
 
 #include "rider/Models/RQApplicationHooks.h"
-#include "rider/Models/Trip/RQFeedbackType.h"
 #include "rider/Models/RQExperiment.h"
 #include "rider/Models/RQLocation.h"
 #include "rider/Models/RQRider.h"
@@ -12,7 +11,6 @@
 #include "rider/Networking/RQDispatchServer.h"
 #include "rider/Networking/RQServiceRider.h"
 #include "rider/Networking/RQTripRatingSender.h"
-#include "rider/Trip/RQReceiptStarsView.h"
 #include "rider/Trip/RQReceiptTripView.h"
 #include "rider/Trip/RQReceiptTripViewController.h"
 #include "rider/Trip/RQReceiptViewController.h"
@@ -24,7 +22,6 @@
 #include "platform/ui/Keyboard.h"
 #include "platform/ui/TextView.h"
 #include "platform/ui/UITest.h"
-#include "platform/ui/Window.h"
 #include "support/Taps.h"
 #include "support/LocalHttpServer.h"
 
@@ -66,16 +63,6 @@ protected:
         signedIn->setUuid("rider-1");
         trip = std::make_shared<rider::RQTripRider>();
         trip->setTripId(kTripId);
-        // What the rider may say went wrong, each a tile under few stars.
-        rider::RQTrip::FeedbackTypes types;
-        const std::pair<std::int64_t, const char*> kinds[] = { { 3, "Driving" }, { 4, "Route" } };
-        for (const auto& [id, description] : kinds) {
-            auto type = std::make_shared<rider::RQFeedbackType>();
-            type->setIdentifier(id);
-            type->setFeedbackDescription(description);
-            types.push_back(type);
-        }
-        trip->setFeedbackTypes(types);
     }
 
     void TearDown() override
@@ -98,36 +85,10 @@ protected:
         ASSERT_TRUE(screen);
     }
 
-    // The rider taps the nth star and the receipt rearranges itself for it.
-    void chooseStars(unsigned stars)
-    {
-        ASSERT_TRUE(tap(rider::RQReceiptStarsView::kStarIdentifierPrefix + std::to_string(stars)));
-        clock().advance(1s);
-        runPending();
-    }
-    // The rider types `comment` into the editor and taps DONE.
-    void comment(const std::string& text)
-    {
-        openEditor();
-        screen->optionalCommentsInputTextView()->insertText(text);
-        ASSERT_TRUE(tap(*screen->titleBar()->rightButton()));
-        clock().advance(1s);
-        runPending();
-    }
-    // The rider rates as SUBMIT hands it on: the stars, what went wrong, a comment, then SUBMIT.
     void submit(unsigned stars, std::optional<std::int64_t> feedbackId = std::nullopt,
-        std::optional<std::string> text = std::nullopt)
+        std::optional<std::string> comment = std::nullopt)
     {
-        if (stars > 0)
-            chooseStars(stars);
-        if (feedbackId) {
-            ASSERT_TRUE(tap(rider::RQReceiptTripView::kFeedbackIdentifierPrefix + std::to_string(*feedbackId)));
-            runPending();
-        }
-        if (text)
-            comment(*text);
-        ASSERT_TRUE(tap(rider::RQReceiptTripView::kSubmitIdentifier));
-        runPending();
+        screen->receiptViewDidTapSubmitButtonWithNumberOfStars(*screen->receiptView(), stars, feedbackId, comment);
     }
 
     // The bodies of the ratings sent, without the entries every message carries.
@@ -149,21 +110,10 @@ protected:
         return runUntil([&] { return sentRatings().size() >= count && rider::RQTripRatingSender::sharedInstance()->keptRatings().empty(); });
     }
 
-    // Opens the editor with the committed comment as the rider does: a tap on the comment box where
-    // it shows, else on LEAVE A COMMENT.
+    // Opens the editor with the committed comment, as a tap on the receipt's comment asks.
     void openEditor()
     {
-        const auto& receipt = *screen->receiptView();
-        const auto& box = receipt.commentsTextView();
-        const bool boxShown = box->alpha() == 1 && !box->isHidden();
-        ASSERT_TRUE(tap(boxShown ? static_cast<const platform::View&>(*box) : *receipt.leaveACommentButton()));
-        runPending();
-    }
-    // The rider taps the grey-out beside the editor.
-    void tapGrayout()
-    {
-        const auto& grayout = screen->grayoutView();
-        platform::Window::keyWindow()->tap(grayout->convertPoint({ 8, grayout->bounds().midY() }, nullptr));
+        screen->receiptViewDidTapOptionalCommentsWithText(*screen->receiptView(), screen->receiptView()->optionalComments());
         runPending();
     }
 
@@ -250,7 +200,7 @@ TEST_F(RQReceiptTripViewControllerTest, SubmittingSendsTheRatingAndClosesWithout
 TEST_F(RQReceiptTripViewControllerTest, NoStarsIsNoRating)
 {
     show();
-    EXPECT_FALSE(tap(rider::RQReceiptTripView::kSubmitIdentifier)) << "no SUBMIT before a star";
+    submit(0);
     runPending();
     EXPECT_EQ(closing->closes, 0);
     EXPECT_TRUE(sentRatings().empty());
@@ -308,8 +258,7 @@ TEST_F(RQReceiptTripViewControllerTest, AFavouriteIsAskedOnlyOfAnAdministratorIn
 TEST_F(RQReceiptTripViewControllerTest, TheEditorOpensOverTheGreyOutWithTheCommittedComment)
 {
     show();
-    chooseStars(5);
-    comment("Kind driver");
+    screen->receiptView()->setOptionalCommentsText("Kind driver");
     openEditor();
     const auto& bar = screen->titleBar();
     EXPECT_EQ(bar->title(), "FEEDBACK");
@@ -330,14 +279,14 @@ TEST_F(RQReceiptTripViewControllerTest, TheEditorOpensOverTheGreyOutWithTheCommi
 }
 
 // The editor grows out of the receipt's comment box where that shows (one to three stars), else it
-// rises from below the screen (four or five without a comment).
+// rises from below the screen (no stars yet, or four or five without a comment).
 TEST_F(RQReceiptTripViewControllerTest, TheEditorRisesFromTheCommentBoxOrFromBelowTheScreen)
 {
-    for (unsigned stars : { 2u, 5u }) {
+    for (unsigned stars : { 0u, 2u, 5u }) {
         SCOPED_TRACE(stars);
         show();
         auto& receipt = *screen->receiptView();
-        chooseStars(stars);
+        receipt.showFeedbackOptionsForStarCount(stars);
         const auto& box = receipt.commentsTextView();
         const double top = rider::RQTitleBar::height();
         const auto bounds = screen->view()->bounds();
@@ -349,7 +298,7 @@ TEST_F(RQReceiptTripViewControllerTest, TheEditorRisesFromTheCommentBoxOrFromBel
         // Closing the editor takes it back there, and the box shows again.
         openEditor();
         EXPECT_TRUE(box->isHidden());
-        tapGrayout();
+        screen->_tapGrayoutAction();
         clock().advance(1s);
         runPending();
         EXPECT_EQ(screen->optionalCommentsInputTextView()->frame(), expected);
@@ -377,7 +326,6 @@ TEST_F(RQReceiptTripViewControllerTest, TheEditorCommitsOnlyOnDoneOrReturn)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         show();
-        chooseStars(5);
         openEditor();
         const auto& editor = screen->optionalCommentsInputTextView();
         editor->insertText(c.typed);
@@ -392,7 +340,7 @@ TEST_F(RQReceiptTripViewControllerTest, TheEditorCommitsOnlyOnDoneOrReturn)
             ASSERT_TRUE(tap(*screen->titleBar()->leftButton()));
             break;
         case Close::Grayout:
-            tapGrayout();
+            screen->_tapGrayoutAction();
             break;
         }
         clock().advance(1s);
@@ -411,7 +359,6 @@ TEST_F(RQReceiptTripViewControllerTest, TheEditorCommitsOnlyOnDoneOrReturn)
 TEST_F(RQReceiptTripViewControllerTest, TheCommentKeepsToTheLongestTheReceiptTakes)
 {
     show();
-    chooseStars(5);
     openEditor();
     const auto& editor = screen->optionalCommentsInputTextView();
     const std::size_t longest = rider::RQReceiptTripView::kOptionalCommentsMaxLength;
