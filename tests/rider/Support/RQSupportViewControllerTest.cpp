@@ -83,16 +83,18 @@ TEST_F(RQSupportViewControllerTest, ShowsTheLastTripAllTripsAndTheTopicsAsTheSer
 
 TEST_F(RQSupportViewControllerTest, AsksForTwoTripsAndTheTreesTogetherAndShowsThemOnlyOnceBothHaveAnswered)
 {
-    http.script("GET", kTripsPath, Answer::json(200, tripsPageJson(0, 2)));
-    // The trees are slow: the trips' answer alone changes nothing on screen.
-    http.script("GET", kSupportHomePath, Answer::json(200, supportHomeTreesJson().dump()).after(300ms));
+    // The trips are held until released: the trees must be asked for while the trips are still
+    // unanswered, and the trees' answer alone changes nothing on screen.
+    http.script("GET", kTripsPath, Answer::json(200, tripsPageJson(0, 2)).after(60s));
+    http.script("GET", kSupportHomePath, Answer::json(200, supportHomeTreesJson().dump()));
     home = RQSupportViewController::create(server);
     show(home);
-    ASSERT_TRUE(runUntil([&] { return home->tripsArray().has_value(); }));
-    EXPECT_EQ(http.requestCount(kSupportHomePath), 1u) << "asked for before the trips answered";
+    ASSERT_TRUE(runUntil([&] { return home->supportCategories().has_value() && http.requestCount(kTripsPath) == 1; }))
+        << "the trees are asked for before the trips have answered";
     runPending();
     EXPECT_TRUE(home->loadingView());
-    EXPECT_EQ(rows(RQSupportViewController::kLastTripSection), 0);
+    EXPECT_EQ(rows(RQSupportViewController::kCategoriesSection), 0);
+    http.releaseDelayedAnswers();
     settle([&] { return !home->loadingView(); });
     EXPECT_EQ(rows(RQSupportViewController::kLastTripSection), 1);
     EXPECT_EQ(rows(RQSupportViewController::kCategoriesSection), 3);
