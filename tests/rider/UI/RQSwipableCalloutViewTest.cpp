@@ -37,6 +37,8 @@ const std::filesystem::path kSwipableCalloutSnapshots = tavo::test::kitSnapshots
 constexpr Rect kCard { 20, 100, 335, 200 };
 constexpr Point kPointBelow { 300, 500 };
 constexpr Point kPointAbove { 300, 50 };
+// Where the rider's finger takes the card.
+constexpr Point kGrip { 180, 200 };
 
 class Recorder : public rider::RQSwipableCalloutViewDelegate {
 public:
@@ -114,11 +116,49 @@ protected:
     }
     void touch(platform::TouchPhase phase, Point p) { m_window->sendTouch(0, phase, p); }
 
+    // The rider's finger on the card, through the window on the manual clock: it lands on
+    // `at`, slides to `translation` points below where it landed (above, when negative) in five
+    // moves 16 ms apart, and lifts moving at `releaseSpeed` points a second: its last move covers
+    // a 64th of that in a 64th of a second after a rest that leaves earlier moves out of the
+    // speed. At 0 it rests before it lifts, so nothing is flung.
+    void press(Point at = kGrip)
+    {
+        m_fingerStart = at;
+        m_fingerTranslation = 0;
+        touch(platform::TouchPhase::Began, at);
+    }
+    void slide(double translation)
+    {
+        const double from = m_fingerTranslation;
+        for (int step = 1; step <= 5; ++step) {
+            clock().advance(std::chrono::milliseconds(16));
+            m_fingerTranslation = from + (translation - from) * step / 5;
+            touch(platform::TouchPhase::Moved, fingerAt());
+        }
+    }
+    void lift(double releaseSpeed)
+    {
+        clock().advance(std::chrono::milliseconds(200));
+        if (releaseSpeed > 0) {
+            const double direction = m_fingerTranslation < 0 ? -1 : 1;
+            const double last = m_fingerTranslation;
+            m_fingerTranslation = last - direction * releaseSpeed / 64;
+            touch(platform::TouchPhase::Moved, fingerAt());
+            clock().advance(std::chrono::microseconds(15625));
+            m_fingerTranslation = last;
+        }
+        touch(platform::TouchPhase::Moved, fingerAt());
+        touch(platform::TouchPhase::Ended, fingerAt());
+    }
+    Point fingerAt() const { return { m_fingerStart.x, m_fingerStart.y + m_fingerTranslation }; }
+
     std::shared_ptr<RQSwipableCalloutView> callout;
     std::shared_ptr<Recorder> recorder;
 
 private:
     std::shared_ptr<platform::Window> m_window;
+    Point m_fingerStart;
+    double m_fingerTranslation { 0 };
 };
 
 TEST_F(RQSwipableCalloutViewTest, StartsHiddenWithItsPartsInOrder)
@@ -237,22 +277,26 @@ TEST_F(RQSwipableCalloutViewTest, TheMiddleAreaFollowsTheCardToItsEdge)
     // Below: the container starts at the card's top and its picture stays put.
     EXPECT_EQ(callout->middleSwipeViewContainer()->frame().y(), 100);
     EXPECT_EQ(callout->middleSwipeView()->frame().y(), -100);
-    callout->panDidMoveWithYTranslation(40);
+    press();
+    slide(40);
     EXPECT_EQ(callout->middleSwipeViewContainer()->frame().y(), 140);
     EXPECT_EQ(callout->middleSwipeView()->frame().y(), -140);
     EXPECT_EQ(callout->calloutSegmentHorizontal()->transform().ty, 40);
     // The pointer, 300 points long, shrinks as the card nears the point.
     EXPECT_NEAR(callout->calloutSegment()->transform().d, 1 - 40.0 / 300, 1e-9);
 
-    callout->panDidEndWithYTranslation(40, 0);
+    lift(0);
     settle(0.2);
+    EXPECT_FALSE(callout->isHidden()) << "40 points, let go, spring back";
     showSettled(kPointAbove);
     // Above: the container runs from the top to the card's bottom.
     EXPECT_EQ(callout->middleSwipeViewContainer()->frame().y(), 0);
     EXPECT_EQ(callout->middleSwipeViewContainer()->frame().height(), 300);
-    callout->panDidMoveWithYTranslation(-40);
+    press();
+    slide(-40);
     EXPECT_EQ(callout->middleSwipeViewContainer()->frame().height(), 260);
     EXPECT_NEAR(callout->calloutSegment()->transform().d, 1 - 40.0 / 150, 1e-9);
+    lift(0);
 }
 
 TEST_F(RQSwipableCalloutViewTest, ReleaseSpringsBackOrLeavesThroughTheCalloutSide)
@@ -285,8 +329,9 @@ TEST_F(RQSwipableCalloutViewTest, ReleaseSpringsBackOrLeavesThroughTheCalloutSid
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         showSettled(c.point);
-        callout->panDidMoveWithYTranslation(c.translation);
-        callout->panDidEndWithYTranslation(c.translation, c.velocity);
+        press();
+        slide(c.translation);
+        lift(c.velocity);
         EXPECT_EQ(callout->currentGesture(), 0);
         if (c.willDismiss.empty()) {
             settle(0.2);
@@ -314,9 +359,11 @@ TEST_F(RQSwipableCalloutViewTest, ReleaseSpringsBackOrLeavesThroughTheCalloutSid
 TEST_F(RQSwipableCalloutViewTest, CancelledPanSpringsBack)
 {
     showSettled(kPointBelow);
-    callout->setCurrentGesture(2);
-    callout->panDidMoveWithYTranslation(150);
-    callout->panDidCancel();
+    press();
+    slide(150);
+    EXPECT_EQ(callout->currentGesture(), 2);
+    // The system takes the touch away (a call comes in, say) before the finger lifts.
+    touch(platform::TouchPhase::Cancelled, fingerAt());
     EXPECT_EQ(callout->currentGesture(), 0);
     settle(0.2);
     EXPECT_EQ(cardTranslation(), 0);
@@ -406,16 +453,18 @@ TEST_F(RQSwipableCalloutViewTest, DegenerateGeometryStaysFinite)
 {
     // The point level with the card's middle: a pointer of no length.
     showSettled({ 300, 200 });
-    callout->panDidMoveWithYTranslation(30);
+    press();
+    slide(30);
     auto scale = callout->calloutSegment()->transform().d;
     EXPECT_TRUE(std::isfinite(scale));
 
     // A card of no height still leaves, and soon.
-    callout->panDidEndWithYTranslation(30, 0);
+    lift(0);
     settle(0.2);
     showSettled(kPointBelow, { 20, 100, 335, 0 });
-    callout->panDidMoveWithYTranslation(100);
-    callout->panDidEndWithYTranslation(100, 0);
+    press({ 180, 100 });
+    slide(100);
+    lift(0);
     runPending();
     EXPECT_EQ(recorder->calls, std::vector<std::string> { "willDismiss 0.1" });
     settle(0.1);
