@@ -51,6 +51,17 @@ public:
     void tripActionsViewDidCancelTrip(RQTripActionsView&) override { heard.push_back("cancelled"); }
 };
 
+// The card's round button opens the panel from itself, as the request screen wires the two.
+class CardOpensPanel final : public rider::RQDriverViewDelegate {
+public:
+    std::weak_ptr<RQTripActionsView> panel;
+    void driverViewDidClickContactButton(rider::RQDriverView& card) override
+    {
+        if (auto opened = panel.lock())
+            opened->showViewFromButton(card.tripActionsButton());
+    }
+};
+
 class RQTripActionsViewTest : public PlatformTest {
 protected:
     void SetUp() override
@@ -72,6 +83,8 @@ protected:
         panel->setDelegate(delegate);
         panel->setDriverView(card);
         window->addSubview(panel);
+        cardOpensPanel->panel = panel;
+        card->setDelegate(cardOpensPanel);
     }
 
     void TearDown() override
@@ -108,9 +121,10 @@ protected:
         return rows;
     }
 
+    // The rider taps the card's round button and the panel comes in.
     void open()
     {
-        panel->showViewFromButton(card->tripActionsButton());
+        ASSERT_TRUE(tap(*card->tripActionsButton()));
         clock().advance(1s);
         runPending();
     }
@@ -167,6 +181,7 @@ protected:
     std::shared_ptr<rider::RQDriverView> card;
     std::shared_ptr<RQTripActionsView> panel;
     std::shared_ptr<RecordingDelegate> delegate = std::make_shared<RecordingDelegate>();
+    std::shared_ptr<CardOpensPanel> cardOpensPanel = std::make_shared<CardOpensPanel>();
 };
 
 struct RowsCase {
@@ -217,10 +232,10 @@ TEST_F(RQTripActionsViewTest, OpensPointingAtTheCardsButtonAndClosesHidden)
 {
     ride();
     EXPECT_TRUE(panel->isHidden());
-    panel->showViewFromButton(card->tripActionsButton());
+    ASSERT_TRUE(tap(*card->tripActionsButton()));
     EXPECT_TRUE(panel->tripActionsViewIsAnimating());
-    // A second opening while the first runs is ignored.
-    panel->showViewFromButton(card->tripActionsButton());
+    // No second opening while the first runs: the coming panel already lies over the button.
+    EXPECT_FALSE(tap(*card->tripActionsButton()));
     clock().advance(1s);
     runPending();
     EXPECT_FALSE(panel->isHidden());
