@@ -40,13 +40,15 @@ std::string trimmedReceiptComment(std::string_view text)
 }
 
 // Moves the editor and fades the grey-out with the keyboard's curve, over the editor's own
-// duration.
+// duration. Both take touches while they move: a grey-out still fading in that refused them would
+// let a tap beside the editor through to the receipt under it (its stars, SUBMIT).
 void moveReceiptEditor(const platform::Notification& keyboardNotification, const std::shared_ptr<platform::View>& grayout,
     const std::shared_ptr<platform::TextView>& editor, double grayoutAlpha, platform::Rect frame,
     std::function<void(bool)> done)
 {
     platform::AnimationOptions options;
     options.curve = platform::Keyboard::animationOptionsFromUserInfo(keyboardNotification.userInfo()).curve;
+    options.allowUserInteraction = true;
     platform::Animation::animate(
         RQReceiptTripViewController::kEditorAnimationDuration, {}, options,
         [grayout, editor, grayoutAlpha, frame] {

@@ -3,6 +3,7 @@
 // grey-out.
 
 #include "rider/Models/RQApplicationHooks.h"
+#include "rider/Models/Trip/RQFeedbackType.h"
 #include "rider/Models/RQExperiment.h"
 #include "rider/Models/RQLocation.h"
 #include "rider/Models/RQRider.h"
@@ -11,6 +12,7 @@
 #include "rider/Networking/RQDispatchServer.h"
 #include "rider/Networking/RQServiceRider.h"
 #include "rider/Networking/RQTripRatingSender.h"
+#include "rider/Trip/RQReceiptStarsView.h"
 #include "rider/Trip/RQReceiptTripView.h"
 #include "rider/Trip/RQReceiptTripViewController.h"
 #include "rider/Trip/RQReceiptViewController.h"
@@ -20,8 +22,10 @@
 #include "platform/foundation/Json.h"
 #include "platform/ui/Accessibility.h"
 #include "platform/ui/Keyboard.h"
+#include "platform/ui/Layer.h"
 #include "platform/ui/TextView.h"
 #include "platform/ui/UITest.h"
+#include "platform/ui/Window.h"
 #include "support/Taps.h"
 #include "support/LocalHttpServer.h"
 
@@ -63,6 +67,16 @@ protected:
         signedIn->setUuid("rider-1");
         trip = std::make_shared<rider::RQTripRider>();
         trip->setTripId(kTripId);
+        // What the rider may say went wrong, each a tile under few stars.
+        rider::RQTrip::FeedbackTypes types;
+        const std::pair<std::int64_t, const char*> kinds[] = { { 3, "Driving" }, { 4, "Route" } };
+        for (const auto& [id, description] : kinds) {
+            auto type = std::make_shared<rider::RQFeedbackType>();
+            type->setIdentifier(id);
+            type->setFeedbackDescription(description);
+            types.push_back(type);
+        }
+        trip->setFeedbackTypes(types);
     }
 
     void TearDown() override
@@ -85,10 +99,35 @@ protected:
         ASSERT_TRUE(screen);
     }
 
-    void submit(unsigned stars, std::optional<std::int64_t> feedbackId = std::nullopt,
-        std::optional<std::string> comment = std::nullopt)
+    // The rider taps the nth star and the receipt rearranges itself for it.
+    void chooseStars(unsigned stars)
     {
-        screen->receiptViewDidTapSubmitButtonWithNumberOfStars(*screen->receiptView(), stars, feedbackId, comment);
+        ASSERT_TRUE(tap(rider::RQReceiptStarsView::kStarIdentifierPrefix + std::to_string(stars)));
+        clock().advance(1s);
+        runPending();
+    }
+    // The rider types `comment` into the editor and taps DONE.
+    void comment(const std::string& text)
+    {
+        openEditor();
+        screen->optionalCommentsInputTextView()->insertText(text);
+        ASSERT_TRUE(tap(*screen->titleBar()->rightButton()));
+        clock().advance(1s);
+        runPending();
+    }
+    // The rider rates as SUBMIT hands it on: the stars, what went wrong, a comment, then SUBMIT.
+    void submit(unsigned stars, std::optional<std::int64_t> feedbackId = std::nullopt,
+        std::optional<std::string> text = std::nullopt)
+    {
+        chooseStars(stars);
+        if (feedbackId) {
+            ASSERT_TRUE(tap(rider::RQReceiptTripView::kFeedbackIdentifierPrefix + std::to_string(*feedbackId)));
+            runPending();
+        }
+        if (text)
+            comment(*text);
+        ASSERT_TRUE(tap(rider::RQReceiptTripView::kSubmitIdentifier));
+        runPending();
     }
 
     // The bodies of the ratings sent, without the entries every message carries.
@@ -110,12 +149,34 @@ protected:
         return runUntil([&] { return sentRatings().size() >= count && rider::RQTripRatingSender::sharedInstance()->keptRatings().empty(); });
     }
 
-    // Opens the editor with the committed comment, as a tap on the receipt's comment asks.
+    // Opens the editor with the committed comment as the rider does: a tap on the comment box where
+    // it shows, else on LEAVE A COMMENT.
     void openEditor()
     {
-        screen->receiptViewDidTapOptionalCommentsWithText(*screen->receiptView(), screen->receiptView()->optionalComments());
+        const auto& receipt = *screen->receiptView();
+        const auto& box = receipt.commentsTextView();
+        const bool boxShown = box->alpha() == 1 && !box->isHidden();
+        ASSERT_TRUE(tap(boxShown ? static_cast<const platform::View&>(*box) : *receipt.leaveACommentButton()));
         runPending();
     }
+    // The rider taps the screen at `point` (in the screen's coordinates), through the window's
+    // hit-testing; fails unless the grey-out takes the touch.
+    testing::AssertionResult tapGrayoutAt(platform::Point point)
+    {
+        platform::Window::layoutVisibleWindows();
+        const auto& grayout = screen->grayoutView();
+        const auto window = screen->view()->window();
+        const auto inWindow = screen->view()->convertPoint(point, nullptr);
+        const auto hit = window->hitTest(inWindow, nullptr);
+        if (hit != grayout)
+            return testing::AssertionFailure() << "the tap was refused: the grey-out is covered by "
+                                               << (hit ? platform::Finger::describe(*hit) : std::string("nothing"));
+        window->tap(inWindow);
+        runPending();
+        return testing::AssertionSuccess();
+    }
+    // The rider taps the grey-out beside the editor.
+    void tapGrayout() { ASSERT_TRUE(tapGrayoutAt({ 8, screen->grayoutView()->frame().midY() })); }
 
     void tapAlertButton(const std::string& title)
     {
@@ -200,7 +261,7 @@ TEST_F(RQReceiptTripViewControllerTest, SubmittingSendsTheRatingAndClosesWithout
 TEST_F(RQReceiptTripViewControllerTest, NoStarsIsNoRating)
 {
     show();
-    submit(0);
+    EXPECT_FALSE(tap(rider::RQReceiptTripView::kSubmitIdentifier)) << "no SUBMIT before a star";
     runPending();
     EXPECT_EQ(closing->closes, 0);
     EXPECT_TRUE(sentRatings().empty());
@@ -258,7 +319,8 @@ TEST_F(RQReceiptTripViewControllerTest, AFavouriteIsAskedOnlyOfAnAdministratorIn
 TEST_F(RQReceiptTripViewControllerTest, TheEditorOpensOverTheGreyOutWithTheCommittedComment)
 {
     show();
-    screen->receiptView()->setOptionalCommentsText("Kind driver");
+    chooseStars(5);
+    comment("Kind driver");
     openEditor();
     const auto& bar = screen->titleBar();
     EXPECT_EQ(bar->title(), "FEEDBACK");
@@ -279,14 +341,15 @@ TEST_F(RQReceiptTripViewControllerTest, TheEditorOpensOverTheGreyOutWithTheCommi
 }
 
 // The editor grows out of the receipt's comment box where that shows (one to three stars), else it
-// rises from below the screen (no stars yet, or four or five without a comment).
+// rises from below the screen (four or five without a comment). Before the first star the receipt
+// offers no comment: LEAVE A COMMENT waits under the receipt.
 TEST_F(RQReceiptTripViewControllerTest, TheEditorRisesFromTheCommentBoxOrFromBelowTheScreen)
 {
-    for (unsigned stars : { 0u, 2u, 5u }) {
+    for (unsigned stars : { 2u, 5u }) {
         SCOPED_TRACE(stars);
         show();
         auto& receipt = *screen->receiptView();
-        receipt.showFeedbackOptionsForStarCount(stars);
+        chooseStars(stars);
         const auto& box = receipt.commentsTextView();
         const double top = rider::RQTitleBar::height();
         const auto bounds = screen->view()->bounds();
@@ -298,12 +361,31 @@ TEST_F(RQReceiptTripViewControllerTest, TheEditorRisesFromTheCommentBoxOrFromBel
         // Closing the editor takes it back there, and the box shows again.
         openEditor();
         EXPECT_TRUE(box->isHidden());
-        screen->_tapGrayoutAction();
+        tapGrayout();
         clock().advance(1s);
         runPending();
         EXPECT_EQ(screen->optionalCommentsInputTextView()->frame(), expected);
         EXPECT_FALSE(box->isHidden());
     }
+}
+
+// From the moment the editor opens, the grey-out coming in over the receipt takes every tap beside
+// the editor: a tap where SUBMIT lies under it closes the editor and sends nothing.
+TEST_F(RQReceiptTripViewControllerTest, TheGreyOutTakesTapsWhileItComesIn)
+{
+    show();
+    chooseStars(5);
+    const auto& submit = *screen->receiptView()->submitButton();
+    const auto submitPlace = submit.convertPoint(submit.bounds().center(), screen->view().get());
+    openEditor();
+    ASSERT_TRUE(screen->grayoutView()->layer()->hasAnimations()) << "still fading in";
+    ASSERT_TRUE(tapGrayoutAt(submitPlace));
+    clock().advance(1s);
+    runPending();
+    EXPECT_TRUE(screen->optionalCommentsInputTextView()->isHidden());
+    EXPECT_EQ(screen->grayoutView()->alpha(), 0);
+    EXPECT_EQ(closing->closes, 0);
+    EXPECT_TRUE(sentRatings().empty());
 }
 
 TEST_F(RQReceiptTripViewControllerTest, TheEditorCommitsOnlyOnDoneOrReturn)
@@ -326,6 +408,7 @@ TEST_F(RQReceiptTripViewControllerTest, TheEditorCommitsOnlyOnDoneOrReturn)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         show();
+        chooseStars(5);
         openEditor();
         const auto& editor = screen->optionalCommentsInputTextView();
         editor->insertText(c.typed);
@@ -340,7 +423,7 @@ TEST_F(RQReceiptTripViewControllerTest, TheEditorCommitsOnlyOnDoneOrReturn)
             ASSERT_TRUE(tap(*screen->titleBar()->leftButton()));
             break;
         case Close::Grayout:
-            screen->_tapGrayoutAction();
+            tapGrayout();
             break;
         }
         clock().advance(1s);
@@ -359,6 +442,7 @@ TEST_F(RQReceiptTripViewControllerTest, TheEditorCommitsOnlyOnDoneOrReturn)
 TEST_F(RQReceiptTripViewControllerTest, TheCommentKeepsToTheLongestTheReceiptTakes)
 {
     show();
+    chooseStars(5);
     openEditor();
     const auto& editor = screen->optionalCommentsInputTextView();
     const std::size_t longest = rider::RQReceiptTripView::kOptionalCommentsMaxLength;
