@@ -1,11 +1,14 @@
-// The request screen's part in the trip-time actions: the fare split drawer's events, the message
-// button kept out of the trip actions' snapshot, and the minute for which the request's expense
-// information outlives leaving the confirm step.
+// The request screen's part in the trip-time actions: the fare split drawer the rider opens by its
+// bar, the message button kept out of the trip actions' snapshot, and the minute for which the
+// request's expense information outlives leaving the confirm step.
 
 #include "rider/Request/RQRequestViewController.h"
 
+#include "rider/FareSplit/RQFareSplitMapDrawerView.h"
+#include "rider/FareSplit/RQFareSplitMapDrawerViewHeaderButton.h"
 #include "rider/Map/RQMapController.h"
 #include "rider/Map/RQRequestMapView.h"
+#include "rider/Models/Location/RQUserLocation.h"
 #include "rider/Models/Payment/RQExpenseInfo.h"
 #include "rider/Models/Payment/RQPaymentInfo.h"
 #include "rider/Models/Request/RQTripRequestInfo.h"
@@ -13,8 +16,12 @@
 #include "support/PingAnswerModels.h"
 #include "support/PlatformTest.h"
 #include "support/SourceDir.h"
+#include "support/Taps.h"
 
 #include "platform/foundation/Json.h"
+#include "platform/location/Location.h"
+#include "platform/ui/Layer.h"
+#include "platform/ui/TableView.h"
 #include "platform/ui/View.h"
 #include "platform/ui/ViewController.h"
 #include "platform/ui/Window.h"
@@ -29,31 +36,18 @@ namespace tavo::test {
 namespace {
 
 using platform::Json;
+using rider::RQFareSplitMapDrawerView;
 using rider::RQRequestViewController;
 
-// The fare split drawer a later class brings: it tells its delegate what the rider does with it.
-class Drawer final : public rider::RQRequestScreenFareSplitDrawer {
-public:
-    std::shared_ptr<platform::View> view() override { return m_view; }
-    void setDelegate(std::weak_ptr<rider::RQFareSplitMapDrawerViewDelegate> d) override { delegate = std::move(d); }
-    bool isOpen() const override { return open; }
-    void closeDrawer(bool animated, std::function<void()>) override
-    {
-        open = false;
-        closes.push_back(animated);
-    }
-    void setAllowDrawerToBeShown(bool) override { }
-    void setDriverView(const std::shared_ptr<rider::RQRequestScreenDriverCard>&) override { }
-    double barHeight() const override { return height; }
-
-    std::weak_ptr<rider::RQFareSplitMapDrawerViewDelegate> delegate;
-    bool open { true };
-    double height { 44 };
-    std::vector<bool> closes;
-
-private:
-    std::shared_ptr<platform::View> m_view = std::make_shared<platform::View>(platform::Rect(0, 0, 375, 44));
-};
+// The rider started a split of the trip's fare that another rider joined.
+Json splitWithAFriend()
+{
+    const auto rider = [](const char* name, bool self) {
+        return Json { { "name", name }, { "status", "Accepted" }, { "isSelf", self }, { "isInitiator", self },
+            { "mobileCountryIso2", "US" }, { "mobileDigits", self ? "14155550101" : "14155550102" } };
+    };
+    return { { "clients", Json::array({ rider("Lena", true), rider("Jonas", false) }) } };
+}
 
 class Card final : public rider::RQRequestScreenDriverCard {
 public:
@@ -80,9 +74,14 @@ protected:
     {
         PlatformTest::SetUp();
         installRiderPingModels();
+        // The phone knows where it is, in the recorded answers' city: no coach mark asks for it.
+        rider::RQUserLocation::sharedInstance()->setFakeLocation(platform::Location({ 52.5200, 13.4050 }));
         auto& seam = rider::RQRequestScreenSeam::shared();
         seam.makeDriverView = [this](const platform::Rect&) { return card; };
-        seam.makeFareSplitMapDrawerView = [this](const platform::Rect&) { return drawer; };
+        seam.makeFareSplitMapDrawerView = [this](const platform::Rect& frame) {
+            drawer = RQFareSplitMapDrawerView::initWithFrame(frame);
+            return std::shared_ptr<rider::RQRequestScreenFareSplitDrawer>(drawer);
+        };
         seam.makeMessageMapViewButton = [this](const platform::Rect&) { return messageButton; };
         seam.makeLaterScreen = [this](const std::string& name) {
             laterScreens.push_back(name);
@@ -100,24 +99,26 @@ protected:
         PlatformTest::TearDown();
     }
 
-    void answer(const std::string& name)
+    void answer(const std::string& name, const Json& fareSplit = nullptr)
     {
         auto json = platform::parseJson(readFixture(TAVO_FIXTURES_DIR, "pings/" + name + ".json")).value();
         json["client"]["activeExperiments"]["product_view"]["treatment_group_serial"] = 0;
         json["appConfig"]["useNewAddressEntry"] = false;
+        if (!fareSplit.is_null())
+            json["fareSplit"] = fareSplit;
         applyPingAnswer(json);
     }
-    void load(const std::string& name)
+    void load(const std::string& name, const Json& fareSplit = nullptr)
     {
-        answer(name);
+        answer(name, fareSplit);
         screen = RQRequestViewController::create();
         window->setRootViewController(screen);
         screen->loadViewIfNeeded();
         runPending();
     }
-    void ping(const std::string& name)
+    void ping(const std::string& name, const Json& fareSplit = nullptr)
     {
-        answer(name);
+        answer(name, fareSplit);
         screen->layoutForState(true);
         screen->didUpdateModelWithPing();
         clock().advance(1s);
@@ -136,8 +137,14 @@ protected:
     }
 
     std::shared_ptr<Card> card = std::make_shared<Card>();
-    std::shared_ptr<Drawer> drawer = std::make_shared<Drawer>();
+    std::shared_ptr<RQFareSplitMapDrawerView> drawer;
     std::shared_ptr<MessageButton> messageButton = std::make_shared<MessageButton>();
+    void settle()
+    {
+        clock().advance(1s);
+        runPending();
+    }
+
     std::vector<std::string> laterScreens;
     std::shared_ptr<platform::Window> window;
     std::shared_ptr<RQRequestViewController> screen;
@@ -145,50 +152,56 @@ protected:
 
 TEST_F(RequestScreenTripActionsTest, TheDrawerOpeningSinksTheMapAndKeepsItAndTheCardOnTop)
 {
-    load("on-trip");
-    auto delegate = drawer->delegate.lock();
-    ASSERT_EQ(delegate, std::static_pointer_cast<rider::RQFareSplitMapDrawerViewDelegate>(screen));
+    load("on-trip", splitWithAFriend());
+    settle();
+    ASSERT_TRUE(drawer);
     const auto& top = *screen->topContainerView();
 
-    delegate->fareSplitMapDrawerViewWillOpen(*drawer);
+    ASSERT_TRUE(tap(*drawer->headerButton()));
     EXPECT_TRUE(screen->isMapSunken());
     const auto count = top.subviews().size();
     EXPECT_EQ(indexIn(top, *card->view()), count - 1) << "the card in front";
-    EXPECT_EQ(indexIn(top, *drawer->view()), count - 2) << "the drawer right behind it";
+    EXPECT_EQ(indexIn(top, *drawer), count - 2) << "the drawer right behind it";
+    settle();
 
-    delegate->fareSplitMapDrawerViewWillClose(*drawer);
-    clock().advance(1s);
-    runPending();
+    // A second tap on the bar sends the list back down and the map comes up again.
+    ASSERT_TRUE(tap(*drawer->headerButton()));
+    settle();
+    EXPECT_FALSE(drawer->drawerIsOpen());
     EXPECT_FALSE(screen->isMapSunken());
 }
 
 TEST_F(RequestScreenTripActionsTest, InvitingAnotherRiderClosesTheDrawerUnderTheInvitationAMomentLater)
 {
-    load("on-trip");
-    // The rider opened the drawer (the layout at load closed it).
-    drawer->closes.clear();
-    drawer->open = true;
-    drawer->delegate.lock()->fareSplitMapDrawerViewInviteAnotherTouchUpInside(*drawer);
+    load("on-trip", splitWithAFriend());
+    settle();
+    ASSERT_TRUE(tap(*drawer->headerButton()));
+    settle();
+    ASSERT_TRUE(drawer->drawerIsOpen());
+    ASSERT_TRUE(tapRow(*drawer->tableView(), platform::IndexPath::forRow(0, RQFareSplitMapDrawerView::InviteAnother)));
     EXPECT_EQ(laterScreens, (std::vector<std::string> { "RQFareSplitAddModalViewController" }));
     clock().advance(250ms);
     runPending();
-    EXPECT_TRUE(drawer->closes.empty());
+    EXPECT_TRUE(drawer->drawerIsOpen());
     clock().advance(100ms);
     runPending();
-    EXPECT_EQ(drawer->closes, (std::vector<bool> { false })) << "closed once, without animation";
+    EXPECT_FALSE(drawer->drawerIsOpen());
+    EXPECT_FALSE(drawer->drawerView()->layer()->hasAnimations()) << "closed at once, out of sight";
+    EXPECT_TRUE(drawer->drawerView()->transform().isIdentity());
 }
 
-TEST_F(RequestScreenTripActionsTest, ANewBarHeightMakesTheMapKeepClearOfTheBar)
+TEST_F(RequestScreenTripActionsTest, TheFareSplitBarMakesTheMapKeepClearOfIt)
 {
     load("on-trip");
+    settle();
     const auto& controller = screen->requestMapView()->mapController();
     ASSERT_TRUE(controller);
     const auto before = controller->mapPadding();
-    drawer->height = 120;
-    drawer->delegate.lock()->fareSplitMapDrawerViewDidChangeBarHeight(*drawer);
-    clock().advance(1s);
-    runPending();
-    EXPECT_GT(controller->mapPadding().bottom, before.bottom) << "the taller bar covers more of the map";
+    ASSERT_EQ(drawer->barHeight(), 0);
+    ping("on-trip", splitWithAFriend());
+    settle();
+    EXPECT_GT(drawer->barHeight(), 0);
+    EXPECT_GT(controller->mapPadding().bottom, before.bottom) << "the bar covers more of the map";
 }
 
 TEST_F(RequestScreenTripActionsTest, TheSnapshotHidesTheMessageButtonAndPutsItBackAsItWas)
