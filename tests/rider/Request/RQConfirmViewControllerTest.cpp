@@ -5,22 +5,33 @@
 #include "ProductPickerTestSupport.h"
 
 #include "rider/App/RQModalPlaceholderViewController.h"
+#include "rider/App/RQPaymentScreens.h"
 #include "rider/Models/Payment/RQCreditCardPaymentProfile.h"
 #include "rider/Models/Payment/RQExpenseInfo.h"
 #include "rider/Models/Payment/RQPaymentInfo.h"
 #include "rider/Models/Payment/RQRewardsProfile.h"
 #include "rider/Models/RQLocation.h"
 #include "rider/Models/Request/RQTripRequestInfo.h"
+#include "rider/Payment/RQCardListView.h"
+#include "rider/Payment/RQExpenseMemoModalViewController.h"
+#include "rider/Payment/RQSelectCreditCardModalViewController.h"
+#include "rider/Payment/RQUseCreditsToggleView.h"
+#include "rider/Payment/RQUseExpenseServiceToggleView.h"
 #include "rider/Request/RQChangeCreditCardFlatButton.h"
 #include "rider/Request/RQConfirmScreenSeam.h"
 #include "rider/UI/RQAnalyticsRiderSeam.h"
 #include "rider/UI/RQButton.h"
+#include "rider/UI/RQPlaceholderTextView.h"
+#include "rider/UI/RQSwitch.h"
+#include "rider/UI/RQTitleBar.h"
 #include "support/Snapshots.h"
+#include "support/Taps.h"
 
 #include "platform/location/Location.h"
 #include "platform/ui/Accessibility.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/Renderer.h"
+#include "platform/ui/TableView.h"
 #include "platform/ui/UITest.h"
 
 #include <gtest/gtest.h>
@@ -93,11 +104,14 @@ protected:
         window().layoutIfNeeded();
         return confirm;
     }
-    void tap(const platform::View& view)
+    // The application's payment picker behind the payment row: the rider taps the row and the
+    // picker comes up over the rider's payment profiles.
+    std::shared_ptr<rider::RQSelectCreditCardModalViewController> openPicker(RQConfirmViewController& confirm)
     {
-        const auto centre = view.superview()->convertPoint(view.center(), nullptr);
-        down(centre);
-        up(centre);
+        rider::RQInstallPaymentScreens();
+        EXPECT_TRUE(tap(*confirm.confirmPickupView()->changeCreditCardButton()));
+        settle();
+        return std::dynamic_pointer_cast<rider::RQSelectCreditCardModalViewController>(host->presentedViewController());
     }
     // The class name of the screen presented over the host, none when none.
     std::optional<std::string> presented(const std::shared_ptr<platform::ViewController>& from = nullptr)
@@ -197,7 +211,7 @@ TEST_F(RQConfirmViewControllerTest, ConfirmingTellsTheFareAndMessageItWasShownWi
     for (const auto& c : cases) {
         owner->confirmations.clear();
         auto confirm = show(product(8, "POOL"), false, c.fareID, c.webViewID);
-        tap(*confirm->confirmButton());
+        ASSERT_TRUE(tap(*confirm->confirmButton()));
         ASSERT_EQ(owner->confirmations.size(), 1U);
         EXPECT_EQ(owner->confirmations[0].fareID, c.fareID);
         EXPECT_EQ(owner->confirmations[0].confirmWebViewID, c.webViewID);
@@ -265,11 +279,11 @@ TEST_F(RQConfirmViewControllerTest, EachButtonOpensItsScreen)
             c.status == rider::kRQRegistrationStatusRideNow);
         auto control = platform::Accessibility::findByIdentifier(*confirm->view(), c.control);
         ASSERT_TRUE(control);
-        tap(*control);
+        ASSERT_TRUE(tap(*control));
         settle();
         EXPECT_EQ(presented(), std::optional<std::string>(c.screen));
         ASSERT_TRUE(platform::Accessibility::findOnScreen("placeholder.close"));
-        tap(*platform::Accessibility::findOnScreen("placeholder.close"));
+        ASSERT_TRUE(tap(*platform::Accessibility::findOnScreen("placeholder.close")));
         settle();
         EXPECT_EQ(presented(), std::nullopt) << "the stand-in closes";
         confirm->view()->removeFromSuperview();
@@ -285,7 +299,7 @@ TEST_F(RQConfirmViewControllerTest, AGuestsPromotionCodeGoesIntoTheRequest)
     rider::RQConfirmScreenSeam::shared().displayPromoAlertWithTripRequestInfo
         = [&](const std::shared_ptr<rider::RQTripRequestInfo>& record) { bound = record; };
     auto confirm = show(product(8, "POOL"), true);
-    tap(*confirm->confirmPickupView()->applyPromoButton());
+    ASSERT_TRUE(tap(*confirm->confirmPickupView()->applyPromoButton()));
     EXPECT_EQ(bound, request);
     EXPECT_EQ(presented(), std::nullopt);
 }
@@ -294,7 +308,7 @@ TEST_F(RQConfirmViewControllerTest, AProductWithoutEstimatesSaysSo)
 {
     auto confirm = show(productFromJson(R"({"id": 8, "description": "POOL", "allowFareEstimate": false})"));
     EXPECT_TRUE(confirm->confirmPickupView()->fareEstimateButton()->isDimmed());
-    tap(*confirm->confirmPickupView()->fareEstimateButton());
+    ASSERT_TRUE(tap(*confirm->confirmPickupView()->fareEstimateButton()));
     settle();
     EXPECT_TRUE(platform::Accessibility::findOnScreen("Fare estimates are not available for POOL."));
     EXPECT_EQ(presented(), std::nullopt);
@@ -311,28 +325,78 @@ TEST_F(RQConfirmViewControllerTest, ADestinationChosenInTheFareEstimateGoesToThe
     EXPECT_EQ(owner->destinations[0], place);
 }
 
+// The rider picks the points card by its use-points row: the card and the preference go into the
+// request and the picker closes; a plain card picked later takes no preference.
 TEST_F(RQConfirmViewControllerTest, APickedCardGoesIntoTheRequestAndClosesThePicker)
 {
-    expectUnsetSeam("RQConfirmScreenSeam.makeSelectCreditCardModalViewController");
-    auto confirm = show(product(8, "POOL"));
-    tap(*confirm->confirmPickupView()->changeCreditCardButton());
-    settle();
-    auto picker = host->presentedViewController();
-    ASSERT_TRUE(picker);
-
     auto card = pointsCard();
-    auto memo = std::make_shared<rider::RQExpenseInfo>(std::nullopt, std::string("Client visit"), true, true);
-    confirm->selectCreditCardModalViewControllerDidSelectPaymentProfile(*picker, card, rider::kRQRewardsPreferenceUsePoints, memo);
+    auto visa = visaCard();
+    rider::RQSharedRider()->setPaymentProfiles(rider::RQRider::PaymentProfiles { visa, card });
+    request->paymentInfo()->setPaymentProfile(visa);
+    auto confirm = show(product(8, "POOL"));
+    ASSERT_TRUE(openPicker(*confirm));
+    ASSERT_TRUE(tap("cardList.usePoints"));
     settle();
     EXPECT_EQ(request->paymentInfo()->paymentProfile(), card);
     EXPECT_EQ(request->paymentInfo()->rewardsPreference(), rider::kRQRewardsPreferenceUsePoints);
-    EXPECT_EQ(request->paymentInfo()->expenseInfo(), memo);
     EXPECT_EQ(owner->heightChanges, 1);
     EXPECT_EQ(presented(), std::nullopt);
 
-    confirm->selectCreditCardModalViewControllerDidToggleCreditsOn(*picker, false);
+    auto picker = openPicker(*confirm);
+    ASSERT_TRUE(picker);
+    ASSERT_TRUE(tapRow(*picker->cardListView()->tableView(), platform::IndexPath::forItem(0, 0)));
+    settle();
+    EXPECT_EQ(request->paymentInfo()->paymentProfile(), visa);
+    EXPECT_EQ(request->paymentInfo()->rewardsPreference(), rider::kRQRewardsPreferenceNone);
+    EXPECT_EQ(owner->heightChanges, 2);
+    EXPECT_EQ(presented(), std::nullopt);
+}
+
+// The memo the rider writes in the picker goes into the request with the card already chosen.
+TEST_F(RQConfirmViewControllerTest, AMemoWrittenInThePickerGoesIntoTheRequest)
+{
+    auto card = visaCard();
+    rider::RQSharedRider()->setPaymentProfiles(rider::RQRider::PaymentProfiles { card });
+    request->paymentInfo()->setPaymentProfile(card);
+    auto confirm = show(product(8, "POOL"));
+    auto picker = openPicker(*confirm);
+    ASSERT_TRUE(picker);
+    ASSERT_TRUE(tap(*picker->expenseMemoButton()));
+    settle();
+    auto memo = std::dynamic_pointer_cast<rider::RQExpenseMemoModalViewController>(picker->presentedViewController());
+    ASSERT_TRUE(memo);
+    window().insertText("AB");
+    ASSERT_TRUE(tap(*memo->memoView()));
+    window().insertText("Client visit");
+    ASSERT_TRUE(tap(*memo->titleBar()->rightButton()));
+    settle();
+    const auto& info = request->paymentInfo()->expenseInfo();
+    ASSERT_TRUE(info);
+    EXPECT_EQ(info->code(), "AB");
+    EXPECT_EQ(info->memo(), "Client visit");
+    EXPECT_EQ(request->paymentInfo()->paymentProfile(), card);
+    EXPECT_EQ(presented(), std::nullopt) << "the memo and the picker both close";
+}
+
+// The picker's switches turn the request's credits and the trip's expensing off.
+TEST_F(RQConfirmViewControllerTest, ThePickersSwitchesTurnCreditsAndExpensingOff)
+{
+    // The rider linked the expense service, and has credit.
+    const platform::Json linked = { { "thirdPartyIdentities", { { "concur", { { "type", "concur" } } } } } };
+    rider::RQSharedRider()->updateWithPingResponse(&linked, nullptr);
+    ASSERT_TRUE(rider::RQSharedRider()->isLinkedToConcur());
+    giveCredit("USD", "$5.00");
+    request->paymentInfo()->setUseCredits(true);
+    auto memo = std::make_shared<rider::RQExpenseInfo>(std::nullopt, std::string("Client visit"), true, true);
+    request->paymentInfo()->setExpenseInfo(memo);
+    auto confirm = show(product(8, "POOL"));
+    auto picker = openPicker(*confirm);
+    ASSERT_TRUE(picker);
+    ASSERT_TRUE(tap(*picker->useCreditsToggleView()->creditsSwitch()));
+    settle();
     EXPECT_EQ(request->paymentInfo()->useCredits(), std::optional<bool>(false));
-    confirm->selectCreditCardModalViewControllerDidToggleExpenseServiceOn(*picker, false);
+    ASSERT_TRUE(tap(*picker->useConcurToggleView()->expenseServiceSwitch()));
+    settle();
     EXPECT_EQ(memo->isExpensingTrip(), std::optional<bool>(false));
 }
 
@@ -345,7 +409,7 @@ TEST_F(RQConfirmViewControllerTest, ARenewedExpiredCardBecomesThePaymentChoice)
     auto before = visaCard();
     request->paymentInfo()->setPaymentProfile(before);
     auto confirm = show(product(8, "POOL"));
-    tap(*confirm->confirmPickupView()->changeCreditCardButton());
+    ASSERT_TRUE(tap(*confirm->confirmPickupView()->changeCreditCardButton()));
     settle();
     auto picker = host->presentedViewController();
     ASSERT_TRUE(picker);
@@ -376,7 +440,7 @@ TEST_F(RQConfirmViewControllerTest, DeletingTheExpiredCardLeavesThePickerOpen)
     expectUnsetSeam("RQConfirmScreenSeam.makeSelectCreditCardModalViewController");
     expectUnsetSeam("RQConfirmScreenSeam.makePaymentProfileViewController");
     auto confirm = show(product(8, "POOL"));
-    tap(*confirm->confirmPickupView()->changeCreditCardButton());
+    ASSERT_TRUE(tap(*confirm->confirmPickupView()->changeCreditCardButton()));
     settle();
     auto picker = host->presentedViewController();
     ASSERT_TRUE(picker);
