@@ -1,8 +1,10 @@
 // The request screen's part in the trip-time actions: the fare split drawer the rider opens by its
 // bar, the message button kept out of the trip actions' snapshot, and the minute for which the
-// request's expense information outlives leaving the confirm step.
+// request's expense information outlives leaving the confirm step reached by the pickup callout.
 
 #include "rider/Request/RQRequestViewController.h"
+
+#include "RequestScreenMapFixture.h"
 
 #include "rider/FareSplit/RQFareSplitMapDrawerView.h"
 #include "rider/FareSplit/RQFareSplitMapDrawerViewHeaderButton.h"
@@ -124,11 +126,6 @@ protected:
         clock().advance(1s);
         runPending();
     }
-    std::shared_ptr<rider::RQExpenseInfo> expenseInfo() const
-    {
-        const auto& payment = screen->tripRequestInfo()->paymentInfo();
-        return payment ? payment->expenseInfo() : nullptr;
-    }
     static std::size_t indexIn(const platform::View& parent, const platform::View& child)
     {
         const auto& views = parent.subviews();
@@ -217,9 +214,28 @@ TEST_F(RequestScreenTripActionsTest, TheSnapshotHidesTheMessageButtonAndPutsItBa
     }
 }
 
+// The request screen on its map, where the rider reaches the confirm step by the pickup callout;
+// the service's answers move the ride on.
+class RequestScreenTripDetailsTest : public RequestScreenMapFixture {
+protected:
+    void answered(const std::string& name)
+    {
+        pingRecorded(name + ".json");
+        screen->layoutForState(true);
+        screen->didUpdateModelWithPing();
+        clock().advance(1s);
+        runPending();
+    }
+    std::shared_ptr<rider::RQExpenseInfo> expenseInfo() const
+    {
+        const auto& payment = screen->tripRequestInfo()->paymentInfo();
+        return payment ? payment->expenseInfo() : nullptr;
+    }
+};
+
 // The expense information entered for a request outlives leaving the confirm step by a minute;
 // coming back to confirm within it keeps the information, later it is gone.
-TEST_F(RequestScreenTripActionsTest, ExpenseInformationOutlivesLeavingTheConfirmStepByAMinute)
+TEST_F(RequestScreenTripDetailsTest, ExpenseInformationOutlivesLeavingTheConfirmStepByAMinute)
 {
     struct Case {
         const char* name;
@@ -234,21 +250,22 @@ TEST_F(RequestScreenTripActionsTest, ExpenseInformationOutlivesLeavingTheConfirm
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        load("looking");
-        screen->surgeViewControllerDidPressContinue(std::nullopt);
-        ASSERT_TRUE(screen->isConfirmingRequest());
+        pingRecorded("looking.json");
+        load();
+        show();
+        confirmPickup();
         ASSERT_TRUE(expenseInfo());
         EXPECT_FALSE(screen->isTripDetailsResetTimerRunning());
         const auto entered = expenseInfo();
 
-        ping("waiting-accepted");
+        answered("waiting-accepted");
         ASSERT_FALSE(screen->isConfirmingRequest());
         EXPECT_TRUE(screen->isTripDetailsResetTimerRunning());
         clock().advance(c.wait);
         runPending();
         if (c.comeBack) {
-            ping("looking");
-            screen->surgeViewControllerDidPressContinue(std::nullopt);
+            answered("looking");
+            confirmPickup();
             EXPECT_FALSE(screen->isTripDetailsResetTimerRunning());
             clock().advance(61s);
             runPending();
@@ -257,20 +274,22 @@ TEST_F(RequestScreenTripActionsTest, ExpenseInformationOutlivesLeavingTheConfirm
         if (!c.comeBack && c.kept) {
             EXPECT_EQ(expenseInfo(), entered);
         }
+        screenWindow.reset();
         screen.reset();
         clock().advance(5s);
         runPending();
     }
 }
 
-TEST_F(RequestScreenTripActionsTest, TheResetTimerGoesWithTheScreen)
+TEST_F(RequestScreenTripDetailsTest, TheResetTimerGoesWithTheScreen)
 {
-    load("looking");
-    screen->surgeViewControllerDidPressContinue(std::nullopt);
-    ping("waiting-accepted");
+    load();
+    show();
+    confirmPickup();
+    answered("waiting-accepted");
     ASSERT_TRUE(screen->isTripDetailsResetTimerRunning());
     const auto info = screen->tripRequestInfo();
-    window->setRootViewController(nullptr);
+    screenWindow->setRootViewController(nullptr);
     screen.reset();
     clock().advance(61s);
     runPending();
