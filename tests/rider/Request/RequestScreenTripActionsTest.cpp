@@ -1,11 +1,12 @@
 // The request screen's part in the trip-time actions: the fare split drawer the rider opens by its
-// bar, the message button kept out of the trip actions' snapshot, and the minute for which the
+// bar, the message button kept out of the trip actions' backdrop, and the minute for which the
 // request's expense information outlives leaving the confirm step reached by the pickup callout.
 
 #include "rider/Request/RQRequestViewController.h"
 
 #include "RequestScreenMapFixture.h"
 
+#include "rider/App/RQRequestScreenTripViews.h"
 #include "rider/FareSplit/RQFareSplitMapDrawerView.h"
 #include "rider/FareSplit/RQFareSplitMapDrawerViewHeaderButton.h"
 #include "rider/Map/RQMapController.h"
@@ -15,6 +16,7 @@
 #include "rider/Models/Payment/RQPaymentInfo.h"
 #include "rider/Models/Request/RQTripRequestInfo.h"
 #include "rider/Request/RQRequestScreenSeam.h"
+#include "rider/Trip/RQDriverView.h"
 #include "support/PingAnswerModels.h"
 #include "support/PlatformTest.h"
 #include "support/SourceDir.h"
@@ -23,6 +25,7 @@
 #include "platform/foundation/Json.h"
 #include "platform/location/Location.h"
 #include "platform/ui/Layer.h"
+#include "platform/ui/Renderer.h"
 #include "platform/ui/TableView.h"
 #include "platform/ui/View.h"
 #include "platform/ui/ViewController.h"
@@ -62,12 +65,19 @@ private:
     std::shared_ptr<platform::View> m_view = std::make_shared<platform::View>(platform::Rect());
 };
 
+// The map's message button of a later class; its face counts the times it is drawn, on the screen or
+// in a picture of it.
+class CountedFace final : public platform::View {
+public:
+    using View::View;
+    void draw(platform::Context&, const platform::Rect&) override { ++draws; }
+    int draws { 0 };
+};
+
 class MessageButton final : public rider::RQRequestScreenMessageButton {
 public:
-    std::shared_ptr<platform::View> view() override { return m_view; }
-
-private:
-    std::shared_ptr<platform::View> m_view = std::make_shared<platform::View>(platform::Rect(0, 0, 375, 40));
+    std::shared_ptr<platform::View> view() override { return face; }
+    std::shared_ptr<CountedFace> face = std::make_shared<CountedFace>(platform::Rect(0, 0, 375, 40));
 };
 
 class RequestScreenTripActionsTest : public PlatformTest {
@@ -201,16 +211,25 @@ TEST_F(RequestScreenTripActionsTest, TheFareSplitBarMakesTheMapKeepClearOfIt)
     EXPECT_GT(controller->mapPadding().bottom, before.bottom) << "the bar covers more of the map";
 }
 
-TEST_F(RequestScreenTripActionsTest, TheSnapshotHidesTheMessageButtonAndPutsItBackAsItWas)
+// The trip actions panel opens over a blurred picture of the screen: the map's message button is
+// left out of the picture, and afterwards is shown or hidden as it was.
+TEST_F(RequestScreenTripActionsTest, ThePanelsBackdropLeavesTheMessageButtonOutAndPutsItBackAsItWas)
 {
-    load("on-trip");
+    rider::RQInstallRequestScreenTripViews();
     for (const bool hiddenBefore : { false, true }) {
         SCOPED_TRACE(hiddenBefore);
-        messageButton->view()->setHidden(hiddenBefore);
-        screen->setMessageMapViewButtonHiddenForScreenshot(true);
-        EXPECT_TRUE(messageButton->view()->isHidden());
-        screen->setMessageMapViewButtonHiddenForScreenshot(false);
-        EXPECT_EQ(messageButton->view()->isHidden(), hiddenBefore);
+        load("on-trip");
+        settle();
+        auto& face = *messageButton->face;
+        face.setHidden(hiddenBefore);
+        face.draws = 0;
+        ASSERT_TRUE(tap(rider::RQDriverView::kTripActionsIdentifier));
+        EXPECT_EQ(face.draws, 0) << "not in the blurred picture";
+        EXPECT_EQ(face.isHidden(), hiddenBefore);
+        // Drawn again, the screen shows the button where it showed before.
+        platform::Renderer::renderView(*screen->topContainerView());
+        EXPECT_EQ(face.draws > 0, !hiddenBefore);
+        settle();
     }
 }
 
