@@ -6,14 +6,17 @@
 
 #include "rider/App/RQModalPlaceholderViewController.h"
 #include "rider/App/RQPaymentScreens.h"
+#include "rider/Models/RQLocalizationRider.h"
 #include "rider/Models/Payment/RQCreditCardPaymentProfile.h"
 #include "rider/Models/Payment/RQExpenseInfo.h"
 #include "rider/Models/Payment/RQPaymentInfo.h"
 #include "rider/Models/Payment/RQRewardsProfile.h"
 #include "rider/Models/RQLocation.h"
 #include "rider/Models/Request/RQTripRequestInfo.h"
+#include "rider/Payment/PaymentScreensFixture.h"
 #include "rider/Payment/RQCardListView.h"
 #include "rider/Payment/RQExpenseMemoModalViewController.h"
+#include "rider/Payment/RQPaymentProfileViewController.h"
 #include "rider/Payment/RQSelectCreditCardModalViewController.h"
 #include "rider/Payment/RQUseCreditsToggleView.h"
 #include "rider/Payment/RQUseExpenseServiceToggleView.h"
@@ -64,6 +67,25 @@ public:
     void confirmViewControllerBottomControlHeightChanged(rider::RQRequestScreenConfirmContent&) override { ++heightChanges; }
 };
 
+// The step as the request screen shows it: a child of `host` over the whole screen, shown.
+std::shared_ptr<RQConfirmViewController> showConfirmStep(platform::ViewController& host, const std::shared_ptr<Owner>& owner,
+    const std::shared_ptr<rider::RQTripRequestInfo>& request, const std::shared_ptr<rider::RQVehicleViewRider>& product,
+    bool guest = false, std::optional<std::int64_t> fareID = std::nullopt, std::optional<std::string> webViewID = std::nullopt)
+{
+    auto confirm = RQConfirmViewController::create();
+    confirm->setDelegate(owner);
+    confirm->setShowTermsOfServiceButton(guest);
+    host.addChildViewController(confirm);
+    confirm->view()->setFrame(host.view()->bounds());
+    host.view()->addSubview(confirm->view());
+    confirm->didMoveToParentViewController(host.sharedAs<platform::ViewController>());
+    confirm->setTripRequestInfo(request);
+    confirm->setVehicleView(product);
+    confirm->setETA(std::string("3 min"), 8, false);
+    confirm->showAnimated(false, fareID, std::move(webViewID));
+    return confirm;
+}
+
 class RQConfirmViewControllerTest : public UITest {
 protected:
     void SetUp() override
@@ -90,17 +112,7 @@ protected:
     std::shared_ptr<RQConfirmViewController> show(const std::shared_ptr<rider::RQVehicleViewRider>& product, bool guest = false,
         std::optional<std::int64_t> fareID = std::nullopt, std::optional<std::string> webViewID = std::nullopt)
     {
-        auto confirm = RQConfirmViewController::create();
-        confirm->setDelegate(owner);
-        confirm->setShowTermsOfServiceButton(guest);
-        host->addChildViewController(confirm);
-        confirm->view()->setFrame(host->view()->bounds());
-        host->view()->addSubview(confirm->view());
-        confirm->didMoveToParentViewController(host);
-        confirm->setTripRequestInfo(request);
-        confirm->setVehicleView(product);
-        confirm->setETA(std::string("3 min"), 8, false);
-        confirm->showAnimated(false, fareID, std::move(webViewID));
+        auto confirm = showConfirmStep(*host, owner, request, product, guest, fareID, std::move(webViewID));
         window().layoutIfNeeded();
         return confirm;
     }
@@ -435,25 +447,6 @@ TEST_F(RQConfirmViewControllerTest, ARenewedExpiredCardBecomesThePaymentChoice)
     EXPECT_EQ(presented(), std::nullopt) << "the editor and the picker both close";
 }
 
-TEST_F(RQConfirmViewControllerTest, DeletingTheExpiredCardLeavesThePickerOpen)
-{
-    expectUnsetSeam("RQConfirmScreenSeam.makeSelectCreditCardModalViewController");
-    expectUnsetSeam("RQConfirmScreenSeam.makePaymentProfileViewController");
-    auto confirm = show(product(8, "POOL"));
-    ASSERT_TRUE(tap(*confirm->confirmPickupView()->changeCreditCardButton()));
-    settle();
-    auto picker = host->presentedViewController();
-    ASSERT_TRUE(picker);
-    auto expired = paymentProfile(R"({"uuid": "visa-9", "cardType": "Visa", "cardExpirationEpoch": 946684800000})");
-    confirm->selectCreditCardModalViewControllerDidSelectPaymentProfile(*picker, expired, 0, nullptr);
-    settle();
-    ASSERT_TRUE(picker->presentedViewController());
-    confirm->paymentProfileViewControllerDidDeletePaymentProfile(*picker->presentedViewController(), expired);
-    settle();
-    EXPECT_EQ(presented(), std::optional<std::string>("RQSelectCreditCardModalViewController"));
-    EXPECT_EQ(picker->presentedViewController(), nullptr);
-}
-
 TEST_F(RQConfirmViewControllerTest, LooksLikeItsSnapshots)
 {
     struct Case {
@@ -481,6 +474,71 @@ TEST_F(RQConfirmViewControllerTest, LooksLikeItsSnapshots)
         confirm->removeFromParentViewController();
         ground->removeFromSuperview();
     }
+}
+
+// The confirm step of a rider whose cards the sandbox keeps, with the application's picker and
+// card editor, in a year when the rider's first card has run out.
+class ConfirmExpiredCardTest : public PaymentScreensFixture {
+protected:
+    // 1 January 2030, after the sandbox's first card ran out in 2029.
+    static constexpr double kJanuary2030 = 1893456000;
+
+    void SetUp() override
+    {
+        PaymentScreensFixture::SetUp();
+        settleConfirmRider();
+        rider::RQInstallPaymentScreens();
+        // As the program composes it: the expired card's editor, in edit mode.
+        rider::RQConfirmScreenSeam::shared().makePaymentProfileViewController = [](const auto& profile, auto answers) {
+            auto editor = rider::RQPaymentProfileViewController::paymentProfileViewControllerForProfile(profile);
+            editor->setDelegate(std::weak_ptr<rider::RQPaymentProfileViewControllerDelegate>(answers));
+            editor->setEditing(true);
+            return std::static_pointer_cast<platform::ViewController>(editor);
+        };
+        request->setPickupLocation(rider::RQLocation::create(platform::Coordinate2D { 37.7749, -122.4194 }, std::string("manual")));
+        host = std::make_shared<platform::ViewController>();
+        window->setRootViewController(host);
+    }
+
+    std::shared_ptr<rider::RQTripRequestInfo> request = std::make_shared<rider::RQTripRequestInfo>();
+    std::shared_ptr<Owner> owner = std::make_shared<Owner>();
+    std::shared_ptr<platform::ViewController> host;
+};
+
+// The rider deletes the expired card in its editor: the editor goes, the picker stays open for
+// another choice, and the request keeps its card.
+TEST_F(ConfirmExpiredCardTest, DeletingTheExpiredCardLeavesThePickerOpen)
+{
+    refreshRider();
+    addSecondCard();
+    clock().setSecondsSince1970(kJanuary2030);
+    const auto expired = profileAt(0);
+    ASSERT_TRUE(expired && expired->isExpired());
+    const auto before = profileAt(1);
+    request->paymentInfo()->setPaymentProfile(before);
+    auto confirm = showConfirmStep(*host, owner, request, product(8, "POOL"));
+    settle();
+    ASSERT_TRUE(tap(*confirm->confirmPickupView()->changeCreditCardButton()));
+    settle();
+    auto picker = std::dynamic_pointer_cast<rider::RQSelectCreditCardModalViewController>(host->presentedViewController());
+    ASSERT_TRUE(picker);
+    ASSERT_TRUE(tapRow(*picker->cardListView()->tableView(), platform::IndexPath::forItem(0, 0)));
+    settle();
+    auto editor = std::dynamic_pointer_cast<rider::RQPaymentProfileViewController>(picker->presentedViewController());
+    ASSERT_TRUE(editor) << "the editor, over the picker";
+    EXPECT_EQ(request->paymentInfo()->paymentProfile(), before) << "an expired card is not taken";
+
+    ASSERT_TRUE(tap(*editor->deleteButton()));
+    tapAlertButton(rider::localized("delete_card"));
+    ASSERT_TRUE(runUntilAdvancing([&] { return !picker->presentedViewController(); }));
+    settle();
+    const auto commands = apiCommands();
+    ASSERT_FALSE(commands.empty());
+    EXPECT_EQ(commands.back().value("apiMethod", ""), "DELETE");
+    EXPECT_EQ(commands.back().value("apiUrl", ""), "/payment_profiles/" + expired->uuid().value_or(""));
+    EXPECT_EQ(host->presentedViewController(), picker);
+    EXPECT_EQ(request->paymentInfo()->paymentProfile(), before);
+    EXPECT_EQ(owner->heightChanges, 0);
 }
 
 } // namespace
