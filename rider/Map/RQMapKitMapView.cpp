@@ -3,6 +3,7 @@
 #include "rider/Map/RQAnnotation.h"
 #include "rider/Map/RQAnnotationView.h"
 
+#include "platform/ui/Control.h"
 #include "platform/ui/Transaction.h"
 
 #include <algorithm>
@@ -47,7 +48,10 @@ private:
 
 std::shared_ptr<RQMapKitMapView> RQMapKitMapView::create(const platform::Rect& frame)
 {
-    return std::make_shared<RQMapKitMapView>(frame);
+    auto view = std::make_shared<RQMapKitMapView>(frame);
+    // Without them the rider's fingers could neither move this map nor pick a pin on it.
+    view->installGestureRecognizers();
+    return view;
 }
 
 RQMapKitMapView::RQMapKitMapView(const platform::Rect& frame)
@@ -248,6 +252,12 @@ void RQMapKitMapView::moveAnnotationView(RQAnnotationView& view, Coordinate2D co
 void RQMapKitMapView::didTapAt(Coordinate2D coordinate)
 {
     const auto point = projection().pointForCoordinate(coordinate);
+    // A control on a pin (its ETA button) answers the tap itself; selecting the pin as well would
+    // report it twice.
+    for (auto hit = hitTest(point, nullptr); hit && hit.get() != this; hit = hit->superview()) {
+        if (std::dynamic_pointer_cast<platform::Control>(hit))
+            return;
+    }
     // The front-most view under the tap.
     for (auto it = m_annotations.rbegin(); it != m_annotations.rend(); ++it) {
         auto view = viewForAnnotation(*it);

@@ -11,6 +11,7 @@
 #include "platform/ui/CollectionViewCell.h"
 #include "platform/ui/Finger.h"
 #include "platform/ui/IndexPath.h"
+#include "platform/ui/Layer.h"
 #include "platform/ui/TableView.h"
 #include "platform/ui/View.h"
 #include "platform/ui/Window.h"
@@ -37,6 +38,28 @@ inline testing::AssertionResult tap(std::string_view identifierOrLabel)
 {
     if (auto refusal = platform::Finger::tap(identifierOrLabel))
         return testing::AssertionFailure() << "the tap was refused: " << *refusal;
+    return testing::AssertionSuccess();
+}
+
+// A rider's tap at `point` of the screen, through the window's hit-testing like any touch: for a
+// place that the middle of no single view stands for, such as the backdrop around a card or a
+// button drawn in a page. Fails when nothing there takes the touch, or when `target` is given and
+// something else, not inside it, does.
+inline testing::AssertionResult tapAt(platform::Point point, const platform::View* target = nullptr)
+{
+    platform::Window::layoutVisibleWindows();
+    const auto window = platform::Window::windowAtScreenPoint(point);
+    if (!window)
+        return testing::AssertionFailure() << "the tap was refused: no window there";
+    const auto local = window->layer()->transformToSuperlayer().inverted().apply(point);
+    const auto hit = window->hitTest(local, nullptr);
+    if (!hit)
+        return testing::AssertionFailure() << "the tap was refused: nothing takes a touch there";
+    if (target && hit.get() != target && !hit->isDescendantOf(*target))
+        return testing::AssertionFailure() << "the tap was refused: " << platform::Finger::describe(*target) << " is covered by "
+                                           << platform::Finger::describe(*hit);
+    platform::Window::sendScreenTouch(platform::Finger::kTouchIdentifier, platform::TouchPhase::Began, point);
+    platform::Window::sendScreenTouch(platform::Finger::kTouchIdentifier, platform::TouchPhase::Ended, point);
     return testing::AssertionSuccess();
 }
 

@@ -24,6 +24,7 @@
 #include "platform/ui/GestureRecognizer.h"
 #include "platform/ui/Touch.h"
 
+#include "FingeredMapController.h"
 #include "RecordingMapController.h"
 #include "support/PlatformTest.h"
 #include "support/Snapshots.h"
@@ -32,6 +33,8 @@
 #include "support/SourceDir.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 using namespace rider;
 using namespace std::chrono_literals;
@@ -48,6 +51,13 @@ void recordLine(std::string_view line)
 {
     gLogLines.emplace_back(line);
 }
+
+// A vehicle seen from above, drawn here: vehicle pictures come from the service.
+constexpr std::string_view kVehicleSvg = R"(<svg xmlns="http://www.w3.org/2000/svg" width="20" height="40" viewBox="0 0 20 40">
+  <rect x="2" y="2" width="16" height="36" rx="6" fill="#09091a"/>
+  <rect x="4" y="9" width="12" height="7" rx="2" fill="#8fa3bf"/>
+  <rect x="4" y="28" width="12" height="5" rx="2" fill="#8fa3bf"/>
+</svg>)";
 
 class RecordingRequestMapDelegate final : public RQRequestMapViewDelegate {
 public:
@@ -131,8 +141,64 @@ protected:
         window->addSubview(shown);
     }
 
+    // The map view on the device's own map engine, on screen and showing `region`: annotation
+    // views stand on the map there, where a rider's tap selects them.
+    std::shared_ptr<RQRequestMapView> makeMapViewOnTheDeviceMap(const platform::CoordinateRegion& region)
+    {
+        RQAppConfigRider::sharedInstance()->setMapEngine("Apple");
+        RQRequestMapView::setMapControllerFactory(nullptr);
+        auto view = makeMapView();
+        view->setFrame({ 0, 40, 320, 480 });
+        putOnScreen(view);
+        view->mapController()->setRegion(region);
+        settle();
+        return view;
+    }
+    // The map view over a map that the rider's fingers move as an engine's do, on screen.
+    std::shared_ptr<RQRequestMapView> makeMapViewUnderFingers()
+    {
+        RQRequestMapView::setMapControllerFactory([this](RQMapEngine) {
+            fingered = std::make_shared<tavo::test::FingeredMapController>();
+            return fingered;
+        });
+        auto view = makeMapView();
+        putOnScreen(view);
+        return view;
+    }
+    // The rider drags the map by `by` from a point well inside it and lets go.
+    void dragMap(RQRequestMapView& view, platform::Point by)
+    {
+        const auto& map = *view.mapController()->mapView();
+        if (auto refusal = platform::Finger::drag(map, by, 8, {}, map.convertPointFrom({ 100, 300 }, nullptr)))
+            ADD_FAILURE() << "the drag was refused: " << *refusal;
+    }
+    // The rider spreads two fingers on the map and lets go.
+    void pinchMap(RQRequestMapView& view)
+    {
+        const auto& map = *view.mapController()->mapView();
+        if (auto refusal = platform::Finger::pinch(map, 2, 40, 8, {}, map.convertPointFrom({ 100, 300 }, nullptr)))
+            ADD_FAILURE() << "the pinch was refused: " << *refusal;
+    }
+    // A rider's tap on the view of `annotation` where the map shows it; the map takes it for a
+    // single tap once no second one follows.
+    testing::AssertionResult tapAnnotation(RQRequestMapView& view, const std::shared_ptr<RQAnnotation>& annotation)
+    {
+        const auto shown = view.mapController()->viewForAnnotation(annotation);
+        if (!shown)
+            return testing::AssertionFailure() << "the annotation has no view on the map";
+        auto tapped = tap(*shown);
+        settle();
+        return tapped;
+    }
+    void settle()
+    {
+        clock().advance(1s);
+        runPending();
+    }
+
     std::vector<RQMapEngine> engines;
     std::vector<std::shared_ptr<RecordingMapController>> controllers;
+    std::shared_ptr<tavo::test::FingeredMapController> fingered;
     std::shared_ptr<RecordingRequestMapDelegate> delegate { std::make_shared<RecordingRequestMapDelegate>() };
     std::shared_ptr<platform::Window> window;
 
@@ -380,109 +446,122 @@ TEST_F(RQRequestMapViewTest, TappingAnEtaPinTogglesMinutesAndClockTime)
     EXPECT_EQ(controller().deselected.size(), 4u);
 }
 
-TEST_F(RQRequestMapViewTest, SelectingAFareQuoteOnlyReachesTheDelegate)
+TEST_F(RQRequestMapViewTest, TappingAFareQuoteOnlyReachesTheDelegate)
 {
-    auto view = makeMapView();
-    const auto fare = pin(kRQPickupLocationAnnotationTypeDropoffFareQuote, { 37.7, -122.4 });
+    auto view = makeMapViewOnTheDeviceMap({ { 37.77, -122.42 }, { 0.05, 0.05 } });
+    const auto fare = pin(kRQPickupLocationAnnotationTypeDropoffFareQuote, { 37.775, -122.415 });
     view->showDropoffAnnotation(fare);
-    const auto annotationsBefore = controller().annotations();
-    view->mapControllerDidSelectAnnotationView(controller(), controller().viewForAnnotation(fare));
+    settle();
+    const auto annotationsBefore = view->mapController()->annotations();
+    ASSERT_TRUE(tapAnnotation(*view, fare));
     EXPECT_EQ(delegate->events, std::vector<std::string> { "fare-quote" });
-    EXPECT_EQ(controller().annotations(), annotationsBefore);
+    EXPECT_EQ(view->mapController()->annotations(), annotationsBefore);
+    EXPECT_EQ(view->dropoffAnnotation(), fare);
 
     // A screen that does not handle the fare quote is simply not told.
     view->setDelegate(std::make_shared<RQRequestMapViewDelegate>());
-    view->mapControllerDidSelectAnnotationView(controller(), controller().viewForAnnotation(fare));
+    ASSERT_TRUE(tapAnnotation(*view, fare));
+    EXPECT_EQ(view->dropoffAnnotation(), fare);
 }
 
 // The screen hears of taps on the rider's pickup pin and on the assigned driver; another rider's
 // pin only turns its face and never takes the pickup pin's place.
 TEST_F(RQRequestMapViewTest, TapsOnThePickupPinAndTheDriverReachTheDelegate)
 {
-    auto view = makeMapView();
+    auto view = makeMapViewOnTheDeviceMap({ { 37.77, -122.42 }, { 0.05, 0.05 } });
     const auto pickup = pin(kRQPickupLocationAnnotationTypePickupEta, { 37.77, -122.42 });
     view->showPickupAnnotation(pickup);
     const auto otherRider = pin(kRQPickupLocationAnnotationTypeOtherRiderPickup, { 37.78, -122.43 });
     view->showOtherRiderPickupAnnotation(otherRider);
     auto driver = std::make_shared<RQDriver>();
-    driver->setLocation(RQLocation::create({ 37.5, -122.5 }, std::nullopt));
+    driver->setLocation(RQLocation::create({ 37.76, -122.41 }, std::nullopt));
     view->updateWithDriver(driver, std::nullopt, std::nullopt, 8);
-    controller().finishFades();
     ASSERT_TRUE(view->driverAnnotation());
+    // The vehicle's picture, as the service sends it.
+    view->mapController()->viewForAnnotation(view->driverAnnotation())->setImage(platform::Image::fromData(kVehicleSvg, 2));
+    settle();
 
     struct Case {
         const char* name;
         std::shared_ptr<RQAnnotation> tapped;
         std::vector<std::string> events;
+        bool showingTime;
     };
     const Case cases[] = {
-        { "pickup pin", pickup, { "pickup" } },
-        { "another rider's pickup", otherRider, {} },
-        { "the driver", view->driverAnnotation(), { "driver" } },
+        { "pickup pin", pickup, { "pickup" }, true },
+        { "another rider's pickup", otherRider, {}, true },
+        { "the driver", view->driverAnnotation(), { "driver" }, false },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         delegate->events.clear();
-        view->mapControllerDidSelectAnnotationView(controller(), controller().viewForAnnotation(c.tapped));
+        ASSERT_TRUE(tapAnnotation(*view, c.tapped));
         EXPECT_EQ(delegate->events, c.events);
         EXPECT_EQ(view->pickupAnnotation(), pickup);
         EXPECT_EQ(view->otherRiderPickupLocation(), otherRider);
+        if (auto tappedPin = std::dynamic_pointer_cast<RQPickupLocationAnnotation>(c.tapped)) {
+            EXPECT_EQ(tappedPin->isShowingTime(), c.showingTime) << "one tap turns the face once";
+        }
     }
 }
 
 // MARK: Camera reports
 
-TEST_F(RQRequestMapViewTest, DebouncesTheEndOfRegionAndZoomChanges)
+TEST_F(RQRequestMapViewTest, DebouncesTheEndOfDragsAndPinches)
 {
-    auto view = makeMapView();
-    auto& c = controller();
-    view->mapControllerRegionDidChange(c, false);
-    view->mapControllerRegionDidChange(c, false); // still the same change
-    view->mapControllerRegionDidEndChange(c, false);
+    auto view = makeMapViewUnderFingers();
+    dragMap(*view, { 0, 40 });
     clock().advance(300ms);
-    view->mapControllerRegionDidChange(c, false);
-    view->mapControllerRegionDidEndChange(c, false);
+    runPending();
+    dragMap(*view, { 40, 0 });
     clock().advance(499ms);
+    runPending();
     EXPECT_EQ(delegate->events, (std::vector<std::string> { "region-begin", "region-begin" }));
     clock().advance(1ms);
+    runPending();
     EXPECT_EQ(delegate->events, (std::vector<std::string> { "region-begin", "region-begin", "region-end" }));
 
     delegate->events.clear();
-    view->mapControllerZoomDidChange(c, false);
-    view->mapControllerZoomDidEndChange(c, false);
-    view->mapControllerZoomDidEndChange(c, false); // no change running: ignored
+    pinchMap(*view);
     clock().advance(1s);
+    runPending();
     EXPECT_EQ(delegate->events, (std::vector<std::string> { "zoom-begin", "zoom-end" }));
 }
 
-TEST_F(RQRequestMapViewTest, ForwardsEveryChangeAsABeginningWhenAsked)
+// An engine that reports every step of a drag as a change: each becomes a beginning only when the
+// screen asks for all of them.
+TEST_F(RQRequestMapViewTest, ForwardsEveryChangeOfADragAsABeginningWhenAsked)
 {
-    auto view = makeMapView();
-    view->setForwardsAllRegionChanges(true);
-    view->mapControllerRegionDidChange(controller(), false);
-    view->mapControllerRegionDidChange(controller(), false);
-    EXPECT_EQ(delegate->events, (std::vector<std::string> { "region-begin", "region-begin" }));
+    RQRequestMapView::setMapControllerFactory(nullptr);
+    for (const bool forwards : { false, true }) {
+        SCOPED_TRACE(forwards ? "forwarding" : "not forwarding");
+        delegate->events.clear();
+        auto view = makeMapView();
+        ASSERT_TRUE(std::dynamic_pointer_cast<RQGoogleMapController>(view->mapController()));
+        view->setForwardsAllRegionChanges(forwards);
+        putOnScreen(view);
+        view->mapController()->setRegion({ { 37.77, -122.42 }, { 0.05, 0.05 } });
+        settle();
+        delegate->events.clear();
+        dragMap(*view, { 0, 80 });
+        const auto begins = std::ranges::count(delegate->events, std::string("region-begin"));
+        if (forwards)
+            EXPECT_GT(begins, 1);
+        else
+            EXPECT_EQ(begins, 1);
+        settle();
+        EXPECT_EQ(delegate->events.back(), "region-end");
+    }
 }
 
+// The view's own move (to a pickup, say) is reported when it ends, but never as the rider's.
 TEST_F(RQRequestMapViewTest, AMoveOfItsOwnReportsAnEndButNoBeginning)
 {
-    auto view = makeMapView();
-    // The back-end reports the move while it is being asked for it.
-    struct ReportingController : RecordingMapController {
-        using RecordingMapController::setCenterCoordinate;
-        void setCenterCoordinate(Coordinate2D center, platform::Duration duration) override
-        {
-            RecordingMapController::setCenterCoordinate(center, duration);
-            if (auto d = delegate())
-                d->mapControllerRegionDidChange(*this, true);
-        }
-    };
-    RQRequestMapView::setMapControllerFactory([](RQMapEngine) { return std::make_shared<ReportingController>(); });
-    view = makeMapView();
-    view->setCenterWithCoordinate({ 1, 2 });
+    auto view = makeMapViewOnTheDeviceMap({ { 37.77, -122.42 }, { 0.05, 0.05 } });
+    delegate->events.clear();
+    view->setCenterWithCoordinate({ 37.78, -122.41 });
     EXPECT_TRUE(view->locationWillChangeFromTouch());
-    view->mapControllerRegionDidEndChange(*view->mapController(), true);
-    clock().advance(500ms);
+    settle();
     EXPECT_EQ(delegate->events, std::vector<std::string> { "region-end" });
 }
 
@@ -498,17 +577,20 @@ TEST_F(RQRequestMapViewTest, APickupLocationAlreadyInTheCentreDoesNotMoveTheCame
     EXPECT_EQ(controller().centerCoordinate(), (Coordinate2D { 37.78, -122.42 }));
 }
 
+// A drag and a pinch let go just before the view leaves the screen and goes: their ends are
+// never reported.
 TEST_F(RQRequestMapViewTest, NoReportOutlivesTheView)
 {
-    auto view = makeMapView();
-    auto controllerKept = controllers.back();
-    view->mapControllerRegionDidChange(*controllerKept, false);
-    view->mapControllerRegionDidEndChange(*controllerKept, false);
-    view->mapControllerZoomDidChange(*controllerKept, false);
-    view->mapControllerZoomDidEndChange(*controllerKept, false);
+    auto view = makeMapViewUnderFingers();
+    auto controllerKept = fingered;
+    dragMap(*view, { 0, 40 });
+    pinchMap(*view);
+    ASSERT_EQ(delegate->events, (std::vector<std::string> { "region-begin", "zoom-begin" }));
     delegate->events.clear();
+    view->removeFromSuperview();
     view.reset();
     clock().advance(1s);
+    runPending();
     EXPECT_TRUE(delegate->events.empty());
     EXPECT_FALSE(controllerKept->delegate());
 }
@@ -527,11 +609,13 @@ TEST_F(RQRequestMapViewTest, TheCentreButtonFollowsTrackingAndPadding)
     EXPECT_EQ(controller().mapPadding().bottom, 100);
     EXPECT_EQ(button->frame().maxY(), 480 - 100);
 
+    // Below the screen's top, where the map reaches up by its padding.
+    view->setFrame({ 0, 40, 320, 480 });
+    putOnScreen(view);
     view->setUserTrackingEnabled(true);
     EXPECT_FALSE(view->showsCenterOnTripButton());
     // A touch on the map ends tracking but leaves the button as it was.
-    platform::Touch touch(1, { 10, 10 }, clock().now(), nullptr);
-    EXPECT_TRUE(view->gestureRecognizerShouldReceiveTouch(*view->mapController()->mapView()->gestureRecognizers().front(), touch));
+    ASSERT_TRUE(tap(*view->mapController()->mapView()));
     EXPECT_FALSE(view->isUserTrackingEnabled());
     EXPECT_FALSE(view->showsCenterOnTripButton());
 
@@ -541,7 +625,6 @@ TEST_F(RQRequestMapViewTest, TheCentreButtonFollowsTrackingAndPadding)
     clock().advance(1s);
     EXPECT_EQ(button->alpha(), 1);
 
-    putOnScreen(view);
     ASSERT_TRUE(tap(*button));
     EXPECT_EQ(delegate->events, std::vector<std::string> { "centre" });
 }
@@ -550,12 +633,6 @@ TEST_F(RQRequestMapViewTest, TheCentreButtonFollowsTrackingAndPadding)
 
 namespace {
 
-// A vehicle seen from above, drawn here: vehicle pictures come from the service.
-constexpr std::string_view kVehicleSvg = R"(<svg xmlns="http://www.w3.org/2000/svg" width="20" height="40" viewBox="0 0 20 40">
-  <rect x="2" y="2" width="16" height="36" rx="6" fill="#09091a"/>
-  <rect x="4" y="9" width="12" height="7" rx="2" fill="#8fa3bf"/>
-  <rect x="4" y="28" width="12" height="5" rx="2" fill="#8fa3bf"/>
-</svg>)";
 
 TEST_F(RQRequestMapViewTest, LooksLikeAMapWithPinsVehiclesAndARoute)
 {

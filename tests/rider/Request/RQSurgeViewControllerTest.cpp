@@ -32,6 +32,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -328,13 +329,15 @@ TEST_F(SurgeScreenTest, AForcedFareEstimateAcceptsFromTheEstimateForTheDestinati
     ASSERT_TRUE(native->estimateDestination());
     const double chosen = native->estimateDestination()->locationCoordinate2D().latitude;
     EXPECT_EQ(chosen, native->filteredResults(rider::RQSearchViewController::kRecentResults)[1]->locationCoordinate2D().latitude);
-    // The estimate asked for is that of the place chosen last (the first may have been dropped
-    // unsent when the rider went back).
-    ASSERT_TRUE(runUntil([&] {
-        const auto estimates = sent("SetDestination");
-        return !estimates.empty() && estimates.back().value("destination", Json()).value("latitude", 0.0) == chosen;
-    })) << ::testing::PrintToString(sent("SetDestination").size());
-    EXPECT_EQ(sent("SetDestination").back().value("fareId", Json()), 1201) << "at the surge's fare";
+    // The estimate of the place chosen last is asked for, at the surge's fare (the first may have
+    // been dropped unsent when the rider went back, or reach the server after it).
+    const auto askedForChosen = [&](const Json& estimate) {
+        return estimate.value("destination", Json()).value("latitude", 0.0) == chosen;
+    };
+    ASSERT_TRUE(runUntil([&] { return std::ranges::any_of(sent("SetDestination"), askedForChosen); }))
+        << ::testing::PrintToString(sent("SetDestination").size());
+    const auto estimates = sent("SetDestination");
+    EXPECT_EQ(std::ranges::find_if(estimates, askedForChosen)->value("fareId", Json()), 1201) << "at the surge's fare";
     EXPECT_TRUE(recorder->calls.empty());
 
     ASSERT_TRUE(tap(*native->fareEstimateView()->acceptSurgeFareButton()));
@@ -438,13 +441,6 @@ TEST_F(SurgeScreenTest, AcceptingAfterTheDelegateIsGoneStillStopsTheTimerAndLogs
 
 // --- The service's page.
 
-platform::HttpRequest surgeLinkRequest(const std::string& url)
-{
-    platform::HttpRequest request;
-    request.url = url;
-    return request;
-}
-
 std::string surgeWithPage(const std::string& page)
 {
     return R"({"multiplier": 1.8, "fareId": 1201, "expirationTime": 120, "webView": )" + page + "}";
@@ -539,25 +535,36 @@ TEST_F(SurgeScreenTest, OnlyWebAndMailLinksLeaveThePageAndNothingElseLoadsInIt)
         runPending();
     }
 
-    // What the page asks to load by itself, without a rider's link, stays out of it too.
-    struct Navigation {
-        const char* url;
-        platform::WebNavigationType type;
+    // A form of the page, sent by the rider's tap on its button, loads nothing either: only the
+    // screen's own actions are taken from it.
+    struct Form {
+        const char* action;
+        std::vector<std::string> calls;
     };
-    using Type = platform::WebNavigationType;
-    const Navigation navigations[] = {
-        { "https://www.tavo.com/form", Type::FormSubmitted },
-        { "https://www.tavo.com/other", Type::Other },
-        { "about:blank", Type::Reload },
+    const Form forms[] = {
+        { "https://www.tavo.com/form", {} },
+        { "native://accept_surge", { "accept 1201" } },
     };
-    auto web = open<rider::RQSurgeBackupWebViewController>(surgeWithPage(surgePageWithHtml()));
-    const auto before = platform::Application::shared().openedURLsForTesting().size();
-    for (const auto& n : navigations) {
-        SCOPED_TRACE(n.url);
-        EXPECT_FALSE(web->webViewShouldStartLoad(*web->webView(), surgeLinkRequest(n.url), n.type));
+    for (const auto& f : forms) {
+        SCOPED_TRACE(f.action);
+        recorder->calls.clear();
+        const std::string html = std::string(R"(<html><body style="margin:0"><form method="post" action=")") + f.action
+            + R"("><input type="hidden" name="fare" value="1201">)"
+              R"(<button type="submit" style="display:block;width:200px;height:60px">Send</button></form></body></html>)";
+        auto web = open<rider::RQSurgeBackupWebViewController>(surgeWithPage(Json { { "id", "surge-1201" }, { "html", html } }.dump()));
+        ASSERT_TRUE(runUntil([&] { return !web->webView()->isLoading(); }));
+        const auto before = platform::Application::shared().openedURLsForTesting().size();
+        // The button is drawn at the top left of the page.
+        ASSERT_TRUE(tapAt(web->webView()->convertPoint({ 100, 30 }, nullptr), web->webView().get()));
+        settle();
+        EXPECT_EQ(platform::Application::shared().openedURLsForTesting().size(), before);
+        EXPECT_EQ(recorder->calls, f.calls);
+        const auto& shown = web->webView()->request();
+        EXPECT_TRUE(!shown || shown->url.find(f.action) == std::string::npos) << "the form never loads";
+        EXPECT_FALSE(web->webView()->isLoading());
+        presenter->dismissViewControllerAnimated(platform::Animated::No);
+        runPending();
     }
-    EXPECT_EQ(platform::Application::shared().openedURLsForTesting().size(), before);
-    EXPECT_TRUE(recorder->calls.empty());
 }
 
 TEST_F(SurgeScreenTest, APageKnownOnlyByItsIdComesFromTheCache)

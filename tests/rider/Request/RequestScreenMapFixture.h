@@ -18,7 +18,7 @@
 #include "platform/ui/Touch.h"
 #include "platform/ui/Window.h"
 #include "rider/Map/RQRequestMapView.h"
-#include "rider/Map/RecordingMapController.h"
+#include "rider/Map/FingeredMapController.h"
 #include "rider/Models/Location/RQUserLocation.h"
 #include "rider/Models/RQLocation.h"
 #include "rider/Networking/RQBaseURL.h"
@@ -40,28 +40,10 @@
 
 namespace tavo::test {
 
-// Records the zoom levels the camera is asked for, besides what the recording controller keeps,
-// and takes the rider's fingers on the map as an engine does: one finger drags the camera with it
-// (north up, kDegreesPerPoint a point), two fingers spread or pinch the span about their middle;
-// the delegate hears of each move as it begins and of its end.
-class ZoomRecordingMapController final : public RecordingMapController {
+// Records the zoom levels the camera is asked for, besides what the recording controller keeps;
+// the rider's fingers move its camera as an engine's.
+class ZoomRecordingMapController final : public FingeredMapController {
 public:
-    // A power of two: a drag aimed at a coordinate lands the centre on it exactly.
-    static constexpr double kDegreesPerPoint = 1.0 / 65536;
-
-    ZoomRecordingMapController()
-        : m_surface(platform::View::create(platform::Rect(0, 0, 320, 480)))
-        , m_fingers(std::make_shared<Fingers>())
-    {
-        m_fingers->owner = this;
-        m_fingers->setDelegate(Fingers::alongsideOthers());
-        m_surface->setMultipleTouchEnabled(true);
-        m_surface->addGestureRecognizer(m_fingers);
-    }
-    ~ZoomRecordingMapController() override { m_fingers->owner = nullptr; }
-
-    std::shared_ptr<platform::View> mapView() const override { return m_surface; }
-
     using RecordingMapController::setCenterCoordinate;
     void setCenterCoordinate(platform::Coordinate2D center, rider::RQMapZoomLevel zoomLevel, platform::Duration duration) override
     {
@@ -69,106 +51,6 @@ public:
         RecordingMapController::setCenterCoordinate(center, zoomLevel, duration);
     }
     std::vector<rider::RQMapZoomLevel> zoomLevels;
-
-private:
-    // The engine's own recogniser of the fingers on the map, beside the screen's.
-    class Fingers final : public platform::GestureRecognizer {
-    public:
-        ZoomRecordingMapController* owner { nullptr };
-        static std::shared_ptr<platform::GestureRecognizerDelegate> alongsideOthers()
-        {
-            struct Alongside final : platform::GestureRecognizerDelegate {
-                bool gestureRecognizerShouldRecognizeSimultaneously(platform::GestureRecognizer&, platform::GestureRecognizer&) override
-                {
-                    return true;
-                }
-            };
-            static const auto shared = std::make_shared<Alongside>();
-            return shared;
-        }
-
-    protected:
-        void touchesBegan(const platform::TouchSet&, const platform::Event&) override { report(); }
-        void touchesMoved(const platform::TouchSet&, const platform::Event&) override
-        {
-            setState(state() == State::Possible ? State::Began : State::Changed);
-            report();
-        }
-        void touchesEnded(const platform::TouchSet&, const platform::Event&) override
-        {
-            report();
-            if (activeTouchCount() == 0)
-                setState(state() == State::Possible ? State::Failed : State::Ended);
-        }
-        void touchesCancelled(const platform::TouchSet& touches, const platform::Event& event) override
-        {
-            GestureRecognizer::touchesCancelled(touches, event);
-            if (owner)
-                owner->fingersAt({});
-        }
-
-    private:
-        void report()
-        {
-            std::vector<platform::Point> down;
-            for (const auto& touch : trackedTouches()) {
-                if (touch->isActive())
-                    down.push_back(touch->locationInWindow());
-            }
-            if (owner)
-                owner->fingersAt(down);
-        }
-    };
-
-    // The camera follows the fingers from where they were when their number last changed.
-    void fingersAt(const std::vector<platform::Point>& down)
-    {
-        const auto d = delegate();
-        if (down.size() != m_start.size()) {
-            if (down.empty()) {
-                if (m_zooming && d)
-                    d->mapControllerZoomDidEndChange(*this, true);
-                else if (m_panning && d)
-                    d->mapControllerRegionDidEndChange(*this, true);
-                m_zooming = m_panning = false;
-            }
-            m_start = down;
-            m_startRegion = region();
-            return;
-        }
-        auto moved = m_startRegion;
-        if (down.size() == 1) {
-            const auto by = down[0] - m_start[0];
-            moved.center = { m_startRegion.center.latitude + by.y * kDegreesPerPoint,
-                m_startRegion.center.longitude - by.x * kDegreesPerPoint };
-            if (!m_panning && !m_zooming && d) {
-                m_panning = true;
-                d->mapControllerRegionDidChange(*this, true);
-            }
-        } else if (down.size() == 2) {
-            const double before = m_start[0].distanceTo(m_start[1]);
-            const double scale = before > 0 ? down[0].distanceTo(down[1]) / before : 1;
-            // The point under the fingers' middle stays under it.
-            const auto middle = (m_start[0] + m_start[1]) * 0.5;
-            const auto centre = mapView()->convertPoint(mapView()->bounds().center(), nullptr);
-            const auto off = (centre - middle) * (1 - 1 / scale);
-            moved.center = { m_startRegion.center.latitude - off.y * kDegreesPerPoint,
-                m_startRegion.center.longitude + off.x * kDegreesPerPoint };
-            moved.span = { m_startRegion.span.latitudeDelta / scale, m_startRegion.span.longitudeDelta / scale };
-            if (!m_zooming && d) {
-                m_zooming = true;
-                d->mapControllerZoomDidChange(*this, true);
-            }
-        }
-        setRegion(moved);
-    }
-
-    std::shared_ptr<platform::View> m_surface;
-    std::shared_ptr<Fingers> m_fingers;
-    std::vector<platform::Point> m_start;
-    platform::CoordinateRegion m_startRegion;
-    bool m_panning { false };
-    bool m_zooming { false };
 };
 
 class RecordingRequestScreenDelegate final : public rider::RQRequestViewControllerDelegate {
@@ -278,26 +160,10 @@ public:
         runPending();
     }
 
-    // A rider's tap at `point` of the screen, through the window's hit-testing like any touch: for
-    // a place that the middle of no single view stands for, such as the backdrop around a card or
-    // the part of a stop's touch area that lies on the screen. Fails when nothing there takes the
-    // touch, or when `target` is given and something else does.
+    // A rider's tap at `point` of the screen (tests/support/Taps.h).
     static testing::AssertionResult tapAt(platform::Point point, const platform::View* target = nullptr)
     {
-        platform::Window::layoutVisibleWindows();
-        const auto window = platform::Window::windowAtScreenPoint(point);
-        if (!window)
-            return testing::AssertionFailure() << "the tap was refused: no window there";
-        const auto local = window->layer()->transformToSuperlayer().inverted().apply(point);
-        const auto hit = window->hitTest(local, nullptr);
-        if (!hit)
-            return testing::AssertionFailure() << "the tap was refused: nothing takes a touch there";
-        if (target && hit.get() != target && !hit->isDescendantOf(*target))
-            return testing::AssertionFailure() << "the tap was refused: " << platform::Finger::describe(*target)
-                                               << " is covered by " << platform::Finger::describe(*hit);
-        platform::Window::sendScreenTouch(platform::Finger::kTouchIdentifier, platform::TouchPhase::Began, point);
-        platform::Window::sendScreenTouch(platform::Finger::kTouchIdentifier, platform::TouchPhase::Ended, point);
-        return testing::AssertionSuccess();
+        return tavo::test::tapAt(point, target);
     }
     // The middle of what shows of `view` on the screen.
     static platform::Point middleOfShownPart(const platform::View& view)

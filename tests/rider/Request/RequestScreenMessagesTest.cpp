@@ -570,8 +570,9 @@ TEST_F(RequestScreenMessagesTest, AMarkedDismissalRemembersTheMessageByItsTimeOu
         // A drawer list that is no list is started afresh.
         store(Json(5), rider::kSeenMessagesInMessagesDrawerSetting);
         loadScreen();
-        pingMessages("looking.json", Json::array({ message("m", c.props) }));
-        screen->showMessageWithID("m", true, false);
+        auto props = c.props;
+        props["showAsModalOverRequestView"] = true;
+        pingMessages("looking.json", Json::array({ message("m", props) }));
         ASSERT_TRUE(screen->isShowingMessage());
         showIfHidden();
         settle();
@@ -717,12 +718,13 @@ TEST_F(RequestScreenMessagesTest, TheCardSitsByItsAlignmentAndCalloutKind)
 
 TEST_F(RequestScreenMessagesTest, TheCalloutPointsAtTheMessagesButtonOrHidesItsPointer)
 {
+    const Json plain { { "showInDrawer", false }, { "verticalAlignment", "bottom" }, { "showHeaderOnFullScreen", false } };
+    Json plainOverTheScreen = plain;
+    plainOverTheScreen["showAsModalOverRequestView"] = true;
     loadScreen();
     pingMessages("looking.json",
-        Json::array({ message("drawer", { { "verticalAlignment", "top" } }),
-            message("plain", { { "showInDrawer", false }, { "verticalAlignment", "bottom" }, { "showHeaderOnFullScreen", false } }) }));
+        Json::array({ message("drawer", { { "verticalAlignment", "top" }, { "showAsModalOverRequestView", true } }), message("plain", plain) }));
 
-    screen->showMessageWithID("drawer", true, false);
     auto callout = screen->messageSwipableCalloutView();
     ASSERT_TRUE(callout);
     EXPECT_FALSE(callout->hideCallout());
@@ -735,7 +737,8 @@ TEST_F(RequestScreenMessagesTest, TheCalloutPointsAtTheMessagesButtonOrHidesItsP
     tapLink("card close");
     settle();
 
-    screen->showMessageWithID("plain", true, false);
+    // The next answer brings the other one up over the screen.
+    pingMessages("looking.json", Json::array({ message("drawer", { { "verticalAlignment", "top" } }), message("plain", plainOverTheScreen) }));
     callout = screen->messageSwipableCalloutView();
     ASSERT_TRUE(callout);
     EXPECT_TRUE(callout->hideCallout());
@@ -750,8 +753,8 @@ TEST_F(RequestScreenMessagesTest, ATripActionsCalloutPointsUpFromTheCardsTripAct
     rider::RQRequestScreenSeam::shared().makeDriverView
         = [this](const platform::Rect&) { return std::static_pointer_cast<rider::RQRequestScreenDriverCard>(driverCard); };
     loadScreen();
-    pingMessages("on-trip.json", Json::array({ message("trip", { { "showTripActionsButtonCallout", true } }) }));
-    screen->showMessageWithID("trip", true, false);
+    pingMessages("on-trip.json",
+        Json::array({ message("trip", { { "showTripActionsButtonCallout", true }, { "showAsModalOverRequestView", true } }) }));
     const auto& callout = screen->messageSwipableCalloutView();
     ASSERT_TRUE(callout);
     // The copy lies in the backdrop's layer, under the backdrop, where the card is.
@@ -815,8 +818,7 @@ TEST_F(RequestScreenMessagesTest, EachWayOfDismissingMarksTheMessageAndNamesItsM
         rider::RQUserDefaultsRider::setObject(std::nullopt, RQRequestViewController::kOpenedMessagesKey);
         loadScreen();
         show();
-        pingMessages("looking.json", Json::array({ message(id, Json::object(), 27) }));
-        screen->showMessageWithID(id, true, false);
+        pingMessages("looking.json", Json::array({ message(id, { { "showAsModalOverRequestView", true } }, 27) }));
         ASSERT_TRUE(shownCard());
         c.dismiss(*this, *shownCard()->view());
         settle();
@@ -832,12 +834,18 @@ TEST_F(RequestScreenMessagesTest, EachWayOfDismissingMarksTheMessageAndNamesItsM
     }
 }
 
+// A message for the chosen product comes up when the rider sets the pickup, in place of the confirm
+// step.
 TEST_F(RequestScreenMessagesTest, AConfirmationMessageIsLoggedAtTheConfirmView)
 {
     loadScreen();
-    pingMessages("looking.json", standard());
-    screen->showMessageWithID("m", true, true);
-    ASSERT_TRUE(screen->isShowingMessage());
+    pingMessages("looking.json", Json::array({ message("m", { { "showAfterRequestingVehicleViewId", 8 } }), message("other") }));
+    show();
+    settleMap();
+    ASSERT_TRUE(tap(*screen->pickupCalloutView()));
+    settle();
+    ASSERT_EQ(shownId(), "m");
+    EXPECT_FALSE(screen->isConfirmingRequest());
     const auto displays = events("MessageDisplay");
     ASSERT_EQ(displays.size(), 1U);
     EXPECT_EQ(displays[0]["parameters"]["location"], "confirmView");
@@ -1012,8 +1020,7 @@ TEST_F(RequestScreenMessagesTest, TheStateMachineScreensProductCalloutSelectsInT
     ASSERT_TRUE(rider::RQExperimentHelper::useProductView());
     loadVariant();
     show();
-    pingMessages("looking.json", Json::array({ message("p", Json::object(), 27) }), inTreatment);
-    screen->showMessageWithID("p", true, false);
+    pingMessages("looking.json", Json::array({ message("p", { { "showAsModalOverRequestView", true } }, 27) }), inTreatment);
     ASSERT_TRUE(shownCard());
     ASSERT_EQ(screen->calloutKindForMessage(*shownCard()->message()), Kind::Product);
     tapCalloutProduct();
@@ -1049,6 +1056,18 @@ TEST_F(RequestScreenMessagesTest, TheStateMachineScreensMapButtonFollowsItsMessa
         t.screen->vehicleSelectionView()->setSelectedVehicleViewId(product);
         t.screen->updateMessageMapViewButtonForTesting();
     };
+    // The rider holds a finger on the map: it goes full screen until the finger lifts.
+    bool holding = false;
+    const auto holdMap = [&](RequestScreenMessagesTest& t) {
+        ASSERT_TRUE(t.longPressMap());
+        holding = true;
+        t.settle();
+    };
+    const auto liftFinger = [&](RequestScreenMessagesTest& t) {
+        t.liftFromMap();
+        holding = false;
+        t.settle();
+    };
     // The button offers a message bound to product 27, which the rider chose.
     const auto offeredFor27 = [&](RequestScreenMessagesTest& t) {
         t.pingMessages("looking.json", Json::array({ message("b", bottom, 27) }));
@@ -1071,7 +1090,7 @@ TEST_F(RequestScreenMessagesTest, TheStateMachineScreensMapButtonFollowsItsMessa
             false, Screen::kStateLooking, "GO BLACK" },
         { "a message comes while the map is full screen: the whole screen shows again",
             [&](RequestScreenMessagesTest& t) {
-                t.screen->setFullScreen(true, true);
+                holdMap(t);
                 ASSERT_TRUE(t.screen->isFullScreen());
                 t.pingMessages("looking.json", Json::array({ message("b", bottom) }));
             },
@@ -1085,7 +1104,7 @@ TEST_F(RequestScreenMessagesTest, TheStateMachineScreensMapButtonFollowsItsMessa
         { "the message stops applying on the full-screen map: it stays full screen",
             [&](RequestScreenMessagesTest& t) {
                 offeredFor27(t);
-                t.screen->setFullScreen(true, true);
+                holdMap(t);
                 choose(t, 8);
             },
             true, Screen::kStateLookingFullScreen, std::nullopt },
@@ -1100,11 +1119,9 @@ TEST_F(RequestScreenMessagesTest, TheStateMachineScreensMapButtonFollowsItsMessa
         { "on the full-screen map the button slides off with the picker; back on the whole screen a tap shows its message",
             [&](RequestScreenMessagesTest& t) {
                 t.pingMessages("looking.json", Json::array({ message("b", bottom) }));
-                t.screen->setFullScreen(true, true);
-                t.settle();
+                holdMap(t);
                 EXPECT_FALSE(tap(*t.mapButton->button()->tapButton()));
-                t.screen->setFullScreen(false, true);
-                t.settle();
+                liftFinger(t);
                 EXPECT_TRUE(tap(*t.mapButton->button()->tapButton()));
                 runPending();
                 EXPECT_EQ(t.shownId(), "b");
@@ -1126,6 +1143,8 @@ TEST_F(RequestScreenMessagesTest, TheStateMachineScreensMapButtonFollowsItsMessa
             EXPECT_EQ(mapButton->mobileMessageID(), "b");
             EXPECT_EQ(read(*mapButton->button()->textLabel()), *c.label);
         }
+        if (holding)
+            liftFinger(*this);
         settle();
         screen.reset();
     }

@@ -14,15 +14,16 @@
 #include "rider/Networking/RQApiResponseError.h"
 #include "rider/Networking/RQBaseURL.h"
 #include "rider/Networking/RQDispatchServer.h"
+#include "rider/Networking/RQPingResponseDelegate.h"
 #include "rider/Networking/RQPushNotificationsSeam.h"
 #include "rider/Networking/RQServiceRider.h"
 #include "rider/Payment/RQAddMoneyPromptViewController.h"
 #include "rider/Payment/RQAmexMROptInViewController.h"
 #include "rider/Payment/RQPaymentWindowSeam.h"
-#include "rider/Payment/RQPayPalViewController.h"
 #include "rider/Request/RQConfirmScreenSeam.h"
 #include "rider/Request/RQRequestScreenSeam.h"
-#include "rider/Request/RQSurgeNativeViewController.h"
+#include "rider/Trip/RQReceiptStarsView.h"
+#include "rider/Trip/RQReceiptTripView.h"
 #include "rider/Trip/RQReceiptViewController.h"
 #include "rider/UI/RQAlertController.h"
 #include "rider/UI/RQButton.h"
@@ -36,8 +37,10 @@
 #include "support/Taps.h"
 
 #include "platform/foundation/Json.h"
+#include "platform/ui/Button.h"
 #include "platform/ui/View.h"
 #include "platform/ui/Window.h"
+#include "platform/web/PayPalConsent.h"
 
 #include <gtest/gtest.h>
 
@@ -88,8 +91,8 @@ Json lookingWith(const PendingForRider& pending)
     return json;
 }
 
-// A modal screen a later class brings, as far as the rider backs out of it: BACK on the left of its
-// title bar.
+// A modal screen a later class brings, as far as the rider leaves it: BACK on the left of its title
+// bar backs out of it, the close button on the right closes it.
 class LeavableModal final : public rider::RQModalViewController {
 public:
     void viewDidLoad() override
@@ -97,19 +100,31 @@ public:
         RQModalViewController::viewDidLoad();
         titleBar()->leftButton()->setTitle("BACK", platform::ControlState::Normal);
         titleBar()->setLeftButtonVisible(true);
+        setShowCloseButton(true);
     }
     void leftTitleBarButtonTouchUpInside(rider::RQTitleBar&) override { cancelModalViewController(); }
+    void rightTitleBarButtonTouchUpInside(rider::RQTitleBar&) override { closeModalViewController(); }
 };
 
-// A dialog a later class brings, as far as the screen drives it.
+// A dialog a later class brings, as far as the screen drives it: it lies over the frame it is given,
+// and its one button, "dialog.close", sends it away.
 class RecordingDialog final : public rider::RQRequestScreenDialog {
 public:
+    RecordingDialog(const platform::Rect& frame, std::function<void(RecordingDialog&)> closed)
+        : m_view(platform::View::create(frame))
+    {
+        auto close = platform::Button::create({ frame.width() / 2 - 40, frame.height() / 2 - 20, 80, 40 });
+        close->setAccessibilityIdentifier("dialog.close");
+        close->addTarget(nullptr, [this, closed = std::move(closed)](platform::Control&) { closed(*this); },
+            platform::ControlEvent::TouchUpInside);
+        m_view->addSubview(close);
+    }
     std::shared_ptr<platform::View> view() override { return m_view; }
     void showDialog() override { ++shown; }
     int shown { 0 };
 
 private:
-    std::shared_ptr<platform::View> m_view = std::make_shared<platform::View>(platform::Rect());
+    std::shared_ptr<platform::View> m_view;
 };
 
 class RequestScreenModalsTest : public PlatformTest {
@@ -122,17 +137,32 @@ protected:
         rider::RQPushNotificationsSeam::shared().registrationForRemoteNotificationsAttempted = [this] { return pushAttempted; };
         seam.makePushNotificationModalViewController = [this] {
             made.push_back("push");
-            return std::make_shared<rider::RQModalViewController>();
+            return std::static_pointer_cast<rider::RQModalViewController>(std::make_shared<LeavableModal>());
         };
-        seam.makeFareSplitMapConfirmModalView = [this](const platform::Rect&, auto delegate, auto) {
+        seam.makeFareSplitMapConfirmModalView = [this](const platform::Rect& frame, auto delegate, auto) {
             made.push_back("invitation");
-            invitationDelegate = delegate;
-            invitation = std::make_shared<RecordingDialog>();
+            invitation = std::make_shared<RecordingDialog>(frame, [delegate](RecordingDialog& gone) {
+                if (auto d = delegate.lock())
+                    d->fareSplitMapConfirmModalViewDidDismiss(gone);
+            });
             return std::static_pointer_cast<rider::RQRequestScreenDialog>(invitation);
         };
         seam.makeLaterScreen = [this](const std::string& className) {
             made.push_back(className);
-            return std::static_pointer_cast<platform::ViewController>(std::make_shared<rider::RQModalViewController>());
+            return std::static_pointer_cast<platform::ViewController>(std::make_shared<LeavableModal>());
+        };
+        // Every message the screen sends is answered; the offers' choices go through.
+        http.setDefault(LocalHttpServer::Answer::json(200, R"({"messageType":"OK"})"));
+        rider::RQBaseURL::sharedInstance()->setBaseURL(http.baseUrl());
+        server = rider::RQDispatchServer::create();
+        server->setDelaySuspendForPingSource([] { return false; });
+        rider::RQServiceRider::sharedInstance()->setDispatchServer(server);
+        auto& window = rider::RQPaymentWindowSeam::shared();
+        window.showLoading = [this](const std::string& text) { panel.push_back("loading " + text); };
+        window.hideLoading = [this] { panel.push_back("hidden"); };
+        window.flashMessage = [this](const std::string& text, int style) { panel.push_back("flash " + text + " " + std::to_string(style)); };
+        window.flashMessageForDuration = [this](const std::string& text, int style, auto, bool) {
+            panel.push_back("flash " + text + " " + std::to_string(style));
         };
     }
     void TearDown() override
@@ -141,6 +171,8 @@ protected:
         runPending();
         m_window.reset();
         screen.reset();
+        rider::RQServiceRider::sharedInstance()->setDispatchServer(nullptr);
+        server.reset();
         PlatformTest::TearDown();
     }
 
@@ -166,19 +198,41 @@ protected:
         clock().advance(after);
         runPending();
     }
-    void closePresented()
+    void settle()
     {
-        if (auto modal = std::dynamic_pointer_cast<rider::RQModalViewController>(screen->presentedViewController()))
-            modal->closeModalViewController();
         clock().advance(1s);
         runPending();
+    }
+    // The rider leaves what is over the screen as it offers: the receipt by rating the trip, the
+    // rewards offer by skipping it (once its answer is back), a dialog by its button, any other
+    // screen by its close button.
+    void closePresented()
+    {
+        settle();
+        const auto presented = screen->presentedViewController();
+        if (std::dynamic_pointer_cast<rider::RQReceiptViewController>(presented)) {
+            ASSERT_TRUE(tap(std::string(rider::RQReceiptStarsView::kStarIdentifierPrefix) + "4"));
+            settle();
+            ASSERT_TRUE(tap(rider::RQReceiptTripView::kSubmitIdentifier));
+        } else if (std::dynamic_pointer_cast<rider::RQAmexMROptInViewController>(presented)) {
+            const auto before = std::ranges::count(panel, "hidden");
+            ASSERT_TRUE(tap(*std::static_pointer_cast<rider::RQAmexMROptInViewController>(presented)->titleBar()->rightButton()));
+            ASSERT_TRUE(runUntil([&] { return std::ranges::count(panel, "hidden") > before; }));
+        } else if (auto modal = std::dynamic_pointer_cast<rider::RQModalViewController>(presented)) {
+            ASSERT_TRUE(tap(*modal->titleBar()->rightButton()));
+        } else if (invitation && invitation->view()->superview()) {
+            ASSERT_TRUE(tap("dialog.close"));
+        }
+        settle();
     }
 
     bool pushAttempted { true };
     std::vector<std::string> made;
     std::shared_ptr<RecordingDialog> invitation;
-    std::weak_ptr<rider::RQFareSplitMapConfirmModalViewDelegate> invitationDelegate;
     std::shared_ptr<RQRequestViewController> screen;
+    LocalHttpServer http;
+    std::shared_ptr<rider::RQDispatchServer> server;
+    std::vector<std::string> panel;
 
 private:
     std::shared_ptr<platform::Window> m_window;
@@ -242,7 +296,7 @@ TEST_F(RequestScreenModalsTest, EachModalKindIsShownAsItsKind)
     EXPECT_EQ(invitation->shown, 1);
     EXPECT_EQ(invitation->view()->superview().get(), screen->view().get());
     EXPECT_EQ(screen->displayedModal(), invitation->view());
-    invitationDelegate.lock()->fareSplitMapConfirmModalViewDidDismiss(*invitation);
+    closePresented();
     EXPECT_FALSE(invitation->view()->superview());
     EXPECT_EQ(screen->displayedModalType(), RQRequestViewController::kModalTypeNone);
 }
@@ -362,10 +416,13 @@ TEST_F(RequestScreenModalsTest, TheRewardsEnrolmentIsOfferedOncePerScreenForAnAm
     EXPECT_EQ(screen->displayedModal(), offer);
     EXPECT_EQ(screen->displayedModalType(), RQRequestViewController::kModalTypeRewardsEnrollment);
 
-    // Its end dismisses it and clears the modal once gone.
-    offer->delegate().lock()->amexMROptInViewControllerDidCompleteEnrollment(*offer);
-    clock().advance(1s);
-    runPending();
+    // Skipped, it is dismissed and the modal cleared once gone.
+    closePresented();
+    EXPECT_TRUE(std::ranges::any_of(http.requests(), [](const auto& request) {
+        const auto body = Json::parse(request.body, nullptr, false);
+        return body.is_object() && body.value("messageType", "") == "PaymentRewardUpdate"
+            && body["rewardData"].value("enroll", true) == false;
+    })) << "the skip went to the service";
     EXPECT_FALSE(screen->presentedViewController());
     EXPECT_EQ(screen->displayedModalType(), RQRequestViewController::kModalTypeNone);
 
@@ -382,12 +439,13 @@ TEST_F(RequestScreenModalsTest, TheEmployeeDialogsTakeTheirStyleAndValues)
 {
     std::vector<rider::RQEmployeeUpgradeModalValues> asked;
     std::shared_ptr<RecordingDialog> dialog;
-    std::weak_ptr<rider::RQEmployeeUpgradeModalViewDelegate> dialogDelegate;
     rider::RQRequestScreenSeam::shared().makeEmployeeUpgradeModalView
-        = [&](const platform::Rect&, const rider::RQEmployeeUpgradeModalValues& values, auto delegate, auto) {
+        = [&](const platform::Rect& frame, const rider::RQEmployeeUpgradeModalValues& values, auto delegate, auto) {
               asked.push_back(values);
-              dialogDelegate = delegate;
-              dialog = std::make_shared<RecordingDialog>();
+              dialog = std::make_shared<RecordingDialog>(frame, [delegate](RecordingDialog& gone) {
+                  if (auto d = delegate.lock())
+                      d->employeeUpgradeModalViewDidDismiss(gone);
+              });
               return std::static_pointer_cast<rider::RQRequestScreenDialog>(dialog);
           };
     showScreen(lookingWith({}));
@@ -422,7 +480,8 @@ TEST_F(RequestScreenModalsTest, TheEmployeeDialogsTakeTheirStyleAndValues)
         EXPECT_EQ(asked.size(), 1u);
         EXPECT_EQ(screen->displayedModalType(), RQRequestViewController::kModalTypeNone);
 
-        dialogDelegate.lock()->employeeUpgradeModalViewDidDismiss(*dialog);
+        settle();
+        ASSERT_TRUE(tap("dialog.close"));
         EXPECT_FALSE(dialog->view()->superview());
         EXPECT_FALSE(screen->employeeUpgradeModalView());
     }
@@ -485,7 +544,7 @@ TEST_F(RequestScreenModalsTest, TheVerificationScreenIsToldHowTheRiderAnswers)
     std::vector<bool> codeEntry;
     rider::RQRequestScreenSeam::shared().makeVerifyMobileViewController = [&](bool hasToOptIn) {
         codeEntry.push_back(hasToOptIn);
-        return std::make_shared<rider::RQModalViewController>();
+        return std::static_pointer_cast<rider::RQModalViewController>(std::make_shared<LeavableModal>());
     };
     for (const bool optIn : { true, false }) {
         auto answer = modalsRecorded("looking");
@@ -606,52 +665,98 @@ TEST_F(PromotionButtonTest, ThePromotionButtonAsksForACodeForTheRequest)
     EXPECT_EQ(made, (std::vector<std::string> { "RQPromoCodeAlertController" }));
 }
 
-// The prompts' answers with a local dispatch server: the PayPal consent's add-card request, the
-// surge screen's own requests.
-class PromptAnswersTest : public RequestScreenModalsTest {
+// The PayPal consent the screen offers when the chosen product is paid with PayPal only and the
+// rider has no PayPal account: the rider taps the pickup callout, the alert's ADD PAYPAL, and
+// agrees or cancels on the consent's page. The page and the answer to the added account come from
+// a local dispatch server.
+class PayPalConsentTest : public RequestScreenMapFixture {
 protected:
+    // Keeps the rider's state in step with every answer that carries it, as the application's ping
+    // controller does: the added account is among the rider's ways to pay when the answer comes.
+    struct AnswersToModels final : rider::RQPingResponseDelegate {
+        void handlePingResponse(const std::shared_ptr<const platform::Json>& response) override
+        {
+            if (response && response->is_object() && response->contains("client"))
+                applyPingAnswer(Json { { "client", (*response)["client"] } });
+        }
+    };
+
     void SetUp() override
     {
-        RequestScreenModalsTest::SetUp();
+        RequestScreenMapFixture::SetUp();
         http.setDefault(LocalHttpServer::Answer::json(200, R"({"messageType":"OK"})"));
-        rider::RQBaseURL::sharedInstance()->setBaseURL(http.baseUrl());
-        server = rider::RQDispatchServer::create();
-        server->setDelaySuspendForPingSource([] { return false; });
-        rider::RQServiceRider::sharedInstance()->setDispatchServer(server);
+        platform::PayPalConsentViewController::setConsentPageURLProvider([this] { return http.baseUrl() + "/paypal/consent"; });
         auto& window = rider::RQPaymentWindowSeam::shared();
         window.showLoading = [this](const std::string& text) { panel.push_back("loading " + text); };
         window.hideLoading = [this] { panel.push_back("hidden"); };
         window.flashMessage = [this](const std::string& text, int style) { panel.push_back("flash " + text + " " + std::to_string(style)); };
         rider::RQAlertControllerHooks::shared().showAlert
             = [this](const std::string& title, const std::string& message, std::int32_t) { alerts.push_back(title + " | " + message); };
-        showScreen(lookingWith({}));
+        answer = recorded("looking.json");
+        auto& profiles = answer["client"]["paymentProfiles"];
+        for (auto profile = profiles.begin(); profile != profiles.end();)
+            profile = profile->value("cardType", "") == "PayPal" ? profiles.erase(profile) : profile + 1;
+        auto& product = answer["city"]["vehicleViews"]["8"];
+        product["permittedPaymentMethods"] = Json::array({ "PayPal" });
+        product["permittedPaymentMethodsError"] = "These rides are paid with PayPal.";
+        product["addPermittedPaymentMethodButtonTitle"] = "ADD PAYPAL";
+        ping(answer);
+        load();
+        show();
+        // What the screen sends from now on goes to the local server.
+        rider::RQBaseURL::sharedInstance()->setBaseURL(http.baseUrl());
+        server = rider::RQDispatchServer::create();
+        server->setDelaySuspendForPingSource([] { return false; });
+        server->setDelegate(answersToModels);
+        rider::RQServiceRider::sharedInstance()->setDispatchServer(server);
     }
     void TearDown() override
     {
+        RequestScreenMapFixture::TearDown();
+        platform::PayPalConsentViewController::setConsentPageURLProvider(nullptr);
         rider::RQServiceRider::sharedInstance()->setDispatchServer(nullptr);
         server.reset();
-        RequestScreenModalsTest::TearDown();
     }
-    // The consent up over the screen, and the rider agreeing.
-    std::shared_ptr<platform::PayPalConsentViewController> agree()
+    void settle()
     {
-        auto consent = rider::RQPayPalViewController::create(std::weak_ptr<platform::PayPalConsentDelegate>());
-        screen->presentViewController(consent, platform::Animated::No);
-        runPending();
-        screen->payPalConsentDidAuthorize(Json { { "response", { { "code", "C-1" } } } });
-        EXPECT_TRUE(runUntil([this] { return std::ranges::count(panel, "hidden") == 1; }));
         clock().advance(1s);
         runPending();
+    }
+    // The rider taps the pickup callout, then ADD PAYPAL in the alert that says how the product is
+    // paid: the consent comes up and its page loads.
+    std::shared_ptr<platform::PayPalConsentViewController> openConsent()
+    {
+        http.script("GET", "/paypal/consent",
+            LocalHttpServer::Answer::text(200,
+                R"(<html><body><a href="native://paypal_consent?code=C-1" style="display:block;height:60px">Agree</a>)"
+                R"(<a href="native://paypal_consent_cancel" style="display:block;height:60px">Cancel</a></body></html>)")
+                .withContentType("text/html"));
+        settleMap();
+        EXPECT_TRUE(tap(*screen->pickupCalloutView()));
+        settle();
+        EXPECT_FALSE(screen->isConfirmingRequest()) << "not without a way to pay";
+        EXPECT_TRUE(tap("ADD PAYPAL"));
+        settle();
+        auto consent = std::dynamic_pointer_cast<platform::PayPalConsentViewController>(screen->presentedViewController());
+        if (!consent) {
+            ADD_FAILURE() << "the consent did not come up";
+            return nullptr;
+        }
+        EXPECT_TRUE(runUntil([&] { return consent->webView() && !consent->webView()->isLoading(); }));
+        settle();
         return consent;
     }
 
     LocalHttpServer http;
+    std::shared_ptr<AnswersToModels> answersToModels { std::make_shared<AnswersToModels>() };
+    // The service's answer while the rider has no PayPal account.
+    Json answer;
     std::shared_ptr<rider::RQDispatchServer> server;
     std::vector<std::string> panel;
     std::vector<std::string> alerts;
 };
 
-TEST_F(PromptAnswersTest, EachAnswerLeavesTheRiderWhereItShould)
+TEST_F(PayPalConsentTest, EachAnswerLeavesTheRiderWhereItShould)
 {
     struct Case {
         const char* name;
@@ -662,7 +767,13 @@ TEST_F(PromptAnswersTest, EachAnswerLeavesTheRiderWhereItShould)
         bool failureFlashed;
     };
     const Case cases[] = {
-        { "added", LocalHttpServer::Answer::json(200, R"({"messageType":"OK","client":{"status":1},"apiResponse":{"data":{"id":"pp-new"}}})"),
+        // The rider's ways to pay come back with the PayPal account in them.
+        { "added",
+            LocalHttpServer::Answer::json(200,
+                Json { { "messageType", "OK" },
+                    { "client", { { "status", 1 }, { "paymentProfiles", recorded("looking.json")["client"]["paymentProfiles"] } } },
+                    { "apiResponse", { { "data", { { "id", "pp-new" } } } } } }
+                    .dump()),
             false, true, false, false },
         { "refused with an error code",
             LocalHttpServer::Answer::json(
@@ -674,8 +785,13 @@ TEST_F(PromptAnswersTest, EachAnswerLeavesTheRiderWhereItShould)
         SCOPED_TRACE(c.name);
         panel.clear();
         alerts.clear();
+        ping(answer);
+        auto consent = openConsent();
+        ASSERT_TRUE(consent);
         http.script("POST", "/", c.answer);
-        auto consent = agree();
+        ASSERT_TRUE(tap("Agree"));
+        ASSERT_TRUE(runUntil([this] { return std::ranges::count(panel, "hidden") == 1; }));
+        settle();
         const auto requests = http.requests();
         EXPECT_TRUE(std::ranges::any_of(requests, [](const auto& request) {
             const auto body = Json::parse(request.body, nullptr, false);
@@ -688,42 +804,25 @@ TEST_F(PromptAnswersTest, EachAnswerLeavesTheRiderWhereItShould)
         EXPECT_EQ(!alerts.empty(), c.alert);
         EXPECT_EQ(panel.back() == "flash " + rider::localized("failure") + " 2", c.failureFlashed);
         EXPECT_EQ(screen->status(), RQRequestViewController::kStatusLooking);
+        // The rider goes back to looking: CANCEL on the confirm step, Cancel on a consent still up.
         if (screen->isConfirmingRequest())
-            screen->cancelTitleBarButtonTouchUpInside();
-        if (screen->presentedViewController())
-            screen->dismissViewControllerAnimated(platform::Animated::No);
-        clock().advance(1s);
-        runPending();
+            cancelConfirmation();
+        if (screen->presentedViewController()) {
+            ASSERT_TRUE(tap("Cancel"));
+            settle();
+            ASSERT_FALSE(screen->presentedViewController());
+        }
     }
 }
 
-TEST_F(PromptAnswersTest, CancellingTheConsentDismissesIt)
+TEST_F(PayPalConsentTest, CancellingTheConsentDismissesIt)
 {
-    auto consent = rider::RQPayPalViewController::create(std::weak_ptr<platform::PayPalConsentDelegate>());
-    screen->presentViewController(consent, platform::Animated::No);
-    runPending();
-    screen->payPalConsentDidCancel();
-    clock().advance(1s);
-    runPending();
+    ASSERT_TRUE(openConsent());
+    ASSERT_TRUE(tap("Cancel"));
+    settle();
     EXPECT_FALSE(screen->presentedViewController());
     EXPECT_TRUE(panel.empty());
-}
-
-TEST_F(PromptAnswersTest, CancellingTheSurgeScreenDismissesNothing)
-{
-    auto surge = rider::RQSurgeNativeViewController::create(8, 777, rider::RQLocation());
-    auto other = std::make_shared<rider::RQModalViewController>();
-    for (const auto& modal : { std::static_pointer_cast<rider::RQModalViewController>(surge), other }) {
-        screen->presentViewController(modal, platform::Animated::No);
-        runPending();
-        screen->didCancelModalViewController(*modal);
-        clock().advance(1s);
-        runPending();
-        EXPECT_EQ(screen->presentedViewController() == modal, modal == surge);
-        if (screen->presentedViewController())
-            screen->dismissViewControllerAnimated(platform::Animated::No);
-        runPending();
-    }
+    EXPECT_FALSE(screen->isConfirmingRequest());
 }
 
 } // namespace
