@@ -409,10 +409,18 @@ TEST_F(RootContainerRiderTest, AWalletVerifiedOnTheDetourIsPromptedForMoneyOnceO
 TEST_F(RootContainerRiderTest, ARequestScreenWithoutAWalletShowsNoPrompt)
 {
     startOnSplash();
-    ping(answer("Looking"));
+    ping(answer("Looking", inactiveOnly({ kPaytm })));
+    ASSERT_EQ(root(), "RQOTPVerificationViewController");
+    ASSERT_TRUE(container->shouldShowAddMoneyPrompt());
+
+    // The wallet is gone before it was verified: the next ping shows the card alone, and the
+    // request screen that takes over, told to prompt, finds no wallet to prompt for.
+    ping(answer("Looking", [](Json& json) {
+        json["client"]["paymentProfiles"] = Json::array({ kCard });
+        json["client"]["inactivePaymentProfiles"] = Json::array();
+        json["appConfig"]["enableApplePay"] = false;
+    }));
     ASSERT_EQ(root(), "panel");
-    request()->setShouldShowAddMoneyPrompt(true);
-    request()->viewDidAppear(false);
     EXPECT_FALSE(request()->presentedViewController());
     EXPECT_FALSE(request()->shouldShowAddMoneyPrompt());
 }
