@@ -1,10 +1,12 @@
 #include "support/Snapshots.h"
 
 #include "platform/graphics/Image.h"
+#include "platform/ui/Screen.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <system_error>
@@ -48,6 +50,14 @@ void expectLooksLike(const platform::Image& actual, const std::filesystem::path&
     }
     EXPECT_LT(total / samples, 0.01) << name << kept;
     EXPECT_LT(double(far) / samples, 0.01) << name << kept;
+}
+
+void expectLooksLikeAtScreenSize(const platform::Image& actual, const std::filesystem::path& folder, const std::string& name)
+{
+    const auto size = platform::Screen::main().size();
+    char suffix[32];
+    std::snprintf(suffix, sizeof suffix, "_%gx%g.png", size.width, size.height);
+    expectLooksLike(actual, folder, name + suffix);
 }
 
 } // namespace tavo::test

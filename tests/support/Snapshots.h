@@ -19,6 +19,10 @@ namespace tavo::test {
 
 void expectLooksLike(const platform::Image& actual, const std::filesystem::path& folder, const std::string& name);
 
+// A picture kept for each phone size: `actual` against "<name>_<width>x<height>.png" of the main
+// screen's present size.
+void expectLooksLikeAtScreenSize(const platform::Image& actual, const std::filesystem::path& folder, const std::string& name);
+
 // The "snapshots" folder beside a test's source file, given as __FILE__, which the compiler names
 // relative to the build folder (three folders above the test program) or absolutely.
 inline std::filesystem::path snapshotsBeside(std::string_view sourceFile)

@@ -22,6 +22,7 @@
 #include "rider/Models/RQRider.h"
 #include "rider/Models/RQSession.h"
 #include "rider/Networking/RQAnalyticsSeam.h"
+#include "rider/Networking/RQCloudKitUtilitySeam.h"
 #include "rider/Networking/RQDispatchServer.h"
 #include "rider/Networking/RQFakePingControllerProtocol.h"
 #include "rider/Networking/RQPushNotificationsSeam.h"
@@ -29,6 +30,8 @@
 #include "rider/Payment/RQAddMoneyPromptViewController.h"
 #include "rider/Request/RQNewRequestViewController.h"
 #include "rider/Models/Payment/RQPaymentProfile.h"
+#include "rider/Models/Payment/RQWalletPaymentProfiles.h"
+#include "rider/Models/RQAppConfigRider.h"
 #include "rider/UI/RQTitleBar.h"
 #include "rider/UI/RQViewController.h"
 #include "support/Taps.h"
@@ -120,6 +123,17 @@ protected:
         auto tapped = tavo::test::tap(identifier);
         runPending();
         return tapped;
+    }
+
+    // Ride now is on the welcome screen: the phone has a payment sheet and a cloud account, and the
+    // last configuration the service sent switched wallet payments and guest riding on.
+    static void offerRideNow()
+    {
+        rider::RQApplePayPaymentProfile::paymentSheetAvailability() = [](const std::vector<std::string>&) { return true; };
+        rider::RQCloudKitUtilitySeam::shared().setAccountStatus(1);
+        auto config = rider::RQAppConfigRider::sharedInstance();
+        config->setEnableApplePay(true);
+        config->setEnableRideNow(true);
     }
 
     // The rider taps the title bar's cancel on an account screen, and YES where it asks whether to
@@ -395,10 +409,18 @@ TEST_F(RootContainerRiderTest, AWalletVerifiedOnTheDetourIsPromptedForMoneyOnceO
 TEST_F(RootContainerRiderTest, ARequestScreenWithoutAWalletShowsNoPrompt)
 {
     startOnSplash();
-    ping(answer("Looking"));
+    ping(answer("Looking", inactiveOnly({ kPaytm })));
+    ASSERT_EQ(root(), "RQOTPVerificationViewController");
+    ASSERT_TRUE(container->shouldShowAddMoneyPrompt());
+
+    // The wallet is gone before it was verified: the next ping shows the card alone, and the
+    // request screen that takes over, told to prompt, finds no wallet to prompt for.
+    ping(answer("Looking", [](Json& json) {
+        json["client"]["paymentProfiles"] = Json::array({ kCard });
+        json["client"]["inactivePaymentProfiles"] = Json::array();
+        json["appConfig"]["enableApplePay"] = false;
+    }));
     ASSERT_EQ(root(), "panel");
-    request()->setShouldShowAddMoneyPrompt(true);
-    request()->viewDidAppear(false);
     EXPECT_FALSE(request()->presentedViewController());
     EXPECT_FALSE(request()->shouldShowAddMoneyPrompt());
 }
@@ -779,15 +801,17 @@ TEST_F(RootContainerRiderTest, TheEmployeeSettingChoosesTheRequestScreen)
 
 TEST_F(RootContainerRiderTest, RideNowWaitsOnceForTheLocationDecision)
 {
+    offerRideNow();
     auto& source = platform::LocationSource::shared();
     source.setAuthorizationStatus(platform::AuthorizationStatus::NotDetermined);
     container->showWelcomeVideoViewController(true);
-    auto welcome = std::dynamic_pointer_cast<rider::RQWelcomeVideoViewController>(container->rootViewController());
-    ASSERT_TRUE(welcome);
+    ASSERT_EQ(root(), "RQWelcomeVideoViewController");
 
-    container->didSelectRideNow(*welcome);
-    container->didSelectRideNow(*welcome); // Asking again while waiting still rides once.
+    ASSERT_TRUE(tapOnWelcome("welcome.rideNow"));
+    finishTransitions();
     EXPECT_EQ(root(), "RQWelcomeVideoViewController");
+    // The buttons have faded out while the rider decides: ride now cannot be asked twice.
+    EXPECT_FALSE(tapOnWelcome("welcome.rideNow"));
 
     source.setAuthorizationStatus(platform::AuthorizationStatus::AuthorizedWhenInUse);
     runPending();
@@ -803,10 +827,12 @@ TEST_F(RootContainerRiderTest, RideNowWaitsOnceForTheLocationDecision)
 
 TEST_F(RootContainerRiderTest, RideNowWithTheDecisionMadeRidesAtOnce)
 {
+    offerRideNow();
     container->showWelcomeVideoViewController(false);
-    auto welcome = std::dynamic_pointer_cast<rider::RQWelcomeVideoViewController>(container->rootViewController());
-    container->didSelectRideNow(*welcome);
+    ASSERT_TRUE(tapOnWelcome("welcome.rideNow"));
+    finishTransitions();
     EXPECT_EQ(root(), "splash");
+    EXPECT_EQ(rider::RQSharedRider()->registrationStatus(), rider::kRQRegistrationStatusRideNow);
 }
 
 TEST_F(RootContainerRiderTest, SplashStartsTheInitialPingWhenTheLocationGatePasses)

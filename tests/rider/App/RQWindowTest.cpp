@@ -31,6 +31,7 @@ namespace {
 using rider::RQLoadingView;
 using rider::RQWindow;
 using tavo::test::LocalHttpServer;
+using tavo::test::read;
 using tavo::test::tap;
 using namespace std::chrono_literals;
 
@@ -398,21 +399,33 @@ TEST_F(RQWindowShakeTest, SendUploadsTheLogsWithTheDescriptionAndShowsTheOutcome
         SCOPED_TRACE(c.status);
         logs.setDefault(LocalHttpServer::Answer::json(c.status, "{}"));
         const auto sent = logs.requests().size();
-        window->startSendLogsFlow();
-        auto prompt = window->sendLogsAlert();
-        prompt->textFieldAtIndex(0)->setText("10:42 map froze");
-        prompt->dismissWithClickedButtonIndex(1, platform::Animated::No);
+        clock().advance(5s); // Apart from the shakes that opened the prompt before.
+        auto prompt = openSendLogs();
+        ASSERT_TRUE(prompt);
+        // The prompt's field has the keyboard; the rider types the description and taps Send.
+        for (char key : std::string("10:42 map froze"))
+            ASSERT_TRUE(platform::Window::keyWindow()->insertText(std::string(1, key)));
+        ASSERT_TRUE(tap("Send"));
+        clock().advance(platform::AlertView::kDismissDuration); // The upload starts once it has gone.
+        runPending();
         ASSERT_TRUE(runUntil([&] { return window->sendLogsAlert() != prompt; }));
-        EXPECT_EQ(window->sendLogsAlert()->title().rfind(c.expectedTitlePrefix, 0), 0u)
-            << window->sendLogsAlert()->title();
-        EXPECT_EQ(window->sendLogsAlert()->buttonTitleAtIndex(0), "OK");
+        clock().advance(1s); // The outcome has come in.
+        runPending();
+        const auto outcome = window->sendLogsAlert();
+        const auto shown = read(*outcome);
+        EXPECT_EQ(shown.rfind(c.expectedTitlePrefix, 0), 0u) << shown;
+        EXPECT_NE(rider::RQLogs::logs().find(outcome->title()), std::string::npos);
         const auto requests = logs.requests();
         ASSERT_EQ(requests.size(), sent + 1);
         const auto body = platform::Json::parse(requests.back().body);
         EXPECT_EQ(body["description"], "10:42 map froze");
         EXPECT_EQ(body["clientID"], "rider-uuid");
         EXPECT_EQ(body["token"], "t0k");
-        EXPECT_NE(rider::RQLogs::logs().find(window->sendLogsAlert()->title()), std::string::npos);
+
+        ASSERT_TRUE(tap("OK"));
+        clock().advance(1s);
+        runPending();
+        EXPECT_FALSE(outcome->window());
     }
 }
 

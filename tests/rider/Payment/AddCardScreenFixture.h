@@ -19,10 +19,13 @@
 #include "support/Taps.h"
 #include "support/PlatformTest.h"
 #include "support/ScriptedCardScanner.h"
+#include "support/Snapshots.h"
 
 #include "platform/foundation/Json.h"
 #include "platform/foundation/Locale.h"
 #include "platform/ui/Accessibility.h"
+#include "platform/ui/Renderer.h"
+#include "platform/ui/Screen.h"
 #include "platform/ui/Touch.h"
 #include "platform/ui/Window.h"
 #include "platform/web/PayPalConsent.h"
@@ -95,15 +98,23 @@ protected:
         rider::RQServiceRider::sharedInstance()->setDispatchServer(server);
     }
 
-    // `root` fills a phone-sized window.
+    // `root` fills a window the size of the phone's screen.
     void show(const std::shared_ptr<platform::ViewController>& root)
     {
-        m_window = platform::Window::create(platform::Rect { 0, 0, 375, 667 });
+        m_window = platform::Window::create(platform::Screen::main().bounds());
         m_window->setRootViewController(root);
         m_window->makeKeyAndVisible();
         settle();
     }
     const std::shared_ptr<platform::Window>& window() const { return m_window; }
+
+    // The phone sizes the add-card screens' pictures are kept at.
+    static constexpr platform::Size kPictureSizes[] = { platform::Screen::kSize375x667, platform::Screen::kSize320x568 };
+    // The window as drawn against the picture "<name>_<width>x<height>.png" of the screen's size.
+    void expectWindowLooksLike(const std::string& name) const
+    {
+        expectLooksLikeAtScreenSize(*platform::Renderer::renderView(*m_window), snapshotsBeside(__FILE__), name);
+    }
     void settle()
     {
         clock().advance(1s);

@@ -40,7 +40,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <memory>
 #include <string>
 #include <vector>
@@ -199,10 +198,7 @@ protected:
     // The window as drawn against the payment picture "<name>_<width>x<height>.png" of the screen's size.
     void expectWindowLooksLike(const std::string& name)
     {
-        const auto size = platform::Screen::main().size();
-        char suffix[32];
-        std::snprintf(suffix, sizeof suffix, "_%gx%g.png", size.width, size.height);
-        expectLooksLike(*platform::Renderer::renderView(*window), snapshotsBeside(__FILE__), name + suffix);
+        expectLooksLikeAtScreenSize(*platform::Renderer::renderView(*window), snapshotsBeside(__FILE__), name);
     }
 
     // Animations and timers run out; the window is laid out.

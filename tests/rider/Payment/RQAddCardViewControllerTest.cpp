@@ -297,10 +297,17 @@ TEST_F(AddCardErrorKindTest, EachKindLeavesTheRiderWhereItShould)
 
 TEST_F(AddCardScreenTest, Snapshots)
 {
-    auto screen = open();
-    expectLooksLike(*platform::Renderer::renderView(*window()), snapshotsBeside(__FILE__), "add_card_screen_empty.png");
-    typeCard("4111111111111111", "0530", "737", "94103");
-    expectLooksLike(*platform::Renderer::renderView(*window()), snapshotsBeside(__FILE__), "add_card_screen_filled.png");
+    for (const auto size : kPictureSizes) {
+        SCOPED_TRACE(size.width);
+        platform::Screen::main().setSize(size);
+        open();
+        expectWindowLooksLike("add_card_screen_empty");
+        typeCard("4111111111111111", "0530", "737", "94103");
+        expectWindowLooksLike("add_card_screen_filled");
+        // The keyboard goes down with this window, so the next one's form raises it afresh.
+        window()->endEditing(true);
+        settle();
+    }
 }
 
 } // namespace

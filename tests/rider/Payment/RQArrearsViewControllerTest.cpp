@@ -439,11 +439,16 @@ TEST_F(RQArrearsViewControllerTest, TheCloseButtonTellsThePresenter)
 TEST_F(RQArrearsViewControllerTest, Snapshots)
 {
     addSecondCard();
-    auto unpaid = showArrears(unpaidBillsAnswer({ "12.50" }));
-    window->layoutIfNeeded();
-    unpaid->cardListView()->tableView()->layoutIfNeeded();
-    expectLooksLike(*platform::Renderer::renderView(*unpaid->view()), snapshotsBeside(__FILE__), "arrears_unpaid_bill.png");
-    root->dismissViewControllerAnimated(platform::Animated::No);
+    for (const auto size : kPictureSizes) {
+        SCOPED_TRACE(size.width);
+        useScreen(size);
+        auto unpaid = showArrears(unpaidBillsAnswer({ "12.50" }));
+        window->layoutIfNeeded();
+        unpaid->cardListView()->tableView()->layoutIfNeeded();
+        expectLooksLikeAtScreenSize(*platform::Renderer::renderView(*unpaid->view()), snapshotsBeside(__FILE__), "arrears_unpaid_bill");
+        root->dismissViewControllerAnimated(platform::Animated::No);
+    }
+    useScreen(platform::Screen::kSize375x667);
 
     auto unavailable = showArrears(unavailableAnswer({ *profileAt(0)->uuid() }));
     window->layoutIfNeeded();

@@ -203,10 +203,14 @@ TEST_F(ModalAddCardAnswerTest, RefusalsCloseTheModalAndKindFiveAlsoTheModalBelow
     }
 }
 
-TEST_F(ModalAddCardTest, Snapshot)
+TEST_F(ModalAddCardTest, Snapshots)
 {
-    open();
-    expectLooksLike(*platform::Renderer::renderView(*window()), snapshotsBeside(__FILE__), "modal_add_card.png");
+    for (const auto size : kPictureSizes) {
+        SCOPED_TRACE(size.width);
+        platform::Screen::main().setSize(size);
+        open();
+        expectWindowLooksLike("modal_add_card");
+    }
 }
 
 } // namespace
