@@ -4,6 +4,7 @@
 // place predictions: the server answers the typed text with the places a test gives, and the
 // rider empties the search field, types key by key, waits until the place's row shows and taps it.
 
+#include "rider/Location/RQLocationSearch.h"
 #include "rider/Map/RQLocationSearchViewController.h"
 #include "rider/Models/RQLocation.h"
 #include "support/LocalHttpServer.h"
@@ -33,7 +34,11 @@ struct SearchedPlace {
     std::optional<std::string> serviceType;
 };
 
-inline constexpr const char* kPlacePredictionsPath = "/locations/search/v1/predictions";
+// Where the service answers searches: each family of place endpoints has its own path.
+inline std::string placePredictionsPath(const rider::RQLocationSearch& search)
+{
+    return search.endpoint() == 1 ? "/rt/locations/predictions" : "/locations/search/v1/predictions";
+}
 
 // The service's answer to a search: `places` in order.
 inline std::string predictionsAnswer(const std::vector<SearchedPlace>& places)
@@ -77,7 +82,8 @@ inline testing::AssertionResult searchAndTapPlace(LocalHttpServer& server, rider
         if (!window->deleteBackward())
             return testing::AssertionFailure() << "the search field took no delete key";
     }
-    server.script("GET", kPlacePredictionsPath, LocalHttpServer::Answer::json(200, predictionsAnswer({ place })));
+    const auto path = placePredictionsPath(*search.locationSearch());
+    server.script("GET", path, LocalHttpServer::Answer::json(200, predictionsAnswer({ place })));
     for (const char c : place.title) {
         if (!window->insertText(std::string(1, c)))
             return testing::AssertionFailure() << "the search field took no \"" << c << "\"";
@@ -91,9 +97,13 @@ inline testing::AssertionResult searchAndTapPlace(LocalHttpServer& server, rider
         const auto cell = list.cellForItem({ 0, 0 });
         return cell && read(*cell).starts_with(place.title) ? cell : nullptr;
     };
-    if (!waitUntil([&] { return shown() != nullptr; }))
+    if (!waitUntil([&] { return shown() != nullptr; })) {
         return testing::AssertionFailure() << "no row of " << place.title << " showed; the search field holds \""
-                                           << search.searchField()->text() << "\"";
+                                           << search.searchField()->text() << "\", the service was asked "
+                                           << server.requestCount(path) << " times, the screen has "
+                                           << search.searchResults().size() << " results in " << list.numberOfSections()
+                                           << " sections, searches " << search.latestSearchIndex();
+    }
     // The list scrolls back to its top with the answer: the row is tapped once it has stopped.
     clock.advance(std::chrono::seconds(1));
     waitUntil([] { return true; });
