@@ -480,7 +480,9 @@ TEST_F(RequestScreenTest, TheAddressEntrysTapsReachTheScreen)
             screen->presentedViewController());
         ASSERT_TRUE(search);
         EXPECT_EQ(search->searchMode(), searchMode);
-        screen->dismissViewControllerAnimated(platform::Animated::No);
+        clock().advance(1s);
+        runPending();
+        ASSERT_TRUE(tap(*search->titleBar()->rightButton()));
         clock().advance(1s);
         runPending();
         EXPECT_FALSE(screen->presentedViewController());
