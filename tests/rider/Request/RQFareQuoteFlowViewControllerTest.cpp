@@ -1,6 +1,7 @@
 #include "rider/Request/RQFareQuoteFlowViewController.h"
 
 #include "FareTestSupport.h"
+#include "PlaceSearchTestSupport.h"
 #include "rider/Analytics/RQAnalytics.h"
 #include "rider/Request/RQFareQuoteViewController.h"
 #include "rider/UI/RQButton.h"
@@ -24,7 +25,7 @@ public:
     void fareEstimateViewControllerDidSelectLocation(platform::ViewController& flow, const std::shared_ptr<rider::RQLocation>& place) override
     {
         auto& fareFlow = dynamic_cast<RQFareQuoteFlowViewController&>(flow);
-        calls.push_back(std::string("selected ") + place->nickname().value_or("?") + (fareFlow.isFareEstimateShowing() ? " over the quote" : ""));
+        calls.push_back(std::string("selected ") + place->title().value_or("?") + (fareFlow.isFareEstimateShowing() ? " over the quote" : ""));
     }
     void fareEstimateViewControllerAcceptSurgeFare(platform::ViewController&) override { calls.push_back("accepted"); }
     void didCloseModalViewController(rider::RQModalViewController&) override { calls.push_back("closed"); }
@@ -52,9 +53,12 @@ protected:
                 && request.body.find("fareQuote") != std::string::npos;
         return count;
     }
-    void choose(RQFareQuoteFlowViewController& flow, const std::shared_ptr<rider::RQLocation>& place)
+    // The rider types the place's name into the flow's search and taps its row.
+    void choose(RQFareQuoteFlowViewController& flow, const SearchedPlace& place)
     {
-        flow.locationSearchViewControllerDidSelectLocation(*flow.destinationViewController(), place, std::nullopt);
+        ASSERT_TRUE(searchAndTapPlace(*http, *flow.destinationViewController(), place, clock(),
+            [this](const std::function<bool()>& done) { return runUntil(done); }));
+        runPending();
     }
 
     std::shared_ptr<RecordingFlowDelegate> delegate = std::make_shared<RecordingFlowDelegate>();
@@ -97,7 +101,7 @@ TEST_F(RQFareQuoteFlowViewControllerTest, EachChosenPlaceIsReportedAndThenQuoted
     ASSERT_TRUE(runUntil([&] { return searchDisplaysLogged() == 1; }));
 
     answerNext(fareAnswer("$12-15"));
-    choose(*flow, dropoff);
+    choose(*flow, { "Ferry Building", { 37.7955, -122.3937 }, std::string("cache") });
     EXPECT_EQ(delegate->calls, (std::vector<std::string> { "selected Ferry Building" })) << "reported before the quote shows";
     EXPECT_TRUE(flow->isFareEstimateShowing());
     const auto& quote = flow->fareQuoteViewController();
@@ -118,9 +122,8 @@ TEST_F(RQFareQuoteFlowViewControllerTest, EachChosenPlaceIsReportedAndThenQuoted
     EXPECT_FALSE(quote->view()->superview());
     ASSERT_TRUE(runUntil([&] { return searchDisplaysLogged() == 2; }));
 
-    auto pier = farePlace(37.8087, -122.4098, "Pier 39", "Pier 39");
     answerNext(fareAnswer("$18-24"));
-    choose(*flow, pier);
+    choose(*flow, { "Pier 39", { 37.8087, -122.4098 }, std::nullopt });
     clock().advance(RQFareQuoteFlowViewController::kPageTransitionDuration);
     runPending();
     EXPECT_EQ(delegate->calls, (std::vector<std::string> { "selected Ferry Building", "selected Pier 39" }));

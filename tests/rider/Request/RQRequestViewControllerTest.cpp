@@ -20,6 +20,7 @@
 #include "rider/Request/RQAddressEntryView.h"
 #include "rider/Request/RQRequestScreenSeam.h"
 #include "rider/UI/RQButton.h"
+#include "rider/UI/RQCoachMarkCutoutView.h"
 #include "rider/UI/RQNavigationController.h"
 #include "rider/UI/RQTitleBar.h"
 #include "support/LocalHttpServer.h"
@@ -139,6 +140,7 @@ protected:
         // Animations and delayed steps still running hold the screen: they end first.
         clock().advance(5s);
         runPending();
+        window.reset();
         screen.reset();
         PlatformTest::TearDown();
     }
@@ -173,6 +175,58 @@ protected:
         screen->didUpdateModelWithPing();
     }
 
+    // The screen as the application shows it, the root of a visible window, where a rider's taps
+    // land.
+    void show()
+    {
+        window = platform::Window::create(platform::Rect(0, 0, 375, 667));
+        window->setRootViewController(screen);
+        window->makeKeyAndVisible();
+        runPending();
+    }
+    // The map comes to rest, as an engine reports once it has centred itself, and the rider taps
+    // the pickup callout (SET PICKUP LOCATION): the confirm step comes up.
+    void confirmPickup()
+    {
+        // The device has found where the rider is, which the screen takes as the pickup.
+        if (!screen->pickupLocation()) {
+            rider::RQUserLocation::sharedInstance()->setFakeLocation(platform::Location(platform::Coordinate2D { 52.52, 13.405 }));
+            runPending();
+        }
+        if (!screen->view()->window())
+            show();
+        // The screen was made before the device knew where the rider is: the rider taps away the
+        // coach mark that asks.
+        clock().advance(1s);
+        runPending();
+        for (const auto& view : std::vector(screen->view()->subviews())) {
+            if (auto mark = std::dynamic_pointer_cast<rider::RQCoachMarkCutoutView>(view)) {
+                ASSERT_TRUE(tap(*mark->headerLabel()));
+                clock().advance(1s);
+                runPending();
+            }
+        }
+        const auto& map = screen->requestMapView()->mapController();
+        if (auto engine = map->delegate()) {
+            engine->mapControllerRegionDidChange(*map, false);
+            engine->mapControllerRegionDidEndChange(*map, false);
+        }
+        clock().advance(1s);
+        runPending();
+        ASSERT_TRUE(tap(*screen->pickupCalloutView()));
+        clock().advance(2s);
+        runPending();
+        ASSERT_TRUE(screen->isConfirmingRequest());
+    }
+    // The rider backs out of the confirm step with CANCEL on the title bar.
+    void cancelConfirmation()
+    {
+        ASSERT_TRUE(tap(*bar().leftButton()));
+        clock().advance(1s);
+        runPending();
+        ASSERT_FALSE(screen->isConfirmingRequest());
+    }
+
     rider::RQTitleBar& bar() const { return *screen->titleBar(); }
     bool leftVisible() const { return bar().leftButtonVisible(); }
     bool rightVisible() const { return bar().rightButtonVisible(); }
@@ -197,6 +251,7 @@ protected:
     std::shared_ptr<FareSplitDrawer> drawer = std::make_shared<FareSplitDrawer>();
     int loadingHidden { 0 };
     std::shared_ptr<RQRequestViewController> screen;
+    std::shared_ptr<platform::Window> window;
 };
 
 // What each status shows once laid out from looking, as the root container lays it out after the
@@ -367,7 +422,7 @@ TEST_F(RequestScreenTest, TheRequestMessageShowsOncePerStatusChangeNeverAtTheFir
 {
     answer("looking", [](Json& json) { json["client"]["lastRequestMsg"] = "An earlier refusal."; });
     screen = RQRequestViewController::create();
-    auto window = platform::Window::create();
+    window = platform::Window::create();
     window->setRootViewController(screen);
     window->makeKeyAndVisible();
     runPending();
@@ -395,7 +450,7 @@ TEST_F(RequestScreenTest, TheAddressEntrysTapsReachTheScreen)
     });
     screen = RQRequestViewController::create();
     screen->setDelegate(pickups);
-    auto window = platform::Window::create(platform::Rect(0, 0, 375, 667));
+    window = platform::Window::create(platform::Rect(0, 0, 375, 667));
     window->setRootViewController(screen);
     window->makeKeyAndVisible();
     runPending();
@@ -425,7 +480,9 @@ TEST_F(RequestScreenTest, TheAddressEntrysTapsReachTheScreen)
             screen->presentedViewController());
         ASSERT_TRUE(search);
         EXPECT_EQ(search->searchMode(), searchMode);
-        screen->dismissViewControllerAnimated(platform::Animated::No);
+        clock().advance(1s);
+        runPending();
+        ASSERT_TRUE(tap(*search->titleBar()->rightButton()));
         clock().advance(1s);
         runPending();
         EXPECT_FALSE(screen->presentedViewController());
@@ -456,7 +513,7 @@ TEST_F(RequestScreenTest, TheAddressEntrysTapsReachTheScreen)
 TEST_F(RequestScreenTest, ConfirmingIsAFlagOverLookingAndLeftBeforeWaitingIsLaidOut)
 {
     loadedScreen();
-    screen->setConfirmingRequestForTesting(true);
+    confirmPickup();
     EXPECT_EQ(screen->analyticsImpressionEventName(), "confirming");
     EXPECT_EQ(screen->tripStateForAnalytics(), "confirming");
 
@@ -535,8 +592,9 @@ TEST_F(RequestScreenTest, TitleBars)
             json["appConfig"]["isNewConfirmationEnabled"] = true;
         });
         rider::RQSharedRider()->setRegistrationStatus(c.registration);
-        screen->setConfirmingRequestForTesting(c.confirming);
         screen->setupTitleBar();
+        if (c.confirming)
+            confirmPickup();
         EXPECT_EQ(bar().title(), c.title);
         EXPECT_EQ(leftVisible(), c.leftVisible);
         EXPECT_EQ(bar().leftButton()->accessibilityIdentifier(), c.leftIdentifier);
@@ -615,13 +673,21 @@ TEST_F(RequestScreenTest, AMessageMayComeAtAPingOnlyOnThePlainScreen)
     loadedScreen();
     EXPECT_TRUE(screen->mayShowMessageAtPing());
 
-    screen->setConfirmingRequestForTesting(true);
+    confirmPickup();
     EXPECT_FALSE(screen->mayShowMessageAtPing());
-    screen->setConfirmingRequestForTesting(false);
+    cancelConfirmation();
 
-    screen->vehicleSelectionView()->setShowingPricingDetails(true);
+    // The chosen product's knob opens its rate card, and a second tap closes it.
+    const auto tapKnob = [this] {
+        ASSERT_TRUE(tap("vehicle slider knob"));
+        clock().advance(1s);
+        runPending();
+    };
+    tapKnob();
+    ASSERT_TRUE(screen->vehicleSelectionView()->isShowingPricingDetails());
     EXPECT_FALSE(screen->mayShowMessageAtPing());
-    screen->vehicleSelectionView()->setShowingPricingDetails(false);
+    tapKnob();
+    ASSERT_FALSE(screen->vehicleSelectionView()->isShowingPricingDetails());
 
     auto panel = std::make_shared<Panel>();
     panel->addChildViewController(screen);
@@ -634,7 +700,7 @@ TEST_F(RequestScreenTest, TitleBarButtonsOpenThePanelsMenusAndDispatchingClosesI
 {
     loadedScreen();
     auto panel = std::make_shared<Panel>();
-    auto window = platform::Window::create(platform::Rect(0, 0, 375, 667));
+    window = platform::Window::create(platform::Rect(0, 0, 375, 667));
     window->setRootViewController(panel);
     window->makeKeyAndVisible();
     panel->addChildViewController(screen);
@@ -655,7 +721,7 @@ TEST_F(RequestScreenTest, PresentedScreensKeepThePanelsFrameAndTheScreensPlace)
 {
     loadedScreen();
     auto panel = std::make_shared<Panel>();
-    auto window = platform::Window::create(platform::Rect(0, 0, 375, 667));
+    window = platform::Window::create(platform::Rect(0, 0, 375, 667));
     window->setRootViewController(panel);
     window->makeKeyAndVisible();
     panel->addChildViewController(screen);
@@ -777,7 +843,7 @@ TEST_F(RequestScreenTest, CityChangesRefreshOrRebuildThePickerByTheKeysTheyName)
         const auto picker = screen->vehicleSelectionView();
         ASSERT_TRUE(picker);
         EXPECT_EQ(picker->selectedVehicleViewId(), 8);
-        screen->setConfirmingRequestForTesting(true);
+        confirmPickup();
 
         post(rider::kCityPropChangedNotification, rider::kCityPropChangedKey, c.keys);
 
@@ -888,7 +954,7 @@ TEST_F(RequestScreenTest, AddingACardOffersPushNotificationsUnlessAlreadyAsked)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.attempted);
         loadedScreen();
-        auto window = platform::Window::create();
+        window = platform::Window::create();
         window->setRootViewController(screen);
         window->makeKeyAndVisible();
         std::shared_ptr<platform::ViewController> offer;

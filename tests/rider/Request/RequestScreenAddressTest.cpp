@@ -3,13 +3,13 @@
 // destination unless it is the other end of the ride, asking first before a ride's destination
 // changes.
 
+#include "PlaceSearchTestSupport.h"
 #include "RequestScreenMapFixture.h"
 
 #include "rider/Analytics/RQAnalytics.h"
 #include "rider/Analytics/RQAnalyticsRider.h"
 #include "rider/Location/RQLocationSearch.h"
 #include "rider/Map/RQLocationSearchViewController.h"
-#include "rider/Models/RQAddress.h"
 #include "rider/Models/RQAppConfigRider.h"
 #include "rider/Models/RQLocalizationRider.h"
 #include "rider/Models/Request/RQTripRequestInfo.h"
@@ -22,6 +22,7 @@
 #include "rider/Request/RQAddressOverlayView.h"
 #include "rider/UI/RQAlertController.h"
 #include "rider/UI/RQCoachMarkCutoutView.h"
+#include "rider/UI/RQTitleBar.h"
 #include "rider/UI/RQColor.h"
 #include "rider/UI/RQUserDefaultsRiderSeam.h"
 #include "support/LocalHttpServer.h"
@@ -88,6 +89,9 @@ protected:
         window->setRootViewController(screen);
         window->makeKeyAndVisible();
         runPending();
+        // The service answers from here on: the searches' places, and plain "OK" to the rest.
+        places.setDefault(LocalHttpServer::Answer::json(200, R"({"ok":true})"));
+        rider::RQBaseURL::sharedInstance()->setBaseURL(places.baseUrl());
     }
     void TearDown() override
     {
@@ -104,6 +108,7 @@ protected:
 
     std::shared_ptr<AcceptingDispatch> accepting { std::make_shared<AcceptingDispatch>() };
     std::shared_ptr<rider::RQDispatchServer> dispatch;
+    LocalHttpServer places;
 
     // The address entry in the overlay's place, chosen for the run before the screen is made.
     virtual bool usesNewAddressEntry() const { return false; }
@@ -202,12 +207,17 @@ protected:
         EXPECT_TRUE(search);
         return search;
     }
-    // The search screen hands over the rider's choice.
-    void choose(RQLocationSearchViewController& search, const std::shared_ptr<RQLocation>& place,
-        const std::optional<std::string>& resultType = std::string("google"))
+    // The rider types the place's name into the search and taps its row.
+    void choose(RQLocationSearchViewController& search, const SearchedPlace& place)
     {
-        search.delegate()->locationSearchViewControllerDidSelectLocation(search, place, resultType);
+        ASSERT_TRUE(searchAndTapPlace(places, search, place, clock(), [this](const std::function<bool()>& done) { return runUntil(done); }));
         clock().advance(1s);
+        runPending();
+    }
+    // The rider backs out of the search with its CANCEL.
+    void cancelSearch(RQLocationSearchViewController& search)
+    {
+        ASSERT_TRUE(tap(*search.titleBar()->rightButton()));
         runPending();
     }
     bool searchClosed()
@@ -255,9 +265,9 @@ protected:
         ADD_FAILURE() << "no alert button " << title << " in " << testing::PrintToString(alerts());
     }
 
-    static std::shared_ptr<RQLocation> placeAt(Coordinate2D at, const std::string& name = "Brandenburger Tor")
+    static std::shared_ptr<RQLocation> placeAt(Coordinate2D at, const std::string& name)
     {
-        auto place = RQLocation::create(at, "google");
+        auto place = RQLocation::create(at, "manual");
         place->setNickname(name);
         return place;
     }
@@ -293,7 +303,7 @@ TEST_F(RequestScreenAddressTest, ADestinationWithin20MetresOfThePickupIsRefused)
         if (!c.withPickup)
             screen->tripRequestInfo()->setPickupLocation(nullptr);
         const auto pickup = screen->pickupLocation();
-        const auto place = placeAt(north(pickup ? pickup->locationCoordinate2D() : kDevice, c.metres));
+        const SearchedPlace place { "Brandenburger Tor", north(pickup ? pickup->locationCoordinate2D() : kDevice, c.metres), std::nullopt };
         choose(*search, place);
         if (c.refused) {
             EXPECT_TRUE(alertSays("same_destination_as_pickup_error")) << testing::PrintToString(alerts());
@@ -301,10 +311,10 @@ TEST_F(RequestScreenAddressTest, ADestinationWithin20MetresOfThePickupIsRefused)
             EXPECT_FALSE(screen->tripRequestInfo()->destinationLocation());
             EXPECT_EQ(presentedSearch(), search) << "the search stays open";
             tapAlertButton("ok");
-            screen->dismissViewControllerAnimated(platform::Animated::No);
+            cancelSearch(*search);
         } else {
             EXPECT_TRUE(alerts().empty()) << testing::PrintToString(alerts());
-            EXPECT_EQ(screen->tripRequestInfo()->destinationLocation(), place);
+            EXPECT_TRUE(isSearchedPlace(screen->tripRequestInfo()->destinationLocation(), place));
         }
         EXPECT_TRUE(searchClosed());
         layOut("looking.json");
@@ -323,7 +333,7 @@ TEST_F(RequestScreenAddressTest, APickupWithin20MetresOfTheDestinationIsRefused)
         delegate->reports.clear();
         auto search = openSearch(true);
         ASSERT_TRUE(search);
-        const auto place = placeAt(north(destination, metres));
+        const SearchedPlace place { "Brandenburger Tor", north(destination, metres), std::nullopt };
         choose(*search, place);
         if (metres < 20) {
             EXPECT_TRUE(alertSays("same_pickup_as_destination_error")) << testing::PrintToString(alerts());
@@ -331,65 +341,50 @@ TEST_F(RequestScreenAddressTest, APickupWithin20MetresOfTheDestinationIsRefused)
             EXPECT_TRUE(delegate->reports.empty());
             EXPECT_EQ(presentedSearch(), search);
             tapAlertButton("ok");
-            screen->dismissViewControllerAnimated(platform::Animated::No);
+            cancelSearch(*search);
         } else {
             EXPECT_TRUE(alerts().empty());
-            EXPECT_EQ(screen->pickupLocation(), place);
+            EXPECT_TRUE(isSearchedPlace(screen->pickupLocation(), place));
         }
         EXPECT_TRUE(searchClosed());
     }
 }
 
-// The place becomes the pickup, shown in the overlay, reported with the reason its result type
-// gives, and the search area moves with it.
+// The place becomes the pickup, shown in the overlay, reported with the reason its kind of result
+// gives (a place the service looked up is an address search, a remembered one none), and the
+// search area moves with it.
 TEST_F(RequestScreenAddressTest, AChosenPickupIsReportedWithTheReasonOfItsResultType)
 {
     struct Case {
-        std::optional<std::string> resultType;
+        std::optional<std::string> serviceType;
         std::optional<std::string> reason;
     };
     const Case cases[] = {
-        { "recentResults", "selectFavorite" },
         { "backfill", std::nullopt },
         { "cache", std::nullopt },
-        { "google", "addressSearch" },
         { std::nullopt, "addressSearch" },
     };
     double latitude = 52.55;
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.resultType.value_or("(none)"));
+        SCOPED_TRACE(c.serviceType.value_or("(none)"));
         delegate->reports.clear();
         auto search = openSearch(true);
         ASSERT_TRUE(search);
         latitude += 0.05; // Each time more than 1600 metres on.
-        const auto place = placeAt({ latitude, 13.40 });
-        choose(*search, place, c.resultType);
+        const SearchedPlace place { "Brandenburger Tor", { latitude, 13.40 }, c.serviceType };
+        choose(*search, place);
         ASSERT_EQ(delegate->reports.size(), 1u);
         EXPECT_EQ(delegate->reports.back().reason, c.reason);
-        EXPECT_EQ(delegate->reports.back().location, place);
-        EXPECT_EQ(screen->pickupLocation(), place);
-        EXPECT_EQ(screen->addressOverlayView()->pickupLocation(), place);
+        EXPECT_TRUE(isSearchedPlace(delegate->reports.back().location, place));
+        EXPECT_EQ(screen->pickupLocation(), delegate->reports.back().location);
+        EXPECT_EQ(screen->addressOverlayView()->pickupLocation(), delegate->reports.back().location);
+        EXPECT_EQ(read(*screen->addressOverlayView()->pickupAddressCell()->addressLabel()), "Brandenburger Tor");
         EXPECT_FALSE(map().isUserTrackingEnabled());
         const auto area = std::dynamic_pointer_cast<rider::RQLocationSearch>(screen->tripRequestInfo()->locationSearch());
         ASSERT_TRUE(area);
-        EXPECT_EQ(area->coordinate(), place->locationCoordinate2D());
+        EXPECT_EQ(area->coordinate(), place.at);
         EXPECT_TRUE(searchClosed());
     }
-}
-
-TEST_F(RequestScreenAddressTest, AnAreaChosenAsPickupBecomesAPin)
-{
-    auto search = openSearch(true);
-    ASSERT_TRUE(search);
-    auto area = RQLocation::create(Coordinate2D { 52.53, 13.41 }, "google");
-    auto address = std::make_shared<rider::RQAddress>();
-    address->setGoogleTypes(std::vector<std::string> { "sublocality", "political" });
-    area->setAddress(address);
-    ASSERT_TRUE(area->address());
-    choose(*search, area);
-    ASSERT_EQ(screen->pickupLocation(), area);
-    EXPECT_EQ(area->type(), "manual");
-    EXPECT_FALSE(area->address());
 }
 
 // A new destination during a ride that already has one is asked about; while looking, or without
@@ -413,7 +408,7 @@ TEST_F(RequestScreenAddressTest, ChangingARidesDestinationAsksFirst)
         layOut(c.answer);
         const auto old = placeAt({ 52.5163, 13.3777 }, "Reichstag");
         screen->setDestination(c.withDestination ? old : nullptr);
-        const auto place = placeAt({ 52.5075, 13.3903 }, "Checkpoint Charlie");
+        const SearchedPlace place { "Checkpoint Charlie", { 52.5075, 13.3903 }, std::nullopt };
         for (const char* answer : { "cancel", "ok" }) {
             if (!c.asks && std::string(answer) == "cancel")
                 continue;
@@ -422,7 +417,7 @@ TEST_F(RequestScreenAddressTest, ChangingARidesDestinationAsksFirst)
             choose(*search, place);
             if (!c.asks) {
                 EXPECT_TRUE(alerts().empty());
-                EXPECT_EQ(screen->tripRequestInfo()->destinationLocation(), place);
+                EXPECT_TRUE(isSearchedPlace(screen->tripRequestInfo()->destinationLocation(), place));
                 EXPECT_TRUE(searchClosed());
                 continue;
             }
@@ -433,9 +428,9 @@ TEST_F(RequestScreenAddressTest, ChangingARidesDestinationAsksFirst)
             if (std::string(answer) == "cancel") {
                 EXPECT_EQ(screen->tripRequestInfo()->destinationLocation(), old);
                 EXPECT_EQ(presentedSearch(), search) << "the rider may pick another place";
-                screen->dismissViewControllerAnimated(platform::Animated::No);
+                cancelSearch(*search);
             } else {
-                EXPECT_EQ(screen->tripRequestInfo()->destinationLocation(), place);
+                EXPECT_TRUE(isSearchedPlace(screen->tripRequestInfo()->destinationLocation(), place));
             }
             EXPECT_TRUE(searchClosed());
         }
@@ -461,7 +456,7 @@ TEST_F(RequestScreenAddressTest, TheSearchStartsFromTheFieldTheStateAndTheConfig
         ASSERT_TRUE(area);
         EXPECT_EQ(search->locationSearch(), area);
         EXPECT_EQ(area->endpoint(), endpoint == 1 ? 1 : 0);
-        screen->dismissViewControllerAnimated(platform::Animated::No);
+        cancelSearch(*search);
         EXPECT_TRUE(searchClosed());
     }
 
@@ -479,7 +474,7 @@ TEST_F(RequestScreenAddressTest, TheSearchStartsFromTheFieldTheStateAndTheConfig
     EXPECT_EQ(search->searchFieldPlaceholderText(), rider::localized("destination_required"));
     EXPECT_EQ(search->searchField()->text(), "Reichstag");
     EXPECT_EQ(rider::RQSharedAnalyticsRider()->lastUserAction(), "search_dropoff_open_map");
-    screen->dismissViewControllerAnimated(platform::Animated::No);
+    cancelSearch(*search);
     EXPECT_TRUE(searchClosed());
 
     // An optional destination leaves the field's own placeholder.
@@ -511,8 +506,9 @@ TEST_F(RequestScreenAddressTest, OpeningASearchIsLogged)
         EXPECT_TRUE(runUntil([&] { return logged().size() >= count; }));
         return logged();
     };
-    openSearch(true);
-    screen->dismissViewControllerAnimated(platform::Animated::No);
+    auto search = openSearch(true);
+    ASSERT_TRUE(search);
+    cancelSearch(*search);
     EXPECT_TRUE(searchClosed());
     EXPECT_EQ(opened(1), (std::vector<std::string> { "pickup map looking" }));
     layOut("dispatching.json");
@@ -573,7 +569,7 @@ TEST_F(RequestScreenAddressEntryTest, TheSearchStartsFromTheEntrysFieldsAndReset
     auto search = openSearch(true);
     ASSERT_TRUE(search);
     EXPECT_EQ(search->searchField()->text(), "Alexanderplatz");
-    screen->dismissViewControllerAnimated(platform::Animated::No);
+    cancelSearch(*search);
     EXPECT_TRUE(searchClosed());
 
     const auto& field = *entry->dropoffAddressControl();

@@ -18,6 +18,7 @@
 #include "rider/Networking/RQServiceRider.h"
 #include "rider/UI/RQAlertController.h"
 #include "rider/UI/RQInfoView.h"
+#include "rider/UI/RQTitleBar.h"
 #include "rider/UI/RQUserDefaultsRiderSeam.h"
 #include "sandbox/FareService.h"
 #include "sandbox/MapContent.h"
@@ -191,6 +192,21 @@ protected:
         sandbox.setRiderConfig("newConfirmation", true);
         ping();
         ASSERT_TRUE(screen->isNewConfirmationEnabled());
+    }
+    // The map comes to rest, as an engine reports once it has centred itself, and the rider taps
+    // the pickup callout (SET PICKUP LOCATION): the confirm step comes up.
+    void confirmPickup()
+    {
+        if (auto engine = map->delegate()) {
+            engine->mapControllerRegionDidChange(*map, false);
+            engine->mapControllerRegionDidEndChange(*map, false);
+        }
+        clock().advance(std::chrono::seconds(1));
+        runPending();
+        ASSERT_TRUE(tap(*screen->pickupCalloutView()));
+        clock().advance(std::chrono::seconds(2));
+        runPending();
+        ASSERT_TRUE(screen->isConfirmingRequest());
     }
 
     // The "SetDestination" messages the sandbox received.
@@ -441,7 +457,7 @@ TEST_F(DestinationTest, TheRouteOverviewEndsFourSecondsAfterTheLastChange)
 TEST_F(DestinationTest, TheNewConfirmationShowsTheFarePinWithTheReturnedEstimate)
 {
     newConfirmation();
-    screen->setConfirmingRequestForTesting(true);
+    confirmPickup();
     const auto pickup = screen->pickupLocation();
     ASSERT_TRUE(pickup);
     screen->setDestination(place(kDestination));
@@ -474,13 +490,14 @@ TEST_F(DestinationTest, TheNewConfirmationShowsTheFarePinWithTheReturnedEstimate
 TEST_F(DestinationTest, LeavingTheNewConfirmationBringsThePickupPinBack)
 {
     newConfirmation();
-    screen->setConfirmingRequestForTesting(true);
+    confirmPickup();
     const auto destination = place(kDestination);
     screen->setDestination(destination);
     waitForDestinations(1);
     ASSERT_EQ(screen->pickupPinView()->alpha(), 0);
 
-    screen->cancelTitleBarButtonTouchUpInside();
+    // The rider backs out with CANCEL on the title bar.
+    ASSERT_TRUE(tap(*screen->titleBar()->leftButton()));
     clock().advance(std::chrono::seconds(1));
     runPending();
     EXPECT_FALSE(screen->isConfirmingRequest());

@@ -8,34 +8,77 @@
 #include "rider/Models/RQExperimentHelper.h"
 #include "rider/UI/RQTitleBar.h"
 
+#include "platform/ui/Accessibility.h"
+
 #include <functional>
+#include <optional>
+#include <string>
 
 namespace tavo::test {
 namespace {
 
-class RequestScreenProductsTest : public RequestScreenMapFixture { };
+class RequestScreenProductsTest : public RequestScreenMapFixture {
+protected:
+    void SetUp() override
+    {
+        RequestScreenMapFixture::SetUp();
+        // The picker remembers the rider's choice.
+        keepRiderSettings();
+    }
+    // The rider taps a stop of the picker at the bottom of the shown screen (a group of products,
+    // named by the group's id), which chooses the group's first product and opens the row of its
+    // others; or a product in that row. A stop's touch area reaches past the screen's edges: the
+    // finger lands on the part that shows.
+    void tapStop(int group)
+    {
+        showIfHidden();
+        platform::Window::layoutVisibleWindows();
+        const auto stop = platform::Accessibility::findOnScreen("vehicle button for car type with id " + std::to_string(group));
+        ASSERT_TRUE(stop) << "no stop of group " << group;
+        ASSERT_TRUE(tapAt(middleOfShownPart(*stop), stop.get()));
+        settle();
+    }
+    void tapInSubGroup(int product)
+    {
+        showIfHidden();
+        ASSERT_TRUE(tap("vehicle sub-group button for car type with id " + std::to_string(product)));
+        settle();
+    }
+    void settle()
+    {
+        clock().advance(1s);
+        runPending();
+    }
+};
 
 TEST_F(RequestScreenProductsTest, ChosenProductIsVisitedOnceAndBringsItsEtaAndVehicles)
 {
     load();
-    auto& picker = *screen->vehicleSelectionView();
     auto& visited = rider::RQSharedAnalyticsRider()->visitedVehicleViewIds();
     visited.clear();
     struct Step {
         std::int32_t chosen;
+        std::optional<int> stop;
+        std::optional<int> inSubGroup;
         std::vector<platform::Json> visited;
         std::string eta;
     };
+    // The stops are the groups: 1 Economy (tavoX, POOL, ASSIST), 2 Premium (BLACK, SUV), 3 More
+    // (TAXI).
     const Step steps[] = {
-        { 31, { 31 }, "8 MINUTES" },
+        { 31, 3, std::nullopt, { 31 }, "8 MINUTES" },
+        // SUV is in BLACK's row: BLACK, the stop's first product, is visited on the way.
+        { 12, 2, 12, { 31, 3, 12 }, "2 MINUTES" },
         // The same product again is no new visit.
-        { 31, { 31 }, "8 MINUTES" },
-        { 12, { 31, 12 }, "2 MINUTES" },
+        { 12, std::nullopt, 12, { 31, 3, 12 }, "2 MINUTES" },
     };
     for (const auto& step : steps) {
         SCOPED_TRACE(step.chosen);
-        picker.setSelectedVehicleViewId(step.chosen);
-        screen->vehicleSelectionViewChanged(picker);
+        if (step.stop)
+            tapStop(*step.stop);
+        if (step.inSubGroup)
+            tapInSubGroup(*step.inSubGroup);
+        EXPECT_EQ(screen->vehicleSelectionView()->selectedVehicleViewId(), step.chosen);
         EXPECT_EQ(visited, step.visited);
         EXPECT_EQ(screen->pickupCalloutView()->etaString(), step.eta);
         controller->finishFades();
@@ -49,9 +92,9 @@ TEST_F(RequestScreenProductsTest, ChosenProductIsVisitedOnceAndBringsItsEtaAndVe
 TEST_F(RequestScreenProductsTest, ChosenProductWithoutVehiclesClearsTheCalloutAndTheMap)
 {
     load();
-    auto& picker = *screen->vehicleSelectionView();
-    picker.setSelectedVehicleViewId(44);
-    screen->vehicleSelectionViewChanged(picker);
+    // ASSIST is in the row of the Economy stop, open with tavoX chosen.
+    tapInSubGroup(44);
+    ASSERT_EQ(screen->vehicleSelectionView()->selectedVehicleViewId(), 44);
     controller->finishFades();
     // 44 has an entry without a text or vehicles: the callout says none are near.
     EXPECT_TRUE(screen->pickupCalloutView()->shouldShowNoVehiclesMessage());
