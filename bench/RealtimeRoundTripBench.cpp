@@ -103,6 +103,7 @@ void BM_RealtimeRoundTrip(benchmark::State& state)
     }
     for (auto _ : state)
         ours();
+    tavo::bench::countInstructionsWhenAsked(ours, anchor, 200);
     tavo::bench::reportRatio(state, ours, anchor, 200, tavo::bench::Target::ratioAtMost(1.2));
 
     ws.close(beast::websocket::close_code::normal);

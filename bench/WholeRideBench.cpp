@@ -304,6 +304,13 @@ void BM_WholeRidePeakMemory(benchmark::State& state)
         std::vector<std::string> arguments { "/bin/sh", "-c", "exec \"$@\" 2>/dev/null", "sh" };
         for (const auto& argument : windowEnvironment(server.get()))
             arguments.push_back(argument);
+        // TAVO_BENCH_WRAP="heaptrack -o FILE" (say) runs the program under a profiler, to find
+        // where its memory goes; the figures are then the profiler's, not the program's.
+        if (const char* wrap = std::getenv("TAVO_BENCH_WRAP")) {
+            std::istringstream words(wrap);
+            for (std::string word; words >> word;)
+                arguments.push_back(word);
+        }
         for (const auto& argument : riderArguments(sandbox.baseUrl(), dataDir, true))
             arguments.push_back(argument);
         arguments.insert(arguments.end(), { "--routing", sandbox.baseUrl() });

@@ -84,10 +84,15 @@ struct SandboxRealtime::Impl {
     // To every subscriber of `channel` but `except`; the data as JSON text, as the service sends it.
     void broadcast(const std::string& channel, const std::string& event, const Json& data, std::optional<ConnectionId> except)
     {
-        const std::string text = platform::realtimeFrameText(event, channel, platform::jsonCompact(data));
-        for (const auto& [id, channels] : subscriptions)
-            if (id != except && channels.contains(channel))
-                server->sendText(id, text);
+        // Written once, and only when someone is there to read it.
+        std::optional<std::string> text;
+        for (const auto& [id, channels] : subscriptions) {
+            if (id == except || !channels.contains(channel))
+                continue;
+            if (!text)
+                text = platform::realtimeFrameText(event, channel, platform::jsonCompact(data));
+            server->sendText(id, *text);
+        }
     }
 
     void opened(ConnectionId id, const std::string& target)

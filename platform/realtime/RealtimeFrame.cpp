@@ -1,5 +1,7 @@
 #include "platform/realtime/RealtimeFrame.h"
 
+#include <algorithm>
+
 namespace platform {
 
 Result<RealtimeFrame> parseRealtimeFrame(std::string_view text)
@@ -26,13 +28,47 @@ Result<RealtimeFrame> parseRealtimeFrame(std::string_view text)
     return frame;
 }
 
+namespace {
+
+// `text` as a JSON string. Names and most payloads are plain printable ASCII, which goes in as
+// it is; anything else takes the general serialiser's escapes.
+void appendJsonString(std::string& out, std::string_view text)
+{
+    const bool plain = std::all_of(text.begin(), text.end(), [](char c) {
+        return c >= 0x20 && c < 0x7f && c != '"' && c != '\\';
+    });
+    if (!plain) {
+        out += jsonCompact(Json(std::string(text)));
+        return;
+    }
+    out += '"';
+    out += text;
+    out += '"';
+}
+
+} // namespace
+
 std::string realtimeFrameText(std::string_view event, const std::optional<std::string>& channel, const Json& data)
 {
-    Json frame = { { "event", std::string(event) } };
-    if (channel)
-        frame["channel"] = *channel;
-    frame["data"] = data;
-    return jsonCompact(frame);
+    // Written directly, without building a JSON object to serialise: every command and every
+    // relayed event goes through here. The keys keep the serialiser's (sorted) order.
+    std::string text;
+    text.reserve(32 + event.size() + (channel ? channel->size() : 0) + (data.is_string() ? data.get_ref<const std::string&>().size() : 16));
+    text += '{';
+    if (channel) {
+        text += "\"channel\":";
+        appendJsonString(text, *channel);
+        text += ',';
+    }
+    text += "\"data\":";
+    if (data.is_string())
+        appendJsonString(text, data.get_ref<const std::string&>());
+    else
+        text += jsonCompact(data);
+    text += ",\"event\":";
+    appendJsonString(text, event);
+    text += '}';
+    return text;
 }
 
 Json realtimeEventData(const Json& data)

@@ -60,13 +60,6 @@ std::shared_ptr<platform::Label> makeEmployeeUpgradeLabel(const platform::Rect& 
     return label;
 }
 
-platform::AnimationOptions employeeUpgradeEaseOut()
-{
-    platform::AnimationOptions options;
-    options.curve = platform::AnimationCurve::EaseOut;
-    return options;
-}
-
 } // namespace
 
 std::shared_ptr<RQEmployeeUpgradeModalView> RQEmployeeUpgradeModalView::create(
@@ -258,13 +251,9 @@ void RQEmployeeUpgradeModalView::buildParts()
 
 // --- Showing and hiding.
 
-void RQEmployeeUpgradeModalView::placeDialog(double dy)
+RQSlideUpDialog RQEmployeeUpgradeModalView::slide() const
 {
-    for (const auto& part : { m_shadowView, m_dialogView }) {
-        auto frame = part->frame();
-        frame.origin.y = m_dialogFrame.origin.y + dy;
-        part->setFrame(frame);
-    }
+    return { m_backgroundButton, m_shadowView, m_dialogView, m_dialogFrame };
 }
 
 void RQEmployeeUpgradeModalView::showDialog()
@@ -272,17 +261,9 @@ void RQEmployeeUpgradeModalView::showDialog()
     if (m_isShowing)
         return;
     m_isShowing = true;
-    const double H = bounds().size.height;
-    m_backgroundButton->setAlpha(0);
-    placeDialog(H - m_dialogFrame.origin.y);
-    m_backgroundButton->setHidden(false);
-    m_dialogView->setHidden(false);
-    platform::Animation::animate(
-        kAnimationDuration, platform::Duration::zero(), employeeUpgradeEaseOut(),
-        [this] {
-            m_backgroundButton->setAlpha(1);
-            placeDialog(0);
-        },
+    const auto slideUp = slide();
+    slideUp.placeBelow(bounds().size.height);
+    slideUp.slideIn(kAnimationDuration,
         platform::weakBlock(this, [](RQEmployeeUpgradeModalView& self, bool) {
             if (self.m_releaseNotesWebView)
                 if (const auto scroll = self.m_releaseNotesWebView->scrollView())
@@ -297,13 +278,7 @@ void RQEmployeeUpgradeModalView::_hideDialog()
     m_isShowing = false;
     if (auto pending = std::exchange(m_pendingHide, nullptr))
         pending->cancel();
-    const double H = bounds().size.height;
-    platform::Animation::animate(
-        kAnimationDuration, platform::Duration::zero(), employeeUpgradeEaseOut(),
-        [this, H] {
-            m_backgroundButton->setAlpha(0);
-            placeDialog(H - m_dialogFrame.origin.y);
-        },
+    slide().slideOut(bounds().size.height, kAnimationDuration,
         platform::weakBlock(this, [](RQEmployeeUpgradeModalView& self, bool) {
             auto protector = self.sharedAs<RQEmployeeUpgradeModalView>(); // The host removes and releases us.
             if (auto delegate = self.m_delegate.lock())

@@ -13,6 +13,7 @@
 //   dialog->showDialog();
 
 #include "rider/Request/RQRequestScreenSeam.h"
+#include "rider/UI/RQSlideUpDialog.h"
 
 #include "platform/foundation/Clock.h"
 #include "platform/ui/View.h"
@@ -98,8 +99,8 @@ private:
     double addUpgradeText(double y);
     std::shared_ptr<platform::View> addSeparator(double y);
     void removeReleaseNotesSpinner();
-    // The shadow view and the dialog `dy` below their resting place (0: at rest).
-    void placeDialog(double dy);
+    // The backdrop, the shadow view and the dialog, which slide together.
+    RQSlideUpDialog slide() const;
 
     void _hideDialog();
     void _downloadButtonTouchUpInside();

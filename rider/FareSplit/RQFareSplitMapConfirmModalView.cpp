@@ -81,13 +81,6 @@ std::shared_ptr<platform::Label> makeCentredLabel(const platform::Rect& frame, c
     return label;
 }
 
-platform::AnimationOptions easeOut()
-{
-    platform::AnimationOptions options;
-    options.curve = platform::AnimationCurve::EaseOut;
-    return options;
-}
-
 } // namespace
 
 std::shared_ptr<RQFareSplitMapConfirmModalView> RQFareSplitMapConfirmModalView::create(const platform::Rect& frame)
@@ -287,13 +280,9 @@ void RQFareSplitMapConfirmModalView::showInviterPicture(std::shared_ptr<const pl
 
 // --- Showing and hiding.
 
-void RQFareSplitMapConfirmModalView::placePanel(double dy)
+RQSlideUpDialog RQFareSplitMapConfirmModalView::slide() const
 {
-    for (const auto& part : { m_shadowView, m_dialogView }) {
-        auto frame = part->frame();
-        frame.origin.y = m_panelFrame.origin.y + dy;
-        part->setFrame(frame);
-    }
+    return { m_backgroundButton, m_shadowView, m_dialogView, m_panelFrame };
 }
 
 void RQFareSplitMapConfirmModalView::showDialog()
@@ -301,20 +290,14 @@ void RQFareSplitMapConfirmModalView::showDialog()
     if (m_isShowing)
         return;
     m_isShowing = true;
-    const double H = bounds().size.height;
-    m_backgroundButton->setAlpha(0);
-    placePanel(H - m_panelFrame.origin.y);
-    m_backgroundButton->setHidden(false);
-    m_dialogView->setHidden(false);
+    const auto slideUp = slide();
+    slideUp.placeBelow(bounds().size.height);
 
     const auto self = RQFareSplit::sharedInstance()->fareSplitClientSelf();
     if (self && self->inviteeFeeString() && !self->inviteeFeeString()->empty())
         _showSecondaryText(*self->inviteeFeeString(), RQColor::tavoBlack40(), 10);
 
-    platform::Animation::animate(kAnimationDuration, platform::Duration::zero(), easeOut(), [this] {
-        m_backgroundButton->setAlpha(1);
-        placePanel(0);
-    });
+    slideUp.slideIn(kAnimationDuration);
 }
 
 void RQFareSplitMapConfirmModalView::_hideDialog()
@@ -322,13 +305,7 @@ void RQFareSplitMapConfirmModalView::_hideDialog()
     if (!m_isShowing)
         return;
     m_isShowing = false;
-    const double H = bounds().size.height;
-    platform::Animation::animate(
-        kAnimationDuration, platform::Duration::zero(), easeOut(),
-        [this, H] {
-            m_backgroundButton->setAlpha(0);
-            placePanel(H - m_panelFrame.origin.y);
-        },
+    slide().slideOut(bounds().size.height, kAnimationDuration,
         platform::weakBlock(this, [](RQFareSplitMapConfirmModalView& self, bool) {
             auto protector = self.sharedAs<RQFareSplitMapConfirmModalView>(); // The host removes and releases us.
             if (auto delegate = self.m_delegate.lock())

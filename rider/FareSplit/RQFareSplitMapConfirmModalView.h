@@ -16,6 +16,7 @@
 
 #include "rider/Payment/RQArrearsViewController.h"
 #include "rider/Request/RQRequestScreenSeam.h"
+#include "rider/UI/RQSlideUpDialog.h"
 
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/PaymentAuthorizationViewController.h"
@@ -127,8 +128,8 @@ private:
     void acceptanceFailed();
     void _fareSplitPropertiesChanged(const platform::Notification&);
     void dismissPresentedArrears();
-    // The shadow view and the panel `dy` below their resting place (0: at rest).
-    void placePanel(double dy);
+    // The backdrop, the shadow view and the panel, which slide together.
+    RQSlideUpDialog slide() const;
     void setPanelHeight(double height);
 
     std::weak_ptr<RQFareSplitMapConfirmModalViewDelegate> m_delegate;

@@ -372,4 +372,35 @@ TEST(RealtimeFrameTest, FramesReadAndWrite)
     EXPECT_FALSE(platform::parseRealtimeFrame(std::string(platform::kRealtimeMaxFrameBytes + 1, ' ')));
 }
 
+// Frames are written as text directly; they must read exactly as the JSON serialiser writes them,
+// escapes and broken UTF-8 included.
+TEST(RealtimeFrameTest, WrittenFramesAreTheSerialisersText)
+{
+    struct Case {
+        const char* name;
+        std::string event;
+        std::optional<std::string> channel;
+        Json data;
+    };
+    const Case cases[] = {
+        { "plain text data", "client-setPlaying", "private-trip-1", Json(R"({"value":true})") },
+        { "no channel, object data", "pusher:ping", std::nullopt, Json::object() },
+        { "quotes and backslashes", "client-\"x\"", "private-a\\b", Json("say \"hi\"\\") },
+        { "control characters", "client-x", "private-a", Json(std::string("tab\there\nand\x01", 14)) },
+        { "non-ASCII text", "client-changedTrack", "private-trip-\xC3\xA9", Json("Caf\xC3\xA9 \xE2\x98\x95") },
+        { "broken UTF-8 and DEL", "client-\x7F", "private-\xFF", Json(std::string("\xC3(\x80", 3)) },
+        { "empty texts", "", "", Json("") },
+        { "number, array and null data", "client-x", "private-a", Json::array({ 1, 2.5, nullptr, "z" }) },
+        { "null data", "client-x", std::nullopt, Json() },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Json expected = { { "event", c.event } };
+        if (c.channel)
+            expected["channel"] = *c.channel;
+        expected["data"] = c.data;
+        EXPECT_EQ(platform::realtimeFrameText(c.event, c.channel, c.data), platform::jsonCompact(expected));
+    }
+}
+
 } // namespace
