@@ -83,9 +83,10 @@ std::string webContainerTrimmed(std::string_view text)
 // faces, so pages look like the rest of the application.
 std::string webContainerFamily(std::string_view list)
 {
-    // Pages are built on workers, several at a time.
-    static std::mutex chosenMutex;
-    static std::unordered_map<std::string, std::string> chosen;
+    // Pages are built on workers, several at a time, and a build may still be running while the
+    // program exits: never destroyed, as a worker may read them after the statics are gone.
+    static std::mutex& chosenMutex = *new std::mutex;
+    static std::unordered_map<std::string, std::string>& chosen = *new std::unordered_map<std::string, std::string>;
     const std::string key(list);
     {
         std::lock_guard lock(chosenMutex);
