@@ -69,17 +69,23 @@ protected:
         settings = std::dynamic_pointer_cast<rider::RQDeveloperViewController>(topScreen());
         ASSERT_TRUE(settings);
     }
-    // Drags the settings list until the row shows, then taps it.
+    // Drags the settings list until the row shows, then taps it. The row's cell is looked up
+    // again after every drag: the list reuses cells, and one held from before a drag (or before a
+    // reload of the list) may show another row by the time it is tapped.
     void tapSettingsRow(int section, int row)
     {
-        auto cell = settings->tableView()->cellForRow(platform::IndexPath::forRow(row, section));
-        ASSERT_TRUE(cell);
+        const auto path = platform::IndexPath::forRow(row, section);
         auto& list = *settings->tableView()->scrollView();
+        auto cell = settings->tableView()->cellForRow(path);
+        ASSERT_TRUE(cell);
         for (int drags = 0; drags < 40 && !std::holds_alternative<platform::Point>(platform::Finger::touchPoint(*cell)); ++drags) {
             const bool below = cell->convertRect(cell->bounds(), &list).origin.y > list.contentOffset().y;
             ASSERT_TRUE(drag(list, { 0, below ? -150.0 : 150.0 }, clock()));
             ASSERT_EQ(run("advance 2s"), std::nullopt);
+            cell = settings->tableView()->cellForRow(path);
+            ASSERT_TRUE(cell);
         }
+        ASSERT_EQ(settings->tableView()->indexPathForCell(*cell), path);
         ASSERT_TRUE(tap(*cell));
         ASSERT_EQ(run("advance 1s"), std::nullopt);
     }
@@ -104,12 +110,14 @@ TEST_P(EmployeeSettingsScreenTest, AnAdminReachesEverySubScreenFromTheAboutScree
     EXPECT_EQ(read(*settings->titleBar()->titleLabel()), "EMPLOYEE SETTINGS");
     snapshot("employee_settings");
 
-    // A switch written through the screen reaches the store.
-    ASSERT_FALSE(rider::RQSharedDeveloperRider()->useFakePing().value_or(false));
-    tapSettingsRow(1, 16);
-    EXPECT_EQ(rider::RQSharedDeveloperRider()->useFakePing(), true);
-    tapSettingsRow(1, 16);
-    EXPECT_EQ(rider::RQSharedDeveloperRider()->useFakePing(), false);
+    // A switch written through the screen reaches the store. (Not the fake ping's: the next ping
+    // would then answer with a canned status, which a late ping in a loaded run turned into a
+    // sign-out before the check.)
+    ASSERT_FALSE(rider::RQSharedDeveloperRider()->alwaysShowDestinationTutorial().value_or(false));
+    tapSettingsRow(1, 12);
+    EXPECT_EQ(rider::RQSharedDeveloperRider()->alwaysShowDestinationTutorial(), true);
+    tapSettingsRow(1, 12);
+    EXPECT_EQ(rider::RQSharedDeveloperRider()->alwaysShowDestinationTutorial(), false);
 
     struct Step {
         int row;
