@@ -7,6 +7,10 @@
 
 #include "rider/Request/RQRequestViewController.h"
 
+#include "rider/App/RQPanelNavigationViewController.h"
+#include "rider/Map/FingeredMapController.h"
+#include "rider/Map/RQRequestMapView.h"
+#include "rider/Models/Location/RQUserLocation.h"
 #include "rider/Models/RQLocalizationRider.h"
 #include "rider/Models/RQLocation.h"
 #include "rider/Models/RQRider.h"
@@ -21,6 +25,7 @@
 #include "rider/Payment/RQAmexMROptInViewController.h"
 #include "rider/Payment/RQPaymentWindowSeam.h"
 #include "rider/Request/RQConfirmScreenSeam.h"
+#include "rider/Request/RQConfirmViewController.h"
 #include "rider/Request/RQRequestScreenSeam.h"
 #include "rider/Trip/RQReceiptStarsView.h"
 #include "rider/Trip/RQReceiptTripView.h"
@@ -29,7 +34,6 @@
 #include "rider/UI/RQButton.h"
 #include "rider/UI/RQModalViewController.h"
 #include "rider/UI/RQPanelNavigation.h"
-#include "SideMenuPanel.h"
 #include "support/LocalHttpServer.h"
 #include "support/PingAnswerModels.h"
 #include "support/PlatformTest.h"
@@ -37,6 +41,8 @@
 #include "support/Taps.h"
 
 #include "platform/foundation/Json.h"
+#include "platform/location/Location.h"
+#include "platform/location/LocationSource.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/View.h"
 #include "platform/ui/Window.h"
@@ -133,7 +139,18 @@ protected:
     {
         PlatformTest::SetUp();
         installRiderPingModels();
+        // The device is in the recorded answers' city, over a map the rider's fingers move, where
+        // the pickup callout takes the rider to the confirm step.
+        platform::LocationSource::shared().setAuthorizationStatus(
+            platform::AuthorizationStatus::AuthorizedWhenInUse);
+        rider::RQUserLocation::sharedInstance()->setFakeLocation(platform::Location(kDevice));
+        rider::RQRequestMapView::setMapControllerFactory([this](rider::RQMapEngine) {
+            mapController = std::make_shared<FingeredMapController>();
+            return mapController;
+        });
         auto& seam = rider::RQRequestScreenSeam::shared();
+        seam.makeConfirmViewController = [] { return rider::RQConfirmViewController::create(); };
+        seam.hideLoading = [this] { ++requestLoadingHidden; };
         rider::RQPushNotificationsSeam::shared().registrationForRemoteNotificationsAttempted = [this] { return pushAttempted; };
         seam.makePushNotificationModalViewController = [this] {
             made.push_back("push");
@@ -173,16 +190,30 @@ protected:
         screen.reset();
         rider::RQServiceRider::sharedInstance()->setDispatchServer(nullptr);
         server.reset();
+        rider::RQRequestMapView::setMapControllerFactory(nullptr);
         PlatformTest::TearDown();
     }
 
-    // The screen loaded and shown on its own window, laid out for `answer`.
-    void showScreen(const Json& answer)
+    // The screen loaded and shown on its own window, laid out for `answer`; `handOver` runs on the
+    // new screen before it shows, as the root container hands it what it carries over.
+    // With `inPanel` the screen stands in the panel container, as the application shows it, where its
+    // menu button opens the side menu.
+    void showScreen(const Json& answer, const std::function<void(RQRequestViewController&)>& handOver = {},
+        bool inPanel = false)
     {
         applyPingAnswer(answer);
         screen = RQRequestViewController::create();
+        if (handOver)
+            handOver(*screen);
         m_window = platform::Window::create(platform::Rect(0, 0, 375, 667));
-        m_window->setRootViewController(screen);
+        if (inPanel) {
+            sidePanel = rider::RQPanelNavigationViewController::create();
+            sidePanel->setRequestViewController(screen);
+            m_window->setRootViewController(sidePanel);
+        } else {
+            sidePanel.reset();
+            m_window->setRootViewController(screen);
+        }
         m_window->makeKeyAndVisible();
         runPending();
         screen->layoutForState(true);
@@ -202,6 +233,57 @@ protected:
     {
         clock().advance(1s);
         runPending();
+    }
+    // The rider opens the side menu by the title bar's menu button, and closes it by a tap on the
+    // strip of the screen left in sight.
+    void openSideMenu()
+    {
+        ASSERT_TRUE(tap(*screen->titleBar()->leftButton()));
+        settle();
+        ASSERT_TRUE(sidePanel->isShowingMenu());
+    }
+    void closeSideMenu()
+    {
+        ASSERT_TRUE(tap(*sidePanel->closeMenuButton()));
+        settle();
+        ASSERT_FALSE(sidePanel->isShowingMenu());
+    }
+    // The rider taps the pickup callout once the map has come to rest, then REQUEST on the confirm
+    // step, while the service holds its answer: the request is being sent until releaseRequest().
+    void sendRequestHeld()
+    {
+        openConfirmStep();
+        tapRequestHeld();
+    }
+    // The rider taps the pickup callout once the map has come to rest: the confirm step comes up.
+    void openConfirmStep()
+    {
+        if (auto engine = mapController->delegate()) {
+            engine->mapControllerRegionDidChange(*mapController, false);
+            engine->mapControllerRegionDidEndChange(*mapController, false);
+        }
+        settle();
+        ASSERT_TRUE(tap(*screen->pickupCalloutView()));
+        clock().advance(2s);
+        runPending();
+        ASSERT_TRUE(screen->isConfirmingRequest());
+    }
+    // The rider taps REQUEST on the confirm step while the service holds its answer.
+    void tapRequestHeld()
+    {
+        http.script("POST", "/", LocalHttpServer::Answer::json(200, R"({"messageType":"OK"})").after(60s));
+        ASSERT_TRUE(tap(rider::kRQConfirmButtonAccessibilityIdentifier));
+        runPending();
+        ASSERT_TRUE(screen->isSendingPickupRequest());
+    }
+    // The service answers the request held by sendRequestHeld().
+    void releaseRequest()
+    {
+        const int hidden = requestLoadingHidden;
+        http.releaseDelayedAnswers();
+        ASSERT_TRUE(runUntil([this] { return !screen->isSendingPickupRequest(); }));
+        settle();
+        EXPECT_GT(requestLoadingHidden, hidden) << "the request's loading panel goes with its answer";
     }
     // The rider leaves what is over the screen as it offers: the receipt by rating the trip, the
     // rewards offer by skipping it (once its answer is back), a dialog by its button, any other
@@ -230,6 +312,9 @@ protected:
     std::vector<std::string> made;
     std::shared_ptr<RecordingDialog> invitation;
     std::shared_ptr<RQRequestViewController> screen;
+    std::shared_ptr<FingeredMapController> mapController;
+    std::shared_ptr<rider::RQPanelNavigationViewController> sidePanel;
+    int requestLoadingHidden { 0 };
     LocalHttpServer http;
     std::shared_ptr<rider::RQDispatchServer> server;
     std::vector<std::string> panel;
@@ -319,27 +404,25 @@ TEST_F(RequestScreenModalsTest, NothingIsShownWhileSomethingHoldsItBack)
         const char* name;
         std::function<void()> hold;
         std::function<void()> release;
+        bool inPanel { false };
     };
-    std::shared_ptr<SideMenuPanel> panel;
     const Case cases[] = {
-        { "the side menu open",
-            [&] {
-                panel = std::make_shared<SideMenuPanel>();
-                panel->addChildViewController(screen);
-                panel->showingMenu = true;
-            },
-            [&] { panel->showingMenu = false; } },
-        { "a request being sent", [&] { screen->setSendingPickupRequestForTesting(true); },
-            [&] { screen->setSendingPickupRequestForTesting(false); } },
+        { "the side menu open", [&] { openSideMenu(); }, [&] { closeSideMenu(); }, true },
+        { "a request being sent", [&] { sendRequestHeld(); }, [&] { releaseRequest(); } },
         { "another screen presented",
-            [&] { screen->presentViewController(std::make_shared<platform::ViewController>(), platform::Animated::No); },
+            [&] {
+                screen->presentViewController(
+                    std::make_shared<platform::ViewController>(), platform::Animated::No);
+            },
             [&] { screen->dismissViewControllerAnimated(platform::Animated::No); } },
         { "dispatching", [&] { applyPingAnswer(modalsRecorded("dispatching")); },
-            [&] { applyPingAnswer(lookingWith({ true, false, "" })); } },
+            [&] {
+                applyPingAnswer(lookingWith({ true, false, "" }));
+            } },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        showScreen(lookingWith({ true, false, "" }));
+        showScreen(lookingWith({ true, false, "" }), {}, c.inPanel);
         c.hold();
         screen->showPendingModal();
         clock().advance(1s);
@@ -349,10 +432,8 @@ TEST_F(RequestScreenModalsTest, NothingIsShownWhileSomethingHoldsItBack)
         screen->showPendingModal();
         clock().advance(1s);
         runPending();
-        EXPECT_EQ(screen->displayedModalType(), RQRequestViewController::kModalTypePendingReceipt) << "once released";
-        if (panel)
-            screen->removeFromParentViewController();
-        panel.reset();
+        EXPECT_EQ(screen->displayedModalType(), RQRequestViewController::kModalTypePendingReceipt)
+            << "once released";
         closePresented();
     }
 }
@@ -363,19 +444,26 @@ TEST_F(RequestScreenModalsTest, TheModalLooksAgainWhenItsMomentComes)
     struct Case {
         const char* name;
         PendingForRider pending;
+        bool onTheConfirmStep;
         std::function<void()> meanwhile;
     };
     const Case cases[] = {
-        { "receipt, the rider dispatching", { true, false, "" }, [] { applyPingAnswer(modalsRecorded("dispatching")); } },
-        { "invitation, a request sent", { false, true, "" }, [this] { screen->setSendingPickupRequestForTesting(true); } },
-        { "receipt, another screen up", { true, false, "" },
-            [this] { screen->presentViewController(std::make_shared<platform::ViewController>(), platform::Animated::No); } },
-        { "rewards, a request sent", { false, false, "amex" }, [this] { screen->setSendingPickupRequestForTesting(true); } },
+        { "receipt, the rider dispatching", { true, false, "" }, false,
+            [] { applyPingAnswer(modalsRecorded("dispatching")); } },
+        { "invitation, a request sent", { false, true, "" }, true, [this] { tapRequestHeld(); } },
+        { "receipt, another screen up", { true, false, "" }, false,
+            [this] {
+                screen->presentViewController(
+                    std::make_shared<platform::ViewController>(), platform::Animated::No);
+            } },
+        { "rewards, a request sent", { false, false, "amex" }, true, [this] { tapRequestHeld(); } },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         made.clear();
         showScreen(lookingWith(c.pending));
+        if (c.onTheConfirmStep)
+            openConfirmStep();
         ping(lookingWith(c.pending), 100ms);
         c.meanwhile();
         clock().advance(1s);
@@ -383,7 +471,8 @@ TEST_F(RequestScreenModalsTest, TheModalLooksAgainWhenItsMomentComes)
         EXPECT_TRUE(made.empty());
         EXPECT_FALSE(std::dynamic_pointer_cast<rider::RQModalViewController>(screen->presentedViewController()));
         EXPECT_FALSE(std::dynamic_pointer_cast<rider::RQAmexMROptInViewController>(screen->presentedViewController()));
-        screen->setSendingPickupRequestForTesting(false);
+        if (screen->isSendingPickupRequest())
+            releaseRequest();
     }
 }
 
@@ -488,10 +577,10 @@ TEST_F(RequestScreenModalsTest, TheEmployeeDialogsTakeTheirStyleAndValues)
 
     // Not while a request is being sent.
     asked.clear();
-    screen->setSendingPickupRequestForTesting(true);
+    sendRequestHeld();
     screen->showEmployeeGetNewAppModalViewWithDownloadURL("https://get.example");
     EXPECT_TRUE(asked.empty());
-    screen->setSendingPickupRequestForTesting(false);
+    releaseRequest();
 
     // Without the dialog's class a labelled stand-in shows; closing it ends it.
     rider::RQRequestScreenSeam::shared().makeEmployeeUpgradeModalView = nullptr;
@@ -526,15 +615,13 @@ TEST_F(RequestScreenModalsTest, TheMobileVerificationShowsOncePerScreenWhenTheNu
         made.clear();
         auto answer = modalsRecorded("looking");
         c.change(answer);
+        // The screen asks as it appears in the window.
         showScreen(answer);
-        screen->viewDidAppear(false);
-        runPending();
         EXPECT_EQ(made == std::vector<std::string> { "RQVerifyMobileViewController" }, c.shown);
         EXPECT_EQ(screen->hasShownMobileVerification(), c.shown);
-        // Shown again, the screen does not ask twice.
+        // Back in sight once the verification is closed, the screen does not ask twice.
         closePresented();
-        screen->viewDidAppear(false);
-        runPending();
+        EXPECT_FALSE(screen->presentedViewController());
         EXPECT_LE(made.size(), 1u);
     }
 }
@@ -551,8 +638,6 @@ TEST_F(RequestScreenModalsTest, TheVerificationScreenIsToldHowTheRiderAnswers)
         answer["client"]["hasConfirmedMobile"] = false;
         answer["client"]["hasToOptInSmsNotifications"] = optIn;
         showScreen(answer);
-        screen->viewDidAppear(false);
-        runPending();
         ASSERT_TRUE(screen->presentedViewController());
         closePresented();
         EXPECT_FALSE(screen->presentedViewController()) << "the screen hears it close";
@@ -569,6 +654,8 @@ TEST_F(RequestScreenModalsTest, TheTopUpPromptShowsOncePerHandedOverFlagAndOnlyW
         bool shown;
         bool flagLeft;
     };
+    // The screen up first in "another screen up" is the mobile verification, which the screen asks
+    // for as it appears, before the prompt.
     const Case cases[] = {
         { "a wallet", true, false, true, false },
         { "no wallet", false, false, false, false },
@@ -576,24 +663,25 @@ TEST_F(RequestScreenModalsTest, TheTopUpPromptShowsOncePerHandedOverFlagAndOnlyW
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
+        made.clear();
         auto answer = modalsRecorded("looking");
         if (c.wallet)
-            answer["client"]["paymentProfiles"].push_back({ { "uuid", "paytm-1" }, { "cardType", "Paytm" }, { "useCase", "personal" } });
-        showScreen(answer);
+            answer["client"]["paymentProfiles"].push_back(
+                { { "uuid", "paytm-1" }, { "cardType", "Paytm" }, { "useCase", "personal" } });
         if (c.screenUp)
-            screen->presentViewController(std::make_shared<platform::ViewController>(), platform::Animated::No);
-        screen->setShouldShowAddMoneyPrompt(true);
-        screen->viewDidAppear(false);
-        runPending();
+            answer["client"]["hasConfirmedMobile"] = false;
+        // The flag is handed to the new screen, which offers the prompt as it appears.
+        showScreen(answer, [](RQRequestViewController& shown) { shown.setShouldShowAddMoneyPrompt(true); });
         EXPECT_EQ(std::dynamic_pointer_cast<rider::RQAddMoneyPromptViewController>(screen->presentedViewController()) != nullptr, c.shown);
         EXPECT_EQ(screen->shouldShowAddMoneyPrompt(), c.flagLeft);
+        if (c.screenUp) {
+            EXPECT_EQ(made, (std::vector<std::string> { "RQVerifyMobileViewController" }));
+            continue;
+        }
         if (!c.shown)
             continue;
-        // Closed, it does not come back at the next appearance.
+        // Closed, it does not come back as the screen comes back in sight.
         closePresented();
-        EXPECT_FALSE(screen->presentedViewController());
-        screen->viewDidAppear(false);
-        runPending();
         EXPECT_FALSE(screen->presentedViewController());
     }
 }
