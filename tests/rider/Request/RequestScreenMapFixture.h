@@ -12,6 +12,7 @@
 #include "platform/location/Location.h"
 #include "platform/location/LocationManager.h"
 #include "platform/location/LocationSource.h"
+#include "platform/ui/Accessibility.h"
 #include "platform/ui/Layer.h"
 #include "platform/ui/Event.h"
 #include "platform/ui/GestureRecognizer.h"
@@ -157,6 +158,28 @@ public:
         clock().advance(std::chrono::seconds(1));
         runPending();
         ASSERT_TRUE(tap(*map().centerMapOnTripButton()));
+        runPending();
+    }
+
+    // The rider taps a stop of the product picker at the bottom of the shown screen (a group of
+    // products, named by the group's id), which chooses the group's first product and opens the row
+    // of its others; a stop's touch area reaches past the screen's edges, so the finger lands on the
+    // part that shows.
+    void tapPickerStop(int group)
+    {
+        platform::Window::layoutVisibleWindows();
+        const auto stop = platform::Accessibility::findOnScreen(
+            "vehicle button for car type with id " + std::to_string(group));
+        ASSERT_TRUE(stop) << "no stop of group " << group;
+        ASSERT_TRUE(tapAt(middleOfShownPart(*stop), stop.get()));
+        clock().advance(std::chrono::seconds(1));
+        runPending();
+    }
+    // The rider taps a product in the open row of the picker's stop.
+    void tapPickerProduct(int product)
+    {
+        ASSERT_TRUE(tap("vehicle sub-group button for car type with id " + std::to_string(product)));
+        clock().advance(std::chrono::seconds(1));
         runPending();
     }
 

@@ -5,10 +5,10 @@
 // settings are the application's; analytics reach an in-process sandbox.
 
 #include "RequestScreenMapFixture.h"
-#include "SideMenuPanel.h"
 
 #include "rider/Analytics/RQAnalytics.h"
 #include "rider/Analytics/RQAnalyticsRider.h"
+#include "rider/App/RQPanelNavigationViewController.h"
 #include "rider/App/RQUserDefaultsRider.h"
 #include "rider/Messages/RQMessageMapViewButton.h"
 #include "rider/Messages/RQMessagePopOverBackgroundButton.h"
@@ -343,7 +343,7 @@ public:
     sandbox::Sandbox sandbox;
     std::vector<std::shared_ptr<RecordingCard>> cards;
     std::shared_ptr<RecordingMapButton> mapButton;
-    std::shared_ptr<SideMenuPanel> panel;
+    std::shared_ptr<rider::RQPanelNavigationViewController> panel;
     std::shared_ptr<platform::Window> window;
     std::shared_ptr<DriverCard> driverCard;
     std::shared_ptr<TripActions> tripActions;
@@ -421,7 +421,13 @@ TEST_F(RequestScreenMessagesTest, EachStepOfTheShowRuleRefusesSilently)
         { "its pages have not loaded",
             [](RequestScreenMessagesTest&) { rider::RQMessages::sharedInstance()->messageForID("m")->setWebViewsAreLoaded(false); },
             true, false },
-        { "the side menu is open", [](RequestScreenMessagesTest& t) { t.panel->showingMenu = true; }, true, false },
+        { "the side menu is open",
+            [](RequestScreenMessagesTest& t) {
+                ASSERT_TRUE(tap(*t.screen->titleBar()->leftButton()));
+                t.settle();
+                ASSERT_TRUE(t.panel->isShowingMenu());
+            },
+            true, false },
         { "the rider is dispatching", status("dispatching.json"), true, false },
         { "the rider waits for the driver", status("waiting-accepted.json"), true, true },
         { "the rider is on the trip", status("on-trip.json"), true, true },
@@ -439,21 +445,24 @@ TEST_F(RequestScreenMessagesTest, EachStepOfTheShowRuleRefusesSilently)
             true, false },
         { "a screen is presented over it",
             [](RequestScreenMessagesTest& t) {
-                t.window = platform::Window::create();
-                t.window->setRootViewController(t.panel);
-                t.window->makeKeyAndVisible();
                 t.screen->presentViewController(std::make_shared<platform::ViewController>(), platform::Animated::No);
                 ASSERT_TRUE(t.screen->presentedViewController());
             },
             true, false },
+        // BLACK, the first product of the Premium stop, surges.
         { "the selected product surges and the message is not for surges",
             [](RequestScreenMessagesTest& t) {
                 t.pingMessages("looking.json", Json::array({ message("m", { { "showWhileSurgeIsActive", false } }), message("other") }));
-                t.screen->vehicleSelectionView()->setSelectedVehicleViewId(3);
+                t.tapPickerStop(2);
+                ASSERT_EQ(t.screen->vehicleSelectionView()->selectedVehicleViewId(), 3);
             },
             true, false },
         { "the selected product surges and the message is for surges too",
-            [](RequestScreenMessagesTest& t) { t.screen->vehicleSelectionView()->setSelectedVehicleViewId(3); }, true, true },
+            [](RequestScreenMessagesTest& t) {
+                t.tapPickerStop(2);
+                ASSERT_EQ(t.screen->vehicleSelectionView()->selectedVehicleViewId(), 3);
+            },
+            true, true },
         { "seen", seen(Json::array({ "x", "m" })), false, false },
         { "seen, shown from the drawer or the map button", seen(Json::array({ "m" })), true, true },
         { "the seen list is no list", seen(Json("m")), false, true },
@@ -469,6 +478,8 @@ TEST_F(RequestScreenMessagesTest, EachStepOfTheShowRuleRefusesSilently)
         SCOPED_TRACE(c.name);
         rider::RQUserDefaultsRider::setObject(std::nullopt, RQRequestViewController::kSeenMessagesOnRequestViewKey);
         rider::RQUserDefaultsRider::setObject(std::nullopt, RQRequestViewController::kSeenPersistentMessagesOnRequestViewKey);
+        // Each case starts from the city's default product, not the one an earlier case chose.
+        rider::RQUserDefaultsRider::setObject(std::nullopt, rider::kRQVehicleViewIdRiderSetting);
         driverCard = std::make_shared<DriverCard>();
         tripActions = std::make_shared<TripActions>();
         auto& seam = rider::RQRequestScreenSeam::shared();
@@ -477,8 +488,14 @@ TEST_F(RequestScreenMessagesTest, EachStepOfTheShowRuleRefusesSilently)
             = [this](const platform::Rect&) { return std::static_pointer_cast<rider::RQRequestScreenTripActions>(tripActions); };
         pingRecorded("looking.json");
         loadScreen();
-        panel = std::make_shared<SideMenuPanel>();
-        panel->addChildViewController(screen);
+        // The screen as the application shows it: in the panel container, whose side menu its menu
+        // button opens.
+        panel = rider::RQPanelNavigationViewController::create();
+        panel->setRequestViewController(screen);
+        window = platform::Window::create(platform::Rect(0, 0, 375, 667));
+        window->setRootViewController(panel);
+        window->makeKeyAndVisible();
+        runPending();
         pingMessages("looking.json", standard());
         if (c.prepare)
             c.prepare(*this);
@@ -491,10 +508,9 @@ TEST_F(RequestScreenMessagesTest, EachStepOfTheShowRuleRefusesSilently)
         if (screen->presentedViewController())
             screen->dismissViewControllerAnimated(platform::Animated::No);
         settle();
-        screen->removeFromParentViewController();
-        screen.reset();
-        panel.reset();
         window.reset();
+        panel.reset();
+        screen.reset();
     }
 }
 
@@ -933,20 +949,23 @@ TEST_F(RequestScreenMessagesTest, TheMapButtonFollowsTheSelectedProductAndWaitsW
 {
     const Json bottom { { "showAtBottomOfRequestView", true }, { "showAtBottomOfRequestViewString", "Go black" } };
     loadScreen();
+    show();
     pingMessages("looking.json", Json::array({ message("b", bottom, 27) }));
     EXPECT_TRUE(screen->isMessageMapViewButtonHidden());
-    screen->vehicleSelectionView()->setSelectedVehicleViewId(27);
-    screen->updateMessageMapViewButtonForTesting();
+    // POOL, in the row of the Economy stop, open with tavoX chosen.
+    tapPickerProduct(27);
+    ASSERT_EQ(screen->vehicleSelectionView()->selectedVehicleViewId(), 27);
     EXPECT_FALSE(screen->isMessageMapViewButtonHidden());
     EXPECT_EQ(mapButton->mobileMessageID(), "b");
 
     // While the picker fades, nothing changes.
     screen->vehicleSelectionView()->setAlpha(0.5);
-    screen->vehicleSelectionView()->setSelectedVehicleViewId(8);
-    screen->updateMessageMapViewButtonForTesting();
+    tapPickerProduct(8);
+    ASSERT_EQ(screen->vehicleSelectionView()->selectedVehicleViewId(), 8);
     EXPECT_FALSE(screen->isMessageMapViewButtonHidden());
+    // Once it shows whole, the next message change runs the rule again.
     screen->vehicleSelectionView()->setAlpha(1);
-    screen->updateMessageMapViewButtonForTesting();
+    modelChanged();
     EXPECT_TRUE(screen->isMessageMapViewButtonHidden());
 }
 
@@ -1051,10 +1070,10 @@ TEST_F(RequestScreenMessagesTest, TheStateMachineScreensMapButtonFollowsItsMessa
     const Json bottom { { "showAtBottomOfRequestView", true }, { "showAtBottomOfRequestViewString", "Go black" } };
     Json renamed = bottom;
     renamed["showAtBottomOfRequestViewString"] = "Go black now";
-    // The rider chooses a product, and the rule runs as the product choice runs it.
+    // The rider chooses a product in the open row of the Economy stop: tavoX (8) or POOL (27).
     const auto choose = [](RequestScreenMessagesTest& t, std::int32_t product) {
-        t.screen->vehicleSelectionView()->setSelectedVehicleViewId(product);
-        t.screen->updateMessageMapViewButtonForTesting();
+        t.tapPickerProduct(product);
+        ASSERT_EQ(t.screen->vehicleSelectionView()->selectedVehicleViewId(), product);
     };
     // The rider holds a finger on the map: it goes full screen until the finger lifts.
     bool holding = false;
@@ -1101,11 +1120,19 @@ TEST_F(RequestScreenMessagesTest, TheStateMachineScreensMapButtonFollowsItsMessa
                 choose(t, 8);
             },
             true, Screen::kStateLooking, std::nullopt },
+        // The picker has slid off with the rest of the screen: the product changes because the
+        // service no longer offers POOL, and the picker falls back on the city's default; the next
+        // message change finds the message no longer applies.
         { "the message stops applying on the full-screen map: it stays full screen",
             [&](RequestScreenMessagesTest& t) {
                 offeredFor27(t);
                 holdMap(t);
-                choose(t, 8);
+                t.pingMessages("looking.json", Json::array({ message("b", bottom, 27) }), [](Json& json) {
+                    json["city"]["vehicleViewsOrder"] = Json::array({ 8, 3, 12, 31, 44 });
+                    json["city"]["vehicleViews"].erase("27");
+                });
+                ASSERT_EQ(t.screen->vehicleSelectionView()->selectedVehicleViewId(), 8);
+                t.modelChanged();
             },
             true, Screen::kStateLookingFullScreen, std::nullopt },
         { "the same message comes back with a new text",
@@ -1154,13 +1181,20 @@ TEST_F(RequestScreenMessagesTest, TheStateMachineScreensMapButtonTakesTheScreens
 {
     struct Case {
         const char* name;
+        std::function<void(RequestScreenMessagesTest&)> before;
         std::function<void(RequestScreenMessagesTest&)> trigger;
     };
     const platform::Coordinate2D elsewhere { kDevice.latitude + 0.01, kDevice.longitude };
     const Case cases[] = {
-        { "the centre button", [](RequestScreenMessagesTest& t) { t.tapCenterButton(); } },
-        { "the end of a move", [&](RequestScreenMessagesTest& t) { t.dragMapTo(elsewhere); } },
-        { "the end of a zoom", [&](RequestScreenMessagesTest& t) { t.pinchMap(); } },
+        // The centre button shows once the rider has moved the map away from the pickup.
+        { "the centre button",
+            [&](RequestScreenMessagesTest& t) {
+                t.dragMapTo(elsewhere);
+                t.settle();
+            },
+            [](RequestScreenMessagesTest& t) { ASSERT_TRUE(tap(*t.map().centerMapOnTripButton())); } },
+        { "the end of a move", {}, [&](RequestScreenMessagesTest& t) { t.dragMapTo(elsewhere); } },
+        { "the end of a zoom", {}, [&](RequestScreenMessagesTest& t) { t.pinchMap(); } },
     };
     for (const bool stateMachine : { false, true }) {
         for (const auto& c : cases) {
@@ -1171,6 +1205,8 @@ TEST_F(RequestScreenMessagesTest, TheStateMachineScreensMapButtonTakesTheScreens
                 loadScreen();
             show();
             ASSERT_TRUE(mapButton);
+            if (c.before)
+                c.before(*this);
             const auto button = mapButton->view();
             const auto before = button->frame();
             button->setFrame(platform::Rect(10, before.y(), 200, before.height()));
