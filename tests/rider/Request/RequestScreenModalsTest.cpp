@@ -479,7 +479,10 @@ TEST_F(RequestScreenModalsTest, TheModalLooksAgainWhenItsMomentComes)
 TEST_F(RequestScreenModalsTest, ThePricingDetailsCloseAndTheMapRisesBeforeTheReceipt)
 {
     showScreen(lookingWith({ true, false, "" }));
-    screen->toggleShowDetailsState();
+    // The rider taps the picker's knob on the chosen product: its pricing details open over the
+    // sunken map.
+    settle();
+    ASSERT_TRUE(tap("vehicle slider knob"));
     clock().advance(1s);
     runPending();
     ASSERT_TRUE(screen->isMapSunken());
