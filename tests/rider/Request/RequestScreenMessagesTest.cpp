@@ -417,7 +417,12 @@ TEST_F(RequestScreenMessagesTest, EachStepOfTheShowRuleRefusesSilently)
     const Case cases[] = {
         { "nothing stands in the way", {}, false, true },
         { "another message is on screen",
-            [](RequestScreenMessagesTest& t) { t.screen->showMessageWithID("other", true, false); }, true, false },
+            [](RequestScreenMessagesTest& t) {
+                t.pingMessages("looking.json",
+                    Json::array({ message("m"), message("other", { { "showAsModalOverRequestView", true } }) }));
+                ASSERT_EQ(t.shownId(), "other");
+            },
+            true, false },
         { "its pages have not loaded",
             [](RequestScreenMessagesTest&) { rider::RQMessages::sharedInstance()->messageForID("m")->setWebViewsAreLoaded(false); },
             true, false },
