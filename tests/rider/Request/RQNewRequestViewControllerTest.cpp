@@ -16,6 +16,9 @@
 #include "rider/Networking/RQServiceRider.h"
 #include "rider/Request/RQDispatchOverlayView.h"
 #include "rider/Request/RQNewRequestViewController.h"
+#include "rider/Request/RQSurgeNativeViewController.h"
+#include "rider/Request/RQSurgePricingView.h"
+#include "rider/UI/RQButton.h"
 #include "rider/UI/RQAlertView.h"
 #include "rider/UI/RQStatusBarController.h"
 #include "rider/UI/RQTitleBar.h"
@@ -539,19 +542,33 @@ TEST_F(NewRequestScreenTest, EveryWayIntoConfirmationGoesThroughTheMachine)
 {
     struct Case {
         const char* name;
-        std::function<void(Screen&)> enter;
+        std::function<void()> enter;
         std::optional<std::int64_t> fareID;
     };
     const Case cases[] = {
-        { "callout", [](Screen& s) { ASSERT_TRUE(tap(*s.pickupCalloutView())); }, std::nullopt },
-        { "surge continue", [](Screen& s) { s.surgeViewControllerDidPressContinue(777); }, 777 },
-        { "arrears", [](Screen& s) { s.arrearsViewControllerDidSelectAlternatePaymentProfile(nullptr); }, std::nullopt },
-        { "add card", [](Screen& s) { s.modalAddCardViewControllerDidAddPaymentMethod(); }, std::nullopt },
+        { "callout", [this] { ASSERT_TRUE(tap(*screen->pickupCalloutView())); }, std::nullopt },
+        { "arrears", [this] { variant->arrearsViewControllerDidSelectAlternatePaymentProfile(nullptr); }, std::nullopt },
+        { "add card", [this] { variant->modalAddCardViewControllerDidAddPaymentMethod(); }, std::nullopt },
+        // Last: the product keeps its surge.
+        { "surge continue",
+            [this] {
+                // The selected product surges: the callout opens the surge screen first.
+                pingScreen("looking", [](Json& a) { a["city"]["vehicleViews"]["8"]["surge"] = { { "multiplier", 1.8 }, { "fareId", 777 } }; });
+                ASSERT_TRUE(tap(*screen->pickupCalloutView()));
+                advance(1s);
+                EXPECT_TRUE(confirms.empty());
+                const auto surge = std::dynamic_pointer_cast<rider::RQSurgeNativeViewController>(screen->presentedViewController());
+                ASSERT_TRUE(surge);
+                ASSERT_TRUE(tap(*surge->surgePricingView()->continueButton()));
+                advance(1s);
+                EXPECT_EQ(screen->presentedViewController(), nullptr);
+            },
+            777 },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         confirms.clear();
-        c.enter(*variant);
+        c.enter();
         runPending();
         EXPECT_EQ(state(), Screen::kStateConfirming);
         ASSERT_EQ(confirms.size(), 1u);
