@@ -205,6 +205,16 @@ protected:
         runPending();
     }
 
+    // The rider moves the map away from where they are, which brings the centre button once the
+    // map has come to rest, and taps the button when it has faded in.
+    void centreOnTheRider()
+    {
+        dragMapTo(platform::Coordinate2D { 52.53, 13.41 });
+        advance(1s);
+        ASSERT_TRUE(tap(*map().centerMapOnTripButton()));
+        runPending();
+    }
+
     std::int32_t state() const { return variant->state(); }
     void setState(std::int32_t state) { variant->tripStateMachine()->setCurrentState(state); }
 
@@ -476,7 +486,7 @@ TEST_F(NewRequestScreenTest, CentringWithoutLocationServicesOffersTheSettings)
         platform::LocationSource::shared().setAuthorizationStatus(c.authorization);
         platform::Application::shared().setOpenSettingsURLString(
             c.settingsPage ? std::optional<std::string>("app-settings:tavo-rider") : std::nullopt);
-        tapCenterButton();
+        centreOnTheRider();
         advance(1s);
         auto shown = alertViews();
         ASSERT_EQ(shown.size(), 1u);
@@ -491,7 +501,7 @@ TEST_F(NewRequestScreenTest, CentringWithoutLocationServicesOffersTheSettings)
             ASSERT_TRUE(tap(*shown[0]->buttons()[0]));
             advance(1s);
             EXPECT_EQ(opened().size(), openedBefore);
-            tapCenterButton();
+            centreOnTheRider();
             advance(1s);
             shown = alertViews();
             ASSERT_EQ(shown.size(), 1u);
@@ -511,7 +521,7 @@ TEST_F(NewRequestScreenTest, CentringWithoutLocationServicesOffersTheSettings)
 TEST_F(NewRequestScreenTest, CentringWithoutAKnownLocationSaysSo)
 {
     rider::RQUserLocation::sharedInstance()->setFakeLocation(std::nullopt);
-    tapCenterButton();
+    centreOnTheRider();
     const auto shown = alertViews();
     ASSERT_EQ(shown.size(), 1u);
     EXPECT_EQ(shown[0]->title(), rider::localized("location_error_title"));
