@@ -5,23 +5,28 @@
 #include "RequestScreenMapFixture.h"
 
 #include "rider/Map/RQAnnotation.h"
+#include "rider/Models/Payment/RQPaymentInfo.h"
 #include "rider/Models/Payment/RQPaymentProfile.h"
 #include "rider/Models/RQCity.h"
 #include "rider/Models/RQExperimentHelper.h"
 #include "rider/Models/RQLocalizationRider.h"
 #include "rider/Models/RQRider.h"
 #include "rider/Models/Request/RQTripRequestInfo.h"
+#include "rider/Networking/RQBaseURL.h"
 #include "rider/Networking/RQDispatchServer.h"
 #include "rider/Networking/RQLogs.h"
 #include "rider/Networking/RQServiceRider.h"
+#include "rider/Payment/RQArrearsViewController.h"
+#include "rider/Payment/RQCardListView.h"
 #include "rider/Request/RQDispatchOverlayView.h"
 #include "rider/Request/RQNewRequestViewController.h"
 #include "rider/Request/RQSurgeNativeViewController.h"
 #include "rider/Request/RQSurgePricingView.h"
-#include "rider/UI/RQButton.h"
 #include "rider/UI/RQAlertView.h"
+#include "rider/UI/RQButton.h"
 #include "rider/UI/RQStatusBarController.h"
 #include "rider/UI/RQTitleBar.h"
+#include "support/LocalHttpServer.h"
 
 #include "platform/foundation/Application.h"
 #include "platform/foundation/Clock.h"
@@ -555,9 +560,35 @@ TEST_F(NewRequestScreenTest, EveryWayIntoConfirmationGoesThroughTheMachine)
         std::function<void()> enter;
         std::optional<std::int64_t> fareID;
     };
+    // The rider's card and, next in the list, PayPal.
+    const std::string card = "1f6e4b2a-9c3d-4e8f-a7b1-0d2c5e9f3a71";
+    const std::string payPal = "8d3a1c5e-2f7b-4a9d-b6e0-4c1f8a2d7e35";
+    // A service that answers as told, and otherwise cannot serve.
+    LocalHttpServer http;
     const Case cases[] = {
         { "callout", [this] { ASSERT_TRUE(tap(*screen->pickupCalloutView())); }, std::nullopt },
-        { "arrears", [this] { variant->arrearsViewControllerDidSelectAlternatePaymentProfile(nullptr); }, std::nullopt },
+        { "arrears",
+            [&] {
+                // The service refuses the request for the rider's card; the arrears screen offers
+                // the other ways to pay, and the rider picks the first.
+                rider::RQBaseURL::sharedInstance()->setBaseURL(http.baseUrl());
+                http.script("POST", "/", LocalHttpServer::Answer::json(200, Json { { "messageType", "Error" }, { "errorCode", 431 },
+                    { "errorObj", Json::array({ { { "id", card } } }) } }.dump()));
+                ASSERT_TRUE(tap(*screen->pickupCalloutView()));
+                runPending();
+                ASSERT_EQ(confirms.size(), 1u);
+                confirms.back()->tapConfirm();
+                ASSERT_TRUE(runUntil([this] { return !screen->isSendingPickupRequest(); }));
+                advance(1s);
+                const auto arrears = std::dynamic_pointer_cast<rider::RQArrearsViewController>(screen->presentedViewController());
+                ASSERT_TRUE(arrears);
+                confirms.clear();
+                ASSERT_TRUE(tapRow(*arrears->cardListView()->tableView(), { 0, 0 }));
+                advance(1s);
+                EXPECT_EQ(screen->presentedViewController(), nullptr);
+                EXPECT_EQ(screen->tripRequestInfo()->paymentInfo()->paymentProfile()->uuid(), payPal);
+            },
+            std::nullopt },
         { "add card", [this] { variant->modalAddCardViewControllerDidAddPaymentMethod(); }, std::nullopt },
         // Last: the product keeps its surge.
         { "surge continue",
