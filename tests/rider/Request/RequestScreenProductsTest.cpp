@@ -244,8 +244,8 @@ TEST_F(RequestScreenRealProductPanelTest, TheOpenedPanelShowsTheChosenProductsEt
     EXPECT_THAT(read(eta), testing::HasSubstr("8"));
 }
 
-// A stop chosen on the panel is visited, brings its ETA to the callout, and the map keeps clear
-// what the panel then covers: without the row of a stop of several products, less.
+// A stop chosen on the panel is visited and brings its ETA to the callout; while looking, the map
+// keeps clear what the panel then covers: without the row of a stop of several products, less.
 TEST_F(RequestScreenRealProductPanelTest, ChoiceOnThePanelUpdatesTheCalloutAndThePadding)
 {
     const double before = bottomBand();
@@ -257,6 +257,19 @@ TEST_F(RequestScreenRealProductPanelTest, ChoiceOnThePanelUpdatesTheCalloutAndTh
     EXPECT_DOUBLE_EQ(bottomBand(), before - row);
     EXPECT_EQ(rider::RQSharedAnalyticsRider()->visitedVehicleViewIds().back(), 31);
     EXPECT_EQ(screen->pickupCalloutView()->etaString(), "8 MINUTES");
+
+    // Once the ride is being dispatched a choice is still visited, but the padding stays.
+    auto dispatching = recorded("dispatching.json");
+    dispatching["client"]["activeExperiments"]["product_view"]["treatment_group_serial"] = 1;
+    ping(dispatching);
+    screen->layoutForState(true);
+    settle();
+    const double whileDispatching = bottomBand();
+    ASSERT_TRUE(slideThumb(thumb(), clock(), { 0 }));
+    settle();
+    ASSERT_EQ(panel->selectedVehicleViewID(), 8);
+    EXPECT_EQ(rider::RQSharedAnalyticsRider()->visitedVehicleViewIds().back(), 8);
+    EXPECT_DOUBLE_EQ(bottomBand(), whileDispatching);
 }
 
 // A product panel that records what the screen asks of it: an opened real panel covers the map
