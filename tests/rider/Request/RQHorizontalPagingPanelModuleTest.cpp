@@ -3,11 +3,8 @@
 #include "ProductPanelTestSupport.h"
 #include "ProductPickerTestSupport.h"
 #include "rider/Developer/RQProductViewTempDemoView.h"
-#include "rider/Request/RQProductSliderView.h"
 #include "rider/Request/RQProductViewPagingPanelModule.h"
 #include "rider/Request/RQVehicleViewGroup.h"
-
-#include "platform/ui/Slider.h"
 
 #include <gtest/gtest.h>
 
@@ -121,7 +118,8 @@ TEST_F(RQHorizontalPagingPanelModuleTest, TheCurrentPageAgainTellsNothingButRese
     EXPECT_EQ(pager->view()->subviews().size(), 3u) << "the same pages are not added twice";
 }
 
-TEST_F(RQHorizontalPagingPanelModuleTest, TheCardPagerMakesAPagePerStopAndFollowsTheSliderUnlessDragged)
+// The card pager following the product slider is tested with the panel that joins the two.
+TEST_F(RQHorizontalPagingPanelModuleTest, TheCardPagerMakesAPagePerStopAndGoesToTheSelectedStop)
 {
     auto cards = show(rider::RQProductViewPagingPanelModule::create());
     auto groups = rider::RQVehicleViewGroup::groupsFromOrderedVehicleViews(
@@ -131,18 +129,9 @@ TEST_F(RQHorizontalPagingPanelModuleTest, TheCardPagerMakesAPagePerStopAndFollow
     EXPECT_EQ(std::static_pointer_cast<rider::RQProductViewTempDemoView>(cards->pages()[0])->imageName(),
         "detailview_Everyday_Car.png");
 
-    auto slider = rider::RQProductSliderView::create({ 0, 0, 375, 80 });
-    slider->setOrderedVehicleViewGroups(groups);
-    slider->slider()->setValue(1);
-    cards->productViewSliderValueDidChange(*slider);
-    EXPECT_DOUBLE_EQ(cards->currentXOffset(), -kPageWidth);
-
     dragOnWindow(*window, clock(), { 300, kPagerTop + 100 }, { -60, 0 }, TouchPhase::Moved);
-    ASSERT_TRUE(cards->panning());
-    const double dragged = cards->currentXOffset();
-    slider->slider()->setValue(2);
-    cards->productViewSliderValueDidChange(*slider);
-    EXPECT_DOUBLE_EQ(cards->currentXOffset(), dragged) << "the rider's drag wins over the slider's echo";
+    EXPECT_TRUE(cards->panning());
+    EXPECT_DOUBLE_EQ(cards->currentXOffset(), -60);
     window->sendTouch(0, TouchPhase::Ended, { 240, kPagerTop + 100 });
     EXPECT_FALSE(cards->panning());
 

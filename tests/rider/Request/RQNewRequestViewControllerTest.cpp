@@ -5,20 +5,28 @@
 #include "RequestScreenMapFixture.h"
 
 #include "rider/Map/RQAnnotation.h"
+#include "rider/Models/Payment/RQPaymentInfo.h"
 #include "rider/Models/Payment/RQPaymentProfile.h"
 #include "rider/Models/RQCity.h"
 #include "rider/Models/RQExperimentHelper.h"
 #include "rider/Models/RQLocalizationRider.h"
 #include "rider/Models/RQRider.h"
 #include "rider/Models/Request/RQTripRequestInfo.h"
+#include "rider/Networking/RQBaseURL.h"
 #include "rider/Networking/RQDispatchServer.h"
 #include "rider/Networking/RQLogs.h"
 #include "rider/Networking/RQServiceRider.h"
+#include "rider/Payment/RQArrearsViewController.h"
+#include "rider/Payment/RQCardListView.h"
 #include "rider/Request/RQDispatchOverlayView.h"
 #include "rider/Request/RQNewRequestViewController.h"
+#include "rider/Request/RQSurgeNativeViewController.h"
+#include "rider/Request/RQSurgePricingView.h"
 #include "rider/UI/RQAlertView.h"
+#include "rider/UI/RQButton.h"
 #include "rider/UI/RQStatusBarController.h"
 #include "rider/UI/RQTitleBar.h"
+#include "support/LocalHttpServer.h"
 
 #include "platform/foundation/Application.h"
 #include "platform/foundation/Clock.h"
@@ -199,6 +207,16 @@ protected:
     void advance(platform::Duration by)
     {
         clock().advance(by);
+        runPending();
+    }
+
+    // The rider moves the map away from where they are, which brings the centre button once the
+    // map has come to rest, and taps the button when it has faded in.
+    void centreOnTheRider()
+    {
+        dragMapTo(platform::Coordinate2D { 52.53, 13.41 });
+        advance(1s);
+        ASSERT_TRUE(tap(*map().centerMapOnTripButton()));
         runPending();
     }
 
@@ -473,7 +491,7 @@ TEST_F(NewRequestScreenTest, CentringWithoutLocationServicesOffersTheSettings)
         platform::LocationSource::shared().setAuthorizationStatus(c.authorization);
         platform::Application::shared().setOpenSettingsURLString(
             c.settingsPage ? std::optional<std::string>("app-settings:tavo-rider") : std::nullopt);
-        tapCenterButton();
+        centreOnTheRider();
         advance(1s);
         auto shown = alertViews();
         ASSERT_EQ(shown.size(), 1u);
@@ -488,7 +506,7 @@ TEST_F(NewRequestScreenTest, CentringWithoutLocationServicesOffersTheSettings)
             ASSERT_TRUE(tap(*shown[0]->buttons()[0]));
             advance(1s);
             EXPECT_EQ(opened().size(), openedBefore);
-            tapCenterButton();
+            centreOnTheRider();
             advance(1s);
             shown = alertViews();
             ASSERT_EQ(shown.size(), 1u);
@@ -508,7 +526,7 @@ TEST_F(NewRequestScreenTest, CentringWithoutLocationServicesOffersTheSettings)
 TEST_F(NewRequestScreenTest, CentringWithoutAKnownLocationSaysSo)
 {
     rider::RQUserLocation::sharedInstance()->setFakeLocation(std::nullopt);
-    tapCenterButton();
+    centreOnTheRider();
     const auto shown = alertViews();
     ASSERT_EQ(shown.size(), 1u);
     EXPECT_EQ(shown[0]->title(), rider::localized("location_error_title"));
@@ -539,19 +557,59 @@ TEST_F(NewRequestScreenTest, EveryWayIntoConfirmationGoesThroughTheMachine)
 {
     struct Case {
         const char* name;
-        std::function<void(Screen&)> enter;
+        std::function<void()> enter;
         std::optional<std::int64_t> fareID;
     };
+    // The rider's card and, next in the list, PayPal.
+    const std::string card = "1f6e4b2a-9c3d-4e8f-a7b1-0d2c5e9f3a71";
+    const std::string payPal = "8d3a1c5e-2f7b-4a9d-b6e0-4c1f8a2d7e35";
+    // A service that answers as told, and otherwise cannot serve.
+    LocalHttpServer http;
     const Case cases[] = {
-        { "callout", [](Screen& s) { ASSERT_TRUE(tap(*s.pickupCalloutView())); }, std::nullopt },
-        { "surge continue", [](Screen& s) { s.surgeViewControllerDidPressContinue(777); }, 777 },
-        { "arrears", [](Screen& s) { s.arrearsViewControllerDidSelectAlternatePaymentProfile(nullptr); }, std::nullopt },
-        { "add card", [](Screen& s) { s.modalAddCardViewControllerDidAddPaymentMethod(); }, std::nullopt },
+        { "callout", [this] { ASSERT_TRUE(tap(*screen->pickupCalloutView())); }, std::nullopt },
+        { "arrears",
+            [&] {
+                // The service refuses the request for the rider's card; the arrears screen offers
+                // the other ways to pay, and the rider picks the first.
+                rider::RQBaseURL::sharedInstance()->setBaseURL(http.baseUrl());
+                http.script("POST", "/", LocalHttpServer::Answer::json(200, Json { { "messageType", "Error" }, { "errorCode", 431 },
+                    { "errorObj", Json::array({ { { "id", card } } }) } }.dump()));
+                ASSERT_TRUE(tap(*screen->pickupCalloutView()));
+                runPending();
+                ASSERT_EQ(confirms.size(), 1u);
+                confirms.back()->tapConfirm();
+                ASSERT_TRUE(runUntil([this] { return !screen->isSendingPickupRequest(); }));
+                advance(1s);
+                const auto arrears = std::dynamic_pointer_cast<rider::RQArrearsViewController>(screen->presentedViewController());
+                ASSERT_TRUE(arrears);
+                confirms.clear();
+                ASSERT_TRUE(tapRow(*arrears->cardListView()->tableView(), { 0, 0 }));
+                advance(1s);
+                EXPECT_EQ(screen->presentedViewController(), nullptr);
+                EXPECT_EQ(screen->tripRequestInfo()->paymentInfo()->paymentProfile()->uuid(), payPal);
+            },
+            std::nullopt },
+        { "add card", [this] { variant->modalAddCardViewControllerDidAddPaymentMethod(); }, std::nullopt },
+        // Last: the product keeps its surge.
+        { "surge continue",
+            [this] {
+                // The selected product surges: the callout opens the surge screen first.
+                pingScreen("looking", [](Json& a) { a["city"]["vehicleViews"]["8"]["surge"] = { { "multiplier", 1.8 }, { "fareId", 777 } }; });
+                ASSERT_TRUE(tap(*screen->pickupCalloutView()));
+                advance(1s);
+                EXPECT_TRUE(confirms.empty());
+                const auto surge = std::dynamic_pointer_cast<rider::RQSurgeNativeViewController>(screen->presentedViewController());
+                ASSERT_TRUE(surge);
+                ASSERT_TRUE(tap(*surge->surgePricingView()->continueButton()));
+                advance(1s);
+                EXPECT_EQ(screen->presentedViewController(), nullptr);
+            },
+            777 },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         confirms.clear();
-        c.enter(*variant);
+        c.enter();
         runPending();
         EXPECT_EQ(state(), Screen::kStateConfirming);
         ASSERT_EQ(confirms.size(), 1u);

@@ -21,6 +21,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -377,6 +379,32 @@ TEST_F(RQProductViewConfigurerTest, TheCardPagerOfTheFirstStyleFollowsTheSelecti
     settle();
     EXPECT_EQ(pager.currentPageNumber(), 0u);
     EXPECT_EQ(configurer->selectedVehicleViewID(), 11);
+}
+
+// The cards of the first style move with the slider's thumb under the rider's finger, not only
+// once it settles, and rest on the page of the stop it settles on.
+TEST_F(RQProductViewConfigurerTest, TheCardPagerFollowsTheSlidersThumb)
+{
+    setCity(kCity);
+    make(0);
+    configurer->updateBottomPanelForVehicleViewsChanged();
+    settle();
+    const auto& pager = *configurer->fareCardModule();
+    ASSERT_EQ(pager.pages().size(), 2u);
+    ASSERT_DOUBLE_EQ(pager.currentXOffset(), 0);
+    const auto& thumb = *slider().slider();
+    std::vector<double> offsets;
+    ASSERT_TRUE(drag(thumb, { thumbCentreAt(thumb, 0), thumbCentreAt(thumb, 0.5), thumbCentreAt(thumb, 1) }, [&] {
+        clock().advance(std::chrono::milliseconds(16));
+        offsets.push_back(pager.currentXOffset());
+    }));
+    EXPECT_TRUE(std::ranges::is_sorted(offsets, std::greater<>())) << ::testing::PrintToString(offsets);
+    EXPECT_TRUE(std::ranges::any_of(offsets, [](double x) { return x < -100 && x > -275; }))
+        << "half way along the track, the cards are half way: " << ::testing::PrintToString(offsets);
+    settle();
+    EXPECT_DOUBLE_EQ(pager.currentXOffset(), -375);
+    EXPECT_EQ(pager.currentPageNumber(), 1u);
+    EXPECT_EQ(configurer->selectedVehicleViewID(), 3);
 }
 
 // The cards under the rider's finger move as far as the finger does, from its first step: the

@@ -1,14 +1,23 @@
-// The request screen's answers to the product choice: a product chosen on the picker is visited
-// once, and its ETA, its vehicles and the zoom to them follow it.
+// The request screen's answers to the product choice: a product chosen on the picker or on the
+// experiment's product panel is visited once, and its ETA, its vehicles and the zoom to them
+// follow it; the bands on top and the map's padding follow the panel the rider moves.
 
+#include "ProductPanelTestSupport.h"
 #include "RequestScreenMapFixture.h"
 
 #include "rider/Analytics/RQAnalyticsRider.h"
 #include "rider/Map/RQRealTimeAnnotation.h"
 #include "rider/Models/RQExperimentHelper.h"
+#include "rider/Request/RQFareComparisonLabelView.h"
+#include "rider/Request/RQFareComparisonModule.h"
+#include "rider/Request/RQProductSliderView.h"
+#include "rider/Request/RQProductSliderViewController.h"
+#include "rider/Request/RQProductViewConfigurer.h"
 #include "rider/UI/RQTitleBar.h"
 
 #include "platform/ui/Accessibility.h"
+
+#include <gmock/gmock.h>
 
 #include <functional>
 #include <optional>
@@ -101,7 +110,170 @@ TEST_F(RequestScreenProductsTest, ChosenProductWithoutVehiclesClearsTheCalloutAn
     EXPECT_TRUE(map().vehicleAnnotations().empty());
 }
 
-// The product panel of the experiment, as far as the screen drives it.
+// The request screen with the product panel the application builds for it.
+class RequestScreenRealProductPanelTest : public RequestScreenMapFixture {
+public:
+    void SetUp() override
+    {
+        RequestScreenMapFixture::SetUp();
+        rider::RQRequestScreenSeam::shared().makeProductViewConfigurer = [this](const std::shared_ptr<platform::ViewController>& target) {
+            panel = rider::RQProductViewConfigurer::create(target, 1);
+            panel->setDelegate(std::dynamic_pointer_cast<rider::RQProductViewConfigurerDelegate>(target));
+            return std::static_pointer_cast<rider::RQRequestScreenProductPanel>(panel);
+        };
+        auto answer = recorded("looking.json");
+        answer["client"]["activeExperiments"]["product_view"]["treatment_group_serial"] = 1;
+        ping(answer);
+        load();
+        ASSERT_TRUE(rider::RQExperimentHelper::useProductView());
+        ASSERT_TRUE(panel);
+        show();
+        clock().advance(2s);
+        runPending();
+    }
+    void TearDown() override
+    {
+        panel.reset();
+        RequestScreenMapFixture::TearDown();
+    }
+    void settle()
+    {
+        clock().advance(2s);
+        runPending();
+    }
+    // The bottom band as the screen computed it, before the map's own shift.
+    double bottomBand() const { return controller->mapPadding().bottom - (controller->mapView()->frame().y() + 80); }
+    // The rider drags the panel up by its slider, and it opens.
+    testing::AssertionResult openPanel()
+    {
+        auto dragged = drag(*panel->productSliderViewController()->view(), { { 187, 20 }, { 187, -100 } },
+            [this] { clock().advance(16ms); });
+        settle();
+        return dragged;
+    }
+    const platform::Slider& thumb() const { return *panel->productSliderViewController()->productSliderView()->slider(); }
+    // The rider's finger lands on the panel's slider and moves it by `dy` in five steps, 16 ms
+    // apart, and stays down; liftFromPanel() lifts it.
+    testing::AssertionResult holdPanelMovedBy(double dy)
+    {
+        platform::Window::layoutVisibleWindows();
+        const auto& slider = *panel->productSliderViewController()->view();
+        const auto found = platform::Finger::touchPoint(slider);
+        if (auto refusal = std::get_if<std::string>(&found))
+            return testing::AssertionFailure() << "the touch was refused: " << *refusal;
+        m_panelFrom = std::get<platform::Point>(found);
+        platform::Window::sendScreenTouch(kFinger, platform::TouchPhase::Began, m_panelFrom);
+        for (int step = 1; step <= 5; ++step) {
+            clock().advance(16ms);
+            m_panelAt = { m_panelFrom.x, m_panelFrom.y + dy * step / 5 };
+            platform::Window::sendScreenTouch(kFinger, platform::TouchPhase::Moved, m_panelAt);
+        }
+        runPending();
+        return testing::AssertionSuccess();
+    }
+    // The finger takes the panel back to where it started, holds still and lifts: the panel rests
+    // where it was.
+    void liftFromPanel()
+    {
+        for (int step = 1; step <= 5; ++step) {
+            clock().advance(16ms);
+            const platform::Point at { m_panelFrom.x, m_panelAt.y + (m_panelFrom.y - m_panelAt.y) * step / 5 };
+            platform::Window::sendScreenTouch(kFinger, platform::TouchPhase::Moved, at);
+        }
+        m_panelAt = m_panelFrom;
+        clock().advance(400ms);
+        platform::Window::sendScreenTouch(kFinger, platform::TouchPhase::Moved, m_panelAt);
+        platform::Window::sendScreenTouch(kFinger, platform::TouchPhase::Ended, m_panelAt);
+        clock().advance(1s);
+        runPending();
+    }
+
+    std::shared_ptr<rider::RQProductViewConfigurer> panel;
+
+private:
+    platform::Point m_panelFrom;
+    platform::Point m_panelAt;
+    static constexpr int kFinger = platform::Finger::kSecondTouchIdentifier;
+};
+
+// The bands on top follow the panel the rider drags up, never down; in full screen the panel is
+// off the screen with them, out of the rider's reach.
+TEST_F(RequestScreenRealProductPanelTest, DraggedPanelTakesTheTopBandsAlongOnlyUpwards)
+{
+    struct Step {
+        double dy;
+        double moved;
+    };
+    const Step steps[] = {
+        // 0.9 of the panel's rise.
+        { -40, -36 },
+        { 0, 0 },
+        // Below the resting place: nothing follows.
+        { 30, 0 },
+    };
+    const double restingTitle = screen->titleBar()->frame().y();
+    const double restingOverlay = screen->addressOverlayView()->frame().y();
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.dy);
+        ASSERT_TRUE(holdPanelMovedBy(step.dy));
+        EXPECT_DOUBLE_EQ(screen->titleBar()->frame().y(), restingTitle + step.moved);
+        EXPECT_DOUBLE_EQ(screen->addressOverlayView()->frame().y(), restingOverlay + step.moved);
+        liftFromPanel();
+        EXPECT_DOUBLE_EQ(screen->titleBar()->frame().y(), restingTitle) << "back at rest with the panel";
+    }
+    ASSERT_TRUE(longPressMap());
+    EXPECT_FALSE(holdPanelMovedBy(-40)) << "in full screen the panel is out of reach";
+    liftFromMap();
+}
+
+// The fare comparison the rider opens shows the chosen product's ETA from the ping, and follows
+// the stop the rider slides to.
+TEST_F(RequestScreenRealProductPanelTest, TheOpenedPanelShowsTheChosenProductsEta)
+{
+    // The next ping brings the nearby products' ETAs to the panel.
+    auto answer = recorded("looking.json");
+    answer["client"]["activeExperiments"]["product_view"]["treatment_group_serial"] = 1;
+    ping(answer);
+    ASSERT_TRUE(openPanel());
+    ASSERT_EQ(panel->productViewState(), rider::RQRequestScreenProductPanel::kStateAllModules);
+    const auto& eta = *panel->priceComparisonModule()->leftLabel();
+    EXPECT_THAT(read(eta), testing::HasSubstr("3"));
+    ASSERT_TRUE(slideThumb(thumb(), clock(), { 2 }));
+    settle();
+    ASSERT_EQ(panel->selectedVehicleViewID(), 31);
+    EXPECT_THAT(read(eta), testing::HasSubstr("8"));
+}
+
+// A stop chosen on the panel is visited and brings its ETA to the callout; while looking, the map
+// keeps clear what the panel then covers: without the row of a stop of several products, less.
+TEST_F(RequestScreenRealProductPanelTest, ChoiceOnThePanelUpdatesTheCalloutAndThePadding)
+{
+    const double before = bottomBand();
+    const double row = panel->optionModule()->view()->frame().height();
+    ASSERT_GT(row, 0);
+    ASSERT_TRUE(slideThumb(thumb(), clock(), { 2 }));
+    settle();
+    ASSERT_EQ(panel->selectedVehicleViewID(), 31);
+    EXPECT_DOUBLE_EQ(bottomBand(), before - row);
+    EXPECT_EQ(rider::RQSharedAnalyticsRider()->visitedVehicleViewIds().back(), 31);
+    EXPECT_EQ(screen->pickupCalloutView()->etaString(), "8 MINUTES");
+
+    // Once the ride is being dispatched a choice is still visited, but the padding stays.
+    auto dispatching = recorded("dispatching.json");
+    dispatching["client"]["activeExperiments"]["product_view"]["treatment_group_serial"] = 1;
+    ping(dispatching);
+    screen->layoutForState(true);
+    settle();
+    const double whileDispatching = bottomBand();
+    ASSERT_TRUE(slideThumb(thumb(), clock(), { 0 }));
+    settle();
+    ASSERT_EQ(panel->selectedVehicleViewID(), 8);
+    EXPECT_EQ(rider::RQSharedAnalyticsRider()->visitedVehicleViewIds().back(), 8);
+    EXPECT_DOUBLE_EQ(bottomBand(), whileDispatching);
+}
+
+// A product panel that records what the screen asks of it: an opened real panel covers the map
+// where these gestures land.
 class ProductPanel final : public rider::RQRequestScreenProductPanel {
 public:
     void setProductViewState(int state, bool) override { states.push_back(state); }
@@ -132,78 +304,8 @@ public:
         load();
         ASSERT_TRUE(rider::RQExperimentHelper::useProductView());
     }
-    // The bottom band as the screen computed it, before the map's own shift.
-    double bottomBand() const { return controller->mapPadding().bottom - (controller->mapView()->frame().y() + 80); }
-
     std::shared_ptr<ProductPanel> panel { std::make_shared<ProductPanel>() };
 };
-
-TEST_F(RequestScreenProductPanelTest, PanelGetsTheEtaNumbersAndItsBandIsKeptClearOnTheMap)
-{
-    pingRecorded("looking.json");
-    EXPECT_EQ(panel->etaDictionary.at("8"), 3);
-    EXPECT_EQ(panel->etaDictionary.at("31"), 8);
-    const double before = bottomBand();
-    panel->bottomPadding += 40;
-    screen->productViewConfigurerNumberOfModulesShowingDidChange(*panel, 2);
-    EXPECT_EQ(bottomBand(), before + 40);
-}
-
-TEST_F(RequestScreenProductPanelTest, ChoiceOnThePanelUpdatesThePaddingOnlyWhileLooking)
-{
-    struct Case {
-        std::string answer;
-        double bandGrowth;
-    };
-    const Case cases[] = { { "looking.json", 40 }, { "dispatching.json", 0 } };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.answer);
-        pingRecorded(c.answer);
-        screen->layoutForState(true);
-        const double before = bottomBand();
-        panel->bottomPadding += 40;
-        panel->selected = 31;
-        screen->productViewConfigurerVehicleSelectionOptionDidChange(*panel);
-        EXPECT_EQ(bottomBand(), before + c.bandGrowth);
-        EXPECT_EQ(rider::RQSharedAnalyticsRider()->visitedVehicleViewIds().back(), 31);
-        EXPECT_EQ(screen->pickupCalloutView()->etaString(), "8 MINUTES");
-    }
-}
-
-TEST_F(RequestScreenProductPanelTest, DraggedPanelTakesTheTopBandsAlongUnlessFullScreen)
-{
-    show();
-    struct Step {
-        double height;
-        bool fullScreen;
-        double moved;
-    };
-    const Step steps[] = {
-        // 0.9 of the panel's rise.
-        { -40, false, -36 },
-        { 0, false, 0 },
-        // Below the resting place: nothing follows.
-        { 30, false, 0 },
-        // In full screen only the padding follows.
-        { -40, true, 0 },
-    };
-    for (const auto& step : steps) {
-        SCOPED_TRACE(step.height);
-        if (step.fullScreen) {
-            ASSERT_TRUE(longPressMap());
-        }
-        const double titleTop = screen->titleBar()->frame().y();
-        const double overlayTop = screen->addressOverlayView()->frame().y();
-        screen->productViewConfigurerDidChangeBottomPanelToHeight(*panel, step.height, 0, false);
-        // The resting places are where a drag of 0 puts them.
-        const double restingTitle = step.fullScreen || step.height > 0 ? titleTop : 0;
-        const double restingOverlay = step.fullScreen || step.height > 0 ? overlayTop : rider::RQTitleBar::height();
-        EXPECT_EQ(screen->titleBar()->frame().y(), restingTitle + step.moved);
-        EXPECT_EQ(screen->addressOverlayView()->frame().y(), restingOverlay + step.moved);
-        if (step.fullScreen)
-            liftFromMap();
-    }
-}
 
 TEST_F(RequestScreenProductPanelTest, MapGesturesCollapseThePanelUnlessConfirming)
 {

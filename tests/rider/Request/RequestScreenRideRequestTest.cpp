@@ -6,6 +6,7 @@
 #include "RequestScreenMapFixture.h"
 
 #include "rider/Analytics/RQAnalytics.h"
+#include "rider/App/RQSignInRequiredViewController.h"
 #include "rider/Models/Payment/RQPaymentBundle.h"
 #include "rider/Models/Payment/RQExpenseInfo.h"
 #include "rider/Models/Payment/RQPaymentInfo.h"
@@ -21,8 +22,13 @@
 #include "rider/Payment/RQAddMoneyViewController.h"
 #include "rider/Payment/RQArrearsViewController.h"
 #include "rider/Payment/RQExpenseMemoModalViewController.h"
+#include "rider/Payment/RQPaymentWindowSeam.h"
 #include "rider/Request/RQDispatchOverlayView.h"
+#include "rider/Request/RQSurgeNativeViewController.h"
+#include "rider/Request/RQSurgePricingView.h"
 #include "rider/UI/RQAlertController.h"
+#include "rider/UI/RQButton.h"
+#include "rider/UI/RQInsetTextField.h"
 #include "rider/UI/RQTitleBar.h"
 #include "support/LocalHttpServer.h"
 
@@ -32,6 +38,7 @@
 #include "platform/foundation/Paths.h"
 #include "platform/location/CoordinateRegion.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/TextField.h"
 #include "platform/ui/ViewController.h"
 #include "platform/ui/Window.h"
 #include "support/ViewTexts.h"
@@ -201,6 +208,31 @@ protected:
         return *confirms.back();
     }
 
+    // The selected product surges with `fareId`: the callout opens the surge screen, and the
+    // rider's tap on its continue brings the confirm step with that fare.
+    FakeConfirm& continueFromSurge(std::int64_t fareId)
+    {
+        auto answer = recorded("looking.json");
+        answer["city"]["vehicleViews"]["8"]["surge"] = { { "multiplier", 1.8 }, { "fareId", fareId } };
+        ping(answer);
+        const auto confirmsBefore = confirms.size();
+        settleMap();
+        EXPECT_TRUE(tap(*screen->pickupCalloutView()));
+        clock().advance(1s);
+        runPending();
+        EXPECT_EQ(confirms.size(), confirmsBefore) << "the surge screen comes before the confirm step";
+        const auto surge = std::dynamic_pointer_cast<rider::RQSurgeNativeViewController>(screen->presentedViewController());
+        EXPECT_TRUE(surge);
+        if (surge) {
+            EXPECT_TRUE(tap(*surge->surgePricingView()->continueButton()));
+        }
+        clock().advance(1s);
+        runPending();
+        EXPECT_EQ(screen->presentedViewController(), nullptr);
+        EXPECT_EQ(confirms.size(), confirmsBefore + 1);
+        return *confirms.back();
+    }
+
     // The messages the server received of `type`, without the common entries.
     std::vector<Json> sent(const std::string& type) const
     {
@@ -301,11 +333,7 @@ TEST_F(RideRequestTest, ConfirmingShowsTheDispatchingDisplayAndSendsTheRequestBo
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         rider::RQSharedRider()->setRegistrationStatus(c.guest ? rider::kRQRegistrationStatusRideNow : rider::kRQRegistrationStatusNone);
-        if (c.fareId)
-            screen->surgeViewControllerDidPressContinue(c.fareId);
-        else
-            tapCallout();
-        auto& confirm = *confirms.back();
+        auto& confirm = c.fareId ? continueFromSurge(*c.fareId) : tapCallout();
         confirm.tapConfirm();
 
         // Dispatching shows at once, in the tap's own turn.
@@ -457,6 +485,12 @@ TEST_F(RideRequestTest, TheLowBalanceAlertOpensTheTopUpForTheWalletAndDismissesI
     rider::RQPaytmPaymentProfile::balanceFetcher() = [&](const std::string& uuid, rider::RQPaymentProfile::BalanceBlock) {
         balancesAsked.push_back(uuid);
     };
+    // What the top-up shows over the window while the deposit is asked for, and how it ended.
+    std::vector<std::string> windowShows;
+    auto& window = rider::RQPaymentWindowSeam::shared();
+    window.showLoading = [&](const std::string&) { windowShows.push_back("loading"); };
+    window.hideLoading = [&] { windowShows.push_back("hide loading"); };
+    window.flashMessage = [&](const std::string& text, int) { windowShows.push_back("flash " + text); };
     for (const bool finished : { true, false }) {
         SCOPED_TRACE(finished ? "the deposit ended" : "the rider left");
         answerNext("looking.json", [&](Json& a) {
@@ -466,30 +500,37 @@ TEST_F(RideRequestTest, TheLowBalanceAlertOpensTheTopUpForTheWalletAndDismissesI
         tapCallout().tapConfirm();
         ASSERT_TRUE(answered());
         runPending();
-        ASSERT_EQ(rider::RQAlertController::activeAlertControllers().size(), 1u);
-        const auto alert = *rider::RQAlertController::activeAlertControllers().begin();
-        std::shared_ptr<rider::RQAlertAction> addMoney;
-        for (const auto& action : alert->actions()) {
-            if (action->title() == localized("add_money"))
-                addMoney = action;
-        }
-        ASSERT_TRUE(addMoney);
-        addMoney->handler()(*addMoney);
-        alert->dismiss();
+        ASSERT_EQ(alerts().size(), 1u);
+        // The alert has come up; the rider taps its add-money button.
         clock().advance(1s);
         runPending();
+        ASSERT_TRUE(tap(platform::Locale::current().uppercaseString(localized("add_money"))));
+        clock().advance(1s);
+        runPending();
+        EXPECT_TRUE(alerts().empty());
 
         auto topUp = std::dynamic_pointer_cast<rider::RQAddMoneyViewController>(screen->presentedViewController());
         ASSERT_TRUE(topUp);
         EXPECT_EQ(topUp->paymentProfile()->uuid(), std::optional<std::string>("paytm-1"));
         EXPECT_EQ(balancesAsked.back(), "paytm-1");
-        auto delegate = topUp->delegate().lock();
-        ASSERT_TRUE(delegate);
         if (finished) {
-            const platform::Error declined { "RQAddFundsErrorDomain", 0, "declined", {} };
-            delegate->addMoneyViewControllerDidFinishAdding(*topUp, false, &declined);
+            // The rider asks for 300 and declines on the provider's page, which hands back.
+            http.script("GET", "/rt/payment/payment_profiles/paytm-1/deposit_request",
+                Answer::json(200, Json { { "url", http.baseUrl() + "/deposit" }, { "data", "deposit_id=1" } }.dump()));
+            http.script("POST", "/deposit",
+                Answer::text(200, R"(<html><body><a href="native://add_funds_response/declined">Continue</a></body></html>)")
+                    .withContentType("text/html"));
+            ASSERT_TRUE(tap(*topUp->moneyInputTextField()));
+            ASSERT_TRUE(platform::Window::keyWindow()->insertText("300"));
+            ASSERT_TRUE(tap(*topUp->addButton()));
+            ASSERT_TRUE(runUntil([&] { return topUp->webView()->request() && !topUp->webView()->isLoading(); }));
+            clock().advance(1s);
+            runPending();
+            ASSERT_TRUE(tap("Continue"));
+            runPending();
+            EXPECT_EQ(windowShows.back(), "flash " + localized("failure"));
         } else {
-            delegate->addMoneyViewControllerDidCloseWithViewController(*topUp);
+            ASSERT_TRUE(tap(*topUp->titleBar()->leftButton()));
         }
         clock().advance(1s);
         runPending();
@@ -667,22 +708,45 @@ TEST_F(RideRequestTest, AWalletPaymentWithoutASheetTellsTheRider)
 
 TEST_F(RideRequestTest, ASignedInGuestRequestsAgainWithTheAcceptedSurgeFare)
 {
+    std::shared_ptr<rider::RQSignInRequiredViewController> signIn;
+    rider::RQRequestScreenSeam::shared().makeSignInRequiredViewController
+        = [&](const std::string& identifier, unsigned type, std::weak_ptr<rider::RQSignInRequiredViewControllerDelegate> d) {
+              signIn = std::make_shared<rider::RQSignInRequiredViewController>(identifier, type);
+              signIn->setDelegate(std::move(d));
+              return std::static_pointer_cast<platform::ViewController>(signIn);
+          };
     rider::RQSharedRider()->setRegistrationStatus(rider::kRQRegistrationStatusRideNow);
+    auto& confirm = continueFromSurge(777);
     answerNext("looking.json", [](Json& a) {
         a["client"]["isRideNowRider"] = true;
         a["existingUserLoginRequired"] = true;
+        a["conflictingIdentifier"] = "ann@example.com";
+        a["conflictingType"] = "email";
     });
-    screen->surgeViewControllerDidPressContinue(777);
-    confirms.back()->tapConfirm();
+    confirm.tapConfirm();
     ASSERT_TRUE(answered());
+    clock().advance(1s);
     runPending();
-    ASSERT_EQ(laterScreens, (std::vector<std::string> { "RQSignInRequiredViewController" }));
+    ASSERT_TRUE(signIn);
+    ASSERT_EQ(screen->presentedViewController(), signIn);
 
-    screen->signInRequiredViewControllerDidSignIn();
+    // The rider signs into the account with its password; the service takes it.
+    answerNext("looking.json", [](Json& a) { a["messageType"] = "OK"; });
+    ASSERT_TRUE(tap(*signIn->passwordField()));
+    ASSERT_TRUE(platform::Window::keyWindow()->insertText("secret"));
+    ASSERT_TRUE(tap(*signIn->signInButton()));
+    ASSERT_TRUE(runUntil([this] { return !sent("Login").empty(); }));
+    ASSERT_TRUE(runUntil([this] { return sent("PickupRideNow").size() + sent("Pickup").size() == 2; }));
     ASSERT_TRUE(answered());
-    const auto bodies = sent("PickupRideNow");
+    auto bodies = sent("PickupRideNow");
+    for (const auto& body : sent("Pickup"))
+        bodies.push_back(body);
     ASSERT_EQ(bodies.size(), 2u);
-    EXPECT_EQ(bodies[1].value("fareId", Json()), 777);
+    EXPECT_EQ(bodies[0].value("fareId", Json()), 777);
+    EXPECT_EQ(bodies[1].value("fareId", Json()), 777) << "the request again, with the fare the rider accepted";
+    clock().advance(1s);
+    runPending();
+    EXPECT_EQ(screen->presentedViewController(), nullptr);
 }
 
 // A guest's request answered with "existingUserLoginRequired" presents the sign-in-required
@@ -768,6 +832,22 @@ protected:
         ASSERT_TRUE(answered());
         runPending();
         ASSERT_TRUE(screen->dispatchOverlayView());
+        // The display has come in.
+        clock().advance(1s);
+        runPending();
+    }
+    // The rider's finger holds the round cancel button for `duration`, then lifts.
+    testing::AssertionResult holdCancel(platform::Duration duration)
+    {
+        const auto overlay = screen->dispatchOverlayView();
+        if (!overlay)
+            return testing::AssertionFailure() << "no dispatching display";
+        if (auto refusal = platform::Finger::tap(*overlay->cancelButton(), [&] {
+                clock().advance(duration);
+                runPending();
+            }))
+            return testing::AssertionFailure() << "the hold was refused: " << *refusal;
+        return testing::AssertionSuccess();
     }
 };
 
@@ -796,12 +876,15 @@ TEST_F(DispatchCancelTest, TheCancelsAnswers)
         dispatch();
         auto overlay = screen->dispatchOverlayView();
         skipSentSoFar();
-        http.script("POST", "/", c.answer);
-        screen->dispatchOverlayViewDidCancel(*overlay);
+        // The service's answer to the cancel is held until the rider has held the button twice.
+        http.script("POST", "/", c.answer.after(60s));
+        ASSERT_TRUE(holdCancel(1500ms));
         EXPECT_EQ(overlay->state(), RQDispatchOverlayView::kStateCanceling);
         EXPECT_FALSE(screen->isSendingPickupRequest());
-        // A screen reader reports the release again: nothing more is sent.
-        screen->dispatchOverlayViewDidCancel(*overlay);
+        // A second hold while the cancel is on its way: nothing more is sent.
+        ASSERT_TRUE(holdCancel(1500ms));
+        ASSERT_TRUE(runUntil([&] { return !sent("PickupCanceledClient").empty(); }));
+        http.releaseDelayedAnswers();
         ASSERT_TRUE(runUntil([&] { return overlay->state() != RQDispatchOverlayView::kStateCanceling; }));
         EXPECT_EQ(overlay->state(), c.stateAfterAnswer);
         const auto shown = alerts();
