@@ -2,8 +2,10 @@
 
 #include "ConfirmTestSupport.h"
 #include "MapGround.h"
+#include "PlaceSearchTestSupport.h"
 #include "ProductPickerTestSupport.h"
 
+#include "rider/App/RQFareEstimateScreens.h"
 #include "rider/App/RQModalPlaceholderViewController.h"
 #include "rider/App/RQPaymentScreens.h"
 #include "rider/Models/RQLocalizationRider.h"
@@ -13,6 +15,9 @@
 #include "rider/Models/Payment/RQRewardsProfile.h"
 #include "rider/Models/RQLocation.h"
 #include "rider/Models/Request/RQTripRequestInfo.h"
+#include "rider/Networking/RQBaseURL.h"
+#include "rider/Networking/RQDispatchServer.h"
+#include "rider/Networking/RQServiceRider.h"
 #include "rider/Payment/PaymentScreensFixture.h"
 #include "rider/Payment/RQCardListView.h"
 #include "rider/Payment/RQExpenseMemoModalViewController.h"
@@ -22,6 +27,7 @@
 #include "rider/Payment/RQUseExpenseServiceToggleView.h"
 #include "rider/Request/RQChangeCreditCardFlatButton.h"
 #include "rider/Request/RQConfirmScreenSeam.h"
+#include "rider/Request/RQFareQuoteFlowViewController.h"
 #include "rider/UI/RQAnalyticsRiderSeam.h"
 #include "rider/UI/RQButton.h"
 #include "rider/UI/RQPlaceholderTextView.h"
@@ -198,8 +204,8 @@ TEST_F(RQConfirmViewControllerTest, TheEtaLineShowsTheProductsWordingOrTheGuests
 
 TEST_F(RQConfirmViewControllerTest, TheSameEtaTwiceStartsNoFadeAndNoEtaTakesTheLineAway)
 {
+    // Shown in the window: the step has appeared, so a new ETA fades in.
     auto confirm = show(productFromJson(R"({"id": 8, "description": "POOL", "pickupEtaString": "Pickup in {string}"})"));
-    confirm->viewDidAppear(false);
     confirm->setETA(std::string("4 min"), 8, true);
     EXPECT_TRUE(confirm->etaLabel()->layer()->hasAnimations());
     settle();
@@ -327,14 +333,47 @@ TEST_F(RQConfirmViewControllerTest, AProductWithoutEstimatesSaysSo)
     EXPECT_TRUE(taps.empty());
 }
 
-TEST_F(RQConfirmViewControllerTest, ADestinationChosenInTheFareEstimateGoesToTheRequestScreen)
+// The confirm step with the application's fare estimate, whose place search and estimates a
+// local server answers.
+class RQConfirmFareEstimateTest : public RQConfirmViewControllerTest {
+protected:
+    void SetUp() override
+    {
+        RQConfirmViewControllerTest::SetUp();
+        http = std::make_unique<LocalHttpServer>();
+        http->setDefault(LocalHttpServer::Answer::json(200, R"({"ok":true})"));
+        rider::RQBaseURL::sharedInstance()->setBaseURL(http->baseUrl());
+        server = rider::RQDispatchServer::create();
+        server->setDelaySuspendForPingSource([] { return false; });
+        rider::RQServiceRider::sharedInstance()->setDispatchServer(server);
+        rider::RQInstallFareEstimateScreens();
+    }
+    void TearDown() override
+    {
+        rider::RQServiceRider::sharedInstance()->setDispatchServer(nullptr);
+        server.reset();
+        clock().advance(5s);
+        runPending();
+        http.reset();
+        RQConfirmViewControllerTest::TearDown();
+    }
+
+    std::unique_ptr<LocalHttpServer> http;
+    std::shared_ptr<rider::RQDispatchServer> server;
+};
+
+TEST_F(RQConfirmFareEstimateTest, ADestinationChosenInTheFareEstimateGoesToTheRequestScreen)
 {
-    auto confirm = show(product(8, "POOL"));
-    auto place = rider::RQLocation::create(platform::Coordinate2D { 37.6213, -122.379 }, std::string("google"));
-    auto flow = std::make_shared<platform::ViewController>();
-    confirm->fareEstimateViewControllerDidSelectLocation(*flow, place);
+    show(productFromJson(R"({"id": 8, "description": "POOL", "allowFareEstimate": true})"));
+    ASSERT_TRUE(tap("fare estimate button"));
+    settle();
+    auto flow = std::dynamic_pointer_cast<rider::RQFareQuoteFlowViewController>(host->presentedViewController());
+    ASSERT_TRUE(flow);
+    const SearchedPlace place { "Ferry Building", { 37.7955, -122.3937 }, std::string("cache") };
+    ASSERT_TRUE(searchAndTapPlace(*http, *flow->destinationViewController(), place, clock(),
+        [this](const std::function<bool()>& done) { return runUntil(done); }));
     ASSERT_EQ(owner->destinations.size(), 1U);
-    EXPECT_EQ(owner->destinations[0], place);
+    EXPECT_TRUE(isSearchedPlace(owner->destinations[0], place));
 }
 
 // The rider picks the points card by its use-points row: the card and the preference go into the
