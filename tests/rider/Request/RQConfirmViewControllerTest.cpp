@@ -20,6 +20,7 @@
 #include "rider/Networking/RQServiceRider.h"
 #include "rider/Payment/PaymentScreensFixture.h"
 #include "rider/Payment/RQCardListView.h"
+#include "rider/Payment/RQCreditCardViewController.h"
 #include "rider/Payment/RQExpenseMemoModalViewController.h"
 #include "rider/Payment/RQPaymentProfileViewController.h"
 #include "rider/Payment/RQSelectCreditCardModalViewController.h"
@@ -451,41 +452,6 @@ TEST_F(RQConfirmViewControllerTest, ThePickersSwitchesTurnCreditsAndExpensingOff
     EXPECT_EQ(memo->isExpensingTrip(), std::optional<bool>(false));
 }
 
-// An expired card opens its editor over the picker and is not taken; once the rider renews it,
-// the renewed card is the request's, with the picker's rewards preference.
-TEST_F(RQConfirmViewControllerTest, ARenewedExpiredCardBecomesThePaymentChoice)
-{
-    expectUnsetSeam("RQConfirmScreenSeam.makeSelectCreditCardModalViewController");
-    expectUnsetSeam("RQConfirmScreenSeam.makePaymentProfileViewController");
-    auto before = visaCard();
-    request->paymentInfo()->setPaymentProfile(before);
-    auto confirm = show(product(8, "POOL"));
-    ASSERT_TRUE(tap(*confirm->confirmPickupView()->changeCreditCardButton()));
-    settle();
-    auto picker = host->presentedViewController();
-    ASSERT_TRUE(picker);
-
-    auto expired = paymentProfile(R"({"uuid": "amex-1", "cardType": "American Express", "cardNumber": "1005",
-        "cardExpirationEpoch": 946684800000})");
-    ASSERT_TRUE(expired->isExpired());
-    auto memo = std::make_shared<rider::RQExpenseInfo>(std::nullopt, std::string("Client visit"), true, true);
-    confirm->selectCreditCardModalViewControllerDidSelectPaymentProfile(*picker, expired, rider::kRQRewardsPreferenceEarnPoints, memo);
-    settle();
-    EXPECT_EQ(presented(picker), std::optional<std::string>("RQCreditCardViewController")) << "the editor, over the picker";
-    EXPECT_EQ(request->paymentInfo()->paymentProfile(), before);
-    EXPECT_EQ(request->paymentInfo()->expenseInfo(), memo) << "the memo is taken all the same";
-    EXPECT_EQ(owner->heightChanges, 0);
-
-    auto renewed = paymentProfile(R"({"uuid": "amex-1", "cardType": "American Express", "cardNumber": "1005",
-        "cardExpirationEpoch": 4102444800000})");
-    confirm->paymentProfileViewControllerDidSelectPaymentProfile(*picker->presentedViewController(), renewed);
-    settle();
-    EXPECT_EQ(request->paymentInfo()->paymentProfile(), renewed);
-    EXPECT_EQ(request->paymentInfo()->rewardsPreference(), rider::kRQRewardsPreferenceEarnPoints);
-    EXPECT_EQ(owner->heightChanges, 1);
-    EXPECT_EQ(presented(), std::nullopt) << "the editor and the picker both close";
-}
-
 TEST_F(RQConfirmViewControllerTest, LooksLikeItsSnapshots)
 {
     struct Case {
@@ -578,6 +544,55 @@ TEST_F(ConfirmExpiredCardTest, DeletingTheExpiredCardLeavesThePickerOpen)
     EXPECT_EQ(host->presentedViewController(), picker);
     EXPECT_EQ(request->paymentInfo()->paymentProfile(), before);
     EXPECT_EQ(owner->heightChanges, 0);
+}
+
+// An expired card opens its editor over the picker and is not taken; once the rider types a new
+// date and the security code and saves, the renewed card is the request's, with the preference of
+// the row the rider tapped, and the editor and the picker both close.
+TEST_F(ConfirmExpiredCardTest, ARenewedExpiredCardBecomesThePaymentChoice)
+{
+    refreshRider();
+    addSecondCard();
+    clock().setSecondsSince1970(kJanuary2030);
+    const auto expired = profileAt(0);
+    ASSERT_TRUE(expired && expired->isExpired());
+    const auto before = profileAt(1);
+    request->paymentInfo()->setPaymentProfile(before);
+    request->paymentInfo()->setRewardsPreference(rider::kRQRewardsPreferenceUsePoints);
+    auto confirm = showConfirmStep(*host, owner, request, product(8, "POOL"));
+    settle();
+    ASSERT_TRUE(tap(*confirm->confirmPickupView()->changeCreditCardButton()));
+    settle();
+    auto picker = std::dynamic_pointer_cast<rider::RQSelectCreditCardModalViewController>(host->presentedViewController());
+    ASSERT_TRUE(picker);
+    ASSERT_TRUE(tapRow(*picker->cardListView()->tableView(), platform::IndexPath::forItem(0, 0)));
+    settle();
+    auto editor = std::dynamic_pointer_cast<rider::RQCreditCardViewController>(picker->presentedViewController());
+    ASSERT_TRUE(editor) << "the editor, over the picker";
+    EXPECT_EQ(request->paymentInfo()->paymentProfile(), before) << "an expired card is not taken";
+    EXPECT_EQ(owner->heightChanges, 0);
+
+    ASSERT_TRUE(tap(*editor->expiryField()));
+    settle();
+    for (const char key : std::string("1234"))
+        ASSERT_TRUE(window->insertText(std::string(1, key)));
+    ASSERT_TRUE(tap(*editor->securityCodeField()));
+    settle();
+    for (const char key : std::string("123"))
+        ASSERT_TRUE(window->insertText(std::string(1, key)));
+    ASSERT_TRUE(tap(*editor->titleBar()->rightButton()));
+    ASSERT_TRUE(runUntilAdvancing([&] { return !host->presentedViewController(); })) << "the editor and the picker both close";
+
+    const auto commands = apiCommands();
+    ASSERT_FALSE(commands.empty());
+    EXPECT_EQ(commands.back().value("apiMethod", ""), "PUT");
+    EXPECT_EQ(commands.back().value("apiUrl", ""), "/payment_profiles/" + expired->uuid().value_or(""));
+    const auto& chosen = request->paymentInfo()->paymentProfile();
+    ASSERT_TRUE(chosen);
+    EXPECT_EQ(chosen->uuid(), expired->uuid());
+    EXPECT_FALSE(chosen->isExpired()) << "the renewed card";
+    EXPECT_EQ(request->paymentInfo()->rewardsPreference(), rider::kRQRewardsPreferenceNone);
+    EXPECT_EQ(owner->heightChanges, 1);
 }
 
 } // namespace
