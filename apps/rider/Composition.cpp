@@ -78,7 +78,6 @@
 #include "rider/Networking/RQServiceRider.h"
 #include "rider/Networking/RQWalletBalanceRequest.h"
 #include "rider/Payment/RQApplePayUtilities.h"
-#include "rider/Payment/RQPaymentProfileViewController.h"
 #include "rider/Payment/RQPaymentScreensSeam.h"
 #include "rider/Payment/RQPaymentWindowSeam.h"
 #include "rider/Promotions/RQTripBalanceViewController.h"
@@ -176,17 +175,6 @@ void composePaymentProfileScreens()
         if (auto panel = root ? root->panelNavigationViewController() : nullptr)
             panel->showForegroundViewControllerPartially(animated);
     };
-    // An expired card chosen on the confirm step opens its editor in edit mode; the renewed or
-    // deleted card goes back to the confirm step.
-    rider::RQConfirmScreenSeam::shared().makePaymentProfileViewController
-        = [](const std::shared_ptr<rider::RQPaymentProfile>& profile, rider::RQConfirmScreenSeam::Answers answers) {
-              auto editor = rider::RQPaymentProfileViewController::paymentProfileViewControllerForProfile(profile);
-              if (!editor)
-                  return std::shared_ptr<platform::ViewController>();
-              editor->setDelegate(std::weak_ptr<rider::RQPaymentProfileViewControllerDelegate>(answers));
-              editor->setEditing(true);
-              return std::static_pointer_cast<platform::ViewController>(editor);
-          };
     // The wallet payment of a ride: the desktop's payment sheet with the product's rates.
     rider::RQRequestScreenSeam::shared().makePaymentSheet
         = [](std::weak_ptr<platform::PaymentAuthorizationViewControllerDelegate> delegate,

@@ -1,6 +1,7 @@
 #include "rider/Request/RQConfirmViewController.h"
 
 #include "ConfirmTestSupport.h"
+#include "FareTestSupport.h"
 #include "MapGround.h"
 #include "PlaceSearchTestSupport.h"
 #include "ProductPickerTestSupport.h"
@@ -15,8 +16,6 @@
 #include "rider/Models/Payment/RQRewardsProfile.h"
 #include "rider/Models/RQLocation.h"
 #include "rider/Models/Request/RQTripRequestInfo.h"
-#include "rider/Networking/RQBaseURL.h"
-#include "rider/Networking/RQDispatchServer.h"
 #include "rider/Networking/RQServiceRider.h"
 #include "rider/Payment/PaymentScreensFixture.h"
 #include "rider/Payment/RQCardListView.h"
@@ -342,11 +341,7 @@ protected:
     {
         RQConfirmViewControllerTest::SetUp();
         http = std::make_unique<LocalHttpServer>();
-        http->setDefault(LocalHttpServer::Answer::json(200, R"({"ok":true})"));
-        rider::RQBaseURL::sharedInstance()->setBaseURL(http->baseUrl());
-        server = rider::RQDispatchServer::create();
-        server->setDelaySuspendForPingSource([] { return false; });
-        rider::RQServiceRider::sharedInstance()->setDispatchServer(server);
+        server = dispatchThrough(*http);
         rider::RQInstallFareEstimateScreens();
     }
     void TearDown() override
@@ -492,46 +487,51 @@ protected:
     {
         PaymentScreensFixture::SetUp();
         settleConfirmRider();
+        // The application's picker and the expired card's editor.
         rider::RQInstallPaymentScreens();
-        // As the program composes it: the expired card's editor, in edit mode.
-        rider::RQConfirmScreenSeam::shared().makePaymentProfileViewController = [](const auto& profile, auto answers) {
-            auto editor = rider::RQPaymentProfileViewController::paymentProfileViewControllerForProfile(profile);
-            editor->setDelegate(std::weak_ptr<rider::RQPaymentProfileViewControllerDelegate>(answers));
-            editor->setEditing(true);
-            return std::static_pointer_cast<platform::ViewController>(editor);
-        };
         request->setPickupLocation(rider::RQLocation::create(platform::Coordinate2D { 37.7749, -122.4194 }, std::string("manual")));
         host = std::make_shared<platform::ViewController>();
         window->setRootViewController(host);
     }
 
+    // The rider's first card has run out, the second pays the request; the rider opens the picker
+    // from the payment row and taps the expired card, whose editor opens over the picker.
+    void openExpiredCardEditor()
+    {
+        refreshRider();
+        addSecondCard();
+        clock().setSecondsSince1970(kJanuary2030);
+        expired = profileAt(0);
+        ASSERT_TRUE(expired && expired->isExpired());
+        before = profileAt(1);
+        request->paymentInfo()->setPaymentProfile(before);
+        auto confirm = showConfirmStep(*host, owner, request, product(8, "POOL"));
+        settle();
+        ASSERT_TRUE(tap(*confirm->confirmPickupView()->changeCreditCardButton()));
+        settle();
+        picker = std::dynamic_pointer_cast<rider::RQSelectCreditCardModalViewController>(host->presentedViewController());
+        ASSERT_TRUE(picker);
+        ASSERT_TRUE(tapRow(*picker->cardListView()->tableView(), platform::IndexPath::forItem(0, 0)));
+        settle();
+        editor = std::dynamic_pointer_cast<rider::RQCreditCardViewController>(picker->presentedViewController());
+        ASSERT_TRUE(editor) << "the editor, over the picker";
+        EXPECT_EQ(request->paymentInfo()->paymentProfile(), before) << "an expired card is not taken";
+    }
+
     std::shared_ptr<rider::RQTripRequestInfo> request = std::make_shared<rider::RQTripRequestInfo>();
     std::shared_ptr<Owner> owner = std::make_shared<Owner>();
     std::shared_ptr<platform::ViewController> host;
+    std::shared_ptr<rider::RQPaymentProfile> expired;
+    std::shared_ptr<rider::RQPaymentProfile> before;
+    std::shared_ptr<rider::RQSelectCreditCardModalViewController> picker;
+    std::shared_ptr<rider::RQCreditCardViewController> editor;
 };
 
 // The rider deletes the expired card in its editor: the editor goes, the picker stays open for
 // another choice, and the request keeps its card.
 TEST_F(ConfirmExpiredCardTest, DeletingTheExpiredCardLeavesThePickerOpen)
 {
-    refreshRider();
-    addSecondCard();
-    clock().setSecondsSince1970(kJanuary2030);
-    const auto expired = profileAt(0);
-    ASSERT_TRUE(expired && expired->isExpired());
-    const auto before = profileAt(1);
-    request->paymentInfo()->setPaymentProfile(before);
-    auto confirm = showConfirmStep(*host, owner, request, product(8, "POOL"));
-    settle();
-    ASSERT_TRUE(tap(*confirm->confirmPickupView()->changeCreditCardButton()));
-    settle();
-    auto picker = std::dynamic_pointer_cast<rider::RQSelectCreditCardModalViewController>(host->presentedViewController());
-    ASSERT_TRUE(picker);
-    ASSERT_TRUE(tapRow(*picker->cardListView()->tableView(), platform::IndexPath::forItem(0, 0)));
-    settle();
-    auto editor = std::dynamic_pointer_cast<rider::RQPaymentProfileViewController>(picker->presentedViewController());
-    ASSERT_TRUE(editor) << "the editor, over the picker";
-    EXPECT_EQ(request->paymentInfo()->paymentProfile(), before) << "an expired card is not taken";
+    ASSERT_NO_FATAL_FAILURE(openExpiredCardEditor());
 
     ASSERT_TRUE(tap(*editor->deleteButton()));
     tapAlertButton(rider::localized("delete_card"));
@@ -551,25 +551,8 @@ TEST_F(ConfirmExpiredCardTest, DeletingTheExpiredCardLeavesThePickerOpen)
 // the row the rider tapped, and the editor and the picker both close.
 TEST_F(ConfirmExpiredCardTest, ARenewedExpiredCardBecomesThePaymentChoice)
 {
-    refreshRider();
-    addSecondCard();
-    clock().setSecondsSince1970(kJanuary2030);
-    const auto expired = profileAt(0);
-    ASSERT_TRUE(expired && expired->isExpired());
-    const auto before = profileAt(1);
-    request->paymentInfo()->setPaymentProfile(before);
     request->paymentInfo()->setRewardsPreference(rider::kRQRewardsPreferenceUsePoints);
-    auto confirm = showConfirmStep(*host, owner, request, product(8, "POOL"));
-    settle();
-    ASSERT_TRUE(tap(*confirm->confirmPickupView()->changeCreditCardButton()));
-    settle();
-    auto picker = std::dynamic_pointer_cast<rider::RQSelectCreditCardModalViewController>(host->presentedViewController());
-    ASSERT_TRUE(picker);
-    ASSERT_TRUE(tapRow(*picker->cardListView()->tableView(), platform::IndexPath::forItem(0, 0)));
-    settle();
-    auto editor = std::dynamic_pointer_cast<rider::RQCreditCardViewController>(picker->presentedViewController());
-    ASSERT_TRUE(editor) << "the editor, over the picker";
-    EXPECT_EQ(request->paymentInfo()->paymentProfile(), before) << "an expired card is not taken";
+    ASSERT_NO_FATAL_FAILURE(openExpiredCardEditor());
     EXPECT_EQ(owner->heightChanges, 0);
 
     ASSERT_TRUE(tap(*editor->expiryField()));
