@@ -1218,6 +1218,21 @@ std::optional<std::string> DispatchService::addAmexCardPendingEnrollment(const s
     return uuid;
 }
 
+std::optional<std::string> DispatchService::addExpiredCard(const std::string& token)
+{
+    std::lock_guard lock(m_mutex);
+    Rider* rider = m_world->rider(token);
+    if (!rider)
+        return std::nullopt;
+    std::string uuid = "expired-" + std::to_string(rider->paymentProfiles.size() + 1);
+    // 1 January 2001, in milliseconds since 1970.
+    constexpr std::int64_t kJanuary2001 = 978307200000;
+    rider->paymentProfiles.push_back({ { "uuid", uuid }, { "cardType", "MasterCard" }, { "tokenType", "braintree" },
+        { "cardNumber", "5100" }, { "cardExpirationEpoch", kJanuary2001 }, { "billingZip", "94103" },
+        { "billingCountryIso2", "US" }, { "useCase", "personal" } });
+    return uuid;
+}
+
 bool DispatchService::setExpenseServiceLinked(const std::string& token, bool linked)
 {
     std::lock_guard lock(m_mutex);

@@ -124,6 +124,9 @@ public:
     // issuer's points programme, so the client offers the enrolment; its uuid, or none for an
     // unknown rider.
     std::optional<std::string> addAmexCardPendingEnrollment(const std::string& token);
+    // Gives the rider a MasterCard ending in 5100 that expired in January 2001, which the client
+    // asks to renew before it pays with it; its uuid, or none for an unknown rider.
+    std::optional<std::string> addExpiredCard(const std::string& token);
     // Makes the rider an employee (or not); false for an unknown rider.
     bool setEmployee(const std::string& token, bool employee);
     // The address of the rider's photo in the answers' client ("pictureUrl"), or none; false for

@@ -996,6 +996,12 @@ void Sandbox::Impl::installControl()
             return answerError(res, "no rider with token \"" + param(req, "token") + "\"", 404);
         answerJson(res, { { "ok", true }, { "uuid", *uuid } });
     });
+    server.Post("/sandbox/expired-card", [this](const httplib::Request& req, httplib::Response& res) {
+        auto uuid = service.addExpiredCard(param(req, "token"));
+        if (!uuid)
+            return answerError(res, "no rider with token \"" + param(req, "token") + "\"", 404);
+        answerJson(res, { { "ok", true }, { "uuid", *uuid } });
+    });
     server.Post("/sandbox/fault", [this](const httplib::Request& req, httplib::Response& res) {
         auto kind = faultKindNamed(param(req, "kind"));
         std::string type = param(req, "type");
@@ -1276,6 +1282,11 @@ std::optional<std::string> Sandbox::addOrganisationProfile(const std::string& to
 std::optional<std::string> Sandbox::addAmexCardPendingEnrollment(const std::string& token)
 {
     return m_impl->service.addAmexCardPendingEnrollment(token);
+}
+
+std::optional<std::string> Sandbox::addExpiredCard(const std::string& token)
+{
+    return m_impl->service.addExpiredCard(token);
 }
 
 bool Sandbox::setExpenseServiceLinked(const std::string& token, bool linked)

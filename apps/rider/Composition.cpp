@@ -20,6 +20,7 @@
 #include "rider/App/RQNewAccountMenuViewController.h"
 #include "rider/App/RQGuestScreens.h"
 #include "rider/App/RQRequestScreenMessageViews.h"
+#include "rider/App/RQFareEstimateScreens.h"
 #include "rider/App/RQPaymentScreens.h"
 #include "rider/App/RQPromotionScreens.h"
 #include "rider/App/RQFareSplitScreens.h"
@@ -55,7 +56,6 @@
 #include "rider/Networking/RQFakePingController.h"
 #include "rider/Request/RQConfirmScreenSeam.h"
 #include "rider/Request/RQConfirmViewController.h"
-#include "rider/Request/RQFareQuoteFlowViewController.h"
 #include "rider/Request/RQProductViewConfigurer.h"
 #include "rider/Request/RQRequestScreenSeam.h"
 #include "rider/Request/RQSurgeScreenSeam.h"
@@ -78,7 +78,6 @@
 #include "rider/Networking/RQServiceRider.h"
 #include "rider/Networking/RQWalletBalanceRequest.h"
 #include "rider/Payment/RQApplePayUtilities.h"
-#include "rider/Payment/RQPaymentProfileViewController.h"
 #include "rider/Payment/RQPaymentScreensSeam.h"
 #include "rider/Payment/RQPaymentWindowSeam.h"
 #include "rider/Promotions/RQTripBalanceViewController.h"
@@ -176,17 +175,6 @@ void composePaymentProfileScreens()
         if (auto panel = root ? root->panelNavigationViewController() : nullptr)
             panel->showForegroundViewControllerPartially(animated);
     };
-    // An expired card chosen on the confirm step opens its editor in edit mode; the renewed or
-    // deleted card goes back to the confirm step.
-    rider::RQConfirmScreenSeam::shared().makePaymentProfileViewController
-        = [](const std::shared_ptr<rider::RQPaymentProfile>& profile, rider::RQConfirmScreenSeam::Answers answers) {
-              auto editor = rider::RQPaymentProfileViewController::paymentProfileViewControllerForProfile(profile);
-              if (!editor)
-                  return std::shared_ptr<platform::ViewController>();
-              editor->setDelegate(std::weak_ptr<rider::RQPaymentProfileViewControllerDelegate>(answers));
-              editor->setEditing(true);
-              return std::static_pointer_cast<platform::ViewController>(editor);
-          };
     // The wallet payment of a ride: the desktop's payment sheet with the product's rates.
     rider::RQRequestScreenSeam::shared().makePaymentSheet
         = [](std::weak_ptr<platform::PaymentAuthorizationViewControllerDelegate> delegate,
@@ -339,18 +327,8 @@ void composeRiderApplication(const CompositionOptions& options)
               placeholder->setModalDelegate(std::move(modalDelegate));
               return std::static_pointer_cast<platform::ViewController>(placeholder);
           };
-    // The confirm step's fare estimate: a destination search and the fare quote in one modal
-    // screen, whose chosen places and close go back to the confirm step.
-    rider::RQConfirmScreenSeam::shared().makeFareQuoteFlowViewController
-        = [](const rider::RQConfirmScreenSeam::FareQuoteInput& input, rider::RQConfirmScreenSeam::Answers answers) {
-              auto flow = rider::RQFareQuoteFlowViewController::create(input.locationSearch, input.token, input.paymentInfo,
-                  input.vehicleViewID, input.fareID, input.showAcceptSurgeButton, input.pickupLocation, input.dropoffLocation);
-              if (auto confirm = answers.lock()) {
-                  flow->setFareEstimateDelegate(std::static_pointer_cast<rider::RQFareEstimateViewControllerDelegate>(confirm));
-                  flow->setModalDelegate(std::static_pointer_cast<rider::RQModalViewControllerDelegate>(confirm));
-              }
-              return std::static_pointer_cast<platform::ViewController>(flow);
-          };
+    // The confirm step's fare estimate: the destination search and the fare quote in one screen.
+    rider::RQInstallFareEstimateScreens();
     // The screens the ride request opens stand in, by name, until their classes exist; with no
     // delegate, their close button dismisses them.
     rider::RQRequestScreenSeam::shared().makeLaterScreen = [](const std::string& className) {

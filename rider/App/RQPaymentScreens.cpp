@@ -9,6 +9,7 @@
 #include "rider/Payment/RQModalAddWalletViewController.h"
 #include "rider/Payment/RQExpenseMemoModalViewController.h"
 #include "rider/Payment/RQAmexMROptInViewController.h"
+#include "rider/Payment/RQPaymentProfileViewController.h"
 #include "rider/Payment/RQPaymentScreensSeam.h"
 #include "rider/Payment/RQPaymentViewController.h"
 #include "rider/Payment/RQSelectCreditCardModalViewController.h"
@@ -65,6 +66,17 @@ void RQInstallPaymentScreens()
                   picker->setPromoCodeDelegate(confirm);
               }
               return std::static_pointer_cast<platform::ViewController>(picker);
+          };
+    // An expired card chosen on the confirm step opens its editor in edit mode; the renewed or
+    // deleted card goes back to the confirm step.
+    RQConfirmScreenSeam::shared().makePaymentProfileViewController
+        = [](const std::shared_ptr<RQPaymentProfile>& profile, RQConfirmScreenSeam::Answers answers) {
+              auto editor = RQPaymentProfileViewController::paymentProfileViewControllerForProfile(profile);
+              if (!editor)
+                  return std::shared_ptr<platform::ViewController>();
+              editor->setDelegate(std::weak_ptr<RQPaymentProfileViewControllerDelegate>(answers));
+              editor->setEditing(true);
+              return std::static_pointer_cast<platform::ViewController>(editor);
           };
     // The wallet screens where Paytm is offered: the menu pushes its add screen, the picker presents
     // its own with itself as the modal delegate.

@@ -15,7 +15,8 @@ class ViewController;
 
 namespace rider {
 
-// Fills the confirm screen's picker seam and the payment screens' stand-ins.
+// Fills the confirm screen's seams of the picker and of an expired card's editor, and the payment
+// screens' stand-ins.
 void RQInstallPaymentScreens();
 
 // Pushes the payment menu onto `menu`'s navigation and moves the request screen out of the way.

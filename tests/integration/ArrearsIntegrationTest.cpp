@@ -14,6 +14,7 @@
 #include "rider/Payment/RQArrearsViewController.h"
 #include "rider/Payment/RQPaymentWindowSeam.h"
 #include "sandbox/DispatchService.h"
+#include "support/Taps.h"
 
 #include <algorithm>
 #include <string>
@@ -115,7 +116,7 @@ TEST_F(ArrearsIntegrationTest, ARiderInArrearsPaysTheBillWithAnotherCardAndIsThe
     const int other = offered[0] == selected ? 1 : 0;
     const auto payWith = offered[static_cast<std::size_t>(other)];
     auto& table = *arrears->cardListView()->tableView();
-    table.delegate()->didSelectRow(table, platform::IndexPath::forItem(other, 0));
+    ASSERT_TRUE(tapRow(table, platform::IndexPath::forItem(other, 0)));
     ASSERT_TRUE(runUntilAnswered([&] { return presenter->closed; })) << ::testing::PrintToString(flashes);
     EXPECT_EQ(flashes, (std::vector<std::string> { rider::localized("success") + " 1" }));
     EXPECT_TRUE(sandbox.service().arrears(kToken)["bills"].empty());

@@ -66,8 +66,9 @@ TEST_F(SandboxTripPaymentTest, TripMessagesChangeTheTripsChoice)
 }
 
 // The control endpoints: a linked expense service shows in the ping's client as the rider's
-// identity, and an organisation's profile joins the rider's profiles; unknown riders are 404.
-TEST_F(SandboxTripPaymentTest, TheControlsLinkTheExpenseServiceAndAddAnOrganisation)
+// identity, and an organisation's profile and an expired card join the rider's profiles; unknown
+// riders are 404.
+TEST_F(SandboxTripPaymentTest, TheControlsLinkTheExpenseServiceAndAddAnOrganisationAndAnExpiredCard)
 {
     EXPECT_FALSE(send(message("PingClient"))["client"].contains("thirdPartyIdentities"));
     auto linked = post(std::string("/sandbox/expense-service?token=") + kToken, "");
@@ -83,7 +84,17 @@ TEST_F(SandboxTripPaymentTest, TheControlsLinkTheExpenseServiceAndAddAnOrganisat
     EXPECT_TRUE(std::any_of(profiles.begin(), profiles.end(),
         [&](const Json& p) { return p["uuid"] == uuid && p["cardType"] == "Delegate" && p["accountName"] == "Acme"; }));
 
-    for (const char* path : { "/sandbox/expense-service?token=nobody", "/sandbox/organisation-profile?token=nobody" }) {
+    auto expired = post(std::string("/sandbox/expired-card?token=") + kToken, "");
+    ASSERT_TRUE(expired);
+    ASSERT_EQ(expired->status, 200);
+    const auto expiredUuid = Json::parse(expired->body)["uuid"];
+    const Json withCard = send(message("PingClient"))["client"]["paymentProfiles"];
+    EXPECT_TRUE(std::any_of(withCard.begin(), withCard.end(), [&](const Json& p) {
+        return p["uuid"] == expiredUuid && p["cardNumber"] == "5100" && p["cardExpirationEpoch"] == 978307200000;
+    }));
+
+    for (const char* path :
+        { "/sandbox/expense-service?token=nobody", "/sandbox/organisation-profile?token=nobody", "/sandbox/expired-card?token=nobody" }) {
         auto refused = post(path, "");
         ASSERT_TRUE(refused);
         EXPECT_EQ(refused->status, 404) << path;

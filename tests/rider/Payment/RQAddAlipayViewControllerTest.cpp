@@ -5,8 +5,10 @@
 #include "rider/Payment/RQAddAlipayViewController.h"
 
 #include "AmexScreensFixture.h"
+#include "CountryPickerTestSupport.h"
 
 #include "rider/Models/RQCountryInfo.h"
+#include "rider/Models/RQLocalizationRider.h"
 #include "rider/UI/RQButton.h"
 #include "rider/UI/RQInput.h"
 #include "support/Snapshots.h"
@@ -176,8 +178,14 @@ TEST_F(RQAddAlipayViewControllerTest, ChoosingACountryEmptiesThePhoneRow)
     ASSERT_TRUE(form->inputTableView()->becomeFirstResponderWithIndex(1));
     type("4155550100");
     ASSERT_TRUE(submitEnabled());
-    form->countryListViewControllerDidSelectCountryWithISO2(*rider::RQCountryListViewController::create(), "FR");
+    // The flag beside the phone row opens the country picker.
+    ASSERT_TRUE(tap(rider::localized("select_country")));
     settle();
+    auto picker = std::dynamic_pointer_cast<rider::RQCountryListViewController>(form->presentedViewController());
+    ASSERT_TRUE(picker);
+    ASSERT_TRUE(tapCountry(*picker, "FR"));
+    settle();
+    EXPECT_FALSE(form->presentedViewController());
     EXPECT_EQ(form->phoneInput()->mobileCountryIso2(), "FR");
     EXPECT_EQ(form->phoneInput()->valueText(), "");
     EXPECT_TRUE(showsFlag(form->phoneInput()->accessoryImage(), "FR"));

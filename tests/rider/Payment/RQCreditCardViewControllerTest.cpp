@@ -1,3 +1,4 @@
+#include "CountryPickerTestSupport.h"
 #include "PaymentScreensFixture.h"
 
 #include "rider/Models/Payment/RQCreditCardPaymentProfile.h"
@@ -82,20 +83,8 @@ protected:
     // The rider scrolls the country picker to `iso2` and taps it.
     void pickCountry(rider::RQCountryListViewController& picker, const std::string& iso2)
     {
-        const auto& sections = picker.countryListView()->countrySectionArray();
-        for (std::size_t s = 1; s < sections.size(); ++s) {
-            for (std::size_t r = 0; r < sections[s].size(); ++r) {
-                if (sections[s][r].iso2 != iso2)
-                    continue;
-                const auto place = platform::IndexPath::forRow(static_cast<int>(r), static_cast<int>(s));
-                auto& table = *picker.countryListView()->tableView();
-                table.scrollToRow(place, platform::TableViewScrollPosition::Middle, platform::Animated::No);
-                ASSERT_TRUE(tapRow(table, place));
-                settle();
-                return;
-            }
-        }
-        ADD_FAILURE() << "no country " << iso2 << " in the picker";
+        ASSERT_TRUE(tapCountry(picker, iso2));
+        settle();
     }
     // The action sheet on screen, if any.
     static std::shared_ptr<platform::ActionSheet> shownSheet()
@@ -295,9 +284,13 @@ TEST_F(RQCreditCardViewControllerTest, ACardWithoutBillingDetailsShowsNoPostalCo
 
     // A postal code without a country shows none either, also once a country is chosen.
     screen = editCard(cardFromJson({ { "billingCountryIso2", "US" }, { "billingZip", "" } }));
-    auto picker = rider::RQCountryListViewController::create();
-    screen->countryListViewControllerDidSelectCountryWithISO2(*picker, "FR");
+    EXPECT_FALSE(shows(*screen->postalCodeField()));
+    ASSERT_TRUE(tap(*screen->flagButton()));
     settle();
+    auto picker = std::dynamic_pointer_cast<rider::RQCountryListViewController>(screen->presentedViewController());
+    ASSERT_TRUE(picker);
+    pickCountry(*picker, "FR");
+    EXPECT_FALSE(screen->presentedViewController());
     EXPECT_EQ(screen->country(), "FR");
     EXPECT_FALSE(shows(*screen->postalCodeCaption()));
     EXPECT_FALSE(shows(*screen->postalCodeField()));

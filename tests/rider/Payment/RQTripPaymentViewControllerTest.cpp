@@ -196,9 +196,12 @@ TEST_F(RQTripPaymentViewControllerTest, ChoosingAProfileFollowsItsRules)
 {
     const auto organisation = sandbox.addOrganisationProfile(kPaymentRiderToken, "Acme");
     ASSERT_TRUE(organisation);
+    const auto expiredUuid = sandbox.addExpiredCard(kPaymentRiderToken);
+    ASSERT_TRUE(expiredUuid);
     refreshRider();
-    // The device's wallet and an expired card beside the service's profiles.
-    auto expired = cardListExpiredMasterCard();
+    // The device's wallet beside the service's profiles, an expired card among them.
+    const auto expired = profileWithUUID(*expiredUuid);
+    ASSERT_TRUE(expired && expired->isExpired());
     const std::shared_ptr<rider::RQPaymentProfile> applePay = rider::RQApplePayPaymentProfile::sharedInstance();
     const auto serviceProfiles = *rider::RQSharedRider()->paymentProfiles();
 
@@ -227,7 +230,6 @@ TEST_F(RQTripPaymentViewControllerTest, ChoosingAProfileFollowsItsRules)
         ASSERT_TRUE(c.profile);
         // Each answer's ping brings back the service's list.
         auto profiles = serviceProfiles;
-        profiles.push_back(expired);
         profiles.push_back(applePay);
         rider::RQSharedRider()->setPaymentProfiles(profiles);
         auto screen = open(c.product);
@@ -258,10 +260,12 @@ TEST_F(RQTripPaymentViewControllerTest, ChoosingAProfileFollowsItsRules)
             auto editor = std::dynamic_pointer_cast<rider::RQPaymentProfileViewController>(navigation->topViewController());
             ASSERT_TRUE(editor);
             EXPECT_TRUE(editor->isEditing());
-            // The card's screen reporting back only goes.
-            screen->paymentProfileViewControllerDidDeletePaymentProfile(*editor, c.profile);
-            settle();
-            EXPECT_FALSE(screen->presentedViewController());
+            // The rider deletes the card there: its screen goes, and nothing is chosen.
+            ASSERT_TRUE(tap(*editor->deleteButton()));
+            tapAlertButton(rider::localized("delete_card"));
+            ASSERT_TRUE(runUntilAdvancing([&] { return !screen->presentedViewController(); }));
+            EXPECT_FALSE(rider::RQSharedRider()->paymentProfileForUUID(*expiredUuid));
+            EXPECT_TRUE(typesOf(tripMessages(before)).empty());
         } else {
             EXPECT_FALSE(presented);
         }

@@ -66,6 +66,18 @@ inline std::shared_ptr<rider::RQPaymentInfo> pointsPayment(double rate, std::uin
     return payment;
 }
 
+// Sends the rider's service calls to `http`, which answers what a test scripts and {"ok":true}
+// otherwise; the dispatch server it returns is the service's until the test puts none back.
+inline std::shared_ptr<rider::RQDispatchServer> dispatchThrough(LocalHttpServer& http)
+{
+    http.setDefault(LocalHttpServer::Answer::json(200, R"({"ok":true})"));
+    rider::RQBaseURL::sharedInstance()->setBaseURL(http.baseUrl());
+    auto server = rider::RQDispatchServer::create();
+    server->setDelaySuspendForPingSource([] { return false; });
+    rider::RQServiceRider::sharedInstance()->setDispatchServer(server);
+    return server;
+}
+
 class FareTest : public PlatformTest {
 protected:
     void SetUp() override
@@ -74,11 +86,7 @@ protected:
         settleConfirmRider();
         rider::RQApplicationHooks::shared().anonymousRequestSenderCreate = [] { return rider::RQAnonymousRequestSender {}; };
         http = std::make_unique<LocalHttpServer>();
-        http->setDefault(LocalHttpServer::Answer::json(200, R"({"ok":true})"));
-        rider::RQBaseURL::sharedInstance()->setBaseURL(http->baseUrl());
-        server = rider::RQDispatchServer::create();
-        server->setDelaySuspendForPingSource([] { return false; });
-        rider::RQServiceRider::sharedInstance()->setDispatchServer(server);
+        server = dispatchThrough(*http);
 
         rider::RQCity::VehicleViews products;
         products["8"] = product(8, "tavoX");

@@ -1,9 +1,12 @@
 #include "rider/Request/RQConfirmViewController.h"
 
 #include "ConfirmTestSupport.h"
+#include "FareTestSupport.h"
 #include "MapGround.h"
+#include "PlaceSearchTestSupport.h"
 #include "ProductPickerTestSupport.h"
 
+#include "rider/App/RQFareEstimateScreens.h"
 #include "rider/App/RQModalPlaceholderViewController.h"
 #include "rider/App/RQPaymentScreens.h"
 #include "rider/Models/RQLocalizationRider.h"
@@ -13,8 +16,10 @@
 #include "rider/Models/Payment/RQRewardsProfile.h"
 #include "rider/Models/RQLocation.h"
 #include "rider/Models/Request/RQTripRequestInfo.h"
+#include "rider/Networking/RQServiceRider.h"
 #include "rider/Payment/PaymentScreensFixture.h"
 #include "rider/Payment/RQCardListView.h"
+#include "rider/Payment/RQCreditCardViewController.h"
 #include "rider/Payment/RQExpenseMemoModalViewController.h"
 #include "rider/Payment/RQPaymentProfileViewController.h"
 #include "rider/Payment/RQSelectCreditCardModalViewController.h"
@@ -22,6 +27,7 @@
 #include "rider/Payment/RQUseExpenseServiceToggleView.h"
 #include "rider/Request/RQChangeCreditCardFlatButton.h"
 #include "rider/Request/RQConfirmScreenSeam.h"
+#include "rider/Request/RQFareQuoteFlowViewController.h"
 #include "rider/UI/RQAnalyticsRiderSeam.h"
 #include "rider/UI/RQButton.h"
 #include "rider/UI/RQPlaceholderTextView.h"
@@ -198,8 +204,8 @@ TEST_F(RQConfirmViewControllerTest, TheEtaLineShowsTheProductsWordingOrTheGuests
 
 TEST_F(RQConfirmViewControllerTest, TheSameEtaTwiceStartsNoFadeAndNoEtaTakesTheLineAway)
 {
+    // Shown in the window: the step has appeared, so a new ETA fades in.
     auto confirm = show(productFromJson(R"({"id": 8, "description": "POOL", "pickupEtaString": "Pickup in {string}"})"));
-    confirm->viewDidAppear(false);
     confirm->setETA(std::string("4 min"), 8, true);
     EXPECT_TRUE(confirm->etaLabel()->layer()->hasAnimations());
     settle();
@@ -327,14 +333,43 @@ TEST_F(RQConfirmViewControllerTest, AProductWithoutEstimatesSaysSo)
     EXPECT_TRUE(taps.empty());
 }
 
-TEST_F(RQConfirmViewControllerTest, ADestinationChosenInTheFareEstimateGoesToTheRequestScreen)
+// The confirm step with the application's fare estimate, whose place search and estimates a
+// local server answers.
+class RQConfirmFareEstimateTest : public RQConfirmViewControllerTest {
+protected:
+    void SetUp() override
+    {
+        RQConfirmViewControllerTest::SetUp();
+        http = std::make_unique<LocalHttpServer>();
+        server = dispatchThrough(*http);
+        rider::RQInstallFareEstimateScreens();
+    }
+    void TearDown() override
+    {
+        rider::RQServiceRider::sharedInstance()->setDispatchServer(nullptr);
+        server.reset();
+        clock().advance(5s);
+        runPending();
+        http.reset();
+        RQConfirmViewControllerTest::TearDown();
+    }
+
+    std::unique_ptr<LocalHttpServer> http;
+    std::shared_ptr<rider::RQDispatchServer> server;
+};
+
+TEST_F(RQConfirmFareEstimateTest, ADestinationChosenInTheFareEstimateGoesToTheRequestScreen)
 {
-    auto confirm = show(product(8, "POOL"));
-    auto place = rider::RQLocation::create(platform::Coordinate2D { 37.6213, -122.379 }, std::string("google"));
-    auto flow = std::make_shared<platform::ViewController>();
-    confirm->fareEstimateViewControllerDidSelectLocation(*flow, place);
+    show(productFromJson(R"({"id": 8, "description": "POOL", "allowFareEstimate": true})"));
+    ASSERT_TRUE(tap("fare estimate button"));
+    settle();
+    auto flow = std::dynamic_pointer_cast<rider::RQFareQuoteFlowViewController>(host->presentedViewController());
+    ASSERT_TRUE(flow);
+    const SearchedPlace place { "Ferry Building", { 37.7955, -122.3937 }, std::string("cache") };
+    ASSERT_TRUE(searchAndTapPlace(*http, *flow->destinationViewController(), place, clock(),
+        [this](const std::function<bool()>& done) { return runUntil(done); }));
     ASSERT_EQ(owner->destinations.size(), 1U);
-    EXPECT_EQ(owner->destinations[0], place);
+    EXPECT_TRUE(isSearchedPlace(owner->destinations[0], place));
 }
 
 // The rider picks the points card by its use-points row: the card and the preference go into the
@@ -412,41 +447,6 @@ TEST_F(RQConfirmViewControllerTest, ThePickersSwitchesTurnCreditsAndExpensingOff
     EXPECT_EQ(memo->isExpensingTrip(), std::optional<bool>(false));
 }
 
-// An expired card opens its editor over the picker and is not taken; once the rider renews it,
-// the renewed card is the request's, with the picker's rewards preference.
-TEST_F(RQConfirmViewControllerTest, ARenewedExpiredCardBecomesThePaymentChoice)
-{
-    expectUnsetSeam("RQConfirmScreenSeam.makeSelectCreditCardModalViewController");
-    expectUnsetSeam("RQConfirmScreenSeam.makePaymentProfileViewController");
-    auto before = visaCard();
-    request->paymentInfo()->setPaymentProfile(before);
-    auto confirm = show(product(8, "POOL"));
-    ASSERT_TRUE(tap(*confirm->confirmPickupView()->changeCreditCardButton()));
-    settle();
-    auto picker = host->presentedViewController();
-    ASSERT_TRUE(picker);
-
-    auto expired = paymentProfile(R"({"uuid": "amex-1", "cardType": "American Express", "cardNumber": "1005",
-        "cardExpirationEpoch": 946684800000})");
-    ASSERT_TRUE(expired->isExpired());
-    auto memo = std::make_shared<rider::RQExpenseInfo>(std::nullopt, std::string("Client visit"), true, true);
-    confirm->selectCreditCardModalViewControllerDidSelectPaymentProfile(*picker, expired, rider::kRQRewardsPreferenceEarnPoints, memo);
-    settle();
-    EXPECT_EQ(presented(picker), std::optional<std::string>("RQCreditCardViewController")) << "the editor, over the picker";
-    EXPECT_EQ(request->paymentInfo()->paymentProfile(), before);
-    EXPECT_EQ(request->paymentInfo()->expenseInfo(), memo) << "the memo is taken all the same";
-    EXPECT_EQ(owner->heightChanges, 0);
-
-    auto renewed = paymentProfile(R"({"uuid": "amex-1", "cardType": "American Express", "cardNumber": "1005",
-        "cardExpirationEpoch": 4102444800000})");
-    confirm->paymentProfileViewControllerDidSelectPaymentProfile(*picker->presentedViewController(), renewed);
-    settle();
-    EXPECT_EQ(request->paymentInfo()->paymentProfile(), renewed);
-    EXPECT_EQ(request->paymentInfo()->rewardsPreference(), rider::kRQRewardsPreferenceEarnPoints);
-    EXPECT_EQ(owner->heightChanges, 1);
-    EXPECT_EQ(presented(), std::nullopt) << "the editor and the picker both close";
-}
-
 TEST_F(RQConfirmViewControllerTest, LooksLikeItsSnapshots)
 {
     struct Case {
@@ -487,46 +487,51 @@ protected:
     {
         PaymentScreensFixture::SetUp();
         settleConfirmRider();
+        // The application's picker and the expired card's editor.
         rider::RQInstallPaymentScreens();
-        // As the program composes it: the expired card's editor, in edit mode.
-        rider::RQConfirmScreenSeam::shared().makePaymentProfileViewController = [](const auto& profile, auto answers) {
-            auto editor = rider::RQPaymentProfileViewController::paymentProfileViewControllerForProfile(profile);
-            editor->setDelegate(std::weak_ptr<rider::RQPaymentProfileViewControllerDelegate>(answers));
-            editor->setEditing(true);
-            return std::static_pointer_cast<platform::ViewController>(editor);
-        };
         request->setPickupLocation(rider::RQLocation::create(platform::Coordinate2D { 37.7749, -122.4194 }, std::string("manual")));
         host = std::make_shared<platform::ViewController>();
         window->setRootViewController(host);
     }
 
+    // The rider's first card has run out, the second pays the request; the rider opens the picker
+    // from the payment row and taps the expired card, whose editor opens over the picker.
+    void openExpiredCardEditor()
+    {
+        refreshRider();
+        addSecondCard();
+        clock().setSecondsSince1970(kJanuary2030);
+        expired = profileAt(0);
+        ASSERT_TRUE(expired && expired->isExpired());
+        before = profileAt(1);
+        request->paymentInfo()->setPaymentProfile(before);
+        auto confirm = showConfirmStep(*host, owner, request, product(8, "POOL"));
+        settle();
+        ASSERT_TRUE(tap(*confirm->confirmPickupView()->changeCreditCardButton()));
+        settle();
+        picker = std::dynamic_pointer_cast<rider::RQSelectCreditCardModalViewController>(host->presentedViewController());
+        ASSERT_TRUE(picker);
+        ASSERT_TRUE(tapRow(*picker->cardListView()->tableView(), platform::IndexPath::forItem(0, 0)));
+        settle();
+        editor = std::dynamic_pointer_cast<rider::RQCreditCardViewController>(picker->presentedViewController());
+        ASSERT_TRUE(editor) << "the editor, over the picker";
+        EXPECT_EQ(request->paymentInfo()->paymentProfile(), before) << "an expired card is not taken";
+    }
+
     std::shared_ptr<rider::RQTripRequestInfo> request = std::make_shared<rider::RQTripRequestInfo>();
     std::shared_ptr<Owner> owner = std::make_shared<Owner>();
     std::shared_ptr<platform::ViewController> host;
+    std::shared_ptr<rider::RQPaymentProfile> expired;
+    std::shared_ptr<rider::RQPaymentProfile> before;
+    std::shared_ptr<rider::RQSelectCreditCardModalViewController> picker;
+    std::shared_ptr<rider::RQCreditCardViewController> editor;
 };
 
 // The rider deletes the expired card in its editor: the editor goes, the picker stays open for
 // another choice, and the request keeps its card.
 TEST_F(ConfirmExpiredCardTest, DeletingTheExpiredCardLeavesThePickerOpen)
 {
-    refreshRider();
-    addSecondCard();
-    clock().setSecondsSince1970(kJanuary2030);
-    const auto expired = profileAt(0);
-    ASSERT_TRUE(expired && expired->isExpired());
-    const auto before = profileAt(1);
-    request->paymentInfo()->setPaymentProfile(before);
-    auto confirm = showConfirmStep(*host, owner, request, product(8, "POOL"));
-    settle();
-    ASSERT_TRUE(tap(*confirm->confirmPickupView()->changeCreditCardButton()));
-    settle();
-    auto picker = std::dynamic_pointer_cast<rider::RQSelectCreditCardModalViewController>(host->presentedViewController());
-    ASSERT_TRUE(picker);
-    ASSERT_TRUE(tapRow(*picker->cardListView()->tableView(), platform::IndexPath::forItem(0, 0)));
-    settle();
-    auto editor = std::dynamic_pointer_cast<rider::RQPaymentProfileViewController>(picker->presentedViewController());
-    ASSERT_TRUE(editor) << "the editor, over the picker";
-    EXPECT_EQ(request->paymentInfo()->paymentProfile(), before) << "an expired card is not taken";
+    ASSERT_NO_FATAL_FAILURE(openExpiredCardEditor());
 
     ASSERT_TRUE(tap(*editor->deleteButton()));
     tapAlertButton(rider::localized("delete_card"));
@@ -539,6 +544,38 @@ TEST_F(ConfirmExpiredCardTest, DeletingTheExpiredCardLeavesThePickerOpen)
     EXPECT_EQ(host->presentedViewController(), picker);
     EXPECT_EQ(request->paymentInfo()->paymentProfile(), before);
     EXPECT_EQ(owner->heightChanges, 0);
+}
+
+// An expired card opens its editor over the picker and is not taken; once the rider types a new
+// date and the security code and saves, the renewed card is the request's, with the preference of
+// the row the rider tapped, and the editor and the picker both close.
+TEST_F(ConfirmExpiredCardTest, ARenewedExpiredCardBecomesThePaymentChoice)
+{
+    request->paymentInfo()->setRewardsPreference(rider::kRQRewardsPreferenceUsePoints);
+    ASSERT_NO_FATAL_FAILURE(openExpiredCardEditor());
+    EXPECT_EQ(owner->heightChanges, 0);
+
+    ASSERT_TRUE(tap(*editor->expiryField()));
+    settle();
+    for (const char key : std::string("1234"))
+        ASSERT_TRUE(window->insertText(std::string(1, key)));
+    ASSERT_TRUE(tap(*editor->securityCodeField()));
+    settle();
+    for (const char key : std::string("123"))
+        ASSERT_TRUE(window->insertText(std::string(1, key)));
+    ASSERT_TRUE(tap(*editor->titleBar()->rightButton()));
+    ASSERT_TRUE(runUntilAdvancing([&] { return !host->presentedViewController(); })) << "the editor and the picker both close";
+
+    const auto commands = apiCommands();
+    ASSERT_FALSE(commands.empty());
+    EXPECT_EQ(commands.back().value("apiMethod", ""), "PUT");
+    EXPECT_EQ(commands.back().value("apiUrl", ""), "/payment_profiles/" + expired->uuid().value_or(""));
+    const auto& chosen = request->paymentInfo()->paymentProfile();
+    ASSERT_TRUE(chosen);
+    EXPECT_EQ(chosen->uuid(), expired->uuid());
+    EXPECT_FALSE(chosen->isExpired()) << "the renewed card";
+    EXPECT_EQ(request->paymentInfo()->rewardsPreference(), rider::kRQRewardsPreferenceNone);
+    EXPECT_EQ(owner->heightChanges, 1);
 }
 
 } // namespace
