@@ -55,11 +55,12 @@ constexpr platform::Coordinate2D kOtherDestination { 52.5100, 13.3900 };
 // A place the sandbox's search finds.
 constexpr const char* kSearchedPlace = "Ferry Building";
 
-// The recording map, also keeping the route lines drawn and the zoom levels asked for. Like an
-// engine it draws each pin's view on the map where the camera shows it, follows the screen's
-// tracking of two pins by fitting both inside the parts of the map left uncovered, and takes a
-// rider's tap on a pin: a control of the pin answers it itself, any other pin is selected.
-class RouteMapController final : public RecordingMapController {
+// The recording map under the rider's fingers, also keeping the route lines drawn and the zoom
+// levels asked for. Like an engine it draws each pin's view on the map where the camera shows it,
+// follows the screen's tracking of its pins by fitting them inside the part of the map left
+// uncovered, and takes a rider's tap on a pin: a control of the pin answers it itself, any other
+// pin is selected.
+class RouteMapController final : public FingeredMapController {
 public:
     struct Line {
         rider::RQRoutePathStyle style;
@@ -159,17 +160,6 @@ public:
     std::vector<Line> lines;
 
 private:
-    static std::shared_ptr<platform::GestureRecognizerDelegate> alongsideOthers()
-    {
-        struct Alongside final : platform::GestureRecognizerDelegate {
-            bool gestureRecognizerShouldRecognizeSimultaneously(platform::GestureRecognizer&, platform::GestureRecognizer&) override
-            {
-                return true;
-            }
-        };
-        static const auto shared = std::make_shared<Alongside>();
-        return shared;
-    }
     // The camera's centre stands in the middle of the part of the map the padding leaves
     // uncovered, and the region's deltas reach from there to that part's edges.
     platform::Point pointFor(platform::Coordinate2D coordinate) const
