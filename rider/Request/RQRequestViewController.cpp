@@ -417,7 +417,14 @@ void RQRequestViewController::presentViewController(
     std::shared_ptr<platform::ViewController> presented, platform::Animated animated, Completion completion)
 {
     if (presented && isShowingMenu() && m_views.modalTransitioningDelegate) {
-        m_views.modalTransitioningDelegate->setFrameToPreserve(view()->frame());
+        // The view that comes back when the presented screen goes is the outermost screen's, which
+        // holds this one where the menu put it: that view keeps its own frame. This screen's frame
+        // there would move the whole panel, menu and all, by the menu's offset.
+        auto root = sharedAs<platform::ViewController>();
+        while (auto parent = root->parentViewController())
+            root = std::move(parent);
+        const auto rootView = root->viewIfLoaded();
+        m_views.modalTransitioningDelegate->setFrameToPreserve(rootView ? std::optional(rootView->frame()) : std::nullopt);
         presented->setTransitioningDelegate(m_views.modalTransitioningDelegate);
     }
     RQViewController::presentViewController(presented, animated, std::move(completion));

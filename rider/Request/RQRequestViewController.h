@@ -417,12 +417,6 @@ public:
     void updateDropoffAnnotationAndRoutelineToMapWithLocationType(std::int32_t type, platform::Coordinate2D start);
     // Whether the map shows pickup and destination together after a destination change.
     bool showsRouteOverview() const { return m_state.showRouteOverview; }
-    // The destination worker with its completion, for tests of what its callers hear.
-    void setDestinationForTesting(std::shared_ptr<RQLocation> destination, bool updateOnBackend,
-        std::function<void(const std::optional<platform::Error>&)> completion)
-    {
-        setDestination(std::move(destination), updateOnBackend, std::move(completion));
-    }
 
     // --- What the address fields tell the screen: open the search for the pickup or the
     // destination, or remove the destination.

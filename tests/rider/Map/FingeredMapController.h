@@ -28,7 +28,7 @@ public:
         , m_fingers(std::make_shared<Fingers>())
     {
         m_fingers->owner = this;
-        m_fingers->setDelegate(Fingers::alongsideOthers());
+        m_fingers->setDelegate(alongsideOthers());
         m_surface->setMultipleTouchEnabled(true);
         m_surface->addGestureRecognizer(m_fingers);
     }
@@ -36,22 +36,25 @@ public:
 
     std::shared_ptr<platform::View> mapView() const override { return m_surface; }
 
+protected:
+    // A delegate that lets a recogniser of the engine's take touches alongside the screens' own.
+    static std::shared_ptr<platform::GestureRecognizerDelegate> alongsideOthers()
+    {
+        struct Alongside final : platform::GestureRecognizerDelegate {
+            bool gestureRecognizerShouldRecognizeSimultaneously(platform::GestureRecognizer&, platform::GestureRecognizer&) override
+            {
+                return true;
+            }
+        };
+        static const auto shared = std::make_shared<Alongside>();
+        return shared;
+    }
+
 private:
     // The engine's own recogniser of the fingers on the map, beside the screen's.
     class Fingers final : public platform::GestureRecognizer {
     public:
         FingeredMapController* owner { nullptr };
-        static std::shared_ptr<platform::GestureRecognizerDelegate> alongsideOthers()
-        {
-            struct Alongside final : platform::GestureRecognizerDelegate {
-                bool gestureRecognizerShouldRecognizeSimultaneously(platform::GestureRecognizer&, platform::GestureRecognizer&) override
-                {
-                    return true;
-                }
-            };
-            static const auto shared = std::make_shared<Alongside>();
-            return shared;
-        }
 
     protected:
         void touchesBegan(const platform::TouchSet&, const platform::Event&) override { report(); }

@@ -65,11 +65,14 @@ inline bool isSearchedPlace(const std::shared_ptr<rider::RQLocation>& location, 
         && std::abs(at.longitude - place.at.longitude) < 1e-9;
 }
 
-// The rider finds `place` on the open search screen `search` and taps its row. The server answers
-// the search with it; `waitUntil` runs the main queue until its condition holds (a fixture's
-// runUntil) and the clock moves the search's delay after the last key.
-inline testing::AssertionResult searchAndTapPlace(LocalHttpServer& server, rider::RQLocationSearchViewController& search,
-    const SearchedPlace& place, platform::ManualClock& clock, const std::function<bool(const std::function<bool()>&)>& waitUntil)
+// The rider types `title` into the open search screen `search`, key by key, and taps the first
+// row once it shows a place of that name, whichever service answers the search. `waitUntil` runs
+// the main queue until its condition holds (a fixture's runUntil) and the clock moves the search's
+// delay after the last key. `beforeTyping` runs once the field is empty; `askedService` says, when
+// no row shows, what the service heard.
+inline testing::AssertionResult typeAndTapPlace(rider::RQLocationSearchViewController& search, const std::string& title,
+    platform::ManualClock& clock, const std::function<bool(const std::function<bool()>&)>& waitUntil,
+    const std::function<void()>& beforeTyping = {}, const std::function<std::string()>& askedService = {})
 {
     const auto window = search.view()->window();
     if (!window)
@@ -82,9 +85,9 @@ inline testing::AssertionResult searchAndTapPlace(LocalHttpServer& server, rider
         if (!window->deleteBackward())
             return testing::AssertionFailure() << "the search field took no delete key";
     }
-    const auto path = placePredictionsPath(*search.locationSearch());
-    server.script("GET", path, LocalHttpServer::Answer::json(200, predictionsAnswer({ place })));
-    for (const char c : place.title) {
+    if (beforeTyping)
+        beforeTyping();
+    for (const char c : title) {
         if (!window->insertText(std::string(1, c)))
             return testing::AssertionFailure() << "the search field took no \"" << c << "\"";
     }
@@ -95,19 +98,31 @@ inline testing::AssertionResult searchAndTapPlace(LocalHttpServer& server, rider
         if (list.numberOfSections() == 0 || list.numberOfItemsInSection(0) == 0)
             return nullptr;
         const auto cell = list.cellForItem({ 0, 0 });
-        return cell && read(*cell).starts_with(place.title) ? cell : nullptr;
+        return cell && read(*cell).starts_with(title) ? cell : nullptr;
     };
     if (!waitUntil([&] { return shown() != nullptr; })) {
-        return testing::AssertionFailure() << "no row of " << place.title << " showed; the search field holds \""
-                                           << search.searchField()->text() << "\", the service was asked "
-                                           << server.requestCount(path) << " times, the screen has "
-                                           << search.searchResults().size() << " results in " << list.numberOfSections()
-                                           << " sections, searches " << search.latestSearchIndex();
+        return testing::AssertionFailure() << "no row of " << title << " showed; the search field holds \""
+                                           << search.searchField()->text() << "\", " << (askedService ? askedService() + ", " : "")
+                                           << "the screen has " << search.searchResults().size() << " results in "
+                                           << list.numberOfSections() << " sections, searches " << search.latestSearchIndex();
     }
     // The list scrolls back to its top with the answer: the row is tapped once it has stopped.
     clock.advance(std::chrono::seconds(1));
     waitUntil([] { return true; });
     return tapItem(list, { 0, 0 });
+}
+
+// The rider finds `place` on the open search screen `search` and taps its row. The server answers
+// the search with it; `waitUntil` runs the main queue until its condition holds (a fixture's
+// runUntil) and the clock moves the search's delay after the last key.
+inline testing::AssertionResult searchAndTapPlace(LocalHttpServer& server, rider::RQLocationSearchViewController& search,
+    const SearchedPlace& place, platform::ManualClock& clock, const std::function<bool(const std::function<bool()>&)>& waitUntil)
+{
+    const auto path = placePredictionsPath(*search.locationSearch());
+    return typeAndTapPlace(
+        search, place.title, clock, waitUntil,
+        [&] { server.script("GET", path, LocalHttpServer::Answer::json(200, predictionsAnswer({ place }))); },
+        [&] { return "the service was asked " + std::to_string(server.requestCount(path)) + " times"; });
 }
 
 } // namespace tavo::test

@@ -75,21 +75,52 @@ public:
     std::vector<ReportedPickup> reports;
 };
 
-// The panel container the screen stands in, with its menu open or closed.
+// The panel container the screen stands in: the title bar's buttons open its menu, which slides
+// the screen aside, and a tap on the strip of the screen still showing closes it, as the panel of
+// the application does.
 class Panel final : public platform::ViewController, public rider::RQPanelNavigation {
 public:
+    // How far the open menu pushes the screen aside.
+    static constexpr double kMenuWidth = 260;
+
     bool isShowingMenu() const override { return showingMenu; }
     bool showAccountMenu() override { return opened("account"); }
     bool showMessagesMenu() override { return opened("messages"); }
-    bool closeMenu() override { return std::exchange(showingMenu, false); }
+    bool closeMenu() override
+    {
+        if (!showingMenu)
+            return false;
+        showingMenu = false;
+        if (closeButton)
+            closeButton->removeFromSuperview();
+        closeButton.reset();
+        if (const auto screen = foreground())
+            screen->setFrame(view()->bounds());
+        return true;
+    }
     bool showingMenu { false };
     std::vector<std::string> menus;
+    // Over the strip of the screen the open menu leaves showing.
+    std::shared_ptr<platform::Button> closeButton;
 
 private:
+    std::shared_ptr<platform::View> foreground() const
+    {
+        return childViewControllers().empty() ? nullptr : childViewControllers().front()->view();
+    }
     bool opened(const char* menu)
     {
         menus.push_back(menu);
         showingMenu = true;
+        if (const auto screen = foreground()) {
+            auto frame = view()->bounds();
+            frame.origin.x = kMenuWidth;
+            screen->setFrame(frame);
+            closeButton = platform::Button::create(
+                platform::Rect(kMenuWidth, 0, view()->bounds().width() - kMenuWidth, view()->bounds().height()));
+            closeButton->addTarget(this, [](Panel& self, platform::Control&) { self.closeMenu(); }, platform::ControlEvent::TouchUpInside);
+            view()->addSubview(closeButton);
+        }
         return true;
     }
 };
@@ -184,6 +215,28 @@ protected:
         window->makeKeyAndVisible();
         runPending();
     }
+    // The device knows where the rider is, as it mostly does before the screen comes up: no coach
+    // mark asks for the location then.
+    void locateDevice()
+    {
+        rider::RQUserLocation::sharedInstance()->setFakeLocation(platform::Location(platform::Coordinate2D { 52.52, 13.405 }));
+        runPending();
+    }
+    // The screen as the application shows it once the rider is signed in: in front of the panel
+    // with the menus, the root of a visible window.
+    std::shared_ptr<Panel> showInPanel()
+    {
+        auto panel = std::make_shared<Panel>();
+        window = platform::Window::create(platform::Rect(0, 0, 375, 667));
+        window->setRootViewController(panel);
+        window->makeKeyAndVisible();
+        panel->addChildViewController(screen);
+        screen->view()->setFrame(panel->view()->bounds());
+        panel->view()->addSubview(screen->view());
+        screen->didMoveToParentViewController(panel);
+        runPending();
+        return panel;
+    }
     // The map comes to rest, as an engine reports once it has centred itself, and the rider taps
     // the pickup callout (SET PICKUP LOCATION): the confirm step comes up.
     void confirmPickup()
@@ -217,6 +270,41 @@ protected:
         clock().advance(2s);
         runPending();
         ASSERT_TRUE(screen->isConfirmingRequest());
+    }
+    // Where the rider's finger lands on the map: beside the pin, clear of the fields, the callout
+    // and the picker.
+    static constexpr platform::Point kOnTheMap { 30, 420 };
+    // The rider puts a finger on the map and holds it there for a long press; it stays down until
+    // liftFinger().
+    void holdFingerOnMap()
+    {
+        platform::Window::layoutVisibleWindows();
+        const auto& map = *screen->requestMapView()->mapController()->mapView();
+        const auto hit = window->hitTest(kOnTheMap, nullptr);
+        ASSERT_TRUE(hit && (hit.get() == &map || hit->isDescendantOf(map)))
+            << "the touch was refused: the map is covered by " << (hit ? platform::Finger::describe(*hit) : std::string("nothing"));
+        fingerAt = kOnTheMap;
+        platform::Window::sendScreenTouch(platform::Finger::kTouchIdentifier, platform::TouchPhase::Began, fingerAt);
+        clock().advance(300ms);
+        runPending();
+    }
+    // The held finger slides by `by` in a few even moves.
+    void moveHeldFinger(platform::Point by)
+    {
+        const auto from = fingerAt;
+        for (int step = 1; step <= 4; ++step) {
+            clock().advance(16ms);
+            fingerAt = { from.x + by.x * step / 4, from.y + by.y * step / 4 };
+            platform::Window::sendScreenTouch(platform::Finger::kTouchIdentifier, platform::TouchPhase::Moved, fingerAt);
+            runPending();
+        }
+    }
+    // The held finger lifts, and whatever the map does on its own once let go has come to rest.
+    void liftFinger()
+    {
+        platform::Window::sendScreenTouch(platform::Finger::kTouchIdentifier, platform::TouchPhase::Ended, fingerAt);
+        clock().advance(1s);
+        runPending();
     }
     // The rider backs out of the confirm step with CANCEL on the title bar.
     void cancelConfirmation()
@@ -252,6 +340,7 @@ protected:
     int loadingHidden { 0 };
     std::shared_ptr<RQRequestViewController> screen;
     std::shared_ptr<platform::Window> window;
+    platform::Point fingerAt;
 };
 
 // What each status shows once laid out from looking, as the root container lays it out after the
@@ -331,18 +420,23 @@ TEST_F(RequestScreenTest, AFareSplitParticipantWhoDidNotStartItHasTheirOwnOverla
     }
 }
 
+// A finger held on the map takes the bars away; moving it about meanwhile takes them no further,
+// and lifting it brings them back.
 TEST_F(RequestScreenTest, FullScreenMovesTheBarsAwayAndBackOnce)
 {
+    locateDevice();
     loadedScreen();
+    show();
     auto& picker = *screen->vehicleSelectionView();
     ASSERT_TRUE(picker.showsPanel());
     const auto containerHeight = screen->topContainerView()->bounds().height();
     const auto restingPickerY = picker.frame().y();
     EXPECT_EQ(restingPickerY, containerHeight - picker.frame().height());
 
-    screen->setFullScreen(true, true);
+    ASSERT_NO_FATAL_FAILURE(holdFingerOnMap());
+    EXPECT_TRUE(screen->isFullScreen());
     const auto pickerYInFullScreen = picker.frame().y();
-    screen->setFullScreen(true, true); // Twice changes nothing.
+    moveHeldFinger({ 0, 40 }); // The map moves under it: full screen again changes nothing.
 
     EXPECT_TRUE(screen->isFullScreen());
     EXPECT_EQ(bar().frame().y(), -(rider::RQTitleBar::height() + rider::RQTitleBar::shadowHeight()));
@@ -351,16 +445,18 @@ TEST_F(RequestScreenTest, FullScreenMovesTheBarsAwayAndBackOnce)
     EXPECT_EQ(picker.frame().y(), pickerYInFullScreen);
     EXPECT_EQ(pickerYInFullScreen, containerHeight - picker.frame().height() + picker.visibleHeightWithoutDropshadow());
 
-    screen->setFullScreen(false, true);
+    liftFinger();
     EXPECT_FALSE(screen->isFullScreen());
     EXPECT_EQ(bar().frame().y(), 0);
     EXPECT_EQ(screen->addressOverlayView()->frame().y(), rider::RQTitleBar::height());
     EXPECT_EQ(picker.frame().y(), restingPickerY);
 
-    // A new status always starts out of full screen.
-    screen->setFullScreen(true, false);
+    // A new status always starts out of full screen, the finger still down or not.
+    ASSERT_NO_FATAL_FAILURE(holdFingerOnMap());
+    ASSERT_TRUE(screen->isFullScreen());
     ping("dispatching");
     EXPECT_FALSE(screen->isFullScreen());
+    liftFinger();
 }
 
 TEST_F(RequestScreenTest, ProductDetailsDimTheMapAndAnOpenDrawerOnlyCloses)
@@ -467,9 +563,9 @@ TEST_F(RequestScreenTest, TheAddressEntrysTapsReachTheScreen)
     EXPECT_EQ(entryFrame().width(), screen->topContainerView()->bounds().width());
     EXPECT_GT(entryFrame().height(), 0);
     EXPECT_EQ(entryFrame().height(), entry->view()->intrinsicContentSize().height);
-    screen->setFullScreen(true, false);
+    ASSERT_NO_FATAL_FAILURE(holdFingerOnMap());
     EXPECT_LT(entryFrame().y(), rider::RQTitleBar::height());
-    screen->setFullScreen(false, false);
+    liftFinger();
     EXPECT_EQ(entryFrame().y(), rider::RQTitleBar::height());
 
     // Opens the search a tap on `control` leads to, checks its side and closes it again.
@@ -671,6 +767,7 @@ TEST_F(RequestScreenTest, AScreenMadeOnATripIsLaidOutForTheTripAtLoad)
 TEST_F(RequestScreenTest, AMessageMayComeAtAPingOnlyOnThePlainScreen)
 {
     loadedScreen();
+    const auto panel = showInPanel();
     EXPECT_TRUE(screen->mayShowMessageAtPing());
 
     confirmPickup();
@@ -689,25 +786,24 @@ TEST_F(RequestScreenTest, AMessageMayComeAtAPingOnlyOnThePlainScreen)
     tapKnob();
     ASSERT_FALSE(screen->vehicleSelectionView()->isShowingPricingDetails());
 
-    auto panel = std::make_shared<Panel>();
-    panel->addChildViewController(screen);
     EXPECT_TRUE(screen->mayShowMessageAtPing());
-    panel->showingMenu = true;
+    // The rider opens the side menu with the title bar's menu button.
+    ASSERT_TRUE(tap(*bar().leftButton()));
+    runPending();
+    ASSERT_TRUE(panel->showingMenu);
     EXPECT_FALSE(screen->mayShowMessageAtPing());
+    ASSERT_TRUE(tap(*panel->closeButton));
+    runPending();
+    EXPECT_TRUE(screen->mayShowMessageAtPing());
 }
 
 TEST_F(RequestScreenTest, TitleBarButtonsOpenThePanelsMenusAndDispatchingClosesIt)
 {
     loadedScreen();
-    auto panel = std::make_shared<Panel>();
-    window = platform::Window::create(platform::Rect(0, 0, 375, 667));
-    window->setRootViewController(panel);
-    window->makeKeyAndVisible();
-    panel->addChildViewController(screen);
-    panel->view()->addSubview(screen->view());
-    screen->didMoveToParentViewController(panel);
+    const auto panel = showInPanel();
 
     ASSERT_TRUE(tap(*bar().leftButton()));
+    ASSERT_TRUE(tap(*panel->closeButton));
     ASSERT_TRUE(tap(*bar().rightButton()));
     EXPECT_EQ(panel->menus, (std::vector<std::string> { "account", "messages" }));
 
@@ -716,43 +812,58 @@ TEST_F(RequestScreenTest, TitleBarButtonsOpenThePanelsMenusAndDispatchingClosesI
 }
 
 // A screen presented while the side menu pushes the request screen aside leaves it where the menu
-// put it; the request screen's own vertical place survives any dismissal.
+// put it, and the panel where it was; the request screen's own vertical place survives any
+// dismissal.
 TEST_F(RequestScreenTest, PresentedScreensKeepThePanelsFrameAndTheScreensPlace)
 {
+    locateDevice();
     loadedScreen();
-    auto panel = std::make_shared<Panel>();
-    window = platform::Window::create(platform::Rect(0, 0, 375, 667));
-    window->setRootViewController(panel);
-    window->makeKeyAndVisible();
-    panel->addChildViewController(screen);
-    panel->view()->addSubview(screen->view());
-    screen->didMoveToParentViewController(panel);
+    const auto panel = showInPanel();
+    const auto panelFrame = panel->view()->frame();
+    const auto onScreen = [&] { return screen->view()->convertRect(screen->view()->bounds(), nullptr); };
 
     struct Case {
+        const char* name;
         bool menuShowing;
-        platform::Rect screenFrame;
+        // Where the screen stands when more than the menu moved it.
+        std::optional<platform::Rect> screenFrame;
         bool preservesFrame;
     };
-    for (const auto& c : { Case { false, platform::Rect(0, 0, 375, 667), false },
-             Case { true, platform::Rect(260, 0, 375, 667), true }, Case { false, platform::Rect(0, -40, 375, 667), false } }) {
-        SCOPED_TRACE(c.menuShowing);
-        panel->showingMenu = c.menuShowing;
-        screen->view()->setFrame(c.screenFrame);
+    const Case cases[] = {
+        { "menu closed", false, std::nullopt, false },
+        { "menu open", true, std::nullopt, true },
+        { "menu closed again, the screen raised", false, platform::Rect(0, -40, 375, 667), false },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        // The rider opens the menu with the title bar's menu button, or closes it on the strip of
+        // the screen it leaves showing.
+        if (c.menuShowing != panel->showingMenu) {
+            ASSERT_TRUE(tap(c.menuShowing ? static_cast<const platform::View&>(*bar().leftButton()) : *panel->closeButton));
+        }
+        runPending();
+        ASSERT_EQ(panel->showingMenu, c.menuShowing);
+        if (c.screenFrame)
+            screen->view()->setFrame(*c.screenFrame);
+        const auto screenFrame = screen->view()->frame();
+        const auto shownAt = onScreen();
+        EXPECT_EQ(shownAt.origin.x, c.menuShowing ? Panel::kMenuWidth : 0);
         auto presented = std::make_shared<platform::ViewController>();
         screen->presentViewController(presented, platform::Animated::No);
         auto transitions = std::dynamic_pointer_cast<rider::RQFramePreservingModalTransitioningDelegate>(
             presented->transitioningDelegate().lock());
         ASSERT_EQ(bool(transitions), c.preservesFrame);
         if (transitions) {
-            EXPECT_EQ(transitions->frameToPreserve(), std::optional(c.screenFrame));
+            EXPECT_EQ(transitions->frameToPreserve(), std::optional(panelFrame));
         }
 
         screen->dismissViewControllerAnimated(platform::Animated::Yes);
         clock().advance(1s);
         runPending();
         EXPECT_FALSE(screen->presentedViewController());
-        EXPECT_EQ(screen->view()->frame().origin.y, c.screenFrame.origin.y);
-        EXPECT_EQ(screen->view()->frame().origin.x, c.screenFrame.origin.x);
+        EXPECT_EQ(panel->view()->frame(), panelFrame);
+        EXPECT_EQ(screen->view()->frame(), screenFrame);
+        EXPECT_EQ(onScreen(), shownAt);
     }
 }
 

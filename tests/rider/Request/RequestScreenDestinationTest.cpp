@@ -3,9 +3,13 @@
 // as the root container processes one) and its fare estimate, and routes come from the sandbox's
 // routing service. The map is a recording controller; the clock is the manual one.
 
+#include "PlaceSearchTestSupport.h"
 #include "RequestScreenMapFixture.h"
 
+#include "rider/Map/RQLocationSearchViewController.h"
+#include "rider/Map/RQMapGeometry.h"
 #include "rider/Map/RQMapKitRouting.h"
+#include "rider/Map/RQMapTrackingOptions.h"
 #include "rider/Models/RQAddress.h"
 #include "rider/Models/RQAppConfigRider.h"
 #include "rider/Models/RQLocalization.h"
@@ -26,6 +30,8 @@
 #include "sandbox/Sandbox.h"
 #include "support/ViewTexts.h"
 
+#include "platform/ui/Control.h"
+#include "platform/ui/TapGestureRecognizer.h"
 #include "platform/ui/Window.h"
 
 #include <algorithm>
@@ -46,21 +52,97 @@ constexpr const char* kToken = "destination-rider";
 // Places a few kilometres from the device.
 constexpr platform::Coordinate2D kDestination { 52.5300, 13.4200 };
 constexpr platform::Coordinate2D kOtherDestination { 52.5100, 13.3900 };
+// A place the sandbox's search finds.
+constexpr const char* kSearchedPlace = "Ferry Building";
 
-// The recording map, also keeping the route lines drawn and the zoom levels asked for.
-class RouteMapController final : public RecordingMapController {
+// The recording map under the rider's fingers, also keeping the route lines drawn and the zoom
+// levels asked for. Like an engine it draws each pin's view on the map where the camera shows it,
+// follows the screen's tracking of its pins by fitting them inside the part of the map left
+// uncovered, and takes a rider's tap on a pin: a control of the pin answers it itself, any other
+// pin is selected.
+class RouteMapController final : public FingeredMapController {
 public:
     struct Line {
         rider::RQRoutePathStyle style;
         std::size_t points;
         bool appended;
     };
+    RouteMapController()
+        : m_pinTap(platform::TapGestureRecognizer::create())
+    {
+        m_pinTap->setDelegate(alongsideOthers());
+        m_pinTap->setCancelsTouchesInView(false);
+        m_pinTap->addTarget(nullptr, [this](platform::GestureRecognizer& tap) { selectPinAt(tap.locationInView(mapView().get())); });
+        mapView()->addGestureRecognizer(m_pinTap);
+    }
+    ~RouteMapController() override { m_pinTap->removeTarget(nullptr); }
+
     using RecordingMapController::setCenterCoordinate;
+    using RecordingMapController::setRegion;
+    void setCenterCoordinate(platform::Coordinate2D center, platform::Duration duration) override
+    {
+        RecordingMapController::setCenterCoordinate(center, duration);
+        placePins();
+    }
     void setCenterCoordinate(platform::Coordinate2D center, rider::RQMapZoomLevel zoomLevel, platform::Duration duration) override
     {
         zoomLevels.push_back(zoomLevel);
         RecordingMapController::setCenterCoordinate(center, zoomLevel, duration);
+        placePins();
     }
+    void setRegion(const platform::CoordinateRegion& region) override
+    {
+        RecordingMapController::setRegion(region);
+        placePins();
+    }
+    void setRegion(const platform::CoordinateRegion& region, platform::Duration duration) override
+    {
+        RecordingMapController::setRegion(region, duration);
+        placePins();
+    }
+    void setTrackingOptions(std::shared_ptr<rider::RQMapTrackingOptions> options) override
+    {
+        RecordingMapController::setTrackingOptions(options);
+        if (!options || !options->annotation())
+            return;
+        const auto followed = options->annotation()->coordinate();
+        platform::CoordinateRegion fitted;
+        switch (options->mode()) {
+        case rider::kRQMapTrackingModeAnnotation:
+            setCenterCoordinate(followed);
+            return;
+        case rider::kRQMapTrackingModeCenterAndAnnotation:
+            fitted = rider::RQRegionThatFitsCenterCoordinate(options->centerCoordinate(), followed);
+            break;
+        case rider::kRQMapTrackingModeBothAnnotations:
+            if (!options->secondAnnotation())
+                return;
+            fitted = rider::RQRegionThatFitsCoordinates(followed, options->secondAnnotation()->coordinate());
+            break;
+        default:
+            return;
+        }
+        // The pins well inside, with room for their pictures.
+        fitted.span = { fitted.span.latitudeDelta * 1.5, fitted.span.longitudeDelta * 1.5 };
+        setRegion(fitted);
+    }
+    void addAnnotation(const std::shared_ptr<rider::RQAnnotation>& annotation, bool animated) override
+    {
+        RecordingMapController::addAnnotation(annotation, animated);
+        placePins();
+    }
+    void removeAnnotation(const std::shared_ptr<rider::RQAnnotation>& annotation) override
+    {
+        if (const auto view = viewForAnnotation(annotation))
+            view->removeFromSuperview();
+        RecordingMapController::removeAnnotation(annotation);
+    }
+    void moveAnnotation(const std::shared_ptr<rider::RQAnnotation>& annotation, platform::Coordinate2D to, platform::Duration duration) override
+    {
+        RecordingMapController::moveAnnotation(annotation, to, duration);
+        placePins();
+    }
+
     void displayRouteLine(const std::vector<platform::Coordinate2D>& coordinates, rider::RQRoutePathStyle style) override
     {
         lines = { { style, coordinates.size(), false } };
@@ -76,6 +158,52 @@ public:
     }
     std::vector<rider::RQMapZoomLevel> zoomLevels;
     std::vector<Line> lines;
+
+private:
+    // The camera's centre stands in the middle of the part of the map the padding leaves
+    // uncovered, and the region's deltas reach from there to that part's edges.
+    platform::Point pointFor(platform::Coordinate2D coordinate) const
+    {
+        const auto bounds = mapView()->bounds();
+        const auto padding = mapPadding();
+        const platform::Rect open(padding.left, padding.top, bounds.width() - padding.left - padding.right,
+            bounds.height() - padding.top - padding.bottom);
+        const auto r = region();
+        return { open.center().x + (coordinate.longitude - r.center.longitude) / r.span.longitudeDelta * open.width() / 2,
+            open.center().y - (coordinate.latitude - r.center.latitude) / r.span.latitudeDelta * open.height() / 2 };
+    }
+    void placePins()
+    {
+        for (const auto& annotation : annotations()) {
+            const auto view = viewForAnnotation(annotation);
+            if (!view)
+                continue;
+            const auto at = pointFor(annotation->coordinate()) + view->centerOffset();
+            const auto size = view->bounds().size;
+            view->setFrame({ at.x - size.width / 2, at.y - size.height / 2, size.width, size.height });
+            if (view->superview() != mapView())
+                mapView()->addSubview(view);
+        }
+    }
+    void selectPinAt(platform::Point point)
+    {
+        const auto surface = mapView();
+        for (auto hit = surface->hitTest(point, nullptr); hit && hit != surface; hit = hit->superview()) {
+            if (std::dynamic_pointer_cast<platform::Control>(hit))
+                return;
+        }
+        const auto shown = annotations();
+        for (auto it = shown.rbegin(); it != shown.rend(); ++it) {
+            const auto view = viewForAnnotation(*it);
+            if (view && view->superview() && view->frame().contains(point)) {
+                if (const auto d = delegate())
+                    d->mapControllerDidSelectAnnotationView(*this, view);
+                return;
+            }
+        }
+    }
+
+    std::shared_ptr<platform::TapGestureRecognizer> m_pinTap;
 };
 
 // Every answer that carries the rider's state is processed as the root container processes a
@@ -119,6 +247,7 @@ protected:
             return found == riderSettings.end() ? std::nullopt : std::optional(found->second);
         };
         defaults.setObjectForKey = [this](const Json& value, const std::string& key) { riderSettings[key] = value; };
+        defaults.synchronize = [] {};
         window = platform::Window::create();
         window->makeKeyAndVisible();
 
@@ -207,6 +336,48 @@ protected:
         clock().advance(std::chrono::seconds(2));
         runPending();
         ASSERT_TRUE(screen->isConfirmingRequest());
+    }
+    // The rider taps the destination field, types `title` into the search that comes up (the
+    // sandbox's places answer it) and taps its row. During a ride a destination already set is
+    // changed only once the rider says OK to the question that comes up.
+    void chooseDestination(const std::string& title)
+    {
+        const bool replacing = screen->status() > RQRequestViewController::kStatusLooking && screen->tripRequestInfo()->destinationLocation();
+        // Once the field has come in.
+        clock().advance(std::chrono::seconds(1));
+        runPending();
+        ASSERT_TRUE(tap(*screen->addressOverlayView()->dropoffAddressCell()));
+        clock().advance(std::chrono::seconds(1));
+        runPending();
+        const auto search = std::dynamic_pointer_cast<rider::RQLocationSearchViewController>(screen->presentedViewController());
+        ASSERT_TRUE(search) << "no search came up";
+        ASSERT_TRUE(typeAndTapPlace(*search, title, clock(), [this](const std::function<bool()>& done) { return runUntil(done); }));
+        runPending();
+        if (replacing)
+            tapAlertButton(rider::localized("ok"));
+        clock().advance(std::chrono::seconds(1));
+        runPending();
+        ASSERT_FALSE(screen->presentedViewController()) << "the search is still up";
+    }
+    // The rider taps the button of that title on the alert that came in.
+    void tapAlertButton(const std::string& title)
+    {
+        clock().advance(std::chrono::seconds(1));
+        runPending();
+        ASSERT_EQ(alerts().size(), 1u);
+        auto alert = *rider::RQAlertController::activeAlertControllers().begin();
+        auto& buttons = *alert->collectionView();
+        const auto shown = rider::capitals(title);
+        for (int i = 0; i < buttons.numberOfItemsInSection(0); ++i) {
+            auto cell = buttons.cellForItem({ 0, i });
+            if (cell && read(*cell) == shown) {
+                ASSERT_TRUE(tap(*cell));
+                clock().advance(std::chrono::seconds(1));
+                runPending();
+                return;
+            }
+        }
+        FAIL() << "no button " << shown << " in " << testing::PrintToString(alerts());
     }
 
     // The "SetDestination" messages the sandbox received.
@@ -339,20 +510,27 @@ TEST_F(DestinationTest, TheSameDestinationTwiceSendsAndDrawsNothingMore)
     EXPECT_EQ(map->cameraMoves, moves);
 }
 
-// A caller waiting on a destination that is already the one set hears at once, and nothing goes
-// to the server.
-TEST_F(DestinationTest, ACallerOfAnUnchangedDestinationHearsAtOnce)
+// The rider who picks the destination already set, and says OK to the change, has changed
+// nothing: nothing goes to the server and no route is asked again.
+TEST_F(DestinationTest, PickingTheDestinationAlreadySetSendsNothing)
 {
     rideTo(RideState::Dispatching, RQRequestViewController::kStatusDispatching);
-    screen->setDestination(place(kDestination));
+    ASSERT_NO_FATAL_FAILURE(chooseDestination(kSearchedPlace));
     waitForDestinations(1);
+    const auto chosen = screen->tripRequestInfo()->destinationLocation();
+    ASSERT_TRUE(chosen);
+    EXPECT_EQ(chosen->title(), kSearchedPlace);
+    ASSERT_TRUE(runUntil([&] { return !map->lines.empty(); }));
+    const auto routes = routeRequests();
 
-    std::optional<std::optional<platform::Error>> heard;
-    screen->setDestinationForTesting(place(kDestination), true, [&](const std::optional<platform::Error>& error) { heard = error; });
-    ASSERT_TRUE(heard.has_value()) << "nothing to wait for";
-    EXPECT_FALSE(heard->has_value());
+    ASSERT_NO_FATAL_FAILURE(chooseDestination(kSearchedPlace));
     ping();
     EXPECT_EQ(sentDestinations().size(), 1u);
+    EXPECT_EQ(routeRequests(), routes);
+    EXPECT_EQ(screen->tripRequestInfo()->destinationLocation(), chosen);
+    // The field still shows the place, by its address.
+    EXPECT_NE(read(*screen->addressOverlayView()->dropoffAddressCell()).find(kSearchedPlace), std::string::npos)
+        << read(*screen->addressOverlayView()->dropoffAddressCell());
 }
 
 TEST_F(DestinationTest, ADestinationRemovedWhileDispatchingSendsNullAndLeavesTheMap)
@@ -377,25 +555,6 @@ TEST_F(DestinationTest, ADestinationRemovedWhileDispatchingSendsNullAndLeavesThe
 // trip; either way the server hears "destination": null.
 TEST_F(DestinationTest, ClearingTheDestinationFieldRemovesItAndOnTheTripAsksFirst)
 {
-    // The rider taps the alert's button of that title, once the alert has come in.
-    const auto tapAction = [this](const std::string& title) {
-        clock().advance(std::chrono::seconds(1));
-        runPending();
-        ASSERT_EQ(rider::RQAlertController::activeAlertControllers().size(), 1u);
-        auto alert = *rider::RQAlertController::activeAlertControllers().begin();
-        auto& buttons = *alert->collectionView();
-        const auto shown = rider::capitals(title);
-        for (int i = 0; i < buttons.numberOfItemsInSection(0); ++i) {
-            auto cell = buttons.cellForItem({ 0, i });
-            if (cell && read(*cell) == shown) {
-                ASSERT_TRUE(tap(*cell));
-                clock().advance(std::chrono::seconds(1));
-                runPending();
-                return;
-            }
-        }
-        FAIL() << "no button " << shown << " in " << testing::PrintToString(alerts());
-    };
     // The rider taps the cross beside the destination, once it has come in.
     const auto clearDestination = [this] {
         clock().advance(std::chrono::seconds(1));
@@ -418,12 +577,12 @@ TEST_F(DestinationTest, ClearingTheDestinationFieldRemovesItAndOnTheTripAsksFirs
     clearDestination();
     ASSERT_EQ(alerts().size(), 1u);
     EXPECT_EQ(alerts().front().front(), rider::capitals(rider::localized("remove_destination_title")));
-    tapAction(rider::localized("cancel"));
+    tapAlertButton(rider::localized("cancel"));
     EXPECT_TRUE(screen->tripRequestInfo()->destinationLocation()) << "kept";
     EXPECT_EQ(sentDestinations().size(), 3u);
 
     clearDestination();
-    tapAction(rider::localized("ok"));
+    tapAlertButton(rider::localized("ok"));
     EXPECT_EQ(screen->tripRequestInfo()->destinationLocation(), nullptr);
     EXPECT_EQ(dropoffPin(), nullptr);
     waitForDestinations(4);
@@ -555,8 +714,8 @@ TEST_F(DestinationTest, RemovingTheDestinationWithTheNewConfirmationReturnsToThe
     EXPECT_EQ(sentDestinations().size(), 1u);
 }
 
-// A refused change: the caller hears the error, the rider reads the service's reason, and during a
-// ride the screen keeps the destination the server still has.
+// A refused change: the rider reads the service's reason, and during a ride the screen keeps the
+// destination the server still has.
 TEST_F(DestinationTest, ARefusedChangeIsAnErrorAndDuringARideTheServersDestinationStays)
 {
     rideTo(RideState::Dispatching, RQRequestViewController::kStatusDispatching);
@@ -568,12 +727,8 @@ TEST_F(DestinationTest, ARefusedChangeIsAnErrorAndDuringARideTheServersDestinati
     refusal.kind = sandbox::FaultKind::Error;
     refusal.text = "That place is out of reach.";
     sandbox.failNext("SetDestination", refusal);
-    std::optional<std::optional<platform::Error>> heard;
-    screen->setDestinationForTesting(place(kOtherDestination), true, [&](const std::optional<platform::Error>& error) { heard = error; });
-    ASSERT_TRUE(runUntil([&] { return heard.has_value(); }));
-    ASSERT_TRUE(heard->has_value()) << "a refusal is no success";
-    EXPECT_EQ((*heard)->domain, rider::kRQDestinationErrorDomain);
-    EXPECT_EQ((*heard)->localizedDescription, "That place is out of reach.");
+    ASSERT_NO_FATAL_FAILURE(chooseDestination(kSearchedPlace));
+    ASSERT_TRUE(runUntil([&] { return !alerts().empty(); })) << "a refusal is no success";
     ASSERT_EQ(alerts().size(), 1u);
     EXPECT_NE(std::ranges::find(alerts().front(), "That place is out of reach."), alerts().front().end());
     ASSERT_TRUE(screen->tripRequestInfo()->destinationLocation());
@@ -591,14 +746,17 @@ struct FailureCase {
 class DestinationFailureTest : public DestinationTest, public ::testing::WithParamInterface<FailureCase> { };
 
 // A change that never reached the server: during a ride the rider is told and the screen goes back
-// to the destination the server has; before one, only the caller hears of it.
+// to the destination the server has; before one, the screen keeps the rider's choice.
 TEST_P(DestinationFailureTest, ALostChangeTellsTheRiderDuringARide)
 {
     const auto& c = GetParam();
-    if (c.state == RideState::Looking)
+    if (c.state == RideState::Looking) {
         newConfirmation();
-    else
+        // Before a ride the destination field shows on the confirm step.
+        confirmPickup();
+    } else {
         rideTo(c.state, c.screenStatus);
+    }
     const auto first = place(kDestination);
     screen->setDestination(first);
     waitForDestinations(1);
@@ -610,13 +768,10 @@ TEST_P(DestinationFailureTest, ALostChangeTellsTheRiderDuringARide)
     lost.kind = sandbox::FaultKind::ServerError;
     lost.times = 4;
     sandbox.failNext("SetDestination", lost);
-    std::optional<std::optional<platform::Error>> heard;
-    const auto second = place(kOtherDestination);
-    screen->setDestinationForTesting(second, true, [&](const std::optional<platform::Error>& error) { heard = error; });
-    ASSERT_TRUE(runUntil([&] { return heard.has_value(); }));
-    ASSERT_TRUE(heard->has_value());
-    EXPECT_EQ((*heard)->domain, rider::kRQDestinationErrorDomain);
-    EXPECT_EQ((*heard)->code, 500);
+    ASSERT_NO_FATAL_FAILURE(chooseDestination(kSearchedPlace));
+    ASSERT_TRUE(runUntil([&] { return sentDestinations().size() >= 5; })) << "the change and its three retries";
+    // A ping sent after the last try is answered after it: its failure has been handled.
+    ping();
     if (c.toldAndReverted) {
         ASSERT_EQ(alerts().size(), 1u);
         EXPECT_EQ(alerts().front().front(), rider::capitals(rider::localized("network_error")));
@@ -624,7 +779,8 @@ TEST_P(DestinationFailureTest, ALostChangeTellsTheRiderDuringARide)
         EXPECT_EQ(shownDestination(), accepted);
     } else {
         EXPECT_TRUE(alerts().empty());
-        EXPECT_EQ(screen->tripRequestInfo()->destinationLocation(), second);
+        ASSERT_TRUE(screen->tripRequestInfo()->destinationLocation());
+        EXPECT_EQ(screen->tripRequestInfo()->destinationLocation()->title(), kSearchedPlace);
     }
 }
 
@@ -777,7 +933,13 @@ TEST_F(DestinationTest, TheFareQuotePinExplainsTheEstimate)
     waitForDestinations(1);
     ASSERT_TRUE(dropoffPin());
     const auto before = window->subviews().size();
-    screen->requestMapView()->mapControllerDidSelectAnnotationView(*map, map->viewForAnnotation(dropoffPin()));
+    // The rider taps the fare pin on the map, once the map has come to rest.
+    clock().advance(std::chrono::seconds(1));
+    runPending();
+    const auto pinView = map->viewForAnnotation(dropoffPin());
+    ASSERT_TRUE(pinView);
+    ASSERT_TRUE(tap(*pinView));
+    clock().advance(std::chrono::seconds(1));
     runPending();
     ASSERT_EQ(window->subviews().size(), before + 1);
     auto info = std::dynamic_pointer_cast<rider::RQInfoView>(window->subviews().back());
@@ -868,23 +1030,44 @@ TEST_F(DestinationTest, ASharedTripDrawsItsLegsAndThePartnersPins)
 // The pickup pin centres the map; the driver only where the map offers its centre button.
 TEST_F(DestinationTest, TappingThePickupPinOrTheDriverCentresTheMap)
 {
-    pingRecorded("waiting-accepted.json");
+    auto accepted = recorded("waiting-accepted.json");
+    // The vehicles' pictures come from the sandbox, where the device can fetch them: the driver
+    // shows on the map with its picture.
+    for (auto& product : accepted["city"]["vehicleViews"]) {
+        for (auto& image : product["mapImages"])
+            image["url"] = sandbox.baseUrl() + "/images/vehicles/tavox-map@2x.png";
+    }
+    ping(accepted);
     screen->layoutForState(false);
     clock().advance(std::chrono::seconds(1));
     runPending();
     auto& view = *screen->requestMapView();
     ASSERT_TRUE(view.pickupAnnotation());
     ASSERT_TRUE(view.driverAnnotation());
-    const auto tap = [&](const std::shared_ptr<rider::RQAnnotation>& annotation) {
+    ASSERT_TRUE(runUntil([&] {
+        const auto driver = map->viewForAnnotation(view.driverAnnotation());
+        return driver && driver->bounds().width() > 0;
+    })) << "the driver's picture never came";
+    // The rider taps the pin on the map; whether the map then follows something again.
+    const auto tapPin = [&](const std::shared_ptr<rider::RQAnnotation>& annotation) {
         map->setTrackingOptions(nullptr);
-        view.mapControllerDidSelectAnnotationView(*map, map->viewForAnnotation(annotation));
+        clock().advance(std::chrono::seconds(1));
+        runPending();
+        const auto pinView = map->viewForAnnotation(annotation);
+        if (!pinView) {
+            ADD_FAILURE() << "the pin has no view on the map";
+            return false;
+        }
+        EXPECT_TRUE(tap(*pinView));
+        clock().advance(std::chrono::seconds(1));
+        runPending();
         return map->trackingOptions() != nullptr;
     };
-    EXPECT_TRUE(tap(view.pickupAnnotation()));
+    EXPECT_TRUE(tapPin(view.pickupAnnotation()));
     view.setShowsCenterOnTripButton(false);
-    EXPECT_FALSE(tap(view.driverAnnotation()));
+    EXPECT_FALSE(tapPin(view.driverAnnotation()));
     view.setShowsCenterOnTripButton(true);
-    EXPECT_TRUE(tap(view.driverAnnotation()));
+    EXPECT_TRUE(tapPin(view.driverAnnotation()));
 }
 
 } // namespace
