@@ -10,6 +10,7 @@
 #include "rider/Models/RQRider.h"
 #include "rider/Networking/RQDispatchServer.h"
 #include "rider/Networking/RQServiceRider.h"
+#include "rider/UI/RQButton.h"
 #include "rider/UI/RQLoadingView.h"
 #include "support/Snapshots.h"
 #include "support/Taps.h"
@@ -261,7 +262,10 @@ TEST_F(RQSearchViewControllerTest, AWebAnswerAfterCancelIsIgnored)
     type("market");
     pressSearch();
     ASSERT_TRUE(sandbox.waitForWaiting("/maps/api/geocode/json", 1));
-    screen->searchBarDidClickCancel(*screen->searchBar());
+    // The cancel slides in beside the field once the rider starts typing.
+    clock().advance(1s);
+    runPending();
+    ASSERT_TRUE(tap(*screen->searchBar()->cancelButton()));
     EXPECT_EQ(screen->searchMode(), 0);
     EXPECT_EQ(field()->text(), "");
     EXPECT_FALSE(screen->isBusy());
