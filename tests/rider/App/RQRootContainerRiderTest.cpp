@@ -398,11 +398,11 @@ TEST_F(RootContainerRiderTest, AWalletVerifiedOnTheDetourIsPromptedForMoneyOnceO
     EXPECT_EQ(prompt->paymentProfile()->uuid(), "paytm-1");
     EXPECT_FALSE(request()->shouldShowAddMoneyPrompt());
 
-    // Closing it dismisses it, and it does not come again.
+    // Closing it dismisses it, and it does not come again when the request screen shows anew.
+    EXPECT_EQ(request()->appearanceState(), platform::ViewController::AppearanceState::Disappeared);
     ASSERT_TRUE(tap("addMoneyPrompt.close"));
     finishTransitions();
-    EXPECT_FALSE(request()->presentedViewController());
-    request()->viewDidAppear(false);
+    EXPECT_EQ(request()->appearanceState(), platform::ViewController::AppearanceState::Appeared);
     EXPECT_FALSE(request()->presentedViewController());
 }
 
