@@ -38,11 +38,17 @@
 #include "support/PingAnswerModels.h"
 #include "support/PlatformTest.h"
 #include "support/SourceDir.h"
+#include "platform/foundation/RunLoop.h"
+#include "rider/Networking/RQDispatchResponse.h"
+#include "rider/Payment/RQPaymentWindowSeam.h"
+#include "rider/UI/RQInput.h"
+#include "rider/UI/RQInputTableView.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <functional>
+#include <map>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -73,18 +79,32 @@ const Json kCard = profile("card-1", "Visa", "braintree");
 const Json kPaytm = profile("paytm-1", "Paytm", "paytm");
 const Json kAlipay = profile("alipay-1", "Alipay", "alipay");
 
-// Every message the dispatch server is asked to send; none goes out.
+// Every message the dispatch server is asked to send; none goes out. A message of a type given an
+// answer is answered as the service would, on a later turn of the main queue; the rest never are.
 class SwallowingFakePingController final : public platform::Object, public rider::RQFakePingControllerProtocol {
 public:
     bool didHandleFakePingWithDelegate(const std::weak_ptr<rider::RQPingResponseDelegate>&, bool,
         const Json& parameters, const platform::HttpHeaders&, const std::optional<rider::RQDispatchLocation>&,
-        const std::optional<std::string>&, rider::RQDispatchBlock, rider::RQDispatchBlock,
+        const std::optional<std::string>&, rider::RQDispatchBlock cleanup, rider::RQDispatchBlock success,
         rider::RQDispatchBlock) override
     {
-        sent.push_back(parameters.value("messageType", ""));
+        const auto type = parameters.value("messageType", "");
+        sent.push_back(type);
+        if (const auto answer = answers.find(type); answer != answers.end()) {
+            rider::RQDispatchResponse response;
+            response.json = std::make_shared<const Json>(answer->second);
+            response.statusCode = 200;
+            platform::dispatchAsyncMain([response, cleanup = std::move(cleanup), success = std::move(success)] {
+                if (success)
+                    success(response);
+                if (cleanup)
+                    cleanup(response);
+            });
+        }
         return true;
     }
     std::vector<std::string> sent;
+    std::map<std::string, Json> answers;
 };
 
 class RootContainerRiderTest : public PlatformTest {
@@ -746,7 +766,31 @@ TEST_F(RootContainerRiderTest, AccountScreensLeadFromOneRootToTheNext)
                 EXPECT_EQ(rootAs<RQLoginViewController>().email(), "lena@tavo.example");
                 EXPECT_TRUE(rootAs<RQLoginViewController>().forceHideFacebookButton());
             } },
-        { "logged in", [&] { container->didLogin(rootAs<RQLoginViewController>()); }, "RQLoginViewController",
+        { "logged in",
+            [&] {
+                // The e-mail came filled in: the rider types the password and logs in, and the service
+                // takes it.
+                fake->answers["Login"] = Json { { "messageType", "OK" } };
+                // The log-in screen's loading panel is the window's.
+                auto& panel = RQPaymentWindowSeam::shared();
+                panel.showLoading = [this](const std::string& text) { window->showLoadingWithText(text); };
+                panel.hideLoading = [this] { window->hideLoading(); };
+                auto& login = rootAs<RQLoginViewController>();
+                ASSERT_EQ(login.emailInput()->valueText(), "lena@tavo.example");
+                const auto& fields = login.inputTableView()->textFields();
+                ASSERT_EQ(fields.size(), 2u);
+                ASSERT_TRUE(tavo::test::tap(*fields[1]));
+                runPending();
+                ASSERT_TRUE(window->insertText("a-long-secret"));
+                finishTransitions();
+                ASSERT_TRUE(tavo::test::tap(*login.titleBar()->rightButton()));
+                // Logging in waits for the rider's location, fifteen seconds at most.
+                clock().advance(rider::RQLoginViewController::kLocationTimeout);
+                runPending();
+                ASSERT_TRUE(runUntil([&] { return !fake->sent.empty() && fake->sent.back() == "Login"; }));
+                runPending();
+            },
+            "RQLoginViewController",
             [&] { EXPECT_EQ(application.remoteNotificationRegistrationsForTesting().size(), registrationsBefore + 1); } },
     };
     container->showWelcomeVideoViewController(true);
