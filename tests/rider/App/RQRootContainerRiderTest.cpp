@@ -40,6 +40,7 @@
 #include "support/SourceDir.h"
 #include "platform/foundation/RunLoop.h"
 #include "rider/Networking/RQDispatchResponse.h"
+#include "rider/Models/RQLocalizationRider.h"
 #include "rider/Payment/RQPaymentWindowSeam.h"
 #include "rider/UI/RQInput.h"
 #include "rider/UI/RQInputTableView.h"
@@ -699,12 +700,18 @@ TEST_F(RootContainerRiderTest, AccountScreensLeadFromOneRootToTheNext)
     using namespace rider;
     auto signUp = RQAccountInfo::create();
     signUp->setEmail("lena@tavo.example");
+    signUp->setFirstName("Lena");
+    signUp->setLastName("Berg");
     auto& push = RQPushNotificationsSeam::shared();
     push.registrationForRemoteNotificationsAttempted = [] { return true; };
     auto& application = platform::Application::shared();
     application.setEnabledRemoteNotificationTypes(platform::kRemoteNotificationTypeAlert);
     const auto registrationsBefore = application.remoteNotificationRegistrationsForTesting().size();
     auto session = [] { return RQSession::sharedInstance(); };
+    // The account screens' loading panel is the window's.
+    auto& panel = RQPaymentWindowSeam::shared();
+    panel.showLoading = [this](const std::string& text) { window->showLoadingWithText(text); };
+    panel.hideLoading = [this] { window->hideLoading(); };
 
     struct Step {
         const char* name;
@@ -758,8 +765,22 @@ TEST_F(RootContainerRiderTest, AccountScreensLeadFromOneRootToTheNext)
             [&] { EXPECT_EQ(rootAs<RQVerifyAccountViewController>().accountInfo(), signUp); } },
         { "the e-mail has an account",
             [&] {
-                container->verifyAccountViewControllerRequiresSignInWithEmail(
-                    rootAs<RQVerifyAccountViewController>(), "lena@tavo.example");
+                // The names and e-mail came filled in: the rider types the mobile number into the row
+                // that has the focus and goes on; the service finds an account with that e-mail, and
+                // the rider chooses to sign in.
+                fake->answers["ApiCommand"] = Json { { "messageType", "OK" },
+                    { "apiResponse",
+                        { { "data", { { "username", "lena@tavo.example" } } }, { "error", { { "statusCode", 406 } } } } } };
+                auto& verify = rootAs<RQVerifyAccountViewController>();
+                for (const char c : std::string("4155550123"))
+                    ASSERT_TRUE(window->insertText(std::string(1, c))) << "no field took \"" << c << "\"";
+                finishTransitions();
+                ASSERT_TRUE(tavo::test::tap(*verify.titleBar()->rightButton()));
+                ASSERT_TRUE(runUntil([&] { return !fake->sent.empty() && fake->sent.back() == "ApiCommand"; }));
+                finishTransitions();
+                fake->answers.erase("ApiCommand");
+                ASSERT_TRUE(tavo::test::tap(localizedCapitals("sign_in_title")));
+                runPending();
             },
             "RQLoginViewController",
             [&] {
@@ -771,10 +792,6 @@ TEST_F(RootContainerRiderTest, AccountScreensLeadFromOneRootToTheNext)
                 // The e-mail came filled in: the rider types the password and logs in, and the service
                 // takes it.
                 fake->answers["Login"] = Json { { "messageType", "OK" } };
-                // The log-in screen's loading panel is the window's.
-                auto& panel = RQPaymentWindowSeam::shared();
-                panel.showLoading = [this](const std::string& text) { window->showLoadingWithText(text); };
-                panel.hideLoading = [this] { window->hideLoading(); };
                 auto& login = rootAs<RQLoginViewController>();
                 ASSERT_EQ(login.emailInput()->valueText(), "lena@tavo.example");
                 const auto& fields = login.inputTableView()->textFields();
