@@ -40,6 +40,10 @@
 #include "support/SourceDir.h"
 #include "platform/foundation/RunLoop.h"
 #include "rider/Networking/RQDispatchResponse.h"
+#include "platform/ui/Finger.h"
+#include "support/LocalHttpServer.h"
+#include "rider/Account/RQFacebookWebDialogViewController.h"
+#include "rider/Account/RQFacebookZero.h"
 #include "rider/Models/RQLocalizationRider.h"
 #include "rider/Payment/RQPaymentWindowSeam.h"
 #include "rider/UI/RQInput.h"
@@ -169,6 +173,41 @@ protected:
             runPending();
         }
         return tapped;
+    }
+
+    // The rider connects with the social network from an account screen's `button`: its log-in
+    // page (served here) opens in the dialog, the rider taps "Continue as Lena", and the service
+    // answers the identity with `answer`.
+    testing::AssertionResult connectWithFacebook(const platform::View& button, LocalHttpServer& network, const Json& answer)
+    {
+        auto facebook = rider::RQFacebookZero::sharedInstance();
+        facebook->setAppID("1234");
+        facebook->setPreferredAuthStrategy(2);
+        facebook->setDialogURL(network.baseUrl() + "/dialog/oauth");
+        rider::RQFacebookWebDialogViewController::install();
+        network.script("GET", "/dialog/oauth",
+            LocalHttpServer::Answer::text(200,
+                "<!DOCTYPE html><html><body><a href=\"fb1234://authorize#access_token=social-token&expires_in=5183999\">"
+                "Continue as Lena</a></body></html>")
+                .withContentType("text/html"));
+        fake->answers["AuthenticateThirdParty"] = answer;
+        if (auto tapped = tavo::test::tap(button); !tapped)
+            return tapped;
+        runPending();
+        std::optional<std::string> refusal = "never tried";
+        runUntil([&] {
+            clock().advance(100ms);
+            platform::Window::layoutVisibleWindows();
+            refusal = platform::Finger::tap("Continue as Lena");
+            return !refusal;
+        }, 15s);
+        if (refusal)
+            return testing::AssertionFailure() << "the dialog's link was not tapped: " << *refusal;
+        if (!runUntil([&] { return !fake->sent.empty() && fake->sent.back() == "AuthenticateThirdParty"; }))
+            return testing::AssertionFailure() << "the identity never went to the service";
+        runPending();
+        fake->answers.erase("AuthenticateThirdParty");
+        return testing::AssertionSuccess();
     }
 
     // The looking answer with the client's status and whatever `change` makes of it.
@@ -698,10 +737,11 @@ TEST_F(RootContainerRiderTest, ProximitySearchFollowsTheWaitForThePickupWithOneS
 TEST_F(RootContainerRiderTest, AccountScreensLeadFromOneRootToTheNext)
 {
     using namespace rider;
-    auto signUp = RQAccountInfo::create();
-    signUp->setEmail("lena@tavo.example");
-    signUp->setFirstName("Lena");
-    signUp->setLastName("Berg");
+    // The social network's log-in page, and the service's answer to an identity nobody signed up
+    // with: a sign-up with what the network knows of the rider.
+    LocalHttpServer network;
+    const Json signupRequired { { "messageType", "OK" },
+        { "signupRequired", { { "fields", { { "email", "lena@tavo.example" }, { "firstName", "Lena" }, { "lastName", "Berg" } } } } } };
     auto& push = RQPushNotificationsSeam::shared();
     push.registrationForRemoteNotificationsAttempted = [] { return true; };
     auto& application = platform::Application::shared();
@@ -743,12 +783,14 @@ TEST_F(RootContainerRiderTest, AccountScreensLeadFromOneRootToTheNext)
             "RQCreateAccountViewController", {} },
         { "the account needs verifying",
             [&] {
-                container->createAccountViewControllerRequiresSignupWithAccountInfo(
-                    rootAs<RQCreateAccountViewController>(), signUp);
+                finishTransitions();
+                EXPECT_TRUE(connectWithFacebook(*rootAs<RQCreateAccountViewController>().facebookButton(), network, signupRequired));
             },
             "RQVerifyAccountViewController",
             [&] {
-                EXPECT_EQ(rootAs<RQVerifyAccountViewController>().accountInfo(), signUp);
+                const auto& record = *rootAs<RQVerifyAccountViewController>().accountInfo();
+                EXPECT_EQ(record.email(), "lena@tavo.example");
+                EXPECT_EQ(record.thirdPartyIdentityType(), std::optional<std::string>("facebook"));
                 EXPECT_TRUE(std::dynamic_pointer_cast<platform::NavigationController>(container->rootViewController()));
                 EXPECT_TRUE(session()->sessionHash());
             } },
@@ -759,10 +801,17 @@ TEST_F(RootContainerRiderTest, AccountScreensLeadFromOneRootToTheNext)
             "RQLoginViewController", {} },
         { "the log in needs a sign up",
             [&] {
-                container->loginViewControllerRequiresSignupWithAccountInfo(rootAs<RQLoginViewController>(), signUp);
+                finishTransitions();
+                EXPECT_TRUE(connectWithFacebook(*rootAs<RQLoginViewController>().facebookButton(), network, signupRequired));
             },
             "RQVerifyAccountViewController",
-            [&] { EXPECT_EQ(rootAs<RQVerifyAccountViewController>().accountInfo(), signUp); } },
+            [&] {
+                const auto& record = *rootAs<RQVerifyAccountViewController>().accountInfo();
+                EXPECT_EQ(record.email(), "lena@tavo.example");
+                EXPECT_EQ(record.firstName(), "Lena");
+                ASSERT_TRUE(record.thirdPartyAccessToken());
+                EXPECT_EQ(record.thirdPartyAccessToken()->reveal(), "social-token");
+            } },
         { "the e-mail has an account",
             [&] {
                 // The names and e-mail came filled in: the rider types the mobile number into the row
