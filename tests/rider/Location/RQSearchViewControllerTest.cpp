@@ -99,14 +99,26 @@ protected:
         platform::Window::layoutVisibleWindows();
     }
     std::shared_ptr<platform::TextField> field() const { return rider::RQSearchBar::textFieldInView(*screen->searchBar()); }
+    // The rider taps the search field, unless it already has the keys, and types `text`.
     void type(const std::string& text)
     {
-        field()->becomeFirstResponder();
-        field()->insertText(text);
+        focusField();
+        ASSERT_TRUE(window->insertText(text));
         clock().advance(300ms); // the row's slide, after which the table reloads
         runPending();
     }
-    void pressSearch() { field()->insertText("\n"); }
+    // The keyboard's search key.
+    void pressSearch()
+    {
+        focusField();
+        ASSERT_TRUE(window->insertText("\n"));
+    }
+    void focusField()
+    {
+        if (!field()->isFirstResponder()) {
+            ASSERT_TRUE(tap(*field()));
+        }
+    }
 
     Sections sections() const
     {
