@@ -113,7 +113,12 @@ void RQSearchBar::setShowsCancelButton(bool shows, bool animated)
                 setX(*button, static_cast<float>(width - buttonWidth));
                 searchBar->layoutIfNeeded();
             },
-            [searchBar, tint](bool) { searchBar->setTintColor(tint); });
+            // Held weakly: the slide's animation lives on the field's own layer, and a bar closed
+            // before it ends would otherwise keep itself alive through it.
+            [weakBar = std::weak_ptr(searchBar), tint](bool) {
+                if (auto bar = weakBar.lock())
+                    bar->setTintColor(tint);
+            });
     } else {
         platform::Animation::animate(duration, platform::Duration::zero(), options, [=] {
             setWidth(*searchBar, static_cast<float>(width));

@@ -17,6 +17,7 @@
 #include "rider/Networking/RQServiceRider.h"
 #include "support/LocalHttpServer.h"
 #include "support/PingAnswerModels.h"
+#include "rider/Request/PlaceSearchTestSupport.h"
 #include "support/PlatformTest.h"
 
 #include "rider/Models/RQLocation.h"
@@ -193,21 +194,23 @@ TEST_F(RQRequestScreenTripViewsTest, TheCardsButtonOpensThePanelCallingOpensTheN
     auto shown = composer();
     ASSERT_TRUE(shown);
     EXPECT_EQ(shown->recipients(), (std::vector<std::string> { "+493056832201" }));
-    // The composer's screen shown: the window's loading view goes 0.2 s later.
-    clock().advance(1s);
-    runPending();
-    EXPECT_EQ(loadingHidden, 1);
-    EXPECT_TRUE(panel->isHidden());
-    auto navigationDelegate = std::dynamic_pointer_cast<platform::NavigationControllerDelegate>(
-        std::shared_ptr<rider::RQRequestScreenTripActions>(actions));
-    ASSERT_TRUE(navigationDelegate);
-    navigationDelegate->navigationControllerDidShowViewController(*shown, shown->topViewController(), true);
+    // Once the composer's screen is up the window's loading view goes, 0.2 s later.
+    const int hiddenBefore = loadingHidden;
+    for (int step = 0; step < 200 && shown->appearanceState() != platform::ViewController::AppearanceState::Appeared; ++step) {
+        clock().advance(10ms);
+        runPending();
+    }
+    ASSERT_EQ(shown->appearanceState(), platform::ViewController::AppearanceState::Appeared);
     clock().advance(150ms);
     runPending();
-    EXPECT_EQ(loadingHidden, 1);
+    EXPECT_EQ(loadingHidden, hiddenBefore);
     clock().advance(100ms);
     runPending();
-    EXPECT_EQ(loadingHidden, 2);
+    EXPECT_EQ(loadingHidden, hiddenBefore + 1);
+    clock().advance(1s);
+    runPending();
+    EXPECT_EQ(loadingHidden, hiddenBefore + 1);
+    EXPECT_TRUE(panel->isHidden());
 
     // Sending (or cancelling) dismisses it.
     ASSERT_TRUE(tap(platform::MessageComposeViewController::kSendIdentifier));
@@ -362,6 +365,10 @@ TEST_F(RQRequestScreenTripViewsTest, APickedDestinationIsSentAndItsFailureShownI
         bool fails;
     };
     expectUnsetSeam("RQTripActionsScreensSeam.makeShareYourRideDestinationFlowViewController");
+    // The service that answers the rider's search for the place.
+    LocalHttpServer http;
+    http.setDefault(LocalHttpServer::Answer::json(200, R"({"ok":true})"));
+    rider::RQBaseURL::sharedInstance()->setBaseURL(http.baseUrl());
     for (const auto& c : { Case { "taken", false }, Case { "refused", true } }) {
         SCOPED_TRACE(c.name);
         ride([](platform::Json& answer) {
@@ -369,15 +376,12 @@ TEST_F(RQRequestScreenTripViewsTest, APickedDestinationIsSentAndItsFailureShownI
             answer["trip"]["shareUrl"] = "https://share.example/r/1";
         });
         openShare();
-        auto flow = screen->presentedViewController();
+        auto flow = std::dynamic_pointer_cast<rider::RQLocationSearchViewController>(screen->presentedViewController());
         ASSERT_TRUE(flow);
-        auto place = rider::RQLocation::create({ 37.79, -122.39 }, std::string("manual"));
-        auto delegate = std::dynamic_pointer_cast<rider::RQShareYourRideDestinationFlowViewControllerDelegate>(
-            std::shared_ptr<rider::RQRequestScreenTripActions>(actions));
-        ASSERT_TRUE(delegate);
-        delegate->shareYourRideDestinationFlowViewControllerDidSelectLocation(*flow, place);
+        const SearchedPlace place { "Ferry Building", { 37.7955, -122.3937 }, std::nullopt };
+        ASSERT_TRUE(searchAndTapPlace(http, *flow, place, clock(), [this](const std::function<bool()>& done) { return runUntil(done); }));
         ASSERT_FALSE(host->destinations.empty());
-        EXPECT_EQ(host->destinations.back(), place);
+        EXPECT_TRUE(isSearchedPlace(host->destinations.back(), place));
         clock().advance(1s);
         runPending();
         EXPECT_FALSE(screen->presentedViewController()) << "the destination step goes";

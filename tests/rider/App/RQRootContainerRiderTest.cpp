@@ -38,11 +38,22 @@
 #include "support/PingAnswerModels.h"
 #include "support/PlatformTest.h"
 #include "support/SourceDir.h"
+#include "platform/foundation/RunLoop.h"
+#include "rider/Networking/RQDispatchResponse.h"
+#include "platform/ui/Finger.h"
+#include "support/LocalHttpServer.h"
+#include "rider/Account/RQFacebookWebDialogViewController.h"
+#include "rider/Account/RQFacebookZero.h"
+#include "rider/Models/RQLocalizationRider.h"
+#include "rider/Payment/RQPaymentWindowSeam.h"
+#include "rider/UI/RQInput.h"
+#include "rider/UI/RQInputTableView.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <functional>
+#include <map>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -73,18 +84,32 @@ const Json kCard = profile("card-1", "Visa", "braintree");
 const Json kPaytm = profile("paytm-1", "Paytm", "paytm");
 const Json kAlipay = profile("alipay-1", "Alipay", "alipay");
 
-// Every message the dispatch server is asked to send; none goes out.
+// Every message the dispatch server is asked to send; none goes out. A message of a type given an
+// answer is answered as the service would, on a later turn of the main queue; the rest never are.
 class SwallowingFakePingController final : public platform::Object, public rider::RQFakePingControllerProtocol {
 public:
     bool didHandleFakePingWithDelegate(const std::weak_ptr<rider::RQPingResponseDelegate>&, bool,
         const Json& parameters, const platform::HttpHeaders&, const std::optional<rider::RQDispatchLocation>&,
-        const std::optional<std::string>&, rider::RQDispatchBlock, rider::RQDispatchBlock,
+        const std::optional<std::string>&, rider::RQDispatchBlock cleanup, rider::RQDispatchBlock success,
         rider::RQDispatchBlock) override
     {
-        sent.push_back(parameters.value("messageType", ""));
+        const auto type = parameters.value("messageType", "");
+        sent.push_back(type);
+        if (const auto answer = answers.find(type); answer != answers.end()) {
+            rider::RQDispatchResponse response;
+            response.json = std::make_shared<const Json>(answer->second);
+            response.statusCode = 200;
+            platform::dispatchAsyncMain([response, cleanup = std::move(cleanup), success = std::move(success)] {
+                if (success)
+                    success(response);
+                if (cleanup)
+                    cleanup(response);
+            });
+        }
         return true;
     }
     std::vector<std::string> sent;
+    std::map<std::string, Json> answers;
 };
 
 class RootContainerRiderTest : public PlatformTest {
@@ -148,6 +173,41 @@ protected:
             runPending();
         }
         return tapped;
+    }
+
+    // The rider connects with the social network from an account screen's `button`: its log-in
+    // page (served here) opens in the dialog, the rider taps "Continue as Lena", and the service
+    // answers the identity with `answer`.
+    testing::AssertionResult connectWithFacebook(const platform::View& button, LocalHttpServer& network, const Json& answer)
+    {
+        auto facebook = rider::RQFacebookZero::sharedInstance();
+        facebook->setAppID("1234");
+        facebook->setPreferredAuthStrategy(2);
+        facebook->setDialogURL(network.baseUrl() + "/dialog/oauth");
+        rider::RQFacebookWebDialogViewController::install();
+        network.script("GET", "/dialog/oauth",
+            LocalHttpServer::Answer::text(200,
+                "<!DOCTYPE html><html><body><a href=\"fb1234://authorize#access_token=social-token&expires_in=5183999\">"
+                "Continue as Lena</a></body></html>")
+                .withContentType("text/html"));
+        fake->answers["AuthenticateThirdParty"] = answer;
+        if (auto tapped = tavo::test::tap(button); !tapped)
+            return tapped;
+        runPending();
+        std::optional<std::string> refusal = "never tried";
+        runUntil([&] {
+            clock().advance(100ms);
+            platform::Window::layoutVisibleWindows();
+            refusal = platform::Finger::tap("Continue as Lena");
+            return !refusal;
+        }, 15s);
+        if (refusal)
+            return testing::AssertionFailure() << "the dialog's link was not tapped: " << *refusal;
+        if (!runUntil([&] { return !fake->sent.empty() && fake->sent.back() == "AuthenticateThirdParty"; }))
+            return testing::AssertionFailure() << "the identity never went to the service";
+        runPending();
+        fake->answers.erase("AuthenticateThirdParty");
+        return testing::AssertionSuccess();
     }
 
     // The looking answer with the client's status and whatever `change` makes of it.
@@ -398,11 +458,11 @@ TEST_F(RootContainerRiderTest, AWalletVerifiedOnTheDetourIsPromptedForMoneyOnceO
     EXPECT_EQ(prompt->paymentProfile()->uuid(), "paytm-1");
     EXPECT_FALSE(request()->shouldShowAddMoneyPrompt());
 
-    // Closing it dismisses it, and it does not come again.
+    // Closing it dismisses it, and it does not come again when the request screen shows anew.
+    EXPECT_EQ(request()->appearanceState(), platform::ViewController::AppearanceState::Disappeared);
     ASSERT_TRUE(tap("addMoneyPrompt.close"));
     finishTransitions();
-    EXPECT_FALSE(request()->presentedViewController());
-    request()->viewDidAppear(false);
+    EXPECT_EQ(request()->appearanceState(), platform::ViewController::AppearanceState::Appeared);
     EXPECT_FALSE(request()->presentedViewController());
 }
 
@@ -677,14 +737,21 @@ TEST_F(RootContainerRiderTest, ProximitySearchFollowsTheWaitForThePickupWithOneS
 TEST_F(RootContainerRiderTest, AccountScreensLeadFromOneRootToTheNext)
 {
     using namespace rider;
-    auto signUp = RQAccountInfo::create();
-    signUp->setEmail("lena@tavo.example");
+    // The social network's log-in page, and the service's answer to an identity nobody signed up
+    // with: a sign-up with what the network knows of the rider.
+    LocalHttpServer network;
+    const Json signupRequired { { "messageType", "OK" },
+        { "signupRequired", { { "fields", { { "email", "lena@tavo.example" }, { "firstName", "Lena" }, { "lastName", "Berg" } } } } } };
     auto& push = RQPushNotificationsSeam::shared();
     push.registrationForRemoteNotificationsAttempted = [] { return true; };
     auto& application = platform::Application::shared();
     application.setEnabledRemoteNotificationTypes(platform::kRemoteNotificationTypeAlert);
     const auto registrationsBefore = application.remoteNotificationRegistrationsForTesting().size();
     auto session = [] { return RQSession::sharedInstance(); };
+    // The account screens' loading panel is the window's.
+    auto& panel = RQPaymentWindowSeam::shared();
+    panel.showLoading = [this](const std::string& text) { window->showLoadingWithText(text); };
+    panel.hideLoading = [this] { window->hideLoading(); };
 
     struct Step {
         const char* name;
@@ -716,12 +783,14 @@ TEST_F(RootContainerRiderTest, AccountScreensLeadFromOneRootToTheNext)
             "RQCreateAccountViewController", {} },
         { "the account needs verifying",
             [&] {
-                container->createAccountViewControllerRequiresSignupWithAccountInfo(
-                    rootAs<RQCreateAccountViewController>(), signUp);
+                finishTransitions();
+                EXPECT_TRUE(connectWithFacebook(*rootAs<RQCreateAccountViewController>().facebookButton(), network, signupRequired));
             },
             "RQVerifyAccountViewController",
             [&] {
-                EXPECT_EQ(rootAs<RQVerifyAccountViewController>().accountInfo(), signUp);
+                const auto& record = *rootAs<RQVerifyAccountViewController>().accountInfo();
+                EXPECT_EQ(record.email(), "lena@tavo.example");
+                EXPECT_EQ(record.thirdPartyIdentityType(), std::optional<std::string>("facebook"));
                 EXPECT_TRUE(std::dynamic_pointer_cast<platform::NavigationController>(container->rootViewController()));
                 EXPECT_TRUE(session()->sessionHash());
             } },
@@ -732,21 +801,62 @@ TEST_F(RootContainerRiderTest, AccountScreensLeadFromOneRootToTheNext)
             "RQLoginViewController", {} },
         { "the log in needs a sign up",
             [&] {
-                container->loginViewControllerRequiresSignupWithAccountInfo(rootAs<RQLoginViewController>(), signUp);
+                finishTransitions();
+                EXPECT_TRUE(connectWithFacebook(*rootAs<RQLoginViewController>().facebookButton(), network, signupRequired));
             },
             "RQVerifyAccountViewController",
-            [&] { EXPECT_EQ(rootAs<RQVerifyAccountViewController>().accountInfo(), signUp); } },
+            [&] {
+                const auto& record = *rootAs<RQVerifyAccountViewController>().accountInfo();
+                EXPECT_EQ(record.email(), "lena@tavo.example");
+                EXPECT_EQ(record.firstName(), "Lena");
+                ASSERT_TRUE(record.thirdPartyAccessToken());
+                EXPECT_EQ(record.thirdPartyAccessToken()->reveal(), "social-token");
+            } },
         { "the e-mail has an account",
             [&] {
-                container->verifyAccountViewControllerRequiresSignInWithEmail(
-                    rootAs<RQVerifyAccountViewController>(), "lena@tavo.example");
+                // The names and e-mail came filled in: the rider types the mobile number into the row
+                // that has the focus and goes on; the service finds an account with that e-mail, and
+                // the rider chooses to sign in.
+                fake->answers["ApiCommand"] = Json { { "messageType", "OK" },
+                    { "apiResponse",
+                        { { "data", { { "username", "lena@tavo.example" } } }, { "error", { { "statusCode", 406 } } } } } };
+                auto& verify = rootAs<RQVerifyAccountViewController>();
+                for (const char c : std::string("4155550123"))
+                    ASSERT_TRUE(window->insertText(std::string(1, c))) << "no field took \"" << c << "\"";
+                finishTransitions();
+                ASSERT_TRUE(tavo::test::tap(*verify.titleBar()->rightButton()));
+                ASSERT_TRUE(runUntil([&] { return !fake->sent.empty() && fake->sent.back() == "ApiCommand"; }));
+                finishTransitions();
+                fake->answers.erase("ApiCommand");
+                ASSERT_TRUE(tavo::test::tap(localizedCapitals("sign_in_title")));
+                runPending();
             },
             "RQLoginViewController",
             [&] {
                 EXPECT_EQ(rootAs<RQLoginViewController>().email(), "lena@tavo.example");
                 EXPECT_TRUE(rootAs<RQLoginViewController>().forceHideFacebookButton());
             } },
-        { "logged in", [&] { container->didLogin(rootAs<RQLoginViewController>()); }, "RQLoginViewController",
+        { "logged in",
+            [&] {
+                // The e-mail came filled in: the rider types the password and logs in, and the service
+                // takes it.
+                fake->answers["Login"] = Json { { "messageType", "OK" } };
+                auto& login = rootAs<RQLoginViewController>();
+                ASSERT_EQ(login.emailInput()->valueText(), "lena@tavo.example");
+                const auto& fields = login.inputTableView()->textFields();
+                ASSERT_EQ(fields.size(), 2u);
+                ASSERT_TRUE(tavo::test::tap(*fields[1]));
+                runPending();
+                ASSERT_TRUE(window->insertText("a-long-secret"));
+                finishTransitions();
+                ASSERT_TRUE(tavo::test::tap(*login.titleBar()->rightButton()));
+                // Logging in waits for the rider's location, fifteen seconds at most.
+                clock().advance(rider::RQLoginViewController::kLocationTimeout);
+                runPending();
+                ASSERT_TRUE(runUntil([&] { return !fake->sent.empty() && fake->sent.back() == "Login"; }));
+                runPending();
+            },
+            "RQLoginViewController",
             [&] { EXPECT_EQ(application.remoteNotificationRegistrationsForTesting().size(), registrationsBefore + 1); } },
     };
     container->showWelcomeVideoViewController(true);

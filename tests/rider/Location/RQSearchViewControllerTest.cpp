@@ -10,6 +10,7 @@
 #include "rider/Models/RQRider.h"
 #include "rider/Networking/RQDispatchServer.h"
 #include "rider/Networking/RQServiceRider.h"
+#include "rider/UI/RQButton.h"
 #include "rider/UI/RQLoadingView.h"
 #include "support/Snapshots.h"
 #include "support/Taps.h"
@@ -98,14 +99,26 @@ protected:
         platform::Window::layoutVisibleWindows();
     }
     std::shared_ptr<platform::TextField> field() const { return rider::RQSearchBar::textFieldInView(*screen->searchBar()); }
+    // The rider taps the search field, unless it already has the keys, and types `text`.
     void type(const std::string& text)
     {
-        field()->becomeFirstResponder();
-        field()->insertText(text);
+        focusField();
+        ASSERT_TRUE(window->insertText(text));
         clock().advance(300ms); // the row's slide, after which the table reloads
         runPending();
     }
-    void pressSearch() { field()->insertText("\n"); }
+    // The keyboard's search key.
+    void pressSearch()
+    {
+        focusField();
+        ASSERT_TRUE(window->insertText("\n"));
+    }
+    void focusField()
+    {
+        if (!field()->isFirstResponder()) {
+            ASSERT_TRUE(tap(*field()));
+        }
+    }
 
     Sections sections() const
     {
@@ -261,7 +274,10 @@ TEST_F(RQSearchViewControllerTest, AWebAnswerAfterCancelIsIgnored)
     type("market");
     pressSearch();
     ASSERT_TRUE(sandbox.waitForWaiting("/maps/api/geocode/json", 1));
-    screen->searchBarDidClickCancel(*screen->searchBar());
+    // The cancel slides in beside the field once the rider starts typing.
+    clock().advance(1s);
+    runPending();
+    ASSERT_TRUE(tap(*screen->searchBar()->cancelButton()));
     EXPECT_EQ(screen->searchMode(), 0);
     EXPECT_EQ(field()->text(), "");
     EXPECT_FALSE(screen->isBusy());

@@ -15,6 +15,8 @@
 #include "platform/net/HttpRequest.h"
 #include "platform/net/ImageLoader.h"
 #include "platform/net/URLCache.h"
+#include "rider/App/RQNetworkConnectionErrorDialogView.h"
+#include "rider/App/RQWindow.h"
 #include "rider/Models/Location/RQCoordinateSystems.h"
 #include "rider/Models/Location/RQUserLocation.h"
 #include "rider/Models/RQAppConfig.h"
@@ -36,10 +38,12 @@
 #include "rider/Networking/RQRealTimeAnnotationSeam.h"
 #include "rider/Networking/RQRootContainerSeam.h"
 #include "rider/Networking/RQServiceRider.h"
+#include "rider/UI/RQButton.h"
 #include "support/LocalHttpServer.h"
 #include "support/PingAnswerModels.h"
 #include "support/PlatformTest.h"
 #include "support/SourceDir.h"
+#include "support/Taps.h"
 
 #include <gtest/gtest.h>
 
@@ -92,7 +96,11 @@ public:
     std::vector<Sent> sent;
 };
 
-class RecordingErrorView final : public rider::RQNetworkConnectionErrorView {
+// The real connection error dialog, laid over the test's window, with each call the controller
+// makes of it written down. The rider taps the dialog's own buttons; the dialog tells this view,
+// which passes the choice on to the controller as coming from the view the controller holds.
+class RecordingErrorView final : public rider::RQNetworkConnectionErrorView,
+                                 public rider::RQNetworkConnectionErrorViewDelegate {
 public:
     explicit RecordingErrorView(std::vector<std::string>& events)
         : m_events(events)
@@ -100,22 +108,52 @@ public:
     }
     void setDelegate(std::weak_ptr<rider::RQNetworkConnectionErrorViewDelegate> delegate) override
     {
-        this->delegate = std::move(delegate);
+        m_delegate = std::move(delegate);
     }
-    void show() override { m_events.push_back("view show"); }
+    void show() override
+    {
+        m_events.push_back("view show");
+        dialog->show();
+    }
     void dismissWithCompletion(std::function<void()> completion) override
     {
         m_events.push_back("view dismiss");
-        if (completion)
-            completion();
+        dialog->dismissWithCompletion(std::move(completion));
     }
-    void removeFromSuperview() override { m_events.push_back("view remove"); }
-    void startAnimatingSpinner() override { m_events.push_back("view spinner start"); }
-    void stopAnimatingSpinner() override { m_events.push_back("view spinner stop"); }
-    std::weak_ptr<rider::RQNetworkConnectionErrorViewDelegate> delegate;
+    void removeFromSuperview() override
+    {
+        m_events.push_back("view remove");
+        dialog->removeFromSuperview();
+    }
+    void startAnimatingSpinner() override
+    {
+        m_events.push_back("view spinner start");
+        dialog->startAnimatingSpinner();
+    }
+    void stopAnimatingSpinner() override
+    {
+        m_events.push_back("view spinner stop");
+        dialog->stopAnimatingSpinner();
+    }
+
+    // RQNetworkConnectionErrorViewDelegate, told by the dialog of the rider's taps.
+    void networkConnectionErrorViewDidSelectRetry(rider::RQNetworkConnectionErrorView&) override
+    {
+        if (auto delegate = m_delegate.lock())
+            delegate->networkConnectionErrorViewDidSelectRetry(*this);
+    }
+    void networkConnectionErrorViewDidSelectSignOut(rider::RQNetworkConnectionErrorView&) override
+    {
+        if (auto delegate = m_delegate.lock())
+            delegate->networkConnectionErrorViewDidSelectSignOut(*this);
+    }
+
+    const std::shared_ptr<rider::RQNetworkConnectionErrorDialogView> dialog
+        = rider::RQNetworkConnectionErrorDialogView::create();
 
 private:
     std::vector<std::string>& m_events;
+    std::weak_ptr<rider::RQNetworkConnectionErrorViewDelegate> m_delegate;
 };
 
 class RecordingDelegate final : public rider::RQPingControllerDelegate {
@@ -160,6 +198,9 @@ protected:
         rider::RQUserLocation::sharedInstance();
 
         rider::RQSharedRider()->setToken(kToken);
+        // The window the connection error dialog is laid over.
+        window = rider::RQWindow::create();
+        window->makeKeyAndVisible();
         auto& root = rider::RQRootContainerSeam::shared();
         root.logoutWithReason = [this](RQSignOutReason reason) {
             logouts.push_back(reason);
@@ -167,6 +208,7 @@ protected:
         };
         rider::RQNetworkConnectionErrorViewSeam::shared().create = [this] {
             auto view = std::make_shared<RecordingErrorView>(events);
+            view->dialog->setDelegate(view);
             views.push_back(view);
             return view;
         };
@@ -206,6 +248,19 @@ protected:
         controller->dispatchServer()->setDelaySuspendForPingSource([] { return false; });
         delegate = std::make_shared<RecordingDelegate>(events);
         controller->setDelegate(delegate);
+    }
+
+    // Lets the dialog's fade in or out finish.
+    void letTheDialogMove()
+    {
+        clock().advance(rider::RQNetworkConnectionErrorDialogView::kAnimationDuration);
+        runPending();
+    }
+    // The rider taps TRY AGAIN or LOG OUT on the dialog on screen, once it has faded in.
+    testing::AssertionResult tapOnTheDialog(const std::shared_ptr<rider::RQButton>& button)
+    {
+        letTheDialogMove();
+        return tap(*button);
     }
 
     static platform::LocationSource& source() { return platform::LocationSource::shared(); }
@@ -266,6 +321,7 @@ protected:
     }
 
     LocalHttpServer http;
+    std::shared_ptr<rider::RQWindow> window;
     std::shared_ptr<RQPingControllerRider> controller;
     std::shared_ptr<RecordingFakePingController> fake;
     std::shared_ptr<RecordingDelegate> delegate;
@@ -456,7 +512,7 @@ TEST_F(RQPingControllerRiderTest, FailedInitialPingRetriesEveryThreeSecondsBehin
         ASSERT_EQ(views.size(), 1u);
 
         // The rider retries from the view: the spinner turns until the answer, and the view stays.
-        views[0]->delegate.lock()->networkConnectionErrorViewDidSelectRetry(*views[0]);
+        ASSERT_TRUE(tapOnTheDialog(views[0]->dialog->retryButton()));
         EXPECT_EQ(count("view spinner start"), 1u);
         ASSERT_TRUE(waitForEvent(rider::kRQInitialPingErrorNotification, 2));
         EXPECT_EQ(views.size(), 1u);
@@ -470,7 +526,9 @@ TEST_F(RQPingControllerRiderTest, FailedInitialPingRetriesEveryThreeSecondsBehin
         clock().advance(100ms);
         EXPECT_EQ(count(rider::kRQWillPerformInitialPingNotification), 3u);
         ASSERT_TRUE(waitForEvent("view dismiss"));
+        letTheDialogMove();
         EXPECT_EQ(controller->networkConnectionErrorView(), nullptr);
+        EXPECT_FALSE(views[0]->dialog->superview());
         ASSERT_TRUE(waitForPingTimer());
         controller->dispatchServer()->stopPing();
         clock().advance(10s);
@@ -482,8 +540,9 @@ TEST_F(RQPingControllerRiderTest, FailedInitialPingRetriesEveryThreeSecondsBehin
         controller->performInitialPing();
         ASSERT_TRUE(waitForEvent("view show", 2));
         logouts.clear();
-        views.back()->delegate.lock()->networkConnectionErrorViewDidSelectSignOut(*views.back());
+        ASSERT_TRUE(tapOnTheDialog(views.back()->dialog->signOutButton()));
         EXPECT_EQ(logouts, std::vector<RQSignOutReason>({ c.reason }));
+        letTheDialogMove();
         EXPECT_EQ(controller->networkConnectionErrorView(), nullptr);
         c.heal();
         controller->logoutWithReason(c.reason); // As the root container goes on to do.
@@ -1008,19 +1067,23 @@ TEST_F(RQPingControllerRiderTest, CaptivePortalShowsTheErrorViewUntilItEnds)
     ASSERT_EQ(views.size(), 1u);
     EXPECT_EQ(count("view show"), 1u);
 
-    views[0]->delegate.lock()->networkConnectionErrorViewDidSelectRetry(*views[0]);
+    ASSERT_TRUE(tapOnTheDialog(views[0]->dialog->retryButton()));
     runPending();
     EXPECT_EQ(count("view spinner start"), 1u);
     EXPECT_EQ(pingsSent(), 0u); // Behind the portal the spinner turns until the state changes.
 
     server->processPingResponseNotifyingChangesInCaptiveStateWithError(std::nullopt);
     EXPECT_EQ(count("view dismiss"), 1u);
+    letTheDialogMove();
     EXPECT_EQ(controller->networkConnectionErrorView(), nullptr);
 
     server->processPingResponseNotifyingChangesInCaptiveStateWithError(certificate);
     ASSERT_EQ(views.size(), 2u);
-    views[1]->delegate.lock()->networkConnectionErrorViewDidSelectSignOut(*views[1]);
+    ASSERT_TRUE(tapOnTheDialog(views[1]->dialog->signOutButton()));
     EXPECT_EQ(logouts, std::vector<RQSignOutReason>({ RQSignOutReason::UserInitiated }));
+    letTheDialogMove();
+    EXPECT_EQ(controller->networkConnectionErrorView(), nullptr);
+    EXPECT_FALSE(views[1]->dialog->superview());
 }
 
 TEST_F(RQPingControllerRiderTest, BackgroundRemovesTheErrorViewAndStopsRetrying)

@@ -46,11 +46,18 @@ protected:
         settle([&] { return !history->requestingMoreTrips(); });
     }
     int sections() const { return history->collectionView()->collectionView()->numberOfSections(); }
-    // The list is about to show the card of `section`.
-    void display(int section)
+    // The rider drags the list up a little at a time until the card of `section` comes on screen,
+    // and no further: the cards after it stay off screen.
+    void scrollUntilShown(int section)
     {
-        auto cell = rider::RQCollectionViewCell::create();
-        history->collectionViewWillDisplayCellForItemAtIndexPath(*history->collectionView(), *cell, { section, 0 });
+        auto& list = *history->collectionView()->collectionView();
+        for (int drags = 0; drags < 100; ++drags) {
+            window->layoutIfNeeded();
+            if (list.cellForItem({ section, 0 }))
+                return;
+            ASSERT_TRUE(drag(list, { 0, -30 }, clock()));
+        }
+        FAIL() << "the card of section " << section << " never came on screen";
     }
     std::vector<std::string> offsetsAskedFor() const
     {
@@ -99,12 +106,12 @@ TEST_F(RQTripHistoryViewControllerTest, AsksForPagesOfTenAsTheLastCardsComeIntoV
     EXPECT_EQ(sections(), 11);
     EXPECT_FALSE(history->loadingView());
 
-    display(5);
+    scrollUntilShown(5);
     EXPECT_EQ(offsetsAskedFor(), (std::vector<std::string> { "0" }));
     http.script("GET", kTripsPath, Answer::json(200, tripsPageJson(10, 7)));
-    display(6);
+    scrollUntilShown(6);
     EXPECT_TRUE(history->requestingMoreTrips());
-    display(7); // One page at a time.
+    scrollUntilShown(7); // One page at a time.
     settle([&] { return !history->requestingMoreTrips(); });
     EXPECT_EQ(offsetsAskedFor(), (std::vector<std::string> { "0", "10" }));
     EXPECT_EQ(history->tripsArray().size(), 17u);
@@ -115,9 +122,9 @@ TEST_F(RQTripHistoryViewControllerTest, AsksForPagesOfTenAsTheLastCardsComeIntoV
 
     // Still, a card near the end asks again, for what may have come since.
     http.script("GET", kTripsPath, Answer::json(200, tripsPageJson(17, 0)));
-    display(12);
+    scrollUntilShown(12);
     EXPECT_FALSE(history->requestingMoreTrips());
-    display(13);
+    scrollUntilShown(13);
     settle([&] { return !history->requestingMoreTrips(); });
     EXPECT_EQ(offsetsAskedFor(), (std::vector<std::string> { "0", "10", "17" }));
     EXPECT_EQ(sections(), 17);
@@ -128,7 +135,7 @@ TEST_F(RQTripHistoryViewControllerTest, AFewTripsAskForNothingMore)
     open(3);
     EXPECT_EQ(sections(), 3);
     for (int section = 0; section < 3; ++section)
-        display(section);
+        scrollUntilShown(section);
     EXPECT_FALSE(history->requestingMoreTrips());
     EXPECT_EQ(requestsFor(kTripsPath), 1u);
 }
@@ -136,9 +143,13 @@ TEST_F(RQTripHistoryViewControllerTest, AFewTripsAskForNothingMore)
 TEST_F(RQTripHistoryViewControllerTest, AnEmptyPageAfterAFullOneEndsTheSpinner)
 {
     open(10);
-    http.script("GET", kTripsPath, Answer::json(200, tripsPageJson(10, 0)));
-    display(9);
+    // The service has nothing after the first ten, whenever it is asked.
+    http.setDefault(Answer::json(200, tripsPageJson(10, 0)));
+    // The first card within four of the end asks for the next page.
+    scrollUntilShown(6);
     settle([&] { return !history->requestingMoreTrips(); });
+    ASSERT_GE(offsetsAskedFor().size(), 2u);
+    EXPECT_EQ(offsetsAskedFor()[1], "10");
     // Ten trips is still a multiple of ten, but the service has said it has no more.
     EXPECT_EQ(history->listEnd(), ListEnd::None);
     EXPECT_EQ(sections(), 10);
@@ -151,7 +162,7 @@ TEST_F(RQTripHistoryViewControllerTest, ARiderWithoutTripsIsToldSo)
     ASSERT_EQ(sections(), 1);
     EXPECT_EQ(history->collectionView()->numberOfItemsInSection(0), 1);
     EXPECT_EQ(cellAt(0)->textLabel()->text(), "You have no past trips yet.");
-    display(0);
+    scrollUntilShown(0);
     EXPECT_EQ(requestsFor(kTripsPath), 1u);
     EXPECT_FALSE(history->loadingView());
 }
@@ -167,7 +178,7 @@ TEST_F(RQTripHistoryViewControllerTest, AFailedPageSaysSoAndCanBeTriedAgain)
     ASSERT_TRUE(retry);
     EXPECT_EQ(retry->button()->titleLabel()->text(), "TRY AGAIN");
     // Showing the failure asks for nothing by itself.
-    display(0);
+    scrollUntilShown(0);
     EXPECT_EQ(requestsFor(kTripsPath), 1u);
 
     http.script("GET", kTripsPath, Answer::json(200, tripsPageJson(0, 3)));
