@@ -123,17 +123,22 @@ protected:
         const auto line = act(program, "read " + view, prefix);
         return line ? line->substr(prefix.size()) : "<not on the screen>";
     }
-    // Whether `view` is gone from the screen within `limit`.
-    static bool goesAway(ChildProcess& program, const std::string& view, std::chrono::milliseconds limit)
+    // Whether `view` is gone from the screen within `limit`, giving up early after a look taken
+    // once `lastLook` said so.
+    static bool goesAway(ChildProcess& program, const std::string& view, std::chrono::milliseconds limit,
+        const std::function<bool()>& lastLook = [] { return false; })
     {
         const auto deadline = std::chrono::steady_clock::now() + limit;
         while (std::chrono::steady_clock::now() < deadline) {
+            const bool last = lastLook();
             if (!program.writeLine("read " + view))
                 return false;
             const auto outcome = program.waitForLine(
                 [&](const std::string& line) { return line.starts_with("read \"" + view + "\"") || line.starts_with("not done"); });
             if (outcome && outcome->starts_with("not done"))
                 return true;
+            if (last)
+                return false;
             std::this_thread::sleep_for(std::chrono::milliseconds(50));
         }
         return false;
@@ -156,20 +161,7 @@ protected:
     // that a loaded machine does not stand for a slow client.
     bool goesAwayWithinPings(ChildProcess& program, const std::string& view, const std::string& type, const std::string& token, int pings)
     {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-        while (std::chrono::steady_clock::now() < deadline) {
-            const bool lastLook = pingsAfter(type, token) >= pings;
-            if (!program.writeLine("read " + view))
-                return false;
-            const auto outcome = program.waitForLine(
-                [&](const std::string& line) { return line.starts_with("read \"" + view + "\"") || line.starts_with("not done"); });
-            if (outcome && outcome->starts_with("not done"))
-                return true;
-            if (lastLook)
-                return false;
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        }
-        return false;
+        return goesAway(program, view, std::chrono::seconds(60), [&] { return pingsAfter(type, token) >= pings; });
     }
     // What is drawn of `view` once it satisfies `wanted`, within `limit`; the last read otherwise.
     static std::string readUntil(ChildProcess& program, const std::string& view, const std::function<bool(const std::string&)>& wanted,
