@@ -140,11 +140,28 @@ TEST_P(EmployeeSettingsScreenTest, AnAdminReachesEverySubScreenFromTheAboutScree
         if (step.subRow >= 0) {
             if (step.row == 1) {
                 // The request log names addresses and ports that change from run to run: the
-                // picture shows lines of its own, after a memory warning has emptied the log.
-                platform::Application::shared().receiveMemoryWarning();
-                for (const char* line : { "state change from Unknown to Looking", "map engine is now Google Maps",
-                         "finished downloading and saving remote localized strings for language code 'en'" })
-                    rider::RQLogs::logString(line);
+                // picture shows lines of its own, after a memory warning has emptied the log. A
+                // ping answered while the screen opens (a loaded run) logs its line among them;
+                // the log is then emptied and opened again. The lines are dated two minutes in,
+                // whatever time the drags and waits before (more of them in a loaded run) took.
+                for (int attempt = 0; attempt < 5; ++attempt) {
+                    clock().setSecondsSince1970(platform::ManualClock::kStartSecondsSince1970 + 120);
+                    platform::Application::shared().receiveMemoryWarning();
+                    for (const char* line : { "state change from Unknown to Looking", "map engine is now Google Maps",
+                             "finished downloading and saving remote localized strings for language code 'en'" })
+                        rider::RQLogs::logString(line);
+                    tapSubScreenRow(0, step.subRow);
+                    const auto screen = topScreen();
+                    ASSERT_TRUE(screen);
+                    if (read(*screen->view()).find("RESPONSE") == std::string::npos)
+                        break;
+                    back(step.subBack);
+                }
+                snapshot(step.subPicture);
+                back(step.subBack);
+                back(step.back);
+                ASSERT_EQ(topScreen(), settings);
+                continue;
             }
             if (step.row == 3) {
                 // Analytics logging on, through its switch, so that the log has lines to show.
