@@ -196,7 +196,7 @@ protected:
     {
         if (receipt)
             receipt->removeFromSuperview();
-        receipt = RQReceiptTripView::create({ 0, 64, 375, 603 }, std::move(trip), pictures.loaders());
+        receipt = RQReceiptTripView::create(receiptFrame, std::move(trip), pictures.loaders());
         receipt->setDelegate(recorder);
         window->addSubview(receipt);
         return receipt;
@@ -205,13 +205,16 @@ protected:
     void chooseStars(unsigned n)
     {
         const auto& stars = receipt->starsView();
-        const double x = n == 0 ? 2 : (375 - 212) / 2.0 + 44 * (n - 1) + 18;
+        const double x = n == 0 ? 2 : (receiptFrame.size.width - 212) / 2.0 + 44 * (n - 1) + 18;
         window->tap(stars->convertPoint({ x, 28 }, nullptr));
         clock().advance(1s);
     }
     void tapView(platform::View& view) { window->tap(view.convertPoint(view.bounds().center(), nullptr)); }
     double sheetY() const { return receipt->receiptDetailsView()->frame().origin.y; }
 
+    // Where the receipt stands: below a 64-point title bar on a 375 x 667 screen, unless a test
+    // takes another screen.
+    platform::Rect receiptFrame { 0, 64, 375, 603 };
     std::shared_ptr<platform::Window> window;
     std::shared_ptr<ReceiptRecorder> recorder;
     ReceiptPictures pictures;
@@ -647,9 +650,18 @@ TEST_F(RQReceiptTripViewTest, WithNoTripItShowsTheRatingAlone)
     EXPECT_EQ(receipt->leaveACommentButton()->alpha(), 1);
 }
 
-// Review pictures of the receipt as a rider sees it.
-class RQReceiptTripViewSnapshotTest : public RQReceiptTripViewTest {
+// Review pictures of the receipt as a rider sees it, below the title bar of each phone size:
+// "NAME_375.png", "NAME_320.png".
+class RQReceiptTripViewSnapshotTest : public RQReceiptTripViewTest, public testing::WithParamInterface<platform::Size> {
 protected:
+    void SetUp() override
+    {
+        RQReceiptTripViewTest::SetUp();
+        platform::Screen::main().setSize(GetParam());
+        window = platform::Window::create();
+        window->makeKeyAndVisible();
+        receiptFrame = { 0, 64, GetParam().width, GetParam().height - 64 };
+    }
     void snapshot(const std::string& name) { snapshot(name, *receipt); }
     void snapshot(const std::string& name, platform::View& shown)
     {
@@ -660,33 +672,34 @@ protected:
                 map->setTileSource(std::make_shared<SandboxTiles>());
         clock().advance(1s);
         window->layoutIfNeeded();
-        expectLooksLike(*platform::Renderer::renderView(shown), snapshotsBeside(__FILE__), name);
+        expectLooksLike(*platform::Renderer::renderView(shown), snapshotsBeside(__FILE__),
+            name + "_" + std::to_string(static_cast<int>(GetParam().width)) + ".png");
     }
 };
 
-TEST_F(RQReceiptTripViewSnapshotTest, NoStars)
+TEST_P(RQReceiptTripViewSnapshotTest, NoStars)
 {
     show({ .promoTagline = "You saved $3" });
-    snapshot("receipt_no_stars_375.png");
+    snapshot("receipt_no_stars");
 }
 
-TEST_F(RQReceiptTripViewSnapshotTest, TwoStarsWithFeedbackChoices)
+TEST_P(RQReceiptTripViewSnapshotTest, TwoStarsWithFeedbackChoices)
 {
     show({ .feedbackTypes = 6 });
     chooseStars(2);
     tapView(*receipt->whatWentWrongButtons()[2]);
-    snapshot("receipt_two_stars_375.png");
+    snapshot("receipt_two_stars");
 }
 
-TEST_F(RQReceiptTripViewSnapshotTest, FiveStarsWithTheRewardsNote)
+TEST_P(RQReceiptTripViewSnapshotTest, FiveStarsWithTheRewardsNote)
 {
     show({ .enrolledRewardsCard = true, .rewardsPreference = 2 });
     chooseStars(5);
-    snapshot("receipt_five_stars_375.png");
+    snapshot("receipt_five_stars");
 }
 
 // The favourite question the receipt screen asks over five stars, in the rider's language.
-TEST_F(RQReceiptTripViewSnapshotTest, FiveStarsWithTheFavouriteQuestion)
+TEST_P(RQReceiptTripViewSnapshotTest, FiveStarsWithTheFavouriteQuestion)
 {
     show();
     chooseStars(5);
@@ -695,9 +708,13 @@ TEST_F(RQReceiptTripViewSnapshotTest, FiveStarsWithTheFavouriteQuestion)
     question->addAction(rider::RQAlertAction::actionWithTitle(rider::localized("no"), 3, nullptr));
     question->addAction(rider::RQAlertAction::actionWithTitle(rider::localized("yes"), 2, nullptr));
     question->show();
-    snapshot("receipt_five_stars_favourite_375.png", *window);
+    snapshot("receipt_five_stars_favourite", *window);
     EXPECT_TRUE(platform::Accessibility::findByLabel(*window, "Would you ride with this driver again?"));
 }
+
+INSTANTIATE_TEST_SUITE_P(Sizes, RQReceiptTripViewSnapshotTest,
+    testing::Values(platform::Screen::kSize375x667, platform::Screen::kSize320x568),
+    [](const testing::TestParamInfo<platform::Size>& info) { return "At" + std::to_string(static_cast<int>(info.param.width)); });
 
 } // namespace
 } // namespace tavo::test
