@@ -9,6 +9,7 @@
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/Renderer.h"
+#include "platform/ui/Screen.h"
 #include "platform/ui/ShapeLayer.h"
 #include "platform/ui/UITest.h"
 
@@ -16,6 +17,7 @@
 
 #include <algorithm>
 #include <optional>
+#include <string>
 #include <vector>
 
 namespace tavo::test {
@@ -301,6 +303,7 @@ TEST_F(RQDispatchProgressViewTest, ShowsTheRequestingTextOrItsOwn)
     EXPECT_EQ(progress->cancelingLabel()->text(), "CANCELING REQUEST…");
 }
 
+// At rest and mid-hold, over the whole screen of each phone size: "NAME_375.png", "NAME_320.png".
 TEST_F(RQDispatchProgressViewTest, LooksLikeItsSnapshots)
 {
     struct Case {
@@ -308,30 +311,34 @@ TEST_F(RQDispatchProgressViewTest, LooksLikeItsSnapshots)
         std::optional<platform::Duration> held;
     };
     const Case cases[] = {
-        { "dispatch_progress_rest_375.png", std::nullopt },
-        { "dispatch_progress_mid_hold_375.png", 150ms + 350ms },
+        { "dispatch_progress_rest", std::nullopt },
+        { "dispatch_progress_mid_hold", 150ms + 350ms },
     };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        progress->removeFromSuperview();
-        // The screen behind: map-coloured ground with streets.
-        auto behind = platform::View::create(window().bounds());
-        behind->setBackgroundColor(platform::Color::rgb(0.91, 0.90, 0.87));
-        for (int i = 1; i < 6; ++i) {
-            auto street = platform::View::create({ 0, i * 667.0 / 6, 375, 10 });
-            street->setBackgroundColor(platform::Color::white());
-            behind->addSubview(street);
+    for (const auto size : { platform::Screen::kSize375x667, platform::Screen::kSize320x568 }) {
+        const platform::Rect screen { { 0, 0 }, size };
+        for (const auto& c : cases) {
+            const auto name = std::string(c.name) + "_" + std::to_string(static_cast<int>(size.width)) + ".png";
+            SCOPED_TRACE(name);
+            progress->removeFromSuperview();
+            // The screen behind: map-coloured ground with streets.
+            auto behind = platform::View::create(screen);
+            behind->setBackgroundColor(platform::Color::rgb(0.91, 0.90, 0.87));
+            for (int i = 1; i < 6; ++i) {
+                auto street = platform::View::create({ 0, i * size.height / 6, size.width, 10 });
+                street->setBackgroundColor(platform::Color::white());
+                behind->addSubview(street);
+            }
+            progress = makeView(screen);
+            progress->setBlurView(*behind);
+            clock().advance(1500ms); // The first random pulse is under way.
+            if (c.held) {
+                down(buttonCentre());
+                clock().advance(*c.held);
+            }
+            expectLooksLike(*platform::Renderer::renderView(*progress), snapshotsBeside(__FILE__), name);
+            if (c.held)
+                up(buttonCentre());
         }
-        progress = makeView(window().bounds());
-        progress->setBlurView(*behind);
-        clock().advance(1500ms); // The first random pulse is under way.
-        if (c.held) {
-            down(buttonCentre());
-            clock().advance(*c.held);
-        }
-        expectLooksLike(*platform::Renderer::renderView(*progress), snapshotsBeside(__FILE__), c.name);
-        if (c.held)
-            up(buttonCentre());
     }
 }
 

@@ -167,10 +167,16 @@ TEST_F(RQFareQuoteFlowViewControllerTest, EveryAppearanceOfTheQuoteAsksAgain)
     EXPECT_EQ(estimatesAsked()[1]["fareId"], 77);
 }
 
-// Review pictures of the fare estimate as the rider sees it: the estimate, and the error.
-TEST_F(RQFareQuoteFlowViewControllerTest, Snapshots)
+// Review pictures of the fare estimate as the rider sees it, at each phone width ("NAME_375.png",
+// "NAME_320.png"): the estimate, and the error.
+class RQFareQuoteFlowSnapshotTest : public RQFareQuoteFlowViewControllerTest, public testing::WithParamInterface<platform::Size> {
+protected:
+    std::string named(const std::string& name) const { return name + "_" + std::to_string(static_cast<int>(GetParam().width)) + ".png"; }
+};
+
+TEST_P(RQFareQuoteFlowSnapshotTest, Snapshots)
 {
-    platform::Screen::main().setSize(platform::Screen::kSize375x667);
+    platform::Screen::main().setSize(GetParam());
     window = platform::Window::create();
     window->makeKeyAndVisible();
     answerNext(fareAnswer("$12-15"));
@@ -178,14 +184,18 @@ TEST_F(RQFareQuoteFlowViewControllerTest, Snapshots)
     const auto& estimate = flow->fareQuoteViewController()->fareEstimateView();
     ASSERT_TRUE(runUntil([&] { return estimate->fareLabel()->text() == "$12-15"; }));
     settle();
-    expectLooksLike(*platform::Renderer::renderView(*window), snapshotsBeside(__FILE__), "fare_estimate_375.png");
+    expectLooksLike(*platform::Renderer::renderView(*window), snapshotsBeside(__FILE__), named("fare_estimate"));
 
     answerNext(R"({"error": "down"})", 500);
     estimate->setVehicleView(8, std::nullopt, pickup, dropoff);
     ASSERT_TRUE(runUntil([&] { return !estimate->isLoading(); }));
     settle();
-    expectLooksLike(*platform::Renderer::renderView(*window), snapshotsBeside(__FILE__), "fare_estimate_error_375.png");
+    expectLooksLike(*platform::Renderer::renderView(*window), snapshotsBeside(__FILE__), named("fare_estimate_error"));
 }
+
+INSTANTIATE_TEST_SUITE_P(Sizes, RQFareQuoteFlowSnapshotTest,
+    testing::Values(platform::Screen::kSize375x667, platform::Screen::kSize320x568),
+    [](const testing::TestParamInfo<platform::Size>& info) { return "At" + std::to_string(static_cast<int>(info.param.width)); });
 
 } // namespace
 } // namespace tavo::test

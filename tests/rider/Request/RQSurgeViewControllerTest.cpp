@@ -27,6 +27,7 @@
 #include "platform/foundation/Application.h"
 #include "platform/foundation/Json.h"
 #include "platform/ui/Renderer.h"
+#include "platform/ui/Screen.h"
 #include "platform/ui/ViewController.h"
 #include "platform/ui/Window.h"
 
@@ -83,11 +84,13 @@ protected:
             return view;
         };
 
+        platform::Screen::main().setSize(screenSize());
         window = platform::Window::create();
         presenter = std::make_shared<platform::ViewController>();
         window->setRootViewController(presenter);
         window->makeKeyAndVisible();
     }
+    virtual platform::Size screenSize() const { return platform::Screen::kSize375x667; }
     void TearDown() override
     {
         if (presenter->presentedViewController())
@@ -602,10 +605,17 @@ TEST_F(SurgeScreenTest, APageTheWebViewCannotShowGivesTheNativeOfferInstead)
     EXPECT_EQ(recorder->calls, (std::vector<std::string> { "accept 1201" }));
 }
 
-TEST_F(SurgeScreenTest, SnapshotsOfTheNativeAndWebSurgeScreens)
+// Review pictures at each phone width: "NAME_375.png", "NAME_320.png".
+class SurgeScreenSnapshotTest : public SurgeScreenTest, public testing::WithParamInterface<platform::Size> {
+protected:
+    platform::Size screenSize() const override { return GetParam(); }
+    std::string named(const std::string& name) const { return name + "_" + std::to_string(static_cast<int>(GetParam().width)) + ".png"; }
+};
+
+TEST_P(SurgeScreenSnapshotTest, SnapshotsOfTheNativeAndWebSurgeScreens)
 {
     auto native = openNative(R"({"multiplier": 1.8, "fareId": 1201, "expirationTime": 120, "minimum": "$45.00", "perMinute": "$1.62", "perDistanceUnit": "$9.00", "distanceUnit": "mile", "dropNotification": {"enabled": true}})");
-    expectLooksLike(*platform::Renderer::renderView(*window), snapshotsBeside(__FILE__), "surge_native_screen_375.png");
+    expectLooksLike(*platform::Renderer::renderView(*window), snapshotsBeside(__FILE__), named("surge_native_screen"));
     presenter->dismissViewControllerAnimated(platform::Animated::No);
     runPending();
 
@@ -613,8 +623,12 @@ TEST_F(SurgeScreenTest, SnapshotsOfTheNativeAndWebSurgeScreens)
     ASSERT_TRUE(web->webView());
     ASSERT_TRUE(runUntil([&] { return !web->webView()->isLoading(); }));
     platform::Window::layoutVisibleWindows();
-    expectLooksLike(*platform::Renderer::renderView(*window), snapshotsBeside(__FILE__), "surge_web_screen_375.png");
+    expectLooksLike(*platform::Renderer::renderView(*window), snapshotsBeside(__FILE__), named("surge_web_screen"));
 }
+
+INSTANTIATE_TEST_SUITE_P(Sizes, SurgeScreenSnapshotTest,
+    testing::Values(platform::Screen::kSize375x667, platform::Screen::kSize320x568),
+    [](const testing::TestParamInfo<platform::Size>& info) { return "At" + std::to_string(static_cast<int>(info.param.width)); });
 
 } // namespace
 } // namespace tavo::test

@@ -77,9 +77,15 @@ protected:
         ProductPickerTest::TearDown();
     }
 
+    // A view below a 64-point title bar, across the screen.
+    static platform::Rect underTheTitleBar(std::optional<double> height = std::nullopt)
+    {
+        const auto screen = platform::Screen::main().size();
+        return { 0, 64, screen.width, height.value_or(screen.height - 64) };
+    }
     void makeTest(const std::string& multiplier)
     {
-        test = RQSurgeSobrietyTestView::create({ 0, 64, 375, 603 }, multiplier);
+        test = RQSurgeSobrietyTestView::create(underTheTitleBar(), multiplier);
         test->setDelegate(passes);
         window->addSubview(test);
         test->becomeFirstResponder();
@@ -111,10 +117,11 @@ protected:
             R"("fare": {"minimum": "$25.00", "perMinute": "$0.90", "perDistanceUnit": "$5.00", "distanceUnit": "mile"}, "surge": )"
                 + surge);
     }
-    std::shared_ptr<RQSurgePricingView> makePricing(const std::shared_ptr<rider::RQVehicleViewRider>& product, double height = 603)
+    std::shared_ptr<RQSurgePricingView> makePricing(
+        const std::shared_ptr<rider::RQVehicleViewRider>& product, std::optional<double> height = std::nullopt)
     {
         auto surge = std::dynamic_pointer_cast<rider::RQSurgeRider>(product->surge());
-        auto view = RQSurgePricingView::create({ 0, 64, 375, height }, product, surge, surge->fareID());
+        auto view = RQSurgePricingView::create(underTheTitleBar(height), product, surge, surge->fareID());
         view->setDelegate(pricingPresses);
         window->addSubview(view);
         return view;
@@ -403,16 +410,22 @@ TEST_F(SurgeViewsTest, TheExpiryLineShowsOnlyForARateThatRunsOut)
     }
 }
 
+// Review pictures at each phone width: "NAME_375.png", "NAME_320.png".
 TEST_F(SurgeViewsTest, SnapshotsOfTheSurgeOfferAndTheSobrietyTest)
 {
-    auto view = makePricing(surging(
-        R"({"multiplier": 1.8, "fareId": 1201, "expirationTime": 120, "minimum": "$45.00", "perMinute": "$1.62", "perDistanceUnit": "$9.00", "distanceUnit": "mile", "dropNotification": {"enabled": true}})"));
-    expectLooksLike(*platform::Renderer::renderView(*view), snapshotsBeside(__FILE__), "surge_pricing_375.png");
-    view->removeFromSuperview();
+    for (const auto& [size, width] : { std::pair { platform::Screen::kSize375x667, "375" }, std::pair { platform::Screen::kSize320x568, "320" } }) {
+        SCOPED_TRACE(width);
+        platform::Screen::main().setSize(size);
+        auto view = makePricing(surging(
+            R"({"multiplier": 1.8, "fareId": 1201, "expirationTime": 120, "minimum": "$45.00", "perMinute": "$1.62", "perDistanceUnit": "$9.00", "distanceUnit": "mile", "dropNotification": {"enabled": true}})"));
+        expectLooksLike(*platform::Renderer::renderView(*view), snapshotsBeside(__FILE__), "surge_pricing_" + std::string(width) + ".png");
+        view->removeFromSuperview();
 
-    makeTest("1.8");
-    type("1");
-    expectLooksLike(*platform::Renderer::renderView(*test), snapshotsBeside(__FILE__), "surge_sobriety_test_375.png");
+        makeTest("1.8");
+        type("1");
+        expectLooksLike(*platform::Renderer::renderView(*test), snapshotsBeside(__FILE__), "surge_sobriety_test_" + std::string(width) + ".png");
+        test->removeFromSuperview();
+    }
 }
 
 } // namespace
