@@ -16,6 +16,7 @@
 #include "platform/graphics/Geometry.h"
 #include "platform/location/Location.h"
 #include "platform/ui/Accessibility.h"
+#include "platform/ui/Screen.h"
 #include "platform/ui/Window.h"
 #include "sandbox/Sandbox.h"
 
@@ -49,11 +50,25 @@ inline std::vector<std::string> constraintConflicts(const std::vector<std::strin
     return conflicts;
 }
 
+// A screen size as the pictures taken at it name it: "375x667".
+inline std::string screenSizeName(const platform::Size& size)
+{
+    return std::to_string(static_cast<int>(size.width)) + "x" + std::to_string(static_cast<int>(size.height));
+}
+
 // A picture's file name for a screen size: "NAME_375x667.png".
 inline std::string sizedSnapshotName(std::string_view name, const platform::Size& size)
 {
-    return std::string(name) + "_" + std::to_string(static_cast<int>(size.width)) + "x"
-        + std::to_string(static_cast<int>(size.height)) + ".png";
+    return std::string(name) + "_" + screenSizeName(size) + ".png";
+}
+
+// The phone sizes a ride screen's pictures are taken at, for a test that takes its steps at each:
+//
+//   INSTANTIATE_TEST_SUITE_P(Sizes, RideSnapshotTest, testing::ValuesIn(kPictureSizes), pictureSizeTestName);
+inline constexpr platform::Size kPictureSizes[] = { platform::Screen::kSize375x667, platform::Screen::kSize320x568 };
+inline std::string pictureSizeTestName(const testing::TestParamInfo<platform::Size>& info)
+{
+    return "At" + screenSizeName(info.param);
 }
 
 class HeadlessApplicationFixture : public PlatformTest {

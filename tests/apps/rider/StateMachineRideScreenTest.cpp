@@ -52,7 +52,7 @@ protected:
     void SetUp() override
     {
         HeadlessApplicationFixture::SetUp();
-        platform::Screen::main().setSize(platform::Screen::kSize375x667);
+        platform::Screen::main().setSize(screenSize());
         // An employee who chose the state machine on an earlier run: the setting is stored, and
         // holds again once the service says the rider is an employee.
         ASSERT_TRUE(sandbox.setEmployee(kToken, true));
@@ -109,8 +109,10 @@ protected:
     static constexpr const char* kStates[] { "None", "Looking", "Looking (fullscreen)", "Confirming", "Dispatching",
         "Driver en route", "Driver arrived", "On trip" };
 
+    virtual platform::Size screenSize() const { return platform::Screen::kSize375x667; }
+
     static std::filesystem::path snapshots() { return snapshotsBeside(__FILE__); }
-    // The picture of the screen once what the step asked of the service (the route, the map's
+    // The picture of the screen at its size ("NAME_375x667.png") once what the step asked of the service (the route, the map's
     // messages, the driver's picture) has arrived: answers come in real time whatever the clock
     // says, and a busy machine once took the picture before the map had followed them.
     void snapshot(const std::string& name)
@@ -118,11 +120,17 @@ protected:
         platform::RunLoop::main().runUntil(
             [] { return platform::HttpRequestOperation::unansweredCount() == 0; }, std::chrono::seconds(10));
         ASSERT_EQ(run("advance 1s"), std::nullopt);
-        expectLooksLike(*platform::Renderer::renderScreen(), snapshots(), name);
+        expectLooksLikeAtScreenSize(*platform::Renderer::renderScreen(), snapshots(), name);
     }
 };
 
-TEST_F(StateMachineRideScreenTest, AWholeRideFromTheCalloutThroughACancelToTheRating)
+// The whole ride at each phone size, with its pictures.
+class StateMachineRideAtSizeTest : public StateMachineRideScreenTest, public ::testing::WithParamInterface<platform::Size> {
+protected:
+    platform::Size screenSize() const override { return GetParam(); }
+};
+
+TEST_P(StateMachineRideAtSizeTest, AWholeRideFromTheCalloutThroughACancelToTheRating)
 {
     ASSERT_TRUE(screen()) << "the employee's choice shows the state-machine screen";
     EXPECT_EQ(state(), RQNewRequestViewController::kStateLooking);
@@ -135,12 +143,12 @@ TEST_F(StateMachineRideScreenTest, AWholeRideFromTheCalloutThroughACancelToTheRa
     EXPECT_EQ(state(), RQNewRequestViewController::kStateConfirming);
     EXPECT_EQ(title(), "CONFIRMATION");
     EXPECT_EQ(lastTransition(), "Looking -> Confirming");
-    snapshot("state_machine_confirming_375x667.png");
+    snapshot("state_machine_confirming");
     ASSERT_EQ(run("tap \"confirm.request\"\nwait-status Dispatching 30s\nadvance 1s"), std::nullopt);
     EXPECT_EQ(state(), RQNewRequestViewController::kStateDispatching);
     ASSERT_TRUE(screen()->dispatchOverlayView());
     EXPECT_EQ(lastTransition(), "Confirming -> Dispatching");
-    snapshot("state_machine_dispatching_375x667.png");
+    snapshot("state_machine_dispatching");
 
     // The rider holds the cancel: the overlay tells of it, then the screen is looking again.
     headless->perform("cancel");
@@ -160,7 +168,7 @@ TEST_F(StateMachineRideScreenTest, AWholeRideFromTheCalloutThroughACancelToTheRa
     EXPECT_EQ(title(), "YOUR DRIVER IS ON THE WAY");
     EXPECT_EQ(screen()->analyticsImpressionEventName(), "accepted");
     EXPECT_EQ(lastTransition(), "Dispatching -> Driver en route");
-    snapshot("state_machine_driver_en_route_375x667.png");
+    snapshot("state_machine_driver_en_route");
 
     ASSERT_TRUE(sandbox.advanceTo(kToken, RideState::Arrived));
     ASSERT_EQ(waitFor("the driver's arrival", [] { return state() == RQNewRequestViewController::kStateDriverArrived; }),
@@ -173,7 +181,7 @@ TEST_F(StateMachineRideScreenTest, AWholeRideFromTheCalloutThroughACancelToTheRa
     EXPECT_EQ(state(), RQNewRequestViewController::kStateOnTrip);
     EXPECT_EQ(title(), "ON TRIP");
     EXPECT_EQ(lastTransition(), "Driver arrived -> On trip");
-    snapshot("state_machine_on_trip_375x667.png");
+    snapshot("state_machine_on_trip");
 
     // The trip ends: looking again, with the receipt to rate.
     rideTo(RideState::Rating, "Looking");
@@ -187,12 +195,14 @@ TEST_F(StateMachineRideScreenTest, AWholeRideFromTheCalloutThroughACancelToTheRa
     EXPECT_FALSE(platform::Accessibility::findOnScreen("receipt.star.5")) << "the receipt has closed";
     EXPECT_EQ(state(), RQNewRequestViewController::kStateLooking);
     EXPECT_TRUE(platform::Accessibility::findOnScreen("set pickup location button"));
-    snapshot("state_machine_looking_after_the_ride_375x667.png");
+    snapshot("state_machine_looking_after_the_ride");
 
     EXPECT_EQ(received("Pickup"), 2u);
     EXPECT_EQ(received("PickupCanceledClient"), 1u);
     EXPECT_EQ(received("RatingDriver"), 1u);
 }
+
+INSTANTIATE_TEST_SUITE_P(Sizes, StateMachineRideAtSizeTest, ::testing::ValuesIn(kPictureSizes), pictureSizeTestName);
 
 // A request with a destination that the rider cancels and makes again keeps the destination in
 // view: the address field names it and the map draws its pin and the route to it while the service
