@@ -42,11 +42,12 @@ protected:
         HeadlessApplicationFixture::SetUp();
         start(true);
     }
+    virtual platform::Size screenSize() const { return platform::Screen::kSize375x667; }
     // The application launched with routing on the device, and the new confirmation or the
     // classic one.
     void start(bool newConfirmation)
     {
-        platform::Screen::main().setSize(platform::Screen::kSize375x667);
+        platform::Screen::main().setSize(screenSize());
         sandbox.setRiderConfig("routeProvider", "apple");
         sandbox.setRiderConfig("newConfirmation", newConfirmation);
         launch();
@@ -85,10 +86,21 @@ protected:
         const auto requests = sandbox.mapRequests();
         return static_cast<std::size_t>(std::ranges::count_if(requests, [](const auto& path) { return path.starts_with("/route/"); }));
     }
-    static void snapshot(const std::string& name) { expectLooksLike(*platform::Renderer::renderScreen(), snapshotsBeside(__FILE__), name); }
+    // The picture of the screen at its size: "NAME-375x667.png".
+    static void snapshot(const std::string& name)
+    {
+        expectLooksLike(*platform::Renderer::renderScreen(), snapshotsBeside(__FILE__),
+            name + "-" + screenSizeName(platform::Screen::main().size()) + ".png");
+    }
 };
 
-TEST_F(DestinationScreenTest, TheRiderSetsTheDestinationWhileConfirmingDispatchingAndOnTheTrip)
+// The destination's steps at each phone size, with their pictures.
+class DestinationAtSizeTest : public DestinationScreenTest, public testing::WithParamInterface<platform::Size> {
+protected:
+    platform::Size screenSize() const override { return GetParam(); }
+};
+
+TEST_P(DestinationAtSizeTest, TheRiderSetsTheDestinationWhileConfirmingDispatchingAndOnTheTrip)
 {
     auto screen = requestScreen();
     ASSERT_TRUE(screen);
@@ -114,7 +126,7 @@ TEST_F(DestinationScreenTest, TheRiderSetsTheDestinationWhileConfirmingDispatchi
     EXPECT_EQ(sentDestinations().front()["vehicleViewId"], 8);
     ASSERT_EQ(waitFor("the route to the destination", [&] { return routeRequests() >= 1; }), std::nullopt);
     ASSERT_EQ(run("advance 1s"), std::nullopt);
-    snapshot("destination-confirming-375x667.png");
+    snapshot("destination-confirming");
 
     // Dispatching: the request carries the destination; a new one goes to the sandbox's ride.
     ASSERT_EQ(run("tap \"confirm.request\"\nwait-status Dispatching 30s\nadvance 1s"), std::nullopt);
@@ -126,7 +138,7 @@ TEST_F(DestinationScreenTest, TheRiderSetsTheDestinationWhileConfirmingDispatchi
     ASSERT_TRUE(screen->requestMapView()->dropoffAnnotation());
     EXPECT_EQ(screen->requestMapView()->dropoffAnnotation()->type(), rider::kRQPickupLocationAnnotationTypeDropoff);
     EXPECT_FALSE(screen->showsRouteOverview()) << "four seconds after the change";
-    snapshot("destination-dispatching-375x667.png");
+    snapshot("destination-dispatching");
 
     // On the trip: the trip's route and its time to the new destination.
     ASSERT_TRUE(sandbox.advanceTo(kToken, RideState::OnTrip));
@@ -147,6 +159,8 @@ TEST_F(DestinationScreenTest, TheRiderSetsTheDestinationWhileConfirmingDispatchi
     EXPECT_NEAR(tripPin->coordinate().latitude, 37.7596, 1e-6);
     EXPECT_EQ(sentDestinations().size(), 3u);
 }
+
+INSTANTIATE_TEST_SUITE_P(Sizes, DestinationAtSizeTest, testing::ValuesIn(kPictureSizes), pictureSizeTestName);
 
 // The same rides with the new confirmation and with the classic one.
 class DestinationByConfirmationTest : public DestinationScreenTest, public testing::WithParamInterface<bool> {
