@@ -46,9 +46,13 @@ protected:
     }
 };
 
-TEST_F(ProductPanelScreenTest, ARiderInTheExperimentSlidesToAnotherProductAndTheScreenFollows)
+// At each phone size, with the picture of the open panel.
+class ProductPanelAtSizeTest : public ProductPanelScreenTest, public testing::WithParamInterface<platform::Size> { };
+
+TEST_P(ProductPanelAtSizeTest, ARiderInTheExperimentSlidesToAnotherProductAndTheScreenFollows)
 {
-    platform::Screen::main().setSize(platform::Screen::kSize375x667);
+    const auto size = GetParam();
+    platform::Screen::main().setSize(size);
     ASSERT_TRUE(sandbox.setExperiment(kToken, "product_view"));
     launch();
     ASSERT_EQ(run("wait-status Looking 30s\nwait \"product slider\" 30s\nwait \"set pickup location button\" 30s\nadvance 2s"),
@@ -67,12 +71,19 @@ TEST_F(ProductPanelScreenTest, ARiderInTheExperimentSlidesToAnotherProductAndThe
     EXPECT_NE(calloutText().find("6"), std::string::npos) << "BLACK's cars are 6 minutes away: " << calloutText();
 
     // Open, the panel shows the chosen product's arrival and seats.
-    ASSERT_EQ(run("drag 187 600 187 380\nadvance 2s"), std::nullopt);
+    // The panel is pulled up from its bottom edge.
+    char pull[96];
+    std::snprintf(pull, sizeof pull, "drag %.1f %.1f %.1f %.1f\nadvance 2s", size.width / 2, size.height - 67, size.width / 2,
+        size.height - 287);
+    ASSERT_EQ(run(pull), std::nullopt);
     auto estimate = platform::Accessibility::findOnScreen("fare estimate button");
     ASSERT_TRUE(estimate);
-    EXPECT_LT(estimate->convertPoint({}, nullptr).y, 667) << "the comparison is on screen";
-    expectLooksLike(*platform::Renderer::renderScreen(), snapshotsBeside(__FILE__), "product-panel-open-375x667.png");
+    EXPECT_LT(estimate->convertPoint({}, nullptr).y, size.height) << "the comparison is on screen";
+    expectLooksLike(*platform::Renderer::renderScreen(), snapshotsBeside(__FILE__),
+        "product-panel-open-" + screenSizeName(size) + ".png");
 }
+
+INSTANTIATE_TEST_SUITE_P(Sizes, ProductPanelAtSizeTest, testing::ValuesIn(kPictureSizes), pictureSizeTestName);
 
 // The panel's own controls take the rider's taps: the option row's products and GET FARE
 // ESTIMATE answer, where the panel's tap (which opens and closes it) would otherwise take every
