@@ -121,10 +121,12 @@ TEST_F(AddressSearchScreenTest, ThePlaceSearchLaysOutWithoutConflicts)
 }
 
 // With the new address entry: the same through its fields, whose texts follow; a review picture
-// of the bar with both places.
-TEST_F(AddressSearchScreenTest, TheNewAddressEntryTakesBothPlaces)
+// of the bar with both places at each phone size.
+class NewAddressEntryAtSizeTest : public AddressSearchScreenTest, public testing::WithParamInterface<platform::Size> { };
+
+TEST_P(NewAddressEntryAtSizeTest, TheNewAddressEntryTakesBothPlaces)
 {
-    platform::Screen::main().setSize(platform::Screen::kSize375x667);
+    platform::Screen::main().setSize(GetParam());
     rider::RQDeveloper::hooks().signedInRiderIsAdmin = [] { return true; };
     rider::RQSharedDeveloperRider()->setAddressEntryMode(1);
     launch();
@@ -149,8 +151,11 @@ TEST_F(AddressSearchScreenTest, TheNewAddressEntryTakesBothPlaces)
     entry->setDropoffLocation(destination, false);
     ASSERT_EQ(run("advance 2s"), std::nullopt);
     EXPECT_EQ(entry->dropoffAddressControl()->addressLabel()->text(), destination->displayName());
-    expectLooksLike(*platform::Renderer::renderScreen(), snapshotsBeside(__FILE__), "address-entry-both-places-375x667.png");
+    expectLooksLike(*platform::Renderer::renderScreen(), snapshotsBeside(__FILE__),
+        "address-entry-both-places-" + screenSizeName(GetParam()) + ".png");
 }
+
+INSTANTIATE_TEST_SUITE_P(Sizes, NewAddressEntryAtSizeTest, testing::ValuesIn(kPictureSizes), pictureSizeTestName);
 
 } // namespace
 } // namespace tavo::test
