@@ -30,10 +30,11 @@ using sandbox::RideState;
 
 class TripScreenTest : public HeadlessApplicationFixture {
 protected:
+    virtual platform::Size screenSize() const { return platform::Screen::kSize375x667; }
     void SetUp() override
     {
         HeadlessApplicationFixture::SetUp();
-        platform::Screen::main().setSize(platform::Screen::kSize375x667);
+        platform::Screen::main().setSize(screenSize());
         launch();
         ASSERT_EQ(run("wait-status Looking 30s\nwait \"set pickup location button\" 30s"), std::nullopt);
     }
@@ -62,10 +63,17 @@ protected:
     static std::shared_ptr<rider::RQTripActionsView> panel() { return ancestor<rider::RQTripActionsView>(find(rider::RQTripActionsView::kIdentifier)); }
 
     static std::filesystem::path snapshots() { return std::filesystem::path(TAVO_SOURCE_DIR) / "tests/rider/Trip/snapshots"; }
-    static void snapshot(const std::string& name) { expectLooksLike(*platform::Renderer::renderScreen(), snapshots(), name); }
+    // The picture of the screen at its size: "NAME_375x667.png".
+    static void snapshot(const std::string& name) { expectLooksLikeAtScreenSize(*platform::Renderer::renderScreen(), snapshots(), name); }
 };
 
-TEST_F(TripScreenTest, TheDriverCardComesWithTheDriverAndItsButtonOpensTheTripActions)
+// The steps that take the trip screen's pictures, at each phone size.
+class TripScreenAtSizeTest : public TripScreenTest, public testing::WithParamInterface<platform::Size> {
+protected:
+    platform::Size screenSize() const override { return GetParam(); }
+};
+
+TEST_P(TripScreenAtSizeTest, TheDriverCardComesWithTheDriverAndItsButtonOpensTheTripActions)
 {
     rideTo(RideState::Dispatching, "Dispatching");
     rideTo(RideState::Accepted, "WaitingForPickup");
@@ -80,14 +88,14 @@ TEST_F(TripScreenTest, TheDriverCardComesWithTheDriverAndItsButtonOpensTheTripAc
     ASSERT_EQ(waitFor("the card's turn to the vehicle picture",
                   [&] { return shown->isPhotoAnimationComplete() && shown->isCurrentlyShowingVehiclePictureView(); }),
         std::nullopt);
-    snapshot("trip_screen_accepted_375x667.png");
+    snapshot("trip_screen_accepted");
 
     ASSERT_EQ(run("tap \"driverCard.tripActions\"\nwait \"tripActions.cancelTrip\" 5s\nadvance 1s"), std::nullopt);
     auto actions = panel();
     ASSERT_TRUE(actions);
     EXPECT_FALSE(actions->isHidden());
     EXPECT_EQ(actions->originalTripActionsViewHeight(), 240) << "the sandbox lets the rider share but not split yet";
-    snapshot("trip_actions_open_375x667.png");
+    snapshot("trip_actions_open");
 
     // Calling the driver hands the number's digits to the desktop, which takes them, and closes the panel.
     platform::Application::shared().setURLOpener([](const std::string&) { return true; });
@@ -119,7 +127,7 @@ TEST_F(TripScreenTest, TheCancelCommandTapsThroughTheTripActions)
     EXPECT_EQ(sandbox.rideState(kToken), RideState::Looking);
 }
 
-TEST_F(TripScreenTest, ArrivalSoundsOnceAndTheCardFollowsTheRideOntoTheTrip)
+TEST_P(TripScreenAtSizeTest, ArrivalSoundsOnceAndTheCardFollowsTheRideOntoTheTrip)
 {
     rideTo(RideState::Dispatching, "Dispatching");
     rideTo(RideState::Accepted, "WaitingForPickup");
@@ -134,7 +142,7 @@ TEST_F(TripScreenTest, ArrivalSoundsOnceAndTheCardFollowsTheRideOntoTheTrip)
     EXPECT_EQ(platform::SystemSounds::shared().playedForTesting().size(), 2U);
     ASSERT_TRUE(card());
     EXPECT_EQ(card()->nameLabel()->text(), "DAN");
-    snapshot("trip_screen_on_trip_375x667.png");
+    snapshot("trip_screen_on_trip");
 }
 
 // The car is on the map from the acceptance to the trip, second after second while pings come and
@@ -168,7 +176,7 @@ TEST_F(TripScreenTest, TheDriversCarStaysInViewFromTheAcceptanceThroughTheTrip)
     }
 }
 
-TEST_F(TripScreenTest, APoolRideShowsItsPartnerAndDiscount)
+TEST_P(TripScreenAtSizeTest, APoolRideShowsItsPartnerAndDiscount)
 {
     rideTo(RideState::Dispatching, "Dispatching");
     ASSERT_TRUE(sandbox.setPoolPartner(kToken, "Mia", "20% off"));
@@ -196,8 +204,10 @@ TEST_F(TripScreenTest, APoolRideShowsItsPartnerAndDiscount)
     const bool showsDiscount = std::ranges::any_of(texts, [](const std::string& t) { return t.find("20") != std::string::npos; });
     EXPECT_TRUE(namesPartner) << ::testing::PrintToString(texts);
     EXPECT_TRUE(showsDiscount) << ::testing::PrintToString(texts);
-    snapshot("trip_screen_pool_375x667.png");
+    snapshot("trip_screen_pool");
 }
+
+INSTANTIATE_TEST_SUITE_P(Sizes, TripScreenAtSizeTest, testing::ValuesIn(kPictureSizes), pictureSizeTestName);
 
 } // namespace
 } // namespace tavo::test
