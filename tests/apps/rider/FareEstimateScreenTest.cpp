@@ -21,16 +21,17 @@
 namespace tavo::test {
 namespace {
 
-using FareEstimateScreenTest = HeadlessApplicationFixture;
+// At each phone size, with the picture of the quote.
+class FareEstimateScreenTest : public HeadlessApplicationFixture, public testing::WithParamInterface<platform::Size> { };
 
 std::filesystem::path fareEstimateSnapshots() { return std::filesystem::path(TAVO_SOURCE_DIR) / "tests/rider/Request/snapshots"; }
 
 // The confirm step's fare estimate opens on the destination search; the place chosen becomes the
 // request's destination, and the quote for it slides in with the sandbox's estimate. Back at the
 // confirm step after the close.
-TEST_F(FareEstimateScreenTest, ASearchedDestinationIsQuotedWithTheSandboxsEstimate)
+TEST_P(FareEstimateScreenTest, ASearchedDestinationIsQuotedWithTheSandboxsEstimate)
 {
-    platform::Screen::main().setSize(platform::Screen::kSize375x667);
+    platform::Screen::main().setSize(GetParam());
     launch();
     ASSERT_EQ(run("wait-status Looking 30s\nwait \"set pickup location button\" 30s\nadvance 2s\n"
                   "tap \"set pickup location button\"\nadvance 1s\nwait \"confirm.request\" 5s\n"
@@ -59,7 +60,7 @@ TEST_F(FareEstimateScreenTest, ASearchedDestinationIsQuotedWithTheSandboxsEstima
     EXPECT_TRUE(fare->text().starts_with("$")) << fare->text();
     EXPECT_NE(fare->text().find('-'), std::string::npos) << fare->text();
     ASSERT_EQ(run("advance 1s"), std::nullopt);
-    expectLooksLike(*platform::Renderer::renderScreen(), fareEstimateSnapshots(), "fare_estimate_flow_375x667.png");
+    expectLooksLike(*platform::Renderer::renderScreen(), fareEstimateSnapshots(), sizedSnapshotName("fare_estimate_flow", GetParam()));
 
     // The place is the request's destination, even though the rider only asked for a quote.
     ASSERT_TRUE(screen->tripRequestInfo()->destinationLocation());
@@ -67,6 +68,8 @@ TEST_F(FareEstimateScreenTest, ASearchedDestinationIsQuotedWithTheSandboxsEstima
     ASSERT_EQ(run("tap \"fare quote close button\"\nadvance 1s\nwait \"confirm.request\" 5s"), std::nullopt);
     EXPECT_FALSE(platform::Accessibility::findOnScreen("fare estimate label"));
 }
+
+INSTANTIATE_TEST_SUITE_P(Sizes, FareEstimateScreenTest, testing::ValuesIn(kPictureSizes), pictureSizeTestName);
 
 } // namespace
 } // namespace tavo::test
