@@ -17,10 +17,14 @@
 #include "support/Snapshots.h"
 #include "support/SourceDir.h"
 
+#include <cstdio>
+
 namespace tavo::test {
 namespace {
 
 using ConfirmScreenTest = HeadlessApplicationFixture;
+// The steps that take the confirm step's pictures, at each phone size.
+class ConfirmScreenAtSizeTest : public HeadlessApplicationFixture, public testing::WithParamInterface<platform::Size> { };
 
 std::filesystem::path snapshots() { return std::filesystem::path(TAVO_SOURCE_DIR) / "tests/rider/Request/snapshots"; }
 
@@ -61,9 +65,10 @@ TEST_F(ConfirmScreenTest, TheConfirmStepShowsThePaymentChoiceOpensThePickerAndRe
 
 // A product that needs a destination points the rider at the destination field on the way into
 // the confirm step, until the rider has dismissed it once.
-TEST_F(ConfirmScreenTest, AProductThatNeedsADestinationPointsAtTheFieldUntilDismissedOnce)
+TEST_P(ConfirmScreenAtSizeTest, AProductThatNeedsADestinationPointsAtTheFieldUntilDismissedOnce)
 {
-    platform::Screen::main().setSize(platform::Screen::kSize375x667);
+    const auto size = GetParam();
+    platform::Screen::main().setSize(size);
     launch();
     ASSERT_EQ(run("wait-status Looking 30s\nwait \"set pickup location button\" 30s\nadvance 2s\n"
                   "tap \"vehicle button for car type with id 11\"\nadvance 2s"),
@@ -72,10 +77,12 @@ TEST_F(ConfirmScreenTest, AProductThatNeedsADestinationPointsAtTheFieldUntilDism
                   "advance 2s"),
         std::nullopt)
         << "the shared ride's tutorial";
-    expectLooksLike(*platform::Renderer::renderScreen(), snapshots(), "confirm_destination_tutorial_375x667.png");
+    expectLooksLike(*platform::Renderer::renderScreen(), snapshots(), sizedSnapshotName("confirm_destination_tutorial", size));
 
     // A tap beside the field dismisses it; the step stays.
-    ASSERT_EQ(run("tap-at 187 600\nadvance 2s"), std::nullopt);
+    char beside[64];
+    std::snprintf(beside, sizeof beside, "tap-at %.1f %.1f\nadvance 2s", size.width / 2, size.height - 67);
+    ASSERT_EQ(run(beside), std::nullopt);
     EXPECT_FALSE(platform::Accessibility::findOnScreen("WHERE ARE YOU GOING?"));
     EXPECT_TRUE(platform::Accessibility::findOnScreen("confirm.request"));
 
@@ -88,14 +95,14 @@ TEST_F(ConfirmScreenTest, AProductThatNeedsADestinationPointsAtTheFieldUntilDism
 
 // Dispatching without a destination, the overlay points at the destination field; dismissed
 // once, it stays away from the next request.
-TEST_F(ConfirmScreenTest, DispatchingWithoutADestinationPointsAtTheFieldUntilDismissedOnce)
+TEST_P(ConfirmScreenAtSizeTest, DispatchingWithoutADestinationPointsAtTheFieldUntilDismissedOnce)
 {
-    platform::Screen::main().setSize(platform::Screen::kSize375x667);
+    platform::Screen::main().setSize(GetParam());
     launch();
     ASSERT_EQ(run("wait-status Looking 30s\nwait \"set pickup location button\" 30s\nadvance 2s"), std::nullopt);
     headless->perform("request");
     ASSERT_EQ(run("wait-status Dispatching 30s\nwait \"ADD A DESTINATION\" 5s\nadvance 2s"), std::nullopt);
-    expectLooksLike(*platform::Renderer::renderScreen(), snapshots(), "dispatching_destination_tutorial_375x667.png");
+    expectLooksLike(*platform::Renderer::renderScreen(), snapshots(), sizedSnapshotName("dispatching_destination_tutorial", GetParam()));
 
     ASSERT_EQ(run("tap \"ADD A DESTINATION\"\nadvance 2s"), std::nullopt);
     EXPECT_FALSE(platform::Accessibility::findOnScreen("ADD A DESTINATION"));
@@ -106,6 +113,8 @@ TEST_F(ConfirmScreenTest, DispatchingWithoutADestinationPointsAtTheFieldUntilDis
     ASSERT_EQ(run("wait-status Dispatching 30s\nadvance 2s"), std::nullopt);
     EXPECT_FALSE(platform::Accessibility::findOnScreen("ADD A DESTINATION"));
 }
+
+INSTANTIATE_TEST_SUITE_P(Sizes, ConfirmScreenAtSizeTest, testing::ValuesIn(kPictureSizes), pictureSizeTestName);
 
 // A product with a message to read before confirming shows it on the rider's tap instead of the
 // confirm step; read and closed, it stays away for its time, and the next tap confirms. Another
