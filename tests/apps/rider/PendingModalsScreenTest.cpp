@@ -29,8 +29,9 @@ protected:
     void SetUp() override
     {
         HeadlessApplicationFixture::SetUp();
-        platform::Screen::main().setSize(platform::Screen::kSize375x667);
+        platform::Screen::main().setSize(screenSize());
     }
+    virtual platform::Size screenSize() const { return platform::Screen::kSize375x667; }
     void launchLooking()
     {
         launch();
@@ -39,7 +40,13 @@ protected:
     }
 };
 
-TEST_F(PendingModalsScreenTest, AnAmexCardPendingEnrolmentIsOfferedThePointsOnceOverTheLookingScreen)
+// The offer at each phone size, with its picture.
+class PendingModalsAtSizeTest : public PendingModalsScreenTest, public testing::WithParamInterface<platform::Size> {
+protected:
+    platform::Size screenSize() const override { return GetParam(); }
+};
+
+TEST_P(PendingModalsAtSizeTest, AnAmexCardPendingEnrolmentIsOfferedThePointsOnceOverTheLookingScreen)
 {
     ASSERT_TRUE(sandbox.addAmexCardPendingEnrollment(kToken));
     launch();
@@ -50,7 +57,7 @@ TEST_F(PendingModalsScreenTest, AnAmexCardPendingEnrolmentIsOfferedThePointsOnce
     EXPECT_EQ(requestScreen()->presentedViewController(), offer);
     EXPECT_EQ(requestScreen()->displayedModalType(), rider::RQRequestViewController::kModalTypeRewardsEnrollment);
     expectLooksLike(*platform::Renderer::renderScreen(), std::filesystem::path(TAVO_SOURCE_DIR) / "tests/rider/Request/snapshots",
-        "rewards_enrollment_over_request_375x667.png");
+        sizedSnapshotName("rewards_enrollment_over_request", GetParam()));
 
     // Skipped, it goes and does not come back on this screen, although the card still earns.
     ASSERT_EQ(run("tap \"amexOptIn.skip\"\nadvance 3s"), std::nullopt) << ::testing::PrintToString(lines());
@@ -60,6 +67,8 @@ TEST_F(PendingModalsScreenTest, AnAmexCardPendingEnrolmentIsOfferedThePointsOnce
     EXPECT_FALSE(platform::Accessibility::findOnScreen("amexOptIn.enroll"));
     EXPECT_FALSE(requestScreen()->presentedViewController());
 }
+
+INSTANTIATE_TEST_SUITE_P(Sizes, PendingModalsAtSizeTest, testing::ValuesIn(kPictureSizes), pictureSizeTestName);
 
 TEST_F(PendingModalsScreenTest, APayPalOnlyProductTakesTheRiderThroughTheConsentBackIntoConfirmation)
 {
