@@ -34,8 +34,9 @@ protected:
     void SetUp() override
     {
         HeadlessApplicationFixture::SetUp();
-        platform::Screen::main().setSize(platform::Screen::kSize375x667);
+        platform::Screen::main().setSize(screenSize());
     }
+    virtual platform::Size screenSize() const { return platform::Screen::kSize375x667; }
     void launchLooking()
     {
         launch();
@@ -88,7 +89,13 @@ protected:
     }
 };
 
-TEST_F(ArrearsProgramTest, ARiderWhoOwesABillPaysItWithANewCardAndIsThenDispatched)
+// The bill paid at each phone size, with the picture of the modal.
+class ArrearsAtSizeTest : public ArrearsProgramTest, public testing::WithParamInterface<platform::Size> {
+protected:
+    platform::Size screenSize() const override { return GetParam(); }
+};
+
+TEST_P(ArrearsAtSizeTest, ARiderWhoOwesABillPaysItWithANewCardAndIsThenDispatched)
 {
     ASSERT_TRUE(sandbox.service().setUnpaidBills(kToken, { "12.50" }, "USD"));
     launchLooking();
@@ -100,7 +107,7 @@ TEST_F(ArrearsProgramTest, ARiderWhoOwesABillPaysItWithANewCardAndIsThenDispatch
     EXPECT_EQ(sandbox.ridesCreated(kToken), 0);
     EXPECT_FALSE(requestScreen()->dispatchOverlayView()) << "the dispatch display goes before the modal";
     expectLooksLike(*platform::Renderer::renderScreen(), std::filesystem::path(TAVO_SOURCE_DIR) / "tests/rider/Payment/snapshots",
-        "arrears_over_request_375x667.png");
+        sizedSnapshotName("arrears_over_request", GetParam()));
 
     const auto added = addCardInTheModal("4012888888881881");
     ASSERT_TRUE(added);
@@ -121,6 +128,8 @@ TEST_F(ArrearsProgramTest, ARiderWhoOwesABillPaysItWithANewCardAndIsThenDispatch
     EXPECT_EQ(sandbox.ridesCreated(kToken), 1);
     EXPECT_EQ(sent("Pickup").size(), 2u);
 }
+
+INSTANTIATE_TEST_SUITE_P(Sizes, ArrearsAtSizeTest, testing::ValuesIn(kPictureSizes), pictureSizeTestName);
 
 TEST_F(ArrearsProgramTest, ACardThatCannotBeUsedIsReplacedByTheOnePickedInTheModal)
 {
