@@ -4,6 +4,8 @@
 // processes a ping (the models first, then the layout) before the screen's own blocks run.
 
 #include "RequestScreenMapFixture.h"
+#include "ScreenPings.h"
+#include "TappableConfirmStep.h"
 
 #include "rider/Analytics/RQAnalytics.h"
 #include "rider/App/RQSignInRequiredViewController.h"
@@ -59,69 +61,6 @@ using rider::RQDispatchOverlayView;
 using rider::RQRequestViewController;
 using Answer = LocalHttpServer::Answer;
 
-// The confirm step a later class brings, as far as the request screen drives it.
-class FakeConfirm final : public rider::RQRequestScreenConfirmContent {
-public:
-    std::shared_ptr<platform::ViewController> viewController() override { return m_controller; }
-    void setNewConfirmationEnabled(bool) override { }
-    void setDelegate(std::weak_ptr<rider::RQConfirmViewControllerDelegate> d) override { m_delegate = std::move(d); }
-    void setShowTermsOfServiceButton(bool) override { }
-    void setTripRequestInfo(const std::shared_ptr<rider::RQTripRequestInfo>& info) override { tripRequestInfo = info; }
-    void setVehicleView(const std::shared_ptr<rider::RQVehicleView>&) override { }
-    double bottomControlsHeight() const override { return 120; }
-    void setETA(const std::optional<std::string>&, std::int64_t, bool) override { }
-    void showAnimated(bool, std::optional<std::int64_t> fareID, std::optional<std::string> webViewID) override
-    {
-        m_fareID = fareID;
-        m_webViewID = webViewID;
-        shown = true;
-    }
-    void hideAnimated(bool, std::function<void()> completion) override
-    {
-        if (onHide)
-            onHide();
-        shown = false;
-        if (completion)
-            completion();
-    }
-
-    // The rider taps the confirm button.
-    void tapConfirm()
-    {
-        if (auto delegate = m_delegate.lock())
-            delegate->confirmViewControllerConfirmed(*this, m_fareID, m_webViewID);
-    }
-
-    bool shown { false };
-    std::shared_ptr<rider::RQTripRequestInfo> tripRequestInfo;
-    // Runs as the step starts to leave.
-    std::function<void()> onHide;
-
-private:
-    std::shared_ptr<platform::ViewController> m_controller = std::make_shared<platform::ViewController>();
-    std::weak_ptr<rider::RQConfirmViewControllerDelegate> m_delegate;
-    std::optional<std::int64_t> m_fareID;
-    std::optional<std::string> m_webViewID;
-};
-
-// Every answer that carries the rider's state is processed as the root container processes a
-// ping: the models, then the screen's layout.
-class ScreenPings final : public platform::Object, public rider::RQPingResponseDelegate {
-public:
-    explicit ScreenPings(std::function<void(const Json&)> process)
-        : m_process(std::move(process))
-    {
-    }
-    void handlePingResponse(const std::shared_ptr<const Json>& response) override
-    {
-        if (response && response->is_object() && response->contains("client"))
-            m_process(*response);
-    }
-
-private:
-    std::function<void(const Json&)> m_process;
-};
-
 std::string localized(const char* key)
 {
     return rider::RQSharedLocalizationRider()->localizationForStringKey(key);
@@ -146,7 +85,7 @@ protected:
         m_window->makeKeyAndVisible();
         auto& seam = rider::RQRequestScreenSeam::shared();
         seam.makeConfirmViewController = [this] {
-            confirms.push_back(std::make_shared<FakeConfirm>());
+            confirms.push_back(std::make_shared<TappableConfirmStep>());
             return std::static_pointer_cast<rider::RQRequestScreenConfirmContent>(confirms.back());
         };
         seam.makeLaterScreen = [this](const std::string& name) {
@@ -199,7 +138,7 @@ protected:
     }
 
     // The rider taps the pickup callout, which shows once the map has come to rest.
-    FakeConfirm& tapCallout()
+    TappableConfirmStep& tapCallout()
     {
         settleMap();
         EXPECT_TRUE(tap(*screen->pickupCalloutView()));
@@ -210,7 +149,7 @@ protected:
 
     // The selected product surges with `fareId`: the callout opens the surge screen, and the
     // rider's tap on its continue brings the confirm step with that fare.
-    FakeConfirm& continueFromSurge(std::int64_t fareId)
+    TappableConfirmStep& continueFromSurge(std::int64_t fareId)
     {
         auto answer = recorded("looking.json");
         answer["city"]["vehicleViews"]["8"]["surge"] = { { "multiplier", 1.8 }, { "fareId", fareId } };
@@ -265,7 +204,7 @@ protected:
     LocalHttpServer http;
     std::shared_ptr<rider::RQDispatchServer> server;
     std::shared_ptr<ScreenPings> pings;
-    std::vector<std::shared_ptr<FakeConfirm>> confirms;
+    std::vector<std::shared_ptr<TappableConfirmStep>> confirms;
     std::vector<std::string> laterScreens;
     std::shared_ptr<platform::ViewController> paymentSheet;
 
@@ -334,7 +273,7 @@ TEST_F(RideRequestTest, ConfirmingShowsTheDispatchingDisplayAndSendsTheRequestBo
         SCOPED_TRACE(c.name);
         rider::RQSharedRider()->setRegistrationStatus(c.guest ? rider::kRQRegistrationStatusRideNow : rider::kRQRegistrationStatusNone);
         auto& confirm = c.fareId ? continueFromSurge(*c.fareId) : tapCallout();
-        confirm.tapConfirm();
+        ASSERT_TRUE(tap(confirm.requestButton()));
 
         // Dispatching shows at once, in the tap's own turn.
         EXPECT_EQ(screen->status(), RQRequestViewController::kStatusDispatching);
@@ -437,7 +376,7 @@ TEST_F(RideRequestTest, EachAnswerCaseOfTheRequest)
         rider::RQSharedRider()->setRegistrationStatus(c.guest ? rider::kRQRegistrationStatusRideNow : rider::kRQRegistrationStatusNone);
         laterScreens.clear();
         answerNext("looking.json", c.answer);
-        tapCallout().tapConfirm();
+        ASSERT_TRUE(tap(tapCallout().requestButton()));
         ASSERT_TRUE(answered());
         runPending();
 
@@ -497,7 +436,7 @@ TEST_F(RideRequestTest, TheLowBalanceAlertOpensTheTopUpForTheWalletAndDismissesI
             withWallet(a);
             a["errorCode"] = 402;
         });
-        tapCallout().tapConfirm();
+        ASSERT_TRUE(tap(tapCallout().requestButton()));
         ASSERT_TRUE(answered());
         runPending();
         ASSERT_EQ(alerts().size(), 1u);
@@ -550,7 +489,7 @@ TEST_F(RideRequestTest, ATransportFailureLaysOutLookingWithoutAnAlert)
     before["client"]["lastRequestMsg"] = "An earlier refusal";
     ping(before);
     http.script("POST", "/", Answer::json(404, "{}"));
-    tapCallout().tapConfirm();
+    ASSERT_TRUE(tap(tapCallout().requestButton()));
     ASSERT_TRUE(answered());
     runPending();
     clock().advance(1s);
@@ -570,7 +509,7 @@ TEST_F(RideRequestTest, TheRequestIsOnItsWayBeforeTheDispatchingDisplayIsBuilt)
     ASSERT_FALSE(handedOver());
     std::optional<bool> handedOverWhenTheStepLeft;
     confirm.onHide = [&] { handedOverWhenTheStepLeft = handedOver(); };
-    confirm.tapConfirm();
+    ASSERT_TRUE(tap(confirm.requestButton()));
     EXPECT_EQ(handedOverWhenTheStepLeft, true);
     ASSERT_TRUE(screen->dispatchOverlayView());
     EXPECT_EQ(screen->addressOverlayMode(), RQAddressOverlayView::kModeDispatching);
@@ -609,7 +548,7 @@ TEST_F(RideRequestTest, TheRequestsAnalyticsEventIsPostedAfterTheTapsTurnAndItsA
     // The event goes out only for a payment that says whether it uses credits.
     ASSERT_TRUE(screen->tripRequestInfo()->paymentInfo());
     screen->tripRequestInfo()->paymentInfo()->setUseCredits(false);
-    confirm.tapConfirm();
+    ASSERT_TRUE(tap(confirm.requestButton()));
     EXPECT_EQ(std::ranges::count(pendingEventNames(), "RequestVehicleRequest"), 0);
     runPending();
     EXPECT_EQ(std::ranges::count(pendingEventNames(), "RequestVehicleRequest"), 1);
@@ -630,8 +569,10 @@ TEST_F(RideRequestTest, ManyTapsOnConfirmSendOneRequest)
 {
     http.setDefault(Answer::json(200, recorded("dispatching.json").dump()).after(200ms));
     auto& confirm = tapCallout();
-    for (int i = 0; i < 5; ++i)
-        confirm.tapConfirm();
+    ASSERT_TRUE(tap(confirm.requestButton()));
+    // The step left with the first tap: the rider's further taps find no REQUEST, and no callout.
+    for (int i = 0; i < 4; ++i)
+        EXPECT_FALSE(tap(confirm.requestButton()));
     EXPECT_FALSE(tap(*screen->pickupCalloutView()));
     ASSERT_TRUE(answered());
     runPending();
@@ -646,17 +587,17 @@ TEST_F(RideRequestTest, ARequiredDestinationStopsTheConfirmationAndTheThirdRefus
     answer["city"]["vehicleViews"]["8"]["destinationEntry"] = "requiredNotEditable";
     ping(answer);
     auto& confirm = tapCallout();
-    for (unsigned tap = 1; tap <= 3; ++tap) {
-        SCOPED_TRACE(tap);
-        confirm.tapConfirm();
-        EXPECT_EQ(screen->requestWithoutDropoffLocationWhenRequiredCounter(), tap);
-        EXPECT_EQ(alerts().size(), tap < 3 ? 0u : 1u);
+    for (unsigned attempt = 1; attempt <= 3; ++attempt) {
+        SCOPED_TRACE(attempt);
+        ASSERT_TRUE(tap(confirm.requestButton()));
+        EXPECT_EQ(screen->requestWithoutDropoffLocationWhenRequiredCounter(), attempt);
+        EXPECT_EQ(alerts().size(), attempt < 3 ? 0u : 1u);
     }
     EXPECT_TRUE(screen->isConfirmingRequest());
     EXPECT_EQ(screen->dispatchOverlayView(), nullptr);
 
     screen->tripRequestInfo()->setDestinationLocation(rider::RQLocation::create({ 52.51, 13.39 }, std::string("manual")));
-    confirm.tapConfirm();
+    ASSERT_TRUE(tap(confirm.requestButton()));
     EXPECT_EQ(screen->requestWithoutDropoffLocationWhenRequiredCounter(), 0u);
     ASSERT_TRUE(answered());
     EXPECT_EQ(sent("Pickup").size(), 1u);
@@ -670,7 +611,7 @@ TEST_F(RideRequestTest, ABusinessProfileWaitsForItsExpenseMemo)
     const auto& payment = screen->tripRequestInfo()->paymentInfo();
     payment->setPaymentProfile(rider::RQPaymentProfile::paymentProfileFromJSONDictionary(
         Json::parse(R"({"uuid": "org-1", "cardType": "Delegate", "accountName": "Acme"})")));
-    confirm.tapConfirm();
+    ASSERT_TRUE(tap(confirm.requestButton()));
     runPending();
     auto memo = std::dynamic_pointer_cast<rider::RQExpenseMemoModalViewController>(screen->presentedViewController());
     ASSERT_TRUE(memo);
@@ -697,7 +638,7 @@ TEST_F(RideRequestTest, AWalletPaymentWithoutASheetTellsTheRider)
 {
     auto& confirm = tapCallout();
     screen->tripRequestInfo()->paymentInfo()->setPaymentProfile(std::make_shared<rider::RQApplePayPaymentProfile>());
-    confirm.tapConfirm();
+    ASSERT_TRUE(tap(confirm.requestButton()));
     runPending();
     EXPECT_TRUE(screen->isConfirmingRequest());
     ASSERT_EQ(alerts().size(), 1u);
@@ -723,7 +664,7 @@ TEST_F(RideRequestTest, ASignedInGuestRequestsAgainWithTheAcceptedSurgeFare)
         a["conflictingIdentifier"] = "ann@example.com";
         a["conflictingType"] = "email";
     });
-    confirm.tapConfirm();
+    ASSERT_TRUE(tap(confirm.requestButton()));
     ASSERT_TRUE(answered());
     clock().advance(1s);
     runPending();
@@ -793,7 +734,7 @@ TEST_F(RideRequestTest, ASignInIsAskedOfAGuestForTheAccountTheServiceNames)
             if (!c.type.is_null())
                 a["conflictingType"] = c.type;
         });
-        tapCallout().tapConfirm();
+        ASSERT_TRUE(tap(tapCallout().requestButton()));
         ASSERT_TRUE(answered());
         runPending();
         if (!c.expectedIdentifier) {
@@ -813,7 +754,7 @@ TEST_F(RideRequestTest, ASignInIsAskedOfAGuestForTheAccountTheServiceNames)
 TEST_F(RideRequestTest, ARequestReplacedByAnotherMessageEndsTheSending)
 {
     http.setDefault(Answer::json(200, recorded("dispatching.json").dump()).after(5s));
-    tapCallout().tapConfirm();
+    ASSERT_TRUE(tap(tapCallout().requestButton()));
     ASSERT_TRUE(http.waitForRequestCount("/", 1));
     EXPECT_TRUE(screen->isSendingPickupRequest());
     // The destination changes while the request waits: the newer reliable message replaces it.
@@ -828,7 +769,7 @@ class DispatchCancelTest : public RideRequestTest {
 protected:
     void dispatch()
     {
-        tapCallout().tapConfirm();
+        ASSERT_TRUE(tap(tapCallout().requestButton()));
         ASSERT_TRUE(answered());
         runPending();
         ASSERT_TRUE(screen->dispatchOverlayView());
