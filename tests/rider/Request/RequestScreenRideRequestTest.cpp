@@ -31,6 +31,7 @@
 #include "rider/UI/RQAlertController.h"
 #include "rider/UI/RQButton.h"
 #include "rider/UI/RQInsetTextField.h"
+#include "rider/UI/RQModalViewController.h"
 #include "rider/UI/RQTitleBar.h"
 #include "support/LocalHttpServer.h"
 
@@ -39,6 +40,7 @@
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/Paths.h"
 #include "platform/location/CoordinateRegion.h"
+#include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/TextField.h"
 #include "platform/ui/ViewController.h"
@@ -60,6 +62,27 @@ using rider::RQAddressOverlayView;
 using rider::RQDispatchOverlayView;
 using rider::RQRequestViewController;
 using Answer = LocalHttpServer::Answer;
+
+// A screen a later class brings, as far as the request screen opens it: its one button closes it,
+// as the later screen's own close button does.
+class LeavableLaterScreen final : public platform::ViewController {
+public:
+    static constexpr const char* kCloseIdentifier = "later.close";
+    void viewDidLoad() override
+    {
+        auto close = platform::Button::create({ 20, 40, 80, 40 });
+        close->setTitle("CLOSE");
+        close->setAccessibilityIdentifier(kCloseIdentifier);
+        close->addTarget(
+            nullptr,
+            [this](platform::Control&) {
+                if (auto presenter = presentingViewController())
+                    presenter->dismissViewControllerAnimated(platform::Animated::Yes);
+            },
+            platform::ControlEvent::TouchUpInside);
+        view()->addSubview(close);
+    }
+};
 
 std::string localized(const char* key)
 {
@@ -90,7 +113,7 @@ protected:
         };
         seam.makeLaterScreen = [this](const std::string& name) {
             laterScreens.push_back(name);
-            return std::make_shared<platform::ViewController>();
+            return std::make_shared<LeavableLaterScreen>();
         };
         // Without the guest's screens the request screen opens their stand-ins by name.
         expectUnsetSeam("RQRequestScreenSeam.makeSignInRequiredViewController");
@@ -106,11 +129,7 @@ protected:
         rider::RQBaseURL::sharedInstance()->setBaseURL(http.baseUrl());
         server = rider::RQDispatchServer::create();
         server->setDelaySuspendForPingSource([] { return false; });
-        pings = std::make_shared<ScreenPings>([this](const Json& answer) {
-            applyPingAnswer(answer);
-            screen->layoutForState(true);
-            screen->didUpdateModelWithPing();
-        });
+        pings = std::make_shared<ScreenPings>([this](const Json& answer) { handToScreen(answer); });
         server->setDelegate(pings);
         rider::RQServiceRider::sharedInstance()->setDispatchServer(server);
     }
@@ -126,6 +145,61 @@ protected:
         runPending();
         m_window.reset();
         RequestScreenMapFixture::TearDown();
+    }
+
+    // A ping answer processed as the root container processes one: the models, then the screen's
+    // layout.
+    void handToScreen(const Json& answer)
+    {
+        applyPingAnswer(answer);
+        screen->layoutForState(true);
+        screen->didUpdateModelWithPing();
+    }
+    // The rider is looking again, as the service's next ping says, once the screen has settled.
+    void backToLooking()
+    {
+        handToScreen(recorded("looking.json"));
+        clock().advance(1s);
+        runPending();
+    }
+    // The rider closes every alert on screen by its cancelling button (its only one where it has
+    // no other), once the alerts have come up.
+    void closeAlerts()
+    {
+        clock().advance(1s);
+        runPending();
+        for (const auto& alert : std::vector(rider::RQAlertController::activeAlertControllers().begin(),
+                 rider::RQAlertController::activeAlertControllers().end())) {
+            auto& buttons = *alert->collectionView();
+            std::optional<platform::IndexPath> button;
+            for (int item = 0; item < buttons.numberOfItemsInSection(0); ++item) {
+                const auto cell = std::dynamic_pointer_cast<rider::RQAlertControllerCollectionViewCell>(buttons.cellForItem({ 0, item }));
+                if (!button || (cell && cell->alertAction() && cell->alertAction()->style() == 3))
+                    button = platform::IndexPath { 0, item };
+            }
+            ASSERT_TRUE(button);
+            ASSERT_TRUE(tapItem(buttons, *button));
+        }
+        clock().advance(1s);
+        runPending();
+        EXPECT_TRUE(rider::RQAlertController::activeAlertControllers().empty());
+    }
+
+    // The rider closes the screen an answer brought over the request screen, by its close button.
+    void closePresented()
+    {
+        clock().advance(1s);
+        runPending();
+        const auto presented = screen->presentedViewController();
+        if (!presented)
+            return;
+        if (const auto modal = std::dynamic_pointer_cast<rider::RQModalViewController>(presented); modal && modal->showCloseButton())
+            ASSERT_TRUE(tap(*modal->titleBar()->rightButton()));
+        else
+            ASSERT_TRUE(tap(LeavableLaterScreen::kCloseIdentifier));
+        clock().advance(1s);
+        runPending();
+        EXPECT_EQ(screen->presentedViewController(), nullptr);
     }
 
     // The looking answer with `change` made to it, as the service's answer to the next messages.
@@ -153,7 +227,7 @@ protected:
     {
         auto answer = recorded("looking.json");
         answer["city"]["vehicleViews"]["8"]["surge"] = { { "multiplier", 1.8 }, { "fareId", fareId } };
-        ping(answer);
+        handToScreen(answer);
         const auto confirmsBefore = confirms.size();
         settleMap();
         EXPECT_TRUE(tap(*screen->pickupCalloutView()));
@@ -316,10 +390,7 @@ TEST_F(RideRequestTest, ConfirmingShowsTheDispatchingDisplayAndSendsTheRequestBo
         EXPECT_TRUE(alerts().empty());
 
         // Back to looking for the next case.
-        ping(recorded("looking.json"));
-        screen->layoutForState(false);
-        clock().advance(1s);
-        runPending();
+        backToLooking();
         skipSentSoFar();
     }
 }
@@ -398,16 +469,10 @@ TEST_F(RideRequestTest, EachAnswerCaseOfTheRequest)
         EXPECT_EQ(screen->dispatchOverlayView(), nullptr);
         EXPECT_EQ(screen->tripRequestInfo()->paymentInfo()->applePayPaymentData(), nullptr);
 
-        // A clean screen for the next case.
-        for (const auto& alert : std::vector(rider::RQAlertController::activeAlertControllers().begin(),
-                 rider::RQAlertController::activeAlertControllers().end()))
-            alert->dismiss();
-        if (screen->presentedViewController())
-            screen->dismissViewControllerAnimated(platform::Animated::No);
-        ping(recorded("looking.json"));
-        screen->layoutForState(false);
-        clock().advance(1s);
-        runPending();
+        // A clean screen for the next case: the rider closes what the answer brought.
+        closeAlerts();
+        closePresented();
+        backToLooking();
     }
 }
 
@@ -419,7 +484,7 @@ TEST_F(RideRequestTest, TheLowBalanceAlertOpensTheTopUpForTheWalletAndDismissesI
     };
     auto looking = recorded("looking.json");
     withWallet(looking);
-    ping(looking);
+    handToScreen(looking);
     std::vector<std::string> balancesAsked;
     rider::RQPaytmPaymentProfile::balanceFetcher() = [&](const std::string& uuid, rider::RQPaymentProfile::BalanceBlock) {
         balancesAsked.push_back(uuid);
@@ -475,8 +540,7 @@ TEST_F(RideRequestTest, TheLowBalanceAlertOpensTheTopUpForTheWalletAndDismissesI
         runPending();
         EXPECT_EQ(screen->presentedViewController(), nullptr);
 
-        ping(looking);
-        screen->layoutForState(false);
+        handToScreen(looking);
         clock().advance(1s);
         runPending();
     }
@@ -487,7 +551,7 @@ TEST_F(RideRequestTest, ATransportFailureLaysOutLookingWithoutAnAlert)
     // A message the rider had before the request is no answer to it.
     auto before = recorded("looking.json");
     before["client"]["lastRequestMsg"] = "An earlier refusal";
-    ping(before);
+    handToScreen(before);
     http.script("POST", "/", Answer::json(404, "{}"));
     ASSERT_TRUE(tap(tapCallout().requestButton()));
     ASSERT_TRUE(answered());
@@ -582,10 +646,10 @@ TEST_F(RideRequestTest, ManyTapsOnConfirmSendOneRequest)
 
 TEST_F(RideRequestTest, ARequiredDestinationStopsTheConfirmationAndTheThirdRefusalSaysWhy)
 {
-    ping(recorded("looking.json"));
+    handToScreen(recorded("looking.json"));
     auto answer = recorded("looking.json");
     answer["city"]["vehicleViews"]["8"]["destinationEntry"] = "requiredNotEditable";
-    ping(answer);
+    handToScreen(answer);
     auto& confirm = tapCallout();
     for (unsigned attempt = 1; attempt <= 3; ++attempt) {
         SCOPED_TRACE(attempt);
@@ -705,7 +769,7 @@ TEST_F(RideRequestTest, ASignInIsAskedOfAGuestForTheAccountTheServiceNames)
         = [&](const std::string& identifier, unsigned type, std::weak_ptr<rider::RQSignInRequiredViewControllerDelegate> d) {
               seen.push_back({ identifier, type });
               delegate = std::move(d);
-              return std::make_shared<platform::ViewController>();
+              return std::make_shared<LeavableLaterScreen>();
           };
     struct Case {
         const char* name;
@@ -745,9 +809,7 @@ TEST_F(RideRequestTest, ASignInIsAskedOfAGuestForTheAccountTheServiceNames)
             EXPECT_EQ(seen[0].type, c.expectedType);
             EXPECT_EQ(delegate.lock().get(), static_cast<rider::RQSignInRequiredViewControllerDelegate*>(screen.get()));
         }
-        screen->dismissViewControllerAnimated(platform::Animated::No);
-        clock().advance(1s);
-        runPending();
+        closePresented();
     }
 }
 
@@ -844,13 +906,8 @@ TEST_F(DispatchCancelTest, TheCancelsAnswers)
         EXPECT_EQ(screen->dispatchOverlayView() == nullptr, c.displayEnds);
         EXPECT_EQ(screen->status(), c.displayEnds ? RQRequestViewController::kStatusLooking : RQRequestViewController::kStatusDispatching);
 
-        for (const auto& alert : std::vector(rider::RQAlertController::activeAlertControllers().begin(),
-                 rider::RQAlertController::activeAlertControllers().end()))
-            alert->dismiss();
-        ping(recorded("looking.json"));
-        screen->layoutForState(false);
-        clock().advance(1s);
-        runPending();
+        closeAlerts();
+        backToLooking();
         skipSentSoFar();
     }
 }
