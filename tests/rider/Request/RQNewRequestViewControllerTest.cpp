@@ -148,15 +148,21 @@ protected:
         runPending();
     }
 
-    // A processed ping as the root container hands it over.
+    // A ping answer processed as the root container processes one: the models, then the screen's
+    // layout and update.
+    void handToScreen(const Json& answer)
+    {
+        ping(answer);
+        screen->layoutForState(true);
+        screen->didUpdateModelWithPing();
+    }
+    // The recorded ping answer `name`, with `change` made to it, handed to the screen.
     void pingScreen(const std::string& name, const std::function<void(Json&)>& change = {})
     {
         auto json = recorded(name + ".json");
         if (change)
             change(json);
-        ping(json);
-        screen->layoutForState(true);
-        screen->didUpdateModelWithPing();
+        handToScreen(json);
         runPending();
     }
 
@@ -231,8 +237,9 @@ TEST_F(NewRequestScreenTest, AFreshScreenLogsItsWayFromNoneToLookingWhenItsViewL
     EXPECT_FALSE(screen->pickupPinView()->isHidden());
     ASSERT_TRUE(screen->vehicleSelectionView());
     EXPECT_FALSE(screen->vehicleSelectionView()->isHidden());
-    // Its layout for a state is the machine's alone.
-    screen->layoutForState(true);
+    // Its layout for a state is the machine's alone: a ping that finds the rider looking lays the
+    // screen out without a transition.
+    pingScreen("looking");
     EXPECT_EQ(transitions().size(), 1u);
 }
 
@@ -579,11 +586,7 @@ TEST_F(NewRequestScreenTest, EveryWayIntoConfirmationGoesThroughTheMachine)
                     product["permittedPaymentMethodsError"] = "This car takes MasterCard only";
                     product["addPermittedPaymentMethodButtonTitle"] = "Add a MasterCard";
                 });
-                const auto pings = std::make_shared<ScreenPings>([this](const Json& answer) {
-                    ping(answer);
-                    screen->layoutForState(true);
-                    screen->didUpdateModelWithPing();
-                });
+                const auto pings = std::make_shared<ScreenPings>([this](const Json& answer) { handToScreen(answer); });
                 server->setDelegate(pings);
                 auto cards = recorded("looking.json")["client"]["paymentProfiles"];
                 cards.push_back({ { "uuid", "mc-1" }, { "tokenType", "braintree" }, { "cardType", "MasterCard" }, { "cardNumber", "4444" } });
