@@ -3,6 +3,8 @@
 // confirmation and back to looking that a whole ride needs.
 
 #include "RequestScreenMapFixture.h"
+#include "ScreenPings.h"
+#include "TappableConfirmStep.h"
 
 #include "rider/Map/RQAnnotation.h"
 #include "rider/Models/Payment/RQPaymentInfo.h"
@@ -13,11 +15,14 @@
 #include "rider/Models/RQRider.h"
 #include "rider/Models/Request/RQTripRequestInfo.h"
 #include "rider/Networking/RQBaseURL.h"
+#include "rider/Networking/RQApiResponseError.h"
 #include "rider/Networking/RQDispatchServer.h"
 #include "rider/Networking/RQLogs.h"
 #include "rider/Networking/RQServiceRider.h"
 #include "rider/Payment/RQArrearsViewController.h"
 #include "rider/Payment/RQCardListView.h"
+#include "rider/Payment/RQModalAddCardViewController.h"
+#include "rider/Payment/RQPaymentWindowSeam.h"
 #include "rider/Request/RQDispatchOverlayView.h"
 #include "rider/Request/RQNewRequestViewController.h"
 #include "rider/Request/RQSurgeNativeViewController.h"
@@ -49,35 +54,6 @@ namespace {
 using platform::Json;
 using rider::RQAddressOverlayView;
 using Screen = rider::RQNewRequestViewController;
-
-// The confirm step a later class brings, as far as the screen drives it.
-class FakeConfirm final : public rider::RQRequestScreenConfirmContent {
-public:
-    std::shared_ptr<platform::ViewController> viewController() override { return m_controller; }
-    void setNewConfirmationEnabled(bool) override { }
-    void setDelegate(std::weak_ptr<rider::RQConfirmViewControllerDelegate> d) override { m_delegate = std::move(d); }
-    void setShowTermsOfServiceButton(bool) override { }
-    void setTripRequestInfo(const std::shared_ptr<rider::RQTripRequestInfo>&) override { }
-    void setVehicleView(const std::shared_ptr<rider::RQVehicleView>&) override { }
-    double bottomControlsHeight() const override { return 120; }
-    void setETA(const std::optional<std::string>&, std::int64_t, bool) override { }
-    void showAnimated(bool, std::optional<std::int64_t> fareID, std::optional<std::string>) override { shownFareID = fareID; }
-    void hideAnimated(bool, std::function<void()> completion) override
-    {
-        if (completion)
-            completion();
-    }
-    void tapConfirm()
-    {
-        if (auto delegate = m_delegate.lock())
-            delegate->confirmViewControllerConfirmed(*this, shownFareID, std::nullopt);
-    }
-    std::optional<std::int64_t> shownFareID;
-
-private:
-    std::shared_ptr<platform::ViewController> m_controller = std::make_shared<platform::ViewController>();
-    std::weak_ptr<rider::RQConfirmViewControllerDelegate> m_delegate;
-};
 
 // The driver card a later class brings, as far as the screen drives it.
 class DriverCard final : public rider::RQRequestScreenDriverCard {
@@ -137,7 +113,7 @@ protected:
         auto& seam = rider::RQRequestScreenSeam::shared();
         seam.makeDriverView = [this](const platform::Rect&) { return driverCard = std::make_shared<DriverCard>(); };
         seam.makeConfirmViewController = [this] {
-            confirms.push_back(std::make_shared<FakeConfirm>());
+            confirms.push_back(std::make_shared<TappableConfirmStep>());
             return std::static_pointer_cast<rider::RQRequestScreenConfirmContent>(confirms.back());
         };
         loadVariant();
@@ -172,15 +148,21 @@ protected:
         runPending();
     }
 
-    // A processed ping as the root container hands it over.
+    // A ping answer processed as the root container processes one: the models, then the screen's
+    // layout and update.
+    void handToScreen(const Json& answer)
+    {
+        ping(answer);
+        screen->layoutForState(true);
+        screen->didUpdateModelWithPing();
+    }
+    // The recorded ping answer `name`, with `change` made to it, handed to the screen.
     void pingScreen(const std::string& name, const std::function<void(Json&)>& change = {})
     {
         auto json = recorded(name + ".json");
         if (change)
             change(json);
-        ping(json);
-        screen->layoutForState(true);
-        screen->didUpdateModelWithPing();
+        handToScreen(json);
         runPending();
     }
 
@@ -240,7 +222,7 @@ protected:
     std::shared_ptr<rider::RQDispatchServer> server;
     std::shared_ptr<Screen> variant;
     std::shared_ptr<DriverCard> driverCard;
-    std::vector<std::shared_ptr<FakeConfirm>> confirms;
+    std::vector<std::shared_ptr<TappableConfirmStep>> confirms;
     std::size_t logsBefore { 0 };
 };
 
@@ -255,8 +237,9 @@ TEST_F(NewRequestScreenTest, AFreshScreenLogsItsWayFromNoneToLookingWhenItsViewL
     EXPECT_FALSE(screen->pickupPinView()->isHidden());
     ASSERT_TRUE(screen->vehicleSelectionView());
     EXPECT_FALSE(screen->vehicleSelectionView()->isHidden());
-    // Its layout for a state is the machine's alone.
-    screen->layoutForState(true);
+    // Its layout for a state is the machine's alone: a ping that finds the rider looking lays the
+    // screen out without a transition.
+    pingScreen("looking");
     EXPECT_EQ(transitions().size(), 1u);
 }
 
@@ -577,7 +560,7 @@ TEST_F(NewRequestScreenTest, EveryWayIntoConfirmationGoesThroughTheMachine)
                 ASSERT_TRUE(tap(*screen->pickupCalloutView()));
                 runPending();
                 ASSERT_EQ(confirms.size(), 1u);
-                confirms.back()->tapConfirm();
+                ASSERT_TRUE(tap(confirms.back()->requestButton()));
                 ASSERT_TRUE(runUntil([this] { return !screen->isSendingPickupRequest(); }));
                 advance(1s);
                 const auto arrears = std::dynamic_pointer_cast<rider::RQArrearsViewController>(screen->presentedViewController());
@@ -589,12 +572,67 @@ TEST_F(NewRequestScreenTest, EveryWayIntoConfirmationGoesThroughTheMachine)
                 EXPECT_EQ(screen->tripRequestInfo()->paymentInfo()->paymentProfile()->uuid(), payPal);
             },
             std::nullopt },
-        { "add card", [this] { variant->modalAddCardViewControllerDidAddPaymentMethod(); }, std::nullopt },
+        { "add card",
+            [&] {
+                // The product takes MasterCard only, which the rider has none of: the callout asks
+                // for one instead of confirming, and the rider adds it in the card form, which the
+                // service takes, its answer carrying the rider's cards with the new one.
+                // A service on this machine: the card's fields go out sealed with the test key.
+                rider::RQBaseURL::setBuildBaseURL(http.baseUrl());
+                rider::RQBaseURL::sharedInstance()->setBaseURL(http.baseUrl());
+                pingScreen("looking", [](Json& a) {
+                    auto& product = a["city"]["vehicleViews"]["8"];
+                    product["permittedPaymentMethods"] = { "MasterCard" };
+                    product["permittedPaymentMethodsError"] = "This car takes MasterCard only";
+                    product["addPermittedPaymentMethodButtonTitle"] = "Add a MasterCard";
+                });
+                const auto pings = std::make_shared<ScreenPings>([this](const Json& answer) { handToScreen(answer); });
+                server->setDelegate(pings);
+                auto cards = recorded("looking.json")["client"]["paymentProfiles"];
+                cards.push_back({ { "uuid", "mc-1" }, { "tokenType", "braintree" }, { "cardType", "MasterCard" }, { "cardNumber", "4444" } });
+                http.script("POST", "/", LocalHttpServer::Answer::json(200, Json { { "messageType", "OK" },
+                    { "client", { { "status", 1 }, { "paymentProfiles", cards } } },
+                    { "apiResponse", { { "data", { { "id", "mc-1" } } } } } }.dump()));
+
+                ASSERT_TRUE(tap(*screen->pickupCalloutView()));
+                advance(1s);
+                EXPECT_TRUE(confirms.empty());
+                ASSERT_TRUE(tap("ADD A MASTERCARD"));
+                advance(1s);
+                const auto form = std::dynamic_pointer_cast<rider::RQModalAddCardViewController>(screen->presentedViewController());
+                ASSERT_TRUE(form);
+                ASSERT_TRUE(tap("card number"));
+                // Key by key, as the rider types: the focus moves on to the next field by itself.
+                for (const char key : std::string("5555555555554444" "0530" "737" "10405"))
+                    ASSERT_TRUE(window->insertText(std::string(1, key))) << key;
+                advance(1s);
+                // What the form shows over the window while the card is saved.
+                std::vector<std::string> shownOverWindow;
+                auto& overWindow = rider::RQPaymentWindowSeam::shared();
+                overWindow.showLoading = [&](const std::string&) { shownOverWindow.push_back("loading"); };
+                overWindow.hideLoading = [&] { shownOverWindow.push_back("hidden"); };
+                overWindow.flashMessage = [&](const std::string& text, int) { shownOverWindow.push_back("flash " + text); };
+                // The service's refusals would come as alerts.
+                std::vector<std::string> told;
+                rider::RQAlertControllerHooks::shared().showAlert = [&](const std::string& title, const std::string& message, std::int32_t) {
+                    told.push_back(title + " | " + message);
+                };
+                ASSERT_TRUE(tap("addCard.save"));
+                ASSERT_TRUE(runUntil([this] { return !confirms.empty(); })) << testing::PrintToString(told);
+                advance(1s);
+                EXPECT_EQ(screen->presentedViewController(), nullptr);
+                EXPECT_EQ(shownOverWindow, (std::vector<std::string> { "loading", "hidden", "flash " + rider::localized("success") }));
+                EXPECT_TRUE(told.empty());
+                server->setDelegate(std::weak_ptr<rider::RQPingResponseDelegate>());
+            },
+            std::nullopt },
         // Last: the product keeps its surge.
         { "surge continue",
             [this] {
                 // The selected product surges: the callout opens the surge screen first.
                 pingScreen("looking", [](Json& a) { a["city"]["vehicleViews"]["8"]["surge"] = { { "multiplier", 1.8 }, { "fareId", 777 } }; });
+                // The rider taps the callout once it has come to rest with the surging product.
+                advance(1s);
                 ASSERT_TRUE(tap(*screen->pickupCalloutView()));
                 advance(1s);
                 EXPECT_TRUE(confirms.empty());
@@ -613,12 +651,12 @@ TEST_F(NewRequestScreenTest, EveryWayIntoConfirmationGoesThroughTheMachine)
         runPending();
         EXPECT_EQ(state(), Screen::kStateConfirming);
         ASSERT_EQ(confirms.size(), 1u);
-        EXPECT_EQ(confirms.back()->shownFareID, c.fareID);
+        EXPECT_EQ(confirms.back()->fareID, c.fareID);
         EXPECT_EQ(screen->analyticsImpressionEventName(), "confirming");
         EXPECT_EQ(variant->tripStateForAnalytics(), "confirming");
         EXPECT_EQ(screen->titleBar()->title(), "CONFIRMATION");
 
-        confirms.back()->tapConfirm();
+        ASSERT_TRUE(tap(confirms.back()->requestButton()));
         EXPECT_EQ(state(), Screen::kStateDispatching);
         ASSERT_TRUE(screen->dispatchOverlayView());
         EXPECT_TRUE(screen->isSendingPickupRequest());

@@ -4,6 +4,8 @@
 // processes a ping (the models first, then the layout) before the screen's own blocks run.
 
 #include "RequestScreenMapFixture.h"
+#include "ScreenPings.h"
+#include "TappableConfirmStep.h"
 
 #include "rider/Analytics/RQAnalytics.h"
 #include "rider/App/RQSignInRequiredViewController.h"
@@ -29,6 +31,7 @@
 #include "rider/UI/RQAlertController.h"
 #include "rider/UI/RQButton.h"
 #include "rider/UI/RQInsetTextField.h"
+#include "rider/UI/RQModalViewController.h"
 #include "rider/UI/RQTitleBar.h"
 #include "support/LocalHttpServer.h"
 
@@ -37,6 +40,7 @@
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/Paths.h"
 #include "platform/location/CoordinateRegion.h"
+#include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/TextField.h"
 #include "platform/ui/ViewController.h"
@@ -59,67 +63,25 @@ using rider::RQDispatchOverlayView;
 using rider::RQRequestViewController;
 using Answer = LocalHttpServer::Answer;
 
-// The confirm step a later class brings, as far as the request screen drives it.
-class FakeConfirm final : public rider::RQRequestScreenConfirmContent {
+// A screen a later class brings, as far as the request screen opens it: its one button closes it,
+// as the later screen's own close button does.
+class LeavableLaterScreen final : public platform::ViewController {
 public:
-    std::shared_ptr<platform::ViewController> viewController() override { return m_controller; }
-    void setNewConfirmationEnabled(bool) override { }
-    void setDelegate(std::weak_ptr<rider::RQConfirmViewControllerDelegate> d) override { m_delegate = std::move(d); }
-    void setShowTermsOfServiceButton(bool) override { }
-    void setTripRequestInfo(const std::shared_ptr<rider::RQTripRequestInfo>& info) override { tripRequestInfo = info; }
-    void setVehicleView(const std::shared_ptr<rider::RQVehicleView>&) override { }
-    double bottomControlsHeight() const override { return 120; }
-    void setETA(const std::optional<std::string>&, std::int64_t, bool) override { }
-    void showAnimated(bool, std::optional<std::int64_t> fareID, std::optional<std::string> webViewID) override
+    static constexpr const char* kCloseIdentifier = "later.close";
+    void viewDidLoad() override
     {
-        m_fareID = fareID;
-        m_webViewID = webViewID;
-        shown = true;
+        auto close = platform::Button::create({ 20, 40, 80, 40 });
+        close->setTitle("CLOSE");
+        close->setAccessibilityIdentifier(kCloseIdentifier);
+        close->addTarget(
+            nullptr,
+            [this](platform::Control&) {
+                if (auto presenter = presentingViewController())
+                    presenter->dismissViewControllerAnimated(platform::Animated::Yes);
+            },
+            platform::ControlEvent::TouchUpInside);
+        view()->addSubview(close);
     }
-    void hideAnimated(bool, std::function<void()> completion) override
-    {
-        if (onHide)
-            onHide();
-        shown = false;
-        if (completion)
-            completion();
-    }
-
-    // The rider taps the confirm button.
-    void tapConfirm()
-    {
-        if (auto delegate = m_delegate.lock())
-            delegate->confirmViewControllerConfirmed(*this, m_fareID, m_webViewID);
-    }
-
-    bool shown { false };
-    std::shared_ptr<rider::RQTripRequestInfo> tripRequestInfo;
-    // Runs as the step starts to leave.
-    std::function<void()> onHide;
-
-private:
-    std::shared_ptr<platform::ViewController> m_controller = std::make_shared<platform::ViewController>();
-    std::weak_ptr<rider::RQConfirmViewControllerDelegate> m_delegate;
-    std::optional<std::int64_t> m_fareID;
-    std::optional<std::string> m_webViewID;
-};
-
-// Every answer that carries the rider's state is processed as the root container processes a
-// ping: the models, then the screen's layout.
-class ScreenPings final : public platform::Object, public rider::RQPingResponseDelegate {
-public:
-    explicit ScreenPings(std::function<void(const Json&)> process)
-        : m_process(std::move(process))
-    {
-    }
-    void handlePingResponse(const std::shared_ptr<const Json>& response) override
-    {
-        if (response && response->is_object() && response->contains("client"))
-            m_process(*response);
-    }
-
-private:
-    std::function<void(const Json&)> m_process;
 };
 
 std::string localized(const char* key)
@@ -146,12 +108,12 @@ protected:
         m_window->makeKeyAndVisible();
         auto& seam = rider::RQRequestScreenSeam::shared();
         seam.makeConfirmViewController = [this] {
-            confirms.push_back(std::make_shared<FakeConfirm>());
+            confirms.push_back(std::make_shared<TappableConfirmStep>());
             return std::static_pointer_cast<rider::RQRequestScreenConfirmContent>(confirms.back());
         };
         seam.makeLaterScreen = [this](const std::string& name) {
             laterScreens.push_back(name);
-            return std::make_shared<platform::ViewController>();
+            return std::make_shared<LeavableLaterScreen>();
         };
         // Without the guest's screens the request screen opens their stand-ins by name.
         expectUnsetSeam("RQRequestScreenSeam.makeSignInRequiredViewController");
@@ -167,11 +129,7 @@ protected:
         rider::RQBaseURL::sharedInstance()->setBaseURL(http.baseUrl());
         server = rider::RQDispatchServer::create();
         server->setDelaySuspendForPingSource([] { return false; });
-        pings = std::make_shared<ScreenPings>([this](const Json& answer) {
-            applyPingAnswer(answer);
-            screen->layoutForState(true);
-            screen->didUpdateModelWithPing();
-        });
+        pings = std::make_shared<ScreenPings>([this](const Json& answer) { handToScreen(answer); });
         server->setDelegate(pings);
         rider::RQServiceRider::sharedInstance()->setDispatchServer(server);
     }
@@ -189,6 +147,61 @@ protected:
         RequestScreenMapFixture::TearDown();
     }
 
+    // A ping answer processed as the root container processes one: the models, then the screen's
+    // layout.
+    void handToScreen(const Json& answer)
+    {
+        applyPingAnswer(answer);
+        screen->layoutForState(true);
+        screen->didUpdateModelWithPing();
+    }
+    // The rider is looking again, as the service's next ping says, once the screen has settled.
+    void backToLooking()
+    {
+        handToScreen(recorded("looking.json"));
+        clock().advance(1s);
+        runPending();
+    }
+    // The rider closes every alert on screen by its cancelling button (its only one where it has
+    // no other), once the alerts have come up.
+    void closeAlerts()
+    {
+        clock().advance(1s);
+        runPending();
+        for (const auto& alert : std::vector(rider::RQAlertController::activeAlertControllers().begin(),
+                 rider::RQAlertController::activeAlertControllers().end())) {
+            auto& buttons = *alert->collectionView();
+            std::optional<platform::IndexPath> button;
+            for (int item = 0; item < buttons.numberOfItemsInSection(0); ++item) {
+                const auto cell = std::dynamic_pointer_cast<rider::RQAlertControllerCollectionViewCell>(buttons.cellForItem({ 0, item }));
+                if (!button || (cell && cell->alertAction() && cell->alertAction()->style() == 3))
+                    button = platform::IndexPath { 0, item };
+            }
+            ASSERT_TRUE(button);
+            ASSERT_TRUE(tapItem(buttons, *button));
+        }
+        clock().advance(1s);
+        runPending();
+        EXPECT_TRUE(rider::RQAlertController::activeAlertControllers().empty());
+    }
+
+    // The rider closes the screen an answer brought over the request screen, by its close button.
+    void closePresented()
+    {
+        clock().advance(1s);
+        runPending();
+        const auto presented = screen->presentedViewController();
+        if (!presented)
+            return;
+        if (const auto modal = std::dynamic_pointer_cast<rider::RQModalViewController>(presented); modal && modal->showCloseButton())
+            ASSERT_TRUE(tap(*modal->titleBar()->rightButton()));
+        else
+            ASSERT_TRUE(tap(LeavableLaterScreen::kCloseIdentifier));
+        clock().advance(1s);
+        runPending();
+        EXPECT_EQ(screen->presentedViewController(), nullptr);
+    }
+
     // The looking answer with `change` made to it, as the service's answer to the next messages.
     void answerNext(const std::string& fixture, const std::function<void(Json&)>& change = {}, int status = 200)
     {
@@ -199,7 +212,7 @@ protected:
     }
 
     // The rider taps the pickup callout, which shows once the map has come to rest.
-    FakeConfirm& tapCallout()
+    TappableConfirmStep& tapCallout()
     {
         settleMap();
         EXPECT_TRUE(tap(*screen->pickupCalloutView()));
@@ -210,11 +223,11 @@ protected:
 
     // The selected product surges with `fareId`: the callout opens the surge screen, and the
     // rider's tap on its continue brings the confirm step with that fare.
-    FakeConfirm& continueFromSurge(std::int64_t fareId)
+    TappableConfirmStep& continueFromSurge(std::int64_t fareId)
     {
         auto answer = recorded("looking.json");
         answer["city"]["vehicleViews"]["8"]["surge"] = { { "multiplier", 1.8 }, { "fareId", fareId } };
-        ping(answer);
+        handToScreen(answer);
         const auto confirmsBefore = confirms.size();
         settleMap();
         EXPECT_TRUE(tap(*screen->pickupCalloutView()));
@@ -265,7 +278,7 @@ protected:
     LocalHttpServer http;
     std::shared_ptr<rider::RQDispatchServer> server;
     std::shared_ptr<ScreenPings> pings;
-    std::vector<std::shared_ptr<FakeConfirm>> confirms;
+    std::vector<std::shared_ptr<TappableConfirmStep>> confirms;
     std::vector<std::string> laterScreens;
     std::shared_ptr<platform::ViewController> paymentSheet;
 
@@ -334,7 +347,7 @@ TEST_F(RideRequestTest, ConfirmingShowsTheDispatchingDisplayAndSendsTheRequestBo
         SCOPED_TRACE(c.name);
         rider::RQSharedRider()->setRegistrationStatus(c.guest ? rider::kRQRegistrationStatusRideNow : rider::kRQRegistrationStatusNone);
         auto& confirm = c.fareId ? continueFromSurge(*c.fareId) : tapCallout();
-        confirm.tapConfirm();
+        ASSERT_TRUE(tap(confirm.requestButton()));
 
         // Dispatching shows at once, in the tap's own turn.
         EXPECT_EQ(screen->status(), RQRequestViewController::kStatusDispatching);
@@ -377,10 +390,7 @@ TEST_F(RideRequestTest, ConfirmingShowsTheDispatchingDisplayAndSendsTheRequestBo
         EXPECT_TRUE(alerts().empty());
 
         // Back to looking for the next case.
-        ping(recorded("looking.json"));
-        screen->layoutForState(false);
-        clock().advance(1s);
-        runPending();
+        backToLooking();
         skipSentSoFar();
     }
 }
@@ -437,7 +447,7 @@ TEST_F(RideRequestTest, EachAnswerCaseOfTheRequest)
         rider::RQSharedRider()->setRegistrationStatus(c.guest ? rider::kRQRegistrationStatusRideNow : rider::kRQRegistrationStatusNone);
         laterScreens.clear();
         answerNext("looking.json", c.answer);
-        tapCallout().tapConfirm();
+        ASSERT_TRUE(tap(tapCallout().requestButton()));
         ASSERT_TRUE(answered());
         runPending();
 
@@ -459,16 +469,10 @@ TEST_F(RideRequestTest, EachAnswerCaseOfTheRequest)
         EXPECT_EQ(screen->dispatchOverlayView(), nullptr);
         EXPECT_EQ(screen->tripRequestInfo()->paymentInfo()->applePayPaymentData(), nullptr);
 
-        // A clean screen for the next case.
-        for (const auto& alert : std::vector(rider::RQAlertController::activeAlertControllers().begin(),
-                 rider::RQAlertController::activeAlertControllers().end()))
-            alert->dismiss();
-        if (screen->presentedViewController())
-            screen->dismissViewControllerAnimated(platform::Animated::No);
-        ping(recorded("looking.json"));
-        screen->layoutForState(false);
-        clock().advance(1s);
-        runPending();
+        // A clean screen for the next case: the rider closes what the answer brought.
+        closeAlerts();
+        closePresented();
+        backToLooking();
     }
 }
 
@@ -480,7 +484,7 @@ TEST_F(RideRequestTest, TheLowBalanceAlertOpensTheTopUpForTheWalletAndDismissesI
     };
     auto looking = recorded("looking.json");
     withWallet(looking);
-    ping(looking);
+    handToScreen(looking);
     std::vector<std::string> balancesAsked;
     rider::RQPaytmPaymentProfile::balanceFetcher() = [&](const std::string& uuid, rider::RQPaymentProfile::BalanceBlock) {
         balancesAsked.push_back(uuid);
@@ -497,7 +501,7 @@ TEST_F(RideRequestTest, TheLowBalanceAlertOpensTheTopUpForTheWalletAndDismissesI
             withWallet(a);
             a["errorCode"] = 402;
         });
-        tapCallout().tapConfirm();
+        ASSERT_TRUE(tap(tapCallout().requestButton()));
         ASSERT_TRUE(answered());
         runPending();
         ASSERT_EQ(alerts().size(), 1u);
@@ -536,8 +540,7 @@ TEST_F(RideRequestTest, TheLowBalanceAlertOpensTheTopUpForTheWalletAndDismissesI
         runPending();
         EXPECT_EQ(screen->presentedViewController(), nullptr);
 
-        ping(looking);
-        screen->layoutForState(false);
+        handToScreen(looking);
         clock().advance(1s);
         runPending();
     }
@@ -548,9 +551,9 @@ TEST_F(RideRequestTest, ATransportFailureLaysOutLookingWithoutAnAlert)
     // A message the rider had before the request is no answer to it.
     auto before = recorded("looking.json");
     before["client"]["lastRequestMsg"] = "An earlier refusal";
-    ping(before);
+    handToScreen(before);
     http.script("POST", "/", Answer::json(404, "{}"));
-    tapCallout().tapConfirm();
+    ASSERT_TRUE(tap(tapCallout().requestButton()));
     ASSERT_TRUE(answered());
     runPending();
     clock().advance(1s);
@@ -570,7 +573,7 @@ TEST_F(RideRequestTest, TheRequestIsOnItsWayBeforeTheDispatchingDisplayIsBuilt)
     ASSERT_FALSE(handedOver());
     std::optional<bool> handedOverWhenTheStepLeft;
     confirm.onHide = [&] { handedOverWhenTheStepLeft = handedOver(); };
-    confirm.tapConfirm();
+    ASSERT_TRUE(tap(confirm.requestButton()));
     EXPECT_EQ(handedOverWhenTheStepLeft, true);
     ASSERT_TRUE(screen->dispatchOverlayView());
     EXPECT_EQ(screen->addressOverlayMode(), RQAddressOverlayView::kModeDispatching);
@@ -609,7 +612,7 @@ TEST_F(RideRequestTest, TheRequestsAnalyticsEventIsPostedAfterTheTapsTurnAndItsA
     // The event goes out only for a payment that says whether it uses credits.
     ASSERT_TRUE(screen->tripRequestInfo()->paymentInfo());
     screen->tripRequestInfo()->paymentInfo()->setUseCredits(false);
-    confirm.tapConfirm();
+    ASSERT_TRUE(tap(confirm.requestButton()));
     EXPECT_EQ(std::ranges::count(pendingEventNames(), "RequestVehicleRequest"), 0);
     runPending();
     EXPECT_EQ(std::ranges::count(pendingEventNames(), "RequestVehicleRequest"), 1);
@@ -630,8 +633,10 @@ TEST_F(RideRequestTest, ManyTapsOnConfirmSendOneRequest)
 {
     http.setDefault(Answer::json(200, recorded("dispatching.json").dump()).after(200ms));
     auto& confirm = tapCallout();
-    for (int i = 0; i < 5; ++i)
-        confirm.tapConfirm();
+    ASSERT_TRUE(tap(confirm.requestButton()));
+    // The step left with the first tap: the rider's further taps find no REQUEST, and no callout.
+    for (int i = 0; i < 4; ++i)
+        EXPECT_FALSE(tap(confirm.requestButton()));
     EXPECT_FALSE(tap(*screen->pickupCalloutView()));
     ASSERT_TRUE(answered());
     runPending();
@@ -641,22 +646,22 @@ TEST_F(RideRequestTest, ManyTapsOnConfirmSendOneRequest)
 
 TEST_F(RideRequestTest, ARequiredDestinationStopsTheConfirmationAndTheThirdRefusalSaysWhy)
 {
-    ping(recorded("looking.json"));
+    handToScreen(recorded("looking.json"));
     auto answer = recorded("looking.json");
     answer["city"]["vehicleViews"]["8"]["destinationEntry"] = "requiredNotEditable";
-    ping(answer);
+    handToScreen(answer);
     auto& confirm = tapCallout();
-    for (unsigned tap = 1; tap <= 3; ++tap) {
-        SCOPED_TRACE(tap);
-        confirm.tapConfirm();
-        EXPECT_EQ(screen->requestWithoutDropoffLocationWhenRequiredCounter(), tap);
-        EXPECT_EQ(alerts().size(), tap < 3 ? 0u : 1u);
+    for (unsigned attempt = 1; attempt <= 3; ++attempt) {
+        SCOPED_TRACE(attempt);
+        ASSERT_TRUE(tap(confirm.requestButton()));
+        EXPECT_EQ(screen->requestWithoutDropoffLocationWhenRequiredCounter(), attempt);
+        EXPECT_EQ(alerts().size(), attempt < 3 ? 0u : 1u);
     }
     EXPECT_TRUE(screen->isConfirmingRequest());
     EXPECT_EQ(screen->dispatchOverlayView(), nullptr);
 
     screen->tripRequestInfo()->setDestinationLocation(rider::RQLocation::create({ 52.51, 13.39 }, std::string("manual")));
-    confirm.tapConfirm();
+    ASSERT_TRUE(tap(confirm.requestButton()));
     EXPECT_EQ(screen->requestWithoutDropoffLocationWhenRequiredCounter(), 0u);
     ASSERT_TRUE(answered());
     EXPECT_EQ(sent("Pickup").size(), 1u);
@@ -670,7 +675,7 @@ TEST_F(RideRequestTest, ABusinessProfileWaitsForItsExpenseMemo)
     const auto& payment = screen->tripRequestInfo()->paymentInfo();
     payment->setPaymentProfile(rider::RQPaymentProfile::paymentProfileFromJSONDictionary(
         Json::parse(R"({"uuid": "org-1", "cardType": "Delegate", "accountName": "Acme"})")));
-    confirm.tapConfirm();
+    ASSERT_TRUE(tap(confirm.requestButton()));
     runPending();
     auto memo = std::dynamic_pointer_cast<rider::RQExpenseMemoModalViewController>(screen->presentedViewController());
     ASSERT_TRUE(memo);
@@ -697,7 +702,7 @@ TEST_F(RideRequestTest, AWalletPaymentWithoutASheetTellsTheRider)
 {
     auto& confirm = tapCallout();
     screen->tripRequestInfo()->paymentInfo()->setPaymentProfile(std::make_shared<rider::RQApplePayPaymentProfile>());
-    confirm.tapConfirm();
+    ASSERT_TRUE(tap(confirm.requestButton()));
     runPending();
     EXPECT_TRUE(screen->isConfirmingRequest());
     ASSERT_EQ(alerts().size(), 1u);
@@ -723,7 +728,7 @@ TEST_F(RideRequestTest, ASignedInGuestRequestsAgainWithTheAcceptedSurgeFare)
         a["conflictingIdentifier"] = "ann@example.com";
         a["conflictingType"] = "email";
     });
-    confirm.tapConfirm();
+    ASSERT_TRUE(tap(confirm.requestButton()));
     ASSERT_TRUE(answered());
     clock().advance(1s);
     runPending();
@@ -764,7 +769,7 @@ TEST_F(RideRequestTest, ASignInIsAskedOfAGuestForTheAccountTheServiceNames)
         = [&](const std::string& identifier, unsigned type, std::weak_ptr<rider::RQSignInRequiredViewControllerDelegate> d) {
               seen.push_back({ identifier, type });
               delegate = std::move(d);
-              return std::make_shared<platform::ViewController>();
+              return std::make_shared<LeavableLaterScreen>();
           };
     struct Case {
         const char* name;
@@ -793,7 +798,7 @@ TEST_F(RideRequestTest, ASignInIsAskedOfAGuestForTheAccountTheServiceNames)
             if (!c.type.is_null())
                 a["conflictingType"] = c.type;
         });
-        tapCallout().tapConfirm();
+        ASSERT_TRUE(tap(tapCallout().requestButton()));
         ASSERT_TRUE(answered());
         runPending();
         if (!c.expectedIdentifier) {
@@ -804,16 +809,14 @@ TEST_F(RideRequestTest, ASignInIsAskedOfAGuestForTheAccountTheServiceNames)
             EXPECT_EQ(seen[0].type, c.expectedType);
             EXPECT_EQ(delegate.lock().get(), static_cast<rider::RQSignInRequiredViewControllerDelegate*>(screen.get()));
         }
-        screen->dismissViewControllerAnimated(platform::Animated::No);
-        clock().advance(1s);
-        runPending();
+        closePresented();
     }
 }
 
 TEST_F(RideRequestTest, ARequestReplacedByAnotherMessageEndsTheSending)
 {
     http.setDefault(Answer::json(200, recorded("dispatching.json").dump()).after(5s));
-    tapCallout().tapConfirm();
+    ASSERT_TRUE(tap(tapCallout().requestButton()));
     ASSERT_TRUE(http.waitForRequestCount("/", 1));
     EXPECT_TRUE(screen->isSendingPickupRequest());
     // The destination changes while the request waits: the newer reliable message replaces it.
@@ -828,7 +831,7 @@ class DispatchCancelTest : public RideRequestTest {
 protected:
     void dispatch()
     {
-        tapCallout().tapConfirm();
+        ASSERT_TRUE(tap(tapCallout().requestButton()));
         ASSERT_TRUE(answered());
         runPending();
         ASSERT_TRUE(screen->dispatchOverlayView());
@@ -903,13 +906,8 @@ TEST_F(DispatchCancelTest, TheCancelsAnswers)
         EXPECT_EQ(screen->dispatchOverlayView() == nullptr, c.displayEnds);
         EXPECT_EQ(screen->status(), c.displayEnds ? RQRequestViewController::kStatusLooking : RQRequestViewController::kStatusDispatching);
 
-        for (const auto& alert : std::vector(rider::RQAlertController::activeAlertControllers().begin(),
-                 rider::RQAlertController::activeAlertControllers().end()))
-            alert->dismiss();
-        ping(recorded("looking.json"));
-        screen->layoutForState(false);
-        clock().advance(1s);
-        runPending();
+        closeAlerts();
+        backToLooking();
         skipSentSoFar();
     }
 }
