@@ -26,6 +26,7 @@
 #include "rider/Request/RQNewRequestViewController.h"
 #include "rider/Request/RQVehicleSelectionSliderView.h"
 #include "rider/UI/RQButton.h"
+#include "rider/UI/RQModalViewController.h"
 #include "rider/UI/RQPanelNavigation.h"
 #include "rider/UI/RQSwipableCalloutView.h"
 #include "rider/UI/RQTitleBar.h"
@@ -657,14 +658,24 @@ TEST_F(RequestScreenMessagesTest, AMarkedDismissalRemembersTheMessageByItsTimeOu
 
 TEST_F(RequestScreenMessagesTest, AnUnmarkedDismissalMarksTheMessageOnlyWhenTheCalloutHasGone)
 {
+    std::shared_ptr<rider::RQModalViewController> verification;
+    rider::RQRequestScreenSeam::shared().makeVerifyMobileViewController = [&](bool) {
+        verification = std::make_shared<rider::RQModalViewController>();
+        return verification;
+    };
     loadScreen();
-    pingMessages("looking.json", Json::array({ message("m", { { "showAsModalOverRequestView", true } }) }));
+    // The rider has not confirmed the mobile number yet.
+    pingMessages("looking.json", Json::array({ message("m", { { "showAsModalOverRequestView", true } }) }),
+        [](Json& json) { json["client"]["hasConfirmedMobile"] = false; });
     ASSERT_TRUE(screen->isShowingMessage());
+    // The screen appears in the window, and asks for the number's verification: the screen that
+    // comes up over it sends the message away a moment later, without marking it.
     window = platform::Window::create();
     window->setRootViewController(screen);
     window->makeKeyAndVisible();
-    // Presenting a screen sends the message away a moment later, without marking it.
-    screen->presentViewController(std::make_shared<platform::ViewController>(), platform::Animated::No);
+    runPending();
+    ASSERT_TRUE(verification);
+    ASSERT_EQ(screen->presentedViewController(), verification);
     clock().advance(std::chrono::milliseconds(350));
     runPending();
     EXPECT_TRUE(screen->isShowingMessage()) << "still leaving";
@@ -679,7 +690,6 @@ TEST_F(RequestScreenMessagesTest, AnUnmarkedDismissalMarksTheMessageOnlyWhenTheC
     settle();
     for (const auto& subview : screen->view()->subviews())
         EXPECT_FALSE(std::dynamic_pointer_cast<rider::RQSwipableCalloutView>(subview));
-    screen->dismissViewControllerAnimated(platform::Animated::No);
 }
 
 // MARK: Where the card sits and what it points at
