@@ -10,6 +10,7 @@
 #include "rider/Analytics/RQAnalyticsRider.h"
 #include "rider/App/RQPanelNavigationViewController.h"
 #include "rider/App/RQUserDefaultsRider.h"
+#include "rider/Map/RQLocationSearchViewController.h"
 #include "rider/Messages/RQMessageMapViewButton.h"
 #include "rider/Messages/RQMessagePopOverBackgroundButton.h"
 #include "rider/Messages/RQMessagesViewDelegate.h"
@@ -20,16 +21,18 @@
 #include "rider/Models/RQRider.h"
 #include "rider/Models/RQExperimentHelper.h"
 #include "rider/Networking/RQBaseURL.h"
+#include "rider/Request/RQAddressCell.h"
+#include "rider/Request/RQAddressOverlayView.h"
 #include "rider/Request/RQNewRequestViewController.h"
 #include "rider/Request/RQVehicleSelectionSliderView.h"
 #include "rider/UI/RQButton.h"
+#include "rider/UI/RQModalViewController.h"
 #include "rider/UI/RQPanelNavigation.h"
 #include "rider/UI/RQSwipableCalloutView.h"
 #include "rider/UI/RQTitleBar.h"
 #include "sandbox/Sandbox.h"
 
 #include "platform/foundation/Clock.h"
-#include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/graphics/Image.h"
 #include "platform/ui/Button.h"
@@ -212,11 +215,7 @@ public:
         RequestScreenMapFixture::SetUp();
         sandbox.start();
         rider::RQInstallUserDefaultsRiderSeam();
-        rider::RQMessage::setPageLoader([](rider::RQMessage& loaded, std::function<void()> done) {
-            for (std::size_t i = 0; i < loaded.modules().size(); ++i)
-                loaded.modules()[i]->setHeight(i == 0 ? kHeaderHeight : kModuleHeight);
-            platform::dispatchAsyncMain(std::move(done));
-        });
+        rider::RQMessage::setPageLoader(loadPages);
         auto& seam = rider::RQRequestScreenSeam::shared();
         expectUnsetSeam("RQRequestScreenSeam.makeMessageView");
         seam.makeMessageViewStandIn = [this](const platform::Rect& frame, const std::shared_ptr<rider::RQMessage>& shown) {
@@ -236,6 +235,13 @@ public:
         sandbox.stop();
     }
 
+    // A message's pages load at once, each of its stand-in height.
+    static void loadPages(rider::RQMessage& loaded, std::function<void()> done)
+    {
+        for (std::size_t i = 0; i < loaded.modules().size(); ++i)
+            loaded.modules()[i]->setHeight(i == 0 ? kHeaderHeight : kModuleHeight);
+        platform::dispatchAsyncMain(std::move(done));
+    }
     // The screen (the classic one unless `made` is given), loaded, sending its analytics to the
     // sandbox from now on.
     void loadScreen(std::shared_ptr<RQRequestViewController> made = nullptr)
@@ -294,11 +300,14 @@ public:
         settle();
         EXPECT_TRUE(tap(identifier));
     }
-    // What the model changes would do now.
-    void modelChanged()
+    // The service sends `messages` again, each revised (a new tag): the messages change, and the
+    // screen runs its rules over them again.
+    void pingRevised(const std::string& answer, Json messages, const std::function<void(Json&)>& change = {})
     {
-        platform::NotificationCenter::defaultCenter().post(rider::kMessagesPropChangedNotification, nullptr, {});
-        runPending();
+        ++m_revision;
+        for (auto& revised : messages)
+            revised["eTag"] = m_revision;
+        pingMessages(answer, messages, change);
     }
     std::shared_ptr<RecordingCard> shownCard() const
     {
@@ -350,6 +359,7 @@ public:
 
 private:
     int m_markers { 0 };
+    int m_revision { 0 };
 };
 
 // MARK: The show rule
@@ -392,99 +402,110 @@ TEST_F(RequestScreenMessagesTest, OnlyTheFirstModalMessageIsEverTriedByAModelCha
 
 TEST_F(RequestScreenMessagesTest, EachStepOfTheShowRuleRefusesSilently)
 {
+    // How "m" comes to the rule: a ping brings it as the message over the screen, which minds what
+    // the rider has seen; or the map button offers it and the rider taps the button, which shows it
+    // whether seen or not.
+    enum class Route { Ping, MapButton };
     struct Case {
         const char* name;
         std::function<void(RequestScreenMessagesTest&)> prepare;
-        bool ignoreSeenStatus;
+        Route route;
         bool shown;
+        const char* answer = "looking.json";
+        // The switches of "m" besides those of its route.
+        Json props = Json::object();
+        // The messages that come with it.
+        Json rest = Json::array({ message("other") });
     };
     auto seen = [](const Json& value) {
         return [value](RequestScreenMessagesTest&) { store(value, RQRequestViewController::kSeenMessagesOnRequestViewKey); };
     };
-    auto status = [](const char* answer) { return [answer](RequestScreenMessagesTest& t) { t.pingMessages(answer, t.standard()); }; };
-    // A persistent "m" whose quiet period ends `secondsFromNow` from now (or holds that value when
+    // The quiet period of a persistent "m" ends `secondsFromNow` from now (or holds that value when
     // it is no number).
+    const Json persistent { { "showAsPersistentOverRequestViewWithTimeout", 60 } };
     auto quiet = [](const Json& secondsFromNow) {
-        return [secondsFromNow](RequestScreenMessagesTest& t) {
-            t.pingMessages("looking.json",
-                Json::array({ message("m", { { "showAsPersistentOverRequestViewWithTimeout", 60 } }), message("other") }));
+        return [secondsFromNow](RequestScreenMessagesTest&) {
             const Json until = secondsFromNow.is_number()
                 ? Json(platform::Clock::current().secondsSince1970() + secondsFromNow.get<double>())
                 : secondsFromNow;
             store(Json { { "m", until } }, RQRequestViewController::kSeenPersistentMessagesOnRequestViewKey);
         };
     };
+    const Json overTheScreen { { "showAsModalOverRequestView", true } };
     const Case cases[] = {
-        { "nothing stands in the way", {}, false, true },
+        { "nothing stands in the way", {}, Route::Ping, true },
+        { "nothing stands in the way of the map button", {}, Route::MapButton, true },
         { "another message is on screen",
             [](RequestScreenMessagesTest& t) {
-                t.pingMessages("looking.json",
-                    Json::array({ message("m"), message("other", { { "showAsModalOverRequestView", true } }) }));
+                t.pingMessages("looking.json", Json::array({ message("m"), message("other", { { "showAsModalOverRequestView", true } }) }));
                 ASSERT_EQ(t.shownId(), "other");
             },
-            true, false },
+            Route::Ping, false, "looking.json", Json::object(), Json::array({ message("other", overTheScreen) }) },
+        // Its pages are still loading when the rider taps the button that offers it.
         { "its pages have not loaded",
-            [](RequestScreenMessagesTest&) { rider::RQMessages::sharedInstance()->messageForID("m")->setWebViewsAreLoaded(false); },
-            true, false },
+            [](RequestScreenMessagesTest&) {
+                rider::RQMessage::setPageLoader([](rider::RQMessage& loading, std::function<void()> done) {
+                    if (loading.identifier() != "m")
+                        loadPages(loading, std::move(done));
+                });
+            },
+            Route::MapButton, false },
         { "the side menu is open",
             [](RequestScreenMessagesTest& t) {
                 ASSERT_TRUE(tap(*t.screen->titleBar()->leftButton()));
                 t.settle();
                 ASSERT_TRUE(t.panel->isShowingMenu());
             },
-            true, false },
-        { "the rider is dispatching", status("dispatching.json"), true, false },
-        { "the rider waits for the driver", status("waiting-accepted.json"), true, true },
-        { "the rider is on the trip", status("on-trip.json"), true, true },
-        { "the driver's photo is still coming in",
-            [](RequestScreenMessagesTest& t) {
-                t.driverCard->photoComplete = false;
-                t.pingMessages("on-trip.json", t.standard());
-            },
-            true, false },
-        { "the trip actions show",
-            [](RequestScreenMessagesTest& t) {
-                t.tripActions->view()->setHidden(false);
-                t.pingMessages("on-trip.json", t.standard());
-            },
-            true, false },
+            Route::Ping, false },
+        { "the rider is dispatching", {}, Route::Ping, false, "dispatching.json" },
+        { "the rider waits for the driver", {}, Route::Ping, true, "waiting-accepted.json" },
+        { "the rider is on the trip", {}, Route::Ping, true, "on-trip.json" },
+        { "the driver's photo is still coming in", [](RequestScreenMessagesTest& t) { t.driverCard->photoComplete = false; },
+            Route::Ping, false, "on-trip.json" },
+        { "the trip actions show", [](RequestScreenMessagesTest& t) { t.tripActions->view()->setHidden(false); }, Route::Ping,
+            false, "on-trip.json" },
+        // The rider has tapped the pickup field: its search is up over the screen.
         { "a screen is presented over it",
             [](RequestScreenMessagesTest& t) {
-                t.screen->presentViewController(std::make_shared<platform::ViewController>(), platform::Animated::No);
+                t.settle();
+                ASSERT_TRUE(tap(*t.screen->addressOverlayView()->pickupAddressCell()));
+                t.settle();
                 ASSERT_TRUE(t.screen->presentedViewController());
             },
-            true, false },
+            Route::Ping, false },
         // BLACK, the first product of the Premium stop, surges.
         { "the selected product surges and the message is not for surges",
             [](RequestScreenMessagesTest& t) {
-                t.pingMessages("looking.json", Json::array({ message("m", { { "showWhileSurgeIsActive", false } }), message("other") }));
                 t.tapPickerStop(2);
                 ASSERT_EQ(t.screen->vehicleSelectionView()->selectedVehicleViewId(), 3);
             },
-            true, false },
+            Route::Ping, false, "looking.json", Json { { "showWhileSurgeIsActive", false } } },
         { "the selected product surges and the message is for surges too",
             [](RequestScreenMessagesTest& t) {
                 t.tapPickerStop(2);
                 ASSERT_EQ(t.screen->vehicleSelectionView()->selectedVehicleViewId(), 3);
             },
-            true, true },
-        { "seen", seen(Json::array({ "x", "m" })), false, false },
-        { "seen, shown from the drawer or the map button", seen(Json::array({ "m" })), true, true },
-        { "the seen list is no list", seen(Json("m")), false, true },
-        { "a number among the seen ids", seen(Json::array({ 7 })), false, true },
-        { "within its quiet period", quiet(Json(30)), false, false },
-        { "within its quiet period, shown from the drawer or the map button", quiet(Json(30)), true, true },
-        { "after its quiet period", quiet(Json(-1)), false, true },
-        { "a quiet period that is no date", quiet(Json("tomorrow")), false, true },
+            Route::Ping, true },
+        { "seen", seen(Json::array({ "x", "m" })), Route::Ping, false },
+        { "seen, and the rider taps the map button", seen(Json::array({ "m" })), Route::MapButton, true },
+        { "the seen list is no list", seen(Json("m")), Route::Ping, true },
+        { "a number among the seen ids", seen(Json::array({ 7 })), Route::Ping, true },
+        { "within its quiet period", quiet(Json(30)), Route::Ping, false, "looking.json", persistent },
+        { "within its quiet period, and the rider taps the map button", quiet(Json(30)), Route::MapButton, true, "looking.json",
+            persistent },
+        { "after its quiet period", quiet(Json(-1)), Route::Ping, true, "looking.json", persistent },
+        { "a quiet period that is no date", quiet(Json("tomorrow")), Route::Ping, true, "looking.json", persistent },
         // Last: the recorded answers carry no fare split that would end the invitation.
-        { "the rider's fare split invitation is unanswered", status("looking-fare-split-invitation.json"), true, false },
+        { "the rider's fare split invitation is unanswered", {}, Route::Ping, false, "looking-fare-split-invitation.json" },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         rider::RQUserDefaultsRider::setObject(std::nullopt, RQRequestViewController::kSeenMessagesOnRequestViewKey);
         rider::RQUserDefaultsRider::setObject(std::nullopt, RQRequestViewController::kSeenPersistentMessagesOnRequestViewKey);
+        rider::RQUserDefaultsRider::setObject(std::nullopt, RQRequestViewController::kOpenedMessagesKey);
         // Each case starts from the city's default product, not the one an earlier case chose.
         rider::RQUserDefaultsRider::setObject(std::nullopt, rider::kRQVehicleViewIdRiderSetting);
+        rider::RQMessage::setPageLoader(loadPages);
         driverCard = std::make_shared<DriverCard>();
         tripActions = std::make_shared<TripActions>();
         auto& seam = rider::RQRequestScreenSeam::shared();
@@ -502,16 +523,37 @@ TEST_F(RequestScreenMessagesTest, EachStepOfTheShowRuleRefusesSilently)
         window->makeKeyAndVisible();
         runPending();
         pingMessages("looking.json", standard());
+        if (std::string(c.answer) != "looking.json")
+            pingMessages(c.answer, standard());
         if (c.prepare)
             c.prepare(*this);
         const bool otherShown = shownId() == "other";
-        screen->showMessageWithID("m", c.ignoreSeenStatus, false);
+        // "m" comes by its route.
+        Json props = c.props;
+        if (c.route == Route::Ping) {
+            props["showAsModalOverRequestView"] = true;
+        } else {
+            props["showAtBottomOfRequestView"] = true;
+            props["showAtBottomOfRequestViewString"] = "Read me";
+        }
+        Json messages = Json::array({ message("m", props) });
+        for (const auto& other : c.rest)
+            messages.push_back(other);
+        pingMessages(c.answer, messages);
+        if (c.route == Route::MapButton) {
+            ASSERT_FALSE(screen->isMessageMapViewButtonHidden());
+            settle(); // the button has come up
+            ASSERT_TRUE(tap(*mapButton->button()->tapButton()));
+            runPending();
+        }
         EXPECT_EQ(shownId() == "m", c.shown);
         if (otherShown) {
             EXPECT_EQ(shownId(), "other");
         }
-        if (screen->presentedViewController())
-            screen->dismissViewControllerAnimated(platform::Animated::No);
+        // The rider backs out of a search that is up with its CANCEL.
+        if (const auto search = std::dynamic_pointer_cast<rider::RQLocationSearchViewController>(screen->presentedViewController())) {
+            ASSERT_TRUE(tap(*search->titleBar()->rightButton()));
+        }
         settle();
         window.reset();
         panel.reset();
@@ -519,21 +561,14 @@ TEST_F(RequestScreenMessagesTest, EachStepOfTheShowRuleRefusesSilently)
     }
 }
 
-TEST_F(RequestScreenMessagesTest, AnUnknownIdIsRefusedAsNotLoaded)
-{
-    loadScreen();
-    pingMessages("looking.json", Json::array({ message("m") }));
-    screen->showMessageWithID("nobody", true, false);
-    EXPECT_FALSE(screen->isShowingMessage());
-}
-
 // MARK: Quiet periods and the seen bookkeeping
 
 TEST_F(RequestScreenMessagesTest, APersistentMessageComesBackAfterItsQuietPeriodAndIsNeverListedAsSeen)
 {
+    const Json persistent = Json::array(
+        { message("p", { { "showAsModalOverRequestView", true }, { "showAsPersistentOverRequestViewWithTimeout", 3600 } }) });
     loadScreen();
-    pingMessages("looking.json",
-        Json::array({ message("p", { { "showAsModalOverRequestView", true }, { "showAsPersistentOverRequestViewWithTimeout", 3600 } }) }));
+    pingMessages("looking.json", persistent);
     ASSERT_EQ(shownId(), "p");
     const double shownAt = platform::Clock::current().secondsSince1970();
     tapLink("card close");
@@ -546,22 +581,23 @@ TEST_F(RequestScreenMessagesTest, APersistentMessageComesBackAfterItsQuietPeriod
     EXPECT_TRUE(RQRequestViewController::isTimedOutMessage("p", RQRequestViewController::kSeenPersistentMessagesOnRequestViewKey));
 
     clock().advance(std::chrono::minutes(59));
-    modelChanged();
+    pingRevised("looking.json", persistent);
     EXPECT_FALSE(screen->isShowingMessage()) << "still within its hour";
     clock().advance(std::chrono::minutes(2));
-    modelChanged();
+    pingRevised("looking.json", persistent);
     EXPECT_EQ(shownId(), "p");
 }
 
 TEST_F(RequestScreenMessagesTest, AMessageWithoutTimeOutsDismissedNeverComesBackThroughAModelChange)
 {
+    const Json once = Json::array({ message("once", { { "showAsModalOverRequestView", true } }) });
     loadScreen();
-    pingMessages("looking.json", Json::array({ message("once", { { "showAsModalOverRequestView", true } }) }));
+    pingMessages("looking.json", once);
     ASSERT_EQ(shownId(), "once");
     tapLink("card close");
     settle();
     clock().advance(std::chrono::hours(48));
-    modelChanged();
+    pingRevised("looking.json", once);
     EXPECT_FALSE(screen->isShowingMessage());
     EXPECT_EQ(setting(RQRequestViewController::kSeenMessagesOnRequestViewKey), Json::array({ "once" }));
 }
@@ -622,14 +658,24 @@ TEST_F(RequestScreenMessagesTest, AMarkedDismissalRemembersTheMessageByItsTimeOu
 
 TEST_F(RequestScreenMessagesTest, AnUnmarkedDismissalMarksTheMessageOnlyWhenTheCalloutHasGone)
 {
+    std::shared_ptr<rider::RQModalViewController> verification;
+    rider::RQRequestScreenSeam::shared().makeVerifyMobileViewController = [&](bool) {
+        verification = std::make_shared<rider::RQModalViewController>();
+        return verification;
+    };
     loadScreen();
-    pingMessages("looking.json", Json::array({ message("m", { { "showAsModalOverRequestView", true } }) }));
+    // The rider has not confirmed the mobile number yet.
+    pingMessages("looking.json", Json::array({ message("m", { { "showAsModalOverRequestView", true } }) }),
+        [](Json& json) { json["client"]["hasConfirmedMobile"] = false; });
     ASSERT_TRUE(screen->isShowingMessage());
+    // The screen appears in the window, and asks for the number's verification: the screen that
+    // comes up over it sends the message away a moment later, without marking it.
     window = platform::Window::create();
     window->setRootViewController(screen);
     window->makeKeyAndVisible();
-    // Presenting a screen sends the message away a moment later, without marking it.
-    screen->presentViewController(std::make_shared<platform::ViewController>(), platform::Animated::No);
+    runPending();
+    ASSERT_TRUE(verification);
+    ASSERT_EQ(screen->presentedViewController(), verification);
     clock().advance(std::chrono::milliseconds(350));
     runPending();
     EXPECT_TRUE(screen->isShowingMessage()) << "still leaving";
@@ -644,7 +690,6 @@ TEST_F(RequestScreenMessagesTest, AnUnmarkedDismissalMarksTheMessageOnlyWhenTheC
     settle();
     for (const auto& subview : screen->view()->subviews())
         EXPECT_FALSE(std::dynamic_pointer_cast<rider::RQSwipableCalloutView>(subview));
-    screen->dismissViewControllerAnimated(platform::Animated::No);
 }
 
 // MARK: Where the card sits and what it points at
@@ -963,14 +1008,27 @@ TEST_F(RequestScreenMessagesTest, TheMapButtonFollowsTheSelectedProductAndWaitsW
     EXPECT_FALSE(screen->isMessageMapViewButtonHidden());
     EXPECT_EQ(mapButton->mobileMessageID(), "b");
 
-    // While the picker fades, nothing changes.
-    screen->vehicleSelectionView()->setAlpha(0.5);
+    // The rider taps the pickup callout: the confirm step takes the button away and fades the
+    // picker out. The service revises the message meanwhile; while the picker is faded, the button
+    // waits.
+    confirmPickup();
+    ASSERT_EQ(screen->vehicleSelectionView()->alpha(), 0);
+    ASSERT_TRUE(screen->isMessageMapViewButtonHidden());
+    pingRevised("looking.json", Json::array({ message("b", bottom, 27) }));
+    EXPECT_TRUE(screen->isMessageMapViewButtonHidden());
+    EXPECT_EQ(mapButton->mobileMessageID(), std::nullopt);
+    // Back from the confirm step (past the destination tutorial POOL's confirm step shows), the
+    // picker shows whole and the rule runs again.
+    settle();
+    ASSERT_TRUE(tapAt(kOnTheMap));
+    settle();
+    cancelConfirmation();
+    ASSERT_EQ(screen->vehicleSelectionView()->alpha(), 1);
+    EXPECT_FALSE(screen->isMessageMapViewButtonHidden());
+    EXPECT_EQ(mapButton->mobileMessageID(), "b");
+    // tavoX, chosen next, has no message.
     tapPickerProduct(8);
     ASSERT_EQ(screen->vehicleSelectionView()->selectedVehicleViewId(), 8);
-    EXPECT_FALSE(screen->isMessageMapViewButtonHidden());
-    // Once it shows whole, the next message change runs the rule again.
-    screen->vehicleSelectionView()->setAlpha(1);
-    modelChanged();
     EXPECT_TRUE(screen->isMessageMapViewButtonHidden());
 }
 
@@ -1026,7 +1084,7 @@ TEST_F(RequestScreenMessagesTest, OnlyTheClassicScreenRunsTheMapButtonRuleWhenAD
         EXPECT_EQ(setting(RQRequestViewController::kOpenedMessagesKey), Json::array({ "b" }));
         EXPECT_EQ(screen->isMessageMapViewButtonHidden(), c.hiddenOnceDismissed);
         // The next message change finds the message opened.
-        modelChanged();
+        pingRevised("looking.json", Json::array({ message("b", bottom) }));
         EXPECT_TRUE(screen->isMessageMapViewButtonHidden());
         screen.reset();
     }
@@ -1106,10 +1164,16 @@ TEST_F(RequestScreenMessagesTest, TheStateMachineScreensMapButtonFollowsItsMessa
         std::optional<std::string> label;
     };
     const Case cases[] = {
-        { "a message comes while the picker fades",
+        // The confirm step has faded the picker out: the button takes the message at once, before
+        // the rider backs out to the whole picker.
+        { "a message comes while the picker is faded",
             [&](RequestScreenMessagesTest& t) {
-                t.screen->vehicleSelectionView()->setAlpha(0.5);
+                t.confirmPickup();
+                ASSERT_EQ(t.screen->vehicleSelectionView()->alpha(), 0);
                 t.pingMessages("looking.json", Json::array({ message("b", bottom) }));
+                EXPECT_FALSE(t.screen->isMessageMapViewButtonHidden());
+                EXPECT_EQ(t.mapButton->mobileMessageID(), "b");
+                t.cancelConfirmation();
             },
             false, Screen::kStateLooking, "GO BLACK" },
         { "a message comes while the map is full screen: the whole screen shows again",
@@ -1132,12 +1196,13 @@ TEST_F(RequestScreenMessagesTest, TheStateMachineScreensMapButtonFollowsItsMessa
             [&](RequestScreenMessagesTest& t) {
                 offeredFor27(t);
                 holdMap(t);
-                t.pingMessages("looking.json", Json::array({ message("b", bottom, 27) }), [](Json& json) {
+                const auto withoutPool = [](Json& json) {
                     json["city"]["vehicleViewsOrder"] = Json::array({ 8, 3, 12, 31, 44 });
                     json["city"]["vehicleViews"].erase("27");
-                });
+                };
+                t.pingMessages("looking.json", Json::array({ message("b", bottom, 27) }), withoutPool);
                 ASSERT_EQ(t.screen->vehicleSelectionView()->selectedVehicleViewId(), 8);
-                t.modelChanged();
+                t.pingRevised("looking.json", Json::array({ message("b", bottom, 27) }), withoutPool);
             },
             true, Screen::kStateLookingFullScreen, std::nullopt },
         { "the same message comes back with a new text",

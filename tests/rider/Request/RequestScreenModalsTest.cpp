@@ -9,6 +9,7 @@
 
 #include "rider/App/RQPanelNavigationViewController.h"
 #include "rider/Map/FingeredMapController.h"
+#include "rider/Map/RQLocationSearchViewController.h"
 #include "rider/Map/RQRequestMapView.h"
 #include "rider/Models/Location/RQUserLocation.h"
 #include "rider/Models/RQLocalizationRider.h"
@@ -24,6 +25,8 @@
 #include "rider/Payment/RQAddMoneyPromptViewController.h"
 #include "rider/Payment/RQAmexMROptInViewController.h"
 #include "rider/Payment/RQPaymentWindowSeam.h"
+#include "rider/Request/RQAddressCell.h"
+#include "rider/Request/RQAddressOverlayView.h"
 #include "rider/Request/RQConfirmScreenSeam.h"
 #include "rider/Request/RQConfirmViewController.h"
 #include "rider/Request/RQRequestScreenSeam.h"
@@ -248,6 +251,23 @@ protected:
         settle();
         ASSERT_FALSE(sidePanel->isShowingMenu());
     }
+    // The rider taps the pickup field: the pickup search comes up over the screen.
+    void openPickupSearch()
+    {
+        settle();
+        ASSERT_TRUE(tap(*screen->addressOverlayView()->pickupAddressCell()));
+        settle();
+        ASSERT_TRUE(std::dynamic_pointer_cast<rider::RQLocationSearchViewController>(screen->presentedViewController()));
+    }
+    // The rider backs out of the pickup search with its CANCEL.
+    void cancelPickupSearch()
+    {
+        const auto search = std::dynamic_pointer_cast<rider::RQLocationSearchViewController>(screen->presentedViewController());
+        ASSERT_TRUE(search);
+        ASSERT_TRUE(tap(*search->titleBar()->rightButton()));
+        settle();
+        ASSERT_FALSE(screen->presentedViewController());
+    }
     // The rider taps the pickup callout once the map has come to rest, then REQUEST on the confirm
     // step, while the service holds its answer: the request is being sent until releaseRequest().
     void sendRequestHeld()
@@ -400,40 +420,44 @@ TEST_F(RequestScreenModalsTest, WithoutTheInvitationDialogALabelledStandInShows)
 
 TEST_F(RequestScreenModalsTest, NothingIsShownWhileSomethingHoldsItBack)
 {
+    const auto pending = lookingWith({ true, false, "" });
+    // The service answers that the rider is dispatching, the trip still to rate.
+    auto dispatching = modalsRecorded("dispatching");
+    dispatching["client"]["tripPendingRating"] = pending["client"]["tripPendingRating"];
     struct Case {
         const char* name;
         std::function<void()> hold;
         std::function<void()> release;
+        // What the service answers while the modal is held back.
+        Json whileHeld;
         bool inPanel { false };
     };
     const Case cases[] = {
-        { "the side menu open", [&] { openSideMenu(); }, [&] { closeSideMenu(); }, true },
-        { "a request being sent", [&] { sendRequestHeld(); }, [&] { releaseRequest(); } },
-        { "another screen presented",
+        { "the side menu open", [&] { openSideMenu(); }, [&] { closeSideMenu(); }, pending, true },
+        // The service holds the request's answer; a ping answered meanwhile still says looking,
+        // and lays the screen out for it, loading panel and all, before the answer comes.
+        { "a request being sent", [&] { sendRequestHeld(); },
             [&] {
-                screen->presentViewController(
-                    std::make_shared<platform::ViewController>(), platform::Animated::No);
+                http.releaseDelayedAnswers();
+                ASSERT_TRUE(runUntil([this] { return !screen->isSendingPickupRequest(); }));
+                settle();
             },
-            [&] { screen->dismissViewControllerAnimated(platform::Animated::No); } },
-        { "dispatching", [&] { applyPingAnswer(modalsRecorded("dispatching")); },
-            [&] {
-                applyPingAnswer(lookingWith({ true, false, "" }));
-            } },
+            pending },
+        // The rider taps the pickup field: its search comes up over the screen until CANCEL.
+        { "another screen presented", [&] { openPickupSearch(); }, [&] { cancelPickupSearch(); }, pending },
+        { "dispatching", [] {}, [] {}, dispatching },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        showScreen(lookingWith({ true, false, "" }), {}, c.inPanel);
+        showScreen(pending, {}, c.inPanel);
         c.hold();
-        screen->showPendingModal();
-        clock().advance(1s);
-        runPending();
+        ping(c.whileHeld, 1s);
         EXPECT_EQ(screen->displayedModalType(), RQRequestViewController::kModalTypeNone);
+        EXPECT_FALSE(std::dynamic_pointer_cast<rider::RQReceiptViewController>(screen->presentedViewController()));
         c.release();
-        screen->showPendingModal();
-        clock().advance(1s);
-        runPending();
-        EXPECT_EQ(screen->displayedModalType(), RQRequestViewController::kModalTypePendingReceipt)
-            << "once released";
+        ping(pending, 1s);
+        EXPECT_EQ(screen->displayedModalType(), RQRequestViewController::kModalTypePendingReceipt) << "once released";
+        EXPECT_TRUE(std::dynamic_pointer_cast<rider::RQReceiptViewController>(screen->presentedViewController()));
         closePresented();
     }
 }
@@ -448,14 +472,12 @@ TEST_F(RequestScreenModalsTest, TheModalLooksAgainWhenItsMomentComes)
         std::function<void()> meanwhile;
     };
     const Case cases[] = {
-        { "receipt, the rider dispatching", { true, false, "" }, false,
-            [] { applyPingAnswer(modalsRecorded("dispatching")); } },
+        // The next ping says the rider is dispatching.
+        { "receipt, the rider dispatching", { true, false, "" }, false, [this] { ping(modalsRecorded("dispatching"), 0ms); } },
         { "invitation, a request sent", { false, true, "" }, true, [this] { tapRequestHeld(); } },
+        // The rider taps the pickup field: its search comes up over the screen.
         { "receipt, another screen up", { true, false, "" }, false,
-            [this] {
-                screen->presentViewController(
-                    std::make_shared<platform::ViewController>(), platform::Animated::No);
-            } },
+            [this] { ASSERT_TRUE(tap(*screen->addressOverlayView()->pickupAddressCell())); } },
         { "rewards, a request sent", { false, false, "amex" }, true, [this] { tapRequestHeld(); } },
     };
     for (const auto& c : cases) {
@@ -464,12 +486,15 @@ TEST_F(RequestScreenModalsTest, TheModalLooksAgainWhenItsMomentComes)
         showScreen(lookingWith(c.pending));
         if (c.onTheConfirmStep)
             openConfirmStep();
+        else
+            settle();
         ping(lookingWith(c.pending), 100ms);
         c.meanwhile();
         clock().advance(1s);
         runPending();
         EXPECT_TRUE(made.empty());
-        EXPECT_FALSE(std::dynamic_pointer_cast<rider::RQModalViewController>(screen->presentedViewController()));
+        EXPECT_EQ(screen->displayedModalType(), RQRequestViewController::kModalTypeNone);
+        EXPECT_FALSE(std::dynamic_pointer_cast<rider::RQReceiptViewController>(screen->presentedViewController()));
         EXPECT_FALSE(std::dynamic_pointer_cast<rider::RQAmexMROptInViewController>(screen->presentedViewController()));
         if (screen->isSendingPickupRequest())
             releaseRequest();
