@@ -149,9 +149,10 @@ protected:
     }
 
     // Made and loaded as the panel does, with the rider's state of `name`.
-    std::shared_ptr<RQRequestViewController> loadedScreen(const std::string& name = "looking")
+    std::shared_ptr<RQRequestViewController> loadedScreen(
+        const std::string& name = "looking", const std::function<void(Json&)>& change = {})
     {
-        answer(name);
+        answer(name, change);
         screen = RQRequestViewController::create();
         screen->setDelegate(pickups);
         screen->loadViewIfNeeded();
@@ -712,13 +713,18 @@ TEST_F(RequestScreenTest, TitleBars)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        loadedScreen();
+        // The service's answers say what kind of rider this is.
+        const auto kind = [&](Json& json) {
+            json["client"]["isRideNowRider"] = c.registration == rider::kRQRegistrationStatusRideNow;
+            json["client"]["isApplePayAuthenticated"] = c.registration == rider::kRQRegistrationStatusApplePayAuthenticated;
+        };
+        loadedScreen("looking", kind);
         ping(c.answer, [&](Json& json) {
+            kind(json);
             // The new confirmation is on: only the rider's kind decides the promotion button.
             json["appConfig"]["isNewConfirmationEnabled"] = true;
         });
-        rider::RQSharedRider()->setRegistrationStatus(c.registration);
-        screen->setupTitleBar();
+        ASSERT_EQ(rider::RQSharedRider()->registrationStatus(), c.registration);
         if (c.confirming)
             confirmPickup();
         EXPECT_EQ(bar().title(), c.title);
