@@ -32,6 +32,7 @@
 #include "rider/UI/RQCoachMarkCutoutView.h"
 #include "rider/UI/RQNavigationController.h"
 #include "rider/UI/RQTitleBar.h"
+#include "PlaceSearchTestSupport.h"
 #include "support/LocalHttpServer.h"
 #include "support/PingAnswerModels.h"
 #include "support/PlatformTest.h"
@@ -624,14 +625,24 @@ TEST_F(RequestScreenTest, TheAddressEntrysTapsReachTheScreen)
     ASSERT_TRUE(screen->isConfirmingRequest());
     searchFrom(*entry->pickupAddressControl()->accessoryButton(), 1);
 
-    // With a destination both rows show: the destination row searches again, its clear button
-    // removes it at once.
-    auto destination = rider::RQLocation::create({ 37.7955, -122.3937 }, "manual");
-    destination->setNickname("Ferry Building");
-    screen->setDestination(destination);
+    // The rider adds a destination by the same accessory: the service predicts the place typed.
+    LocalHttpServer places;
+    places.setDefault(LocalHttpServer::Answer::json(200, R"({"ok":true})"));
+    rider::RQBaseURL::sharedInstance()->setBaseURL(places.baseUrl());
+    ASSERT_TRUE(tap(*entry->pickupAddressControl()->accessoryButton()));
     clock().advance(1s);
     runPending();
-    ASSERT_TRUE(screen->tripRequestInfo()->destinationLocation());
+    const auto search = std::dynamic_pointer_cast<rider::RQLocationSearchViewController>(screen->presentedViewController());
+    ASSERT_TRUE(search);
+    const SearchedPlace ferry { "Ferry Building", { 37.7955, -122.3937 }, std::nullopt };
+    ASSERT_TRUE(searchAndTapPlace(places, *search, ferry, clock(), [this](const std::function<bool()>& done) { return runUntil(done); }));
+    clock().advance(1s);
+    runPending();
+    EXPECT_FALSE(screen->presentedViewController());
+    ASSERT_TRUE(isSearchedPlace(screen->tripRequestInfo()->destinationLocation(), ferry));
+
+    // With a destination both rows show: the destination row searches again, its clear button
+    // removes it at once.
     searchFrom(*entry->dropoffAddressControl(), 1);
     ASSERT_TRUE(tap(*entry->dropoffAddressControl()->accessoryButton()));
     EXPECT_FALSE(screen->tripRequestInfo()->destinationLocation()) << "removed without asking";
