@@ -795,8 +795,11 @@ TEST_F(RequestScreenTest, TheCalloutShowsOnlyWithAPickup)
     ASSERT_FALSE(screen->pickupLocation());
     EXPECT_EQ(screen->pickupCalloutView()->alpha(), 0);
 
-    screen->tripRequestInfo()->setPickupLocation(
-        rider::RQLocation::create(platform::Coordinate2D { 52.52, 13.405 }, std::string("manual")));
+    // The device finds where the rider is, which the screen takes as the pickup once its map has
+    // come to rest there.
+    locateDevice();
+    ASSERT_NO_FATAL_FAILURE(settleMap());
+    ASSERT_TRUE(screen->pickupLocation());
     ping("dispatching");
     ping("looking");
     EXPECT_EQ(screen->pickupCalloutView()->alpha(), 1);
