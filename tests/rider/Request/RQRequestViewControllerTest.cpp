@@ -1,5 +1,10 @@
 #include "rider/Request/RQRequestViewController.h"
 
+#include "rider/FareSplit/RQFareSplitMapDrawerView.h"
+#include "rider/FareSplit/RQFareSplitMapDrawerViewHeaderButton.h"
+#include "rider/App/RQPanelNavigationViewController.h"
+#include "rider/App/RQPushNotificationSignUpViewController.h"
+#include "rider/App/RQPushNotificationView.h"
 #include "rider/Map/RQAnnotation.h"
 #include "rider/Map/RQLocationSearchViewController.h"
 #include "rider/Models/Location/RQUserLocation.h"
@@ -13,16 +18,21 @@
 #include "rider/Networking/RQDispatchServer.h"
 #include "rider/Networking/RQLogs.h"
 #include "rider/Networking/RQServiceRider.h"
-#include "rider/Networking/RQTripRatingSender.h"
+#include "rider/Trip/RQDriverView.h"
+#include "rider/Trip/RQReceiptStarsView.h"
+#include "rider/Trip/RQReceiptTripView.h"
 #include "rider/Trip/RQReceiptViewController.h"
 #include "rider/Networking/RQPushNotificationsSeam.h"
+#include "rider/Promotions/RQMessagesDrawerViewController.h"
 #include "rider/Request/RQAddressControl.h"
 #include "rider/Request/RQAddressEntryView.h"
 #include "rider/Request/RQRequestScreenSeam.h"
+#include "rider/UI/RQAnalyticsRiderSeam.h"
 #include "rider/UI/RQButton.h"
 #include "rider/UI/RQCoachMarkCutoutView.h"
 #include "rider/UI/RQNavigationController.h"
 #include "rider/UI/RQTitleBar.h"
+#include "PlaceSearchTestSupport.h"
 #include "support/LocalHttpServer.h"
 #include "support/PingAnswerModels.h"
 #include "support/PlatformTest.h"
@@ -75,56 +85,6 @@ public:
     std::vector<ReportedPickup> reports;
 };
 
-// The panel container the screen stands in: the title bar's buttons open its menu, which slides
-// the screen aside, and a tap on the strip of the screen still showing closes it, as the panel of
-// the application does.
-class Panel final : public platform::ViewController, public rider::RQPanelNavigation {
-public:
-    // How far the open menu pushes the screen aside.
-    static constexpr double kMenuWidth = 260;
-
-    bool isShowingMenu() const override { return showingMenu; }
-    bool showAccountMenu() override { return opened("account"); }
-    bool showMessagesMenu() override { return opened("messages"); }
-    bool closeMenu() override
-    {
-        if (!showingMenu)
-            return false;
-        showingMenu = false;
-        if (closeButton)
-            closeButton->removeFromSuperview();
-        closeButton.reset();
-        if (const auto screen = foreground())
-            screen->setFrame(view()->bounds());
-        return true;
-    }
-    bool showingMenu { false };
-    std::vector<std::string> menus;
-    // Over the strip of the screen the open menu leaves showing.
-    std::shared_ptr<platform::Button> closeButton;
-
-private:
-    std::shared_ptr<platform::View> foreground() const
-    {
-        return childViewControllers().empty() ? nullptr : childViewControllers().front()->view();
-    }
-    bool opened(const char* menu)
-    {
-        menus.push_back(menu);
-        showingMenu = true;
-        if (const auto screen = foreground()) {
-            auto frame = view()->bounds();
-            frame.origin.x = kMenuWidth;
-            screen->setFrame(frame);
-            closeButton = platform::Button::create(
-                platform::Rect(kMenuWidth, 0, view()->bounds().width() - kMenuWidth, view()->bounds().height()));
-            closeButton->addTarget(this, [](Panel& self, platform::Control&) { self.closeMenu(); }, platform::ControlEvent::TouchUpInside);
-            view()->addSubview(closeButton);
-        }
-        return true;
-    }
-};
-
 // The fare split drawer a later class brings, as far as the screen drives it.
 class FareSplitDrawer final : public rider::RQRequestScreenFareSplitDrawer {
 public:
@@ -144,7 +104,8 @@ private:
 class DriverCard final : public rider::RQRequestScreenDriverCard {
 public:
     std::shared_ptr<platform::View> view() override { return m_view; }
-    double height() const override { return 120; }
+    // As high as the application's card, which the fare split bar stands on.
+    double height() const override { return rider::RQDriverView::kHeight; }
     void updateWithDriver(const std::shared_ptr<rider::RQDriver>&, const std::shared_ptr<rider::RQVehicle>&, bool, bool) override
     {
         ++updates;
@@ -189,21 +150,24 @@ protected:
     }
 
     // Made and loaded as the panel does, with the rider's state of `name`.
-    std::shared_ptr<RQRequestViewController> loadedScreen(const std::string& name = "looking")
+    std::shared_ptr<RQRequestViewController> loadedScreen(
+        const std::string& name = "looking", const std::function<void(Json&)>& change = {})
     {
-        answer(name);
+        answer(name, change);
         screen = RQRequestViewController::create();
         screen->setDelegate(pickups);
         screen->loadViewIfNeeded();
         return screen;
     }
 
-    // A processed ping as the root container hands it over.
+    // A processed ping as the root container hands it over: the layout for the rider's state, the
+    // models' news, then whatever waits to come up over the screen.
     void ping(const std::string& name, const std::function<void(Json&)>& change = {})
     {
         answer(name, change);
         screen->layoutForState(true);
         screen->didUpdateModelWithPing();
+        screen->showPendingModal();
     }
 
     // The screen as the application shows it, the root of a visible window, where a rider's taps
@@ -224,18 +188,33 @@ protected:
     }
     // The screen as the application shows it once the rider is signed in: in front of the panel
     // with the menus, the root of a visible window.
-    std::shared_ptr<Panel> showInPanel()
+    std::shared_ptr<rider::RQPanelNavigationViewController> showInPanel()
     {
-        auto panel = std::make_shared<Panel>();
+        auto panel = rider::RQPanelNavigationViewController::create();
+        panel->setRequestViewController(screen);
         window = platform::Window::create(platform::Rect(0, 0, 375, 667));
         window->setRootViewController(panel);
         window->makeKeyAndVisible();
-        panel->addChildViewController(screen);
-        screen->view()->setFrame(panel->view()->bounds());
-        panel->view()->addSubview(screen->view());
-        screen->didMoveToParentViewController(panel);
         runPending();
         return panel;
+    }
+    // The rider taps one of the title bar's menu buttons: the panel drops the screen to show the
+    // menu behind it.
+    void openSideMenu(const rider::RQPanelNavigationViewController& panel, const platform::View& button)
+    {
+        ASSERT_TRUE(tap(button));
+        clock().advance(1s);
+        runPending();
+        ASSERT_TRUE(panel.isShowingMenu());
+    }
+    // The rider taps the strip of the screen the open menu leaves in sight: the menu closes.
+    void closeSideMenu(const rider::RQPanelNavigationViewController& panel)
+    {
+        ASSERT_TRUE(panel.closeMenuButton());
+        ASSERT_TRUE(tap(*panel.closeMenuButton()));
+        clock().advance(1s);
+        runPending();
+        ASSERT_FALSE(panel.isShowingMenu());
     }
     // The map comes to rest, as an engine reports once it has centred itself, and the rider taps
     // the pickup callout (SET PICKUP LOCATION): the confirm step comes up.
@@ -246,6 +225,16 @@ protected:
             rider::RQUserLocation::sharedInstance()->setFakeLocation(platform::Location(platform::Coordinate2D { 52.52, 13.405 }));
             runPending();
         }
+        ASSERT_NO_FATAL_FAILURE(settleMap());
+        ASSERT_TRUE(tap(*screen->pickupCalloutView()));
+        clock().advance(2s);
+        runPending();
+        ASSERT_TRUE(screen->isConfirmingRequest());
+    }
+    // The shown screen's map comes to rest, as an engine reports once it has centred itself: the
+    // pickup callout shows.
+    void settleMap()
+    {
         if (!screen->view()->window())
             show();
         // The screen was made before the device knew where the rider is: the rider taps away the
@@ -266,10 +255,6 @@ protected:
         }
         clock().advance(1s);
         runPending();
-        ASSERT_TRUE(tap(*screen->pickupCalloutView()));
-        clock().advance(2s);
-        runPending();
-        ASSERT_TRUE(screen->isConfirmingRequest());
     }
     // Where the rider's finger lands on the map: beside the pin, clear of the fields, the callout
     // and the picker.
@@ -459,14 +444,19 @@ TEST_F(RequestScreenTest, FullScreenMovesTheBarsAwayAndBackOnce)
     liftFinger();
 }
 
-TEST_F(RequestScreenTest, ProductDetailsDimTheMapAndAnOpenDrawerOnlyCloses)
+// The chosen product's knob opens its details over a dimmed map; a tap on the dimmed map closes
+// them again.
+TEST_F(RequestScreenTest, ProductDetailsDimTheMapUntilTheDimmedMapIsTapped)
 {
+    locateDevice();
     loadedScreen();
-    screen->tripRequestInfo()->setPickupLocation(
-        rider::RQLocation::create(platform::Coordinate2D { 52.52, 13.405 }, std::string("manual")));
+    ASSERT_NO_FATAL_FAILURE(settleMap());
     auto& picker = *screen->vehicleSelectionView();
+    ASSERT_EQ(screen->pickupCalloutView()->alpha(), 1);
 
-    screen->toggleShowDetailsState();
+    ASSERT_TRUE(tap("vehicle slider knob"));
+    clock().advance(1s);
+    runPending();
     EXPECT_TRUE(picker.isShowingPricingDetails());
     EXPECT_TRUE(screen->isMapSunken());
     ASSERT_TRUE(screen->mapGrayoutView());
@@ -475,17 +465,50 @@ TEST_F(RequestScreenTest, ProductDetailsDimTheMapAndAnOpenDrawerOnlyCloses)
     EXPECT_TRUE(screen->mapContainerView()->accessibilityElementsHidden());
     EXPECT_FALSE(screen->mayShowMessageAtPing());
 
-    screen->toggleShowDetailsState();
+    ASSERT_TRUE(tapAt(kOnTheMap, screen->mapGrayoutView().get()));
+    clock().advance(1s);
+    runPending();
     EXPECT_FALSE(picker.isShowingPricingDetails());
     EXPECT_FALSE(screen->isMapSunken());
     EXPECT_EQ(screen->mapGrayoutView()->alpha(), 0);
     EXPECT_EQ(screen->pickupCalloutView()->alpha(), 1);
+    EXPECT_FALSE(screen->mapContainerView()->accessibilityElementsHidden());
+}
 
-    drawer->open = true;
-    screen->toggleShowDetailsState();
-    EXPECT_FALSE(drawer->open);
-    EXPECT_FALSE(picker.isShowingPricingDetails());
+// On a trip split with friends, the split's bar opens the list of who splits over a dimmed map: a
+// tap on the dimmed map only closes the list, and opens no product details.
+TEST_F(RequestScreenTest, ATapOnTheMapDimmedByTheFareSplitListClosesTheList)
+{
+    std::shared_ptr<rider::RQFareSplitMapDrawerView> splitDrawer;
+    rider::RQRequestScreenSeam::shared().makeFareSplitMapDrawerView = [&](const platform::Rect& frame) {
+        splitDrawer = rider::RQFareSplitMapDrawerView::initWithFrame(frame);
+        return std::shared_ptr<rider::RQRequestScreenFareSplitDrawer>(splitDrawer);
+    };
+    locateDevice();
+    const auto split = recordedAnswer("looking-fare-split-invitation")["fareSplit"];
+    answer("on-trip", [&](Json& json) {
+        json["fareSplit"] = split;
+        for (auto& client : json["fareSplit"]["clients"])
+            client["isSelf"] = client["isInitiator"];
+    });
+    screen = RQRequestViewController::create();
+    show();
+    clock().advance(1s);
+    runPending();
+    ASSERT_TRUE(splitDrawer);
+
+    ASSERT_TRUE(tap(*splitDrawer->headerButton()));
+    clock().advance(1s);
+    runPending();
+    ASSERT_TRUE(splitDrawer->drawerIsOpen());
+    ASSERT_TRUE(screen->isMapSunken());
+
+    ASSERT_TRUE(tapAt(platform::Point { 187, 100 }, screen->mapGrayoutView().get()));
+    clock().advance(1s);
+    runPending();
+    EXPECT_FALSE(splitDrawer->drawerIsOpen());
     EXPECT_FALSE(screen->isMapSunken());
+    EXPECT_FALSE(screen->vehicleSelectionView()->isShowingPricingDetails());
 }
 
 TEST_F(RequestScreenTest, WaitingShowsThePickupWithItsEtaAndTheDriverOnTheMap)
@@ -501,17 +524,26 @@ TEST_F(RequestScreenTest, WaitingShowsThePickupWithItsEtaAndTheDriverOnTheMap)
     EXPECT_TRUE(screen->requestMapView()->driverAnnotation());
 }
 
+// A screen loaded before the service has told the rider's status lays out for looking; a ping that
+// brings the same status again lays nothing out anew, and the rider stays on the confirm step.
 TEST_F(RequestScreenTest, StatusZeroIsLookingAndAnUnchangedStatusLaysNothingOutAgain)
 {
-    loadedScreen();
+    answer("looking", [](Json& json) { json["client"]["status"] = "Unknown"; });
+    ASSERT_EQ(rider::RQSharedRider()->status(), 0);
+    screen = RQRequestViewController::create();
+    screen->loadViewIfNeeded();
     EXPECT_EQ(screen->status(), RQRequestViewController::kStatusLooking);
-    bar().setTitle("KEPT", false);
 
-    rider::RQSharedRider()->setStatus(0);
-    screen->layoutForState(true);
+    answer("looking");
+    confirmPickup();
+    ASSERT_EQ(bar().title(), "CONFIRMATION");
+    ping("looking");
+    clock().advance(1s);
+    runPending();
 
     EXPECT_EQ(screen->status(), RQRequestViewController::kStatusLooking);
-    EXPECT_EQ(bar().title(), "KEPT"); // No reset ran.
+    EXPECT_TRUE(screen->isConfirmingRequest()) << "no reset ran";
+    EXPECT_EQ(bar().title(), "CONFIRMATION");
 }
 
 TEST_F(RequestScreenTest, TheRequestMessageShowsOncePerStatusChangeNeverAtTheFirstLayout)
@@ -593,14 +625,24 @@ TEST_F(RequestScreenTest, TheAddressEntrysTapsReachTheScreen)
     ASSERT_TRUE(screen->isConfirmingRequest());
     searchFrom(*entry->pickupAddressControl()->accessoryButton(), 1);
 
-    // With a destination both rows show: the destination row searches again, its clear button
-    // removes it at once.
-    auto destination = rider::RQLocation::create({ 37.7955, -122.3937 }, "manual");
-    destination->setNickname("Ferry Building");
-    screen->setDestination(destination);
+    // The rider adds a destination by the same accessory: the service predicts the place typed.
+    LocalHttpServer places;
+    places.setDefault(LocalHttpServer::Answer::json(200, R"({"ok":true})"));
+    rider::RQBaseURL::sharedInstance()->setBaseURL(places.baseUrl());
+    ASSERT_TRUE(tap(*entry->pickupAddressControl()->accessoryButton()));
     clock().advance(1s);
     runPending();
-    ASSERT_TRUE(screen->tripRequestInfo()->destinationLocation());
+    const auto search = std::dynamic_pointer_cast<rider::RQLocationSearchViewController>(screen->presentedViewController());
+    ASSERT_TRUE(search);
+    const SearchedPlace ferry { "Ferry Building", { 37.7955, -122.3937 }, std::nullopt };
+    ASSERT_TRUE(searchAndTapPlace(places, *search, ferry, clock(), [this](const std::function<bool()>& done) { return runUntil(done); }));
+    clock().advance(1s);
+    runPending();
+    EXPECT_FALSE(screen->presentedViewController());
+    ASSERT_TRUE(isSearchedPlace(screen->tripRequestInfo()->destinationLocation(), ferry));
+
+    // With a destination both rows show: the destination row searches again, its clear button
+    // removes it at once.
     searchFrom(*entry->dropoffAddressControl(), 1);
     ASSERT_TRUE(tap(*entry->dropoffAddressControl()->accessoryButton()));
     EXPECT_FALSE(screen->tripRequestInfo()->destinationLocation()) << "removed without asking";
@@ -682,13 +724,18 @@ TEST_F(RequestScreenTest, TitleBars)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        loadedScreen();
+        // The service's answers say what kind of rider this is.
+        const auto kind = [&](Json& json) {
+            json["client"]["isRideNowRider"] = c.registration == rider::kRQRegistrationStatusRideNow;
+            json["client"]["isApplePayAuthenticated"] = c.registration == rider::kRQRegistrationStatusApplePayAuthenticated;
+        };
+        loadedScreen("looking", kind);
         ping(c.answer, [&](Json& json) {
+            kind(json);
             // The new confirmation is on: only the rider's kind decides the promotion button.
             json["appConfig"]["isNewConfirmationEnabled"] = true;
         });
-        rider::RQSharedRider()->setRegistrationStatus(c.registration);
-        screen->setupTitleBar();
+        ASSERT_EQ(rider::RQSharedRider()->registrationStatus(), c.registration);
         if (c.confirming)
             confirmPickup();
         EXPECT_EQ(bar().title(), c.title);
@@ -748,8 +795,11 @@ TEST_F(RequestScreenTest, TheCalloutShowsOnlyWithAPickup)
     ASSERT_FALSE(screen->pickupLocation());
     EXPECT_EQ(screen->pickupCalloutView()->alpha(), 0);
 
-    screen->tripRequestInfo()->setPickupLocation(
-        rider::RQLocation::create(platform::Coordinate2D { 52.52, 13.405 }, std::string("manual")));
+    // The device finds where the rider is, which the screen takes as the pickup once its map has
+    // come to rest there.
+    locateDevice();
+    ASSERT_NO_FATAL_FAILURE(settleMap());
+    ASSERT_TRUE(screen->pickupLocation());
     ping("dispatching");
     ping("looking");
     EXPECT_EQ(screen->pickupCalloutView()->alpha(), 1);
@@ -788,32 +838,36 @@ TEST_F(RequestScreenTest, AMessageMayComeAtAPingOnlyOnThePlainScreen)
 
     EXPECT_TRUE(screen->mayShowMessageAtPing());
     // The rider opens the side menu with the title bar's menu button.
-    ASSERT_TRUE(tap(*bar().leftButton()));
-    runPending();
-    ASSERT_TRUE(panel->showingMenu);
+    ASSERT_NO_FATAL_FAILURE(openSideMenu(*panel, *bar().leftButton()));
     EXPECT_FALSE(screen->mayShowMessageAtPing());
-    ASSERT_TRUE(tap(*panel->closeButton));
-    runPending();
+    ASSERT_NO_FATAL_FAILURE(closeSideMenu(*panel));
     EXPECT_TRUE(screen->mayShowMessageAtPing());
 }
 
 TEST_F(RequestScreenTest, TitleBarButtonsOpenThePanelsMenusAndDispatchingClosesIt)
 {
+    std::vector<std::string> drawerDismissals;
+    rider::RQAnalyticsRiderSeam::shared().logMessageDrawerDismissWithDismissMethod
+        = [&](const std::string& method) { drawerDismissals.push_back(method); };
+    locateDevice();
     loadedScreen();
     const auto panel = showInPanel();
 
-    ASSERT_TRUE(tap(*bar().leftButton()));
-    ASSERT_TRUE(tap(*panel->closeButton));
-    ASSERT_TRUE(tap(*bar().rightButton()));
-    EXPECT_EQ(panel->menus, (std::vector<std::string> { "account", "messages" }));
+    ASSERT_NO_FATAL_FAILURE(openSideMenu(*panel, *bar().leftButton()));
+    EXPECT_TRUE(std::dynamic_pointer_cast<rider::RQNavigationController>(panel->backgroundViewController()))
+        << "the account menu";
+    ASSERT_NO_FATAL_FAILURE(closeSideMenu(*panel));
+    ASSERT_NO_FATAL_FAILURE(openSideMenu(*panel, *bar().rightButton()));
+    EXPECT_TRUE(std::dynamic_pointer_cast<rider::RQMessagesDrawerViewController>(panel->backgroundViewController()));
 
     ping("dispatching");
-    EXPECT_FALSE(panel->showingMenu);
+    EXPECT_FALSE(panel->isShowingMenu());
+    EXPECT_EQ(drawerDismissals, std::vector<std::string> { "map" }) << "the messages drawer went as by a tap on the map";
 }
 
-// A screen presented while the side menu pushes the request screen aside leaves it where the menu
-// put it, and the panel where it was; the request screen's own vertical place survives any
-// dismissal.
+// A screen presented while the side menu holds the request screen aside (a guest who has just
+// signed up and linked a card from the menu is offered notifications) leaves it where the menu put
+// it, and the panel where it was; the request screen's own place survives any dismissal.
 TEST_F(RequestScreenTest, PresentedScreensKeepThePanelsFrameAndTheScreensPlace)
 {
     locateDevice();
@@ -821,43 +875,41 @@ TEST_F(RequestScreenTest, PresentedScreensKeepThePanelsFrameAndTheScreensPlace)
     const auto panel = showInPanel();
     const auto panelFrame = panel->view()->frame();
     const auto onScreen = [&] { return screen->view()->convertRect(screen->view()->bounds(), nullptr); };
+    rider::RQPushNotificationsSeam::shared().registrationForRemoteNotificationsAttempted = [] { return false; };
+    std::shared_ptr<rider::RQPushNotificationSignUpViewController> offer;
+    rider::RQRequestScreenSeam::shared().makePushNotificationSignUpViewController = [&] {
+        offer = std::make_shared<rider::RQPushNotificationSignUpViewController>();
+        return offer;
+    };
 
-    struct Case {
-        const char* name;
-        bool menuShowing;
-        // Where the screen stands when more than the menu moved it.
-        std::optional<platform::Rect> screenFrame;
-        bool preservesFrame;
-    };
-    const Case cases[] = {
-        { "menu closed", false, std::nullopt, false },
-        { "menu open", true, std::nullopt, true },
-        { "menu closed again, the screen raised", false, platform::Rect(0, -40, 375, 667), false },
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        // The rider opens the menu with the title bar's menu button, or closes it on the strip of
-        // the screen it leaves showing.
-        if (c.menuShowing != panel->showingMenu) {
-            ASSERT_TRUE(tap(c.menuShowing ? static_cast<const platform::View&>(*bar().leftButton()) : *panel->closeButton));
+    for (const bool menuShowing : { false, true, false }) {
+        SCOPED_TRACE(menuShowing ? "menu open" : "menu closed");
+        if (menuShowing != panel->isShowingMenu()) {
+            if (menuShowing) {
+                ASSERT_NO_FATAL_FAILURE(openSideMenu(*panel, *bar().leftButton()));
+            } else {
+                ASSERT_NO_FATAL_FAILURE(closeSideMenu(*panel));
+            }
         }
-        runPending();
-        ASSERT_EQ(panel->showingMenu, c.menuShowing);
-        if (c.screenFrame)
-            screen->view()->setFrame(*c.screenFrame);
         const auto screenFrame = screen->view()->frame();
         const auto shownAt = onScreen();
-        EXPECT_EQ(shownAt.origin.x, c.menuShowing ? Panel::kMenuWidth : 0);
-        auto presented = std::make_shared<platform::ViewController>();
-        screen->presentViewController(presented, platform::Animated::No);
+        EXPECT_EQ(shownAt.origin.y > 0, menuShowing) << "dropped by the open menu";
+
+        platform::NotificationCenter::defaultCenter().post(platform::Notification("RQLinkCardDidCompleteNotification"));
+        clock().advance(1s);
+        runPending();
+        const auto presented = screen->presentedViewController();
+        ASSERT_TRUE(presented);
         auto transitions = std::dynamic_pointer_cast<rider::RQFramePreservingModalTransitioningDelegate>(
             presented->transitioningDelegate().lock());
-        ASSERT_EQ(bool(transitions), c.preservesFrame);
+        ASSERT_EQ(bool(transitions), menuShowing);
         if (transitions) {
             EXPECT_EQ(transitions->frameToPreserve(), std::optional(panelFrame));
         }
 
-        screen->dismissViewControllerAnimated(platform::Animated::Yes);
+        // The rider continues past the offer, which goes.
+        ASSERT_TRUE(offer);
+        ASSERT_TRUE(tap(*offer->pushNotificationView()->continueButton()));
         clock().advance(1s);
         runPending();
         EXPECT_FALSE(screen->presentedViewController());
@@ -876,13 +928,16 @@ TEST_F(RequestScreenTest, TheAcceptedDriversRecentringGivesWayToALaterState)
     ping("looking", [](Json& json) { json["trip"] = recordedAnswer("waiting-accepted")["trip"]; });
     ASSERT_EQ(screen->status(), 1);
     const auto& controller = screen->requestMapView()->mapController();
-    controller->setCenterCoordinate(platform::Coordinate2D { 10, 10 });
+    const auto lookingCentre = controller->centerCoordinate();
+    const auto tripPickup = rider::RQTripRider::sharedInstance()->pickupLocation()->locationCoordinate2D();
+    ASSERT_GT(std::abs(lookingCentre.latitude - tripPickup.latitude) + std::abs(lookingCentre.longitude - tripPickup.longitude), 1e-6)
+        << "the looking layout leaves the map away from the trip's pickup, where the re-centring would put it";
 
     clock().advance(1s);
     runPending();
 
-    EXPECT_NEAR(controller->centerCoordinate().latitude, 10, 1e-9);
-    EXPECT_NEAR(controller->centerCoordinate().longitude, 10, 1e-9);
+    EXPECT_NEAR(controller->centerCoordinate().latitude, lookingCentre.latitude, 1e-9);
+    EXPECT_NEAR(controller->centerCoordinate().longitude, lookingCentre.longitude, 1e-9);
 }
 
 TEST_F(RequestScreenTest, ReturningToLookingKeepsARecentDestinationAndRecentresByWhereTheRiderCameFrom)
@@ -922,8 +977,11 @@ TEST_F(RequestScreenTest, ReturningToLookingKeepsARecentDestinationAndRecentresB
         const auto now = std::chrono::system_clock::time_point(std::chrono::duration_cast<std::chrono::system_clock::duration>(
             std::chrono::duration<double>(platform::Clock::current().secondsSince1970())));
         screen->tripRequestInfo()->setLastRequestDate(now - c.sinceRequest);
+        // The map shows the ride, away from where the device is.
         const auto& controller = screen->requestMapView()->mapController();
-        controller->setCenterCoordinate(platform::Coordinate2D { 10, 10 });
+        ASSERT_GT(std::abs(controller->centerCoordinate().latitude - device.latitude)
+                + std::abs(controller->centerCoordinate().longitude - device.longitude),
+            1e-6);
 
         ping("looking");
         clock().advance(1s);
@@ -1068,20 +1126,26 @@ TEST_F(RequestScreenTest, AddingACardOffersPushNotificationsUnlessAlreadyAsked)
         window = platform::Window::create();
         window->setRootViewController(screen);
         window->makeKeyAndVisible();
-        std::shared_ptr<platform::ViewController> offer;
+        std::shared_ptr<rider::RQPushNotificationSignUpViewController> offer;
         rider::RQPushNotificationsSeam::shared().registrationForRemoteNotificationsAttempted = [&] { return c.attempted; };
         rider::RQRequestScreenSeam::shared().makePushNotificationSignUpViewController = [&] {
-            offer = std::make_shared<platform::ViewController>();
+            offer = std::make_shared<rider::RQPushNotificationSignUpViewController>();
             return offer;
         };
 
         platform::NotificationCenter::defaultCenter().post(platform::Notification("RQLinkCardDidCompleteNotification"));
+        clock().advance(1s);
         runPending();
 
         EXPECT_EQ(offer != nullptr, c.offered);
         EXPECT_EQ(screen->presentedViewController() != nullptr, c.offered);
-        screen->dismissViewControllerAnimated(platform::Animated::No);
-        runPending();
+        if (offer) {
+            // The rider continues past it.
+            ASSERT_TRUE(tap(*offer->pushNotificationView()->continueButton()));
+            clock().advance(1s);
+            runPending();
+            EXPECT_FALSE(screen->presentedViewController());
+        }
     }
 }
 
@@ -1106,7 +1170,6 @@ TEST_F(RequestScreenTest, ATripPendingRatingBringsTheReceiptAMomentLater)
     runPending();
 
     ping("looking-rating");
-    screen->showPendingModal();
     clock().advance(299ms);
     runPending();
     EXPECT_FALSE(screen->presentedViewController()) << "not before 0.3 s";
@@ -1119,44 +1182,41 @@ TEST_F(RequestScreenTest, ATripPendingRatingBringsTheReceiptAMomentLater)
 
     // The next pings leave the one receipt up.
     ping("looking-rating");
-    screen->showPendingModal();
     clock().advance(1s);
     runPending();
     EXPECT_EQ(screen->presentedViewController(), receipt);
 
-    // Taken off the screen by another hand, it comes back at the next ping.
+    // Taken off the screen by the application's hand (as a sign-out does), it comes back at the
+    // next ping.
     screen->dismissViewControllerAnimated(platform::Animated::No);
     ping("looking-rating");
-    screen->showPendingModal();
     clock().advance(1s);
     runPending();
     receipt = std::dynamic_pointer_cast<rider::RQReceiptViewController>(screen->presentedViewController());
     ASSERT_TRUE(receipt);
 
-    // Closing it dismisses it; a rating of that trip under way brings no second one.
+    // The rider rates the trip with a star and SUBMIT: the receipt goes, and the rating on its way
+    // brings no second one.
     LocalHttpServer service;
     service.setDefault(LocalHttpServer::Answer::json(200, R"({"messageType":"Error","description":"Not now"})"));
     rider::RQBaseURL::sharedInstance()->setBaseURL(service.baseUrl());
     auto server = rider::RQDispatchServer::create();
     server->setDelaySuspendForPingSource([] { return false; });
     rider::RQServiceRider::sharedInstance()->setDispatchServer(server);
-    rider::RQTripRating rating;
-    rating.tripId = *receipt->trip()->tripId();
-    rating.rating = 5;
-    rider::RQTripRatingSender::sharedInstance()->submit(rating);
-    receipt->closeModalViewController();
+    ASSERT_TRUE(tap(std::string(rider::RQReceiptStarsView::kStarIdentifierPrefix) + "5"));
+    clock().advance(1s);
+    runPending();
+    ASSERT_TRUE(tap(rider::RQReceiptTripView::kSubmitIdentifier));
     clock().advance(1s);
     runPending();
     EXPECT_FALSE(screen->presentedViewController());
     ping("looking-rating");
-    screen->showPendingModal();
     clock().advance(1s);
     runPending();
     EXPECT_FALSE(screen->presentedViewController());
     // Nor once the service has refused it: it is kept to go again.
     ASSERT_TRUE(runUntil([] { return rider::RQLogs::shortLogs().find("not taken (Not now)") != std::string::npos; }));
     ping("looking-rating");
-    screen->showPendingModal();
     clock().advance(1s);
     runPending();
     EXPECT_FALSE(screen->presentedViewController());
@@ -1170,7 +1230,6 @@ TEST_F(RequestScreenTest, NoReceiptForARiderNoLongerLooking)
     auto window = showOnItsOwnWindowForReceipt(screen);
     runPending();
     ping("looking-rating");
-    screen->showPendingModal();
     ping("dispatching");
     clock().advance(1s);
     runPending();
