@@ -328,7 +328,11 @@ TEST_F(RequestScreenAddressTest, APickupWithin20MetresOfTheDestinationIsRefused)
     for (const double metres : { 19.0, 20.0 }) {
         SCOPED_TRACE(metres);
         const Coordinate2D destination { 52.5163, 13.3777 };
-        screen->setDestination(placeAt(destination, "Reichstag"));
+        // The rider has chosen the Reichstag as the destination.
+        auto destinationSearch = openSearch(false);
+        ASSERT_TRUE(destinationSearch);
+        choose(*destinationSearch, SearchedPlace { "Reichstag", destination, std::nullopt });
+        ASSERT_TRUE(searchClosed());
         const auto before = screen->pickupLocation();
         delegate->reports.clear();
         auto search = openSearch(true);
