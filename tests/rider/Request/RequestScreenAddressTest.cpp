@@ -115,9 +115,10 @@ protected:
 
     // The screen laid out for the rider's state of that recorded answer, as the root container
     // lays it out after a ping.
-    void layOut(const std::string& answer)
+    void layOut(const std::string& answer) { layOutAnswer(recorded(answer)); }
+    void layOutAnswer(const platform::Json& answer)
     {
-        pingRecorded(answer);
+        ping(answer);
         screen->layoutForState(true);
         screen->didUpdateModelWithPing();
         clock().advance(2s);
@@ -409,9 +410,25 @@ TEST_F(RequestScreenAddressTest, ChangingARidesDestinationAsksFirst)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.answer) + (c.withDestination ? " with a destination" : ""));
-        layOut(c.answer);
-        const auto old = placeAt({ 52.5163, 13.3777 }, "Reichstag");
-        screen->setDestination(c.withDestination ? old : nullptr);
+        // The ride's destination as the service has it, or none.
+        auto answer = recorded(c.answer);
+        if (!c.withDestination && answer.contains("trip"))
+            answer["trip"].erase("destination");
+        layOutAnswer(answer);
+        if (c.withDestination && !screen->tripRequestInfo()->destinationLocation()) {
+            // The rider has chosen the Reichstag.
+            auto first = openSearch(false);
+            ASSERT_TRUE(first);
+            choose(*first, SearchedPlace { "Reichstag", { 52.5163, 13.3777 }, std::nullopt });
+        }
+        if (!c.withDestination && screen->tripRequestInfo()->destinationLocation()) {
+            // The destination the rider chose before goes with the cross beside it.
+            ASSERT_TRUE(tap(*screen->addressOverlayView()->dropoffAddressCell()->accessoryButton()));
+            clock().advance(1s);
+            runPending();
+        }
+        const auto old = screen->tripRequestInfo()->destinationLocation();
+        ASSERT_EQ(old != nullptr, c.withDestination);
         const SearchedPlace place { "Checkpoint Charlie", { 52.5075, 13.3903 }, std::nullopt };
         for (const char* answer : { "cancel", "ok" }) {
             if (!c.asks && std::string(answer) == "cancel")
