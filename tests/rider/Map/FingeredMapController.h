@@ -4,10 +4,14 @@
 // finger drags the camera with it (north up, kDegreesPerPoint a point), two fingers spread or pinch
 // the span about their middle; the delegate hears of each move as it begins and of its end, when
 // the last finger lifts. The fingers come through the window like any touch, beside the
-// recognisers the screens put on the map.
+// recognisers the screens put on the map. A move of the camera the screen asks for is reported as
+// a real engine reports it: its start at once, its rest once it has ended on the clock (a move
+// without a duration on the next turn of the run loop), unless a later move took over; while a
+// finger is on the map, the rest waits for it to lift.
 
 #include "RecordingMapController.h"
 
+#include "platform/foundation/RunLoop.h"
 #include "platform/ui/Event.h"
 #include "platform/ui/GestureRecognizer.h"
 #include "platform/ui/Touch.h"
@@ -37,6 +41,16 @@ public:
     std::shared_ptr<platform::View> mapView() const override { return m_surface; }
 
 protected:
+    void cameraMoved(platform::Duration duration) override
+    {
+        const auto d = delegate();
+        if (!d || m_fingersMoveCamera)
+            return;
+        d->mapControllerRegionDidChange(*this, duration > platform::Duration::zero());
+        const auto move = ++m_cameraMove;
+        platform::dispatchAfterMain(duration, platform::weakBlock(this, [move](FingeredMapController& self) { self.cameraRested(move); }));
+    }
+
     // A delegate that lets a recogniser of the engine's take touches alongside the screens' own.
     static std::shared_ptr<platform::GestureRecognizerDelegate> alongsideOthers()
     {
@@ -89,6 +103,19 @@ private:
         }
     };
 
+    void cameraRested(int move)
+    {
+        if (move != m_cameraMove)
+            return;
+        // A finger on the map holds the camera: it rests when the finger lifts.
+        if (!m_start.empty()) {
+            m_restWaits = true;
+            return;
+        }
+        if (const auto d = delegate())
+            d->mapControllerRegionDidEndChange(*this, true);
+    }
+
     // The camera follows the fingers from where they were when their number last changed.
     void fingersAt(const std::vector<platform::Point>& down)
     {
@@ -97,9 +124,9 @@ private:
             if (down.empty()) {
                 if (m_zooming && d)
                     d->mapControllerZoomDidEndChange(*this, true);
-                else if (m_panning && d)
+                else if ((m_panning || m_restWaits) && d)
                     d->mapControllerRegionDidEndChange(*this, true);
-                m_zooming = m_panning = false;
+                m_zooming = m_panning = m_restWaits = false;
             }
             m_start = down;
             m_startRegion = region();
@@ -112,6 +139,8 @@ private:
                 m_startRegion.center.longitude - by.x * kDegreesPerPoint };
             if (!m_panning && !m_zooming && d) {
                 m_panning = true;
+                // The camera no longer follows what it followed once a finger moves it.
+                setTrackingOptions(nullptr);
                 d->mapControllerRegionDidChange(*this, true);
             }
         } else if (down.size() == 2) {
@@ -126,10 +155,14 @@ private:
             moved.span = { m_startRegion.span.latitudeDelta / scale, m_startRegion.span.longitudeDelta / scale };
             if (!m_zooming && d) {
                 m_zooming = true;
+                setTrackingOptions(nullptr);
                 d->mapControllerZoomDidChange(*this, true);
             }
         }
+        // The fingers move the camera themselves: the move is reported as theirs, above.
+        m_fingersMoveCamera = true;
         setRegion(moved);
+        m_fingersMoveCamera = false;
     }
 
     std::shared_ptr<platform::View> m_surface;
@@ -138,6 +171,9 @@ private:
     platform::CoordinateRegion m_startRegion;
     bool m_panning { false };
     bool m_zooming { false };
+    int m_cameraMove { 0 };
+    bool m_restWaits { false };
+    bool m_fingersMoveCamera { false };
 };
 
 } // namespace tavo::test

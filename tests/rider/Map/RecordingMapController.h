@@ -57,22 +57,26 @@ public:
         RQMapController::setCenterCoordinate(center, duration);
         m_region.center = center;
         ++cameraMoves;
+        cameraMoved(duration);
     }
     void setCenterCoordinate(platform::Coordinate2D center, rider::RQMapZoomLevel zoomLevel, platform::Duration duration) override
     {
         RQMapController::setCenterCoordinate(center, zoomLevel, duration);
         m_region.center = center;
         ++cameraMoves;
+        cameraMoved(duration);
     }
     void setRegion(const platform::CoordinateRegion& region) override
     {
         RQMapController::setRegion(region);
         m_region = region;
+        cameraMoved(platform::Duration::zero());
     }
     void setRegion(const platform::CoordinateRegion& region, platform::Duration duration) override
     {
         RQMapController::setRegion(region, duration);
         m_region = region;
+        cameraMoved(duration);
     }
 
     void addAnnotation(const std::shared_ptr<rider::RQAnnotation>& annotation, bool animated) override
@@ -178,6 +182,11 @@ public:
     int cameraMoves { 0 };
     int routeLineClears { 0 };
     std::vector<std::size_t> routeLinePoints;
+
+protected:
+    // The camera was asked to move, at once or over `duration`; an engine that reports its moves
+    // hears of it here.
+    virtual void cameraMoved(platform::Duration /*duration*/) { }
 
 private:
     std::shared_ptr<platform::View> m_view;

@@ -416,6 +416,8 @@ TEST_F(NewRequestScreenTest, TheDelayedStepOfAnAcceptedDriverGivesWayToALaterSta
 
 TEST_F(NewRequestScreenTest, ADoubleTapShowsTheWholeMapForEightTenthsOfASecond)
 {
+    // The map has come to rest where the screen put it.
+    settleMap();
     ASSERT_TRUE(doubleTapMap());
     EXPECT_EQ(state(), Screen::kStateLookingFullScreen);
     EXPECT_TRUE(screen->isFullScreen());
@@ -445,6 +447,8 @@ TEST_F(NewRequestScreenTest, ADoubleTapShowsTheWholeMapForEightTenthsOfASecond)
 
 TEST_F(NewRequestScreenTest, ADraggedMapGoesFullScreenWhileLookingOnly)
 {
+    // The map has come to rest where the screen put it.
+    settleMap();
     std::vector<std::int32_t> states;
     dragMapTo(platform::Coordinate2D { 52.53, 13.41 }, [&] { states.push_back(state()); });
     ASSERT_FALSE(states.empty());

@@ -115,9 +115,10 @@ protected:
 
     // The screen laid out for the rider's state of that recorded answer, as the root container
     // lays it out after a ping.
-    void layOut(const std::string& answer)
+    void layOut(const std::string& answer) { layOutAnswer(recorded(answer)); }
+    void layOutAnswer(const platform::Json& answer)
     {
-        pingRecorded(answer);
+        ping(answer);
         screen->layoutForState(true);
         screen->didUpdateModelWithPing();
         clock().advance(2s);
@@ -328,7 +329,11 @@ TEST_F(RequestScreenAddressTest, APickupWithin20MetresOfTheDestinationIsRefused)
     for (const double metres : { 19.0, 20.0 }) {
         SCOPED_TRACE(metres);
         const Coordinate2D destination { 52.5163, 13.3777 };
-        screen->setDestination(placeAt(destination, "Reichstag"));
+        // The rider has chosen the Reichstag as the destination.
+        auto destinationSearch = openSearch(false);
+        ASSERT_TRUE(destinationSearch);
+        choose(*destinationSearch, SearchedPlace { "Reichstag", destination, std::nullopt });
+        ASSERT_TRUE(searchClosed());
         const auto before = screen->pickupLocation();
         delegate->reports.clear();
         auto search = openSearch(true);
@@ -405,9 +410,25 @@ TEST_F(RequestScreenAddressTest, ChangingARidesDestinationAsksFirst)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.answer) + (c.withDestination ? " with a destination" : ""));
-        layOut(c.answer);
-        const auto old = placeAt({ 52.5163, 13.3777 }, "Reichstag");
-        screen->setDestination(c.withDestination ? old : nullptr);
+        // The ride's destination as the service has it, or none.
+        auto answer = recorded(c.answer);
+        if (!c.withDestination && answer.contains("trip"))
+            answer["trip"].erase("destination");
+        layOutAnswer(answer);
+        if (c.withDestination && !screen->tripRequestInfo()->destinationLocation()) {
+            // The rider has chosen the Reichstag.
+            auto first = openSearch(false);
+            ASSERT_TRUE(first);
+            choose(*first, SearchedPlace { "Reichstag", { 52.5163, 13.3777 }, std::nullopt });
+        }
+        if (!c.withDestination && screen->tripRequestInfo()->destinationLocation()) {
+            // The destination the rider chose before goes with the cross beside it.
+            ASSERT_TRUE(tap(*screen->addressOverlayView()->dropoffAddressCell()->accessoryButton()));
+            clock().advance(1s);
+            runPending();
+        }
+        const auto old = screen->tripRequestInfo()->destinationLocation();
+        ASSERT_EQ(old != nullptr, c.withDestination);
         const SearchedPlace place { "Checkpoint Charlie", { 52.5075, 13.3903 }, std::nullopt };
         for (const char* answer : { "cancel", "ok" }) {
             if (!c.asks && std::string(answer) == "cancel")

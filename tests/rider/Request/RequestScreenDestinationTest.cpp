@@ -52,8 +52,11 @@ constexpr const char* kToken = "destination-rider";
 // Places a few kilometres from the device.
 constexpr platform::Coordinate2D kDestination { 52.5300, 13.4200 };
 constexpr platform::Coordinate2D kOtherDestination { 52.5100, 13.3900 };
-// A place the sandbox's search finds.
+// Places the sandbox's search finds, and where they are.
 constexpr const char* kSearchedPlace = "Ferry Building";
+constexpr platform::Coordinate2D kSearchedPlaceAt { 37.7955, -122.3937 };
+constexpr const char* kOtherSearchedPlace = "Union Square";
+constexpr platform::Coordinate2D kOtherSearchedPlaceAt { 37.7880, -122.4075 };
 
 // The recording map under the rider's fingers, also keeping the route lines drawn and the zoom
 // levels asked for. Like an engine it draws each pin's view on the map where the camera shows it,
@@ -322,16 +325,11 @@ protected:
         ping();
         ASSERT_TRUE(screen->isNewConfirmationEnabled());
     }
-    // The map comes to rest, as an engine reports once it has centred itself, and the rider taps
-    // the pickup callout (SET PICKUP LOCATION): the confirm step comes up.
+    // Once the map has come to rest where the screen centred it, the rider taps the pickup callout
+    // (SET PICKUP LOCATION): the confirm step comes up.
     void confirmPickup()
     {
-        if (auto engine = map->delegate()) {
-            engine->mapControllerRegionDidChange(*map, false);
-            engine->mapControllerRegionDidEndChange(*map, false);
-        }
-        clock().advance(std::chrono::seconds(1));
-        runPending();
+        settleMap();
         ASSERT_TRUE(tap(*screen->pickupCalloutView()));
         clock().advance(std::chrono::seconds(2));
         runPending();
@@ -343,10 +341,15 @@ protected:
     void chooseDestination(const std::string& title)
     {
         const bool replacing = screen->status() > RQRequestViewController::kStatusLooking && screen->tripRequestInfo()->destinationLocation();
-        // Once the field has come in.
+        // Once the field has come in. Where the destination is optional and none is set yet, the
+        // rider adds one with the button beside the pickup.
         clock().advance(std::chrono::seconds(1));
         runPending();
-        ASSERT_TRUE(tap(*screen->addressOverlayView()->dropoffAddressCell()));
+        const auto& overlay = *screen->addressOverlayView();
+        const bool adding = screen->isConfirmingRequest() && !screen->isNewConfirmationEnabled() && !overlay.dropoffLocation();
+        const platform::View& field = adding ? static_cast<const platform::View&>(*overlay.pickupAddressCell()->accessoryButton())
+                                             : *overlay.dropoffAddressCell();
+        ASSERT_TRUE(tap(field));
         clock().advance(std::chrono::seconds(1));
         runPending();
         const auto search = std::dynamic_pointer_cast<rider::RQLocationSearchViewController>(screen->presentedViewController());
@@ -446,11 +449,15 @@ TEST_P(DestinationSendingTest, TheRiderStatusDecidesWhetherTheServerIsTold)
         newConfirmation();
     if (c.state != RideState::Looking)
         rideTo(c.state, c.screenStatus);
+    else
+        // Before a ride the destination field shows on the confirm step.
+        confirmPickup();
     const auto pickup = c.state == RideState::Looking ? screen->pickupLocation() : rider::RQTripRider::sharedInstance()->pickupLocation();
     ASSERT_TRUE(pickup);
 
-    screen->setDestination(place(kDestination));
-    EXPECT_EQ(screen->tripRequestInfo()->destinationLocation()->locationCoordinate2D().latitude, kDestination.latitude);
+    ASSERT_NO_FATAL_FAILURE(chooseDestination(kSearchedPlace));
+    ASSERT_TRUE(screen->tripRequestInfo()->destinationLocation());
+    EXPECT_NEAR(screen->tripRequestInfo()->destinationLocation()->locationCoordinate2D().latitude, kSearchedPlaceAt.latitude, 1e-6);
     EXPECT_EQ(shownDestination(), screen->tripRequestInfo()->destinationLocation());
     ping();
     const auto sent = sentDestinations();
@@ -461,8 +468,8 @@ TEST_P(DestinationSendingTest, TheRiderStatusDecidesWhetherTheServerIsTold)
     EXPECT_EQ(body["vehicleViewId"], 8);
     EXPECT_EQ(body["performFareEstimate"], true);
     EXPECT_DOUBLE_EQ(body["pickupLocation"]["latitude"].get<double>(), pickup->locationCoordinate2D().latitude);
-    EXPECT_DOUBLE_EQ(body["destination"]["latitude"].get<double>(), kDestination.latitude);
-    EXPECT_DOUBLE_EQ(body["destination"]["longitude"].get<double>(), kDestination.longitude);
+    EXPECT_NEAR(body["destination"]["latitude"].get<double>(), kSearchedPlaceAt.latitude, 1e-6);
+    EXPECT_NEAR(body["destination"]["longitude"].get<double>(), kSearchedPlaceAt.longitude, 1e-6);
     EXPECT_FALSE(body.contains("fareId"));
     EXPECT_TRUE(body.contains("cachedMessages"));
 }
@@ -488,31 +495,9 @@ TEST_F(DestinationTest, ADestinationBeforeTheViewLoadsIsKept)
     EXPECT_FALSE(unloaded->tripRequestInfo()->destinationLocation());
 }
 
-TEST_F(DestinationTest, TheSameDestinationTwiceSendsAndDrawsNothingMore)
-{
-    rideTo(RideState::Dispatching, RQRequestViewController::kStatusDispatching);
-    screen->setDestination(place(kDestination));
-    waitForDestinations(1);
-    ASSERT_TRUE(runUntil([&] { return !map->lines.empty(); }));
-    const auto pin = dropoffPin();
-    ASSERT_TRUE(pin);
-    EXPECT_EQ(pin->type(), rider::kRQPickupLocationAnnotationTypeDropoff);
-    EXPECT_EQ(map->lines.front().style, rider::RQRoutePathStyle::Growing);
-    EXPECT_EQ(routeRequests(), 1u);
-    const auto moves = map->cameraMoves;
-
-    // Another place object at the very same spot.
-    screen->setDestination(place(kDestination));
-    ping();
-    EXPECT_EQ(sentDestinations().size(), 1u);
-    EXPECT_EQ(routeRequests(), 1u);
-    EXPECT_EQ(dropoffPin(), pin);
-    EXPECT_EQ(map->cameraMoves, moves);
-}
-
 // The rider who picks the destination already set, and says OK to the change, has changed
-// nothing: nothing goes to the server and no route is asked again.
-TEST_F(DestinationTest, PickingTheDestinationAlreadySetSendsNothing)
+// nothing: nothing goes to the server, no route is asked again and nothing more is drawn.
+TEST_F(DestinationTest, PickingTheDestinationAlreadySetSendsAndDrawsNothingMore)
 {
     rideTo(RideState::Dispatching, RQRequestViewController::kStatusDispatching);
     ASSERT_NO_FATAL_FAILURE(chooseDestination(kSearchedPlace));
@@ -521,38 +506,28 @@ TEST_F(DestinationTest, PickingTheDestinationAlreadySetSendsNothing)
     ASSERT_TRUE(chosen);
     EXPECT_EQ(chosen->title(), kSearchedPlace);
     ASSERT_TRUE(runUntil([&] { return !map->lines.empty(); }));
+    const auto pin = dropoffPin();
+    ASSERT_TRUE(pin);
+    EXPECT_EQ(pin->type(), rider::kRQPickupLocationAnnotationTypeDropoff);
+    EXPECT_EQ(map->lines.front().style, rider::RQRoutePathStyle::Growing);
+    EXPECT_EQ(routeRequests(), 1u);
     const auto routes = routeRequests();
+    const auto moves = map->cameraMoves;
 
     ASSERT_NO_FATAL_FAILURE(chooseDestination(kSearchedPlace));
     ping();
     EXPECT_EQ(sentDestinations().size(), 1u);
     EXPECT_EQ(routeRequests(), routes);
+    EXPECT_EQ(dropoffPin(), pin);
+    EXPECT_EQ(map->cameraMoves, moves);
     EXPECT_EQ(screen->tripRequestInfo()->destinationLocation(), chosen);
     // The field still shows the place, by its address.
     EXPECT_NE(read(*screen->addressOverlayView()->dropoffAddressCell()).find(kSearchedPlace), std::string::npos)
         << read(*screen->addressOverlayView()->dropoffAddressCell());
 }
 
-TEST_F(DestinationTest, ADestinationRemovedWhileDispatchingSendsNullAndLeavesTheMap)
-{
-    rideTo(RideState::Dispatching, RQRequestViewController::kStatusDispatching);
-    screen->setDestination(place(kDestination));
-    waitForDestinations(1);
-    ASSERT_TRUE(dropoffPin());
-
-    screen->setDestination(nullptr);
-    waitForDestinations(2);
-    EXPECT_TRUE(sentDestinations().back()["destination"].is_null());
-    EXPECT_EQ(screen->tripRequestInfo()->destinationLocation(), nullptr);
-    EXPECT_EQ(shownDestination(), nullptr);
-    EXPECT_EQ(dropoffPin(), nullptr) << "no pin for a place the ride no longer goes to";
-    EXPECT_TRUE(map->lines.empty());
-    // The sandbox's request lost it too.
-    EXPECT_EQ(rider::RQTripRider::sharedInstance()->destinationLocation(), nullptr);
-}
-
 // The rider clears the destination field: at once while dispatching, after a question on the
-// trip; either way the server hears "destination": null.
+// trip; either way the server hears "destination": null and the map no longer shows the place.
 TEST_F(DestinationTest, ClearingTheDestinationFieldRemovesItAndOnTheTripAsksFirst)
 {
     // The rider taps the cross beside the destination, once it has come in.
@@ -563,16 +538,22 @@ TEST_F(DestinationTest, ClearingTheDestinationFieldRemovesItAndOnTheTripAsksFirs
         runPending();
     };
     rideTo(RideState::Dispatching, RQRequestViewController::kStatusDispatching);
-    screen->setDestination(place(kDestination));
+    ASSERT_NO_FATAL_FAILURE(chooseDestination(kSearchedPlace));
     waitForDestinations(1);
+    ASSERT_TRUE(dropoffPin());
     clearDestination();
     EXPECT_TRUE(alerts().empty());
     EXPECT_EQ(screen->tripRequestInfo()->destinationLocation(), nullptr);
     waitForDestinations(2);
     EXPECT_TRUE(sentDestinations().back()["destination"].is_null());
+    EXPECT_EQ(shownDestination(), nullptr);
+    EXPECT_EQ(dropoffPin(), nullptr) << "no pin for a place the ride no longer goes to";
+    EXPECT_TRUE(map->lines.empty());
+    // The sandbox's request lost it too.
+    EXPECT_EQ(rider::RQTripRider::sharedInstance()->destinationLocation(), nullptr);
 
     rideTo(RideState::OnTrip, RQRequestViewController::kStatusOnTrip);
-    screen->setDestination(place(kDestination));
+    ASSERT_NO_FATAL_FAILURE(chooseDestination(kSearchedPlace));
     waitForDestinations(3);
     clearDestination();
     ASSERT_EQ(alerts().size(), 1u);
@@ -616,10 +597,14 @@ TEST_F(DestinationTest, TheRouteOverviewEndsFourSecondsAfterTheLastChange)
 TEST_F(DestinationTest, TheNewConfirmationShowsTheFarePinWithTheReturnedEstimate)
 {
     newConfirmation();
+    // The rider drags the pin to the city of the places the service finds: the destination is
+    // then within reach of a fare.
+    settleMap();
+    dragMapTo(kOtherSearchedPlaceAt);
     confirmPickup();
     const auto pickup = screen->pickupLocation();
     ASSERT_TRUE(pickup);
-    screen->setDestination(place(kDestination));
+    ASSERT_NO_FATAL_FAILURE(chooseDestination(kSearchedPlace));
 
     auto pin = dropoffPin();
     ASSERT_TRUE(pin);
@@ -633,7 +618,7 @@ TEST_F(DestinationTest, TheNewConfirmationShowsTheFarePinWithTheReturnedEstimate
     waitForDestinations(1);
     const auto estimate = sandbox::fareEstimateFor(sandbox::defaultProducts().at(8),
         { pickup->locationCoordinate2D().latitude, pickup->locationCoordinate2D().longitude },
-        { kDestination.latitude, kDestination.longitude });
+        { kSearchedPlaceAt.latitude, kSearchedPlaceAt.longitude });
     ASSERT_TRUE(estimate["fareEstimateString"].is_string());
     EXPECT_EQ(dropoffPin(), pin);
     EXPECT_EQ(pin->fareQuoteString(), estimate["fareEstimateString"].get<std::string>());
@@ -650,9 +635,10 @@ TEST_F(DestinationTest, LeavingTheNewConfirmationBringsThePickupPinBack)
 {
     newConfirmation();
     confirmPickup();
-    const auto destination = place(kDestination);
-    screen->setDestination(destination);
+    ASSERT_NO_FATAL_FAILURE(chooseDestination(kSearchedPlace));
     waitForDestinations(1);
+    const auto destination = screen->tripRequestInfo()->destinationLocation();
+    ASSERT_TRUE(destination);
     ASSERT_EQ(screen->pickupPinView()->alpha(), 0);
 
     // The rider backs out with CANCEL on the title bar.
@@ -670,17 +656,19 @@ TEST_F(DestinationTest, LeavingTheNewConfirmationBringsThePickupPinBack)
 TEST_F(DestinationTest, WithTheNewConfirmationAChangeDuringDispatchingIsDrawnAsADropoff)
 {
     newConfirmation();
-    screen->setDestination(place(kDestination));
+    confirmPickup();
+    ASSERT_NO_FATAL_FAILURE(chooseDestination(kSearchedPlace));
     waitForDestinations(1);
     ASSERT_EQ(dropoffPin()->type(), rider::kRQPickupLocationAnnotationTypeDropoffFareQuote);
 
     rideTo(RideState::Dispatching, RQRequestViewController::kStatusDispatching);
-    screen->setDestination(place(kOtherDestination));
+    // The change is made by the rider's OK, two seconds before the search has gone.
+    ASSERT_NO_FATAL_FAILURE(chooseDestination(kOtherSearchedPlace));
     ASSERT_TRUE(dropoffPin());
     EXPECT_EQ(dropoffPin()->type(), rider::kRQPickupLocationAnnotationTypeDropoff);
-    EXPECT_NEAR(dropoffPin()->coordinate().latitude, kOtherDestination.latitude, 1e-9);
+    EXPECT_NEAR(dropoffPin()->coordinate().latitude, kOtherSearchedPlaceAt.latitude, 1e-6);
     EXPECT_TRUE(screen->showsRouteOverview());
-    clock().advance(std::chrono::seconds(4));
+    clock().advance(std::chrono::seconds(2));
     runPending();
     EXPECT_FALSE(screen->showsRouteOverview());
     waitForDestinations(2);
@@ -689,12 +677,15 @@ TEST_F(DestinationTest, WithTheNewConfirmationAChangeDuringDispatchingIsDrawnAsA
 TEST_F(DestinationTest, RemovingTheDestinationWithTheNewConfirmationReturnsToThePickup)
 {
     newConfirmation();
-    screen->setDestination(place(kDestination));
+    // Before a ride the destination field shows on the confirm step.
+    confirmPickup();
+    ASSERT_NO_FATAL_FAILURE(chooseDestination(kSearchedPlace));
     waitForDestinations(1);
     ASSERT_TRUE(dropoffPin());
     map->zoomLevels.clear();
 
-    screen->setDestination(nullptr);
+    // The rider taps the cross beside the destination.
+    ASSERT_TRUE(tap(*screen->addressOverlayView()->dropoffAddressCell()->accessoryButton()));
     EXPECT_FALSE(screen->showsRouteOverview());
     EXPECT_TRUE(map->lines.empty());
     EXPECT_EQ(map->zoomLevels, (std::vector<rider::RQMapZoomLevel> { 17 }));
@@ -719,8 +710,7 @@ TEST_F(DestinationTest, RemovingTheDestinationWithTheNewConfirmationReturnsToThe
 TEST_F(DestinationTest, ARefusedChangeIsAnErrorAndDuringARideTheServersDestinationStays)
 {
     rideTo(RideState::Dispatching, RQRequestViewController::kStatusDispatching);
-    const auto first = place(kDestination);
-    screen->setDestination(first);
+    ASSERT_NO_FATAL_FAILURE(chooseDestination(kOtherSearchedPlace));
     waitForDestinations(1);
 
     sandbox::Fault refusal;
@@ -732,7 +722,7 @@ TEST_F(DestinationTest, ARefusedChangeIsAnErrorAndDuringARideTheServersDestinati
     ASSERT_EQ(alerts().size(), 1u);
     EXPECT_NE(std::ranges::find(alerts().front(), "That place is out of reach."), alerts().front().end());
     ASSERT_TRUE(screen->tripRequestInfo()->destinationLocation());
-    EXPECT_NEAR(screen->tripRequestInfo()->destinationLocation()->locationCoordinate2D().latitude, kDestination.latitude, 1e-6);
+    EXPECT_NEAR(screen->tripRequestInfo()->destinationLocation()->locationCoordinate2D().latitude, kOtherSearchedPlaceAt.latitude, 1e-6);
     EXPECT_EQ(shownDestination(), screen->tripRequestInfo()->destinationLocation());
 }
 
@@ -757,8 +747,7 @@ TEST_P(DestinationFailureTest, ALostChangeTellsTheRiderDuringARide)
     } else {
         rideTo(c.state, c.screenStatus);
     }
-    const auto first = place(kDestination);
-    screen->setDestination(first);
+    ASSERT_NO_FATAL_FAILURE(chooseDestination(kOtherSearchedPlace));
     waitForDestinations(1);
     // On a trip the trip's own record of the destination replaces the one set.
     const auto accepted = screen->tripRequestInfo()->destinationLocation();
@@ -795,7 +784,7 @@ TEST_F(DestinationTest, OnATripTheTripsRouteAndTravelTimeAreDrawn)
     rideTo(RideState::OnTrip, RQRequestViewController::kStatusOnTrip);
     EXPECT_FALSE(dropoffPin()) << "the sandbox's trip has no destination yet";
 
-    screen->setDestination(place(kDestination));
+    ASSERT_NO_FATAL_FAILURE(chooseDestination(kSearchedPlace));
     waitForDestinations(1);
     const auto trip = rider::RQTripRider::sharedInstance();
     ASSERT_TRUE(trip->routeToDestination()) << "the trip follows the new destination";
@@ -929,7 +918,8 @@ TEST_F(DestinationTest, AnAddressInAnotherLanguageIsLocalizedWhileTheFieldShowsL
 TEST_F(DestinationTest, TheFareQuotePinExplainsTheEstimate)
 {
     newConfirmation();
-    screen->setDestination(place(kDestination));
+    confirmPickup();
+    ASSERT_NO_FATAL_FAILURE(chooseDestination(kSearchedPlace));
     waitForDestinations(1);
     ASSERT_TRUE(dropoffPin());
     const auto before = window->subviews().size();
@@ -1050,7 +1040,6 @@ TEST_F(DestinationTest, TappingThePickupPinOrTheDriverCentresTheMap)
     })) << "the driver's picture never came";
     // The rider taps the pin on the map; whether the map then follows something again.
     const auto tapPin = [&](const std::shared_ptr<rider::RQAnnotation>& annotation) {
-        map->setTrackingOptions(nullptr);
         clock().advance(std::chrono::seconds(1));
         runPending();
         const auto pinView = map->viewForAnnotation(annotation);
@@ -1063,10 +1052,23 @@ TEST_F(DestinationTest, TappingThePickupPinOrTheDriverCentresTheMap)
         runPending();
         return map->trackingOptions() != nullptr;
     };
+    // A long press on the map stops it following, and leaves the centre button hidden.
+    const auto stopFollowing = [&] {
+        ASSERT_TRUE(longPressMap());
+        liftFromMap();
+        ASSERT_FALSE(map->trackingOptions());
+    };
+    stopFollowing();
     EXPECT_TRUE(tapPin(view.pickupAnnotation()));
-    view.setShowsCenterOnTripButton(false);
+    stopFollowing();
+    ASSERT_FALSE(tap(*view.centerMapOnTripButton())) << "the centre button is hidden";
     EXPECT_FALSE(tapPin(view.driverAnnotation()));
-    view.setShowsCenterOnTripButton(true);
+    // A drag of the map brings the centre button in.
+    dragMapTo(north(map->region().center, 100));
+    clock().advance(std::chrono::seconds(1));
+    runPending();
+    ASSERT_FALSE(map->trackingOptions());
+    EXPECT_TRUE(view.showsCenterOnTripButton());
     EXPECT_TRUE(tapPin(view.driverAnnotation()));
 }
 

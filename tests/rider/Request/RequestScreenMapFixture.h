@@ -141,6 +141,8 @@ public:
         runPending();
     }
     rider::RQRequestMapView& map() const { return *screen->requestMapView(); }
+    // The engine under the screen's map, which the rider's fingers move.
+    rider::RQMapController& mapEngine() const { return *map().mapController(); }
     // The screen as the application shows it, the root of a visible window, where a rider's taps
     // land.
     void show()
@@ -150,11 +152,11 @@ public:
         screenWindow->makeKeyAndVisible();
         runPending();
     }
-    // The centre button shows, as it does once the map no longer follows the rider; the rider
-    // taps it when it has faded in.
+    // The rider drags the map a little away, so that it no longer follows the rider or the trip and
+    // the centre button fades in, then taps the button.
     void tapCenterButton()
     {
-        map().setShowsCenterOnTripButton(true, true);
+        dragMapTo(north(mapEngine().region().center, 100));
         clock().advance(std::chrono::seconds(1));
         runPending();
         ASSERT_TRUE(tap(*map().centerMapOnTripButton()));
@@ -202,8 +204,9 @@ public:
     testing::AssertionResult pressMap()
     {
         platform::Window::layoutVisibleWindows();
-        const auto& mapView = *controller->mapView();
-        const auto hit = screenWindow ? screenWindow->hitTest(kOnTheMap, nullptr) : nullptr;
+        const auto& mapView = *mapEngine().mapView();
+        const auto shownIn = screen->view()->window();
+        const auto hit = shownIn ? shownIn->hitTest(kOnTheMap, nullptr) : nullptr;
         if (!hit || (hit.get() != &mapView && !hit->isDescendantOf(mapView)))
             return testing::AssertionFailure() << "the touch was refused: the map is covered by "
                                                << (hit ? platform::Finger::describe(*hit) : std::string("nothing"));
@@ -218,18 +221,18 @@ public:
     // A tap on the map, which counts as a single tap once no second one follows.
     testing::AssertionResult tapMap()
     {
-        auto touched = tapAt(kOnTheMap, controller->mapView().get());
+        auto touched = tapAt(kOnTheMap, mapEngine().mapView().get());
         clock().advance(1s);
         runPending();
         return touched;
     }
     testing::AssertionResult doubleTapMap()
     {
-        auto first = tapAt(kOnTheMap, controller->mapView().get());
+        auto first = tapAt(kOnTheMap, mapEngine().mapView().get());
         if (!first)
             return first;
         clock().advance(100ms);
-        auto second = tapAt(kOnTheMap, controller->mapView().get());
+        auto second = tapAt(kOnTheMap, mapEngine().mapView().get());
         runPending();
         return second;
     }
@@ -266,14 +269,11 @@ public:
         EXPECT_TRUE(riderSettings.contains("seen-destination-tutorial"));
     }
 
-    // The map engine reports that its camera came to rest, as a real one does once it has
-    // centred itself after the screen loads: the pickup callout shows then.
+    // Time passes until the map has come to rest where the screen last moved it (the engine reports
+    // the rest itself), and the pickup callout shows.
     void settleMap()
     {
-        if (auto engine = controller->delegate()) {
-            engine->mapControllerRegionDidChange(*controller, false);
-            engine->mapControllerRegionDidEndChange(*controller, false);
-        }
+        runPending();
         clock().advance(1s);
         runPending();
     }
@@ -303,21 +303,22 @@ public:
     void dragMapTo(platform::Coordinate2D to, const std::function<void()>& whileDragging = {})
     {
         showIfHidden();
-        const auto from = controller->region().center;
+        const auto from = mapEngine().region().center;
         const platform::Point by { (from.longitude - to.longitude) / ZoomRecordingMapController::kDegreesPerPoint,
             (to.latitude - from.latitude) / ZoomRecordingMapController::kDegreesPerPoint };
-        const auto& mapView = *controller->mapView();
+        const auto& mapView = *mapEngine().mapView();
         if (auto refusal = platform::Finger::drag(mapView, by, 8, whileDragging, mapView.convertPointFrom(kOnTheMap, nullptr)))
             ADD_FAILURE() << "the drag was refused: " << *refusal;
         clock().advance(rider::RQRequestMapView::kChangeEndDelay);
         runPending();
     }
-    // The rider spreads two fingers beside the pin: the map zooms in about them, its centre moving.
-    void pinchMap()
+    // The rider spreads two fingers beside the pin (or brings them together, a `scale` below 1,
+    // from `spread` points apart about `at`): the map zooms about them, its centre moving.
+    void pinchMap(double scale = 2, double spread = 40, platform::Point at = kOnTheMap)
     {
         showIfHidden();
-        const auto& mapView = *controller->mapView();
-        if (auto refusal = platform::Finger::pinch(mapView, 2, 40, 8, {}, mapView.convertPointFrom(kOnTheMap, nullptr)))
+        const auto& mapView = *mapEngine().mapView();
+        if (auto refusal = platform::Finger::pinch(mapView, scale, spread, 8, {}, mapView.convertPointFrom(at, nullptr)))
             ADD_FAILURE() << "the pinch was refused: " << *refusal;
         clock().advance(rider::RQRequestMapView::kChangeEndDelay);
         runPending();
@@ -325,7 +326,7 @@ public:
     // The screen the map belongs to shows, as it must for a rider to touch it.
     void showIfHidden()
     {
-        if (!screenWindow || screenWindow->rootViewController() != screen)
+        if (!screen->view()->window())
             show();
     }
     std::optional<std::string> lastReason() const

@@ -24,6 +24,15 @@ public:
         options->setMode(rider::kRQMapTrackingModeAnnotation);
         controller->setTrackingOptions(options);
     }
+    // A ping answer handled as the application's root container handles one: the models, then the
+    // screen's layout for the state it brings.
+    void pingAndLayOut(const platform::Json& answer)
+    {
+        ping(answer);
+        screen->layoutForState(true);
+        screen->didUpdateModelWithPing();
+        runPending();
+    }
 };
 
 TEST_F(RequestScreenMapTest, GesturesShowTheMapFullScreenWhileLooking)
@@ -65,6 +74,8 @@ TEST_F(RequestScreenMapTest, GesturesShowTheMapFullScreenWhileLooking)
         SCOPED_TRACE(c.name);
         load();
         show();
+        // The rider's finger comes once the map has come to rest where the screen put it.
+        settleMap();
         setTracking();
         ASSERT_TRUE(c.gesture(*this));
         EXPECT_EQ(screen->isFullScreen(), c.fullScreen);
@@ -104,12 +115,16 @@ TEST_F(RequestScreenMapTest, CentringFollowsWhatMattersInEachStatus)
         std::optional<rider::RQMapZoomLevel> zoomLevel;
         // The camera's fixed centre is the trip's pickup.
         bool centredOnTripPickup;
+        // The rider recentres with the centre button; while dispatching the screen hides the
+        // button (a drag does not bring it) and centres the map itself once the dispatch overlay
+        // has come in, after the request leaves the looking screen.
+        bool byCentreButton;
     };
     const Case cases[] = {
         // Without a destination the pickup is followed at 16, centred where the trip picks up.
-        { "dispatching.json", rider::kRQMapTrackingModeAnnotation, 16, true },
+        { "dispatching.json", rider::kRQMapTrackingModeAnnotation, 16, true, false },
         // Centred on where the rider waits, reaching out to the driver.
-        { "waiting-accepted.json", rider::kRQMapTrackingModeCenterAndAnnotation, std::nullopt, true },
+        { "waiting-accepted.json", rider::kRQMapTrackingModeCenterAndAnnotation, std::nullopt, true, true },
     };
     keepRiderSettings();
     for (const auto& c : cases) {
@@ -117,16 +132,25 @@ TEST_F(RequestScreenMapTest, CentringFollowsWhatMattersInEachStatus)
         // Without a destination: no dropoff pin to fit beside the pickup.
         auto answer = recorded(c.answer);
         answer["trip"].erase("destination");
-        ping(answer);
-        load();
-        show();
+        if (c.byCentreButton) {
+            ping(answer);
+            load();
+            show();
+        } else {
+            pingRecorded("looking.json");
+            load();
+            show();
+            settleMap();
+            pingAndLayOut(answer);
+        }
         if (c.answer == "dispatching.json")
             tapDestinationTutorialAway();
-        // The screen has framed the ride; then the map stops following the device.
+        // The screen has framed the ride; then the rider drags the map away and taps the centre
+        // button.
         clock().advance(2s);
         runPending();
-        map().setUserTrackingEnabled(false);
-        tapCenterButton();
+        if (c.byCentreButton)
+            tapCenterButton();
         const auto& options = controller->trackingOptions();
         ASSERT_TRUE(options);
         EXPECT_EQ(options->mode(), c.mode);
@@ -146,20 +170,22 @@ TEST_F(RequestScreenMapTest, CentringOnTheDeviceZoomsInOnlyFromFarOut)
 {
     struct Case {
         std::string name;
-        double longitudeSpan;
+        // Pinches the rider makes first, each bringing the fingers to a tenth of their spread.
+        int pinchesOut;
         std::vector<rider::RQMapZoomLevel> zoomLevels;
     };
     const Case cases[] = {
         // About zoom 14: the zoom stays.
-        { "a street map", 0.02, {} },
-        // About zoom 9: zoomed in to 15.
-        { "a country map", 1.5, { 15 } },
+        { "a street map", 0, {} },
+        // About zoom 8: zoomed in to 15.
+        { "a country map", 2, { 15 } },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         load();
         show();
-        controller->setRegion({ { 52.6, 13.5 }, { c.longitudeSpan, c.longitudeSpan } });
+        for (int i = 0; i < c.pinchesOut; ++i)
+            pinchMap(0.1, 300, { 187, 420 });
         controller->zoomLevels.clear();
         tapCenterButton();
         EXPECT_EQ(controller->centerCoordinate(), kDevice);
@@ -173,7 +199,8 @@ TEST_F(RequestScreenMapTest, CentreButtonHidesWhileTheMapMoves)
 {
     load();
     show();
-    map().setUserTrackingEnabled(false);
+    // A first drag: the map no longer follows the rider, and the centre button fades in.
+    dragMapTo(north(controller->region().center, 100));
     clock().advance(1s);
     runPending();
     // The rider drags the map south and keeps the finger down.
@@ -251,13 +278,13 @@ TEST_F(RequestScreenMapTest, MapZoomsToTheVehiclesOncePerProductAndThenFollowsTh
     pingRecorded("looking.json");
     EXPECT_TRUE(map().isUserTrackingEnabled());
     const auto zoomed = controller->region();
-    map().setUserTrackingEnabled(false);
-    controller->setRegion({ { 52.6, 13.5 }, { 1, 1 } });
-    // The same product again: the map stays where the rider put it.
+    const auto pickup = screen->pickupLocation()->locationCoordinate2D();
+    // The rider drags the map away; the same product again: the map stays where the rider put it.
+    dragMapTo({ 52.6, 13.5 });
     pingRecorded("looking.json");
     EXPECT_EQ(controller->region().center, (Coordinate2D { 52.6, 13.5 }));
     EXPECT_FALSE(map().isUserTrackingEnabled());
-    EXPECT_EQ(zoomed.center, screen->pickupLocation()->locationCoordinate2D());
+    EXPECT_EQ(zoomed.center, pickup);
 }
 
 } // namespace

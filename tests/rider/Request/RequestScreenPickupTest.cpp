@@ -55,6 +55,8 @@ TEST_F(RequestScreenPickupTest, EveryPickupChangeReportsItsReason)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         load();
+        // The map has come to rest where the screen put it.
+        settleMap();
         delegate->reports.clear();
         c.change(*this);
         if (!c.reason) {
@@ -128,7 +130,8 @@ TEST_F(RequestScreenPickupTest, FirstMapStopWithoutAnyPlaceReportsNothing)
     clock().advance(1s);
     runPending();
 
-    dragMapTo({ 52.5301, 13.3902 });
+    // The first stop is the map's own, come to rest where the screen put it.
+    settleMap();
     EXPECT_FALSE(screen->pickupLocation());
     EXPECT_FALSE(screen->tripRequestInfo()->locationSearch());
     EXPECT_TRUE(delegate->reports.empty());
