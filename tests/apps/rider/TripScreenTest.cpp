@@ -204,6 +204,10 @@ TEST_P(TripScreenAtSizeTest, APoolRideShowsItsPartnerAndDiscount)
     const bool showsDiscount = std::ranges::any_of(texts, [](const std::string& t) { return t.find("20") != std::string::npos; });
     EXPECT_TRUE(namesPartner) << ::testing::PrintToString(texts);
     EXPECT_TRUE(showsDiscount) << ::testing::PrintToString(texts);
+    // The strip takes room from the map, which still frames the driver's car and the pickup.
+    const DrawnMap map(*requestScreen());
+    EXPECT_TRUE(map.shows(map.car())) << map.describe();
+    EXPECT_TRUE(map.shows(map.pin(rider::kRQPickupLocationAnnotationTypePickupEta))) << map.describe();
     snapshot("trip_screen_pool");
 }
 
