@@ -1218,7 +1218,7 @@ std::optional<std::string> DispatchService::addAmexCardPendingEnrollment(const s
     return uuid;
 }
 
-std::optional<std::string> DispatchService::addExpiredCard(const std::string& token)
+std::optional<std::string> DispatchService::addExpiredCard(const std::string& token, bool enrolledInPoints)
 {
     std::lock_guard lock(m_mutex);
     Rider* rider = m_world->rider(token);
@@ -1227,9 +1227,15 @@ std::optional<std::string> DispatchService::addExpiredCard(const std::string& to
     std::string uuid = "expired-" + std::to_string(rider->paymentProfiles.size() + 1);
     // 1 January 2001, in milliseconds since 1970.
     constexpr std::int64_t kJanuary2001 = 978307200000;
-    rider->paymentProfiles.push_back({ { "uuid", uuid }, { "cardType", "MasterCard" }, { "tokenType", "braintree" },
-        { "cardNumber", "5100" }, { "cardExpirationEpoch", kJanuary2001 }, { "billingZip", "94103" },
-        { "billingCountryIso2", "US" }, { "useCase", "personal" } });
+    Json card = { { "uuid", uuid }, { "cardType", "MasterCard" }, { "tokenType", "braintree" }, { "cardNumber", "5100" },
+        { "cardExpirationEpoch", kJanuary2001 }, { "billingZip", "94103" }, { "billingCountryIso2", "US" },
+        { "useCase", "personal" } };
+    if (enrolledInPoints) {
+        card["cardType"] = "American Express";
+        card["cardNumber"] = "1009";
+        card["rewardInfo"] = { { "eligibleFor", "BE" }, { "enrolled", true }, { "enabled", true } };
+    }
+    rider->paymentProfiles.push_back(std::move(card));
     return uuid;
 }
 

@@ -125,8 +125,10 @@ public:
     // unknown rider.
     std::optional<std::string> addAmexCardPendingEnrollment(const std::string& token);
     // Gives the rider a MasterCard ending in 5100 that expired in January 2001, which the client
-    // asks to renew before it pays with it; its uuid, or none for an unknown rider.
-    std::optional<std::string> addExpiredCard(const std::string& token);
+    // asks to renew before it pays with it; its uuid, or none for an unknown rider. With
+    // `enrolledInPoints` the card is an American Express ending in 1009 enrolled in the issuer's
+    // points programme, which pays with points or earns them.
+    std::optional<std::string> addExpiredCard(const std::string& token, bool enrolledInPoints = false);
     // Makes the rider an employee (or not); false for an unknown rider.
     bool setEmployee(const std::string& token, bool employee);
     // The address of the rider's photo in the answers' client ("pictureUrl"), or none; false for

@@ -997,7 +997,8 @@ void Sandbox::Impl::installControl()
         answerJson(res, { { "ok", true }, { "uuid", *uuid } });
     });
     server.Post("/sandbox/expired-card", [this](const httplib::Request& req, httplib::Response& res) {
-        auto uuid = service.addExpiredCard(param(req, "token"));
+        // "points" true gives an American Express enrolled in the points programme.
+        auto uuid = service.addExpiredCard(param(req, "token"), param(req, "points", "false") == "true");
         if (!uuid)
             return answerError(res, "no rider with token \"" + param(req, "token") + "\"", 404);
         answerJson(res, { { "ok", true }, { "uuid", *uuid } });
@@ -1284,9 +1285,9 @@ std::optional<std::string> Sandbox::addAmexCardPendingEnrollment(const std::stri
     return m_impl->service.addAmexCardPendingEnrollment(token);
 }
 
-std::optional<std::string> Sandbox::addExpiredCard(const std::string& token)
+std::optional<std::string> Sandbox::addExpiredCard(const std::string& token, bool enrolledInPoints)
 {
-    return m_impl->service.addExpiredCard(token);
+    return m_impl->service.addExpiredCard(token, enrolledInPoints);
 }
 
 bool Sandbox::setExpenseServiceLinked(const std::string& token, bool linked)

@@ -169,9 +169,10 @@ public:
     // An American Express card pending the points enrolment for the rider; its uuid, or none for
     // an unknown rider. POST /sandbox/amex-pending-enrollment?token=T.
     std::optional<std::string> addAmexCardPendingEnrollment(const std::string& token);
-    // A MasterCard that expired in January 2001 for the rider; its uuid, or none for an unknown
-    // rider. POST /sandbox/expired-card?token=T.
-    std::optional<std::string> addExpiredCard(const std::string& token);
+    // A MasterCard that expired in January 2001 for the rider (an American Express enrolled in the
+    // points programme with `enrolledInPoints`); its uuid, or none for an unknown rider.
+    // POST /sandbox/expired-card?token=T[&points=true].
+    std::optional<std::string> addExpiredCard(const std::string& token, bool enrolledInPoints = false);
     // Makes a rider one of the service's employees (the answers' "isAdmin"), or not; false for an
     // unknown rider. POST /sandbox/employee?token=T&employee=false.
     bool setEmployee(const std::string& token, bool employee);

@@ -401,8 +401,11 @@ void TextField::drawTextInRect(Context& context, const Rect& rect)
             start = std::max(0.0, (rect.width() - textWidth) / 2);
         else if (m_alignment == TextAlignment::Right)
             start = std::max(0.0, rect.width() - textWidth);
-        double x = rect.x() + start + TextLayout::measure(before, m_font).width;
-        context.fillRect({ x, y, 2, m_font.lineHeight() }, Color::rgb(0.26, 0.42, 0.95));
+        // Kept inside the rect, which clips: after right-aligned text it would lie past the edge.
+        constexpr double kCaretWidth = 2;
+        const double after = rect.x() + start + TextLayout::measure(before, m_font).width;
+        const double x = std::max(rect.x(), std::min(after, rect.maxX() - kCaretWidth));
+        context.fillRect({ x, y, kCaretWidth, m_font.lineHeight() }, Color::rgb(0.26, 0.42, 0.95));
     }
     context.restore();
 }

@@ -92,6 +92,15 @@ TEST_F(SandboxTripPaymentTest, TheControlsLinkTheExpenseServiceAndAddAnOrganisat
     EXPECT_TRUE(std::any_of(withCard.begin(), withCard.end(), [&](const Json& p) {
         return p["uuid"] == expiredUuid && p["cardNumber"] == "5100" && p["cardExpirationEpoch"] == 978307200000;
     }));
+    auto points = post(std::string("/sandbox/expired-card?token=") + kToken + "&points=true", "");
+    ASSERT_TRUE(points);
+    ASSERT_EQ(points->status, 200);
+    const auto pointsUuid = Json::parse(points->body)["uuid"];
+    const Json withPoints = send(message("PingClient"))["client"]["paymentProfiles"];
+    EXPECT_TRUE(std::any_of(withPoints.begin(), withPoints.end(), [&](const Json& p) {
+        return p["uuid"] == pointsUuid && p["cardType"] == "American Express" && p["cardExpirationEpoch"] == 978307200000
+            && p["rewardInfo"]["enrolled"] == true;
+    }));
 
     for (const char* path :
         { "/sandbox/expense-service?token=nobody", "/sandbox/organisation-profile?token=nobody", "/sandbox/expired-card?token=nobody" }) {

@@ -5,6 +5,8 @@
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Keyboard.h"
+#include "platform/ui/Renderer.h"
+#include "support/DrawnCaret.h"
 
 #include <gtest/gtest.h>
 
@@ -163,6 +165,45 @@ TEST_F(TextFieldTest, EachEditIsOfferedToTheDelegateWithItsUtf16Range)
         EXPECT_EQ(delegate().calls, std::vector<std::string> { c.expectedCall });
         EXPECT_EQ(field().text(), c.expectedText);
         EXPECT_EQ(field().selectedTextRange(), (TextRange { c.expectedCaret, 0 }));
+    }
+}
+
+// The caret is drawn where the next key's character goes, however the text sits in the field: right
+// after the typed text, or between the characters around it once the selection moves in.
+TEST_F(TextFieldTest, TheCaretIsDrawnAfterTheTextBeforeItWhateverTheAlignment)
+{
+    using platform::TextAlignment;
+    struct {
+        const char* name;
+        TextAlignment alignment;
+        double width;
+    } cases[] = {
+        { "left", TextAlignment::Left, 300 },
+        { "centred", TextAlignment::Center, 300 },
+        { "right", TextAlignment::Right, 300 },
+        { "centred, a little wider than the text", TextAlignment::Center, 70 },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        field().setText("");
+        field().setFrame({ 20, 100, c.width, 40 });
+        field().setTextAlignment(c.alignment);
+        tapField();
+        ASSERT_TRUE(field().isEditing());
+        for (const char key : std::string("94103"))
+            ASSERT_TRUE(window().insertText(std::string(1, key)));
+        const auto atEnd = tavo::test::readCaret(*platform::Renderer::renderView(field()), field().bounds());
+        ASSERT_TRUE(atEnd);
+        EXPECT_GE(atEnd->caretLeft, atEnd->inkRight - 0.5) << "not over the last digit";
+        EXPECT_LE(atEnd->caretLeft, atEnd->inkRight + 2) << "right after it";
+
+        field().setSelectedTextRange({ 2, 0 });
+        const auto inside = tavo::test::readCaret(*platform::Renderer::renderView(field()), field().bounds());
+        ASSERT_TRUE(inside);
+        EXPECT_EQ(inside->inkLeft, atEnd->inkLeft) << "the text stays put";
+        const double third = atEnd->inkLeft + (atEnd->inkRight - atEnd->inkLeft) * 2 / 5;
+        EXPECT_NEAR(inside->caretLeft, third, 3) << "after \"94\", two fifths into the digits";
+        field().resignFirstResponder();
     }
 }
 

@@ -18,6 +18,7 @@
 #include "rider/UI/RQButton.h"
 #include "rider/UI/RQTitleBar.h"
 #include "sandbox/CardFieldCipher.h"
+#include "support/DrawnCaret.h"
 #include "support/LocalHttpServer.h"
 #include "support/Snapshots.h"
 #include "support/ViewTexts.h"
@@ -303,6 +304,13 @@ TEST_F(AddCardScreenTest, Snapshots)
         open();
         expectWindowLooksLike("add_card_screen_empty");
         typeCard("4111111111111111", "0530", "737", "94103");
+        // The caret follows the postal code's last digit, on either phone.
+        const auto zip = platform::Accessibility::findOnScreen("card postal code");
+        ASSERT_TRUE(zip);
+        const auto drawn = readCaret(*platform::Renderer::renderView(*window()), zip->convertRect(zip->bounds(), nullptr));
+        ASSERT_TRUE(drawn);
+        EXPECT_GE(drawn->caretLeft, drawn->inkRight - 0.5) << "not over the last digit";
+        EXPECT_LE(drawn->caretLeft, drawn->inkRight + 2) << "right after it";
         expectWindowLooksLike("add_card_screen_filled");
         // The keyboard goes down with this window, so the next one's form raises it afresh.
         window()->endEditing(true);

@@ -1,4 +1,6 @@
 #include "rider/Payment/RQAddCardView.h"
+#include "rider/Payment/RQAddCardViewController.h"
+#include "rider/Payment/RQCreditCardInputView.h"
 
 #include "rider/Developer/RQDeveloper.h"
 #include "rider/Developer/RQDeveloperRider.h"
@@ -12,13 +14,12 @@
 
 #include "platform/foundation/Json.h"
 #include "platform/foundation/Locale.h"
-#include "platform/foundation/NotificationCenter.h"
 #include "platform/location/Location.h"
 #include "platform/ui/Keyboard.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/NavigationController.h"
 #include "platform/ui/Renderer.h"
 #include "platform/ui/TapGestureRecognizer.h"
-#include "platform/ui/Touch.h"
 #include "platform/ui/Window.h"
 
 #include <gtest/gtest.h>
@@ -77,26 +78,39 @@ protected:
         window->addSubview(view);
         return view;
     }
+    // The view in the screen that owns it, the add-card screen pushed in the window, which passes
+    // the keyboard's notifications on to it.
+    std::shared_ptr<RQAddCardView> openInItsScreen(const char* locale, bool otherPaymentMethod)
+    {
+        platform::Locale::setCurrentForTesting(locale);
+        auto navigation = platform::NavigationController::create(std::make_shared<platform::ViewController>());
+        navigation->setNavigationBarHidden(true);
+        window->setRootViewController(navigation);
+        navigation->pushViewController(rider::RQAddCardViewController::create(otherPaymentMethod), platform::Animated::No);
+        settle();
+        auto screen = std::dynamic_pointer_cast<rider::RQAddCardViewController>(navigation->topViewController());
+        return screen ? screen->addCardView() : nullptr;
+    }
+    // The rider taps the card number, which raises the keyboard.
+    testing::AssertionResult tapNumber(const RQAddCardView& view)
+    {
+        auto tapped = tap(*view.creditCardInputView()->numberTextField());
+        runPending();
+        return tapped;
+    }
     // One key at a time, as the keyboard types: the form moves the focus between keys.
     void typeKeys(std::string_view keys)
     {
         for (const char key : keys)
-            window->insertText(std::string(1, key));
+            ASSERT_TRUE(window->insertText(std::string(1, key))) << "no field took \"" << key << "\"";
     }
-    void tapAt(platform::Point point)
+    void settle()
     {
-        platform::Window::sendScreenTouch(1, platform::TouchPhase::Began, point);
-        platform::Window::sendScreenTouch(1, platform::TouchPhase::Ended, point);
+        clock().advance(1s);
         runPending();
     }
-    static platform::Notification keyboardNotification(const char* name, double top)
-    {
-        platform::Json info = platform::Json::object();
-        info[platform::kKeyboardFrameEndUserInfoKey] = { { "x", 0 }, { "y", top }, { "width", 375 }, { "height", 667 - top } };
-        info[platform::kKeyboardAnimationDurationUserInfoKey] = 0.25;
-        info[platform::kKeyboardAnimationCurveUserInfoKey] = platform::Keyboard::kAnimationCurve;
-        return platform::Notification { name, nullptr, info };
-    }
+    // The bottom of `view` on the screen.
+    static double screenBottom(const platform::View& view) { return view.convertRect(view.bounds(), nullptr).maxY(); }
 
     std::shared_ptr<platform::Window> window;
 };
@@ -174,7 +188,7 @@ TEST_F(RQAddCardViewTest, EveryEventGoesToTheDelegateThatTakesIt)
     view->setDelegate(delegate);
     ASSERT_TRUE(tap(*view->scanCardButton()));
     ASSERT_TRUE(tap(*view->payWithPayPalButton()));
-    ASSERT_TRUE(view->becomeFirstResponder());
+    ASSERT_TRUE(tapNumber(*view));
     // The country's flag shows with the other fields, once the number is in.
     typeKeys("4111111111111111");
     clock().advance(std::chrono::seconds(1));
@@ -208,8 +222,11 @@ TEST_F(RQAddCardViewTest, ATapOutsideTheFormClosesTheKeyboardOnlyWithAMethodButt
     for (const auto& c : cases) {
         SCOPED_TRACE(c.locale);
         auto view = makeView(c.locale);
-        ASSERT_TRUE(view->becomeFirstResponder());
-        tapAt({ 187, 500 });
+        ASSERT_TRUE(tapNumber(*view));
+        ASSERT_TRUE(view->creditCardInputView()->numberTextField()->isFirstResponder());
+        // Below the form and its buttons, on the view's empty middle.
+        ASSERT_TRUE(tapAt({ 187, 400 }, view.get()));
+        runPending();
         EXPECT_EQ(view->creditCardInputView()->numberTextField()->isFirstResponder(), !c.closes);
         view->removeFromSuperview();
     }
@@ -217,26 +234,41 @@ TEST_F(RQAddCardViewTest, ATapOutsideTheFormClosesTheKeyboardOnlyWithAMethodButt
 
 TEST_F(RQAddCardViewTest, TheKeyboardMovesTheExplanationOnlyWhileTheOtherMethodShows)
 {
-    auto view = makeView("en_US");
-    const double builtTop = view->infoLabel()->frame().y();
-    view->keyboardWillShow(keyboardNotification(platform::kKeyboardWillShowNotification, 451));
-    clock().advance(1s);
-    EXPECT_EQ(view->infoLabel()->frame().y(), builtTop) << "the other method is off";
+    // Without the other method the explanation stays where it was built, under the keyboard.
+    {
+        auto view = openInItsScreen("en_US", false);
+        ASSERT_TRUE(view);
+        const double builtBottom = screenBottom(*view->infoLabel());
+        ASSERT_TRUE(tapNumber(*view));
+        ASSERT_TRUE(platform::Keyboard::shared().isVisible());
+        settle();
+        EXPECT_EQ(screenBottom(*view->infoLabel()), builtBottom) << "the other method is off";
+        window->endEditing(true);
+        settle();
+    }
 
-    view->setShowsOtherPaymentMethod(true);
-    view->keyboardWillShow(keyboardNotification(platform::kKeyboardWillShowNotification, 451));
-    EXPECT_EQ(view->infoLabel()->frame().y(), 451 - 64 - 55) << "just above the keyboard's edge";
+    auto view = openInItsScreen("en_US", true);
+    ASSERT_TRUE(view);
+    ASSERT_TRUE(view->payWithPayPalButton());
+    const double builtBottom = screenBottom(*view->infoLabel());
+    ASSERT_TRUE(tapNumber(*view));
+    const auto& keyboard = platform::Keyboard::shared();
+    ASSERT_TRUE(keyboard.isVisible());
+    EXPECT_EQ(screenBottom(*view->infoLabel()), keyboard.frame().y()) << "just above the keyboard's edge";
     EXPECT_EQ(view->payWithPayPalButton()->alpha(), 0);
     EXPECT_FALSE(view->payWithPayPalButton()->isHidden()) << "hidden once the fade is over";
-    clock().advance(1s);
+    settle();
     EXPECT_TRUE(view->payWithPayPalButton()->isHidden());
     EXPECT_TRUE(view->orLineBoundedLabel()->isHidden());
 
-    view->keyboardWillHide(keyboardNotification(platform::kKeyboardWillHideNotification, 667));
+    // A tap on the view's empty middle closes the keyboard: the button and its caption come back.
+    ASSERT_TRUE(tapAt({ 187, 350 }, view.get()));
+    runPending();
+    ASSERT_FALSE(keyboard.isVisible());
     EXPECT_FALSE(view->payWithPayPalButton()->isHidden());
     EXPECT_EQ(view->payWithPayPalButton()->alpha(), 1);
     EXPECT_EQ(view->orLineBoundedLabel()->alpha(), 1);
-    EXPECT_EQ(view->infoLabel()->frame().y(), 667 - 64 - 55);
+    EXPECT_EQ(screenBottom(*view->infoLabel()), builtBottom) << "back at the screen's bottom";
 }
 
 // The screen that took the card wipes it when it goes away.
@@ -244,7 +276,7 @@ TEST_F(RQAddCardViewTest, TheCardGoesWithTheView)
 {
     auto view = makeView("en_US");
     std::weak_ptr<rider::RQCreditCardInputView> form = view->creditCardInputView();
-    ASSERT_TRUE(view->becomeFirstResponder());
+    ASSERT_TRUE(tapNumber(*view));
     typeKeys("41111111111111110530737");
     ASSERT_FALSE(view->creditCardInputView()->cvv().empty());
     auto keptForm = form.lock();

@@ -578,5 +578,50 @@ TEST_F(ConfirmExpiredCardTest, ARenewedExpiredCardBecomesThePaymentChoice)
     EXPECT_EQ(owner->heightChanges, 1);
 }
 
+// A run-out card enrolled in the points programme: the rider taps its use-points row, renews it in
+// its editor, and the renewed card pays the request with points, as that row chose.
+TEST_F(ConfirmExpiredCardTest, ARenewedPointsCardPaysWithThePointsTheRiderChose)
+{
+    const auto uuid = sandbox.addExpiredCard(kPaymentRiderToken, true);
+    ASSERT_TRUE(uuid);
+    refreshRider();
+    const auto points = rider::RQSharedRider()->paymentProfileForUUID(*uuid);
+    ASSERT_TRUE(points && points->isExpired());
+    before = profileAt(0);
+    request->paymentInfo()->setPaymentProfile(before);
+    auto confirm = showConfirmStep(*host, owner, request, product(8, "POOL"));
+    settle();
+    ASSERT_TRUE(tap(*confirm->confirmPickupView()->changeCreditCardButton()));
+    settle();
+    picker = std::dynamic_pointer_cast<rider::RQSelectCreditCardModalViewController>(host->presentedViewController());
+    ASSERT_TRUE(picker);
+    ASSERT_TRUE(tap("cardList.usePoints"));
+    settle();
+    editor = std::dynamic_pointer_cast<rider::RQCreditCardViewController>(picker->presentedViewController());
+    ASSERT_TRUE(editor) << "the editor, over the picker";
+    EXPECT_EQ(request->paymentInfo()->paymentProfile(), before) << "an expired card is not taken";
+
+    ASSERT_TRUE(tap(*editor->expiryField()));
+    settle();
+    for (const char key : std::string("1234"))
+        ASSERT_TRUE(window->insertText(std::string(1, key)));
+    ASSERT_TRUE(tap(*editor->securityCodeField()));
+    settle();
+    for (const char key : std::string("1234"))
+        ASSERT_TRUE(window->insertText(std::string(1, key)));
+    ASSERT_TRUE(tap(*editor->titleBar()->rightButton()));
+    ASSERT_TRUE(runUntilAdvancing([&] { return !host->presentedViewController(); })) << "the editor and the picker both close";
+
+    const auto commands = apiCommands();
+    ASSERT_FALSE(commands.empty());
+    EXPECT_EQ(commands.back().value("apiMethod", ""), "PUT");
+    EXPECT_EQ(commands.back().value("apiUrl", ""), "/payment_profiles/" + *uuid);
+    const auto& chosen = request->paymentInfo()->paymentProfile();
+    ASSERT_TRUE(chosen);
+    EXPECT_EQ(chosen->uuid(), uuid);
+    EXPECT_FALSE(chosen->isExpired()) << "the renewed card";
+    EXPECT_EQ(request->paymentInfo()->rewardsPreference(), rider::kRQRewardsPreferenceUsePoints);
+}
+
 } // namespace
 } // namespace tavo::test

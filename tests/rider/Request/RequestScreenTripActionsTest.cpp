@@ -54,6 +54,16 @@ Json splitWithAFriend()
     return { { "clients", Json::array({ rider("Lena", true), rider("Jonas", false) }) } };
 }
 
+// What the application's root container does with the request screen once a ping's answer is in
+// the models: lays the screen out for the ride's state, lets it take the new models, then shows a
+// modal the answer left waiting.
+void handPingToScreen(RQRequestViewController& screen)
+{
+    screen.layoutForState(true);
+    screen.didUpdateModelWithPing();
+    screen.showPendingModal();
+}
+
 class Card final : public rider::RQRequestScreenDriverCard {
 public:
     std::shared_ptr<platform::View> view() override { return m_view; }
@@ -131,8 +141,7 @@ protected:
     void ping(const std::string& name, const Json& fareSplit = nullptr)
     {
         answer(name, fareSplit);
-        screen->layoutForState(true);
-        screen->didUpdateModelWithPing();
+        handPingToScreen(*screen);
         clock().advance(1s);
         runPending();
     }
@@ -240,8 +249,7 @@ protected:
     void answered(const std::string& name)
     {
         pingRecorded(name + ".json");
-        screen->layoutForState(true);
-        screen->didUpdateModelWithPing();
+        handPingToScreen(*screen);
         clock().advance(1s);
         runPending();
     }
