@@ -336,7 +336,10 @@ TEST_F(ProfileScreenTest, RefusedSavesKeepTheEdit)
     EXPECT_FALSE(view.emailInput()->showError()) << "only the banner tells of another account's address";
     ASSERT_EQ(retype("Email", 17, "headless-rider@sandbox.example"), std::nullopt);
     ASSERT_EQ(retype("First name", 3, std::string(51, 'a')), std::nullopt);
-    ASSERT_EQ(run("tap \"profile.right\"\nadvance 2s"), std::nullopt);
+    // The service answers in its own time, whatever the test's clock says.
+    ASSERT_EQ(run("tap \"profile.right\""), std::nullopt);
+    ASSERT_TRUE(flashed("FAILED"));
+    ASSERT_EQ(run("advance 2s"), std::nullopt);
     ASSERT_TRUE(view.errorView());
     EXPECT_FALSE(view.firstNameInput()->showError()) << "a first name is never marked";
     EXPECT_FALSE(view.emailInput()->showError());
