@@ -22,6 +22,7 @@
 
 #include "platform/foundation/Locale.h"
 #include "platform/foundation/Log.h"
+#include "platform/foundation/RunLoop.h"
 #include "platform/graphics/Image.h"
 #include "platform/ui/Accessibility.h"
 #include "platform/ui/GradientLayer.h"
@@ -380,13 +381,20 @@ void RQConfirmViewController::selectCreditCardModalViewControllerDidSelectPaymen
         // An expired card is not taken: its editor opens over the picker, and a renewal comes back
         // through paymentProfileViewControllerDidSelectPaymentProfile.
         m_pendingRewardsPreference = rewardsPreference;
-        auto self = std::static_pointer_cast<RQConfirmViewController>(shared_from_this());
-        auto& seam = RQConfirmScreenSeam::shared();
-        std::shared_ptr<platform::ViewController> editor;
-        if (seam.makePaymentProfileViewController)
-            editor = seam.makePaymentProfileViewController(profile, self);
-        present(editor, "RQCreditCardViewController", std::static_pointer_cast<platform::ViewController>(picker.shared_from_this()));
-        m_cardEditor = picker.presentedViewController();
+        auto pickerRef = std::static_pointer_cast<platform::ViewController>(picker.shared_from_this());
+        if (!picker.presentedViewController()) {
+            openExpiredCardEditor(pickerRef, profile);
+            return;
+        }
+        // The choice came with a memo saved over the picker, which closes once this returns; nothing
+        // can be presented over a presented screen, so the editor opens on the next turn, over the
+        // picker if it is still up.
+        platform::dispatchAsyncMain([weakSelf = weak_from_this(), weakPicker = std::weak_ptr(pickerRef), profile] {
+            auto self = std::static_pointer_cast<RQConfirmViewController>(weakSelf.lock());
+            auto picker = weakPicker.lock();
+            if (self && picker && picker->presentingViewController() && !picker->isBeingDismissed())
+                self->openExpiredCardEditor(picker, profile);
+        });
         return;
     }
     if (paymentInfo) {
@@ -397,6 +405,18 @@ void RQConfirmViewController::selectCreditCardModalViewControllerDidSelectPaymen
     if (auto delegate = m_delegate.lock())
         delegate->confirmViewControllerBottomControlHeightChanged(*this);
     dismissPresented();
+}
+
+void RQConfirmViewController::openExpiredCardEditor(
+    const std::shared_ptr<platform::ViewController>& picker, const std::shared_ptr<RQPaymentProfile>& profile)
+{
+    auto self = std::static_pointer_cast<RQConfirmViewController>(shared_from_this());
+    auto& seam = RQConfirmScreenSeam::shared();
+    std::shared_ptr<platform::ViewController> editor;
+    if (seam.makePaymentProfileViewController)
+        editor = seam.makePaymentProfileViewController(profile, self);
+    present(editor, "RQCreditCardViewController", picker);
+    m_cardEditor = picker->presentedViewController();
 }
 
 void RQConfirmViewController::selectCreditCardModalViewControllerDidToggleCreditsOn(platform::ViewController&, bool on)

@@ -147,6 +147,8 @@ private:
     void present(std::shared_ptr<platform::ViewController> screen, const std::string& className,
         const std::shared_ptr<platform::ViewController>& over = nullptr);
     void dismissPresented();
+    // The expired card's editor, over the payment picker: a renewal comes back as the rider's choice.
+    void openExpiredCardEditor(const std::shared_ptr<platform::ViewController>& picker, const std::shared_ptr<RQPaymentProfile>& profile);
 
     std::weak_ptr<RQConfirmViewControllerDelegate> m_delegate;
     bool m_newConfirmationEnabled;

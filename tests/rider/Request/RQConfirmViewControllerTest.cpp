@@ -578,6 +578,42 @@ TEST_F(ConfirmExpiredCardTest, ARenewedExpiredCardBecomesThePaymentChoice)
     EXPECT_EQ(owner->heightChanges, 1);
 }
 
+// The request's card runs out while the confirm step is open, and the rider writes a memo in the
+// picker: the memo goes into the request, and once the memo has gone the card's editor opens over
+// the picker, as for any expired card chosen there.
+TEST_F(ConfirmExpiredCardTest, AMemoSavedWithARunOutCardOpensTheCardsEditor)
+{
+    refreshRider();
+    addSecondCard();
+    expired = profileAt(0);
+    ASSERT_TRUE(expired && !expired->isExpired());
+    request->paymentInfo()->setPaymentProfile(expired);
+    auto confirm = showConfirmStep(*host, owner, request, product(8, "POOL"));
+    settle();
+    clock().setSecondsSince1970(kJanuary2030);
+    ASSERT_TRUE(expired->isExpired());
+    ASSERT_TRUE(tap(*confirm->confirmPickupView()->changeCreditCardButton()));
+    settle();
+    picker = std::dynamic_pointer_cast<rider::RQSelectCreditCardModalViewController>(host->presentedViewController());
+    ASSERT_TRUE(picker);
+    ASSERT_TRUE(tap(*picker->expenseMemoButton()));
+    settle();
+    auto memo = std::dynamic_pointer_cast<rider::RQExpenseMemoModalViewController>(picker->presentedViewController());
+    ASSERT_TRUE(memo);
+    ASSERT_TRUE(tap(*memo->memoView()));
+    settle();
+    window->insertText("Client visit");
+    ASSERT_TRUE(tap(*memo->titleBar()->rightButton()));
+    ASSERT_TRUE(runUntilAdvancing([&] { return std::dynamic_pointer_cast<rider::RQCreditCardViewController>(picker->presentedViewController()) != nullptr; }))
+        << "the editor, over the picker, once the memo has gone";
+    settle();
+    EXPECT_EQ(host->presentedViewController(), picker);
+    const auto& info = request->paymentInfo()->expenseInfo();
+    ASSERT_TRUE(info);
+    EXPECT_EQ(info->memo(), "Client visit");
+    EXPECT_EQ(request->paymentInfo()->paymentProfile(), expired) << "nothing else was chosen";
+}
+
 // A run-out card enrolled in the points programme: the rider taps its use-points row, renews it in
 // its editor, and the renewed card pays the request with points, as that row chose.
 TEST_F(ConfirmExpiredCardTest, ARenewedPointsCardPaysWithThePointsTheRiderChose)
