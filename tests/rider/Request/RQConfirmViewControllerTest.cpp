@@ -518,6 +518,22 @@ protected:
         EXPECT_EQ(request->paymentInfo()->paymentProfile(), before) << "an expired card is not taken";
     }
 
+    // The rider types a new expiry date and the card's security code in the open editor and saves:
+    // the editor and the picker both close.
+    void renewInEditor(const std::string& securityCode)
+    {
+        ASSERT_TRUE(tap(*editor->expiryField()));
+        settle();
+        for (const char key : std::string("1234"))
+            ASSERT_TRUE(window->insertText(std::string(1, key)));
+        ASSERT_TRUE(tap(*editor->securityCodeField()));
+        settle();
+        for (const char key : securityCode)
+            ASSERT_TRUE(window->insertText(std::string(1, key)));
+        ASSERT_TRUE(tap(*editor->titleBar()->rightButton()));
+        ASSERT_TRUE(runUntilAdvancing([&] { return !host->presentedViewController(); })) << "the editor and the picker both close";
+    }
+
     std::shared_ptr<rider::RQTripRequestInfo> request = std::make_shared<rider::RQTripRequestInfo>();
     std::shared_ptr<Owner> owner = std::make_shared<Owner>();
     std::shared_ptr<platform::ViewController> host;
@@ -555,16 +571,7 @@ TEST_F(ConfirmExpiredCardTest, ARenewedExpiredCardBecomesThePaymentChoice)
     ASSERT_NO_FATAL_FAILURE(openExpiredCardEditor());
     EXPECT_EQ(owner->heightChanges, 0);
 
-    ASSERT_TRUE(tap(*editor->expiryField()));
-    settle();
-    for (const char key : std::string("1234"))
-        ASSERT_TRUE(window->insertText(std::string(1, key)));
-    ASSERT_TRUE(tap(*editor->securityCodeField()));
-    settle();
-    for (const char key : std::string("123"))
-        ASSERT_TRUE(window->insertText(std::string(1, key)));
-    ASSERT_TRUE(tap(*editor->titleBar()->rightButton()));
-    ASSERT_TRUE(runUntilAdvancing([&] { return !host->presentedViewController(); })) << "the editor and the picker both close";
+    ASSERT_NO_FATAL_FAILURE(renewInEditor("123"));
 
     const auto commands = apiCommands();
     ASSERT_FALSE(commands.empty());
@@ -637,16 +644,7 @@ TEST_F(ConfirmExpiredCardTest, ARenewedPointsCardPaysWithThePointsTheRiderChose)
     ASSERT_TRUE(editor) << "the editor, over the picker";
     EXPECT_EQ(request->paymentInfo()->paymentProfile(), before) << "an expired card is not taken";
 
-    ASSERT_TRUE(tap(*editor->expiryField()));
-    settle();
-    for (const char key : std::string("1234"))
-        ASSERT_TRUE(window->insertText(std::string(1, key)));
-    ASSERT_TRUE(tap(*editor->securityCodeField()));
-    settle();
-    for (const char key : std::string("1234"))
-        ASSERT_TRUE(window->insertText(std::string(1, key)));
-    ASSERT_TRUE(tap(*editor->titleBar()->rightButton()));
-    ASSERT_TRUE(runUntilAdvancing([&] { return !host->presentedViewController(); })) << "the editor and the picker both close";
+    ASSERT_NO_FATAL_FAILURE(renewInEditor("1234"));
 
     const auto commands = apiCommands();
     ASSERT_FALSE(commands.empty());
