@@ -3,12 +3,14 @@
 // a local server that answers with recorded ping answers, each processed as the root container
 // processes a ping (the models first, then the layout) before the screen's own blocks run.
 
+#include "PlaceSearchTestSupport.h"
 #include "RequestScreenMapFixture.h"
 #include "ScreenPings.h"
 #include "TappableConfirmStep.h"
 
 #include "rider/Analytics/RQAnalytics.h"
 #include "rider/App/RQSignInRequiredViewController.h"
+#include "rider/Map/RQLocationSearchViewController.h"
 #include "rider/Models/Payment/RQPaymentBundle.h"
 #include "rider/Models/Payment/RQExpenseInfo.h"
 #include "rider/Models/Payment/RQPaymentInfo.h"
@@ -89,6 +91,9 @@ std::string localized(const char* key)
     return rider::RQSharedLocalizationRider()->localizationForStringKey(key);
 }
 
+// The place the rider's destination search finds.
+const SearchedPlace kDestination { "Alexanderplatz", { 52.5219, 13.4132 }, std::nullopt };
+
 // A message without the entries every dispatch message carries.
 Json withoutCommonEntries(Json body)
 {
@@ -119,6 +124,8 @@ protected:
         expectUnsetSeam("RQRequestScreenSeam.makeSignInRequiredViewController");
         expectUnsetSeam("RQRequestScreenSeam.makeAddContactInfoViewController");
         seam.makePaymentSheet = [this](auto, const auto&) { return paymentSheet; };
+        // A destination tutorial the rider has seen over the sending is remembered.
+        keepRiderSettings();
 
         load();
         m_window->addSubview(screen->view());
@@ -221,6 +228,24 @@ protected:
         return *confirms.back();
     }
 
+    // The rider taps the address overlay's destination row, types `place` into the search that comes
+    // up (the server answers it with that place) and taps its row; the search goes.
+    void chooseDestination(const SearchedPlace& place)
+    {
+        clock().advance(1s);
+        runPending();
+        ASSERT_TRUE(tap(*screen->addressOverlayView()->dropoffAddressCell()));
+        clock().advance(1s);
+        runPending();
+        const auto search = std::dynamic_pointer_cast<rider::RQLocationSearchViewController>(screen->presentedViewController());
+        ASSERT_TRUE(search) << "no search came up";
+        ASSERT_TRUE(searchAndTapPlace(http, *search, place, clock(), [this](const std::function<bool()>& done) { return runUntil(done); }));
+        clock().advance(1s);
+        runPending();
+        ASSERT_EQ(screen->presentedViewController(), nullptr) << "the search is still up";
+        ASSERT_TRUE(isSearchedPlace(screen->tripRequestInfo()->destinationLocation(), place));
+    }
+
     // The selected product surges with `fareId`: the callout opens the surge screen, and the
     // rider's tap on its continue brings the confirm step with that fare.
     TappableConfirmStep& continueFromSurge(std::int64_t fareId)
@@ -312,8 +337,7 @@ TEST_F(RideRequestTest, TheCalloutOpensTheConfirmStepAndTheTitleBarCancelClosesI
     EXPECT_FALSE(tap(*screen->pickupCalloutView()));
     EXPECT_EQ(confirms.size(), 1u);
 
-    const auto destination = rider::RQLocation::create({ 52.51, 13.39 }, std::string("manual"));
-    screen->tripRequestInfo()->setDestinationLocation(destination);
+    ASSERT_NO_FATAL_FAILURE(chooseDestination(kDestination));
     ASSERT_TRUE(tap(*screen->titleBar()->leftButton()));
     runPending();
     EXPECT_FALSE(screen->isConfirmingRequest());
@@ -323,7 +347,7 @@ TEST_F(RideRequestTest, TheCalloutOpensTheConfirmStepAndTheTitleBarCancelClosesI
     EXPECT_EQ(screen->addressOverlayMode(), RQAddressOverlayView::kModeLooking);
     // Back at the zoom the rider had, and the destination kept for the next confirmation.
     EXPECT_EQ(controller->zoomLevels.back(), zoomBefore);
-    EXPECT_EQ(screen->tripRequestInfo()->destinationLocation(), destination);
+    EXPECT_TRUE(isSearchedPlace(screen->tripRequestInfo()->destinationLocation(), kDestination));
 
     // Not confirming: the bar has no cancel to tap.
     EXPECT_FALSE(tap(rider::RQRequestViewController::kCancelButtonAccessibilityIdentifier));
@@ -660,7 +684,9 @@ TEST_F(RideRequestTest, ARequiredDestinationStopsTheConfirmationAndTheThirdRefus
     EXPECT_TRUE(screen->isConfirmingRequest());
     EXPECT_EQ(screen->dispatchOverlayView(), nullptr);
 
-    screen->tripRequestInfo()->setDestinationLocation(rider::RQLocation::create({ 52.51, 13.39 }, std::string("manual")));
+    // The rider closes the alert and chooses a destination.
+    closeAlerts();
+    ASSERT_NO_FATAL_FAILURE(chooseDestination(kDestination));
     ASSERT_TRUE(tap(confirm.requestButton()));
     EXPECT_EQ(screen->requestWithoutDropoffLocationWhenRequiredCounter(), 0u);
     ASSERT_TRUE(answered());
@@ -819,10 +845,11 @@ TEST_F(RideRequestTest, ARequestReplacedByAnotherMessageEndsTheSending)
     ASSERT_TRUE(tap(tapCallout().requestButton()));
     ASSERT_TRUE(http.waitForRequestCount("/", 1));
     EXPECT_TRUE(screen->isSendingPickupRequest());
-    // The destination changes while the request waits: the newer reliable message replaces it.
-    rider::RQServiceRider::sharedInstance()->setDestinationWithCurrentLocation(std::nullopt, 8, std::nullopt,
-        screen->tripRequestInfo()->pickupLocation()->pingFormattedLocation(), std::nullopt, std::nullopt, {}, {}, {});
+    // The rider chooses a destination while the request waits: the newer reliable message that
+    // carries it replaces the request.
+    ASSERT_NO_FATAL_FAILURE(chooseDestination(kDestination));
     ASSERT_TRUE(runUntil([this] { return !screen->isSendingPickupRequest(); }));
+    EXPECT_EQ(sent("SetDestination").size(), 1u);
     http.releaseDelayedAnswers();
 }
 
