@@ -94,6 +94,9 @@ std::string localized(const char* key)
 // The place the rider's destination search finds.
 const SearchedPlace kDestination { "Alexanderplatz", { 52.5219, 13.4132 }, std::nullopt };
 
+// The company account among the rider's payments in the recorded answers.
+constexpr const char* kBusinessProfile = "c5b9e2d1-7a4f-4c3e-9b8d-1e6a0f2c4d97";
+
 // A message without the entries every dispatch message carries.
 Json withoutCommonEntries(Json body)
 {
@@ -697,10 +700,14 @@ TEST_F(RideRequestTest, ARequiredDestinationStopsTheConfirmationAndTheThirdRefus
 // sending, skip offered); skipping sends the request with the memo's empty details.
 TEST_F(RideRequestTest, ABusinessProfileWaitsForItsExpenseMemo)
 {
+    // The rider last chose the company's account, as the service says.
+    auto answer = recorded("looking.json");
+    answer["client"]["lastSelectedPaymentProfileUUID"] = kBusinessProfile;
+    handToScreen(answer);
     auto& confirm = tapCallout();
     const auto& payment = screen->tripRequestInfo()->paymentInfo();
-    payment->setPaymentProfile(rider::RQPaymentProfile::paymentProfileFromJSONDictionary(
-        Json::parse(R"({"uuid": "org-1", "cardType": "Delegate", "accountName": "Acme"})")));
+    ASSERT_TRUE(payment && payment->paymentProfile());
+    ASSERT_EQ(payment->paymentProfile()->uuid(), kBusinessProfile);
     ASSERT_TRUE(tap(confirm.requestButton()));
     runPending();
     auto memo = std::dynamic_pointer_cast<rider::RQExpenseMemoModalViewController>(screen->presentedViewController());
@@ -726,8 +733,15 @@ TEST_F(RideRequestTest, ABusinessProfileWaitsForItsExpenseMemo)
 
 TEST_F(RideRequestTest, AWalletPaymentWithoutASheetTellsTheRider)
 {
+    // The phone offers its payment sheet and the service names no last choice: the wallet, last
+    // of the rider's payments, is the one the confirmation takes.
+    rider::RQApplePayPaymentProfile::paymentSheetAvailability() = [](const std::vector<std::string>&) { return true; };
+    auto answer = recorded("looking.json");
+    answer["client"].erase("lastSelectedPaymentProfileUUID");
+    handToScreen(answer);
     auto& confirm = tapCallout();
-    screen->tripRequestInfo()->paymentInfo()->setPaymentProfile(std::make_shared<rider::RQApplePayPaymentProfile>());
+    ASSERT_TRUE(screen->tripRequestInfo()->paymentInfo());
+    ASSERT_EQ(screen->tripRequestInfo()->paymentInfo()->paymentProfile(), rider::RQApplePayPaymentProfile::sharedInstance());
     ASSERT_TRUE(tap(confirm.requestButton()));
     runPending();
     EXPECT_TRUE(screen->isConfirmingRequest());
