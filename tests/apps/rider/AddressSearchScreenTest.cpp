@@ -147,9 +147,10 @@ TEST_P(NewAddressEntryAtSizeTest, TheNewAddressEntryTakesBothPlaces)
     const auto destination = screen->tripRequestInfo()->destinationLocation();
     EXPECT_TRUE(near(destination, kFerryBuilding));
 
-    // The bar as it stands once the screen has shown the destination in it.
-    entry->setDropoffLocation(destination, false);
+    // The bar shows the chosen destination in its own field.
     ASSERT_EQ(run("advance 2s"), std::nullopt);
+    ASSERT_TRUE(destination);
+    EXPECT_EQ(entry->dropoffAddressControl()->location(), destination);
     EXPECT_EQ(entry->dropoffAddressControl()->addressLabel()->text(), destination->displayName());
     expectLooksLike(*platform::Renderer::renderScreen(), snapshotsBeside(__FILE__),
         "address-entry-both-places-" + screenSizeName(GetParam()) + ".png");

@@ -45,7 +45,6 @@ namespace tavo::test {
 namespace {
 
 using platform::Coordinate2D;
-using rider::RQLocation;
 using rider::RQLocationSearchViewController;
 
 // The service, as far as these tests need it: every message is accepted with a plain "OK" (a
@@ -221,6 +220,27 @@ protected:
         ASSERT_TRUE(tap(*search.titleBar()->rightButton()));
         runPending();
     }
+    // The rider takes the destination the field shows away with the cross beside it (while
+    // looking, on the confirm step, where the field shows); on a trip, after saying yes.
+    void clearDestination()
+    {
+        if (!screen->tripRequestInfo()->destinationLocation())
+            return;
+        if (screen->status() == rider::RQRequestViewController::kStatusLooking && !screen->isConfirmingRequest()) {
+            settleMap();
+            ASSERT_TRUE(tap(*screen->pickupCalloutView()));
+            clock().advance(2s);
+            runPending();
+        }
+        ASSERT_TRUE(tap(*screen->addressOverlayView()->dropoffAddressCell()->accessoryButton()));
+        clock().advance(1s);
+        runPending();
+        if (screen->status() == rider::RQRequestViewController::kStatusOnTrip) {
+            EXPECT_TRUE(alertSays("remove_destination_title")) << testing::PrintToString(alerts());
+            tapAlertButton("ok");
+        }
+        ASSERT_FALSE(screen->tripRequestInfo()->destinationLocation());
+    }
     bool searchClosed()
     {
         clock().advance(1s);
@@ -266,13 +286,6 @@ protected:
         ADD_FAILURE() << "no alert button " << title << " in " << testing::PrintToString(alerts());
     }
 
-    static std::shared_ptr<RQLocation> placeAt(Coordinate2D at, const std::string& name)
-    {
-        auto place = RQLocation::create(at, "manual");
-        place->setNickname(name);
-        return place;
-    }
-
     std::shared_ptr<platform::Window> window;
 };
 
@@ -292,18 +305,30 @@ TEST_F(RequestScreenAddressTest, ADestinationWithin20MetresOfThePickupIsRefused)
         { "19.99 metres", "looking.json", true, 19.99, true },
         { "20 metres", "looking.json", true, 20, false },
         { "on a trip", "on-trip.json", true, 19, false },
-        { "without a pickup", "looking.json", false, 0, false },
+        { "without a pickup", "dispatching.json", false, 0, false },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        layOut(c.answer);
-        screen->setDestination(nullptr);
+        if (!c.withPickup) {
+            // The rider's device has not found where it is: the screen has no pickup of its own
+            // while the service dispatches the ride.
+            auto mark = loadWithoutALocation();
+            ASSERT_TRUE(mark);
+            ASSERT_TRUE(tap(*mark->headerLabel()));
+            clock().advance(1s);
+            runPending();
+        }
+        // No destination yet: none from the service, and one the rider chose before goes with
+        // the cross beside it.
+        auto answer = recorded(c.answer);
+        if (answer.contains("trip"))
+            answer["trip"].erase("destination");
+        layOutAnswer(answer);
+        clearDestination();
         auto search = openSearch(false);
         ASSERT_TRUE(search);
-        // The pickup may be gone by the time the rider chooses.
-        if (!c.withPickup)
-            screen->tripRequestInfo()->setPickupLocation(nullptr);
         const auto pickup = screen->pickupLocation();
+        ASSERT_EQ(pickup != nullptr, c.withPickup);
         const SearchedPlace place { "Brandenburger Tor", north(pickup ? pickup->locationCoordinate2D() : kDevice, c.metres), std::nullopt };
         choose(*search, place);
         if (c.refused) {
@@ -421,12 +446,8 @@ TEST_F(RequestScreenAddressTest, ChangingARidesDestinationAsksFirst)
             ASSERT_TRUE(first);
             choose(*first, SearchedPlace { "Reichstag", { 52.5163, 13.3777 }, std::nullopt });
         }
-        if (!c.withDestination && screen->tripRequestInfo()->destinationLocation()) {
-            // The destination the rider chose before goes with the cross beside it.
-            ASSERT_TRUE(tap(*screen->addressOverlayView()->dropoffAddressCell()->accessoryButton()));
-            clock().advance(1s);
-            runPending();
-        }
+        if (!c.withDestination)
+            clearDestination(); // The one the rider chose before.
         const auto old = screen->tripRequestInfo()->destinationLocation();
         ASSERT_EQ(old != nullptr, c.withDestination);
         const SearchedPlace place { "Checkpoint Charlie", { 52.5075, 13.3903 }, std::nullopt };
@@ -485,9 +506,11 @@ TEST_F(RequestScreenAddressTest, TheSearchStartsFromTheFieldTheStateAndTheConfig
     auto answer = recorded("looking.json");
     answer["city"]["vehicleViews"]["8"]["destinationEntry"] = "requiredNotEditable";
     ping(answer);
-    const auto reichstag = placeAt({ 52.5163, 13.3777 }, "Reichstag");
-    screen->setDestination(reichstag);
-    screen->addressOverlayView()->setDropoffLocation(reichstag, false);
+    // The rider has chosen the Reichstag.
+    auto first = openSearch(false);
+    ASSERT_TRUE(first);
+    choose(*first, SearchedPlace { "Reichstag", { 52.5163, 13.3777 }, std::nullopt });
+    ASSERT_TRUE(searchClosed());
     rider::RQSharedAnalyticsRider()->setLastUserAction("");
     auto search = openSearch(false);
     ASSERT_TRUE(search);
