@@ -504,13 +504,8 @@ protected:
         expired = profileAt(0);
         ASSERT_TRUE(expired && expired->isExpired());
         before = profileAt(1);
-        request->paymentInfo()->setPaymentProfile(before);
-        auto confirm = showConfirmStep(*host, owner, request, product(8, "POOL"));
-        settle();
-        ASSERT_TRUE(tap(*confirm->confirmPickupView()->changeCreditCardButton()));
-        settle();
-        picker = std::dynamic_pointer_cast<rider::RQSelectCreditCardModalViewController>(host->presentedViewController());
-        ASSERT_TRUE(picker);
+        auto confirm = showStepPayingWith(before);
+        ASSERT_NO_FATAL_FAILURE(openPaymentPicker(*confirm));
         ASSERT_TRUE(tapRow(*picker->cardListView()->tableView(), platform::IndexPath::forItem(0, 0)));
         settle();
         editor = std::dynamic_pointer_cast<rider::RQCreditCardViewController>(picker->presentedViewController());
@@ -518,6 +513,22 @@ protected:
         EXPECT_EQ(request->paymentInfo()->paymentProfile(), before) << "an expired card is not taken";
     }
 
+    // The confirm step, shown with `card` as the request's payment.
+    std::shared_ptr<RQConfirmViewController> showStepPayingWith(const std::shared_ptr<rider::RQPaymentProfile>& card)
+    {
+        request->paymentInfo()->setPaymentProfile(card);
+        auto confirm = showConfirmStep(*host, owner, request, product(8, "POOL"));
+        settle();
+        return confirm;
+    }
+    // The rider taps the step's card button: the payment picker comes up.
+    void openPaymentPicker(RQConfirmViewController& confirm)
+    {
+        ASSERT_TRUE(tap(*confirm.confirmPickupView()->changeCreditCardButton()));
+        settle();
+        picker = std::dynamic_pointer_cast<rider::RQSelectCreditCardModalViewController>(host->presentedViewController());
+        ASSERT_TRUE(picker);
+    }
     // The rider types a new expiry date and the card's security code in the open editor and saves:
     // the editor and the picker both close.
     void renewInEditor(const std::string& securityCode)
@@ -594,15 +605,10 @@ TEST_F(ConfirmExpiredCardTest, AMemoSavedWithARunOutCardOpensTheCardsEditor)
     addSecondCard();
     expired = profileAt(0);
     ASSERT_TRUE(expired && !expired->isExpired());
-    request->paymentInfo()->setPaymentProfile(expired);
-    auto confirm = showConfirmStep(*host, owner, request, product(8, "POOL"));
-    settle();
+    auto confirm = showStepPayingWith(expired);
     clock().setSecondsSince1970(kJanuary2030);
     ASSERT_TRUE(expired->isExpired());
-    ASSERT_TRUE(tap(*confirm->confirmPickupView()->changeCreditCardButton()));
-    settle();
-    picker = std::dynamic_pointer_cast<rider::RQSelectCreditCardModalViewController>(host->presentedViewController());
-    ASSERT_TRUE(picker);
+    ASSERT_NO_FATAL_FAILURE(openPaymentPicker(*confirm));
     ASSERT_TRUE(tap(*picker->expenseMemoButton()));
     settle();
     auto memo = std::dynamic_pointer_cast<rider::RQExpenseMemoModalViewController>(picker->presentedViewController());
@@ -631,13 +637,8 @@ TEST_F(ConfirmExpiredCardTest, ARenewedPointsCardPaysWithThePointsTheRiderChose)
     const auto points = rider::RQSharedRider()->paymentProfileForUUID(*uuid);
     ASSERT_TRUE(points && points->isExpired());
     before = profileAt(0);
-    request->paymentInfo()->setPaymentProfile(before);
-    auto confirm = showConfirmStep(*host, owner, request, product(8, "POOL"));
-    settle();
-    ASSERT_TRUE(tap(*confirm->confirmPickupView()->changeCreditCardButton()));
-    settle();
-    picker = std::dynamic_pointer_cast<rider::RQSelectCreditCardModalViewController>(host->presentedViewController());
-    ASSERT_TRUE(picker);
+    auto confirm = showStepPayingWith(before);
+    ASSERT_NO_FATAL_FAILURE(openPaymentPicker(*confirm));
     ASSERT_TRUE(tap("cardList.usePoints"));
     settle();
     editor = std::dynamic_pointer_cast<rider::RQCreditCardViewController>(picker->presentedViewController());
