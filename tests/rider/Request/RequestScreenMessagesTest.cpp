@@ -1,14 +1,16 @@
 // The request screen's in-app messages and message buttons: when a message of the service comes up
 // over the screen, where its card sits and what it points at, how it goes away and what the rider
 // is remembered to have seen; the title bar's messages button and the message button on the map.
-// The messages come in recorded ping answers; the card is a recording stand-in; the rider's
-// settings are the application's; analytics reach an in-process sandbox.
+// The messages come in recorded ping answers; the card is a recording stand-in; the driver card and
+// the trip actions are the application's; the rider's settings are the application's; analytics
+// reach an in-process sandbox.
 
 #include "RequestScreenMapFixture.h"
 
 #include "rider/Analytics/RQAnalytics.h"
 #include "rider/Analytics/RQAnalyticsRider.h"
 #include "rider/App/RQPanelNavigationViewController.h"
+#include "rider/App/RQRequestScreenTripViews.h"
 #include "rider/App/RQUserDefaultsRider.h"
 #include "rider/Map/RQLocationSearchViewController.h"
 #include "rider/Messages/RQMessageMapViewButton.h"
@@ -25,19 +27,25 @@
 #include "rider/Request/RQAddressOverlayView.h"
 #include "rider/Request/RQNewRequestViewController.h"
 #include "rider/Request/RQVehicleSelectionSliderView.h"
+#include "rider/Trip/RQDriverView.h"
+#include "rider/Trip/RQTripActionsView.h"
 #include "rider/UI/RQButton.h"
 #include "rider/UI/RQModalViewController.h"
 #include "rider/UI/RQPanelNavigation.h"
 #include "rider/UI/RQSwipableCalloutView.h"
 #include "rider/UI/RQTitleBar.h"
 #include "sandbox/Sandbox.h"
+#include "support/LocalHttpServer.h"
 
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/graphics/Image.h"
+#include "platform/ui/Accessibility.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/PanGestureRecognizer.h"
+#include "platform/ui/Screen.h"
 #include "platform/ui/ViewController.h"
 #include "platform/ui/Window.h"
 
@@ -156,45 +164,9 @@ private:
     std::shared_ptr<rider::RQMessageMapViewButton> m_button;
 };
 
-// The driver card of a later class: its photo animation and its trip-actions button.
-class DriverCard final : public rider::RQRequestScreenDriverCard {
-public:
-    std::shared_ptr<platform::View> view() override { return m_view; }
-    double height() const override { return 120; }
-    void updateWithDriver(const std::shared_ptr<rider::RQDriver>&, const std::shared_ptr<rider::RQVehicle>&, bool, bool) override { }
-    void showDriverPictureAnimated(bool) override { }
-    bool isPhotoAnimationComplete() const override { return photoComplete; }
-    std::shared_ptr<platform::View> tripActionsButton() const override { return m_button; }
-    std::shared_ptr<platform::View> makeStillCopy() const override
-    {
-        copy = platform::View::create(m_view->frame());
-        return copy;
-    }
-    bool photoComplete { true };
-    mutable std::shared_ptr<platform::View> copy;
-
-private:
-    std::shared_ptr<platform::View> m_view = platform::View::create(platform::Rect(0, 0, 375, 120));
-    std::shared_ptr<platform::View> m_button = [this] {
-        auto button = platform::View::create(platform::Rect(300, 20, 44, 44));
-        m_view->addSubview(button);
-        return button;
-    }();
-};
-
-class TripActions final : public rider::RQRequestScreenTripActions {
-public:
-    std::shared_ptr<platform::View> view() override { return m_view; }
-    void setDriverView(const std::shared_ptr<rider::RQRequestScreenDriverCard>&) override { }
-    void dismissAfterDelay(double) override { }
-
-private:
-    std::shared_ptr<platform::View> m_view = [] {
-        auto view = platform::View::create(platform::Rect(0, 0, 375, 667));
-        view->setHidden(true);
-        return view;
-    }();
-};
+// The picture the pictures server answers with: a grey square.
+constexpr const char* kPicture = R"(<svg xmlns="http://www.w3.org/2000/svg" width="76" height="76">)"
+                                 R"(<rect width="76" height="76" fill="#8a8a8a"/></svg>)";
 
 // One message: a header page naming it and one more module, with `displayProps`.
 Json message(const std::string& id, Json displayProps = Json::object(), std::optional<int> product = std::nullopt)
@@ -227,6 +199,7 @@ public:
             mapButton = std::make_shared<RecordingMapButton>(frame);
             return std::static_pointer_cast<rider::RQRequestScreenMessageButton>(mapButton);
         };
+        pictures.setDefault(LocalHttpServer::Answer::text(200, kPicture).withContentType("image/svg+xml"));
     }
     void TearDown() override
     {
@@ -275,9 +248,24 @@ public:
     {
         auto json = recorded(answer);
         json["city"]["messages"] = messages;
+        // The products' tagline banner stays off: it stands where the map button does.
+        json["appConfig"]["vehicleViewTaglineEnabled"] = false;
+        // The trip's driver and car have their pictures on the pictures server.
+        if (auto trip = json.find("trip"); trip != json.end() && trip->contains("driver")) {
+            (*trip)["driver"]["pictureUrl"] = pictures.baseUrl() + photoPath;
+            (*trip)["vehicle"]["pictureImages"]
+                = Json::array({ Json { { "width", 76 }, { "height", 38 }, { "url", pictures.baseUrl() + "/vehicles/car.svg" } } });
+        }
         if (change)
             change(json);
         ping(json);
+        // As the application's root container does once the answer is in the models: the screen
+        // lays itself out for the ride's state, takes the new models and shows a modal left waiting.
+        if (screen) {
+            screen->layoutForState(true);
+            screen->didUpdateModelWithPing();
+            screen->showPendingModal();
+        }
         runPending();
     }
     void settle()
@@ -346,16 +334,47 @@ public:
         return found;
     }
 
+    // The trip's views as the application composes them: the driver card and the trip actions its
+    // button opens.
+    void composeTripViews()
+    {
+        rider::RQInstallRequestScreenTripViews();
+        auto& seam = rider::RQRequestScreenSeam::shared();
+        seam.makeDriverView = [this, make = seam.makeDriverView.function()](const platform::Rect& frame) {
+            auto made = make(frame);
+            driverCard = made ? std::dynamic_pointer_cast<rider::RQDriverView>(made->view()) : nullptr;
+            return made;
+        };
+    }
+    // The driver's photo and the car's picture have come from the pictures server, and the card
+    // has turned to the photo.
+    void waitForDriverPhoto()
+    {
+        ASSERT_TRUE(driverCard);
+        ASSERT_TRUE(runUntil([this] { return driverCard->pictureView()->image() && driverCard->vehiclePictureView()->image(); }));
+        settle();
+        ASSERT_TRUE(driverCard->isPhotoAnimationComplete());
+    }
+    // A screen composed without a driver card, whose trip actions have nothing to open them.
+    static void composeWithoutDriverCard()
+    {
+        rider::RQRequestScreenSeam::shared().makeDriverView
+            = [](const platform::Rect&) { return std::shared_ptr<rider::RQRequestScreenDriverCard>(); };
+    }
+
     // A plain message "m" and another, "other", neither coming up by itself.
     static Json standard() { return Json::array({ message("m"), message("other") }); }
 
     sandbox::Sandbox sandbox;
+    // Where the trips' pictures come from; the driver's photo is at `photoPath`.
+    LocalHttpServer pictures;
+    std::string photoPath { "/people/driver.svg" };
     std::vector<std::shared_ptr<RecordingCard>> cards;
     std::shared_ptr<RecordingMapButton> mapButton;
     std::shared_ptr<rider::RQPanelNavigationViewController> panel;
     std::shared_ptr<platform::Window> window;
-    std::shared_ptr<DriverCard> driverCard;
-    std::shared_ptr<TripActions> tripActions;
+    // The driver card the application made for the screen last loaded after composeTripViews.
+    std::shared_ptr<rider::RQDriverView> driverCard;
 
 private:
     int m_markers { 0 };
@@ -416,7 +435,10 @@ TEST_F(RequestScreenMessagesTest, EachStepOfTheShowRuleRefusesSilently)
         Json props = Json::object();
         // The messages that come with it.
         Json rest = Json::array({ message("other") });
+        // The pictures server holds the driver's photo back.
+        bool photoHeld = false;
     };
+    static constexpr const char* kHeldPhoto = "/people/held.svg";
     auto seen = [](const Json& value) {
         return [value](RequestScreenMessagesTest&) { store(value, RQRequestViewController::kSeenMessagesOnRequestViewKey); };
     };
@@ -432,6 +454,7 @@ TEST_F(RequestScreenMessagesTest, EachStepOfTheShowRuleRefusesSilently)
         };
     };
     const Json overTheScreen { { "showAsModalOverRequestView", true } };
+    const auto photoTurned = [](RequestScreenMessagesTest& t) { t.waitForDriverPhoto(); };
     const Case cases[] = {
         { "nothing stands in the way", {}, Route::Ping, true },
         { "nothing stands in the way of the map button", {}, Route::MapButton, true },
@@ -458,12 +481,26 @@ TEST_F(RequestScreenMessagesTest, EachStepOfTheShowRuleRefusesSilently)
             },
             Route::Ping, false },
         { "the rider is dispatching", {}, Route::Ping, false, "dispatching.json" },
-        { "the rider waits for the driver", {}, Route::Ping, true, "waiting-accepted.json" },
-        { "the rider is on the trip", {}, Route::Ping, true, "on-trip.json" },
-        { "the driver's photo is still coming in", [](RequestScreenMessagesTest& t) { t.driverCard->photoComplete = false; },
+        // On a trip the driver card has turned to the driver's photo a moment after it came up.
+        { "the rider waits for the driver", photoTurned, Route::Ping, true, "waiting-accepted.json" },
+        { "the rider is on the trip", photoTurned, Route::Ping, true, "on-trip.json" },
+        // The pictures server holds the photo back: the card waits for it.
+        { "the driver's photo is still coming in",
+            [](RequestScreenMessagesTest& t) {
+                ASSERT_TRUE(t.pictures.waitForRequestCount(kHeldPhoto, 1));
+                t.settle();
+                ASSERT_FALSE(t.driverCard->pictureView()->image());
+            },
+            Route::Ping, false, "on-trip.json", Json::object(), Json::array({ message("other") }), true },
+        { "the trip actions show",
+            [photoTurned](RequestScreenMessagesTest& t) {
+                photoTurned(t);
+                ASSERT_TRUE(tap(*t.driverCard->tripActionsButton()));
+                t.settle();
+                const auto share = platform::Accessibility::findOnScreen(rider::RQTripActionsView::kShareYourRideIdentifier);
+                ASSERT_TRUE(share && platform::Accessibility::isVisibleOnScreen(*share));
+            },
             Route::Ping, false, "on-trip.json" },
-        { "the trip actions show", [](RequestScreenMessagesTest& t) { t.tripActions->view()->setHidden(false); }, Route::Ping,
-            false, "on-trip.json" },
         // The rider has tapped the pickup field: its search is up over the screen.
         { "a screen is presented over it",
             [](RequestScreenMessagesTest& t) {
@@ -506,12 +543,10 @@ TEST_F(RequestScreenMessagesTest, EachStepOfTheShowRuleRefusesSilently)
         // Each case starts from the city's default product, not the one an earlier case chose.
         rider::RQUserDefaultsRider::setObject(std::nullopt, rider::kRQVehicleViewIdRiderSetting);
         rider::RQMessage::setPageLoader(loadPages);
-        driverCard = std::make_shared<DriverCard>();
-        tripActions = std::make_shared<TripActions>();
-        auto& seam = rider::RQRequestScreenSeam::shared();
-        seam.makeDriverView = [this](const platform::Rect&) { return std::static_pointer_cast<rider::RQRequestScreenDriverCard>(driverCard); };
-        seam.makeTripActionsView
-            = [this](const platform::Rect&) { return std::static_pointer_cast<rider::RQRequestScreenTripActions>(tripActions); };
+        composeTripViews();
+        photoPath = c.photoHeld ? kHeldPhoto : "/people/driver.svg";
+        if (c.photoHeld)
+            pictures.script("GET", kHeldPhoto, LocalHttpServer::Answer::text(200, kPicture).after(std::chrono::minutes(1)));
         pingRecorded("looking.json");
         loadScreen();
         // The screen as the application shows it: in the panel container, whose side menu its menu
@@ -555,6 +590,7 @@ TEST_F(RequestScreenMessagesTest, EachStepOfTheShowRuleRefusesSilently)
             ASSERT_TRUE(tap(*search->titleBar()->rightButton()));
         }
         settle();
+        pictures.releaseDelayedAnswers();
         window.reset();
         panel.reset();
         screen.reset();
@@ -721,9 +757,10 @@ TEST_F(RequestScreenMessagesTest, TheCalloutKindFollowsTheMessagesSwitchesAndWha
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        driverCard = c.driverCard ? std::make_shared<DriverCard>() : nullptr;
-        rider::RQRequestScreenSeam::shared().makeDriverView
-            = [this](const platform::Rect&) { return std::static_pointer_cast<rider::RQRequestScreenDriverCard>(driverCard); };
+        if (c.driverCard)
+            composeTripViews();
+        else
+            composeWithoutDriverCard();
         pingRecorded("looking.json");
         loadScreen();
         pingMessages(c.answer, Json::array({ c.message }));
@@ -736,16 +773,14 @@ TEST_F(RequestScreenMessagesTest, TheCalloutKindFollowsTheMessagesSwitchesAndWha
 
 TEST_F(RequestScreenMessagesTest, TheCardSitsByItsAlignmentAndCalloutKind)
 {
-    driverCard = std::make_shared<DriverCard>();
-    rider::RQRequestScreenSeam::shared().makeDriverView
-        = [this](const platform::Rect&) { return std::static_pointer_cast<rider::RQRequestScreenDriverCard>(driverCard); };
+    composeTripViews();
     loadScreen();
     pingMessages("looking.json", standard());
     const double H = screen->view()->bounds().height();
     const double T = rider::RQTitleBar::height();
     const double S = screen->vehicleSelectionView()->vehicleSelectionSliderView()->frame().height();
-    const auto card = driverCard->view();
-    const double D = card->superview()->convertRect(card->frame(), screen->view().get()).y();
+    const auto& card = *driverCard;
+    const double D = card.superview()->convertRect(card.frame(), screen->view().get()).y();
     const double h = kCardHeight;
     ASSERT_TRUE(screen->isMessageMapViewButtonHidden()) << "B is 0";
     struct Case {
@@ -815,19 +850,27 @@ TEST_F(RequestScreenMessagesTest, TheCalloutPointsAtTheMessagesButtonOrHidesItsP
 
 TEST_F(RequestScreenMessagesTest, ATripActionsCalloutPointsUpFromTheCardsTripActionsButtonOverACopyOfTheCard)
 {
-    driverCard = std::make_shared<DriverCard>();
-    rider::RQRequestScreenSeam::shared().makeDriverView
-        = [this](const platform::Rect&) { return std::static_pointer_cast<rider::RQRequestScreenDriverCard>(driverCard); };
+    composeTripViews();
     loadScreen();
+    show();
+    // The trip starts; once the card has turned to the driver's photo, the message comes.
+    pingMessages("on-trip.json", Json::array());
+    waitForDriverPhoto();
     pingMessages("on-trip.json",
         Json::array({ message("trip", { { "showTripActionsButtonCallout", true }, { "showAsModalOverRequestView", true } }) }));
     const auto& callout = screen->messageSwipableCalloutView();
     ASSERT_TRUE(callout);
-    // The copy lies in the backdrop's layer, under the backdrop, where the card is.
-    ASSERT_TRUE(driverCard->copy);
-    EXPECT_EQ(driverCard->copy->superview(), callout->bottomDissolveView());
-    const auto card = driverCard->view();
-    EXPECT_EQ(driverCard->copy->frame(), card->superview()->convertRect(card->frame(), screen->view().get()));
+    // A still copy of the card lies in the backdrop's layer, under the backdrop, where the card is.
+    std::shared_ptr<rider::RQDriverView> copy;
+    for (const auto& part : callout->bottomDissolveView()->subviews()) {
+        if (auto found = std::dynamic_pointer_cast<rider::RQDriverView>(part))
+            copy = found;
+    }
+    ASSERT_TRUE(copy);
+    EXPECT_NE(copy, driverCard);
+    const auto& card = *driverCard;
+    EXPECT_EQ(copy->frame(), card.superview()->convertRect(card.frame(), screen->view().get()));
+    EXPECT_EQ(read(*copy->nameLabel()), read(*card.nameLabel()));
     // The picture sits on the trip actions button, the pointer at its top.
     const auto button = driverCard->tripActionsButton();
     const auto at = button->superview()->convertRect(button->frame(), screen->view().get());
@@ -1279,12 +1322,23 @@ TEST_F(RequestScreenMessagesTest, TheStateMachineScreensMapButtonTakesTheScreens
                 c.before(*this);
             const auto button = mapButton->view();
             const auto before = button->frame();
-            button->setFrame(platform::Rect(10, before.y(), 200, before.height()));
+            // The device's screen grows and the window takes its new bounds, as a host's window
+            // follows the screen: the screen's views follow by their autoresizing, and the button
+            // keeps the width it was made with.
+            platform::Screen::main().setSize(platform::Screen::kSize414x736);
+            screenWindow->setFrame(platform::Screen::main().bounds());
+            platform::Window::layoutVisibleWindows();
+            ASSERT_EQ(screen->topContainerView()->frame().width(), 414);
+            ASSERT_EQ(button->frame(), before);
             c.trigger(*this);
             settle();
-            // Only the state-machine screen fits the button again; it keeps its place and height.
-            EXPECT_EQ(button->frame(),
-                platform::Rect(10, before.y(), stateMachine ? screen->topContainerView()->frame().width() : 200, before.height()));
+            // Only the state-machine screen fits the button again; it keeps its left edge and
+            // height (its parked place follows the picker down the taller screen).
+            EXPECT_EQ(button->frame().x(), before.x());
+            EXPECT_EQ(button->frame().width(), stateMachine ? 414 : before.width());
+            EXPECT_EQ(button->frame().height(), before.height());
+            platform::Screen::main().setSize(platform::Screen::kSize375x667);
+            screenWindow.reset();
             screen.reset();
         }
     }
