@@ -7,6 +7,7 @@
 #include "ScreenPings.h"
 #include "TappableConfirmStep.h"
 
+#include "rider/App/RQRequestScreenTripViews.h"
 #include "rider/Map/RQAnnotation.h"
 #include "rider/Models/Payment/RQPaymentInfo.h"
 #include "rider/Models/Payment/RQPaymentProfile.h"
@@ -30,6 +31,8 @@
 #include "rider/Request/RQNewRequestViewController.h"
 #include "rider/Request/RQSurgeNativeViewController.h"
 #include "rider/Request/RQSurgePricingView.h"
+#include "rider/Trip/RQDriverView.h"
+#include "rider/Trip/RQTripActionsView.h"
 #include "rider/UI/RQAlertView.h"
 #include "rider/UI/RQButton.h"
 #include "rider/UI/RQStatusBarController.h"
@@ -366,8 +369,8 @@ TEST_F(NewRequestScreenTest, TheMachineHoldsItsTransitionsInTheirOrder)
 }
 
 // The rider's gestures and taps, the request's outcome and the service's pings move the screen
-// along every row of its table, and each move is logged as it happens. (The trip actions' cancel,
-// which the application's trip panel sends, leaves a trip as its end does: "On trip -> Looking".)
+// along every row of its table, and each move is logged as it happens. (The trip actions' cancel
+// logs "On trip -> Looking" as a trip's end does; its own test follows.)
 TEST_F(NewRequestScreenTest, TheRidersStepsAndTheServicesPingsMoveTheScreenAlongEveryRow)
 {
     struct Case {
@@ -428,6 +431,35 @@ TEST_F(NewRequestScreenTest, TheRidersStepsAndTheServicesPingsMoveTheScreenAlong
     for (const auto& row : kTable)
         EXPECT_TRUE(seen.contains(*Screen::descriptionForState(row.from) + " -> " + *Screen::descriptionForState(row.to)))
             << row.event << " from " << *Screen::descriptionForState(row.from);
+}
+
+// On a trip, the cancel in the driver card's trip actions takes the rider back to looking once the
+// service has taken it, before a ping says so.
+TEST_F(NewRequestScreenTest, TheTripActionsCancelLeavesTheTripOnceTheServiceTakesIt)
+{
+    // The application's driver card and trip actions panel.
+    rider::RQInstallRequestScreenTripViews();
+    freshScreen();
+    pingScreen("on-trip");
+    ASSERT_EQ(state(), Screen::kStateOnTrip);
+    reachTheService();
+    service.setDefault(Answer::json(200, R"({"messageType":"OK"})").after(600s));
+    advance(1s);
+
+    ASSERT_TRUE(tap(rider::RQDriverView::kTripActionsIdentifier));
+    advance(1s);
+    ASSERT_TRUE(tap(rider::RQTripActionsView::kCancelTripIdentifier));
+    advance(1s);
+    ASSERT_TRUE(tap(rider::RQTripActionsView::kCancelConfirmIdentifier));
+    ASSERT_TRUE(service.waitForRequestCount("/", 1));
+    advance(1s);
+    EXPECT_EQ(state(), Screen::kStateOnTrip) << "not before the service answers";
+    service.releaseDelayedAnswers();
+    ASSERT_TRUE(runUntil([this] { return state() == Screen::kStateLooking; }));
+    EXPECT_EQ(transitions().back(), "On trip -> Looking");
+    advance(1s);
+    EXPECT_FALSE(screen->pickupPinView()->isHidden());
+    EXPECT_TRUE(screen->titleBar()->showTavoLogo());
 }
 
 // What the rider does, and what the pings say, that has no way out of the state the screen is in
