@@ -2,10 +2,12 @@
 // sends, the transition observer, the delayed steps, the centring alerts, and the ways into
 // confirmation and back to looking that a whole ride needs.
 
+#include "PlaceSearchTestSupport.h"
 #include "RequestScreenMapFixture.h"
 #include "ScreenPings.h"
 #include "TappableConfirmStep.h"
 
+#include "rider/App/RQRequestScreenTripViews.h"
 #include "rider/Map/RQAnnotation.h"
 #include "rider/Models/Payment/RQPaymentInfo.h"
 #include "rider/Models/Payment/RQPaymentProfile.h"
@@ -23,10 +25,14 @@
 #include "rider/Payment/RQCardListView.h"
 #include "rider/Payment/RQModalAddCardViewController.h"
 #include "rider/Payment/RQPaymentWindowSeam.h"
+#include "rider/Request/RQAddressCell.h"
+#include "rider/Request/RQAddressOverlayView.h"
 #include "rider/Request/RQDispatchOverlayView.h"
 #include "rider/Request/RQNewRequestViewController.h"
 #include "rider/Request/RQSurgeNativeViewController.h"
 #include "rider/Request/RQSurgePricingView.h"
+#include "rider/Trip/RQDriverView.h"
+#include "rider/Trip/RQTripActionsView.h"
 #include "rider/UI/RQAlertView.h"
 #include "rider/UI/RQButton.h"
 #include "rider/UI/RQStatusBarController.h"
@@ -35,7 +41,6 @@
 
 #include "platform/foundation/Application.h"
 #include "platform/foundation/Clock.h"
-#include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Window.h"
 
@@ -53,6 +58,7 @@ namespace {
 
 using platform::Json;
 using rider::RQAddressOverlayView;
+using Answer = LocalHttpServer::Answer;
 using Screen = rider::RQNewRequestViewController;
 
 // The driver card a later class brings, as far as the screen drives it.
@@ -71,8 +77,8 @@ private:
     std::shared_ptr<platform::View> m_view = std::make_shared<platform::View>(platform::Rect());
 };
 
-const std::vector<std::string> kEvents { "GoToLooking", "EnterFullscreen", "ExitFullscreen", "GoToConfirmation",
-    "CancelConfirmation", "RequestTavo", "CancelDispatch", "DriverAccepted", "DriverArrived", "GoOnTrip", "CancelTrip" };
+// The place the rider's destination search finds.
+const SearchedPlace kDestination { "Alexanderplatz", { 52.5219, 13.4132 }, std::nullopt };
 
 struct Row {
     std::int32_t from;
@@ -126,6 +132,7 @@ protected:
     {
         rider::RQServiceRider::sharedInstance()->setDispatchServer(nullptr);
         server.reset();
+        service.releaseDelayedAnswers();
         for (const auto& view : std::vector(window->subviews()))
             view->removeFromSuperview();
         variant.reset();
@@ -203,7 +210,103 @@ protected:
     }
 
     std::int32_t state() const { return variant->state(); }
-    void setState(std::int32_t state) { variant->tripStateMachine()->setCurrentState(state); }
+
+    // A new screen in place of the one shown, for a rider who is looking again.
+    void freshScreen()
+    {
+        for (const auto& view : std::vector(window->subviews()))
+            view->removeFromSuperview();
+        advance(5s);
+        rider::RQBaseURL::sharedInstance()->setBaseURL("");
+        server->setDelegate(std::weak_ptr<rider::RQPingResponseDelegate>());
+        ping(recorded("looking.json"));
+        confirms.clear();
+        loadVariant();
+    }
+
+    // The service on this machine answers from here on: the rider's request and place searches,
+    // and its answers that carry the rider's state reach the screen as a ping's do.
+    void reachTheService()
+    {
+        rider::RQBaseURL::sharedInstance()->setBaseURL(service.baseUrl());
+        server->setDelegate(pings);
+    }
+
+    // The rider taps REQUEST on the confirm step (the callout brings it up first where it is not
+    // up). The service answers that it dispatches, at once or, `held`, not while the test looks.
+    void requestRide(bool held)
+    {
+        if (state() != Screen::kStateConfirming) {
+            ASSERT_NO_FATAL_FAILURE(confirmPickup());
+        }
+        reachTheService();
+        service.setDefault(Answer::json(200, recorded("dispatching.json").dump()).after(held ? 600s : 0s));
+        requestedAt = platform::Clock::current().secondsSince1970();
+        ASSERT_TRUE(tap(confirms.back()->requestButton()));
+        ASSERT_EQ(state(), Screen::kStateDispatching);
+        if (!held) {
+            ASSERT_TRUE(runUntil([this] { return !screen->isSendingPickupRequest(); }));
+        }
+        runPending();
+    }
+
+    // The rider taps the destination row of the address fields, types the place into the search
+    // that comes up (the service answers it with that place) and taps its row; the search goes.
+    void chooseDestination()
+    {
+        reachTheService();
+        advance(1s);
+        ASSERT_TRUE(tap(*screen->addressOverlayView()->dropoffAddressCell()));
+        advance(1s);
+        const auto search = std::dynamic_pointer_cast<rider::RQLocationSearchViewController>(screen->presentedViewController());
+        ASSERT_TRUE(search) << "no search came up";
+        ASSERT_TRUE(searchAndTapPlace(service, *search, kDestination, clock(), [this](const std::function<bool()>& done) { return runUntil(done); }));
+        advance(1s);
+        ASSERT_EQ(screen->presentedViewController(), nullptr) << "the search is still up";
+        ASSERT_TRUE(isSearchedPlace(screen->tripRequestInfo()->destinationLocation(), kDestination));
+    }
+
+    // The rider takes the screen to `target` from looking: a finger held on the map, the callout,
+    // a request the service dispatches, or a ride the service's pings find under way.
+    void reach(std::int32_t target)
+    {
+        switch (target) {
+        case Screen::kStateLookingFullScreen:
+            settleMap();
+            ASSERT_TRUE(longPressMap());
+            break;
+        case Screen::kStateConfirming:
+            ASSERT_NO_FATAL_FAILURE(confirmPickup());
+            break;
+        case Screen::kStateDispatching:
+            ASSERT_NO_FATAL_FAILURE(requestRide(false));
+            break;
+        case Screen::kStateDriverEnRoute:
+            pingScreen("waiting-accepted");
+            break;
+        case Screen::kStateDriverArrived:
+            pingScreen("waiting-arrived");
+            break;
+        case Screen::kStateOnTrip:
+            pingScreen("on-trip");
+            break;
+        default:
+            break;
+        }
+        ASSERT_EQ(state(), target);
+    }
+
+    // The service's next ping lists the city's products in a new order, with `change` made to it.
+    void pingANewProductOrder(const std::function<void(Json&)>& change = {})
+    {
+        ++reorders;
+        pingScreen("looking", [&](Json& answer) {
+            auto& order = answer["city"]["vehicleViewsOrder"];
+            std::rotate(order.begin(), order.begin() + static_cast<std::ptrdiff_t>(reorders % order.size()), order.end());
+            if (change)
+                change(answer);
+        });
+    }
 
     static std::vector<std::shared_ptr<rider::RQAlertView>> alertViews()
     {
@@ -224,6 +327,12 @@ protected:
     std::shared_ptr<DriverCard> driverCard;
     std::vector<std::shared_ptr<TappableConfirmStep>> confirms;
     std::size_t logsBefore { 0 };
+    // The service the rider reaches once a test says so; unscripted, it has nothing (404).
+    LocalHttpServer service;
+    std::shared_ptr<ScreenPings> pings { std::make_shared<ScreenPings>([this](const Json& answer) { handToScreen(answer); }) };
+    // When the rider last tapped REQUEST, in seconds since 1970 on the test's clock.
+    double requestedAt { 0 };
+    std::size_t reorders { 0 };
 };
 
 TEST_F(NewRequestScreenTest, AFreshScreenLogsItsWayFromNoneToLookingWhenItsViewLoads)
@@ -259,38 +368,144 @@ TEST_F(NewRequestScreenTest, TheMachineHoldsItsTransitionsInTheirOrder)
     EXPECT_EQ(Screen::descriptionForState(-1), std::nullopt);
 }
 
-TEST_F(NewRequestScreenTest, EveryRowMovesTheScreenAndLogsTheTransition)
+// The rider's gestures and taps, the request's outcome and the service's pings move the screen
+// along every row of its table, and each move is logged as it happens. (The trip actions' cancel
+// logs "On trip -> Looking" as a trip's end does; its own test follows.)
+TEST_F(NewRequestScreenTest, TheRidersStepsAndTheServicesPingsMoveTheScreenAlongEveryRow)
 {
-    pingScreen("waiting-accepted");
-    setState(Screen::kStateLooking);
-    for (const auto& row : kTable) {
-        SCOPED_TRACE(std::string(row.event) + " from " + *Screen::descriptionForState(row.from));
-        setState(row.from);
-        const auto before = transitions().size();
-        variant->tripStateMachine()->dispatchEvent(row.event);
-        advance(1s);
-        EXPECT_EQ(state(), row.to);
-        const auto logged = transitions();
-        ASSERT_EQ(logged.size(), before + 1);
-        EXPECT_EQ(logged.back(), *Screen::descriptionForState(row.from) + " -> " + *Screen::descriptionForState(row.to));
+    struct Case {
+        const char* name;
+        std::function<void()> steps;
+        std::vector<std::string> logged;
+    };
+    const auto pingAll = [this](std::vector<const char*> names) {
+        for (const char* name : names) {
+            pingScreen(name);
+            advance(1s);
+        }
+    };
+    const Case cases[] = {
+        { "a double tap on the map", [this] {
+             settleMap();
+             ASSERT_TRUE(doubleTapMap());
+             advance(1s);
+         },
+            { "Looking -> Looking (fullscreen)", "Looking (fullscreen) -> Looking" } },
+        { "the callout, then the title bar's cancel", [this] {
+             ASSERT_NO_FATAL_FAILURE(confirmPickup());
+             ASSERT_NO_FATAL_FAILURE(cancelConfirmation());
+         },
+            { "Looking -> Confirming", "Confirming -> Looking" } },
+        { "a request the service cannot be reached for", [this] {
+             ASSERT_NO_FATAL_FAILURE(confirmPickup());
+             ASSERT_TRUE(tap(confirms.back()->requestButton()));
+             ASSERT_TRUE(runUntil([this] { return !screen->isSendingPickupRequest(); }));
+             advance(1s);
+         },
+            { "Looking -> Confirming", "Confirming -> Dispatching", "Dispatching -> Looking" } },
+        { "a whole ride", [&] {
+             ASSERT_NO_FATAL_FAILURE(requestRide(false));
+             pingAll({ "waiting-accepted", "waiting-arrived", "on-trip", "looking" });
+         },
+            { "Looking -> Confirming", "Confirming -> Dispatching", "Dispatching -> Driver en route",
+                "Driver en route -> Driver arrived", "Driver arrived -> On trip", "On trip -> Looking" } },
+        // What the pings find when the screen comes, and the service ending it.
+        { "a request already out", [&] { pingAll({ "dispatching", "looking" }); },
+            { "Looking -> Dispatching", "Dispatching -> Looking" } },
+        { "a driver on the way", [&] { pingAll({ "waiting-accepted", "looking" }); },
+            { "Looking -> Driver en route", "Driver en route -> Looking" } },
+        { "a driver arrived", [&] { pingAll({ "waiting-arrived", "looking" }); },
+            { "Looking -> Driver arrived", "Driver arrived -> Looking" } },
+        { "a trip under way", [&] { pingAll({ "on-trip", "looking" }); }, { "Looking -> On trip", "On trip -> Looking" } },
+    };
+    std::set<std::string> seen;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        freshScreen();
+        c.steps();
+        auto expected = c.logged;
+        expected.insert(expected.begin(), "None -> Looking");
+        EXPECT_EQ(transitions(), expected);
+        seen.insert(expected.begin(), expected.end());
     }
+    for (const auto& row : kTable)
+        EXPECT_TRUE(seen.contains(*Screen::descriptionForState(row.from) + " -> " + *Screen::descriptionForState(row.to)))
+            << row.event << " from " << *Screen::descriptionForState(row.from);
 }
 
-TEST_F(NewRequestScreenTest, EventsThatDoNotFitTheStateAreIgnored)
+// On a trip, the cancel in the driver card's trip actions takes the rider back to looking once the
+// service has taken it, before a ping says so.
+TEST_F(NewRequestScreenTest, TheTripActionsCancelLeavesTheTripOnceTheServiceTakesIt)
 {
-    const auto before = transitions().size();
-    for (std::int32_t from = 0; from <= 7; ++from) {
-        for (const auto& event : kEvents) {
-            const bool fits = std::ranges::any_of(kTable, [&](const Row& row) { return row.from == from && row.event == event; });
-            if (fits)
-                continue;
-            SCOPED_TRACE(event + " in " + *Screen::descriptionForState(from));
-            setState(from);
-            variant->tripStateMachine()->dispatchEvent(event);
-            EXPECT_EQ(state(), from);
-        }
+    // The application's driver card and trip actions panel.
+    rider::RQInstallRequestScreenTripViews();
+    freshScreen();
+    pingScreen("on-trip");
+    ASSERT_EQ(state(), Screen::kStateOnTrip);
+    reachTheService();
+    service.setDefault(Answer::json(200, R"({"messageType":"OK"})").after(600s));
+    advance(1s);
+
+    ASSERT_TRUE(tap(rider::RQDriverView::kTripActionsIdentifier));
+    advance(1s);
+    ASSERT_TRUE(tap(rider::RQTripActionsView::kCancelTripIdentifier));
+    advance(1s);
+    ASSERT_TRUE(tap(rider::RQTripActionsView::kCancelConfirmIdentifier));
+    ASSERT_TRUE(service.waitForRequestCount("/", 1));
+    advance(1s);
+    EXPECT_EQ(state(), Screen::kStateOnTrip) << "not before the service answers";
+    service.releaseDelayedAnswers();
+    ASSERT_TRUE(runUntil([this] { return state() == Screen::kStateLooking; }));
+    EXPECT_EQ(transitions().back(), "On trip -> Looking");
+    advance(1s);
+    EXPECT_FALSE(screen->pickupPinView()->isHidden());
+    EXPECT_TRUE(screen->titleBar()->showTavoLogo());
+}
+
+// What the rider does, and what the pings say, that has no way out of the state the screen is in
+// leaves the screen there and logs nothing.
+TEST_F(NewRequestScreenTest, GesturesAndPingsThatDoNotFitTheStateAreIgnored)
+{
+    struct Case {
+        const char* name;
+        std::function<void()> reachIt;
+        std::function<void()> act;
+    };
+    const auto in = [this](std::int32_t target) { return [this, target] { reach(target); }; };
+    const auto pingOf = [this](const char* name) { return [this, name] { pingScreen(name); }; };
+    const auto doubleTap = [this] {
+        ASSERT_TRUE(doubleTapMap());
+        advance(1s);
+    };
+    const auto hold = [this] {
+        ASSERT_TRUE(longPressMap());
+        advance(1s);
+        liftFromMap();
+    };
+    const Case cases[] = {
+        { "a dispatching ping on the confirm step", in(Screen::kStateConfirming), pingOf("dispatching") },
+        { "a looking ping while the request is out", [this] { requestRide(true); }, pingOf("looking") },
+        { "a dispatching ping while dispatching", in(Screen::kStateDispatching), pingOf("dispatching") },
+        { "a double tap with the driver on the way", in(Screen::kStateDriverEnRoute), doubleTap },
+        { "a held finger with the driver on the way", in(Screen::kStateDriverEnRoute), hold },
+        { "a dispatching ping with the driver on the way", in(Screen::kStateDriverEnRoute), pingOf("dispatching") },
+        { "a double tap with the driver arrived", in(Screen::kStateDriverArrived), doubleTap },
+        { "a double tap on the trip", in(Screen::kStateOnTrip), doubleTap },
+        { "a held finger on the trip", in(Screen::kStateOnTrip), hold },
+        { "an accepting ping on the trip", in(Screen::kStateOnTrip), pingOf("waiting-accepted") },
+        { "a dispatching ping on the trip", in(Screen::kStateOnTrip), pingOf("dispatching") },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        freshScreen();
+        ASSERT_NO_FATAL_FAILURE(c.reachIt());
+        advance(1s);
+        const auto from = state();
+        const auto before = transitions().size();
+        c.act();
+        EXPECT_EQ(state(), from);
+        EXPECT_EQ(transitions().size(), before);
     }
-    EXPECT_EQ(transitions().size(), before);
 }
 
 TEST_F(NewRequestScreenTest, PingsTurnTheRiderAndDriverStatusesIntoEvents)
@@ -327,10 +542,12 @@ TEST_F(NewRequestScreenTest, PingsTurnTheRiderAndDriverStatusesIntoEvents)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.ping) + " in " + *Screen::descriptionForState(c.from));
-        pingScreen("looking");
-        setState(c.from);
+        freshScreen();
+        ASSERT_NO_FATAL_FAILURE(reach(c.from));
         pingScreen(c.ping);
         EXPECT_EQ(state(), c.to);
+        if (c.from == Screen::kStateLookingFullScreen)
+            liftFromMap();
         advance(1s);
     }
 }
@@ -370,7 +587,7 @@ TEST_F(NewRequestScreenTest, AnArrivedDriverWhileLookingGoesStraightToDriverArri
 
 TEST_F(NewRequestScreenTest, TheAcceptedDriversCardRisesAndTheMapTurnsToThePickupAfterAMoment)
 {
-    setState(Screen::kStateDispatching);
+    ASSERT_NO_FATAL_FAILURE(requestRide(false));
     pingScreen("waiting-accepted");
     ASSERT_EQ(state(), Screen::kStateDriverEnRoute);
     const double parked = screen->topContainerView()->bounds().height();
@@ -378,22 +595,23 @@ TEST_F(NewRequestScreenTest, TheAcceptedDriversCardRisesAndTheMapTurnsToThePicku
     EXPECT_EQ(screen->addressOverlayMode(), RQAddressOverlayView::kModeWaitingForPickup);
     ASSERT_TRUE(map().pickupAnnotation());
     EXPECT_EQ(map().pickupAnnotation()->type(), rider::kRQPickupLocationAnnotationTypePickupEta);
-    controller->setCenterCoordinate(platform::Coordinate2D { 10, 10 });
+    const auto centre = controller->centerCoordinate();
 
     advance(299ms);
     EXPECT_EQ(driverCard->view()->frame().y(), parked);
-    EXPECT_EQ(controller->centerCoordinate().latitude, 10);
+    EXPECT_EQ(controller->centerCoordinate().latitude, centre.latitude);
+    EXPECT_EQ(controller->centerCoordinate().longitude, centre.longitude);
     advance(1ms);
     advance(300ms);
     EXPECT_EQ(driverCard->view()->frame().y(), parked - driverCard->height());
-    EXPECT_NE(controller->centerCoordinate().latitude, 10);
+    EXPECT_NE(controller->centerCoordinate().latitude, centre.latitude);
 }
 
 TEST_F(NewRequestScreenTest, AnAcceptedDriverShowsTheRidesDestinationOnTheMap)
 {
-    setState(Screen::kStateDispatching);
-    screen->tripRequestInfo()->setDestinationLocation(
-        rider::RQLocation::create(platform::Coordinate2D { 52.40, 13.10 }, std::string("manual")));
+    ASSERT_NO_FATAL_FAILURE(confirmPickup());
+    ASSERT_NO_FATAL_FAILURE(chooseDestination());
+    ASSERT_NO_FATAL_FAILURE(requestRide(false));
     pingScreen("waiting-accepted");
     ASSERT_EQ(state(), Screen::kStateDriverEnRoute);
     ASSERT_TRUE(map().dropoffAnnotation());
@@ -406,7 +624,7 @@ TEST_F(NewRequestScreenTest, AnAcceptedDriverShowsTheRidesDestinationOnTheMap)
 
 TEST_F(NewRequestScreenTest, TheDelayedStepOfAnAcceptedDriverGivesWayToALaterState)
 {
-    setState(Screen::kStateDispatching);
+    ASSERT_NO_FATAL_FAILURE(requestRide(false));
     pingScreen("waiting-accepted");
     pingScreen("looking");
     ASSERT_EQ(state(), Screen::kStateLooking);
@@ -430,14 +648,16 @@ TEST_F(NewRequestScreenTest, ADoubleTapShowsTheWholeMapForEightTenthsOfASecond)
         (std::vector<std::string> { "None -> Looking", "Looking -> Looking (fullscreen)", "Looking (fullscreen) -> Looking" }));
 
     // Outside looking the tap schedules its end all the same, which then finds nothing to end.
-    setState(Screen::kStateConfirming);
+    ASSERT_NO_FATAL_FAILURE(confirmPickup());
+    const auto confirming = transitions().size();
     ASSERT_TRUE(doubleTapMap());
     advance(1s);
     EXPECT_EQ(state(), Screen::kStateConfirming);
-    EXPECT_EQ(transitions().size(), 3u);
+    EXPECT_EQ(transitions().size(), confirming);
 
     // A long press holds it until it ends.
-    setState(Screen::kStateLooking);
+    ASSERT_NO_FATAL_FAILURE(cancelConfirmation());
+    settleMap();
     ASSERT_TRUE(longPressMap());
     advance(5s);
     EXPECT_EQ(state(), Screen::kStateLookingFullScreen);
@@ -590,7 +810,6 @@ TEST_F(NewRequestScreenTest, EveryWayIntoConfirmationGoesThroughTheMachine)
                     product["permittedPaymentMethodsError"] = "This car takes MasterCard only";
                     product["addPermittedPaymentMethodButtonTitle"] = "Add a MasterCard";
                 });
-                const auto pings = std::make_shared<ScreenPings>([this](const Json& answer) { handToScreen(answer); });
                 server->setDelegate(pings);
                 auto cards = recorded("looking.json")["client"]["paymentProfiles"];
                 cards.push_back({ { "uuid", "mc-1" }, { "tokenType", "braintree" }, { "cardType", "MasterCard" }, { "cardNumber", "4444" } });
@@ -677,10 +896,8 @@ TEST_F(NewRequestScreenTest, EveryWayIntoConfirmationGoesThroughTheMachine)
 
 TEST_F(NewRequestScreenTest, TheTitleBarsCancelLeavesConfirmationAndItsDestination)
 {
-    screen->tripRequestInfo()->setDestinationLocation(
-        rider::RQLocation::create(platform::Coordinate2D { 52.40, 13.10 }, std::string("manual")));
-    ASSERT_TRUE(tap(*screen->pickupCalloutView()));
-    runPending();
+    ASSERT_NO_FATAL_FAILURE(confirmPickup());
+    ASSERT_NO_FATAL_FAILURE(chooseDestination());
     ASSERT_EQ(state(), Screen::kStateConfirming);
     ASSERT_TRUE(tap(*screen->titleBar()->leftButton()));
     EXPECT_EQ(state(), Screen::kStateLooking);
@@ -700,17 +917,10 @@ TEST_F(NewRequestScreenTest, TheTitleBarsCancelLeavesConfirmationAndItsDestinati
 // a change of the same products leaves it be.
 TEST_F(NewRequestScreenTest, ANewProductOrderLeavesConfirmation)
 {
-    const auto postCityChange = [this](std::vector<std::string> keys) {
-        platform::NotificationCenter::defaultCenter().post(
-            platform::Notification(rider::kCityPropChangedNotification, nullptr, Json { { rider::kCityPropChangedKey, keys } }));
-        runPending();
-    };
-    ASSERT_TRUE(tap(*screen->pickupCalloutView()));
-    runPending();
-    ASSERT_EQ(state(), Screen::kStateConfirming);
-    postCityChange({ "vehicleViews" });
+    ASSERT_NO_FATAL_FAILURE(confirmPickup());
+    pingScreen("looking", [](Json& answer) { answer["city"]["vehicleViews"]["8"]["description"] = "tavoX Plus"; });
     EXPECT_EQ(state(), Screen::kStateConfirming);
-    postCityChange({ "vehicleViewOrder", "vehicleViews" });
+    pingANewProductOrder();
     EXPECT_EQ(state(), Screen::kStateLooking);
     EXPECT_FALSE(variant->animateFromCancel());
     EXPECT_EQ(transitions().back(), "Confirming -> Looking");
@@ -734,17 +944,24 @@ TEST_F(NewRequestScreenTest, ARecentRequestKeepsItsDestinationOnTheWayBackToLook
         { Screen::kStateOnTrip, 60s, false },
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(std::to_string(c.from) + " " + std::to_string(c.sinceRequest.count()));
-        setState(c.from);
-        const auto destination = rider::RQLocation::create(platform::Coordinate2D { 52.40, 13.10 }, std::string("manual"));
-        screen->tripRequestInfo()->setDestinationLocation(destination);
-        const auto now = std::chrono::system_clock::time_point(std::chrono::duration_cast<std::chrono::system_clock::duration>(
-            std::chrono::duration<double>(platform::Clock::current().secondsSince1970())));
-        screen->tripRequestInfo()->setLastRequestDate(now - c.sinceRequest);
+        SCOPED_TRACE(*Screen::descriptionForState(c.from) + " " + std::to_string(c.sinceRequest.count()));
+        freshScreen();
+        ASSERT_NO_FATAL_FAILURE(confirmPickup());
+        ASSERT_NO_FATAL_FAILURE(chooseDestination());
+        ASSERT_NO_FATAL_FAILURE(requestRide(false));
+        if (c.from == Screen::kStateDriverEnRoute)
+            pingScreen("waiting-accepted");
+        else if (c.from == Screen::kStateOnTrip)
+            pingScreen("on-trip");
+        ASSERT_EQ(state(), c.from);
+        const auto destination = screen->tripRequestInfo()->destinationLocation();
+        ASSERT_TRUE(destination);
+        // The service ends the ride `sinceRequest` after the rider's tap on REQUEST.
+        const auto elapsed = platform::Clock::current().secondsSince1970() - requestedAt;
+        advance(std::chrono::duration_cast<platform::Duration>(c.sinceRequest - std::chrono::duration<double>(elapsed)));
         pingScreen("looking");
         ASSERT_EQ(state(), Screen::kStateLooking);
         EXPECT_EQ(screen->tripRequestInfo()->destinationLocation() == destination, c.kept);
-        advance(1s);
     }
 }
 
@@ -755,7 +972,9 @@ TEST_F(NewRequestScreenTest, AFinishedTripLeavesALookingScreenCentredOnTheRider)
     EXPECT_EQ(screen->titleBar()->title(), "ON TRIP");
     EXPECT_EQ(screen->addressOverlayMode(), RQAddressOverlayView::kModeOnTrip);
     advance(1s);
-    controller->setCenterCoordinate(platform::Coordinate2D { 10, 10 });
+    // The rider has moved the map away on the trip.
+    dragMapTo(north(kDevice, 500));
+    ASSERT_GT(controller->centerCoordinate().latitude - kDevice.latitude, 1e-3);
 
     pingScreen("looking-rating");
     EXPECT_EQ(state(), Screen::kStateLooking);
@@ -774,25 +993,59 @@ TEST_F(NewRequestScreenTest, AFinishedTripWithoutAKnownLocationLeavesTheMapWhere
     pingScreen("on-trip");
     advance(1s);
     rider::RQUserLocation::sharedInstance()->setFakeLocation(std::nullopt);
-    controller->setCenterCoordinate(platform::Coordinate2D { 10, 10 });
+    const platform::Coordinate2D movedTo { 52.53, 13.41 };
+    dragMapTo(movedTo);
+    ASSERT_EQ(controller->centerCoordinate().latitude, movedTo.latitude);
     pingScreen("looking");
     EXPECT_EQ(state(), Screen::kStateLooking);
-    EXPECT_EQ(controller->centerCoordinate().latitude, 10);
+    EXPECT_EQ(controller->centerCoordinate().latitude, movedTo.latitude);
+    EXPECT_EQ(controller->centerCoordinate().longitude, movedTo.longitude);
 }
 
-// Coming back into view, the status bar is light over the dispatching display only; the screen's
-// status is the rider's, whatever it says.
+// Coming back into view from a search the rider opened over it and closed, the status bar is
+// light over the dispatching display only; the rider's status the pings carry does not decide it.
 TEST_F(NewRequestScreenTest, TheStatusBarIsLightOnlyWhileDispatching)
 {
+    struct Case {
+        const char* name;
+        std::int32_t in;
+        // A ping that says otherwise, where the screen stays where it is for it.
+        const char* ping;
+        bool light;
+    };
+    const Case cases[] = {
+        { "dispatching, the request out", Screen::kStateDispatching, "looking", true },
+        { "looking", Screen::kStateLooking, nullptr, false },
+        { "confirming", Screen::kStateConfirming, "dispatching", false },
+        { "driver en route", Screen::kStateDriverEnRoute, "dispatching", false },
+    };
     const auto style = [] { return rider::RQStatusBarController::sharedInstance()->statusBarStyle(); };
-    for (const auto& [state, light] : { std::pair { Screen::kStateDispatching, true }, std::pair { Screen::kStateLooking, false },
-             std::pair { Screen::kStateConfirming, false }, std::pair { Screen::kStateDriverEnRoute, false } }) {
-        SCOPED_TRACE(*Screen::descriptionForState(state));
-        setState(state);
-        pingScreen(light ? "looking" : "dispatching");
-        setState(state);
-        screen->viewWillAppear(false);
-        EXPECT_EQ(style(), light ? platform::StatusBarStyle::LightContent : platform::StatusBarStyle::Default);
+    keepRiderSettings();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        freshScreen();
+        if (c.in == Screen::kStateDispatching) {
+            ASSERT_NO_FATAL_FAILURE(requestRide(true));
+            ASSERT_NO_FATAL_FAILURE(tapDestinationTutorialAway());
+        } else {
+            ASSERT_NO_FATAL_FAILURE(reach(c.in));
+        }
+        if (c.ping)
+            pingScreen(c.ping);
+        ASSERT_EQ(state(), c.in);
+        advance(1s);
+        // The rider opens the search of an address field and closes it with its CANCEL.
+        const auto& overlay = *screen->addressOverlayView();
+        ASSERT_TRUE(tap(c.in == Screen::kStateLooking ? *overlay.pickupAddressCell() : *overlay.dropoffAddressCell()));
+        advance(1s);
+        const auto search = std::dynamic_pointer_cast<rider::RQLocationSearchViewController>(screen->presentedViewController());
+        ASSERT_TRUE(search) << "no search came up";
+        // The search has the dark bar of its own.
+        EXPECT_EQ(style(), platform::StatusBarStyle::Default);
+        ASSERT_TRUE(tap(*search->titleBar()->rightButton()));
+        advance(1s);
+        ASSERT_EQ(screen->presentedViewController(), nullptr);
+        EXPECT_EQ(style(), c.light ? platform::StatusBarStyle::LightContent : platform::StatusBarStyle::Default);
     }
 }
 
@@ -862,9 +1115,7 @@ TEST_F(NewRequestScreenTest, ShowsThePickerAndTheOverlayWhereTheClassicScreenSho
             EXPECT_EQ(screen->vehicleSelectionView() != nullptr, stateMachine);
             EXPECT_EQ(screen->addressOverlayView() != nullptr, stateMachine);
             EXPECT_EQ(screen->addressEntryViewController() != nullptr, !stateMachine);
-            platform::NotificationCenter::defaultCenter().post(platform::Notification(rider::kCityPropChangedNotification,
-                nullptr, Json { { rider::kCityPropChangedKey, { "vehicleViewOrder", "vehicleViews" } } }));
-            runPending();
+            pingANewProductOrder(bothOn);
         }
         if (stateMachine) {
             ASSERT_TRUE(screen->vehicleSelectionView());
