@@ -1186,12 +1186,17 @@ bool DispatchService::setPoolPartner(const std::string& token, const std::string
 
 bool DispatchService::setRideDestination(const std::string& token, double latitude, double longitude, const std::string& nickname)
 {
+    return setRideDestination(
+        token, Json { { "latitude", latitude }, { "longitude", longitude }, { "nickname", nickname }, { "type", "manual" } });
+}
+
+bool DispatchService::setRideDestination(const std::string& token, Json place)
+{
     std::lock_guard lock(m_mutex);
     Rider* rider = m_world->rider(token);
-    if (!rider || !rider->ride || rider->state == RideState::Rating)
+    if (!rider || !rider->ride || rider->state == RideState::Rating || !coordinateOf(place))
         return false;
-    World::setDestination(*rider->ride,
-        Json { { "latitude", latitude }, { "longitude", longitude }, { "nickname", nickname }, { "type", "manual" } });
+    World::setDestination(*rider->ride, std::move(place));
     return true;
 }
 

@@ -115,6 +115,10 @@ public:
     bool setPoolPartner(const std::string& token, const std::string& partner, const std::string& promo);
     // The place the rider's ride goes to, as if the rider had set it; false without a ride.
     bool setRideDestination(const std::string& token, double latitude, double longitude, const std::string& nickname);
+    // The same with the place written as the service writes one: its "latitude" and "longitude",
+    // and whatever more it names (a title, the reference of a search result and its
+    // "referenceType", the "language" it is written in); false too without its coordinate.
+    bool setRideDestination(const std::string& token, platform::Json place);
     // Gives the rider the organisation's payment profile ("cardType" "Delegate", which asks for
     // expense details) named `organisation`; its uuid, or none for an unknown rider.
     std::optional<std::string> addOrganisationProfile(const std::string& token, const std::string& organisation);

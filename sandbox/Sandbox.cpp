@@ -1275,6 +1275,11 @@ bool Sandbox::setRideDestination(const std::string& token, double latitude, doub
     return m_impl->service.setRideDestination(token, latitude, longitude, nickname);
 }
 
+bool Sandbox::setRideDestination(const std::string& token, platform::Json place)
+{
+    return m_impl->service.setRideDestination(token, std::move(place));
+}
+
 std::optional<std::string> Sandbox::addOrganisationProfile(const std::string& token, const std::string& organisation)
 {
     return m_impl->service.addOrganisationProfile(token, organisation);

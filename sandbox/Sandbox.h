@@ -162,6 +162,8 @@ public:
     bool setPoolPartner(const std::string& token, const std::string& partner, const std::string& promo);
     // Where the rider's ride goes, as if the rider had set it; false without a ride.
     bool setRideDestination(const std::string& token, double latitude, double longitude, const std::string& nickname);
+    // The same with the place as the service writes one (DispatchService::setRideDestination).
+    bool setRideDestination(const std::string& token, platform::Json place);
     // An organisation's payment profile for the rider (it asks for expense details); its uuid.
     std::optional<std::string> addOrganisationProfile(const std::string& token, const std::string& organisation);
     // Links (or unlinks) the rider's expense service; false for an unknown rider.

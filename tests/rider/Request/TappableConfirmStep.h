@@ -3,9 +3,11 @@
 // A confirm step that stands for the later class as far as the request screen drives it, for the
 // tests that look at the request screen alone: it records what the screen hands it, and its view,
 // which the screen frames below its title bar, has a REQUEST button along its bottom that the rider
-// taps through the window. The button's touch is what tells the screen the rider confirmed.
+// taps through the window. The button's touch is what tells the screen the rider confirmed. As the
+// confirm step's own view does, the rest of the view lets touches through to the map behind.
 
 #include "rider/Request/RQRequestScreenSeam.h"
+#include "rider/UI/RQEventPassThroughView.h"
 
 #include "platform/ui/Button.h"
 #include "platform/ui/View.h"
@@ -26,6 +28,7 @@ public:
 
     TappableConfirmStep()
     {
+        m_controller->setView(std::make_shared<rider::RQEventPassThroughView>(platform::Rect { 0, 0, 320, 480 }));
         m_controller->view()->addSubview(m_button);
         m_button->setTitle("REQUEST");
         m_button->setAccessibilityIdentifier(rider::kRQConfirmButtonAccessibilityIdentifier);
