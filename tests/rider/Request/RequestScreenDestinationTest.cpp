@@ -18,6 +18,7 @@
 #include "rider/Models/RQRider.h"
 #include "rider/Models/RQTripRider.h"
 #include "rider/Models/Request/RQTripRequestInfo.h"
+#include "rider/Request/RQNewRequestViewController.h"
 #include "rider/Networking/RQDispatchServer.h"
 #include "rider/Networking/RQPingResponseDelegate.h"
 #include "rider/Networking/RQServiceRider.h"
@@ -241,6 +242,8 @@ std::shared_ptr<rider::RQLocation> place(platform::Coordinate2D coordinate)
 
 class DestinationTest : public RequestScreenMapFixture {
 protected:
+    // The request screen the rider sees: the classic one unless a test asks for another.
+    virtual std::shared_ptr<RQRequestViewController> makeScreen() { return nullptr; }
     void SetUp() override
     {
         RequestScreenMapFixture::SetUp();
@@ -260,7 +263,7 @@ protected:
         sandbox.start();
         ASSERT_TRUE(sandbox.seedRider(kToken));
         sandbox.setRiderConfig("routeProvider", "apple");
-        load();
+        load(makeScreen());
         window->addSubview(screen->view());
         runPending();
 
@@ -842,31 +845,54 @@ TEST_F(DestinationTest, OnATripTheTripsRouteAndTravelTimeAreDrawn)
     EXPECT_EQ(routeRequests(), 0u) << "the trip's route is the service's own";
 }
 
-TEST_F(DestinationTest, TheRouteIsAskedOnceForEndsWithinThirtyMetres)
-{
-    rideTo(RideState::Dispatching, RQRequestViewController::kStatusDispatching);
-    screen->setDestination(place(kDestination));
-    ASSERT_TRUE(runUntil([&] { return !map->lines.empty(); }));
-    EXPECT_EQ(routeRequests(), 1u);
+// Where the service moves the ride's pickup once the driver accepts, and whether the route to the
+// destination is asked again for it.
+struct PickupMoveCase {
+    const char* name;
+    double movedMetres;
+    std::size_t newRoutes;
+};
 
-    const auto start = screen->pickupLocation()->locationCoordinate2D();
-    const double metresOfLatitude = 1.0 / 111'195;
-    struct Case {
-        const char* name;
-        double startMovedMetres;
-        std::size_t routes;
-    };
-    const Case cases[] = { { "same ends", 0, 1 }, { "start moved 20 m", 20, 1 }, { "start moved 100 m", 100, 2 } };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        screen->updateDropoffAnnotationAndRoutelineToMapWithLocationType(
-            rider::kRQPickupLocationAnnotationTypeDropoff, { start.latitude + c.startMovedMetres * metresOfLatitude, start.longitude });
-        ASSERT_TRUE(runUntil([&] { return routeRequests() >= c.routes; }));
-        ping();
-        EXPECT_EQ(routeRequests(), c.routes);
-        EXPECT_EQ(dropoffPin()->type(), rider::kRQPickupLocationAnnotationTypeDropoff);
-    }
+// The request screen whose driver-en-route display draws the route from the trip's own pickup.
+class PickupMoveTest : public DestinationTest, public ::testing::WithParamInterface<PickupMoveCase> {
+protected:
+    std::shared_ptr<RQRequestViewController> makeScreen() override { return rider::RQNewRequestViewController::create(); }
+};
+
+// The route is asked once for ends within thirty metres of those of the last route: the rider
+// requests a ride to a destination (the dispatching display draws the route from the pickup), and
+// once the driver accepts the trip's pickup, where the service may have moved it, starts the
+// route again.
+TEST_P(PickupMoveTest, TheRouteIsAskedOnceForEndsWithinThirtyMetres)
+{
+    const auto& c = GetParam();
+    ASSERT_NO_FATAL_FAILURE(confirmPickup());
+    ASSERT_NO_FATAL_FAILURE(chooseDestination(kSearchedPlace));
+    ASSERT_NO_FATAL_FAILURE(request());
+    ASSERT_TRUE(runUntil([&] { return !map->lines.empty(); }));
+    ping();
+    ASSERT_EQ(routeRequests(), 1u);
+
+    const auto pickup = screen->tripRequestInfo()->pickupLocation();
+    ASSERT_TRUE(pickup);
+    const auto start = pickup->locationCoordinate2D();
+    const auto moved = c.movedMetres > 0 ? north(start, c.movedMetres) : start;
+    ASSERT_TRUE(sandbox.setRidePickup(kToken, moved.latitude, moved.longitude));
+    ASSERT_TRUE(sandbox.advanceTo(kToken, RideState::Accepted));
+    ping();
+    const auto variant = std::static_pointer_cast<rider::RQNewRequestViewController>(screen);
+    ASSERT_EQ(variant->state(), rider::RQNewRequestViewController::kStateDriverEnRoute);
+    ASSERT_TRUE(runUntil([&] { return routeRequests() >= 1 + c.newRoutes; }));
+    ping();
+    EXPECT_EQ(routeRequests(), 1 + c.newRoutes);
+    ASSERT_TRUE(dropoffPin());
+    EXPECT_EQ(dropoffPin()->type(), rider::kRQPickupLocationAnnotationTypeDropoff);
 }
+
+INSTANTIATE_TEST_SUITE_P(ByDistance, PickupMoveTest,
+    ::testing::Values(PickupMoveCase { "sameEnds", 0, 0 }, PickupMoveCase { "startMoved20Metres", 20, 0 },
+        PickupMoveCase { "startMoved100Metres", 100, 1 }),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST(DestinationEtaText, MinutesAreRoundedNotCut)
 {
