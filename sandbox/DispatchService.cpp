@@ -1186,12 +1186,32 @@ bool DispatchService::setPoolPartner(const std::string& token, const std::string
 
 bool DispatchService::setRideDestination(const std::string& token, double latitude, double longitude, const std::string& nickname)
 {
+    return setRideDestination(
+        token, Json { { "latitude", latitude }, { "longitude", longitude }, { "nickname", nickname }, { "type", "manual" } });
+}
+
+bool DispatchService::setRidePickup(const std::string& token, double latitude, double longitude)
+{
     std::lock_guard lock(m_mutex);
     Rider* rider = m_world->rider(token);
     if (!rider || !rider->ride || rider->state == RideState::Rating)
         return false;
-    World::setDestination(*rider->ride,
-        Json { { "latitude", latitude }, { "longitude", longitude }, { "nickname", nickname }, { "type", "manual" } });
+    Ride& ride = *rider->ride;
+    ride.pickup = { latitude, longitude };
+    if (!ride.pickupLocation.is_object())
+        ride.pickupLocation = Json::object();
+    ride.pickupLocation["latitude"] = latitude;
+    ride.pickupLocation["longitude"] = longitude;
+    return true;
+}
+
+bool DispatchService::setRideDestination(const std::string& token, Json place)
+{
+    std::lock_guard lock(m_mutex);
+    Rider* rider = m_world->rider(token);
+    if (!rider || !rider->ride || rider->state == RideState::Rating || !coordinateOf(place))
+        return false;
+    World::setDestination(*rider->ride, std::move(place));
     return true;
 }
 

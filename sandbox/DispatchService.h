@@ -113,8 +113,15 @@ public:
     // Pools the rider's current ride with `partner` at the discount `promo` ("20% off"); an empty
     // partner ends the pooling. False without such a rider or ride.
     bool setPoolPartner(const std::string& token, const std::string& partner, const std::string& promo);
+    // The service moves the pickup of the rider's ride to that spot (one the driver can reach,
+    // say), keeping what else the pickup names; false without a ride.
+    bool setRidePickup(const std::string& token, double latitude, double longitude);
     // The place the rider's ride goes to, as if the rider had set it; false without a ride.
     bool setRideDestination(const std::string& token, double latitude, double longitude, const std::string& nickname);
+    // The same with the place written as the service writes one: its "latitude" and "longitude",
+    // and whatever more it names (a title, the reference of a search result and its
+    // "referenceType", the "language" it is written in); false too without its coordinate.
+    bool setRideDestination(const std::string& token, platform::Json place);
     // Gives the rider the organisation's payment profile ("cardType" "Delegate", which asks for
     // expense details) named `organisation`; its uuid, or none for an unknown rider.
     std::optional<std::string> addOrganisationProfile(const std::string& token, const std::string& organisation);

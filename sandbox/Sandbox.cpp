@@ -1275,6 +1275,16 @@ bool Sandbox::setRideDestination(const std::string& token, double latitude, doub
     return m_impl->service.setRideDestination(token, latitude, longitude, nickname);
 }
 
+bool Sandbox::setRidePickup(const std::string& token, double latitude, double longitude)
+{
+    return m_impl->service.setRidePickup(token, latitude, longitude);
+}
+
+bool Sandbox::setRideDestination(const std::string& token, platform::Json place)
+{
+    return m_impl->service.setRideDestination(token, std::move(place));
+}
+
 std::optional<std::string> Sandbox::addOrganisationProfile(const std::string& token, const std::string& organisation)
 {
     return m_impl->service.addOrganisationProfile(token, organisation);

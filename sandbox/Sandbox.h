@@ -160,8 +160,12 @@ public:
     // /sandbox/permitted-payment?product=8&methods=PayPal.
     bool setPermittedPaymentMethods(int productId, std::vector<std::string> methods);
     bool setPoolPartner(const std::string& token, const std::string& partner, const std::string& promo);
+    // The service moves the pickup of the rider's ride (DispatchService::setRidePickup).
+    bool setRidePickup(const std::string& token, double latitude, double longitude);
     // Where the rider's ride goes, as if the rider had set it; false without a ride.
     bool setRideDestination(const std::string& token, double latitude, double longitude, const std::string& nickname);
+    // The same with the place as the service writes one (DispatchService::setRideDestination).
+    bool setRideDestination(const std::string& token, platform::Json place);
     // An organisation's payment profile for the rider (it asks for expense details); its uuid.
     std::optional<std::string> addOrganisationProfile(const std::string& token, const std::string& organisation);
     // Links (or unlinks) the rider's expense service; false for an unknown rider.

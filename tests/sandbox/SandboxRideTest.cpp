@@ -419,6 +419,27 @@ TEST_F(SandboxRideTest, PaymentAndDestinationChoicesShowInTheNextPing)
     EXPECT_FALSE(send(message("ShareYoRide"))["trip"]["shareUrl"].get<std::string>().empty());
 }
 
+// The service moves a ride's pickup and sends it to a place written as the service writes one:
+// the next ping's trip has them; without a ride, or a place without a coordinate, nothing changes.
+TEST_F(SandboxRideTest, TheServiceMovesARidesPickupAndSetsItsDestinationPlace)
+{
+    const Json place { { "latitude", 37.7952 }, { "longitude", -122.3935 }, { "title", "Ferry Plaza Market" },
+        { "reference", "ref-ferry-plaza" }, { "referenceType", "sandbox" }, { "language", "xx" } };
+    EXPECT_FALSE(m_sandbox.setRidePickup(kToken, 37.78, -122.41)) << "no ride yet";
+    EXPECT_FALSE(m_sandbox.setRideDestination(kToken, place)) << "no ride yet";
+
+    send(message("Pickup", { { "vehicleViewId", 8 },
+                               { "pickupLocation", { { "latitude", 37.7749 }, { "longitude", -122.4194 }, { "title", "Market St" } } } }));
+    m_sandbox.advanceTo(kToken, RideState::Accepted);
+    ASSERT_TRUE(m_sandbox.setRidePickup(kToken, 37.7758, -122.4194));
+    ASSERT_TRUE(m_sandbox.setRideDestination(kToken, place));
+    EXPECT_FALSE(m_sandbox.setRideDestination(kToken, Json { { "title", "Nowhere" } }));
+    const Json trip = send(message("PingClient"))["trip"];
+    EXPECT_EQ(trip["pickupLocation"],
+        (Json { { "latitude", 37.7758 }, { "longitude", -122.4194 }, { "title", "Market St" } }));
+    EXPECT_EQ(trip["destination"], place);
+}
+
 // A destination changed on the trip: the estimate comes with the answer, and the trip's route and
 // time to the destination are those of the new dropoff from where the driver is.
 TEST_F(SandboxRideTest, ADestinationChangedOnTheTripRedirectsItsRouteAndTime)

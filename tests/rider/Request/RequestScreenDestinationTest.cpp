@@ -5,6 +5,7 @@
 
 #include "PlaceSearchTestSupport.h"
 #include "RequestScreenMapFixture.h"
+#include "TappableConfirmStep.h"
 
 #include "rider/Map/RQLocationSearchViewController.h"
 #include "rider/Map/RQMapGeometry.h"
@@ -17,6 +18,7 @@
 #include "rider/Models/RQRider.h"
 #include "rider/Models/RQTripRider.h"
 #include "rider/Models/Request/RQTripRequestInfo.h"
+#include "rider/Request/RQNewRequestViewController.h"
 #include "rider/Networking/RQDispatchServer.h"
 #include "rider/Networking/RQPingResponseDelegate.h"
 #include "rider/Networking/RQServiceRider.h"
@@ -57,6 +59,9 @@ constexpr const char* kSearchedPlace = "Ferry Building";
 constexpr platform::Coordinate2D kSearchedPlaceAt { 37.7955, -122.3937 };
 constexpr const char* kOtherSearchedPlace = "Union Square";
 constexpr platform::Coordinate2D kOtherSearchedPlaceAt { 37.7880, -122.4075 };
+// Places the sandbox's search hands out without where they are: their details give it.
+constexpr const char* kForeignPlace = "Ferry Plaza Market";
+constexpr const char* kOtherForeignPlace = "Coit Tower";
 
 // The recording map under the rider's fingers, also keeping the route lines drawn and the zoom
 // levels asked for. Like an engine it draws each pin's view on the map where the camera shows it,
@@ -237,6 +242,8 @@ std::shared_ptr<rider::RQLocation> place(platform::Coordinate2D coordinate)
 
 class DestinationTest : public RequestScreenMapFixture {
 protected:
+    // The request screen the rider sees: the classic one unless a test asks for another.
+    virtual std::shared_ptr<RQRequestViewController> makeScreen() { return nullptr; }
     void SetUp() override
     {
         RequestScreenMapFixture::SetUp();
@@ -244,20 +251,19 @@ protected:
             map = std::make_shared<RouteMapController>();
             return map;
         });
-        auto& defaults = rider::RQUserDefaultsRiderSeam::shared();
-        defaults.objectForKey = [this](const std::string& key) -> std::optional<Json> {
-            auto found = riderSettings.find(key);
-            return found == riderSettings.end() ? std::nullopt : std::optional(found->second);
+        keepRiderSettings();
+        // The confirm step's REQUEST button, which the rider taps to ask for the ride.
+        rider::RQRequestScreenSeam::shared().makeConfirmViewController = [this] {
+            confirms.push_back(std::make_shared<TappableConfirmStep>());
+            return std::static_pointer_cast<rider::RQRequestScreenConfirmContent>(confirms.back());
         };
-        defaults.setObjectForKey = [this](const Json& value, const std::string& key) { riderSettings[key] = value; };
-        defaults.synchronize = [] {};
         window = platform::Window::create();
         window->makeKeyAndVisible();
 
         sandbox.start();
         ASSERT_TRUE(sandbox.seedRider(kToken));
         sandbox.setRiderConfig("routeProvider", "apple");
-        load();
+        load(makeScreen());
         window->addSubview(screen->view());
         runPending();
 
@@ -267,11 +273,7 @@ protected:
         rider::RQSharedRider()->setToken(kToken);
         server = rider::RQDispatchServer::create();
         server->setDelaySuspendForPingSource([] { return false; });
-        pings = std::make_shared<ScreenPings>([this](const Json& answer) {
-            applyPingAnswer(answer);
-            screen->layoutForState(true);
-            screen->didUpdateModelWithPing();
-        });
+        pings = std::make_shared<ScreenPings>([this](const Json& answer) { handToScreen(answer); });
         server->setDelegate(pings);
         rider::RQServiceRider::sharedInstance()->setDispatchServer(server);
         ping();
@@ -291,6 +293,15 @@ protected:
         RequestScreenMapFixture::TearDown();
     }
 
+    // An answer carrying the rider's state, processed as the root container processes a ping's:
+    // the models, then the screen's layout.
+    void handToScreen(const Json& answer)
+    {
+        applyPingAnswer(answer);
+        screen->layoutForState(true);
+        screen->didUpdateModelWithPing();
+        runPending();
+    }
     // A ping at the device, answered and laid out: whatever was sent before has had its answer.
     void ping()
     {
@@ -310,14 +321,34 @@ protected:
         FAIL() << "no ping got through";
     }
     using RequestScreenMapFixture::ping;
-    // The sandbox's ride moves to `state` and the screen is laid out for it.
+    // The ride moves to `state` and the screen is laid out for it: a rider still looking asks for
+    // the ride with REQUEST on the confirm step (its product the one the picker has selected), and
+    // the sandbox takes the ride on from there.
     void rideTo(RideState state, int screenStatus)
     {
-        ASSERT_TRUE(sandbox.advanceTo(kToken, state));
+        if (screen->status() == RQRequestViewController::kStatusLooking) {
+            ASSERT_NO_FATAL_FAILURE(request());
+        }
+        if (state != RideState::Dispatching) {
+            ASSERT_TRUE(sandbox.advanceTo(kToken, state));
+        }
         ping();
         ASSERT_EQ(screen->status(), screenStatus);
-        // The request the screen sent: its product.
-        screen->tripRequestInfo()->setVehicleViewID(8);
+    }
+    // The rider taps REQUEST on the confirm step (reached first by the pickup callout) and the
+    // service's answer comes: the screen is dispatching.
+    void request()
+    {
+        if (!screen->isConfirmingRequest()) {
+            ASSERT_NO_FATAL_FAILURE(confirmPickup());
+        }
+        ASSERT_FALSE(confirms.empty());
+        ASSERT_TRUE(tap(confirms.back()->requestButton()));
+        ASSERT_TRUE(runUntil([&] { return !screen->isSendingPickupRequest(); }));
+        ASSERT_EQ(sandbox.rideState(kToken), RideState::Dispatching) << "the request was not taken";
+        // The dispatching display has come in.
+        clock().advance(std::chrono::seconds(1));
+        runPending();
     }
     void newConfirmation()
     {
@@ -337,8 +368,9 @@ protected:
     }
     // The rider taps the destination field, types `title` into the search that comes up (the
     // sandbox's places answer it) and taps its row. During a ride a destination already set is
-    // changed only once the rider says OK to the question that comes up.
-    void chooseDestination(const std::string& title)
+    // changed only once the rider says OK to the question that comes up. `afterRowTap` runs as
+    // soon as the row has been tapped. The moment of the tap that made the change is kept.
+    void chooseDestination(const std::string& title, const std::function<void()>& afterRowTap = {})
     {
         const bool replacing = screen->status() > RQRequestViewController::kStatusLooking && screen->tripRequestInfo()->destinationLocation();
         // Once the field has come in. Where the destination is optional and none is set yet, the
@@ -355,9 +387,14 @@ protected:
         const auto search = std::dynamic_pointer_cast<rider::RQLocationSearchViewController>(screen->presentedViewController());
         ASSERT_TRUE(search) << "no search came up";
         ASSERT_TRUE(typeAndTapPlace(*search, title, clock(), [this](const std::function<bool()>& done) { return runUntil(done); }));
+        changedAt = clock().now();
+        if (afterRowTap)
+            afterRowTap();
         runPending();
-        if (replacing)
+        if (replacing) {
             tapAlertButton(rider::localized("ok"));
+            changedAt = alertTappedAt;
+        }
         clock().advance(std::chrono::seconds(1));
         runPending();
         ASSERT_FALSE(screen->presentedViewController()) << "the search is still up";
@@ -375,6 +412,7 @@ protected:
             auto cell = buttons.cellForItem({ 0, i });
             if (cell && read(*cell) == shown) {
                 ASSERT_TRUE(tap(*cell));
+                alertTappedAt = clock().now();
                 clock().advance(std::chrono::seconds(1));
                 runPending();
                 return;
@@ -399,6 +437,14 @@ protected:
         ASSERT_TRUE(runUntil([&] { return sentDestinations().size() >= count; }));
         // A ping sent after it is answered after it: the answer has been handled too.
         ping();
+    }
+    // The clock moves on to `after` the rider's last destination change.
+    void advanceToAfterChange(platform::Duration after)
+    {
+        const auto left = changedAt + after - clock().now();
+        ASSERT_GE(left.count(), 0) << "the helpers took longer than that already";
+        clock().advance(std::chrono::duration_cast<platform::Duration>(left));
+        runPending();
     }
     std::size_t routeRequests() const
     {
@@ -425,7 +471,10 @@ protected:
 
     sandbox::Sandbox sandbox;
     std::shared_ptr<RouteMapController> map;
-    std::map<std::string, Json> riderSettings;
+    std::vector<std::shared_ptr<TappableConfirmStep>> confirms;
+    // When the rider's last destination change and the last tap on an alert were made.
+    platform::TimePoint changedAt {};
+    platform::TimePoint alertTappedAt {};
     std::shared_ptr<rider::RQDispatchServer> server;
     std::shared_ptr<ScreenPings> pings;
     std::shared_ptr<platform::Window> window;
@@ -576,21 +625,19 @@ TEST_F(DestinationTest, ClearingTheDestinationFieldRemovesItAndOnTheTripAsksFirs
 TEST_F(DestinationTest, TheRouteOverviewEndsFourSecondsAfterTheLastChange)
 {
     rideTo(RideState::Dispatching, RQRequestViewController::kStatusDispatching);
-    screen->setDestination(place(kDestination));
+    ASSERT_NO_FATAL_FAILURE(chooseDestination(kSearchedPlace));
     EXPECT_TRUE(screen->showsRouteOverview());
     waitForDestinations(1);
-    clock().advance(std::chrono::seconds(3));
-    runPending();
+    advanceToAfterChange(std::chrono::seconds(3));
     EXPECT_TRUE(screen->showsRouteOverview());
 
-    // A new destination starts the overview again.
-    screen->setDestination(place(kOtherDestination));
+    // A new destination (the rider's OK to the change) starts the overview again, well after the
+    // first one would have ended.
+    ASSERT_NO_FATAL_FAILURE(chooseDestination(kOtherSearchedPlace));
     waitForDestinations(2);
-    clock().advance(std::chrono::seconds(3));
-    runPending();
+    advanceToAfterChange(std::chrono::seconds(3));
     EXPECT_TRUE(screen->showsRouteOverview()) << "the first overview's end no longer counts";
-    clock().advance(std::chrono::milliseconds(1100));
-    runPending();
+    advanceToAfterChange(std::chrono::milliseconds(4100));
     EXPECT_FALSE(screen->showsRouteOverview());
 }
 
@@ -798,31 +845,54 @@ TEST_F(DestinationTest, OnATripTheTripsRouteAndTravelTimeAreDrawn)
     EXPECT_EQ(routeRequests(), 0u) << "the trip's route is the service's own";
 }
 
-TEST_F(DestinationTest, TheRouteIsAskedOnceForEndsWithinThirtyMetres)
-{
-    rideTo(RideState::Dispatching, RQRequestViewController::kStatusDispatching);
-    screen->setDestination(place(kDestination));
-    ASSERT_TRUE(runUntil([&] { return !map->lines.empty(); }));
-    EXPECT_EQ(routeRequests(), 1u);
+// Where the service moves the ride's pickup once the driver accepts, and whether the route to the
+// destination is asked again for it.
+struct PickupMoveCase {
+    const char* name;
+    double movedMetres;
+    std::size_t newRoutes;
+};
 
-    const auto start = screen->pickupLocation()->locationCoordinate2D();
-    const double metresOfLatitude = 1.0 / 111'195;
-    struct Case {
-        const char* name;
-        double startMovedMetres;
-        std::size_t routes;
-    };
-    const Case cases[] = { { "same ends", 0, 1 }, { "start moved 20 m", 20, 1 }, { "start moved 100 m", 100, 2 } };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        screen->updateDropoffAnnotationAndRoutelineToMapWithLocationType(
-            rider::kRQPickupLocationAnnotationTypeDropoff, { start.latitude + c.startMovedMetres * metresOfLatitude, start.longitude });
-        ASSERT_TRUE(runUntil([&] { return routeRequests() >= c.routes; }));
-        ping();
-        EXPECT_EQ(routeRequests(), c.routes);
-        EXPECT_EQ(dropoffPin()->type(), rider::kRQPickupLocationAnnotationTypeDropoff);
-    }
+// The request screen whose driver-en-route display draws the route from the trip's own pickup.
+class PickupMoveTest : public DestinationTest, public ::testing::WithParamInterface<PickupMoveCase> {
+protected:
+    std::shared_ptr<RQRequestViewController> makeScreen() override { return rider::RQNewRequestViewController::create(); }
+};
+
+// The route is asked once for ends within thirty metres of those of the last route: the rider
+// requests a ride to a destination (the dispatching display draws the route from the pickup), and
+// once the driver accepts the trip's pickup, where the service may have moved it, starts the
+// route again.
+TEST_P(PickupMoveTest, TheRouteIsAskedOnceForEndsWithinThirtyMetres)
+{
+    const auto& c = GetParam();
+    ASSERT_NO_FATAL_FAILURE(confirmPickup());
+    ASSERT_NO_FATAL_FAILURE(chooseDestination(kSearchedPlace));
+    ASSERT_NO_FATAL_FAILURE(request());
+    ASSERT_TRUE(runUntil([&] { return !map->lines.empty(); }));
+    ping();
+    ASSERT_EQ(routeRequests(), 1u);
+
+    const auto pickup = screen->tripRequestInfo()->pickupLocation();
+    ASSERT_TRUE(pickup);
+    const auto start = pickup->locationCoordinate2D();
+    const auto moved = c.movedMetres > 0 ? north(start, c.movedMetres) : start;
+    ASSERT_TRUE(sandbox.setRidePickup(kToken, moved.latitude, moved.longitude));
+    ASSERT_TRUE(sandbox.advanceTo(kToken, RideState::Accepted));
+    ping();
+    const auto variant = std::static_pointer_cast<rider::RQNewRequestViewController>(screen);
+    ASSERT_EQ(variant->state(), rider::RQNewRequestViewController::kStateDriverEnRoute);
+    ASSERT_TRUE(runUntil([&] { return routeRequests() >= 1 + c.newRoutes; }));
+    ping();
+    EXPECT_EQ(routeRequests(), 1 + c.newRoutes);
+    ASSERT_TRUE(dropoffPin());
+    EXPECT_EQ(dropoffPin()->type(), rider::kRQPickupLocationAnnotationTypeDropoff);
 }
+
+INSTANTIATE_TEST_SUITE_P(ByDistance, PickupMoveTest,
+    ::testing::Values(PickupMoveCase { "sameEnds", 0, 0 }, PickupMoveCase { "startMoved20Metres", 20, 0 },
+        PickupMoveCase { "startMoved100Metres", 100, 1 }),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST(DestinationEtaText, MinutesAreRoundedNotCut)
 {
@@ -885,34 +955,54 @@ INSTANTIATE_TEST_SUITE_P(BySeenCount, DestinationEtaPinTest,
 
 TEST_F(DestinationTest, AnAddressInAnotherLanguageIsLocalizedWhileTheFieldShowsLoading)
 {
-    // A backfill result of the search in another language: its details give the local address.
-    auto foreign = place({ 37.7952, -122.3935 });
-    foreign->setType(std::string("backfill"));
-    foreign->setReference(std::string("ref-ferry-plaza"));
-    foreign->setReferenceType(std::string("sandbox"));
-    foreign->setLanguage(std::string("xx"));
-    ASSERT_FALSE(foreign->isLocalized());
-
-    screen->setDestination(foreign);
+    // While the rider waits for the driver the service sends the ride to a place of its search
+    // written in another language: the screen asks for the place's address in the rider's own,
+    // which the sandbox holds until the test lets it come.
+    rideTo(RideState::Accepted, RQRequestViewController::kStatusWaitingForPickup);
+    const auto holdAddress = [this] {
+        sandbox::Fault hold;
+        hold.kind = sandbox::FaultKind::Hold;
+        for (const char* path : { "/locations/search/v1/prediction/details", "/rt/locations/prediction/details" })
+            sandbox.failNext(path, hold);
+    };
+    const auto sendRideTo = [this](const char* title, const char* reference, platform::Coordinate2D at) {
+        ASSERT_TRUE(sandbox.setRideDestination(kToken,
+            { { "latitude", at.latitude }, { "longitude", at.longitude }, { "title", title }, { "type", "backfill" },
+                { "reference", reference }, { "referenceType", "sandbox" }, { "language", "xx" } }));
+        ping();
+        ASSERT_TRUE(shownDestination());
+        ASSERT_EQ(shownDestination()->title(), title);
+        ASSERT_TRUE(runUntil([&] { return sandbox.waitingCount() == 1; })) << "the address was not asked for";
+    };
+    holdAddress();
+    ASSERT_NO_FATAL_FAILURE(sendRideTo("Ferry Plaza Market", "ref-ferry-plaza", { 37.7952, -122.3935 }));
+    const auto foreign = shownDestination();
+    EXPECT_FALSE(foreign->isLocalized());
     EXPECT_TRUE(screen->addressOverlayView()->dropoffLocationIsLoading());
+    sandbox.release();
     ASSERT_TRUE(runUntil([&] { return !screen->addressOverlayView()->dropoffLocationIsLoading(); }));
     ASSERT_TRUE(foreign->address());
+    EXPECT_EQ(foreign->address()->shortFormattedString(), std::optional<std::string>("2 Ferry Plaza"));
     EXPECT_EQ(foreign->language(), rider::RQPreferredLanguageCode());
 
     // A destination replaced before its address came keeps none: the answer is for a place no
-    // longer shown.
-    auto replaced = place({ 37.8024, -122.4058 });
-    replaced->setType(std::string("backfill"));
-    replaced->setReference(std::string("ref-coit"));
-    replaced->setReferenceType(std::string("sandbox"));
-    replaced->setLanguage(std::string("xx"));
-    const auto requests = sandbox.placeRequests().size();
-    screen->setDestination(replaced);
-    screen->setDestination(place(kDestination));
+    // longer shown. The service sends the ride to a place of the rider's own language meanwhile.
+    holdAddress();
+    ASSERT_NO_FATAL_FAILURE(sendRideTo("Coit Tower", "ref-coit", { 37.8024, -122.4058 }));
+    const auto replaced = shownDestination();
+    const auto replacedAddress = replaced->address() ? replaced->address()->shortFormattedString() : std::nullopt;
+    ASSERT_TRUE(sandbox.setRideDestination(kToken, kOtherSearchedPlaceAt.latitude, kOtherSearchedPlaceAt.longitude, kOtherSearchedPlace));
+    ping();
+    ASSERT_TRUE(shownDestination());
+    EXPECT_NEAR(shownDestination()->locationCoordinate2D().latitude, kOtherSearchedPlaceAt.latitude, 1e-6);
     EXPECT_FALSE(screen->addressOverlayView()->dropoffLocationIsLoading()) << "the new destination needs no localizing";
-    ASSERT_TRUE(runUntil([&] { return sandbox.placeRequests().size() > requests; }));
-    EXPECT_FALSE(runUntil([&] { return replaced->address() != nullptr; }, std::chrono::milliseconds(500)));
+    const auto requests = sandbox.placeRequests().size();
+    sandbox.release();
+    EXPECT_FALSE(runUntil(
+        [&] { return (replaced->address() ? replaced->address()->shortFormattedString() : std::nullopt) != replacedAddress; },
+        std::chrono::milliseconds(500)));
     EXPECT_EQ(replaced->language(), std::optional<std::string>("xx"));
+    EXPECT_EQ(sandbox.placeRequests().size(), requests) << "nothing more was asked";
 }
 
 TEST_F(DestinationTest, TheFareQuotePinExplainsTheEstimate)
@@ -988,10 +1078,8 @@ TEST_F(DestinationTest, ASharedTripDrawsItsLegsAndThePartnersPins)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        pingRecorded("looking.json");
-        screen->layoutForState(false);
-        ping(pooledTrip(c.order, c.current, c.onTrip));
-        screen->layoutForState(false);
+        handToScreen(recorded("looking.json"));
+        handToScreen(pooledTrip(c.order, c.current, c.onTrip));
         ASSERT_EQ(screen->status(), c.onTrip ? RQRequestViewController::kStatusOnTrip : RQRequestViewController::kStatusWaitingForPickup);
 
         std::vector<rider::RQRoutePathStyle> styles;
@@ -1027,8 +1115,7 @@ TEST_F(DestinationTest, TappingThePickupPinOrTheDriverCentresTheMap)
         for (auto& image : product["mapImages"])
             image["url"] = sandbox.baseUrl() + "/images/vehicles/tavox-map@2x.png";
     }
-    ping(accepted);
-    screen->layoutForState(false);
+    handToScreen(accepted);
     clock().advance(std::chrono::seconds(1));
     runPending();
     auto& view = *screen->requestMapView();
