@@ -27,6 +27,7 @@
 #include "rider/Payment/RQArrearsViewController.h"
 #include "rider/Payment/RQExpenseMemoModalViewController.h"
 #include "rider/Payment/RQPaymentWindowSeam.h"
+#include "rider/Request/RQConfirmViewController.h"
 #include "rider/Request/RQDispatchOverlayView.h"
 #include "rider/Request/RQSurgeNativeViewController.h"
 #include "rider/Request/RQSurgePricingView.h"
@@ -610,11 +611,17 @@ TEST_F(RideRequestTest, TheRequestIsOnItsWayBeforeTheDispatchingDisplayIsBuilt)
 
 // The request's analytics event is a post of its own. It is made once the tap's turn is over, so
 // that it does not race the request for the connection to the service; the event of the request's
-// answer still follows it and names its GUID.
+// answer still follows it and names its GUID. It carries the credits choice the request sends,
+// which the application's confirm step makes: the product allows credits and the service says the
+// rider has some in the city's currency, so they are on.
 TEST_F(RideRequestTest, TheRequestsAnalyticsEventIsPostedAfterTheTapsTurnAndItsAnswersEventNamesItsGuid)
 {
-    auto& confirm = tapCallout();
+    rider::RQRequestScreenSeam::shared().makeConfirmViewController = [] { return rider::RQConfirmViewController::create(); };
+    settleMap();
+    ASSERT_TRUE(tap(*screen->pickupCalloutView()));
+    clock().advance(1s);
     runPending();
+    ASSERT_TRUE(screen->isConfirmingRequest());
     // The collector holds the next event, and the serial queue of events keeps those after it: all
     // of them are pending, which is what termination saves.
     http.script("POST", rider::kRQAnalyticsLegacyEventPath, Answer::json(200, "{}").after(60s));
@@ -636,10 +643,7 @@ TEST_F(RideRequestTest, TheRequestsAnalyticsEventIsPostedAfterTheTapsTurnAndItsA
         return events;
     };
 
-    // The event goes out only for a payment that says whether it uses credits.
-    ASSERT_TRUE(screen->tripRequestInfo()->paymentInfo());
-    screen->tripRequestInfo()->paymentInfo()->setUseCredits(false);
-    ASSERT_TRUE(tap(confirm.requestButton()));
+    ASSERT_TRUE(tap(rider::kRQConfirmButtonAccessibilityIdentifier));
     EXPECT_EQ(std::ranges::count(pendingEventNames(), "RequestVehicleRequest"), 0);
     runPending();
     EXPECT_EQ(std::ranges::count(pendingEventNames(), "RequestVehicleRequest"), 1);
@@ -654,6 +658,10 @@ TEST_F(RideRequestTest, TheRequestsAnalyticsEventIsPostedAfterTheTapsTurnAndItsA
     EXPECT_EQ(request[0]["parameters"]["vehicleViewId"], 8);
     EXPECT_FALSE(request[0]["parameters"].value("requestGuid", "").empty());
     EXPECT_EQ(response[0]["parameters"]["requestGuid"], request[0]["parameters"]["requestGuid"]);
+    const auto pickups = sent("Pickup");
+    ASSERT_EQ(pickups.size(), 1u);
+    EXPECT_EQ(pickups[0]["useCredits"], true);
+    EXPECT_EQ(request[0]["parameters"]["useCredits"], pickups[0]["useCredits"]);
 }
 
 TEST_F(RideRequestTest, ManyTapsOnConfirmSendOneRequest)
