@@ -90,7 +90,7 @@ TEST_F(RequestScreenProductsTest, ChosenProductIsVisitedOnceAndBringsItsEtaAndVe
         EXPECT_EQ(screen->vehicleSelectionView()->selectedVehicleViewId(), step.chosen);
         EXPECT_EQ(visited, step.visited);
         EXPECT_EQ(screen->pickupCalloutView()->etaString(), step.eta);
-        controller->finishFades();
+        // The other product's vehicles have faded out by now.
         const auto vehicles = map().vehicleAnnotations();
         ASSERT_FALSE(vehicles.empty());
         for (const auto& vehicle : vehicles)
@@ -104,7 +104,6 @@ TEST_F(RequestScreenProductsTest, ChosenProductWithoutVehiclesClearsTheCalloutAn
     // ASSIST is in the row of the Economy stop, open with tavoX chosen.
     tapInSubGroup(44);
     ASSERT_EQ(screen->vehicleSelectionView()->selectedVehicleViewId(), 44);
-    controller->finishFades();
     // 44 has an entry without a text or vehicles: the callout says none are near.
     EXPECT_TRUE(screen->pickupCalloutView()->shouldShowNoVehiclesMessage());
     EXPECT_TRUE(map().vehicleAnnotations().empty());
@@ -140,6 +139,16 @@ public:
     {
         clock().advance(2s);
         runPending();
+    }
+    // A ping answer, with the panel's experiment on, as the application hands it to the shown
+    // screen: the models, then the screen's layout and its update; then the screen settles.
+    void handToScreen(platform::Json answer)
+    {
+        answer["client"]["activeExperiments"]["product_view"]["treatment_group_serial"] = 1;
+        ping(answer);
+        screen->layoutForState(true);
+        screen->didUpdateModelWithPing();
+        settle();
     }
     // The bottom band as the screen computed it, before the map's own shift.
     double bottomBand() const { return controller->mapPadding().bottom - (controller->mapView()->frame().y() + 80); }
@@ -301,9 +310,7 @@ TEST_F(RequestScreenRealProductPanelTest, DraggedPanelTakesTheTopBandsAlongOnlyU
 TEST_F(RequestScreenRealProductPanelTest, TheOpenedPanelShowsTheChosenProductsEta)
 {
     // The next ping brings the nearby products' ETAs to the panel.
-    auto answer = recorded("looking.json");
-    answer["client"]["activeExperiments"]["product_view"]["treatment_group_serial"] = 1;
-    ping(answer);
+    handToScreen(recorded("looking.json"));
     ASSERT_TRUE(openPanel());
     ASSERT_EQ(panel->productViewState(), rider::RQRequestScreenProductPanel::kStateAllModules);
     const auto& eta = *panel->priceComparisonModule()->leftLabel();
@@ -329,11 +336,7 @@ TEST_F(RequestScreenRealProductPanelTest, ChoiceOnThePanelUpdatesTheCalloutAndTh
     EXPECT_EQ(screen->pickupCalloutView()->etaString(), "8 MINUTES");
 
     // Once the ride is being dispatched a choice is still visited, but the padding stays.
-    auto dispatching = recorded("dispatching.json");
-    dispatching["client"]["activeExperiments"]["product_view"]["treatment_group_serial"] = 1;
-    ping(dispatching);
-    screen->layoutForState(true);
-    settle();
+    handToScreen(recorded("dispatching.json"));
     const double whileDispatching = bottomBand();
     ASSERT_TRUE(slideThumb(thumb(), clock(), { 0 }));
     settle();
