@@ -166,6 +166,15 @@ protected:
         screen->layoutForState(true);
         screen->didUpdateModelWithPing();
     }
+    // The service's answer says whether the rider is a guest, riding without an account, or has
+    // one.
+    void riderIsAGuest(bool guest)
+    {
+        auto answer = recorded("looking.json");
+        answer["client"]["isRideNowRider"] = guest;
+        handToScreen(answer);
+        runPending();
+    }
     // The rider is looking again, as the service's next ping says, once the screen has settled.
     void backToLooking()
     {
@@ -318,8 +327,8 @@ private:
 
 TEST_F(RideRequestTest, TheCalloutOpensTheConfirmStepAndTheTitleBarCancelClosesIt)
 {
-    // The rider looks at a wide area, well below the confirmation's zoom.
-    controller->setRegion({ kDevice, { 1.0, 1.0 } });
+    // The rider pinches the map out to a wide area, well below the confirmation's zoom.
+    pinchMap(0.25);
     controller->zoomLevels.clear();
     const auto zoomBefore = static_cast<rider::RQMapZoomLevel>(controller->zoomLevel());
     ASSERT_LT(zoomBefore, 17u);
@@ -373,7 +382,7 @@ TEST_F(RideRequestTest, ConfirmingShowsTheDispatchingDisplayAndSendsTheRequestBo
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        rider::RQSharedRider()->setRegistrationStatus(c.guest ? rider::kRQRegistrationStatusRideNow : rider::kRQRegistrationStatusNone);
+        riderIsAGuest(c.guest);
         auto& confirm = c.fareId ? continueFromSurge(*c.fareId) : tapCallout();
         ASSERT_TRUE(tap(confirm.requestButton()));
 
@@ -472,7 +481,7 @@ TEST_F(RideRequestTest, EachAnswerCaseOfTheRequest)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        rider::RQSharedRider()->setRegistrationStatus(c.guest ? rider::kRQRegistrationStatusRideNow : rider::kRQRegistrationStatusNone);
+        riderIsAGuest(c.guest);
         laterScreens.clear();
         answerNext("looking.json", c.answer);
         ASSERT_TRUE(tap(tapCallout().requestButton()));
@@ -768,7 +777,7 @@ TEST_F(RideRequestTest, ASignedInGuestRequestsAgainWithTheAcceptedSurgeFare)
               signIn->setDelegate(std::move(d));
               return std::static_pointer_cast<platform::ViewController>(signIn);
           };
-    rider::RQSharedRider()->setRegistrationStatus(rider::kRQRegistrationStatusRideNow);
+    riderIsAGuest(true);
     auto& confirm = continueFromSurge(777);
     answerNext("looking.json", [](Json& a) {
         a["client"]["isRideNowRider"] = true;
@@ -837,7 +846,7 @@ TEST_F(RideRequestTest, ASignInIsAskedOfAGuestForTheAccountTheServiceNames)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         seen.clear();
-        rider::RQSharedRider()->setRegistrationStatus(c.guest ? rider::kRQRegistrationStatusRideNow : rider::kRQRegistrationStatusRegistered);
+        riderIsAGuest(c.guest);
         answerNext("looking.json", [&](Json& a) {
             a["client"]["isRideNowRider"] = c.guest;
             a["existingUserLoginRequired"] = true;
