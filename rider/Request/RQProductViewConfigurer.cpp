@@ -1,5 +1,6 @@
 #include "rider/Request/RQProductViewConfigurer.h"
 
+#include "platform/ui/LongPressGestureRecognizer.h"
 #include "platform/ui/PanGestureRecognizer.h"
 #include "platform/ui/View.h"
 #include "platform/ui/Slider.h"
@@ -17,6 +18,7 @@
 #include "rider/Request/RQVehicleViewGroup.h"
 
 #include <algorithm>
+#include <limits>
 
 namespace rider {
 
@@ -107,6 +109,15 @@ void RQProductViewConfigurer::build()
     m_panGestureRecognizer = platform::PanGestureRecognizer::create();
     m_panGestureRecognizer->addTarget(this, &RQProductViewConfigurer::userDidTouchView);
     m_tapInterceptView->addGestureRecognizer(m_panGestureRecognizer);
+    // A pinch of the map beside the open panel is neither a tap nor a pan, its fingers moving
+    // apart about a point that stays: two fingers down fold the panel as one finger's touch does,
+    // rather than the cover taking the pinch with nothing happening.
+    m_twoFingersGestureRecognizer = platform::LongPressGestureRecognizer::create();
+    m_twoFingersGestureRecognizer->setNumberOfTouchesRequired(2);
+    m_twoFingersGestureRecognizer->setMinimumPressDuration(platform::Duration::zero());
+    m_twoFingersGestureRecognizer->setAllowableMovement(std::numeric_limits<double>::infinity());
+    m_twoFingersGestureRecognizer->addTarget(this, &RQProductViewConfigurer::userDidTouchView);
+    m_tapInterceptView->addGestureRecognizer(m_twoFingersGestureRecognizer);
 
     m_productSliderViewController = RQProductSliderViewController::create();
     const auto& sliderView = m_productSliderViewController->productSliderView();

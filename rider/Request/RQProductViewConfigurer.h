@@ -27,6 +27,7 @@
 
 namespace platform {
 class Control;
+class LongPressGestureRecognizer;
 class PanGestureRecognizer;
 class TapGestureRecognizer;
 } // namespace platform
@@ -132,6 +133,7 @@ private:
     std::shared_ptr<platform::View> m_tapInterceptView;
     std::shared_ptr<platform::TapGestureRecognizer> m_tapGestureRecognizer;
     std::shared_ptr<platform::PanGestureRecognizer> m_panGestureRecognizer;
+    std::shared_ptr<platform::LongPressGestureRecognizer> m_twoFingersGestureRecognizer;
     std::weak_ptr<RQProductViewConfigurerDelegate> m_delegate;
 };
 

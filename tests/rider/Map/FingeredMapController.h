@@ -17,6 +17,7 @@
 #include "platform/ui/Touch.h"
 #include "platform/ui/View.h"
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -39,6 +40,24 @@ public:
     ~FingeredMapController() override { m_fingers->owner = nullptr; }
 
     std::shared_ptr<platform::View> mapView() const override { return m_surface; }
+
+    // A fade ends once its time has passed on the clock, as an engine's does, unless the test
+    // ended it before (finishFades) or dropped it.
+    void fadeAnnotation(const std::shared_ptr<rider::RQAnnotation>& annotation, float toOpacity, platform::Duration duration,
+        FadeCompletion completion) override
+    {
+        RecordingMapController::fadeAnnotation(annotation, toOpacity, duration, std::move(completion));
+        const unsigned serial = fades.back().serial;
+        platform::dispatchAfterMain(duration, platform::weakBlock(this, [serial](FingeredMapController& self) {
+            const auto fade = std::ranges::find(self.fades, serial, &Fade::serial);
+            if (fade == self.fades.end())
+                return;
+            auto completion = std::move(fade->completion);
+            self.fades.erase(fade);
+            if (completion)
+                completion();
+        }));
+    }
 
 protected:
     void cameraMoved(platform::Duration duration) override

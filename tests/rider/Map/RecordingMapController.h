@@ -3,7 +3,7 @@
 // A map controller without an engine for tests of what the screens put on the map: it keeps the
 // annotations, asks its delegate for their views the way a back-end does, and records the moves,
 // turns and fades it is asked for, and the route lines it draws. Fades end when the test calls
-// finishFades().
+// finishFades() (or, on the fingered controller, once their time has passed).
 
 #include "rider/Map/RQAnnotation.h"
 #include "rider/Map/RQAnnotationView.h"
@@ -36,6 +36,8 @@ public:
         float toOpacity;
         platform::Duration duration;
         FadeCompletion completion;
+        // Tells one fade from another, for one that ends on its own.
+        unsigned serial { 0 };
     };
 
     RecordingMapController()
@@ -150,7 +152,7 @@ public:
     void fadeAnnotation(const std::shared_ptr<rider::RQAnnotation>& annotation, float toOpacity, platform::Duration duration,
         FadeCompletion completion) override
     {
-        fades.push_back({ annotation, toOpacity, duration, std::move(completion) });
+        fades.push_back({ annotation, toOpacity, duration, std::move(completion), ++m_fadeSerial });
     }
     void clearRouteLine() override { ++routeLineClears; }
     // The route lines drawn, kept as the number of their points, in order.
@@ -189,6 +191,7 @@ protected:
     virtual void cameraMoved(platform::Duration /*duration*/) { }
 
 private:
+    unsigned m_fadeSerial { 0 };
     std::shared_ptr<platform::View> m_view;
     platform::CoordinateRegion m_region { { 37.7749, -122.4194 }, { 0.02, 0.02 } };
     bool m_showsUserLocation { false };

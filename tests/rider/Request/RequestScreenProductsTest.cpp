@@ -90,7 +90,7 @@ TEST_F(RequestScreenProductsTest, ChosenProductIsVisitedOnceAndBringsItsEtaAndVe
         EXPECT_EQ(screen->vehicleSelectionView()->selectedVehicleViewId(), step.chosen);
         EXPECT_EQ(visited, step.visited);
         EXPECT_EQ(screen->pickupCalloutView()->etaString(), step.eta);
-        controller->finishFades();
+        // The other product's vehicles have faded out by now.
         const auto vehicles = map().vehicleAnnotations();
         ASSERT_FALSE(vehicles.empty());
         for (const auto& vehicle : vehicles)
@@ -104,7 +104,6 @@ TEST_F(RequestScreenProductsTest, ChosenProductWithoutVehiclesClearsTheCalloutAn
     // ASSIST is in the row of the Economy stop, open with tavoX chosen.
     tapInSubGroup(44);
     ASSERT_EQ(screen->vehicleSelectionView()->selectedVehicleViewId(), 44);
-    controller->finishFades();
     // 44 has an entry without a text or vehicles: the callout says none are near.
     EXPECT_TRUE(screen->pickupCalloutView()->shouldShowNoVehiclesMessage());
     EXPECT_TRUE(map().vehicleAnnotations().empty());
@@ -140,6 +139,16 @@ public:
     {
         clock().advance(2s);
         runPending();
+    }
+    // A ping answer, with the panel's experiment on, as the application hands it to the shown
+    // screen: the models, then the screen's layout and its update; then the screen settles.
+    void handToScreen(platform::Json answer)
+    {
+        answer["client"]["activeExperiments"]["product_view"]["treatment_group_serial"] = 1;
+        ping(answer);
+        screen->layoutForState(true);
+        screen->didUpdateModelWithPing();
+        settle();
     }
     // The bottom band as the screen computed it, before the map's own shift.
     double bottomBand() const { return controller->mapPadding().bottom - (controller->mapView()->frame().y() + 80); }
@@ -188,6 +197,76 @@ public:
         runPending();
     }
 
+    // Where the rider's finger lands on the map when the panel is open: above the panel, beside
+    // the pin, below the fields.
+    static constexpr platform::Point kBesideThePanel { 30, 260 };
+    // The rider's gestures there, taken by whatever lies there: the map, or the opened panel's
+    // clear cover over it. Each ends with the finger lifted and the screen settled.
+    testing::AssertionResult tapOnTheMapsPlace()
+    {
+        auto touched = tapAt(kBesideThePanel);
+        settle();
+        return touched;
+    }
+    testing::AssertionResult doubleTapOnTheMapsPlace()
+    {
+        auto first = tapAt(kBesideThePanel);
+        if (!first)
+            return first;
+        clock().advance(100ms);
+        auto second = tapAt(kBesideThePanel);
+        settle();
+        return second;
+    }
+    testing::AssertionResult longPressOnTheMapsPlace()
+    {
+        if (!underTheFinger())
+            return testing::AssertionFailure() << "nothing takes a touch on the map's place";
+        platform::Window::sendScreenTouch(platform::Finger::kTouchIdentifier, platform::TouchPhase::Began, kBesideThePanel);
+        clock().advance(300ms);
+        runPending();
+        platform::Window::sendScreenTouch(platform::Finger::kTouchIdentifier, platform::TouchPhase::Ended, kBesideThePanel);
+        settle();
+        return testing::AssertionSuccess();
+    }
+    testing::AssertionResult dragOnTheMapsPlace()
+    {
+        const auto under = underTheFinger();
+        if (!under)
+            return testing::AssertionFailure() << "nothing takes a touch on the map's place";
+        auto refusal = platform::Finger::drag(*under, { 0, 60 }, 8,
+            [this] {
+                clock().advance(16ms);
+                runPending();
+            },
+            under->convertPointFrom(kBesideThePanel, nullptr));
+        settle();
+        if (refusal)
+            return testing::AssertionFailure() << "the drag was refused: " << *refusal;
+        return testing::AssertionSuccess();
+    }
+    testing::AssertionResult pinchOnTheMapsPlace()
+    {
+        const auto under = underTheFinger();
+        if (!under)
+            return testing::AssertionFailure() << "nothing takes a touch on the map's place";
+        auto refusal = platform::Finger::pinch(*under, 2, 40, 8,
+            [this] {
+                clock().advance(16ms);
+                runPending();
+            },
+            under->convertPointFrom(kBesideThePanel, nullptr));
+        settle();
+        if (refusal)
+            return testing::AssertionFailure() << "the pinch was refused: " << *refusal;
+        return testing::AssertionSuccess();
+    }
+    std::shared_ptr<platform::View> underTheFinger() const
+    {
+        platform::Window::layoutVisibleWindows();
+        return screenWindow->hitTest(kBesideThePanel, nullptr);
+    }
+
     std::shared_ptr<rider::RQProductViewConfigurer> panel;
 
 private:
@@ -231,9 +310,7 @@ TEST_F(RequestScreenRealProductPanelTest, DraggedPanelTakesTheTopBandsAlongOnlyU
 TEST_F(RequestScreenRealProductPanelTest, TheOpenedPanelShowsTheChosenProductsEta)
 {
     // The next ping brings the nearby products' ETAs to the panel.
-    auto answer = recorded("looking.json");
-    answer["client"]["activeExperiments"]["product_view"]["treatment_group_serial"] = 1;
-    ping(answer);
+    handToScreen(recorded("looking.json"));
     ASSERT_TRUE(openPanel());
     ASSERT_EQ(panel->productViewState(), rider::RQRequestScreenProductPanel::kStateAllModules);
     const auto& eta = *panel->priceComparisonModule()->leftLabel();
@@ -259,11 +336,7 @@ TEST_F(RequestScreenRealProductPanelTest, ChoiceOnThePanelUpdatesTheCalloutAndTh
     EXPECT_EQ(screen->pickupCalloutView()->etaString(), "8 MINUTES");
 
     // Once the ride is being dispatched a choice is still visited, but the padding stays.
-    auto dispatching = recorded("dispatching.json");
-    dispatching["client"]["activeExperiments"]["product_view"]["treatment_group_serial"] = 1;
-    ping(dispatching);
-    screen->layoutForState(true);
-    settle();
+    handToScreen(recorded("dispatching.json"));
     const double whileDispatching = bottomBand();
     ASSERT_TRUE(slideThumb(thumb(), clock(), { 0 }));
     settle();
@@ -272,66 +345,50 @@ TEST_F(RequestScreenRealProductPanelTest, ChoiceOnThePanelUpdatesTheCalloutAndTh
     EXPECT_DOUBLE_EQ(bottomBand(), whileDispatching);
 }
 
-// A product panel that records what the screen asks of it: an opened real panel covers the map
-// where these gestures land.
-class ProductPanel final : public rider::RQRequestScreenProductPanel {
-public:
-    void setProductViewState(int state, bool) override { states.push_back(state); }
-    std::optional<std::int64_t> selectedVehicleViewID() const override { return selected; }
-    void setSelectedVehicleViewID(std::int64_t id) override { selected = id; }
-    void updateBottomPanelForVehicleViewsChanged() override { }
-    int productViewState() const override { return states.empty() ? 0 : states.back(); }
-    void setEtaDictionary(const std::map<std::string, double>& etas) override { etaDictionary = etas; }
-    double mapBottomPadding() const override { return bottomPadding; }
-    double bottomPanelHeight() const override { return 60; }
-
-    std::optional<std::int64_t> selected { 8 };
-    std::vector<int> states;
-    std::map<std::string, double> etaDictionary;
-    double bottomPadding { 160 };
-};
-
-class RequestScreenProductPanelTest : public RequestScreenMapFixture {
-public:
-    void SetUp() override
-    {
-        RequestScreenMapFixture::SetUp();
-        rider::RQRequestScreenSeam::shared().makeProductViewConfigurer
-            = [this](const std::shared_ptr<platform::ViewController>&) { return panel; };
-        auto answer = recorded("looking.json");
-        answer["client"]["activeExperiments"]["product_view"]["treatment_group_serial"] = 1;
-        ping(answer);
-        load();
-        ASSERT_TRUE(rider::RQExperimentHelper::useProductView());
-    }
-    std::shared_ptr<ProductPanel> panel { std::make_shared<ProductPanel>() };
-};
-
-TEST_F(RequestScreenProductPanelTest, MapGesturesCollapseThePanelUnlessConfirming)
+// A gesture on the map folds the opened panel back to its stops: the panel's clear cover beside
+// it takes that first touch, so the map stays where it was. While confirming the panel is put
+// away, the map takes the gesture and the panel stays away.
+TEST_F(RequestScreenRealProductPanelTest, MapGesturesFoldTheOpenPanelAndLeaveItAwayWhileConfirming)
 {
-    show();
-    const std::function<testing::AssertionResult(RequestScreenProductPanelTest&)> gestures[] = {
-        [](auto& t) { return t.tapMap(); },
-        [](auto& t) { return t.longPressMap(); },
-        [](auto& t) { return t.doubleTapMap(); },
+    struct Gesture {
+        const char* name;
+        std::function<testing::AssertionResult(RequestScreenRealProductPanelTest&)> make;
+        // Whether the map moves when it takes the gesture itself.
+        bool movesTheMap;
     };
-    for (const bool confirming : { false, true }) {
-        if (confirming)
-            confirmPickup();
-        for (const auto& gesture : gestures) {
-            SCOPED_TRACE(confirming);
-            panel->states.clear();
-            ASSERT_TRUE(gesture(*this));
-            if (confirming) {
-                EXPECT_TRUE(panel->states.empty());
-            } else {
-                ASSERT_FALSE(panel->states.empty());
-                EXPECT_EQ(panel->states.front(), 1);
-            }
-            liftFromMap();
-            clock().advance(1s);
-            runPending();
-        }
+    const Gesture gestures[] = {
+        { "tap", [](auto& t) { return t.tapOnTheMapsPlace(); }, false },
+        { "long press", [](auto& t) { return t.longPressOnTheMapsPlace(); }, false },
+        { "double tap", [](auto& t) { return t.doubleTapOnTheMapsPlace(); }, false },
+        { "drag", [](auto& t) { return t.dragOnTheMapsPlace(); }, true },
+        { "pinch", [](auto& t) { return t.pinchOnTheMapsPlace(); }, true },
+    };
+    const auto& stops = *panel->productSliderViewController()->view();
+    const auto& comparison = *panel->priceComparisonModule()->view();
+    for (const auto& gesture : gestures) {
+        SCOPED_TRACE(gesture.name);
+        ASSERT_TRUE(openPanel());
+        ASSERT_NE(read(comparison), "") << "the opened panel shows its fare comparison";
+        const auto before = mapEngine().region();
+        ASSERT_TRUE(gesture.make(*this));
+        EXPECT_EQ(read(comparison), "") << "folded";
+        EXPECT_NE(read(stops), "");
+        EXPECT_EQ(mapEngine().region(), before) << "the cover took the touch";
+    }
+
+    confirmPickup();
+    for (const auto& gesture : gestures) {
+        SCOPED_TRACE(gesture.name);
+        ASSERT_EQ(read(stops), "") << "put away while confirming";
+        const auto under = underTheFinger();
+        ASSERT_TRUE(under && (under == mapEngine().mapView() || under->isDescendantOf(*mapEngine().mapView())))
+            << "the finger lands on " << (under ? platform::Finger::describe(*under) : "nothing");
+        const auto before = mapEngine().region();
+        ASSERT_TRUE(gesture.make(*this));
+        EXPECT_EQ(read(stops), "") << "still away";
+        EXPECT_EQ(read(comparison), "");
+        EXPECT_EQ(mapEngine().region() != before, gesture.movesTheMap) << "the map took the gesture";
+        ASSERT_TRUE(screen->isConfirmingRequest());
     }
 }
 

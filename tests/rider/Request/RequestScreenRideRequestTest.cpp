@@ -9,6 +9,7 @@
 #include "TappableConfirmStep.h"
 
 #include "rider/Analytics/RQAnalytics.h"
+#include "rider/App/RQPaymentScreens.h"
 #include "rider/App/RQSignInRequiredViewController.h"
 #include "rider/Map/RQLocationSearchViewController.h"
 #include "rider/Models/Payment/RQPaymentBundle.h"
@@ -26,7 +27,13 @@
 #include "rider/Payment/RQAddMoneyViewController.h"
 #include "rider/Payment/RQArrearsViewController.h"
 #include "rider/Payment/RQExpenseMemoModalViewController.h"
+#include "rider/Payment/RQCardListView.h"
 #include "rider/Payment/RQPaymentWindowSeam.h"
+#include "rider/Payment/RQSelectCreditCardModalViewController.h"
+#include "rider/Payment/RQUseCreditsToggleView.h"
+#include "rider/Request/RQChangeCreditCardFlatButton.h"
+#include "rider/Request/RQConfirmPickupView.h"
+#include "rider/Request/RQConfirmViewController.h"
 #include "rider/Request/RQDispatchOverlayView.h"
 #include "rider/Request/RQSurgeNativeViewController.h"
 #include "rider/Request/RQSurgePricingView.h"
@@ -165,6 +172,15 @@ protected:
         screen->layoutForState(true);
         screen->didUpdateModelWithPing();
     }
+    // The service's answer says whether the rider is a guest, riding without an account, or has
+    // one.
+    void riderIsAGuest(bool guest)
+    {
+        auto answer = recorded("looking.json");
+        answer["client"]["isRideNowRider"] = guest;
+        handToScreen(answer);
+        runPending();
+    }
     // The rider is looking again, as the service's next ping says, once the screen has settled.
     void backToLooking()
     {
@@ -219,6 +235,28 @@ protected:
         if (change)
             change(json);
         http.script("POST", "/", Answer::json(status, json.dump()));
+    }
+
+    // The rider taps the pickup callout, and the application's own confirm step comes up.
+    std::shared_ptr<rider::RQConfirmViewController> tapCalloutForTheApplicationsConfirmStep()
+    {
+        rider::RQRequestScreenSeam::shared().makeConfirmViewController = [] { return rider::RQConfirmViewController::create(); };
+        settleMap();
+        EXPECT_TRUE(tap(*screen->pickupCalloutView()));
+        clock().advance(1s);
+        runPending();
+        return std::dynamic_pointer_cast<rider::RQConfirmViewController>(screen->confirmViewController());
+    }
+    // The analytics events of `name` the collector received.
+    std::vector<rider::RQAnalyticsParameters> postedEvents(const char* name) const
+    {
+        std::vector<rider::RQAnalyticsParameters> events;
+        for (const auto& request : http.requests()) {
+            auto body = rider::RQAnalyticsParameters::parse(request.body, nullptr, false);
+            if (request.path == rider::kRQAnalyticsLegacyEventPath && body.is_object() && body.value("eventName", "") == name)
+                events.push_back(std::move(body));
+        }
+        return events;
     }
 
     // The rider taps the pickup callout, which shows once the map has come to rest.
@@ -317,8 +355,8 @@ private:
 
 TEST_F(RideRequestTest, TheCalloutOpensTheConfirmStepAndTheTitleBarCancelClosesIt)
 {
-    // The rider looks at a wide area, well below the confirmation's zoom.
-    controller->setRegion({ kDevice, { 1.0, 1.0 } });
+    // The rider pinches the map out to a wide area, well below the confirmation's zoom.
+    pinchMap(0.25);
     controller->zoomLevels.clear();
     const auto zoomBefore = static_cast<rider::RQMapZoomLevel>(controller->zoomLevel());
     ASSERT_LT(zoomBefore, 17u);
@@ -372,7 +410,7 @@ TEST_F(RideRequestTest, ConfirmingShowsTheDispatchingDisplayAndSendsTheRequestBo
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        rider::RQSharedRider()->setRegistrationStatus(c.guest ? rider::kRQRegistrationStatusRideNow : rider::kRQRegistrationStatusNone);
+        riderIsAGuest(c.guest);
         auto& confirm = c.fareId ? continueFromSurge(*c.fareId) : tapCallout();
         ASSERT_TRUE(tap(confirm.requestButton()));
 
@@ -471,7 +509,7 @@ TEST_F(RideRequestTest, EachAnswerCaseOfTheRequest)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        rider::RQSharedRider()->setRegistrationStatus(c.guest ? rider::kRQRegistrationStatusRideNow : rider::kRQRegistrationStatusNone);
+        riderIsAGuest(c.guest);
         laterScreens.clear();
         answerNext("looking.json", c.answer);
         ASSERT_TRUE(tap(tapCallout().requestButton()));
@@ -610,11 +648,12 @@ TEST_F(RideRequestTest, TheRequestIsOnItsWayBeforeTheDispatchingDisplayIsBuilt)
 
 // The request's analytics event is a post of its own. It is made once the tap's turn is over, so
 // that it does not race the request for the connection to the service; the event of the request's
-// answer still follows it and names its GUID.
+// answer still follows it and names its GUID. It carries the credits choice the request sends,
+// which the application's confirm step makes: the product allows credits and the service says the
+// rider has some in the city's currency, so they are on.
 TEST_F(RideRequestTest, TheRequestsAnalyticsEventIsPostedAfterTheTapsTurnAndItsAnswersEventNamesItsGuid)
 {
-    auto& confirm = tapCallout();
-    runPending();
+    ASSERT_TRUE(tapCalloutForTheApplicationsConfirmStep());
     // The collector holds the next event, and the serial queue of events keeps those after it: all
     // of them are pending, which is what termination saves.
     http.script("POST", rider::kRQAnalyticsLegacyEventPath, Answer::json(200, "{}").after(60s));
@@ -626,34 +665,55 @@ TEST_F(RideRequestTest, TheRequestsAnalyticsEventIsPostedAfterTheTapsTurnAndItsA
             names.push_back(body.value("eventName", ""));
         return names;
     };
-    const auto posted = [this](const char* name) {
-        std::vector<rider::RQAnalyticsParameters> events;
-        for (const auto& request : http.requests()) {
-            auto body = rider::RQAnalyticsParameters::parse(request.body, nullptr, false);
-            if (request.path == rider::kRQAnalyticsLegacyEventPath && body.is_object() && body.value("eventName", "") == name)
-                events.push_back(std::move(body));
-        }
-        return events;
-    };
 
-    // The event goes out only for a payment that says whether it uses credits.
-    ASSERT_TRUE(screen->tripRequestInfo()->paymentInfo());
-    screen->tripRequestInfo()->paymentInfo()->setUseCredits(false);
-    ASSERT_TRUE(tap(confirm.requestButton()));
+    ASSERT_TRUE(tap(rider::kRQConfirmButtonAccessibilityIdentifier));
     EXPECT_EQ(std::ranges::count(pendingEventNames(), "RequestVehicleRequest"), 0);
     runPending();
     EXPECT_EQ(std::ranges::count(pendingEventNames(), "RequestVehicleRequest"), 1);
 
     http.releaseDelayedAnswers();
     ASSERT_TRUE(answered());
-    ASSERT_TRUE(runUntil([&] { return !posted("RequestVehicleResponse").empty(); }));
-    const auto request = posted("RequestVehicleRequest");
-    const auto response = posted("RequestVehicleResponse");
+    ASSERT_TRUE(runUntil([&] { return !postedEvents("RequestVehicleResponse").empty(); }));
+    const auto request = postedEvents("RequestVehicleRequest");
+    const auto response = postedEvents("RequestVehicleResponse");
     ASSERT_EQ(request.size(), 1u);
     ASSERT_EQ(response.size(), 1u);
     EXPECT_EQ(request[0]["parameters"]["vehicleViewId"], 8);
     EXPECT_FALSE(request[0]["parameters"].value("requestGuid", "").empty());
     EXPECT_EQ(response[0]["parameters"]["requestGuid"], request[0]["parameters"]["requestGuid"]);
+    const auto pickups = sent("Pickup");
+    ASSERT_EQ(pickups.size(), 1u);
+    EXPECT_EQ(pickups[0]["useCredits"], true);
+    EXPECT_EQ(request[0]["parameters"]["useCredits"], pickups[0]["useCredits"]);
+}
+
+// The rider switches credits off in the confirm step's payment picker and picks the card to pay
+// with: the request goes without credits, and so says its event.
+TEST_F(RideRequestTest, CreditsTheRiderSwitchesOffStayOffInTheRequestAndItsEvent)
+{
+    rider::RQInstallPaymentScreens();
+    const auto confirm = tapCalloutForTheApplicationsConfirmStep();
+    ASSERT_TRUE(confirm);
+    ASSERT_TRUE(tap(*confirm->confirmPickupView()->changeCreditCardButton()));
+    clock().advance(1s);
+    runPending();
+    const auto picker = std::dynamic_pointer_cast<rider::RQSelectCreditCardModalViewController>(confirm->presentedViewController());
+    ASSERT_TRUE(picker) << "the payment picker comes up";
+    ASSERT_TRUE(tap(*picker->useCreditsToggleView()->creditsSwitch()));
+    clock().advance(1s);
+    runPending();
+    ASSERT_TRUE(tapRow(*picker->cardListView()->tableView(), platform::IndexPath::forItem(0, 0)));
+    clock().advance(1s);
+    runPending();
+    ASSERT_EQ(confirm->presentedViewController(), nullptr) << "the picker closes with the card picked";
+
+    ASSERT_TRUE(tap(rider::kRQConfirmButtonAccessibilityIdentifier));
+    ASSERT_TRUE(answered());
+    ASSERT_TRUE(runUntil([&] { return !postedEvents("RequestVehicleRequest").empty(); }));
+    const auto pickups = sent("Pickup");
+    ASSERT_EQ(pickups.size(), 1u);
+    EXPECT_EQ(pickups[0]["useCredits"], false);
+    EXPECT_EQ(postedEvents("RequestVehicleRequest")[0]["parameters"]["useCredits"], false);
 }
 
 TEST_F(RideRequestTest, ManyTapsOnConfirmSendOneRequest)
@@ -760,8 +820,11 @@ TEST_F(RideRequestTest, ASignedInGuestRequestsAgainWithTheAcceptedSurgeFare)
               signIn->setDelegate(std::move(d));
               return std::static_pointer_cast<platform::ViewController>(signIn);
           };
-    rider::RQSharedRider()->setRegistrationStatus(rider::kRQRegistrationStatusRideNow);
+    riderIsAGuest(true);
     auto& confirm = continueFromSurge(777);
+    // The pickup's place search on the way has reached the service before the request's answer is
+    // set: it would take that answer otherwise.
+    ASSERT_TRUE(runUntil([this] { return !sent("LocationSearch").empty(); }));
     answerNext("looking.json", [](Json& a) {
         a["client"]["isRideNowRider"] = true;
         a["existingUserLoginRequired"] = true;
@@ -829,7 +892,7 @@ TEST_F(RideRequestTest, ASignInIsAskedOfAGuestForTheAccountTheServiceNames)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         seen.clear();
-        rider::RQSharedRider()->setRegistrationStatus(c.guest ? rider::kRQRegistrationStatusRideNow : rider::kRQRegistrationStatusRegistered);
+        riderIsAGuest(c.guest);
         answerNext("looking.json", [&](Json& a) {
             a["client"]["isRideNowRider"] = c.guest;
             a["existingUserLoginRequired"] = true;
@@ -863,6 +926,8 @@ TEST_F(RideRequestTest, ARequestReplacedByAnotherMessageEndsTheSending)
     // carries it replaces the request.
     ASSERT_NO_FATAL_FAILURE(chooseDestination(kDestination));
     ASSERT_TRUE(runUntil([this] { return !screen->isSendingPickupRequest(); }));
+    // The message is on its way: the service has it once it arrives.
+    ASSERT_TRUE(runUntil([this] { return !sent("SetDestination").empty(); }));
     EXPECT_EQ(sent("SetDestination").size(), 1u);
     http.releaseDelayedAnswers();
 }
