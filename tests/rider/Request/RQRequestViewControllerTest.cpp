@@ -130,6 +130,10 @@ protected:
         rider::RQRequestScreenSeam::shared().makeDriverView = [this](const platform::Rect&) { return driverCard; };
         rider::RQRequestScreenSeam::shared().hideLoading = [this] { ++loadingHidden; };
         rider::RQRequestScreenSeam::shared().makeFareSplitMapDrawerView = [this](const platform::Rect&) { return drawer; };
+        // A map that reports the end of each move of its camera as an engine does, and that the
+        // rider's finger drags.
+        rider::RQRequestMapView::setMapControllerFactory(
+            [](rider::RQMapEngine) { return std::make_shared<FingeredMapController>(); });
     }
     void TearDown() override
     {
@@ -254,11 +258,6 @@ protected:
                 clock().advance(1s);
                 runPending();
             }
-        }
-        const auto& map = screen->requestMapView()->mapController();
-        if (auto engine = map->delegate()) {
-            engine->mapControllerRegionDidChange(*map, false);
-            engine->mapControllerRegionDidEndChange(*map, false);
         }
         clock().advance(1s);
         runPending();
@@ -982,9 +981,6 @@ TEST_F(RequestScreenTest, ReturningToLookingKeepsARecentDestinationAndRecentresB
         return std::static_pointer_cast<rider::RQRequestScreenConfirmContent>(*confirm);
     };
     const SearchedPlace destination { "Wannsee", { 52.40, 13.10 }, std::nullopt };
-    // A map that the rider's finger drags, reporting each move's end as an engine does.
-    rider::RQRequestMapView::setMapControllerFactory(
-        [](rider::RQMapEngine) { return std::make_shared<FingeredMapController>(); });
 
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.from) + " " + std::to_string(c.sinceRequest.count()));
