@@ -184,6 +184,8 @@ TEST_F(RequestScreenPickupTest, LastGeocodedPickupDecidesWhenTheMapFollowsTheDev
         { "far away while the rider moved the map himself", 300, false, false },
     };
     const Coordinate2D pin { 52.5301, 13.3902 };
+    // The rider's settings, where the picked product is remembered.
+    keepRiderSettings();
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         load();
@@ -194,7 +196,16 @@ TEST_F(RequestScreenPickupTest, LastGeocodedPickupDecidesWhenTheMapFollowsTheDev
         EXPECT_NE(last, screen->pickupLocation());
         EXPECT_TRUE(last->isEqual(*screen->pickupLocation()));
 
-        map().setUserTrackingEnabled(c.following);
+        // The drag left the device behind; a product the rider then picks in the picker zooms to
+        // its vehicles about the pin at the next nearby update and follows the device again.
+        EXPECT_FALSE(map().isUserTrackingEnabled());
+        if (c.following) {
+            settleMap();
+            tapPickerStop(2);
+            pingRecorded("looking.json");
+        }
+        ASSERT_EQ(map().isUserTrackingEnabled(), c.following);
+        ASSERT_EQ(controller->centerCoordinate(), pin);
         const auto device = north(pin, c.metresFromPickup);
         rider::RQUserLocation::sharedInstance()->setFakeLocation(platform::Location(device));
         runPending();
