@@ -5,7 +5,9 @@
 #include "rider/App/RQPanelNavigationViewController.h"
 #include "rider/App/RQPushNotificationSignUpViewController.h"
 #include "rider/App/RQPushNotificationView.h"
+#include "rider/Map/FingeredMapController.h"
 #include "rider/Map/RQAnnotation.h"
+#include "rider/Map/RQRequestMapView.h"
 #include "rider/Map/RQLocationSearchViewController.h"
 #include "rider/Models/Location/RQUserLocation.h"
 #include "rider/Models/RQCity.h"
@@ -24,6 +26,7 @@
 #include "rider/Trip/RQReceiptViewController.h"
 #include "rider/Networking/RQPushNotificationsSeam.h"
 #include "rider/Promotions/RQMessagesDrawerViewController.h"
+#include "rider/Request/RQAddressCell.h"
 #include "rider/Request/RQAddressControl.h"
 #include "rider/Request/RQAddressEntryView.h"
 #include "rider/Request/RQRequestScreenSeam.h"
@@ -33,6 +36,7 @@
 #include "rider/UI/RQNavigationController.h"
 #include "rider/UI/RQTitleBar.h"
 #include "PlaceSearchTestSupport.h"
+#include "TappableConfirmStep.h"
 #include "support/LocalHttpServer.h"
 #include "support/PingAnswerModels.h"
 #include "support/PlatformTest.h"
@@ -126,6 +130,10 @@ protected:
         rider::RQRequestScreenSeam::shared().makeDriverView = [this](const platform::Rect&) { return driverCard; };
         rider::RQRequestScreenSeam::shared().hideLoading = [this] { ++loadingHidden; };
         rider::RQRequestScreenSeam::shared().makeFareSplitMapDrawerView = [this](const platform::Rect&) { return drawer; };
+        // A map that reports the end of each move of its camera as an engine does, and that the
+        // rider's finger drags.
+        rider::RQRequestMapView::setMapControllerFactory(
+            [](rider::RQMapEngine) { return std::make_shared<FingeredMapController>(); });
     }
     void TearDown() override
     {
@@ -134,6 +142,9 @@ protected:
         runPending();
         window.reset();
         screen.reset();
+        // A test that brought a map the rider's finger drags, or a service, leaves neither behind.
+        rider::RQRequestMapView::setMapControllerFactory(nullptr);
+        rider::RQServiceRider::sharedInstance()->setDispatchServer(nullptr);
         PlatformTest::TearDown();
     }
 
@@ -247,11 +258,6 @@ protected:
                 clock().advance(1s);
                 runPending();
             }
-        }
-        const auto& map = screen->requestMapView()->mapController();
-        if (auto engine = map->delegate()) {
-            engine->mapControllerRegionDidChange(*map, false);
-            engine->mapControllerRegionDidEndChange(*map, false);
         }
         clock().advance(1s);
         runPending();
@@ -771,19 +777,17 @@ TEST_F(RequestScreenTest, LoadReportsTheFirstPickupWithOpenAppAndNeverANilOne)
     for (const auto& report : pickups->reports)
         EXPECT_TRUE(report.location);
 
-    // A pickup known at load goes to the delegate once, after the first layout.
-    answer("looking");
-    screen = RQRequestViewController::create();
+    // A pickup known at load, where the device has found the rider before the screen comes up,
+    // goes to the delegate once, after the first layout.
+    locateDevice();
     pickups->reports.clear();
-    screen->setDelegate(pickups);
-    auto pickup = rider::RQLocation::create(platform::Coordinate2D { 52.52, 13.405 }, std::string("manual"));
-    screen->tripRequestInfo()->setPickupLocation(pickup);
-    screen->loadViewIfNeeded();
+    loadedScreen();
 
     ASSERT_EQ(pickups->reports.size(), 1u);
     const auto& report = pickups->reports.front();
     ASSERT_TRUE(report.location);
     EXPECT_EQ(report.location, screen->pickupLocation());
+    EXPECT_EQ(report.location->locationCoordinate2D(), (platform::Coordinate2D { 52.52, 13.405 }));
     EXPECT_EQ(report.reason, "openApp");
     EXPECT_EQ(report.screenStatus, RQRequestViewController::kStatusLooking);
     EXPECT_TRUE(report.vehicleViewId);
@@ -963,35 +967,75 @@ TEST_F(RequestScreenTest, ReturningToLookingKeepsARecentDestinationAndRecentresB
     runPending();
     ASSERT_TRUE(rider::RQUserLocation::sharedInstance()->location());
 
+    // The service: the place the rider searches, and the ride request, which it takes.
+    LocalHttpServer service;
+    service.setDefault(LocalHttpServer::Answer::json(200, recordedAnswer("dispatching").dump()));
+    rider::RQBaseURL::sharedInstance()->setBaseURL(service.baseUrl());
+    auto server = rider::RQDispatchServer::create();
+    server->setDelaySuspendForPingSource([] { return false; });
+    rider::RQServiceRider::sharedInstance()->setDispatchServer(server);
+    // The confirm step with its REQUEST button, the latest the screen brought up.
+    auto confirm = std::make_shared<std::shared_ptr<TappableConfirmStep>>();
+    rider::RQRequestScreenSeam::shared().makeConfirmViewController = [confirm] {
+        *confirm = std::make_shared<TappableConfirmStep>();
+        return std::static_pointer_cast<rider::RQRequestScreenConfirmContent>(*confirm);
+    };
+    const SearchedPlace destination { "Wannsee", { 52.40, 13.10 }, std::nullopt };
+
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.from) + " " + std::to_string(c.sinceRequest.count()));
         loadedScreen();
-        // A pickup away from the device, so that showing it again is no recentring.
-        screen->setPickupLocation(rider::RQLocation::create(platform::Coordinate2D { 52.45, 13.20 }, std::string("manual")));
-        ping(c.from);
-        // Past the accepted driver's re-centring 0.3 s later.
+        show();
+        ASSERT_NO_FATAL_FAILURE(settleMap());
+        // The rider drags the pin away from the device, so that showing the pickup again is no
+        // recentring.
+        ASSERT_NO_FATAL_FAILURE(holdFingerOnMap());
+        moveHeldFinger({ -60, 80 });
+        liftFinger();
+        ASSERT_TRUE(screen->pickupLocation());
+        ASSERT_GT(std::abs(screen->pickupLocation()->locationCoordinate2D().latitude - device.latitude)
+                + std::abs(screen->pickupLocation()->locationCoordinate2D().longitude - device.longitude),
+            1e-6);
+        // On the confirm step the rider searches the destination and requests.
+        ASSERT_NO_FATAL_FAILURE(confirmPickup());
+        ASSERT_TRUE(tap(*screen->addressOverlayView()->dropoffAddressCell()));
         clock().advance(1s);
         runPending();
-        const auto destination = rider::RQLocation::create(platform::Coordinate2D { 52.40, 13.10 }, std::string("manual"));
-        screen->tripRequestInfo()->setDestinationLocation(destination);
-        const auto now = std::chrono::system_clock::time_point(std::chrono::duration_cast<std::chrono::system_clock::duration>(
-            std::chrono::duration<double>(platform::Clock::current().secondsSince1970())));
-        screen->tripRequestInfo()->setLastRequestDate(now - c.sinceRequest);
+        const auto search = std::dynamic_pointer_cast<rider::RQLocationSearchViewController>(screen->presentedViewController());
+        ASSERT_TRUE(search);
+        ASSERT_TRUE(searchAndTapPlace(
+            service, *search, destination, clock(), [this](const std::function<bool()>& done) { return runUntil(done); }));
+        clock().advance(1s);
+        runPending();
+        ASSERT_TRUE(isSearchedPlace(screen->tripRequestInfo()->destinationLocation(), destination));
+        ASSERT_TRUE(*confirm);
+        ASSERT_TRUE(tap((*confirm)->requestButton()));
+        runPending();
+        ping(c.from);
+        // The ride goes on for the time since the request, past the accepted driver's
+        // re-centring 0.3 s later.
+        clock().advance(c.sinceRequest);
+        runPending();
         // The map shows the ride, away from where the device is.
         const auto& controller = screen->requestMapView()->mapController();
         ASSERT_GT(std::abs(controller->centerCoordinate().latitude - device.latitude)
                 + std::abs(controller->centerCoordinate().longitude - device.longitude),
             1e-6);
 
+        // The ride's destination by now: the rider's, or the one the service's answer names.
+        const auto ridesDestination = screen->tripRequestInfo()->destinationLocation();
+        ASSERT_TRUE(ridesDestination);
+
         ping("looking");
         clock().advance(1s);
         runPending();
 
-        EXPECT_EQ(screen->tripRequestInfo()->destinationLocation() == destination, c.keepsDestination);
+        EXPECT_EQ(screen->tripRequestInfo()->destinationLocation() == ridesDestination, c.keepsDestination);
         const auto centre = controller->centerCoordinate();
         EXPECT_EQ(std::abs(centre.latitude - device.latitude) < 1e-6 && std::abs(centre.longitude - device.longitude) < 1e-6,
             c.recentres);
     }
+    server->stopPing();
 }
 
 TEST_F(RequestScreenTest, CityChangesRefreshOrRebuildThePickerByTheKeysTheyName)

@@ -5,6 +5,7 @@
 
 #include "PlaceSearchTestSupport.h"
 #include "RequestScreenMapFixture.h"
+#include "TappableConfirmStep.h"
 
 #include "rider/Analytics/RQAnalytics.h"
 #include "rider/Analytics/RQAnalyticsRider.h"
@@ -20,6 +21,7 @@
 #include "rider/Request/RQAddressControl.h"
 #include "rider/Request/RQAddressEntryView.h"
 #include "rider/Request/RQAddressOverlayView.h"
+#include "rider/Request/RQDestinationTutorialView.h"
 #include "rider/UI/RQAlertController.h"
 #include "rider/UI/RQCoachMarkCutoutView.h"
 #include "rider/UI/RQTitleBar.h"
@@ -181,6 +183,52 @@ protected:
         EXPECT_EQ(search->searchMode(), 0);
     }
 
+    // The rider taps the pickup callout (SET PICKUP LOCATION) once the map has come to rest: the
+    // confirm step comes up, with the destination field.
+    void tapCallout()
+    {
+        settleMap();
+        ASSERT_TRUE(tap(*screen->pickupCalloutView()));
+        clock().advance(2s);
+        runPending();
+        ASSERT_TRUE(screen->isConfirmingRequest());
+    }
+    // The looking answer, for the address entry where the run uses it, changed by `change`.
+    platform::Json lookingAnswer(const std::function<void(platform::Json&)>& change) const
+    {
+        auto answer = recorded("looking.json");
+        answer["appConfig"]["useNewAddressEntry"] = usesNewAddressEntry();
+        change(answer);
+        return answer;
+    }
+    // The chosen product needs a destination, and the rider, on the confirm step without one,
+    // taps its REQUEST: the screen points at the destination field instead of requesting.
+    void tapRequestWithoutTheRequiredDestination()
+    {
+        ping(lookingAnswer([](platform::Json& answer) { answer["city"]["vehicleViews"]["8"]["destinationEntry"] = "requiredNotEditable"; }));
+        rider::RQRequestScreenSeam::shared().makeConfirmViewController = [this] {
+            confirm = std::make_shared<TappableConfirmStep>();
+            return std::static_pointer_cast<rider::RQRequestScreenConfirmContent>(confirm);
+        };
+        ASSERT_NO_FATAL_FAILURE(tapCallout());
+        ASSERT_TRUE(confirm);
+        // The tutorial pointing at the destination field lies over the step the first time: the
+        // rider taps it away, beside the field.
+        for (const auto& view : std::vector(screen->view()->subviews())) {
+            if (auto tutorial = std::dynamic_pointer_cast<rider::RQDestinationTutorialView>(view)) {
+                ASSERT_TRUE(tapAt(kOnTheMap, tutorial.get()));
+                clock().advance(1s);
+                runPending();
+                ASSERT_FALSE(tutorial->superview());
+            }
+        }
+        ASSERT_TRUE(tap(confirm->requestButton()));
+        clock().advance(1s);
+        runPending();
+        ASSERT_TRUE(screen->isConfirmingRequest());
+        EXPECT_EQ(screen->dispatchOverlayView(), nullptr);
+    }
+
     std::shared_ptr<RQLocationSearchViewController> presentedSearch() const
     {
         return std::dynamic_pointer_cast<RQLocationSearchViewController>(screen->presentedViewController());
@@ -189,12 +237,8 @@ protected:
     // looking the destination field shows only on the confirm step: the rider gets there first.
     std::shared_ptr<RQLocationSearchViewController> openSearch(bool pickup)
     {
-        if (!pickup && screen->status() == rider::RQRequestViewController::kStatusLooking && !screen->isConfirmingRequest()) {
-            settleMap();
-            EXPECT_TRUE(tap(*screen->pickupCalloutView()));
-            clock().advance(2s);
-            runPending();
-        }
+        if (!pickup && screen->status() == rider::RQRequestViewController::kStatusLooking && !screen->isConfirmingRequest())
+            tapCallout();
         std::shared_ptr<platform::View> field;
         if (const auto& entry = screen->addressEntryViewController())
             field = pickup ? entry->pickupAddressControl() : entry->dropoffAddressControl();
@@ -227,10 +271,7 @@ protected:
         if (!screen->tripRequestInfo()->destinationLocation())
             return;
         if (screen->status() == rider::RQRequestViewController::kStatusLooking && !screen->isConfirmingRequest()) {
-            settleMap();
-            ASSERT_TRUE(tap(*screen->pickupCalloutView()));
-            clock().advance(2s);
-            runPending();
+            ASSERT_NO_FATAL_FAILURE(tapCallout());
         }
         ASSERT_TRUE(tap(*screen->addressOverlayView()->dropoffAddressCell()->accessoryButton()));
         clock().advance(1s);
@@ -287,6 +328,8 @@ protected:
     }
 
     std::shared_ptr<platform::Window> window;
+    // The confirm step with its REQUEST button, once the rider has brought one up.
+    std::shared_ptr<TappableConfirmStep> confirm;
 };
 
 // A destination closer than 20 metres to the pickup is the pickup: refused with an alert, the
@@ -560,18 +603,20 @@ TEST_F(RequestScreenAddressTest, OpeningASearchIsLogged)
     EXPECT_EQ(opened(2), (std::vector<std::string> { "pickup map looking", "dropoff map dispatching" }));
 }
 
-// Opening the destination search puts the destination field back to its default look: the
-// prompt the screen may have shown there in red goes.
+// Opening the destination search puts the destination field back to its default look: the red
+// the screen gave it when the rider requested without the destination the product needs goes.
 TEST_F(RequestScreenAddressTest, OpeningTheDestinationSearchResetsTheDestinationField)
 {
-    auto& overlay = *screen->addressOverlayView();
-    overlay.setDropoffLocationLabelColor(rider::RQColor::redColor());
-    overlay.setDropoffLocationLabelText("Where to? (required)");
+    ASSERT_NO_FATAL_FAILURE(tapRequestWithoutTheRequiredDestination());
+    const auto& label = *screen->addressOverlayView()->dropoffAddressCell()->addressLabel();
+    EXPECT_EQ(read(label), rider::localized("destination_required"));
+    EXPECT_EQ(label.textColor(), rider::RQColor::redColor());
     auto search = openSearch(false);
     ASSERT_TRUE(search);
-    // The overlay's destination row is the second address cell.
-    const auto& label = *overlay.dropoffAddressCell()->addressLabel();
-    EXPECT_NE(label.text(), "Where to? (required)");
+    EXPECT_NE(label.textColor(), rider::RQColor::redColor());
+    cancelSearch(*search);
+    EXPECT_TRUE(searchClosed());
+    EXPECT_EQ(read(label), rider::localized("destination_required"));
     EXPECT_NE(label.textColor(), rider::RQColor::redColor());
 }
 
@@ -600,34 +645,47 @@ TEST_F(RequestScreenAddressEntryTest, TheEntrysPickupIsTappedThroughTheNoLocatio
     tapThePickupThroughTheCoachMark();
 }
 
-// With the address entry, the search starts from its fields, and opening the destination search
-// takes the destination field out of its loading state and back to its own placeholder.
+// With the address entry, the search starts from what its fields show, and opening the destination
+// search takes the destination field out of the state the screen put it in (red when the rider
+// requested without the destination the product needs) and back to its own placeholder (from the
+// prompt a product's new confirmation gives it).
 TEST_F(RequestScreenAddressEntryTest, TheSearchStartsFromTheEntrysFieldsAndResetsTheDestinationField)
 {
     const auto& entry = screen->addressEntryViewController();
     ASSERT_TRUE(entry);
-    const auto pickup = screen->pickupLocation();
-    ASSERT_TRUE(pickup);
-    pickup->setNickname(std::string("Alexanderplatz"));
-    entry->setPickupLocation(pickup, false);
+    // The rider has chosen Alexanderplatz as the pickup.
     auto search = openSearch(true);
+    ASSERT_TRUE(search);
+    choose(*search, SearchedPlace { "Alexanderplatz", { 52.5219, 13.4132 }, std::nullopt });
+    ASSERT_TRUE(searchClosed());
+    search = openSearch(true);
     ASSERT_TRUE(search);
     EXPECT_EQ(search->searchField()->text(), "Alexanderplatz");
     cancelSearch(*search);
     EXPECT_TRUE(searchClosed());
 
     const auto& field = *entry->dropoffAddressControl();
-    // The field's own placeholder, whatever prompt the screen gave it.
-    entry->setDropoffPlaceholderText(std::nullopt);
-    const auto placeholder = field.addressPlaceholderText();
-    entry->setDropoffPlaceholderText("Add a destination to request");
-    entry->setDropoffDisplayState(1, false);
-    ASSERT_EQ(field.addressLabel()->text(), rider::localized("loading_ellipsis"));
+    ASSERT_NO_FATAL_FAILURE(tapRequestWithoutTheRequiredDestination());
+    EXPECT_EQ(field.displayState(), 2);
     search = openSearch(false);
     ASSERT_TRUE(search);
     EXPECT_EQ(search->searchMode(), 1);
     EXPECT_EQ(field.displayState(), 0);
-    EXPECT_EQ(field.addressPlaceholderText(), placeholder);
+    cancelSearch(*search);
+    EXPECT_TRUE(searchClosed());
+    cancelConfirmation();
+
+    // A product with the new confirmation: its confirm step prompts for a destination.
+    ping(lookingAnswer([](platform::Json& answer) { answer["city"]["vehicleViews"]["8"]["confirmationType"] = "FareEstimateTagline"; }));
+    ASSERT_NO_FATAL_FAILURE(tapCallout());
+    const auto prompt = rider::localized("destination_prompt-3");
+    EXPECT_EQ(read(*field.addressLabel()), prompt);
+    search = openSearch(false);
+    ASSERT_TRUE(search);
+    cancelSearch(*search);
+    EXPECT_TRUE(searchClosed());
+    EXPECT_NE(read(*field.addressLabel()), prompt);
+    EXPECT_EQ(read(*field.addressLabel()), field.addressPlaceholderText());
 }
 
 } // namespace

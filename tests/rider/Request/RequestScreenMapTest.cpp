@@ -18,12 +18,6 @@ using platform::Coordinate2D;
 
 class RequestScreenMapTest : public RequestScreenMapFixture {
 public:
-    void setTracking()
-    {
-        auto options = std::make_shared<rider::RQMapTrackingOptions>();
-        options->setMode(rider::kRQMapTrackingModeAnnotation);
-        controller->setTrackingOptions(options);
-    }
     // A ping answer handled as the application's root container handles one: the models, then the
     // screen's layout for the state it brings.
     void pingAndLayOut(const platform::Json& answer)
@@ -41,34 +35,33 @@ TEST_F(RequestScreenMapTest, GesturesShowTheMapFullScreenWhileLooking)
         std::string name;
         std::function<testing::AssertionResult(RequestScreenMapTest&)> gesture;
         bool fullScreen;
-        bool trackingCleared;
         // Full screen after the double tap's 0.8 seconds.
         bool fullScreenLater;
     };
     const Case cases[] = {
-        { "tap", [](auto& t) { return t.tapMap(); }, false, false, false },
-        { "long press held", [](auto& t) { return t.longPressMap(); }, true, true, true },
+        { "tap", [](auto& t) { return t.tapMap(); }, false, false },
+        { "long press held", [](auto& t) { return t.longPressMap(); }, true, true },
         { "long press released",
             [](auto& t) {
                 auto pressed = t.longPressMap();
                 t.liftFromMap();
                 return pressed;
             },
-            false, true, false },
-        { "double tap", [](auto& t) { return t.doubleTapMap(); }, true, true, false },
-        // Confirming keeps the screen as it is; the camera still stops following.
+            false, false },
+        { "double tap", [](auto& t) { return t.doubleTapMap(); }, true, false },
+        // Confirming keeps the screen as it is.
         { "long press while confirming",
             [](auto& t) {
                 t.confirmPickup();
                 return t.longPressMap();
             },
-            false, true, false },
+            false, false },
         { "double tap while confirming",
             [](auto& t) {
                 t.confirmPickup();
                 return t.doubleTapMap();
             },
-            false, true, false },
+            false, false },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -76,10 +69,8 @@ TEST_F(RequestScreenMapTest, GesturesShowTheMapFullScreenWhileLooking)
         show();
         // The rider's finger comes once the map has come to rest where the screen put it.
         settleMap();
-        setTracking();
         ASSERT_TRUE(c.gesture(*this));
         EXPECT_EQ(screen->isFullScreen(), c.fullScreen);
-        EXPECT_EQ(controller->trackingOptions() == nullptr, c.trackingCleared);
         clock().advance(799ms);
         runPending();
         EXPECT_EQ(screen->isFullScreen(), c.fullScreen);
@@ -90,21 +81,43 @@ TEST_F(RequestScreenMapTest, GesturesShowTheMapFullScreenWhileLooking)
     }
 }
 
+// While a request is out the camera follows the pickup; a long press or a double tap stops it
+// following, a plain tap does not, and none of them takes the screen full screen.
 TEST_F(RequestScreenMapTest, GesturesLeaveTheScreenAsItIsWhenTheRiderIsNotLooking)
 {
+    struct Case {
+        std::string name;
+        std::function<testing::AssertionResult(RequestScreenMapTest&)> gesture;
+        bool trackingCleared;
+    };
+    const Case cases[] = {
+        { "tap", [](auto& t) { return t.tapMap(); }, false },
+        { "long press held", [](auto& t) { return t.longPressMap(); }, true },
+        { "double tap", [](auto& t) { return t.doubleTapMap(); }, true },
+    };
     keepRiderSettings();
-    pingRecorded("dispatching.json");
-    load();
-    show();
-    setTracking();
-    tapDestinationTutorialAway();
-    ASSERT_TRUE(longPressMap());
-    EXPECT_FALSE(screen->isFullScreen());
-    // The camera stops following whatever it followed.
-    EXPECT_FALSE(controller->trackingOptions());
-    liftFromMap();
-    ASSERT_TRUE(doubleTapMap());
-    EXPECT_FALSE(screen->isFullScreen());
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        // The rider has requested from the looking screen: the service dispatches.
+        pingRecorded("looking.json");
+        load();
+        show();
+        settleMap();
+        pingAndLayOut(recorded("dispatching.json"));
+        // A tutorial pointing at the destination field lies over the map: the rider taps it away.
+        tapDestinationTutorialAway();
+        // The screen has framed the pickup and follows it.
+        clock().advance(2s);
+        runPending();
+        ASSERT_TRUE(controller->trackingOptions());
+        ASSERT_TRUE(c.gesture(*this));
+        EXPECT_FALSE(screen->isFullScreen());
+        EXPECT_EQ(controller->trackingOptions() == nullptr, c.trackingCleared);
+        clock().advance(800ms);
+        runPending();
+        EXPECT_FALSE(screen->isFullScreen());
+        liftFromMap();
+    }
 }
 
 TEST_F(RequestScreenMapTest, CentringFollowsWhatMattersInEachStatus)

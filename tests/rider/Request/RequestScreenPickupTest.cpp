@@ -8,6 +8,8 @@
 #include "rider/Location/RQLocationSearch.h"
 #include "rider/Models/RQAddress.h"
 #include "rider/Models/Request/RQTripRequestInfo.h"
+#include "rider/Request/RQAddressCell.h"
+#include "rider/Request/RQAddressOverlayView.h"
 #include "support/LocalHttpServer.h"
 
 #include <algorithm>
@@ -182,6 +184,8 @@ TEST_F(RequestScreenPickupTest, LastGeocodedPickupDecidesWhenTheMapFollowsTheDev
         { "far away while the rider moved the map himself", 300, false, false },
     };
     const Coordinate2D pin { 52.5301, 13.3902 };
+    // The rider's settings, where the picked product is remembered.
+    keepRiderSettings();
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         load();
@@ -192,7 +196,16 @@ TEST_F(RequestScreenPickupTest, LastGeocodedPickupDecidesWhenTheMapFollowsTheDev
         EXPECT_NE(last, screen->pickupLocation());
         EXPECT_TRUE(last->isEqual(*screen->pickupLocation()));
 
-        map().setUserTrackingEnabled(c.following);
+        // The drag left the device behind; a product the rider then picks in the picker zooms to
+        // its vehicles about the pin at the next nearby update and follows the device again.
+        EXPECT_FALSE(map().isUserTrackingEnabled());
+        if (c.following) {
+            settleMap();
+            tapPickerStop(2);
+            pingRecorded("looking.json");
+        }
+        ASSERT_EQ(map().isUserTrackingEnabled(), c.following);
+        ASSERT_EQ(controller->centerCoordinate(), pin);
         const auto device = north(pin, c.metresFromPickup);
         rider::RQUserLocation::sharedInstance()->setFakeLocation(platform::Location(device));
         runPending();
@@ -237,24 +250,50 @@ TEST_F(RequestScreenPickupTest, WebGeocoderGivesAPinOnlyAStreetAddressOrAKoreanP
         { "a Korean place without a street address",
             { geocodeResult("Jongno, Seoul, KR", { "neighborhood", "political" }, "KR") }, "Jongno, Seoul" },
     };
-    std::size_t asked = 0;
+    // Whether the geocoder has been asked about `at` since its first `since` requests. It asks at
+    // most once a second, as the clock counts: the clock moves on until it has been.
+    const auto askedAbout = [&](Coordinate2D at, std::size_t since) {
+        const auto latitude = "latlng=" + std::to_string(at.latitude).substr(0, 7);
+        const auto asked = [&] {
+            const auto requests = server.requests();
+            return std::any_of(requests.begin() + static_cast<std::ptrdiff_t>(since), requests.end(), [&](const auto& request) {
+                return request.path == "/maps/api/geocode/json" && request.query.find(latitude) != std::string::npos;
+            });
+        };
+        for (int second = 0; second < 5 && !asked(); ++second) {
+            clock().advance(1s);
+            runUntil(asked, 2s);
+        }
+        return asked();
+    };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        server.script("GET", "/maps/api/geocode/json",
+        server.setDefault(
             LocalHttpServer::Answer::json(200, platform::Json { { "status", "OK" }, { "results", c.results } }.dump()));
-        auto screen = rider::RQRequestViewController::create();
-        auto pin = rider::RQLocation::create(kDevice, "manual");
-        screen->setPickupLocation(pin);
-        EXPECT_EQ(screen->pickupLocation(), pin);
+        // The rider drags the map a street away from the device: the pin there is the pickup,
+        // which the screen hands to the geocoder.
+        const auto since = server.requests().size();
+        load();
+        settleMap();
+        const auto at = north(kDevice, 200);
+        dragMapTo(at);
+        const auto pin = screen->pickupLocation();
+        ASSERT_TRUE(pin);
+        EXPECT_EQ(pin->locationCoordinate2D(), at);
         ASSERT_TRUE(screen->lastGeocodedLocation());
         EXPECT_NE(screen->lastGeocodedLocation(), pin);
-        ASSERT_TRUE(server.waitForRequestCount("/maps/api/geocode/json", ++asked));
+        ASSERT_TRUE(askedAbout(at, since));
         // The answer reaches the main queue soon after the request; a result that does not fit
         // leaves the pin as it was.
         const bool addressed = runUntil([&] { return pin->address() != nullptr; }, c.shortAddress ? 10s : 300ms);
         EXPECT_EQ(addressed, c.shortAddress.has_value());
         EXPECT_EQ(pin->address() ? pin->address()->shortFormatted() : std::nullopt, c.shortAddress);
         EXPECT_EQ(screen->pickupLocation(), pin);
+        if (c.shortAddress) {
+            clock().advance(1s);
+            runPending();
+            EXPECT_EQ(read(*screen->addressOverlayView()->pickupAddressCell()->addressLabel()), *c.shortAddress);
+        }
     }
     rider::RQGoogleGeocodeService::setServiceScheme("https");
 }
