@@ -17,18 +17,23 @@
 
 option(TAVO_PRECOMPILED_HEADERS "Precompile the outside headers that nearly every file includes" ON)
 
-# Unity build: each library compiles its files in batches of sixteen, one translation unit a batch.
-# Most of a file's compile time is code generation for the templates it instantiates (shared
+# Unity build: each library compiles its files in batches of thirty-two, one translation unit a
+# batch. Most of a file's compile time is code generation for the templates it instantiates (shared
 # pointers, functions, the model class builder, the JSON library), done again in every file that
 # uses them; a batch generates each once. Batches of eight took about a third less CPU time than
 # files alone, and batches of sixteen a sixth less again (the platform and model libraries, cold,
-# side by side on one machine: 674 against 805 CPU seconds). The price: a file's internal names
-# (anonymous namespace, static functions) share a batch with its neighbours', so two files of a
-# library may not give one internal name to two different things.
+# side by side on one machine: 674 against 805 CPU seconds); batches of thirty-two a fifth less
+# again (the platform library 71.6 against 58.5 CPU seconds, the request screens 84.5 against 64.4).
+# The price: a file's internal names (anonymous namespace, static functions) share a batch with
+# its neighbours', so two files of a library may not give one internal name to two different
+# things. A redefinition stops the build; an overload of the same name with other parameters does
+# not, and a call may then pick the neighbour's function, so a helper's name says what it is for
+# (or the helper lives in one header). TAVO_UNITY_BATCH_SIZE sets the size, for measuring.
 option(TAVO_UNITY_BUILD "Compile each library's files in batches (unity build)" ON)
 if(TAVO_UNITY_BUILD)
     set(CMAKE_UNITY_BUILD ON)
-    set(CMAKE_UNITY_BUILD_BATCH_SIZE 16)
+    set(TAVO_UNITY_BATCH_SIZE 32 CACHE STRING "Files compiled together in one unity batch")
+    set(CMAKE_UNITY_BUILD_BATCH_SIZE ${TAVO_UNITY_BATCH_SIZE})
     # A type of a file's anonymous namespace used in one of its own classes is fine in a file
     # compiled alone; in a batch GCC takes the file for a header and warns.
     if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")

@@ -12,7 +12,7 @@ namespace tavo::sandbox {
 
 namespace {
 
-std::optional<std::string> textOf(const platform::Json& object, std::string_view key)
+std::optional<std::string> stringMember(const platform::Json& object, std::string_view key)
 {
     const platform::Json* value = object.is_object() ? platform::jsonFind(object, key) : nullptr;
     if (!value || !value->is_string())
@@ -25,7 +25,7 @@ bool isAlphanumeric(const std::string& text)
     return !text.empty() && std::all_of(text.begin(), text.end(), [](unsigned char c) { return std::isalnum(c) != 0; });
 }
 
-std::string parameter(const std::map<std::string, std::string>& query, const std::string& key)
+std::string loginQueryValue(const std::map<std::string, std::string>& query, const std::string& key)
 {
     auto it = query.find(key);
     return it == query.end() ? std::string() : it->second;
@@ -71,8 +71,8 @@ a.refuse { display: block; padding: 12px; text-align: center; color: #1877f2; te
 </style></head>
 <body>
 )";
-    const std::string clientID = parameter(query, "client_id");
-    const std::string redirect = parameter(query, "redirect_uri");
+    const std::string clientID = loginQueryValue(query, "client_id");
+    const std::string redirect = loginQueryValue(query, "redirect_uri");
     if (!isAlphanumeric(clientID) || redirect != "fb" + clientID + "://authorize") {
         return { 400, std::string(kHead) + "<h1>Log in</h1>\n<p>This application cannot log in here: its address is not registered.</p>\n</body></html>\n" };
     }
@@ -91,8 +91,8 @@ a.refuse { display: block; padding: 12px; text-align: center; color: #1877f2; te
 
 SignInDecision decideLogin(const SandboxAccounts& accounts, const platform::Json& message)
 {
-    const auto email = textOf(message, "email");
-    const auto digest = textOf(message, "password");
+    const auto email = stringMember(message, "email");
+    const auto digest = stringMember(message, "password");
     if (!email || email->empty() || !digest || accounts.check(*email, *digest) != SandboxAccounts::Check::Accepted)
         return { "Wrong e-mail or password.", std::nullopt, platform::Json::object() };
     return { std::nullopt, accounts.emailAsAdded(*email), platform::Json::object() };
@@ -102,8 +102,8 @@ SignInDecision decideThirdPartySignIn(const SandboxIdentityProvider& provider, c
     const std::function<bool(const std::string& email)>& hasAccount)
 {
     const platform::Json* credentials = message.is_object() ? platform::jsonFind(message, "credentials") : nullptr;
-    const auto type = credentials ? textOf(*credentials, "type") : std::nullopt;
-    const auto token = credentials ? textOf(*credentials, "accessToken") : std::nullopt;
+    const auto type = credentials ? stringMember(*credentials, "type") : std::nullopt;
+    const auto token = credentials ? stringMember(*credentials, "accessToken") : std::nullopt;
     if (type != std::optional<std::string>("facebook"))
         return { "That identity provider is not supported.", std::nullopt, platform::Json::object() };
     const auto identity = token ? provider.identityForToken(*token) : std::nullopt;

@@ -50,7 +50,7 @@ bool sameNumber(const std::string& a, const std::string& b)
     return shorter.size() >= kShortestNumber && longer.ends_with(shorter);
 }
 
-std::size_t digitCount(const std::string& number)
+std::size_t mobileDigitCount(const std::string& number)
 {
     std::size_t digits = 0;
     for (char c : number)
@@ -108,7 +108,7 @@ std::optional<MobileAnswer> updateMobileNumber(Rider& rider, const Json& paramet
     auto number = mobileText(parameters, "mobile");
     if (!number)
         return std::nullopt;
-    if (digitCount(*number) < kShortestNumber) {
+    if (mobileDigitCount(*number) < kShortestNumber) {
         MobileAnswer answer { Json { { "mobile", "That is not a mobile number." } }, 406, std::nullopt };
         return answer;
     }

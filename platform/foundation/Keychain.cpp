@@ -16,7 +16,7 @@ namespace platform {
 namespace {
 
 // The name the earlier JSON form had; kept, so that an upgrade finds the file where it was.
-constexpr const char* kFileName = "keychain.json";
+constexpr const char* kKeychainFileName = "keychain.json";
 
 std::atomic<Keychain::SecretServiceUse> s_secretServiceUse { Keychain::SecretServiceUse::WhenAvailable };
 std::atomic<std::chrono::milliseconds> s_secretServiceTimeout { Keychain::kSecretServiceTimeout };
@@ -68,7 +68,7 @@ void Keychain::Impl::load()
 
 void Keychain::Impl::loadFile()
 {
-    path = dataDirectory() / kFileName;
+    path = dataDirectory() / kKeychainFileName;
     // Earlier runs killed mid-save may have left copies of the file, with older secrets.
     removeStaleTemporaries(path);
     // Something else in the file's place (a directory, a pipe) holds no items and would never

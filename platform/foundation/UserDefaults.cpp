@@ -25,7 +25,7 @@ namespace platform {
 
 namespace {
 
-constexpr const char* kFileName = "UserDefaults.json";
+constexpr const char* kDefaultsFileName = "UserDefaults.json";
 // The one key of the object that holds binary data as Base64 text.
 constexpr const char* kDataTag = "$data";
 
@@ -151,7 +151,7 @@ void UserDefaults::loadLocked() const
     if (m_loaded)
         return;
     m_loaded = true;
-    m_path = dataDirectory() / kFileName;
+    m_path = dataDirectory() / kDefaultsFileName;
     // Earlier runs killed mid-save may have left copies beside the file.
     removeStaleTemporaries(m_path);
     auto read = readDataFile(m_path);

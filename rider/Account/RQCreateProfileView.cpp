@@ -20,7 +20,7 @@ namespace {
 constexpr double kPictureX = 9;
 constexpr double kFormX = 98;
 constexpr double kRightInset = 9;
-constexpr unsigned kPictureButtonStyle = 8;
+constexpr unsigned kCreatePictureButtonStyle = 8;
 
 std::shared_ptr<RQTextInput> nameInput()
 {
@@ -67,7 +67,7 @@ void RQCreateProfileView::build()
     m_editLabel->setIsAccessibilityElement(false);
     m_pictureImageView->addSubview(m_editLabel);
 
-    m_pictureButton = RQButton::buttonWithStyle(kPictureButtonStyle);
+    m_pictureButton = RQButton::buttonWithStyle(kCreatePictureButtonStyle);
     m_pictureButton->setFrame(m_pictureImageView->frame());
     m_pictureButton->setAccessibilityIdentifier("signUp.editPicture");
     m_pictureButton->addTarget(this, [](RQCreateProfileView& view, platform::Control&) {

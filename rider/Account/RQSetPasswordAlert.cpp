@@ -36,7 +36,7 @@ std::string setPasswordTitle(const std::string& key)
 }
 
 // Characters, not bytes: a password of accented letters counts as the rider typed it.
-std::size_t characterCount(const std::string& text)
+std::size_t passwordCharacterCount(const std::string& text)
 {
     std::size_t count = 0;
     for (unsigned char byte : text)
@@ -105,7 +105,7 @@ private:
         auto field = m_field.lock();
         auto accept = m_accept.lock();
         if (field && accept)
-            accept->setEnabled(characterCount(field->text()) >= kShortestPassword);
+            accept->setEnabled(passwordCharacterCount(field->text()) >= kShortestPassword);
     }
 
     bool cancel()

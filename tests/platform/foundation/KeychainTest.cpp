@@ -1,10 +1,10 @@
+#include "support/FileText.h"
 #include "support/PlatformTest.h"
 
 #include "platform/foundation/Keychain.h"
 #include "platform/foundation/SharedInstances.h"
 
 #include <fstream>
-#include <sstream>
 #include <sys/stat.h>
 #include <thread>
 
@@ -12,14 +12,6 @@ using namespace tavo::test;
 using platform::Keychain;
 
 namespace {
-
-std::string readText(const std::filesystem::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream out;
-    out << in.rdbuf();
-    return out.str();
-}
 
 unsigned modeOf(const std::filesystem::path& path)
 {

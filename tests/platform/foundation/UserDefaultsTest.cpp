@@ -1,3 +1,4 @@
+#include "support/FileText.h"
 #include "support/PlatformTest.h"
 
 #include "platform/foundation/Application.h"
@@ -7,7 +8,6 @@
 #include "platform/foundation/UserDefaults.h"
 
 #include <fstream>
-#include <sstream>
 #include <sys/stat.h>
 #include <thread>
 
@@ -16,14 +16,6 @@ using platform::Json;
 using platform::UserDefaults;
 
 namespace {
-
-std::string readText(const std::filesystem::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream out;
-    out << in.rdbuf();
-    return out.str();
-}
 
 void writeText(const std::filesystem::path& path, const std::string& text)
 {

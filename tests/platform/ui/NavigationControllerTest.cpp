@@ -47,9 +47,9 @@ public:
     }
 };
 
-class Delegate final : public NavigationControllerDelegate {
+class NavigationDelegate final : public NavigationControllerDelegate {
 public:
-    explicit Delegate(std::shared_ptr<Journal> journal)
+    explicit NavigationDelegate(std::shared_ptr<Journal> journal)
         : m_journal(std::move(journal))
     {
     }
@@ -87,7 +87,7 @@ protected:
         UITest::SetUp();
         m_a = make("A");
         m_navigation = NavigationController::create(m_a);
-        m_delegate = std::make_shared<Delegate>(m_journal);
+        m_delegate = std::make_shared<NavigationDelegate>(m_journal);
         m_navigation->setDelegate(m_delegate);
     }
     std::shared_ptr<RecordingViewController> make(std::string name)
@@ -108,7 +108,7 @@ protected:
     std::shared_ptr<Journal> m_journal = std::make_shared<Journal>();
     std::shared_ptr<RecordingViewController> m_a;
     std::shared_ptr<NavigationController> m_navigation;
-    std::shared_ptr<Delegate> m_delegate;
+    std::shared_ptr<NavigationDelegate> m_delegate;
 };
 
 TEST_F(NavigationControllerTest, TheRootIsAChildAndAppearsWithTheNavigationController)

@@ -13,7 +13,7 @@ namespace tavo::test {
 namespace {
 
 // Records what the delegate hears, scrolls counted apart.
-class Recorder : public ScrollViewDelegate {
+class ScrollRecorder : public ScrollViewDelegate {
 public:
     std::vector<std::string> events;
     int scrolls { 0 };
@@ -51,7 +51,7 @@ public:
 };
 
 // Remembers the touches that reach it.
-class TouchLog : public View {
+class ScrollTouchLog : public View {
 public:
     using View::View;
     std::vector<std::string> events;
@@ -79,7 +79,7 @@ protected:
     }
 
     ScrollView& scroll() { return *m_scroll; }
-    Recorder& recorder() { return *m_recorder; }
+    ScrollRecorder& recorder() { return *m_recorder; }
 
     // Runs the clock until the motion is over (or ten seconds).
     void settle()
@@ -90,7 +90,7 @@ protected:
 
 private:
     std::shared_ptr<ScrollView> m_scroll;
-    std::shared_ptr<Recorder> m_recorder { std::make_shared<Recorder>() };
+    std::shared_ptr<ScrollRecorder> m_recorder { std::make_shared<ScrollRecorder>() };
 };
 
 TEST_F(ScrollViewTest, ContentOffsetIsTheBoundsOriginAndMovesSubviews)
@@ -360,7 +360,7 @@ TEST_F(ScrollViewTest, ScrollDisabledKeepsTheContentStill)
 
 TEST_F(ScrollViewTest, DragCancelsTheTouchesOfContentViews)
 {
-    auto content = std::make_shared<TouchLog>(Rect { 0, 0, 300, 100 });
+    auto content = std::make_shared<ScrollTouchLog>(Rect { 0, 0, 300, 100 });
     scroll().addSubview(content);
     drag({ 150, 50 }, { 0, -10 }, 5, 300ms);
     EXPECT_EQ(content->events, (std::vector<std::string> { "began", "cancelled" }));

@@ -23,7 +23,7 @@ using rider::RQNetworkConnectionErrorDialogView;
 using rider::RQNetworkConnectionErrorViewSeam;
 using namespace std::chrono_literals;
 
-const std::filesystem::path kSnapshots = TAVO_SOURCE_DIR "/tests/rider/App/snapshots";
+const std::filesystem::path kDialogSnapshots = TAVO_SOURCE_DIR "/tests/rider/App/snapshots";
 
 class RecordingDelegate final : public rider::RQNetworkConnectionErrorViewDelegate {
 public:
@@ -177,7 +177,7 @@ TEST_F(RQNetworkConnectionErrorDialogViewTest, LooksRight)
 {
     auto view = showDialog();
     ASSERT_TRUE(view);
-    tavo::test::expectLooksLike(*platform::Renderer::renderView(*window), kSnapshots, "network_connection_error.png");
+    tavo::test::expectLooksLike(*platform::Renderer::renderView(*window), kDialogSnapshots, "network_connection_error.png");
 }
 
 } // namespace

@@ -24,7 +24,7 @@ using Answer = LocalHttpServer::Answer;
 
 constexpr const char* kShipped = R"({"greeting": "hello"})";
 constexpr const char* kDownloaded = R"({"greeting": "bonjour"})";
-constexpr const char* kPath = "/resources/greetings.json";
+constexpr const char* kResourcePath = "/resources/greetings.json";
 
 // Where the test's resource finds its file and its download.
 struct Places {
@@ -47,7 +47,7 @@ protected:
     void SetUp() override
     {
         PlatformTest::SetUp();
-        gPlaces = { dataDir() / "greetings.json", server.baseUrl() + kPath };
+        gPlaces = { dataDir() / "greetings.json", server.baseUrl() + kResourcePath };
         ship(kShipped);
     }
 
@@ -157,12 +157,12 @@ TEST_F(RQUpdatableResourceTest, UpdatingFromText)
 
 TEST_F(RQUpdatableResourceTest, ANewHashDownloadsAndStoresTheResource)
 {
-    server.script("GET", kPath, Answer::json(200, kDownloaded));
+    server.script("GET", kResourcePath, Answer::json(200, kDownloaded));
     auto resource = RQUpdatableResource::create<GreetingsResource>();
 
     announce(*resource, RQMD5HexString(kDownloaded));
 
-    ASSERT_EQ(server.requestCount(kPath), 1u);
+    ASSERT_EQ(server.requestCount(kResourcePath), 1u);
     EXPECT_EQ(server.requests()[0].method, "GET");
     EXPECT_TRUE(logsContain("downloaded greetings resource"));
     EXPECT_EQ(resource->resourceDictionary(), Json::parse(kDownloaded));
@@ -176,7 +176,7 @@ TEST_F(RQUpdatableResourceTest, TheStoredHashDownloadsNothing)
     resource->didReceiveHashForResource(RQMD5HexString(kShipped));
 
     EXPECT_FALSE(resource->isDownloading());
-    EXPECT_EQ(server.requestCount(kPath), 0u);
+    EXPECT_EQ(server.requestCount(kResourcePath), 0u);
 }
 
 TEST_F(RQUpdatableResourceTest, ADownloadThatIsNotTheAnnouncedDictionaryIsNotStored)
@@ -196,7 +196,7 @@ TEST_F(RQUpdatableResourceTest, ADownloadThatIsNotTheAnnouncedDictionaryIsNotSto
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        server.script("GET", kPath, Answer::text(200, c.body));
+        server.script("GET", kResourcePath, Answer::text(200, c.body));
         auto resource = RQUpdatableResource::create<GreetingsResource>();
         announce(*resource, c.announced);
         EXPECT_TRUE(logsContain(c.logged));
@@ -207,7 +207,7 @@ TEST_F(RQUpdatableResourceTest, ADownloadThatIsNotTheAnnouncedDictionaryIsNotSto
 
 TEST_F(RQUpdatableResourceTest, AFailedDownloadIsLoggedAndTheNextAnnouncementTriesAgain)
 {
-    server.script("GET", kPath, Answer::text(404, "missing"));
+    server.script("GET", kResourcePath, Answer::text(404, "missing"));
     auto resource = RQUpdatableResource::create<GreetingsResource>();
     auto hash = RQMD5HexString(kDownloaded);
 
@@ -215,25 +215,25 @@ TEST_F(RQUpdatableResourceTest, AFailedDownloadIsLoggedAndTheNextAnnouncementTri
     EXPECT_TRUE(logsContain("failed to download loc file, "));
     EXPECT_EQ(resource->resourceDictionary(), Json::parse(kShipped));
 
-    server.script("GET", kPath, Answer::json(200, kDownloaded));
+    server.script("GET", kResourcePath, Answer::json(200, kDownloaded));
     announce(*resource, hash);
-    EXPECT_EQ(server.requestCount(kPath), 2u);
+    EXPECT_EQ(server.requestCount(kResourcePath), 2u);
     EXPECT_EQ(resource->resourceDictionary(), Json::parse(kDownloaded));
 }
 
 TEST_F(RQUpdatableResourceTest, AnAnnouncementDuringADownloadStartsNothing)
 {
-    server.script("GET", kPath, Answer::json(200, kDownloaded).after(60s));
+    server.script("GET", kResourcePath, Answer::json(200, kDownloaded).after(60s));
     auto resource = RQUpdatableResource::create<GreetingsResource>();
 
     resource->didReceiveHashForResource(RQMD5HexString(kDownloaded));
-    ASSERT_TRUE(server.waitForRequestCount(kPath, 1));
+    ASSERT_TRUE(server.waitForRequestCount(kResourcePath, 1));
     resource->didReceiveHashForResource(RQMD5HexString(R"({"greeting": "hola"})"));
     EXPECT_TRUE(resource->isDownloading());
 
     resource.reset(); // Cancels the download in flight.
     runPending();
-    EXPECT_EQ(server.requestCount(kPath), 1u);
+    EXPECT_EQ(server.requestCount(kResourcePath), 1u);
     EXPECT_EQ(storedHash(), RQMD5HexString(kShipped));
 }
 

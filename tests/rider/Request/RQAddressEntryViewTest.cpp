@@ -24,7 +24,7 @@ namespace {
 using rider::RQAddressEntryTypeLayout;
 using rider::RQAddressEntryViewController;
 
-std::shared_ptr<rider::RQLocation> place(const std::string& nickname, double latitude = 37.78)
+std::shared_ptr<rider::RQLocation> cachedPlace(const std::string& nickname, double latitude = 37.78)
 {
     auto location = rider::RQLocation::create(platform::Coordinate2D { latitude, -122.41 }, std::string("cache"));
     location->setNickname(nickname);
@@ -62,7 +62,7 @@ protected:
         entry->setDelegate(taps);
         entry->setPickupPlaceholderText("Set pickup location");
         entry->setDropoffPlaceholderText("Enter destination");
-        entry->setPickupLocation(place("Home"), false);
+        entry->setPickupLocation(cachedPlace("Home"), false);
     }
     // The entry in a visible window, where a rider's taps land.
     void show()
@@ -117,7 +117,7 @@ TEST_F(RQAddressEntryViewTest, EachEntryTypeSetsTheRowsFlags)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.type);
-        entry->setDropoffLocation(c.destination ? place("Work", 37.79) : nullptr, false);
+        entry->setDropoffLocation(c.destination ? cachedPlace("Work", 37.79) : nullptr, false);
         entry->setEntryType(c.type, false, nullptr);
         EXPECT_EQ(view().displayOptions(), c.options);
         EXPECT_EQ(entry->pickupAddressControl()->isEnabled(), c.pickupEnabled);
@@ -151,7 +151,7 @@ TEST_F(RQAddressEntryViewTest, DisplayTypesFollowTheRowsPlaces)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.type);
-        entry->setDropoffLocation(c.destination ? place("Work", 37.79) : nullptr, false);
+        entry->setDropoffLocation(c.destination ? cachedPlace("Work", 37.79) : nullptr, false);
         entry->setEntryType(c.type, false, nullptr);
         EXPECT_EQ(entry->pickupAddressControl()->displayType(), c.pickup);
         EXPECT_EQ(entry->dropoffAddressControl()->displayType(), c.dropoff);
@@ -163,7 +163,7 @@ TEST_F(RQAddressEntryViewTest, ADestinationBringsInItsRowUnderTypeFour)
     entry->setEntryType(4, false, nullptr);
     const double alone = height();
     EXPECT_FALSE(entry->pickupAddressControl()->shouldHideAccessoryButton());
-    entry->setDropoffLocation(place("Work", 37.79), true);
+    entry->setDropoffLocation(cachedPlace("Work", 37.79), true);
     EXPECT_EQ(view().displayOptions(), 3u);
     EXPECT_TRUE(entry->pickupAddressControl()->shouldHideAccessoryButton());
     EXPECT_FALSE(entry->dropoffAddressControl()->shouldHideAccessoryButton());
@@ -172,7 +172,7 @@ TEST_F(RQAddressEntryViewTest, ADestinationBringsInItsRowUnderTypeFour)
 
 TEST_F(RQAddressEntryViewTest, TypesWithoutTopInsetAreTenPointsShorter)
 {
-    entry->setDropoffLocation(place("Work", 37.79), false);
+    entry->setDropoffLocation(cachedPlace("Work", 37.79), false);
     for (const auto& [inset, flush] : { std::pair { 7, 8 }, std::pair { 9, 10 } }) {
         entry->setEntryType(inset, false, nullptr);
         const double tall = height();
@@ -189,7 +189,7 @@ TEST_F(RQAddressEntryViewTest, TheSameOrAnEqualPlaceChangesNothing)
     ASSERT_TRUE(equal->isEqual(*home));
     entry->setPickupLocation(equal, false);
     EXPECT_EQ(entry->pickupAddressControl()->location(), home);
-    entry->setPickupLocation(place("Gym", 37.70), false);
+    entry->setPickupLocation(cachedPlace("Gym", 37.70), false);
     EXPECT_NE(entry->pickupAddressControl()->location(), home);
 }
 
@@ -212,7 +212,7 @@ TEST_F(RQAddressEntryViewTest, TapsReachTheDelegate)
     entry->setEntryType(4, false, nullptr);
     show();
     ASSERT_TRUE(tap(*entry->pickupAddressControl()->accessoryButton()));
-    entry->setDropoffLocation(place("Work", 37.79), false);
+    entry->setDropoffLocation(cachedPlace("Work", 37.79), false);
     entry->setEntryType(6, false, nullptr);
     clock().advance(1s); // The destination row slides in.
     ASSERT_TRUE(tap(*entry->pickupAddressControl()));
@@ -223,7 +223,7 @@ TEST_F(RQAddressEntryViewTest, TapsReachTheDelegate)
 
 TEST_F(RQAddressEntryViewTest, LooksRightInTheLockedAndOpenStyles)
 {
-    entry->setDropoffLocation(place("Work", 37.79), false);
+    entry->setDropoffLocation(cachedPlace("Work", 37.79), false);
     for (const auto& [type, name] : { std::pair { 6, "address_entry_open.png" }, std::pair { 7, "address_entry_locked.png" } }) {
         entry->setEntryType(type, false, nullptr);
         auto frame = view().frame();

@@ -43,7 +43,7 @@ double hairline()
     return platform::Screen::main().hairlineWidth();
 }
 
-template <class Cell> void layOut(Cell& cell)
+template <class Cell> void layOutCell(Cell& cell)
 {
     cell.setNeedsUpdateConstraints();
     cell.layoutIfNeeded();
@@ -176,7 +176,7 @@ TEST_F(RQFormCellsWindowTest, EditingInTheTextViewClearsTheErrorAndTheCellMayGoF
 {
     auto cell = RQInputCollectionViewCell::create({ 15, 100, 345, 110 });
     window().addSubview(cell);
-    layOut(*cell);
+    layOutCell(*cell);
     cell->setErrorState(true);
     ASSERT_TRUE(cell->textView()->becomeFirstResponder());
     EXPECT_FALSE(cell->isInErrorState());
@@ -196,13 +196,13 @@ TEST_F(RQFormCellsWindowTest, EditingInTheTextViewClearsTheErrorAndTheCellMayGoF
 TEST_F(RQFormCellsTest, TextViewSitsUnderTheLabelOnlyWhenItHasText)
 {
     auto bare = RQInputCollectionViewCell::create({ 0, 0, 345, 110 });
-    layOut(*bare);
+    layOutCell(*bare);
     EXPECT_EQ(bare->textView()->frame(),
         Rect(0, bare->textLabel()->frame().maxY(), 345, 110 - bare->textLabel()->frame().maxY()));
 
     auto labelled = RQInputCollectionViewCell::create({ 0, 0, 345, 110 });
     labelled->textLabel()->setText("Describe the item");
-    layOut(*labelled);
+    layOutCell(*labelled);
     auto label = labelled->textLabel()->frame();
     EXPECT_EQ(label.origin, platform::Point(0, 0));
     EXPECT_GT(label.height(), 0);
@@ -223,7 +223,7 @@ TEST_F(RQFormCellsTest, ButtonRowSitsBelowTheTextViewInsideTheCell)
         auto cell = RQInputCollectionViewCell::create({ 0, 0, 345, height });
         cell->textLabel()->setText("Photos");
         cell->setInputStyle(c.style);
-        layOut(*cell);
+        layOutCell(*cell);
         auto row = cell->accessoryView()->frame();
         auto text = cell->textView()->frame();
         EXPECT_EQ(row, Rect(0, height - 10 - c.side, 345, c.side)) << c.style;
@@ -288,7 +288,7 @@ TEST_F(RQFormCellsTest, FormRowPlacesThePictureAndChevronOnTheTextView)
     for (const Case& c : { Case { 1, 10 }, Case { 2, 345 - 15 - 20 }, Case { 3, 10 } }) {
         auto row = RQFormCollectionViewCell::create({ 0, 0, 345, 65 });
         row->setFormStyle(c.style);
-        layOut(*row);
+        layOutCell(*row);
         auto text = row->textView()->frame();
         EXPECT_EQ(row->imageView()->frame(), Rect(c.pictureX, text.center().y - 10, 20, 20)) << c.style;
         EXPECT_EQ(row->accessoryView()->frame(), Rect(text.maxX() - 10 - 30, text.center().y - 15, 30, 30))
@@ -313,12 +313,12 @@ TEST_F(RQFormCellsTest, LinkRowIsOneLeftAlignedLinkButton)
     EXPECT_EQ(link->style(), 7U);
     EXPECT_EQ(link->titleLabel()->font(), rider::RQFont::book12().withSize(16));
     EXPECT_EQ(link->contentHorizontalAlignment(), platform::ContentHorizontalAlignment::Left);
-    layOut(*row);
+    layOutCell(*row);
     EXPECT_EQ(link->frame(), Rect(0, 0, 345, 44));
 
     auto other = rider::RQButton::buttonWithStyle(7);
     row->setLinkButton(other);
-    layOut(*row);
+    layOutCell(*row);
     EXPECT_EQ(link->superview(), nullptr) << "the old button leaves the row";
     EXPECT_EQ(other->superview(), row->containerView());
     EXPECT_EQ(other->frame(), Rect(0, 0, 345, 44));
@@ -337,7 +337,7 @@ TEST_F(RQFormCellsTest, TextBodyHeightFollowsTheWrappedText)
 
     auto cell = rider::RQTextBodyCollectionViewCell::create({ 0, 0, 120, narrow });
     cell->textLabel()->setText(terms);
-    layOut(*cell);
+    layOutCell(*cell);
     EXPECT_EQ(cell->textLabel()->frame(), cell->containerView()->bounds()) << "the whole cell";
     EXPECT_NEAR(cell->textLabel()->frame().height(), narrow, 0.5);
     EXPECT_EQ(cell->textLabel()->numberOfLines(), 0);
@@ -377,7 +377,7 @@ TEST_F(RQFormCellsTest, InputCellLooks)
     }
     cells[2]->textView()->setText("The driver was friendly.");
     for (const auto& cell : cells) {
-        layOut(*cell);
+        layOutCell(*cell);
     }
     board->layoutIfNeeded();
     tavo::test::expectLooksLike(*platform::Renderer::renderView(*board), snapshots(), "input_cells.png");
@@ -417,7 +417,7 @@ TEST_F(RQFormCellsTest, FormLinkAndTextBodyCellsLook)
     body->textLabel()->setText(terms);
     cells.push_back(body);
     for (const auto& cell : cells) {
-        layOut(*cell);
+        layOutCell(*cell);
     }
     board->layoutIfNeeded();
     tavo::test::expectLooksLike(

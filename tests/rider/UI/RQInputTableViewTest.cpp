@@ -64,7 +64,7 @@ std::shared_ptr<RQTextInput> labelled(const std::string& label, bool editable = 
 }
 
 // Records what the table view tells; formats the value when `format` is set.
-class Recorder : public rider::RQInputTableViewDelegate {
+class InputRecorder : public rider::RQInputTableViewDelegate {
 public:
     bool inputTableViewDidChangeCharactersInInput(RQInputTableView&, RQInput& input, const std::string& text) override
     {
@@ -270,8 +270,8 @@ TEST_F(RQInputTableViewTest, AccessoryPictureByPrecedence)
 
 TEST_F(RQInputTableViewTest, SecondaryAccessorySitsLeftOfTheFirstAndAlwaysAnswers)
 {
-    Recorder recorder;
-    auto delegate = std::shared_ptr<Recorder>(&recorder, [](Recorder*) { });
+    InputRecorder recorder;
+    auto delegate = std::shared_ptr<InputRecorder>(&recorder, [](InputRecorder*) { });
     auto plain = labelled("Card");
     auto input = labelled("Card");
     input->setAccessoryImage(platform::Image::named("close_black"));
@@ -298,8 +298,8 @@ TEST_F(RQInputTableViewTest, SecondaryAccessorySitsLeftOfTheFirstAndAlwaysAnswer
 
 TEST_F(RQInputTableViewTest, ReturnMovesTheFocusAlongTheFieldsThenCompletes)
 {
-    Recorder recorder;
-    auto delegate = std::shared_ptr<Recorder>(&recorder, [](Recorder*) { });
+    InputRecorder recorder;
+    auto delegate = std::shared_ptr<InputRecorder>(&recorder, [](InputRecorder*) { });
     auto first = labelled("First");
     auto fixed = labelled("Fixed", false);
     auto last = labelled("Last");
@@ -330,9 +330,9 @@ TEST_F(RQInputTableViewTest, ReturnMovesTheFocusAlongTheFieldsThenCompletes)
 
 TEST_F(RQInputTableViewTest, FocusIsTheDelegatesToRefuseAndResignReachesEveryField)
 {
-    Recorder recorder;
+    InputRecorder recorder;
     recorder.allowsEditing = false;
-    auto delegate = std::shared_ptr<Recorder>(&recorder, [](Recorder*) { });
+    auto delegate = std::shared_ptr<InputRecorder>(&recorder, [](InputRecorder*) { });
     auto fixedFirst = labelled("Fixed", false);
     auto form = formWith({ fixedFirst, labelled("Name") });
     EXPECT_FALSE(form->becomeFirstResponder()) << "the first input is not editable";
@@ -349,8 +349,8 @@ TEST_F(RQInputTableViewTest, FocusIsTheDelegatesToRefuseAndResignReachesEveryFie
 
 TEST_F(RQInputTableViewTest, TypingKeepsTheValueAndTheClearButtonEmptiesIt)
 {
-    Recorder recorder;
-    auto delegate = std::shared_ptr<Recorder>(&recorder, [](Recorder*) { });
+    InputRecorder recorder;
+    auto delegate = std::shared_ptr<InputRecorder>(&recorder, [](InputRecorder*) { });
     auto name = labelled("Name");
     name->setValueText("Al");
     auto form = formWith({ name });
@@ -390,9 +390,9 @@ std::string dashed(const std::string& text)
 
 TEST_F(RQInputTableViewTest, FormattingInputShowsTheDelegatesValueWithTheCaretKeptFromTheEnd)
 {
-    Recorder recorder;
+    InputRecorder recorder;
     recorder.format = [](RQInput&, const std::string& text) { return dashed(text); };
-    auto delegate = std::shared_ptr<Recorder>(&recorder, [](Recorder*) { });
+    auto delegate = std::shared_ptr<InputRecorder>(&recorder, [](InputRecorder*) { });
     auto input = labelled("Code");
     input->setIncludeFormatting(true);
     input->setValueText("123-45");
@@ -428,8 +428,8 @@ TEST_F(RQInputTableViewTest, FormattingInputWithoutAFormatterKeepsWhatIsTyped)
     };
     for (const auto& c : { Case { "no delegate", false }, Case { "delegate leaves the text", true } }) {
         SCOPED_TRACE(c.name);
-        Recorder recorder;
-        auto delegate = std::shared_ptr<Recorder>(&recorder, [](Recorder*) { });
+        InputRecorder recorder;
+        auto delegate = std::shared_ptr<InputRecorder>(&recorder, [](InputRecorder*) { });
         auto input = labelled("Code");
         input->setIncludeFormatting(true);
         auto form = formWith({ input });
@@ -448,7 +448,7 @@ TEST_F(RQInputTableViewTest, FormattingInputWithoutAFormatterKeepsWhatIsTyped)
 
 TEST_F(RQInputTableViewTest, PhoneInputIsFormattedAsItIsTyped)
 {
-    Recorder recorder;
+    InputRecorder recorder;
     recorder.format = [](RQInput& input, const std::string& text) {
         auto& phone = static_cast<rider::RQPhoneInput&>(input);
         auto answer = rider::RQPhoneNumberFormatter::format(text, phone.valueText(), phone.mobileCountryIso2());
@@ -456,7 +456,7 @@ TEST_F(RQInputTableViewTest, PhoneInputIsFormattedAsItIsTyped)
             phone.setMobileCountryIso2(answer.iso2);
         return answer.phoneNumber;
     };
-    auto delegate = std::shared_ptr<Recorder>(&recorder, [](Recorder*) { });
+    auto delegate = std::shared_ptr<InputRecorder>(&recorder, [](InputRecorder*) { });
     auto phone = rider::RQPhoneInput::phoneInput();
     phone->setMobileCountryIso2("US");
     auto form = formWith({ phone });
