@@ -553,7 +553,10 @@ void RQRequestViewController::layoutMessageMapViewButtonAnimated(bool animated)
     if (m_state.messageMapViewButtonHidden) {
         y = picker.frame().maxY();
     } else if (m_state.status == kStatusLooking) {
-        y = picker.frame().maxY() - picker.panelHeight() - buttonHeight;
+        // The product's tagline strip stands on the panel too: the button goes above it, where
+        // the map's padding already leaves room for both, rather than under it out of reach.
+        const double tagline = m_banner.vehicleTaglineView ? m_banner.vehicleTaglineView->intrinsicContentSize().height : 0;
+        y = picker.frame().maxY() - picker.panelHeight() - tagline - buttonHeight;
     } else if (m_views.driverView && m_views.fareSplitMapDrawerView) {
         y = m_views.driverView->view()->frame().y() - m_views.fareSplitMapDrawerView->barHeight() - buttonHeight;
     }
@@ -613,8 +616,10 @@ void RQRequestViewController::updateBannerView(bool animated)
             self->m_banner.bannerViewController->presentInViewController(self, self->m_views.topContainerView,
                 self->m_views.vehicleSelectionView, animated, platform::Duration::zero(),
                 [weak = std::weak_ptr(self)](bool) {
-                    if (auto screen = weak.lock())
+                    if (auto screen = weak.lock()) {
+                        screen->layoutMessageMapViewButtonAnimated(true);
                         screen->updateMapPaddingAnimated(true);
+                    }
                 });
         };
         if (m_banner.bannerViewController)
@@ -665,8 +670,13 @@ void RQRequestViewController::removeBannerViewController(bool animated, std::fun
     }
     std::weak_ptr<RQRequestViewController> weak = sharedAs<RQRequestViewController>();
     banner->removeFromParentViewController(animated, platform::Duration::zero(), [weak, completion](bool) {
-        if (auto self = weak.lock())
+        if (auto self = weak.lock()) {
+            const bool wasTagline = self->m_banner.vehicleTaglineView != nullptr;
             self->m_banner = {};
+            // The map button comes down to the panel the strip stood on.
+            if (wasTagline)
+                self->layoutMessageMapViewButtonAnimated(animated);
+        }
         if (completion)
             completion();
     });

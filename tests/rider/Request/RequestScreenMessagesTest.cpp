@@ -248,8 +248,6 @@ public:
     {
         auto json = recorded(answer);
         json["city"]["messages"] = messages;
-        // The products' tagline banner stays off: it stands where the map button does.
-        json["appConfig"]["vehicleViewTaglineEnabled"] = false;
         // The trip's driver and car have their pictures on the pictures server.
         if (auto trip = json.find("trip"); trip != json.end() && trip->contains("driver")) {
             (*trip)["driver"]["pictureUrl"] = pictures.baseUrl() + photoPath;
