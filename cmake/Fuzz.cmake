@@ -1,6 +1,10 @@
-# libFuzzer programs, one per fuzz target (tests/fuzz). Only scripts/fuzz turns this on, with
-# clang; the normal build replays the same targets' inputs through its test run instead.
+# libFuzzer programs, one per fuzz target (tests/fuzz), clang only. scripts/fuzz builds them
+# instrumented for fuzzing; scripts/test builds them in its sanitized test build, uninstrumented,
+# so that they keep compiling and linking with that clang (the test run replays their inputs).
 option(TAVO_FUZZ "Build the libFuzzer programs (clang only)" OFF)
+# Off: no file is instrumented for libFuzzer's coverage and no sanitizer is added here; the
+# programs only link libFuzzer's driver, and run their inputs once rather than fuzz.
+option(TAVO_FUZZ_INSTRUMENT "Instrument every file for fuzzing (coverage, and the sanitizers below)" ON)
 # Off for a build that only checks that the programs compile and run their inputs (scripts/fuzz
 # --check): the sanitizers' instrumentation is most of its compile and link time, and the normal
 # test run replays the same inputs under the sanitizers already.
@@ -8,16 +12,16 @@ option(TAVO_FUZZ_SANITIZE "Build the libFuzzer programs with AddressSanitizer an
 
 if(TAVO_FUZZ)
     if(NOT CMAKE_CXX_COMPILER_ID MATCHES "Clang")
-        message(FATAL_ERROR "TAVO_FUZZ needs clang (libFuzzer); configure with CXX=clang++")
+        message(FATAL_ERROR "TAVO_FUZZ needs clang (libFuzzer); configure with CXX=clang++-16")
     endif()
-    # Everything is instrumented for coverage; the sanitizers turn faults into crashes that
-    # libFuzzer keeps. Warnings stay on but do not fail this build: clang knows other warnings
-    # than the compiler the project is held to.
-    if(TAVO_FUZZ_SANITIZE)
+    # For fuzzing, everything is instrumented for coverage, and the sanitizers turn faults into
+    # crashes that libFuzzer keeps; warnings do not fail that build, which only looks for faults.
+    # Uninstrumented, the build's own flags hold, warnings as errors included.
+    if(TAVO_FUZZ_INSTRUMENT AND TAVO_FUZZ_SANITIZE)
         add_compile_options(-fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=undefined
             -fno-omit-frame-pointer -Wno-error)
         add_link_options(-fsanitize=address,undefined)
-    else()
+    elseif(TAVO_FUZZ_INSTRUMENT)
         add_compile_options(-fsanitize=fuzzer-no-link -Wno-error)
     endif()
 endif()

@@ -121,17 +121,21 @@ std::vector<ScreenWatch::Shown> ScreenWatch::shownNow()
         return std::ranges::find(subviews, aView) < std::ranges::find(subviews, bView);
     });
     for (const auto& alert : alerts) {
-        std::string name = platform::className(typeid(*alert));
+        const auto& shownAlert = *alert;
+        std::string name = platform::className(typeid(shownAlert));
         if (!alert->title().empty())
             name += " \"" + alert->title() + "\"";
         shown.push_back({ alert, name, alert });
     }
-    if (const auto& errorView = container->pingController()->networkConnectionErrorView())
-        shown.push_back({ errorView, platform::className(typeid(*errorView)), {} });
+    if (const auto& errorView = container->pingController()->networkConnectionErrorView()) {
+        const auto& shownView = *errorView;
+        shown.push_back({ errorView, platform::className(typeid(shownView)), {} });
+    }
     // The window's network banner, from the moment it starts down until it has gone up again.
     if (const auto window = rider::RQWindow::mainAppWindow(); window && window->networkErrorView()) {
         const auto& banner = window->networkErrorView();
-        shown.push_back({ banner, platform::className(typeid(*banner)) + " \"" + banner->textLabel()->text() + "\"", {} });
+        const auto& shownBanner = *banner;
+        shown.push_back({ banner, platform::className(typeid(shownBanner)) + " \"" + banner->textLabel()->text() + "\"", {} });
     }
     return shown;
 }

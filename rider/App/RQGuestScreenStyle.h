@@ -8,7 +8,7 @@
 #include <string>
 
 namespace platform {
-class Color;
+struct Color;
 class Label;
 class ScrollView;
 class View;

@@ -21,7 +21,7 @@
 
 namespace platform {
 class DisplayLink;
-class Notification;
+struct Notification;
 }
 
 namespace platform::map {

@@ -27,7 +27,7 @@
 namespace platform {
 class ImageView;
 class Label;
-class Notification;
+struct Notification;
 class ObserverToken;
 } // namespace platform
 

@@ -14,7 +14,7 @@
 
 namespace platform {
 class Button;
-class Color;
+struct Color;
 class Layer;
 }
 

@@ -27,7 +27,7 @@
 #include <vector>
 
 namespace platform {
-class Error;
+struct Error;
 class Label;
 class LayoutConstraint;
 class TapGestureRecognizer;

@@ -73,7 +73,8 @@ std::shared_ptr<RQPaymentProfileViewController> RQPaymentProfileViewController::
 {
     if (!profile)
         return nullptr;
-    const std::type_info& kind = typeid(*profile);
+    const RQPaymentProfile& held = *profile;
+    const std::type_info& kind = typeid(held);
     if (kind == typeid(RQDelegatePaymentProfile))
         return RQDelegatePaymentProfileViewController::create(profile);
     if (kind == typeid(RQPayPalPaymentProfile))

@@ -6,7 +6,7 @@
 #include <memory>
 
 namespace platform {
-class Color;
+struct Color;
 class Font;
 class Label;
 } // namespace platform

@@ -14,7 +14,7 @@
 #include <vector>
 
 namespace platform {
-class Color;
+struct Color;
 class Image;
 class ImageView;
 } // namespace platform

@@ -88,7 +88,7 @@ public:
     void setDelegate(std::weak_ptr<RQTitleBarDelegate> d) { m_delegate = std::move(d); }
 
     // Layout aligned to the bar leaves out the status-bar strip.
-    platform::EdgeInsets alignmentRectInsets() const;
+    platform::EdgeInsets alignmentRectInsets() const override;
 
     // The width the logo, the title and the right button are placed for: the frame's width at
     // creation. A bar stretched later keeps them where they were until a screen lays them out

@@ -79,7 +79,7 @@ TEST_F(SandboxRideTest, NamesItsStringTableUntilTheClientHasIt)
     ASSERT_TRUE(table);
     EXPECT_EQ(table->status, 200);
     EXPECT_TRUE(Json::parse(table->body).is_object());
-    EXPECT_EQ(platform::md5Hex(table->body), localization["localeFileMD5"]);
+    EXPECT_EQ(platform::md5Hex(table->body), localization["localeFileMD5"].get<std::string>());
 
     Json later = send(message("PingClient", { { "localeFileMD5", localization["localeFileMD5"] } }));
     EXPECT_FALSE(later.contains("localization"));

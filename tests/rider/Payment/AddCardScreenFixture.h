@@ -129,12 +129,22 @@ protected:
         ASSERT_TRUE(tavo::test::tap(identifierOrLabel));
         runPending();
     }
+    // What holds the keyboard, for a refused key's message.
+    std::string firstResponderKind() const
+    {
+        const auto responder = m_window->firstResponder();
+        if (!responder)
+            return "none";
+        const auto& held = *responder;
+        return typeid(held).name();
+    }
+
     // Types `text` key by key into the first responder.
     void type(const std::string& text)
     {
         for (char c : text)
             ASSERT_TRUE(m_window->insertText(std::string(1, c)))
-                << "no field took \"" << c << "\"; first responder: " << (m_window->firstResponder() ? typeid(*m_window->firstResponder()).name() : "none");
+                << "no field took \"" << c << "\"; first responder: " << firstResponderKind();
         runPending();
     }
     // A whole card typed into the form, as a rider types it.

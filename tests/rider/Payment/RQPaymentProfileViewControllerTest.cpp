@@ -107,7 +107,8 @@ TEST_F(RQPaymentProfileViewControllerTest, ChoosesTheScreenByTheProfilesKind)
         ASSERT_TRUE(c.profile);
         auto screen = RQPaymentProfileViewController::paymentProfileViewControllerForProfile(c.profile);
         ASSERT_TRUE(screen);
-        EXPECT_TRUE(typeid(*screen) == c.screen) << typeid(*screen).name();
+        const auto& shown = *screen;
+        EXPECT_TRUE(typeid(shown) == c.screen) << typeid(shown).name();
         EXPECT_EQ(screen->paymentProfile(), c.profile);
     }
     EXPECT_FALSE(RQPaymentProfileViewController::paymentProfileViewControllerForProfile(nullptr));

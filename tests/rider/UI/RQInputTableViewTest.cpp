@@ -48,7 +48,8 @@ std::vector<std::shared_ptr<View>> separatorsOf(const View& row)
 {
     std::vector<std::shared_ptr<View>> separators;
     for (const auto& view : row.subviews()) {
-        if (typeid(*view) == typeid(View))
+        const View& shown = *view;
+        if (typeid(shown) == typeid(View))
             separators.push_back(view);
     }
     return separators;
