@@ -669,7 +669,7 @@ void RQRequestViewController::removeBannerViewController(bool animated, std::fun
         return;
     }
     std::weak_ptr<RQRequestViewController> weak = sharedAs<RQRequestViewController>();
-    banner->removeFromParentViewController(animated, platform::Duration::zero(), [weak, completion](bool) {
+    banner->removeFromParentViewController(animated, platform::Duration::zero(), [weak, completion, animated](bool) {
         if (auto self = weak.lock()) {
             const bool wasTagline = self->m_banner.vehicleTaglineView != nullptr;
             self->m_banner = {};
