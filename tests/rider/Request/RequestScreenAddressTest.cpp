@@ -32,6 +32,7 @@
 #include "support/Taps.h"
 #include "support/ViewTexts.h"
 
+#include "platform/ui/Screen.h"
 #include "platform/foundation/Locale.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/ui/CollectionView.h"
@@ -151,13 +152,22 @@ protected:
     }
     // The rider reads the coach mark, taps it away beside the field it points at, and then taps
     // the field, which opens the pickup search.
-    void tapTheCoachMarkAwayAndThenThePickup()
+    // On a phone of `size`.
+    void tapTheCoachMarkAwayAndThenThePickup(platform::Size size = platform::Screen::kSize375x667)
     {
+        // The phone is the standard one again for the tests after this one, however it ends.
+        struct Phone {
+            platform::Size before = platform::Screen::main().size();
+            ~Phone() { platform::Screen::main().setSize(before); }
+        } phone;
+        platform::Screen::main().setSize(size);
+        window->setFrame(platform::Rect({ 0, 0 }, size));
         auto mark = loadWithoutALocation();
         ASSERT_TRUE(mark);
         EXPECT_EQ(read(*mark), "WHERE ARE YOU?, Set your pickup location by moving the map.");
         expectLooksLike(*platform::Renderer::renderView(*window), snapshotsBeside(__FILE__),
-            std::string("no_location_coach_mark_") + (usesNewAddressEntry() ? "entry" : "overlay") + "_375x667.png");
+            std::string("no_location_coach_mark_") + (usesNewAddressEntry() ? "entry" : "overlay") + "_"
+                + std::to_string(static_cast<int>(size.width)) + "x" + std::to_string(static_cast<int>(size.height)) + ".png");
         ASSERT_TRUE(tap(*mark->headerLabel()));
         clock().advance(1s);
         runPending();
@@ -625,6 +635,11 @@ TEST_F(RequestScreenAddressTest, TheNoLocationCoachMarkIsTappedAwayAndThePickupT
     tapTheCoachMarkAwayAndThenThePickup();
 }
 
+TEST_F(RequestScreenAddressTest, TheNoLocationCoachMarkIsTappedAwayOnASmallPhone)
+{
+    tapTheCoachMarkAwayAndThenThePickup(platform::Screen::kSize320x568);
+}
+
 TEST_F(RequestScreenAddressTest, ThePickupIsTappedThroughTheNoLocationCoachMark)
 {
     tapThePickupThroughTheCoachMark();
@@ -638,6 +653,11 @@ protected:
 TEST_F(RequestScreenAddressEntryTest, TheNoLocationCoachMarkIsTappedAwayAndTheEntryThenTapped)
 {
     tapTheCoachMarkAwayAndThenThePickup();
+}
+
+TEST_F(RequestScreenAddressEntryTest, TheNoLocationCoachMarkIsTappedAwayFromTheEntryOnASmallPhone)
+{
+    tapTheCoachMarkAwayAndThenThePickup(platform::Screen::kSize320x568);
 }
 
 TEST_F(RequestScreenAddressEntryTest, TheEntrysPickupIsTappedThroughTheNoLocationCoachMark)

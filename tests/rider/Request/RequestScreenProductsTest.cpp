@@ -229,12 +229,15 @@ public:
         settle();
         return testing::AssertionSuccess();
     }
-    testing::AssertionResult dragOnTheMapsPlace()
+    // A gesture of `kind` made by `gesture` on whatever takes a touch beside the panel, one frame
+    // of the clock a step.
+    template <typename Gesture>
+    testing::AssertionResult gestureOnTheMapsPlace(const char* kind, Gesture&& gesture)
     {
         const auto under = underTheFinger();
         if (!under)
             return testing::AssertionFailure() << "nothing takes a touch on the map's place";
-        auto refusal = platform::Finger::drag(*under, { 0, 60 }, 8,
+        auto refusal = gesture(*under,
             [this] {
                 clock().advance(16ms);
                 runPending();
@@ -242,24 +245,20 @@ public:
             under->convertPointFrom(kBesideThePanel, nullptr));
         settle();
         if (refusal)
-            return testing::AssertionFailure() << "the drag was refused: " << *refusal;
+            return testing::AssertionFailure() << "the " << kind << " was refused: " << *refusal;
         return testing::AssertionSuccess();
+    }
+    testing::AssertionResult dragOnTheMapsPlace()
+    {
+        return gestureOnTheMapsPlace("drag", [](const platform::View& view, auto step, platform::Point at) {
+            return platform::Finger::drag(view, { 0, 60 }, 8, step, at);
+        });
     }
     testing::AssertionResult pinchOnTheMapsPlace()
     {
-        const auto under = underTheFinger();
-        if (!under)
-            return testing::AssertionFailure() << "nothing takes a touch on the map's place";
-        auto refusal = platform::Finger::pinch(*under, 2, 40, 8,
-            [this] {
-                clock().advance(16ms);
-                runPending();
-            },
-            under->convertPointFrom(kBesideThePanel, nullptr));
-        settle();
-        if (refusal)
-            return testing::AssertionFailure() << "the pinch was refused: " << *refusal;
-        return testing::AssertionSuccess();
+        return gestureOnTheMapsPlace("pinch", [](const platform::View& view, auto step, platform::Point at) {
+            return platform::Finger::pinch(view, 2, 40, 8, step, at);
+        });
     }
     std::shared_ptr<platform::View> underTheFinger() const
     {
