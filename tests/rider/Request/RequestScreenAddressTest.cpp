@@ -164,10 +164,11 @@ protected:
         window->setFrame(platform::Rect({ 0, 0 }, size));
         auto mark = loadWithoutALocation();
         ASSERT_TRUE(mark);
-        EXPECT_EQ(read(*mark), "WHERE ARE YOU?, Set your pickup location by moving the map.");
+        // Drawn first: the drawing lays the screen out for the phone it is now on.
         expectLooksLike(*platform::Renderer::renderView(*window), snapshotsBeside(__FILE__),
             std::string("no_location_coach_mark_") + (usesNewAddressEntry() ? "entry" : "overlay") + "_"
                 + std::to_string(static_cast<int>(size.width)) + "x" + std::to_string(static_cast<int>(size.height)) + ".png");
+        EXPECT_EQ(read(*mark), "WHERE ARE YOU?, Set your pickup location by moving the map.");
         ASSERT_TRUE(tap(*mark->headerLabel()));
         clock().advance(1s);
         runPending();
