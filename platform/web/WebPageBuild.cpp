@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <condition_variable>
+#include <cstdlib>
+#include <mutex>
 
 namespace platform {
 
@@ -71,6 +74,50 @@ std::vector<WebPageLink> webBuildLinks(litehtml::document& document)
     return links;
 }
 
+// Pages are built on workers, and the page library keeps tables of its own in static objects that
+// the program's exit destroys, also while a worker is still parsing with them. The first build
+// registers an exit step, which runs before those tables go (exit steps run in the reverse order
+// of their registration, and the library's were registered when it was loaded): from then on no
+// build starts, and the exit waits for the running ones, each bounded by the page limits.
+class WebBuildsAtExit {
+public:
+    static WebBuildsAtExit& shared()
+    {
+        static auto* builds = new WebBuildsAtExit(); // Never destroyed: the exit step uses it.
+        return *builds;
+    }
+    bool enter()
+    {
+        std::lock_guard lock(m_mutex);
+        if (m_exiting)
+            return false;
+        ++m_running;
+        return true;
+    }
+    void leave()
+    {
+        {
+            std::lock_guard lock(m_mutex);
+            --m_running;
+        }
+        m_idle.notify_all();
+    }
+
+private:
+    WebBuildsAtExit() { std::atexit([] { shared().waitAtExit(); }); }
+    void waitAtExit()
+    {
+        std::unique_lock lock(m_mutex);
+        m_exiting = true;
+        m_idle.wait(lock, [this] { return m_running == 0; });
+    }
+
+    std::mutex m_mutex;
+    std::condition_variable m_idle;
+    bool m_exiting { false };
+    int m_running { 0 };
+};
+
 } // namespace
 
 WebBuiltPage::~WebBuiltPage()
@@ -85,6 +132,13 @@ int webPageLayoutWidth(double width)
 
 WebBuiltPage buildWebPage(WebPageBuildOrder order)
 {
+    auto& builds = WebBuildsAtExit::shared();
+    if (!builds.enter())
+        return {}; // The program is ending: nobody waits for this page.
+    struct Leave {
+        WebBuildsAtExit& builds;
+        ~Leave() { builds.leave(); }
+    } leave { builds };
     WebBuiltPage built;
     built.html = std::move(order.html);
     built.baseURL = std::move(order.baseURL);
