@@ -201,7 +201,13 @@ platform::Result<void> storeDownloadedTable(
     auto table = platform::parseJson(text);
     if (!table || !table->is_object())
         return platform::platformError(platform::kPlatformErrorMalformed, "the answer is not a string table");
-    auto& defaults = platform::UserDefaults::standard();
+    // Held, not borrowed: this runs on a worker, and the settings it started with stay whole even
+    // if the shared instance is replaced meanwhile (as each test of the application does).
+    platform::UserDefaults::standard();
+    const auto held = platform::SharedInstances::existing<platform::UserDefaults>();
+    if (!held)
+        return platform::platformError(platform::kPlatformErrorMalformed, "no settings to keep the string table in");
+    auto& defaults = *held;
     platform::Json cache
         = defaults.dictionaryForKey(kLocalizedStringsFromServerKey).value_or(platform::Json::object());
     cache[code] = platform::Json {

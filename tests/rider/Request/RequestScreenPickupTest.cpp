@@ -241,14 +241,17 @@ TEST_F(RequestScreenPickupTest, WebGeocoderGivesAPinOnlyAStreetAddressOrAKoreanP
         platform::Json results;
         std::optional<std::string> shortAddress;
     };
+    // Lists made with Json::array: braces around one JSON value make a copy of it with some
+    // compilers and a list of it with others.
     const Case cases[] = {
         { "a street address after an area",
-            { geocodeResult("Mitte, Berlin, DE", { "neighborhood", "political" }, "DE"),
-                geocodeResult("12 Main St, Berlin, DE", { "street_address" }, "DE", "12") },
+            platform::Json::array({ geocodeResult("Mitte, Berlin, DE", { "neighborhood", "political" }, "DE"),
+                geocodeResult("12 Main St, Berlin, DE", { "street_address" }, "DE", "12") }),
             "12 Main St" },
-        { "no street address", { geocodeResult("Mitte, Berlin, DE", { "neighborhood", "political" }, "DE") }, std::nullopt },
+        { "no street address", platform::Json::array({ geocodeResult("Mitte, Berlin, DE", { "neighborhood", "political" }, "DE") }),
+            std::nullopt },
         { "a Korean place without a street address",
-            { geocodeResult("Jongno, Seoul, KR", { "neighborhood", "political" }, "KR") }, "Jongno, Seoul" },
+            platform::Json::array({ geocodeResult("Jongno, Seoul, KR", { "neighborhood", "political" }, "KR") }), "Jongno, Seoul" },
     };
     // Whether the geocoder has been asked about `at` since its first `since` requests. It asks at
     // most once a second, as the clock counts: the clock moves on until it has been.
