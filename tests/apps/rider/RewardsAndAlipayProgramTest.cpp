@@ -84,7 +84,12 @@ TEST_F(RewardsAndAlipayProgramTest, AnAddedAmexCardIsOfferedTheEnrolmentAndShows
 
     // The rider switches the points option on; the service holds it.
     ASSERT_EQ(run("tap \"amexPoints.switch\"\nadvance 3s"), std::nullopt);
-    ASSERT_EQ(waitFor("the points option on", [&] { return card->enableToggleContainer()->pointsSwitch()->isOn() && rewardUpdates().size() == 2; }),
+    // Until the service's answer is in the card's model too, not only the request at the service.
+    ASSERT_EQ(waitFor("the points option on",
+                  [&] {
+                      return card->enableToggleContainer()->pointsSwitch()->isOn() && rewardUpdates().size() == 2
+                          && card->paymentProfile()->rewardsProfile()->enabled();
+                  }),
         std::nullopt);
     EXPECT_EQ(rewardUpdates().back(), (platform::Json { { "type", "amex_reward" }, { "enable", true } }));
     EXPECT_TRUE(card->paymentProfile()->rewardsProfile()->enabled());
