@@ -243,10 +243,13 @@ void RQWindow::hideNetworkErrorView()
             frame.origin.y = -frame.size.height;
             banner->setFrame(frame);
         },
-        [weakSelf = weakAs<RQWindow>(), banner](bool) {
+        // The banner's own layer holds this block until the slide ends: holding the banner here
+        // too would keep both alive for good when the window goes away in the middle of it.
+        [weakSelf = weakAs<RQWindow>(), weakBanner = std::weak_ptr<RQErrorView>(banner)](bool) {
             auto self = weakSelf.lock();
+            auto banner = weakBanner.lock();
             // A loss during the slide out brought this banner back; it stays.
-            if (!self || self->m_networkErrorView != banner || !self->m_networkErrorViewLeaving)
+            if (!self || !banner || self->m_networkErrorView != banner || !self->m_networkErrorViewLeaving)
                 return;
             self->m_networkErrorViewLeaving = false;
             banner->removeFromSuperview();

@@ -234,8 +234,11 @@ TEST_F(MusicControlChannelTest, TheConnectionFollowsReachabilityAndSendingAsksTo
     createRiderChannel();
     ASSERT_TRUE(runUntil([&] { return subscribed(); }));
     music->reachability()->setStatus(platform::Reachability::Status::NotReachable);
-    ASSERT_TRUE(runUntil([&] { return sandbox.realtime().openConnections() == 0; }));
-    EXPECT_EQ(music->client()->readyState(), platform::RealtimeClient::ReadyState::Closed);
+    // The service may drop its end before the client has read the close: both are waited for.
+    ASSERT_TRUE(runUntil([&] {
+        return sandbox.realtime().openConnections() == 0
+            && music->client()->readyState() == platform::RealtimeClient::ReadyState::Closed;
+    }));
     // The send asks to connect; the event itself is dropped.
     music->skipNext();
     EXPECT_EQ(music->client()->readyState(), platform::RealtimeClient::ReadyState::Connecting);
@@ -243,7 +246,10 @@ TEST_F(MusicControlChannelTest, TheConnectionFollowsReachabilityAndSendingAsksTo
     settle();
     EXPECT_TRUE(sent("client-skipNext").empty());
     music->client()->disconnect();
-    ASSERT_TRUE(runUntil([&] { return sandbox.realtime().openConnections() == 0; }));
+    ASSERT_TRUE(runUntil([&] {
+        return sandbox.realtime().openConnections() == 0
+            && music->client()->readyState() == platform::RealtimeClient::ReadyState::Closed;
+    }));
     music->reachability()->setStatus(platform::Reachability::Status::ReachableViaWiFi);
     ASSERT_TRUE(runUntil([&] { return subscribed(); }));
 }

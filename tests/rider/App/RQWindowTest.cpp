@@ -216,6 +216,24 @@ TEST_F(RQWindowTest, ALossWhileTheBannerSlidesOutBringsItBack)
     EXPECT_TRUE(window->isHideNetworkErrorViewScheduled());
 }
 
+// A window closed while its banner slides out frees the banner and itself: the slide that is cut
+// short holds neither.
+TEST_F(RQWindowTest, AWindowClosedWhileTheBannerSlidesOutLeavesNothingBehind)
+{
+    window->setCanHandleReachabilityChanges(true);
+    loseConnection();
+    settle();
+    clock().advance(RQWindow::kNetworkErrorViewVisibleDuration);
+    clock().advance(100ms); // Sliding out.
+    std::weak_ptr<rider::RQErrorView> banner = window->networkErrorView();
+    std::weak_ptr<RQWindow> closed = window;
+    ASSERT_FALSE(banner.expired());
+    window.reset();
+    runPending();
+    EXPECT_TRUE(banner.expired());
+    EXPECT_TRUE(closed.expired());
+}
+
 TEST_F(RQWindowTest, NoBannerOverTheSplashOrFromANotifierThatIsNotOne)
 {
     window->setCanHandleReachabilityChanges(false);
