@@ -264,7 +264,8 @@ protected:
         ASSERT_TRUE(sandbox.seedRider(kToken));
         sandbox.setRiderConfig("routeProvider", "apple");
         load(makeScreen());
-        window->addSubview(screen->view());
+        // Shown as the application shows it: the root of the visible window, which it appears in.
+        window->setRootViewController(screen);
         runPending();
 
         // The service is reached only from here on: the pickup's search areas above found nothing.
