@@ -264,7 +264,8 @@ protected:
         ASSERT_TRUE(sandbox.seedRider(kToken));
         sandbox.setRiderConfig("routeProvider", "apple");
         load(makeScreen());
-        window->addSubview(screen->view());
+        // Shown as the application shows it: the root of the visible window, which it appears in.
+        window->setRootViewController(screen);
         runPending();
 
         // The service is reached only from here on: the pickup's search areas above found nothing.
@@ -919,10 +920,12 @@ TEST_P(DestinationEtaPinTest, TheTravelTimeShowsAndThePinFlipsAtMostTwicePerRide
     if (c.seenBefore)
         riderSettings[RQRequestViewController::kSeenPinFlipCountKey] = *c.seenBefore;
     rideTo(RideState::Dispatching, RQRequestViewController::kStatusDispatching);
-    screen->setDestination(place(kDestination));
+    ASSERT_NO_FATAL_FAILURE(chooseDestination(kSearchedPlace));
+    waitForDestinations(1);
     ASSERT_TRUE(runUntil([&] { return !map->lines.empty(); }));
     const auto start = screen->pickupLocation()->locationCoordinate2D();
     const auto before = routeRequests();
+    // The travel-time pin is reached only through this method.
     // From farther away than the route of the change: a new route, with its travel time.
     screen->updateDropoffAnnotationAndRoutelineToMapWithLocationType(
         rider::kRQPickupLocationAnnotationTypeDropoffEta, { start.latitude - 0.01, start.longitude });

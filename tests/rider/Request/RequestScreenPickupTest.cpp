@@ -4,9 +4,13 @@
 
 #include "RequestScreenMapFixture.h"
 
+#include "rider/App/RQDeepLinks.h"
+#include "rider/App/RQRequestScreenMessageViews.h"
 #include "rider/Location/RQGoogleGeocodeService.h"
 #include "rider/Location/RQLocationSearch.h"
+#include "rider/Models/Messages/RQMessage.h"
 #include "rider/Models/RQAddress.h"
+#include "rider/Models/RQRider.h"
 #include "rider/Models/Request/RQTripRequestInfo.h"
 #include "rider/Request/RQAddressCell.h"
 #include "rider/Request/RQAddressOverlayView.h"
@@ -21,10 +25,56 @@ namespace {
 
 using platform::Coordinate2D;
 
-class RequestScreenPickupTest : public RequestScreenMapFixture { };
+class RequestScreenPickupTest : public RequestScreenMapFixture {
+public:
+    void TearDown() override
+    {
+        RequestScreenMapFixture::TearDown();
+        rider::RQMessage::setPageLoader(nullptr);
+    }
+
+    // The rider, signed in, opens a link of the program while the request screen shows: the
+    // application's link handler takes it, composed as the root container composes it (the panel
+    // the root screen while its request screen shows, and that screen the one a link sets the
+    // pickup on).
+    void openLink(const std::string& url)
+    {
+        rider::RQSharedRider()->setToken("pickup-rider");
+        rider::RQDeepLinkSeams seams;
+        seams.isPanelRootScreen = [this] { return screen->view()->window() != nullptr; };
+        seams.requestViewController = [this] { return std::static_pointer_cast<rider::RQDeepLinkRequestScreen>(screen); };
+        rider::RQDeepLinkHandler links(std::move(seams));
+        showIfHidden();
+        EXPECT_TRUE(links.handleDeepLinkWithURL(url, std::nullopt));
+        runPending();
+        EXPECT_FALSE(links.launchTavoURL()) << "the link was not acted on";
+    }
+    // The service sends a message that comes up over the request screen by itself, its page
+    // holding a link to `link`; the rider taps the link once the card has come in.
+    void tapMessageLink(const std::string& id, const std::string& link)
+    {
+        showIfHidden();
+        const std::string page = "<html><body style=\"margin:0\"><div style=\"height:80px;font-size:15px\"><a href=\"" + link
+            + "\">Meet at the office</a></div></body></html>";
+        auto answer = recorded("looking.json");
+        answer["city"]["messages"] = platform::Json::array({ platform::Json { { "id", id },
+            { "modules", platform::Json::array({ platform::Json { { "content", platform::Json::array({ page }) } } }) },
+            { "displayProps", { { "showAsModalOverRequestView", true } } } } });
+        ping(answer);
+        ASSERT_TRUE(runUntil([&] { return screen->isShowingMessage(); })) << "the message did not come up";
+        clock().advance(1s);
+        runPending();
+        ASSERT_TRUE(tap("Meet at the office"));
+        runPending();
+    }
+};
 
 TEST_F(RequestScreenPickupTest, EveryPickupChangeReportsItsReason)
 {
+    // The message card and its pages as the application composes them; the rider's settings
+    // remember the messages seen.
+    rider::RQInstallRequestScreenMessageViews();
+    keepRiderSettings();
     const Coordinate2D elsewhere { 52.5301, 13.3902 };
     struct Case {
         std::string name;
@@ -36,13 +86,11 @@ TEST_F(RequestScreenPickupTest, EveryPickupChangeReportsItsReason)
     };
     const Case cases[] = {
         { "the rider drags the map", [&](auto& t) { t.dragMapTo(elsewhere); }, "movePin", "manual", elsewhere },
-        { "a place chosen elsewhere",
-            [&](auto& t) { t.screen->setPickupLocationAndUpdateMapWithLocation(rider::RQLocation::create(elsewhere, "external")); },
+        { "a place chosen elsewhere, in a link", [&](auto& t) { t.openLink("tavo://?action=setpickup&plt=52.5301&pln=13.3902"); },
             "locationChange", "external", elsewhere },
         { "a message's place",
             [&](auto& t) {
-                t.screen->setPickupLocationNickname("Office", elsewhere.latitude, elsewhere.longitude, std::nullopt, 0, 0, 0,
-                    "mobileMessagingLocationChange");
+                t.tapMessageLink("office", "native://set_location?pickupNickname=Office&pickupLatitude=52.5301&pickupLongitude=13.3902");
             },
             "mobileMessagingLocationChange", "manual", elsewhere },
         // Only region changes move the pickup.
@@ -51,7 +99,7 @@ TEST_F(RequestScreenPickupTest, EveryPickupChangeReportsItsReason)
         { "a stop on the pickup itself", [&](auto& t) { t.dragMapTo(t.screen->pickupLocation()->locationCoordinate2D()); },
             std::nullopt, std::nullopt, {} },
         { "a message without a place",
-            [&](auto& t) { t.screen->setPickupLocationNickname("Office", 0, elsewhere.longitude, std::nullopt, 0, 0, 0, "x"); },
+            [&](auto& t) { t.tapMessageLink("no-place", "native://set_location?pickupNickname=Office&pickupLongitude=13.3902"); },
             std::nullopt, std::nullopt, {} },
     };
     for (const auto& c : cases) {
@@ -61,6 +109,8 @@ TEST_F(RequestScreenPickupTest, EveryPickupChangeReportsItsReason)
         settleMap();
         delegate->reports.clear();
         c.change(*this);
+        // The map comes to rest where the change left it, which is no change more.
+        settleMap();
         if (!c.reason) {
             EXPECT_TRUE(delegate->reports.empty());
             continue;
