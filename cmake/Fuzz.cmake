@@ -26,9 +26,12 @@ if(TAVO_FUZZ)
     endif()
 endif()
 
-# fuzz_<name>: the libFuzzer program that feeds its inputs to tavo::fuzz::<entry>.
+# fuzz_<name>: the libFuzzer program that feeds its inputs to tavo::fuzz::<entry>. Built only when
+# named (scripts/fuzz names the ones it runs): the programs differ only in the entry their one
+# line calls, while each link writes a copy of the whole application, about 3 seconds apiece.
+# Every target's code is in tavo_fuzz_targets, which the test build compiles and replays anyway.
 function(tavo_add_fuzzer name entry)
-    add_executable(fuzz_${name} ${PROJECT_SOURCE_DIR}/tests/fuzz/FuzzerMain.cpp)
+    add_executable(fuzz_${name} EXCLUDE_FROM_ALL ${PROJECT_SOURCE_DIR}/tests/fuzz/FuzzerMain.cpp)
     target_compile_definitions(fuzz_${name} PRIVATE TAVO_FUZZ_ENTRY=${entry})
     target_link_libraries(fuzz_${name} PRIVATE tavo_fuzz_targets)
     target_link_options(fuzz_${name} PRIVATE -fsanitize=fuzzer)
