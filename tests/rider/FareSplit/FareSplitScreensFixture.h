@@ -24,7 +24,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -102,13 +104,22 @@ protected:
         refreshRider();
     }
 
-    // A ping of the signed-in rider, answered and applied.
+    // A ping of the signed-in rider, answered and applied. A ping of the cycle still travelling
+    // refuses it, and that one's answer may have been written before the sandbox's last change
+    // (a trip without its product, half way through a reset): the ping is asked again until one
+    // sent now is answered.
     void refreshRider()
     {
-        auto done = std::make_shared<bool>(false);
-        rider::RQServiceRider::sharedInstance()->pingWithLocation(std::nullopt, kSplitAnn, {},
-            [done](const rider::RQDispatchResponse&) { *done = true; }, [done](const rider::RQDispatchResponse&) { *done = true; });
-        ASSERT_TRUE(runUntilAdvancing([&] { return *done; }));
+        for (int attempt = 0; attempt < 30; ++attempt) {
+            auto answered = std::make_shared<std::optional<bool>>();
+            rider::RQServiceRider::sharedInstance()->pingWithLocation(std::nullopt, kSplitAnn, {},
+                [answered](const rider::RQDispatchResponse&) { *answered = true; },
+                [answered](const rider::RQDispatchResponse&) { *answered = false; });
+            ASSERT_TRUE(runUntilAdvancing([&] { return answered->has_value(); }));
+            if (**answered)
+                return;
+        }
+        FAIL() << "no ping of the rider was answered";
     }
     // Another rider's message straight to the sandbox, as that rider's phone would send it.
     platform::Json sendAs(const std::string& token, platform::Json message)
