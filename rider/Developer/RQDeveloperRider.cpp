@@ -423,10 +423,17 @@ private:
     std::shared_ptr<const RQDeveloperRider> m_store;
 };
 
-[[maybe_unused]] const bool kModelDeveloperOverridesInstalled = (RQSetDeveloperOverridesProvider([] {
-    return std::make_shared<const ModelDeveloperOverrides>(RQSharedDeveloperRider());
-}),
-    true);
+// The models ask for the overrides dozens of times per answer. For a rider who is no admin nothing
+// applies, so they get the defaults straight away: no wrapper made, and no setting looked up and
+// refused one by one.
+[[maybe_unused]] const bool kModelDeveloperOverridesInstalled
+    = (RQSetDeveloperOverridesProvider([]() -> std::shared_ptr<const RQModelDeveloperOverrides> {
+          auto store = RQSharedDeveloperRider();
+          if (!store->overridesApply())
+              return nullptr;
+          return std::make_shared<const ModelDeveloperOverrides>(std::move(store));
+      }),
+        true);
 
 } // namespace
 
