@@ -6,6 +6,9 @@
 #include "platform/model/ValueTransformer.h"
 #include "rider/Models/DictionaryAdditions.h"
 
+#include <optional>
+#include <string>
+
 namespace rider {
 
 RQDisplayEntity::RQDisplayEntity() = default;
@@ -29,8 +32,19 @@ std::shared_ptr<platform::ValueTransformer> RQDisplayEntity::pictureUrlJSONTrans
             const platform::Json* text = value.json();
             if (!text || !text->is_string())
                 return {};
-            auto url = platform::Url::parse(text->get_ref<const std::string&>());
-            return url ? platform::PropertyValue(url->absoluteString()) : platform::PropertyValue();
+            // Every answer of a ride names the same pictures again: the last address read is
+            // not parsed anew.
+            struct Parsed {
+                std::string text;
+                std::optional<std::string> url;
+            };
+            thread_local std::optional<Parsed> last;
+            const auto& address = text->get_ref<const std::string&>();
+            if (!last || last->text != address) {
+                auto url = platform::Url::parse(address);
+                last = Parsed { address, url ? std::optional<std::string>(url->absoluteString()) : std::nullopt };
+            }
+            return last->url ? platform::PropertyValue(*last->url) : platform::PropertyValue();
         });
     return transformer;
 }
