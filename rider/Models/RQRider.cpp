@@ -434,7 +434,7 @@ void RQRider::updateWithPingResponse(const platform::Json* client, const platfor
 {
     beginUpdates();
     RQPersonWithCredentials::updateWithPingResponse(client, changedProperties);
-    const std::string cls = className();
+    const std::string& cls = className();
 
     setEmail(validatedString(client, "email", cls, ""));
     setAdmin(validatedBool(client, "isAdmin", cls, false).value_or(false));

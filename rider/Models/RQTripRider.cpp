@@ -239,7 +239,7 @@ void RQTripRider::updateWithPingResponse(const platform::Json* trip)
 {
     beginUpdates();
     RQTrip::updateWithPingResponse(trip);
-    const std::string cls = className();
+    const std::string& cls = className();
 
     setEntities(parsedMap<RQDisplayEntity>(trip, "entities", cls,
         [](RQDisplayEntity& entity, const platform::Json& value) { entity.updateWithPingResponse(&value); }));

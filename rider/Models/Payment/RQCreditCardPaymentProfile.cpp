@@ -115,7 +115,7 @@ void RQCreditCardPaymentProfile::updateWithPingResponse(const platform::Json* di
     RQPaymentProfile::updateWithPingResponse(dictionary);
     if (!dictionary || !dictionary->is_object())
         return;
-    const std::string cls = className();
+    const std::string& cls = className();
     if (auto it = dictionary->find("cardType"); it != dictionary->end())
         setCardType(cardTypeForJSONValue(&*it));
     if (auto it = dictionary->find("cardExpirationEpoch"); it != dictionary->end()) {

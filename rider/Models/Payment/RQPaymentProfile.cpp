@@ -127,7 +127,7 @@ void RQPaymentProfile::updateWithPingResponse(const platform::Json* dictionary)
     RQModel::updateWithPingResponse(dictionary);
     if (!dictionary || !dictionary->is_object())
         return;
-    const std::string cls = className();
+    const std::string& cls = className();
     if (dictionary->contains("uuid"))
         setUUID(validatedString(dictionary, "uuid", cls, std::nullopt));
     if (auto it = dictionary->find("useCase"); it != dictionary->end()) {
