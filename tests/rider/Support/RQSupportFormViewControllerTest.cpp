@@ -191,7 +191,9 @@ TEST_F(RQSupportFormViewControllerTest, AmountsAndPhoneNumbersFollowTheirOwnTypi
     auto field = row<rider::RQFormCollectionViewCell>("phone")->textView();
     ASSERT_TRUE(tap(*field));
     settle();
-    field->setSelectedRange({ 3, 0 }); // The caret in the middle of the number.
+    // A tap between "(41" and "5" puts the caret in the middle of the number.
+    ASSERT_TRUE(tapAt(field->convertPoint(field->caretRectAt(3).center(), nullptr), field.get()));
+    ASSERT_EQ(field->selectedRange().location, 3u);
     deleteBackward();
     EXPECT_EQ(field->text(), rider::RQPhoneNumberFormatter::formattedPhoneNumber("415555012", true))
         << "the last digit goes, wherever the caret was";
