@@ -338,6 +338,27 @@ TEST_F(RQSupportFormViewControllerTest, AFailedFetchOrTicketSaysSoAndTriesAgain)
     EXPECT_EQ(sandbox.support().filedTickets()[0].body["components"]["fk-item"], "Umbrella");
 }
 
+TEST_F(RQSupportFormViewControllerTest, APhotoThatDidNotUploadHoldsTheTicketBackAndTheRiderIsTold)
+{
+    open(category("prob-fare-review"));
+    typeInto("details", "Charged twice");
+    type("\n");
+    pickPhotoWith(*row<rider::RQButtonCollectionViewCell>("receipt")->button(), "choose_from_library");
+    ASSERT_TRUE(submitEnabled());
+
+    sandbox.failNext("/support/uploads", serverError());
+    ASSERT_TRUE(tap(*form->submitButton()));
+    ASSERT_TRUE(runUntil([&] { return !form->loadingView(); }));
+    settle();
+    EXPECT_TRUE(sandbox.support().filedTickets().empty()) << "no ticket without the photo the rider chose";
+    EXPECT_EQ(navigation->topViewController(), form);
+    ASSERT_TRUE(tapAlertButton(localized("try_again"))) << "the rider is told the ticket was not filed";
+    ASSERT_TRUE(runUntil([&] { return navigation->topViewController() == home; }));
+    settle();
+    ASSERT_EQ(sandbox.support().filedTickets().size(), 1u);
+    EXPECT_EQ(sandbox.support().filedTickets()[0].photos.count("fk-receipt"), 1u) << "filed with its photo";
+}
+
 TEST_F(RQSupportFormViewControllerTest, AFormAboutATripShowsItAndFilesItsId)
 {
     open(category("prob-lost-item", "issue"), trip());
