@@ -6,9 +6,11 @@
 #include "platform/graphics/TextLayout.h"
 #include "platform/ui/Keyboard.h"
 #include "platform/ui/Screen.h"
+#include "platform/ui/Touch.h"
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace platform {
 
@@ -307,12 +309,45 @@ void TextView::touchesBegan(const TouchSet&, const Event&)
     // Taken here: a tap on the text is the text view's, not its superview's.
 }
 
-void TextView::touchesEnded(const TouchSet&, const Event&)
+void TextView::touchesEnded(const TouchSet& touches, const Event&)
 {
     if (isDragging() || touchStoppedMotion())
         return;
-    if (m_editable)
-        becomeFirstResponder();
+    if (!m_editable)
+        return;
+    // The tap that begins an edit leaves the caret where the edit puts it; a tap in a text being
+    // edited moves the caret to the place it lands on.
+    if (m_editing && m_selectable && !touches.empty()) {
+        setSelectedRange({ caretPositionNearest(touches.front()->locationInView(this)), 0 });
+        return;
+    }
+    becomeFirstResponder();
+}
+
+std::size_t TextView::caretPositionNearest(Point point) const
+{
+    const std::string current = text();
+    const std::size_t length = utf16Length(current);
+    std::size_t nearest = length;
+    double nearestLines = std::numeric_limits<double>::infinity();
+    double nearestAcross = nearestLines;
+    std::size_t lastOffset = std::string::npos;
+    for (std::size_t position = 0; position <= length; ++position) {
+        // A character of two UTF-16 units has no place between its halves.
+        const std::size_t offset = utf8OffsetForUtf16(current, position);
+        if (offset == lastOffset)
+            continue;
+        lastOffset = offset;
+        const Rect caret = caretRectAt(position);
+        const double lines = point.y < caret.minY() ? caret.minY() - point.y : std::max(0.0, point.y - caret.maxY());
+        const double across = std::abs(point.x - caret.origin.x);
+        if (lines < nearestLines || (lines == nearestLines && across < nearestAcross)) {
+            nearest = position;
+            nearestLines = lines;
+            nearestAcross = across;
+        }
+    }
+    return nearest;
 }
 
 // MARK: View

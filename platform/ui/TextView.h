@@ -103,6 +103,8 @@ public:
     void setInputAccessoryView(std::shared_ptr<View> v) { m_inputAccessoryView = std::move(v); }
 
     bool isEditing() const { return m_editing; }
+    // Where the caret stands before the UTF-16 unit at `position`, in the view's own coordinates.
+    Rect caretRectAt(std::size_t position) const;
     // The selection in UTF-16 units; setting clamps it to the text and tells the delegate.
     TextRange selectedRange() const { return m_storage.selection(); }
     void setSelectedRange(TextRange);
@@ -138,7 +140,8 @@ private:
     bool edit(TextRange, std::string_view replacement);
     // After the text changed, by the user or in code.
     void textDidChange();
-    Rect caretRectAt(std::size_t position) const;
+    // The place between two characters nearest `point`: on the nearest line, then across it.
+    std::size_t caretPositionNearest(Point) const;
     void updateContentSize();
     TextAttributes textAttributes() const;
     double textWidth() const;

@@ -21,6 +21,7 @@
 #include "rider/Support/RQSupportListViewController.h"
 #include "rider/Support/RQSupportTripDetailViewController.h"
 #include "rider/Support/RQSupportViewController.h"
+#include "rider/Trip/RQTripDetailsViewController.h"
 #include "rider/Trip/RQTripHistoryViewController.h"
 #include "rider/UI/RQTitleBar.h"
 #include "sandbox/SupportService.h"
@@ -208,6 +209,38 @@ TEST_F(SupportTicketTest, ARiderFilesATicketWithAPhotoAboutTheLastTripAndTheSand
     ASSERT_TRUE(uploaded);
     EXPECT_GT(uploaded->pixelWidth(), 0);
     EXPECT_LT(uploaded->pixelWidth(), uploaded->pixelHeight()) << "upright, as the receipt was taken";
+}
+
+TEST_F(SupportTicketTest, FromAPastTripsDetailsTheTicketIsAboutThatTripAndTheRiderReturnsToItsDetails)
+{
+    ASSERT_EQ(run("tap \"title bar account button\"\nwait \"accountMenu.profile\" 10s\nadvance 1s\n"
+                  "tap \"accountMenu.profile\"\nwait \"profile.tripHistory\" 10s\nadvance 1s\n"
+                  "tap \"profile.tripHistory\"\nwait \"tripHistory.trip.1\" 30s\nadvance 1s\n"
+                  "tap \"tripHistory.trip.1\"\nwait \"tripDetails.reportIssue\" 30s\nadvance 2s"),
+        std::nullopt)
+        << ::testing::PrintToString(lines());
+    auto details = screenShowing<rider::RQTripDetailsViewControllerRider>("tripDetails.list");
+    ASSERT_TRUE(details);
+    const auto tripId = details->tripReceipt()->tripId();
+    ASSERT_EQ(run("tap \"tripDetails.reportIssue\"\nwait \"supportTrip.issue.0\" 30s\nadvance 1s\n"
+                  "tap \"supportTrip.issue.0\"\nwait \"supportForm.row.fk-details.text\" 30s\nadvance 1s\n"
+                  "tap \"supportForm.row.fk-details.text\"\nadvance 500ms\ntype \"The route went the long way\"\n"
+                  "key return\nadvance 1s\n"
+                  "wait-tap \"supportForm.row.fk-receipt.photo\" 10s\ntap \"supportForm.row.fk-receipt.photo\"\nadvance 1s\n"
+                  "wait-tap \"Choose from library\" 5s\ntap \"Choose from library\"\nadvance 1s\n"
+                  "wait-tap \"receipt.png\" 5s\ntap \"receipt.png\"\nadvance 2s\n"
+                  "wait-tap \"supportForm.submit\" 10s\ntap \"supportForm.submit\"\n"
+                  "wait \"tripDetails.reportIssue\" 30s\nadvance 1s"),
+        std::nullopt)
+        << ::testing::PrintToString(lines());
+    EXPECT_EQ(screenShowing<rider::RQTripDetailsViewControllerRider>("tripDetails.list"), details);
+
+    const auto tickets = sandbox.support().filedTickets();
+    ASSERT_EQ(tickets.size(), 1u);
+    const auto& ticket = tickets.front().body;
+    EXPECT_EQ(ticket.value("trip_id", ""), tripId) << ticket.dump();
+    EXPECT_EQ(ticket["components"].value("fk-details", ""), "The route went the long way") << ticket.dump();
+    EXPECT_TRUE(tickets.front().photos.contains("fk-receipt")) << ticket.dump();
 }
 
 } // namespace

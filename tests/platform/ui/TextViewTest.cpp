@@ -79,6 +79,44 @@ TEST_F(TextViewTest, TapBeginsEditingWithTheKeyboard)
     EXPECT_EQ(platform::Keyboard::shared().client().get(), &view());
 }
 
+TEST_F(TextViewTest, ATapInTheTextBeingEditedPutsTheCaretWhereItLands)
+{
+    view().setText("one two\nthree");
+    window().tap(view().center());
+    ASSERT_TRUE(view().isEditing());
+    const auto caretAfterTheFirstTap = view().selectedRange();
+
+    // Each place between two characters, and points beyond the text's ends, on both lines.
+    struct Case {
+        const char* where;
+        platform::Point at;
+        std::size_t caret;
+    };
+    const auto placeOf = [&](std::size_t position) {
+        const Rect caret = view().caretRectAt(position);
+        return view().convertPoint(caret.center(), nullptr);
+    };
+    const auto firstLine = view().caretRectAt(0);
+    const Case cases[] = {
+        { "between 'one' and ' '", placeOf(3), 3 },
+        { "before the first letter", placeOf(0), 0 },
+        { "at the second line's middle", placeOf(10), 10 },
+        { "right of the first line", view().convertPoint({ 290, firstLine.center().y }, nullptr), 7 },
+        { "below the text", view().convertPoint({ 1, 75 }, nullptr), 8 },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.where);
+        window().tap(c.at);
+        EXPECT_TRUE(view().isEditing());
+        EXPECT_EQ(view().selectedRange(), (TextRange { c.caret, 0 }));
+    }
+    // Typing goes in where the caret now is.
+    window().tap(placeOf(3));
+    window().insertText("!");
+    EXPECT_EQ(view().text(), "one! two\nthree");
+    EXPECT_NE(caretAfterTheFirstTap, (TextRange { 3, 0 })) << "the first tap only begins the edit";
+}
+
 TEST_F(TextViewTest, TypingAndReturnGoThroughTheDelegateInOrder)
 {
     view().becomeFirstResponder();

@@ -151,15 +151,23 @@ protected:
         }
         return testing::AssertionFailure() << "no button \"" << title << "\"";
     }
-    // Types `text` into the alert's field in place of what it holds, as the keyboard does.
+    // Types `text` into the alert's field in place of what it holds: a tap on the field, the
+    // backspace key until it is empty, then the keys of the text.
     testing::AssertionResult typeInto(platform::AlertView& shown, const std::string& text)
     {
         auto field = shown.textFieldAtIndex(0);
         auto tapped = tap(*field);
         if (!tapped)
             return tapped;
-        field->setText({});
-        field->insertText(text);
+        auto keys = field->window();
+        if (!keys || !field->isFirstResponder())
+            return testing::AssertionFailure() << "the field does not take the keyboard";
+        for (int presses = 0; presses < 500 && !field->text().empty(); ++presses)
+            keys->deleteBackward();
+        if (!field->text().empty())
+            return testing::AssertionFailure() << "backspace leaves \"" << field->text() << "\" in the field";
+        if (!text.empty() && !keys->insertText(text))
+            return testing::AssertionFailure() << "the field takes no typing";
         return testing::AssertionSuccess();
     }
 

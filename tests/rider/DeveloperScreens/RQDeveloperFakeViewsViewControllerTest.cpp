@@ -9,6 +9,8 @@
 #include "rider/DeveloperScreens/RQFakeGiveFreeRidesBannerViewController.h"
 
 #include "rider/Account/RQVerifyMobileViewController.h"
+#include "rider/Models/RQAppConfig.h"
+#include "rider/Models/RQAppConfigRider.h"
 #include "rider/Models/RQApplicationHooks.h"
 #include "rider/Models/Payment/RQPaymentProfile.h"
 #include "rider/Models/RQDriver.h"
@@ -22,6 +24,8 @@
 #include "rider/Payment/RQOTPVerificationViewController.h"
 #include "rider/Request/RQDispatchProgressView.h"
 #include "rider/Request/RQRequestScreenSeam.h"
+#include "rider/Trip/RQReceiptStarsView.h"
+#include "rider/Trip/RQReceiptTripView.h"
 #include "rider/Trip/RQReceiptViewController.h"
 #include "rider/UI/RQButton.h"
 #include "rider/UI/RQModalViewController.h"
@@ -60,14 +64,24 @@ public:
     std::vector<std::string> events;
 };
 
-// A stand-in of the shell's screens the list opens through its seams.
+// A stand-in of the shell's screens the list opens through its seams; one that can be closed has
+// the close button of the title bar, as the real ones do.
 class StandInModal final : public rider::RQModalViewController {
 public:
-    explicit StandInModal(std::string name)
+    StandInModal(std::string name, bool closable)
         : name(std::move(name))
+        , closable(closable)
     {
     }
+    void viewDidLoad() override
+    {
+        rider::RQModalViewController::viewDidLoad();
+        setShowCloseButton(closable);
+        titleBar()->rightButton()->setAccessibilityIdentifier("standIn.close");
+    }
+    void rightTitleBarButtonTouchUpInside(rider::RQTitleBar&) override { closeModalViewController(); }
     std::string name;
+    bool closable;
 };
 
 class RQDeveloperFakeViewsViewControllerTest : public PlatformTest {
@@ -76,10 +90,11 @@ protected:
     {
         PlatformTest::SetUp();
         rider::RQInstallRiderApplicationHooks();
+        rider::RQAppConfig::setSharedInstanceProvider([] { return rider::RQSharedAppConfigRider(); });
         rider::RQDeveloperFakeViewsSeam::shared().makeForceUpgradeViewController
-            = [] { return std::static_pointer_cast<platform::ViewController>(std::make_shared<StandInModal>("force upgrade")); };
+            = [] { return std::static_pointer_cast<platform::ViewController>(std::make_shared<StandInModal>("force upgrade", false)); };
         rider::RQRequestScreenSeam::shared().makePushNotificationModalViewController
-            = [] { return std::static_pointer_cast<rider::RQModalViewController>(std::make_shared<StandInModal>("push")); };
+            = [] { return std::static_pointer_cast<rider::RQModalViewController>(std::make_shared<StandInModal>("push", true)); };
         showList(platform::Screen::kSize375x667);
     }
     void TearDown() override
@@ -153,10 +168,23 @@ TEST_F(RQDeveloperFakeViewsViewControllerTest, TheListShowsTheTwelveDemosUnderIt
 
 TEST_F(RQDeveloperFakeViewsViewControllerTest, EachRowPresentsItsScreenAndHidesTheRequestScreenWhereItNeedsTheWindow)
 {
+    // How the employee leaves each demo: its own close control, or rating the sample trip.
+    using Close = std::function<testing::AssertionResult()>;
+    const auto closeWith = [](std::string identifier) -> Close { return [identifier] { return tap(identifier); }; };
+    const Close rateTheTrip = [this] {
+        auto star = tap(std::string(rider::RQReceiptStarsView::kStarIdentifierPrefix) + "4");
+        settle();
+        return star ? tap(rider::RQReceiptTripView::kSubmitIdentifier) : star;
+    };
+    const Close tapTheBanner = [this] {
+        auto demo = std::dynamic_pointer_cast<rider::RQFakeGiveFreeRidesBannerViewController>(screen->presentedViewController());
+        return demo ? tap(*demo->banner()->control()) : testing::AssertionFailure() << "no banner demo";
+    };
     struct Case {
         int row;
         std::function<bool(const std::shared_ptr<platform::ViewController>&)> isExpected;
         bool hidesPanel;
+        Close close; // None: the demo has no way out, as in the field.
     };
     const auto is = [](auto* typed) {
         return [](const std::shared_ptr<platform::ViewController>& shown) {
@@ -170,17 +198,19 @@ TEST_F(RQDeveloperFakeViewsViewControllerTest, EachRowPresentsItsScreenAndHidesT
         };
     };
     const Case cases[] = {
-        { 1, is(static_cast<rider::RQReceiptViewController*>(nullptr)), false },
-        { 2, standIn("force upgrade"), false },
-        { 3, is(static_cast<rider::RQVerifyMobileViewController*>(nullptr)), true },
-        { 4, is(static_cast<rider::RQVerifyMobileViewController*>(nullptr)), true },
-        { 5, standIn("push"), true },
-        { 6, is(static_cast<rider::RQArrearsViewController*>(nullptr)), true },
-        { 7, is(static_cast<rider::RQArrearsViewController*>(nullptr)), true },
-        { 8, is(static_cast<rider::RQNavigationController*>(nullptr)), false },
-        { 9, is(static_cast<rider::RQAddMoneyViewController*>(nullptr)), true },
-        { 10, is(static_cast<rider::RQOTPVerificationViewController*>(nullptr)), true },
-        { 11, is(static_cast<rider::RQFakeGiveFreeRidesBannerViewController*>(nullptr)), true },
+        { 1, is(static_cast<rider::RQReceiptViewController*>(nullptr)), false, rateTheTrip },
+        { 2, standIn("force upgrade"), false, {} },
+        { 3, is(static_cast<rider::RQVerifyMobileViewController*>(nullptr)), true, closeWith("verifyMobile.close") },
+        { 4, is(static_cast<rider::RQVerifyMobileViewController*>(nullptr)), true, closeWith("verifyMobile.close") },
+        { 5, standIn("push"), true, closeWith("standIn.close") },
+        { 6, is(static_cast<rider::RQArrearsViewController*>(nullptr)), true,
+            closeWith(rider::RQArrearsViewController::kCloseAccessibilityIdentifier) },
+        { 7, is(static_cast<rider::RQArrearsViewController*>(nullptr)), true,
+            closeWith(rider::RQArrearsViewController::kCloseAccessibilityIdentifier) },
+        { 8, is(static_cast<rider::RQNavigationController*>(nullptr)), false, closeWith("addMoneyPrompt.close") },
+        { 9, is(static_cast<rider::RQAddMoneyViewController*>(nullptr)), true, closeWith("addMoney.done") },
+        { 10, is(static_cast<rider::RQOTPVerificationViewController*>(nullptr)), true, closeWith("otp.cancel") },
+        { 11, is(static_cast<rider::RQFakeGiveFreeRidesBannerViewController*>(nullptr)), true, tapTheBanner },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(RQDeveloperFakeViewsViewController::kRowTitles[static_cast<std::size_t>(c.row)]);
@@ -190,8 +220,18 @@ TEST_F(RQDeveloperFakeViewsViewControllerTest, EachRowPresentsItsScreenAndHidesT
         ASSERT_TRUE(shown);
         EXPECT_TRUE(c.isExpected(shown));
         EXPECT_EQ(panel->events, c.hidesPanel ? std::vector<std::string> { "hide" } : std::vector<std::string> {});
-        screen->dismissViewControllerAnimated(platform::Animated::No);
+        if (!c.close) {
+            // Nothing closes it: the employee starts over from the settings.
+            window->setHidden(true);
+            showList(platform::Screen::kSize375x667);
+            continue;
+        }
+        ASSERT_TRUE(c.close());
         settle();
+        EXPECT_FALSE(screen->presentedViewController()) << "closed";
+        auto expected = c.hidesPanel ? std::vector<std::string> { "hide" } : std::vector<std::string> {};
+        expected.push_back("show partially");
+        EXPECT_EQ(panel->events, expected) << "the request screen's strip comes back";
     }
 }
 
@@ -201,7 +241,7 @@ TEST_F(RQDeveloperFakeViewsViewControllerTest, TheSmsOptInRowAndTheCorporateArre
     auto verify = std::dynamic_pointer_cast<rider::RQVerifyMobileViewController>(screen->presentedViewController());
     ASSERT_TRUE(verify);
     EXPECT_TRUE(verify->hasToOptInSmsNotifications());
-    screen->dismissViewControllerAnimated(platform::Animated::No);
+    ASSERT_TRUE(tap("verifyMobile.close"));
     settle();
 
     ASSERT_TRUE(tapDemo(7));

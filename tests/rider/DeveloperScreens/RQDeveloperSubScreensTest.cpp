@@ -237,10 +237,13 @@ TEST_F(RQDeveloperSubScreensTest, LocalizationChangesEndTheApplicationSoTheNextS
     ASSERT_TRUE(tapAt(*localization, 0, 3));
     EXPECT_EQ(exits, std::vector<int> { 0 });
 
-    // A language chosen shows by its English name.
+    // A language in use shows by its English name, read afresh whenever the screen shows again.
     defaults().setObject(Json::array({ "fr" }), "AppleLanguages");
-    localization->viewWillAppear(false);
-    window->layoutIfNeeded();
+    ASSERT_TRUE(tapAt(*localization, 0, 0));
+    ASSERT_TRUE(std::dynamic_pointer_cast<rider::RQDeveloperLanguagesViewController>(top()));
+    ASSERT_TRUE(tap("developerLanguages.back"));
+    settle();
+    ASSERT_EQ(top(), localization);
     EXPECT_EQ(detailOf(*localization, 0, 0), "French");
     ASSERT_TRUE(tapAt(*localization, 0, 0));
     EXPECT_TRUE(std::dynamic_pointer_cast<rider::RQDeveloperLanguagesViewController>(top()));

@@ -84,6 +84,15 @@ protected:
         auto toggle = cell ? std::dynamic_pointer_cast<platform::Switch>(cell->accessoryView()) : nullptr;
         return toggle ? std::optional<bool>(toggle->isOn()) : std::nullopt;
     }
+    // The employee opens the logs and comes back: the list is read afresh as it shows again.
+    void leaveAndComeBack()
+    {
+        ASSERT_TRUE(tapRowAt(0, 1));
+        ASSERT_TRUE(std::dynamic_pointer_cast<rider::RQDeveloperLogsViewController>(top()));
+        ASSERT_TRUE(tap("developerLogs.back"));
+        settle();
+        ASSERT_EQ(top(), screen);
+    }
 
     std::shared_ptr<RQDeveloperViewController> screen;
 };
@@ -103,7 +112,7 @@ TEST_F(RQDeveloperViewControllerTest, LooksLikeAnEmployeeScreenAndCountsTheCitys
 
     // A city without products: the fake surge settings and the clearing row only.
     feedCity(R"({"cityName": "nowhere", "vehicleViewsOrder": [], "vehicleViews": {}})");
-    screen->viewWillAppear(false);
+    leaveAndComeBack();
     EXPECT_EQ(screen->numberOfRowsInSection(list(), 4), 5);
     EXPECT_EQ(screen->numberOfRowsInSection(list(), 5), 1);
     EXPECT_EQ(read(*row(4, 0)->textLabel()), "Multiplier");
@@ -311,7 +320,7 @@ TEST_F(RQDeveloperViewControllerTest, FakeSurgesFollowTheCitysProductsAndEndWith
 
     // Another city: its products, none surging.
     feedCity(R"({"cityName": "paris", "vehicleViewsOrder": [12], "vehicleViews": {"12": {"id": 12, "description": "POOL"}}})");
-    screen->viewWillAppear(false);
+    leaveAndComeBack();
     EXPECT_EQ(read(*row(4, 0)->textLabel()), "POOL");
     EXPECT_EQ(switchAt(4, 0), false);
     EXPECT_FALSE(developer()->fakeSurgeVehicleViewIDs());
@@ -422,7 +431,7 @@ TEST_F(RQDeveloperViewControllerTest, TheServerRowShowsTheTestServerAndOpensTheS
     open();
     EXPECT_EQ(detailAt(1, 0), "Production");
     defaults().setObject(Json("http://staging.dev.tavo.internal:8000"), "test-server-debug");
-    screen->viewWillAppear(false);
+    leaveAndComeBack();
     EXPECT_EQ(detailAt(1, 0), "http://staging.dev.tavo.internal:8000/");
     EXPECT_EQ(detailColorAt(1, 0), rider::RQColor::tavoAccentBlue100());
     ASSERT_TRUE(tapRowAt(1, 0));
@@ -460,7 +469,8 @@ TEST_F(RQDeveloperViewControllerTest, NavigationRowsOpenTheSubScreensAndBackRetu
         const char* back;
     };
     const Case cases[] = {
-        { 0, [](const auto& s) { return bool(std::dynamic_pointer_cast<rider::RQDeveloperFakeViewsViewController>(s)); }, nullptr },
+        { 0, [](const auto& s) { return bool(std::dynamic_pointer_cast<rider::RQDeveloperFakeViewsViewController>(s)); },
+            "fakeViews.back" },
         { 1, [](const auto& s) { return bool(std::dynamic_pointer_cast<rider::RQDeveloperLogsViewController>(s)); }, "developerLogs.back" },
         { 2, [](const auto& s) { return bool(std::dynamic_pointer_cast<rider::RQDeveloperIdentifiersViewController>(s)); },
             "developerIdentifiers.back" },
@@ -473,10 +483,7 @@ TEST_F(RQDeveloperViewControllerTest, NavigationRowsOpenTheSubScreensAndBackRetu
         SCOPED_TRACE(c.row);
         ASSERT_TRUE(tapRowAt(0, c.row));
         EXPECT_TRUE(c.opened(top()));
-        if (c.back)
-            ASSERT_TRUE(tap(c.back));
-        else
-            navigation->popViewControllerAnimated(platform::Animated::No); // The fake views are another screen's.
+        ASSERT_TRUE(tap(c.back));
         settle();
         ASSERT_EQ(top(), screen);
     }

@@ -341,15 +341,12 @@ TEST_F(RQLegalPagesTest, TheRidersPlaceAndCityDecideWhetherNoticesApply)
 TEST_F(RQLegalPagesTest, ANoticeOpensItsPageAndTheCertificateGoesToTheDesktopsReader)
 {
     site.setDefault(LocalHttpServer::Answer::text(200, kPage).withContentType("text/html; charset=utf-8"));
-    auto list = RQLegalViewController::create(16);
-    show(list);
-    const auto notices = RQLegalViewController::legalInfoScreensForInfoType(16);
-    ASSERT_EQ(notices.size(), 1u);
-    // The list's page of notices is the rider's own; this one is made for Chicago.
-    navigation->pushViewController(
-        std::make_shared<RQOtherNoticesViewController>(RQOtherNoticesViewController::Region { .inChicago = true }),
-        platform::Animated::No);
+    // A rider in Chicago, neither in Japan nor in California.
+    rider::RQSharedCityRider()->setCityName(std::string("chicago"));
+    show(RQLegalViewController::create(16));
+    ASSERT_TRUE(tap("legal.otherNotices"));
     settle();
+    ASSERT_TRUE(topAs<RQOtherNoticesViewController>());
 
     ASSERT_TRUE(tap("otherNotices.chicagoTNP"));
     settle();
@@ -406,10 +403,18 @@ TEST_F(RQLegalPagesTest, Snapshots)
         sized->layoutIfNeeded();
         expectLooksLike(*platform::Renderer::renderView(*sized), snapshotsBeside(__FILE__), std::string("legal_terms_") + name + ".png");
 
-        navigation->pushViewController(std::make_shared<RQOtherNoticesViewController>(
-                                           RQOtherNoticesViewController::Region { true, true, true }),
-            platform::Animated::No);
+        // Every notice: a Japanese device in San Francisco, where the service counts it in Chicago.
+        platform::Locale::setCurrentForTesting("ja_JP");
+        rider::RQUserLocation::sharedInstance()->setFakeLocation(platform::Location(platform::Coordinate2D { 37.7749, -122.4194 }));
+        rider::RQSharedCityRider()->setCityName(std::string("chicago"));
+        ASSERT_TRUE(tap("webPage.back"));
         settle();
+        ASSERT_TRUE(tap("legal.otherNotices"));
+        settle();
+        ASSERT_EQ(rowTexts(*topAs<RQOtherNoticesViewController>()).size(), 5u);
+        platform::Locale::setCurrentForTesting("en_GB");
+        rider::RQUserLocation::sharedInstance()->setFakeLocation(std::nullopt);
+        rider::RQSharedCityRider()->setCityName(std::nullopt);
         sized->layoutIfNeeded();
         expectLooksLike(*platform::Renderer::renderView(*sized), snapshotsBeside(__FILE__), std::string("other_notices_") + name + ".png");
     }

@@ -21,7 +21,6 @@
 #include "rider/UI/ViewAdditions.h"
 
 #include "platform/foundation/Application.h"
-#include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/graphics/Image.h"
 #include "platform/ui/Accessibility.h"
@@ -225,10 +224,11 @@ TEST_F(RQOldSupportViewControllerTest, TheLinkOpensTheHelpPagesOverAnEncryptedCo
 TEST_F(RQOldSupportViewControllerTest, TheLensHidesWhileTheApplicationIsInTheBackground)
 {
     open();
-    auto& center = platform::NotificationCenter::defaultCenter();
-    center.post(platform::Notification(platform::kApplicationDidEnterBackgroundNotification));
+    // The rider minimises the program's window and restores it, as the desktop host reports.
+    auto& application = platform::Application::shared();
+    application.enterBackground();
     EXPECT_TRUE(screen->zoomedContainerView()->isHidden());
-    center.post(platform::Notification(platform::kApplicationWillEnterForegroundNotification));
+    application.becomeActive();
     EXPECT_FALSE(screen->zoomedContainerView()->isHidden());
 }
 

@@ -57,6 +57,7 @@ protected:
 
 TEST_F(RQSupportFormViewControllerTest, ARiderFillsEveryKindOfRowAndTheTicketArrivesWithItsPhotos)
 {
+    clock().setSecondsSince1970(1797100000); // The rider writes on 2026-12-12, mid-morning.
     open(category("prob-driver"));
     ASSERT_TRUE(form->supportProblem());
     EXPECT_EQ(form->titleBar()->title(), rider::localizedCapitals("tell_us_more"));
@@ -89,11 +90,16 @@ TEST_F(RQSupportFormViewControllerTest, ARiderFillsEveryKindOfRowAndTheTicketArr
     auto inputs = platform::Keyboard::shared().inputViewsWindow();
     ASSERT_TRUE(inputs);
     EXPECT_EQ(form->datePicker()->window(), inputs);
-    form->datePicker()->setDate(std::chrono::system_clock::time_point(std::chrono::seconds(1797100000))); // 2026-12-12, mid-morning
+    // The picker opens on today; a day back reads as yesterday, and another as the date itself.
+    EXPECT_EQ(read(*form->datePicker()->valueLabel(platform::DatePickerColumn::Day)), "12");
     ASSERT_TRUE(tap(*form->datePicker()->backButton(platform::DatePickerColumn::Day)));
     settle();
     EXPECT_EQ(read(*form->datePicker()->valueLabel(platform::DatePickerColumn::Day)), "11");
-    EXPECT_EQ(when->textView()->text(), "Dec 11, 2026");
+    EXPECT_EQ(when->textView()->text(), "Yesterday");
+    ASSERT_TRUE(tap(*form->datePicker()->backButton(platform::DatePickerColumn::Day)));
+    settle();
+    EXPECT_EQ(read(*form->datePicker()->valueLabel(platform::DatePickerColumn::Day)), "10");
+    EXPECT_EQ(when->textView()->text(), "Dec 10, 2026");
     EXPECT_FALSE(component("when")->inputObject());
     tapDone();
     EXPECT_FALSE(platform::Keyboard::shared().inputViewsWindow());
@@ -157,7 +163,7 @@ TEST_F(RQSupportFormViewControllerTest, ARiderFillsEveryKindOfRowAndTheTicketArr
     EXPECT_EQ(values["fk-phone"], "(415) 555-0123");
     EXPECT_EQ(values["fk-details"], "He shouted");
     EXPECT_EQ(values["fk-agree"], true);
-    EXPECT_TRUE(values["fk-when"].get<std::string>().starts_with("2026-12-11T"));
+    EXPECT_TRUE(values["fk-when"].get<std::string>().starts_with("2026-12-10T"));
     ASSERT_EQ(ticket.photos.count("fk-details"), 1u);
     ASSERT_EQ(ticket.photos.at("fk-details").size(), 1u);
     ASSERT_EQ(ticket.photos.count("fk-photo"), 1u);
@@ -185,7 +191,9 @@ TEST_F(RQSupportFormViewControllerTest, AmountsAndPhoneNumbersFollowTheirOwnTypi
     auto field = row<rider::RQFormCollectionViewCell>("phone")->textView();
     ASSERT_TRUE(tap(*field));
     settle();
-    field->setSelectedRange({ 3, 0 }); // The caret in the middle of the number.
+    // A tap between "(41" and "5" puts the caret in the middle of the number.
+    ASSERT_TRUE(tapAt(field->convertPoint(field->caretRectAt(3).center(), nullptr), field.get()));
+    ASSERT_EQ(field->selectedRange().location, 3u);
     deleteBackward();
     EXPECT_EQ(field->text(), rider::RQPhoneNumberFormatter::formattedPhoneNumber("415555012", true))
         << "the last digit goes, wherever the caret was";
@@ -328,6 +336,27 @@ TEST_F(RQSupportFormViewControllerTest, AFailedFetchOrTicketSaysSoAndTriesAgain)
     settle();
     ASSERT_EQ(sandbox.support().filedTickets().size(), 1u);
     EXPECT_EQ(sandbox.support().filedTickets()[0].body["components"]["fk-item"], "Umbrella");
+}
+
+TEST_F(RQSupportFormViewControllerTest, APhotoThatDidNotUploadHoldsTheTicketBackAndTheRiderIsTold)
+{
+    open(category("prob-fare-review"));
+    typeInto("details", "Charged twice");
+    type("\n");
+    pickPhotoWith(*row<rider::RQButtonCollectionViewCell>("receipt")->button(), "choose_from_library");
+    ASSERT_TRUE(submitEnabled());
+
+    sandbox.failNext("/support/uploads", serverError());
+    ASSERT_TRUE(tap(*form->submitButton()));
+    ASSERT_TRUE(runUntil([&] { return !form->loadingView(); }));
+    settle();
+    EXPECT_TRUE(sandbox.support().filedTickets().empty()) << "no ticket without the photo the rider chose";
+    EXPECT_EQ(navigation->topViewController(), form);
+    ASSERT_TRUE(tapAlertButton(localized("try_again"))) << "the rider is told the ticket was not filed";
+    ASSERT_TRUE(runUntil([&] { return navigation->topViewController() == home; }));
+    settle();
+    ASSERT_EQ(sandbox.support().filedTickets().size(), 1u);
+    EXPECT_EQ(sandbox.support().filedTickets()[0].photos.count("fk-receipt"), 1u) << "filed with its photo";
 }
 
 TEST_F(RQSupportFormViewControllerTest, AFormAboutATripShowsItAndFilesItsId)
