@@ -1,13 +1,15 @@
 // The message card as a rider meets it: pages loaded and measured off screen (a page that fails
 // still completes), native links tapped on the pages (chained actions in order, plain web links
-// doing nothing, paging, the petition request, the in-app browser with its own history), and
-// the card's look.
+// doing nothing, paging, the petition request, the in-app browser with its own history and its
+// share callout), and the card's look.
 
 #include "../../platform/ui/UITest.h"
 
 #include "platform/foundation/Json.h"
 #include "platform/foundation/Url.h"
+#include "platform/ui/Accessibility.h"
 #include "platform/ui/Renderer.h"
+#include "platform/ui/Screen.h"
 #include "platform/ui/ScrollView.h"
 #include "platform/ui/ViewController.h"
 #include "platform/web/WebPageLimits.h"
@@ -23,6 +25,8 @@
 #include "rider/Models/RQRider.h"
 #include "rider/UI/RQButton.h"
 #include "rider/UI/RQPageControlView.h"
+#include "rider/UI/RQSwipableCalloutView.h"
+#include "rider/UI/RQTitleBar.h"
 #include "support/LocalHttpServer.h"
 #include "support/Snapshots.h"
 #include "support/Taps.h"
@@ -358,6 +362,60 @@ TEST_F(RQMessageViewTest, TheInternalBrowserKeepsItsOwnHistory)
     clock().advance(std::chrono::seconds(1));
     runPending();
     expectLooksLike(*platform::Renderer::renderView(*browser->view()), snapshotsBeside(__FILE__), "message_browser_375x667.png");
+}
+
+// The share button slides the callout in over the page, pointing at the button; its close button
+// takes it away and leaves the page as it was.
+TEST_F(RQMessageViewTest, TheBrowsersShareCalloutSlidesInOverThePage)
+{
+    LocalHttpServer site;
+    site.setDefault(LocalHttpServer::Answer::text(200, "<html><head><title>Offer</title></head><body style=\"font-family:sans-serif\">"
+                                                       "<h2>Spring rides</h2><p>Every ride this weekend.</p></body></html>")
+                        .withContentType("text/html"));
+    auto json = pagedMessage();
+    auto& footer = json["modules"][2]["content"][0];
+    const std::string text = footer.get<std::string>();
+    footer = text.substr(0, text.find("BROWSER")) + platform::percentEncode(site.baseUrl() + "/offer", platform::UrlCharacterSet::alphanumerics())
+        + text.substr(text.find("BROWSER") + 7);
+
+    for (const auto& [width, height, name] : { std::tuple { 375.0, 667.0, "message_browser_share_callout_375x667.png" },
+             std::tuple { 320.0, 568.0, "message_browser_share_callout_320x568.png" } }) {
+        SCOPED_TRACE(name);
+        platform::Screen::main().setSize({ width, height });
+        window().setFrame(platform::Rect(0, 0, width, height));
+        showCard(loadedMessage(json));
+        ASSERT_TRUE(tap("More"));
+        clock().advance(std::chrono::seconds(1));
+        runPending();
+        auto browser = std::dynamic_pointer_cast<rider::RQMessageModalWebViewController>(screen->presentedViewController());
+        ASSERT_TRUE(browser);
+        ASSERT_TRUE(runUntil([&] { return !browser->webView()->isLoading() && browser->pageTitle() == "Offer"; }));
+        EXPECT_FALSE(platform::Accessibility::findOnScreen("SEND AS EMAIL")) << "the callout waits for the share button";
+
+        ASSERT_TRUE(tap(*browser->shareButton()));
+        // The page blurs behind the callout, the share button left out of the blurred picture.
+        const auto& backdrop = *browser->shareView()->backgroundButton();
+        ASSERT_TRUE(runUntil([&] { return backdrop.imageForState(platform::ControlState::Normal) != nullptr; }));
+        EXPECT_FALSE(browser->shareButton()->isHidden());
+        clock().advance(std::chrono::seconds(1));
+        runPending();
+        for (const char* row : { "SEND AS MESSAGE", "SEND AS EMAIL", "FACEBOOK", "TWITTER" })
+            EXPECT_TRUE(platform::Accessibility::findOnScreen(row)) << row;
+        expectLooksLike(*platform::Renderer::renderView(*browser->view()), snapshotsBeside(__FILE__), name);
+
+        ASSERT_TRUE(tap("web view controller close share button"));
+        clock().advance(std::chrono::seconds(1));
+        runPending();
+        EXPECT_FALSE(platform::Accessibility::findOnScreen("SEND AS EMAIL"));
+        EXPECT_EQ(browser->currentURL(), site.baseUrl() + "/offer");
+        // Leaving, the browser takes away any loading view a share left; there is no window's here.
+        expectUnsetSeam("RQPaymentWindowSeam.hideLoading");
+        ASSERT_TRUE(tap(*browser->titleBar()->rightButton()));
+        clock().advance(std::chrono::seconds(1));
+        runPending();
+        EXPECT_FALSE(screen->presentedViewController());
+    }
+    platform::Screen::main().setSize(platform::Screen::kSize375x667);
 }
 
 TEST_F(RQMessageViewTest, TheCardWithPagedModulesAndItsDots)
