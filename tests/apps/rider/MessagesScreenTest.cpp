@@ -8,6 +8,7 @@
 #include "support/Snapshots.h"
 #include "support/Taps.h"
 
+#include "platform/addressbook/MemoryAddressBook.h"
 #include "platform/foundation/Application.h"
 #include "platform/ui/Accessibility.h"
 #include "platform/ui/MailComposeViewController.h"
@@ -326,6 +327,49 @@ INSTANTIATE_TEST_SUITE_P(Links, MessageLinksScreenTest,
         }
         return name;
     });
+
+// An invitation the service sends itself: the message's link opens the contact picker, and the
+// friends picked go to the service with the message's invitation, for the service to send; the
+// picker then goes and the desktop is handed no text.
+TEST_F(MessagesScreenTest, AMessagesInvitationLinkSendsThePickedFriendsToTheServiceWithItsInvitation)
+{
+    ASSERT_TRUE(sandbox.publishInAppMessage(Json { { "id", "invite" },
+        { "modules", Json::array({ Json { { "content", Json::array({ messagePage(
+            "<p><a href=\"native://share_message?message=Join%20me&serverShouldSendMessage=true&inviteID=inv-7\">Invite friends</a></p>") }) } } }) },
+        { "displayProps", { { "showAsModalOverRequestView", true }, { "showInDrawer", false } } } }));
+    auto contents = std::make_shared<platform::MemoryAddressBook::Contents>();
+    contents->people = { { "Bob", "Friend", { { "+1 415 555 0102", "mobile" } } } };
+    platform::AddressBook::setFactory(platform::MemoryAddressBook::factory(contents));
+    launch();
+    std::vector<std::string> opened;
+    platform::Application::shared().setURLOpener([&](const std::string& url) {
+        opened.push_back(url);
+        return true;
+    });
+    const auto outcome = run("wait-status Looking 30s\nwait \"Invite friends\" 30s\nadvance 1s\ntap \"Invite friends\"\n"
+                             "wait \"addressBook.contact.+14155550102\" 10s\nadvance 1s\ntap \"addressBook.contact.+14155550102\"\n"
+                             "advance 1s\ntap \"addressBook.done\"\nadvance 3s");
+    platform::Application::shared().setURLOpener({});
+    platform::AddressBook::setFactory(nullptr);
+    ASSERT_EQ(outcome, std::nullopt) << ::testing::PrintToString(lines());
+
+    Json invitations;
+    EXPECT_EQ(waitFor("the invitation", [&] {
+        platform::HttpRequest request;
+        request.url = sandbox.baseUrl() + "/sandbox/account-invitations";
+        invitations = Json::parse(platform::http::performBlocking(request).body, nullptr, false);
+        return invitations.is_array() && !invitations.empty();
+    }),
+        std::nullopt);
+    ASSERT_EQ(invitations.size(), 1u) << invitations.dump();
+    EXPECT_EQ(invitations[0]["inviteId"], "inv-7");
+    EXPECT_EQ(invitations[0]["serverShouldSendInvite"], true);
+    ASSERT_EQ(invitations[0]["contacts"].size(), 1u) << invitations.dump();
+    EXPECT_NE(invitations[0]["contacts"][0].dump().find("4155550102"), std::string::npos) << invitations.dump();
+    EXPECT_EQ(waitFor("the picker to go once the service took the friends", [] { return !onScreen("addressBook.done"); }),
+        std::nullopt);
+    EXPECT_TRUE(opened.empty()) << "the service sends the text: " << ::testing::PrintToString(opened);
+}
 
 // The in-app browser's share callout mails the page it shows: its title as the subject, its
 // address as the body.
