@@ -249,6 +249,38 @@ TEST_F(RQMessageViewTest, AChainedLinkSetsTheLocationThenClosesInThatOrder)
             "close" }));
 }
 
+// The links a page hands to the screen that shows the card, each tapped on its own: what the
+// host hears. A place whose numbers are missing or unreadable comes as zeros.
+TEST_F(RQMessageViewTest, EachLinkForTheHostTellsItsOwnAction)
+{
+    struct Case {
+        const char* text;
+        const char* href;
+        const char* heard;
+    };
+    const Case cases[] = {
+        { "Close", "native://cancel_button_tap", "close" },
+        { "Confirm", "native://confirm_action", "confirm" },
+        { "Accept the fare", "native://accept_surge", "confirm" },
+        { "Somewhere", "native://set_location?pickupNickname=Pier&pickupLatitude=north&dropoffLongitude=2.5",
+            "set_location Pier 0.000000 0.000000 - 0.000000 2.500000 0" },
+    };
+    std::string links;
+    for (const auto& c : cases)
+        links += std::string("<a href=\"") + c.href + "\">" + c.text + "</a><br>";
+    auto card = showCard(loadedMessage(platform::Json {
+        { "id", "links" },
+        { "modules", { { { "content", { page(40, "<b>Links</b>") } } }, { { "content", { page(120, links) } } } } },
+    }));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        host->calls.clear();
+        ASSERT_TRUE(tap(c.text));
+        runPending();
+        EXPECT_EQ(host->calls, std::vector<std::string> { c.heard });
+    }
+}
+
 TEST_F(RQMessageViewTest, APlainWebLinkOnAPageDoesNothing)
 {
     auto card = showCard(loadedMessage(pagedMessage()));
