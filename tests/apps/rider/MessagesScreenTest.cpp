@@ -1,7 +1,9 @@
 // In-app messages over the request screen, in the application the program runs, against the
 // in-process sandbox that publishes them in its pings, as the headless host drives it: a message
 // comes up over the looking screen, a tap beside it sends it away for good; a message meant for
-// the bottom of the screen shows on the map's message button, whose tap opens it.
+// the bottom of the screen shows on the map's message button, whose tap opens it; a card's links
+// reach the desktop's handlers, the share channels, the service's invitations and the screens
+// they open, which close again once the card has left.
 
 #include "HeadlessApplicationFixture.h"
 
@@ -244,6 +246,9 @@ TEST_F(MessagesScreenTest, AStockMessagesFareSplitLinkOpensTheInvitationOnlyOnAT
     ASSERT_TRUE(onScreen("Split your fare")) << "the card stays up on the trip";
     ASSERT_EQ(run("tap \"Split your fare\"\nwait \"addressBook.tokens\" 10s\nadvance 1s"), std::nullopt);
     EXPECT_TRUE(screenShowing<rider::RQFareSplitAddModalViewController>("addressBook.tokens"));
+    // Its cancel takes it away, though the card that opened it has left the request screen.
+    ASSERT_EQ(run("tap \"addressBook.cancel\"\nadvance 2s"), std::nullopt) << ::testing::PrintToString(lines());
+    EXPECT_FALSE(onScreen("addressBook.tokens"));
 }
 
 // A message's links to the web site, the share channels and the add-card screen, each tapped on
