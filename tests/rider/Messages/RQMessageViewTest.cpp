@@ -94,6 +94,17 @@ platform::Json pagedMessage()
     };
 }
 
+// The paged message whose "More" link opens `url` in the in-app browser.
+platform::Json pagedMessageBrowsingTo(const std::string& url)
+{
+    auto json = pagedMessage();
+    auto& footer = json["modules"][2]["content"][0];
+    const std::string text = footer.get<std::string>();
+    footer = text.substr(0, text.find("BROWSER")) + platform::percentEncode(url, platform::UrlCharacterSet::alphanumerics())
+        + text.substr(text.find("BROWSER") + 7);
+    return json;
+}
+
 class RQMessageViewTest : public UITest {
 protected:
     void SetUp() override
@@ -364,11 +375,7 @@ TEST_F(RQMessageViewTest, TheInternalBrowserKeepsItsOwnHistory)
     site.script("GET", "/offer", LocalHttpServer::Answer::text(200, "<html><head><title>Offer</title></head><body>"
                                                                    "<a href=\"/details\">Details</a></body></html>")
                                       .withContentType("text/html"));
-    auto json = pagedMessage();
-    auto& footer = json["modules"][2]["content"][0];
-    const std::string text = footer.get<std::string>();
-    footer = text.substr(0, text.find("BROWSER")) + platform::percentEncode(site.baseUrl() + "/offer", platform::UrlCharacterSet::alphanumerics())
-        + text.substr(text.find("BROWSER") + 7);
+    const auto json = pagedMessageBrowsingTo(site.baseUrl() + "/offer");
 
     auto card = showCard(loadedMessage(json));
     ASSERT_TRUE(tap("More"));
@@ -404,11 +411,7 @@ TEST_F(RQMessageViewTest, TheBrowsersShareCalloutSlidesInOverThePage)
     site.setDefault(LocalHttpServer::Answer::text(200, "<html><head><title>Offer</title></head><body style=\"font-family:sans-serif\">"
                                                        "<h2>Spring rides</h2><p>Every ride this weekend.</p></body></html>")
                         .withContentType("text/html"));
-    auto json = pagedMessage();
-    auto& footer = json["modules"][2]["content"][0];
-    const std::string text = footer.get<std::string>();
-    footer = text.substr(0, text.find("BROWSER")) + platform::percentEncode(site.baseUrl() + "/offer", platform::UrlCharacterSet::alphanumerics())
-        + text.substr(text.find("BROWSER") + 7);
+    const auto json = pagedMessageBrowsingTo(site.baseUrl() + "/offer");
 
     for (const auto& [width, height, name] : { std::tuple { 375.0, 667.0, "message_browser_share_callout_375x667.png" },
              std::tuple { 320.0, 568.0, "message_browser_share_callout_320x568.png" } }) {
