@@ -13,7 +13,7 @@
 #include "rider/Models/RQLocalizationRider.h"
 #include "rider/Models/RQRider.h"
 #include "rider/Networking/RQSupportServer.h"
-#include "rider/Promotions/RQShareScreenViewController.h"
+#include "rider/Promotions/RQFreeRidesViewController.h"
 #include "rider/UI/RQColor.h"
 #include "rider/UI/RQFont.h"
 #include "rider/UI/RQMenuCollectionViewCell.h"
@@ -239,7 +239,8 @@ void RQNewAccountMenuViewController::viewWillLayoutSubviews()
 
 void RQNewAccountMenuViewController::accountMenuFooterViewDidClickGetMoreButton(RQAccountMenuFooterView&)
 {
-    pushScreen(RQShareScreenViewController::create());
+    // The invitation screen under its own title bar, whose back button returns to the menu.
+    pushScreen(RQFreeRidesViewController::create());
 }
 
 void RQNewAccountMenuViewController::viewWillAppear(bool animated)

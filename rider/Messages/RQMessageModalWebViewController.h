@@ -3,8 +3,8 @@
 // The in-app browser of the messages: a modal screen with back, forward, share and close on its
 // title bar over a web view that loads one address. Its history (back and forward) is its own;
 // a touched link of the web loads in place, a mail link opens the desktop's mail handler, and
-// nothing else leaves the screen. The title bar shows the page's title. The share button slides
-// in a callout that sends the current address by message, e-mail, Facebook or Twitter.
+// nothing else leaves the screen. The share button slides in a callout that sends the current
+// address by message, e-mail (the page's title its subject), Facebook or Twitter.
 //
 //   auto browser = RQMessageModalWebViewController::create();
 //   browser->setDestinationURL("https://tavo.com/offer");

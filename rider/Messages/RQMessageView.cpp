@@ -31,6 +31,8 @@
 #include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <utility>
+#include <vector>
 
 namespace rider {
 
@@ -81,6 +83,33 @@ public:
 private:
     platform::Color m_color;
 };
+
+// The screens a card opens (the browser, the add-card and fare split screens) tell the card when
+// they close, and the card holds no screen and is held by them only weakly; the request screen lets
+// its card go once something covers it. So a card stays here for as long as a screen it opened is
+// up, to answer that screen's close and cancel.
+using KeptCards = std::vector<std::pair<std::weak_ptr<platform::ViewController>, std::shared_ptr<RQMessageView>>>;
+
+KeptCards& cardsKeptForTheirScreens()
+{
+    static KeptCards kept;
+    std::erase_if(kept, [](const auto& entry) { return entry.first.expired(); });
+    return kept;
+}
+
+void dismissAndLetGo(RQModalViewController& modal)
+{
+    auto& kept = cardsKeptForTheirScreens();
+    // Out of the list before the dismissal, which may release the last owner of the card.
+    auto card = std::ranges::find_if(kept, [&](const auto& entry) { return entry.first.lock().get() == &modal; });
+    std::shared_ptr<RQMessageView> keptCard;
+    if (card != kept.end()) {
+        keptCard = std::move(card->second);
+        kept.erase(card);
+    }
+    if (auto presenting = modal.presentingViewController())
+        presenting->dismissViewControllerAnimated(platform::Animated::Yes);
+}
 
 } // namespace
 
@@ -568,9 +597,10 @@ void RQMessageView::movePages(platform::WebView& web, const RQMessageNativeActio
 
 void RQMessageView::present(std::shared_ptr<platform::ViewController> screen)
 {
-    if (auto presenting = presentingViewController())
+    if (auto presenting = presentingViewController()) {
+        cardsKeptForTheirScreens().emplace_back(screen, sharedAs<RQMessageView>());
         presenting->presentViewController(std::move(screen), platform::Animated::Yes);
-    else
+    } else
         platform::log("RQMessageView: no screen to present from");
 }
 
@@ -582,15 +612,13 @@ void RQMessageView::closeTapped()
 
 void RQMessageView::didCancelModalViewController(RQModalViewController& modal)
 {
-    if (auto presenting = modal.presentingViewController())
-        presenting->dismissViewControllerAnimated(platform::Animated::Yes);
+    dismissAndLetGo(modal);
 }
 
 void RQMessageView::didCloseModalViewController(RQModalViewController& modal)
 {
     // The add-card screen goes through the screen that presented it, with whatever it presented.
-    if (auto presenting = modal.presentingViewController())
-        presenting->dismissViewControllerAnimated(platform::Animated::Yes);
+    dismissAndLetGo(modal);
 }
 
 } // namespace rider

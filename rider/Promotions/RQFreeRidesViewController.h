@@ -1,7 +1,8 @@
 #pragma once
 
 // A second free-rides screen: the invitation screen under a title bar of its own, whose back button
-// returns to the screen below. Main thread only.
+// returns to the screen below; the account menu footer's "get more" button opens it. Main thread
+// only.
 //
 //   navigation->pushViewController(rider::RQFreeRidesViewController::create(), platform::Animated::Yes);
 

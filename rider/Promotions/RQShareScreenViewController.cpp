@@ -5,9 +5,6 @@
 #include "rider/Promotions/RQShareSocialMediaViewController.h"
 #include "rider/Promotions/RQShareViewController.h"
 #include "rider/UI/RQAlertController.h"
-#include "rider/UI/RQButton.h"
-
-#include <algorithm>
 
 #include "platform/ui/NavigationController.h"
 
@@ -36,39 +33,14 @@ void RQShareScreenViewController::loadView()
 void RQShareScreenViewController::viewDidLoad()
 {
     RQViewController::viewDidLoad();
-    // Pushed on its own it has a way back; a host that embeds it below its own title bar hides
-    // this one.
-    auto& bar = *titleBar();
-    bar.setDelegate(std::dynamic_pointer_cast<RQTitleBarDelegate>(shared_from_this()));
-    bar.setBackgroundSchema(1);
-    bar.setTitle(localizedCapitals("free_rides"), false);
-    bar.setLeftButtonVisible(true);
-    if (auto back = bar.leftButton()) {
-        back->setTitle(localizedCapitals("back"));
-        back->setAccessibilityIdentifier("shareScreen.back");
-    }
-    remakeConstraints();
+    setTitleBarHidden(true);
 }
 
 void RQShareScreenViewController::viewWillLayoutSubviews()
 {
     RQViewController::viewWillLayoutSubviews();
-    remakeConstraints();
-}
-
-void RQShareScreenViewController::remakeConstraints()
-{
-    if (!m_shareView)
-        return;
-    const auto bounds = view()->bounds();
-    const double top = titleBarHidden() || !titleBar() ? 0 : titleBar()->frame().maxY();
-    m_shareView->setFrame({ 0, top, bounds.width(), std::max(0.0, bounds.height() - top) });
-}
-
-void RQShareScreenViewController::leftTitleBarButtonTouchUpInside(RQTitleBar&)
-{
-    if (auto navigation = navigationController())
-        navigation->popViewControllerAnimated(platform::Animated::Yes);
+    if (m_shareView)
+        m_shareView->setFrame(view()->bounds());
 }
 
 void RQShareScreenViewController::shareScreenDidClickTextInviteButton(RQShareScreenView&)

@@ -1,19 +1,19 @@
 #pragma once
 
-// The invitation screen, under a title bar of its own when pushed by itself: hosts the invitation view and answers its buttons. E-mail and text go out
-// through the screen's own share controller with the reason "native"; the details text opens the
-// terms in an alert; the social-network link pushes the list of networks. Main thread only.
+// The invitation screen: hosts the invitation view, edge to edge, and answers its buttons. It has no
+// title bar; the free-rides screen embeds it below its own, which leads back. E-mail and text go
+// out through the screen's own share controller with the reason "native"; the details text opens
+// the terms in an alert; the social-network link pushes the list of networks. Main thread only.
 
 #include "rider/Promotions/RQShareController.h"
 #include "rider/Promotions/RQShareScreenView.h"
-#include "rider/UI/RQTitleBar.h"
 #include "rider/UI/RQViewController.h"
 
 #include <memory>
 
 namespace rider {
 
-class RQShareScreenViewController final : public RQViewController, public RQShareScreenViewDelegate, public RQTitleBarDelegate {
+class RQShareScreenViewController final : public RQViewController, public RQShareScreenViewDelegate {
 public:
     static std::shared_ptr<RQShareScreenViewController> create();
     RQShareScreenViewController();
@@ -25,8 +25,6 @@ public:
     void loadView() override;
     void viewDidLoad() override;
     void viewWillLayoutSubviews() override;
-    // RQTitleBarDelegate
-    void leftTitleBarButtonTouchUpInside(RQTitleBar&) override;
     // RQShareScreenViewDelegate
     void shareScreenDidClickTextInviteButton(RQShareScreenView&) override;
     void shareScreenDidClickEmailInviteButton(RQShareScreenView&) override;
@@ -34,8 +32,6 @@ public:
     void shareScreenDidClickSocialMediaLinkButton(RQShareScreenView&) override;
 
 private:
-    void remakeConstraints();
-
     std::shared_ptr<RQShareController> m_shareController;
     std::shared_ptr<RQShareScreenView> m_shareView;
 };

@@ -28,6 +28,7 @@
 #include "rider/App/RQAccountMenuScreensSeam.h"
 #include "rider/DeveloperScreens/RQDeveloperViewController.h"
 #include "rider/App/RQNewAccountMenuViewController.h"
+#include "rider/Promotions/RQFreeRidesViewController.h"
 #include "rider/Promotions/RQShareScreenViewController.h"
 #include "rider/Promotions/RQShareViewController.h"
 #include "rider/UI/RQButton.h"
@@ -293,7 +294,8 @@ TEST_F(AccountMenuScreenTest, TheRowsFollowTheFooterExperimentAsItStoodWhenTheMe
     EXPECT_TRUE(platform::Accessibility::findOnScreen("accountMenu.freeRides"));
 }
 
-TEST_F(AccountMenuScreenTest, TheFooterCountsTheFreeRidesAndGetMoreOpensTheInvitationScreen)
+// Both sizes: the footer lays its text and button out for the width it is made in.
+TEST_P(AccountMenuSizesTest, TheFooterCountsTheFreeRidesAndGetMoreOpensTheInvitationScreen)
 {
     ASSERT_TRUE(sandbox.setExperiment(kToken, "rider_growth_share_menu_button", 1));
     waitForRider("the experiment", [] { return rider::RQExperimentHelper::shouldShowAccountMenuFooter(); });
@@ -304,16 +306,25 @@ TEST_F(AccountMenuScreenTest, TheFooterCountsTheFreeRidesAndGetMoreOpensTheInvit
     const auto count = balances ? balances->size() : 0;
     EXPECT_EQ(footer->tripsBalanceCount(), static_cast<long>(count));
     EXPECT_EQ(read(*footer->textLabel()), count == 1 ? "YOU HAVE A FREE RIDE" : "YOU HAVE " + std::to_string(count) + " FREE RIDES");
-    expectLooksLike(*platform::Renderer::renderScreen(), accountSnapshots(), "account_menu_footer_375x667.png");
+    expectLooksLike(*platform::Renderer::renderScreen(), accountSnapshots(), sized("account_menu_footer"));
 
+    // The invitation screen comes under a title bar of its own, the only one on screen.
     ASSERT_TRUE(tavo::test::tap(*footer->button()));
     ASSERT_EQ(run("advance 1s\nwait \"shareScreen.emailInvite\" 10s\nadvance 1s"), std::nullopt) << ::testing::PrintToString(lines());
-    EXPECT_TRUE(std::dynamic_pointer_cast<rider::RQShareScreenViewController>(topScreen()));
+    auto freeRides = std::dynamic_pointer_cast<rider::RQFreeRidesViewController>(topScreen());
+    ASSERT_TRUE(freeRides);
+    EXPECT_EQ(read(*freeRides->titleBar()->titleLabel()), "FREE RIDES");
+    const auto& invitation = freeRides->shareScreenViewController();
+    ASSERT_TRUE(invitation);
+    EXPECT_TRUE(invitation->titleBar()->isHidden()) << "no second title bar under the free rides one";
+    EXPECT_EQ(invitation->shareView()->frame(), invitation->view()->bounds());
+    EXPECT_EQ(invitation->view()->frame().minY(), rider::RQTitleBar::height());
     // The social networks' list, and back through both screens to the menu.
     ASSERT_EQ(run("tap \"shareScreen.socialMedia\"\nadvance 1s\nwait \"shareSocial.facebook\" 10s\nadvance 1s"), std::nullopt)
         << ::testing::PrintToString(lines());
-    ASSERT_EQ(run("tap \"shareSocial.back\"\nadvance 1s\nwait \"shareScreen.back\" 10s\nadvance 1s"), std::nullopt);
-    ASSERT_EQ(run("tap \"shareScreen.back\"\nadvance 1s\nwait \"accountMenu.payment\" 10s\nadvance 1s"), std::nullopt);
+    ASSERT_EQ(run("tap \"shareSocial.back\"\nadvance 1s\nwait \"freeRides.back\" 10s\nadvance 1s"), std::nullopt);
+    EXPECT_EQ(topScreen(), freeRides);
+    ASSERT_EQ(run("tap \"freeRides.back\"\nadvance 1s\nwait \"accountMenu.payment\" 10s\nadvance 1s"), std::nullopt);
     EXPECT_EQ(topScreen(), menu());
 }
 

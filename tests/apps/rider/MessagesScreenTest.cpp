@@ -1,15 +1,20 @@
 // In-app messages over the request screen, in the application the program runs, against the
 // in-process sandbox that publishes them in its pings, as the headless host drives it: a message
 // comes up over the looking screen, a tap beside it sends it away for good; a message meant for
-// the bottom of the screen shows on the map's message button, whose tap opens it.
+// the bottom of the screen shows on the map's message button, whose tap opens it; a card's links
+// reach the desktop's handlers, the share channels, the service's invitations and the screens
+// they open, which close again once the card has left.
 
 #include "HeadlessApplicationFixture.h"
 
 #include "support/Snapshots.h"
+#include "support/Taps.h"
 
+#include "platform/addressbook/MemoryAddressBook.h"
 #include "platform/foundation/Application.h"
 #include "platform/ui/Accessibility.h"
 #include "platform/ui/MailComposeViewController.h"
+#include "platform/ui/MessageComposeViewController.h"
 #include "platform/ui/Renderer.h"
 #include "platform/ui/Screen.h"
 
@@ -24,6 +29,8 @@
 #include "rider/Models/Messages/RQMessages.h"
 #include "rider/Models/RQLocation.h"
 #include "rider/Request/RQRequestViewController.h"
+#include "rider/UI/RQTitleBar.h"
+#include "rider/Payment/RQModalAddCardViewController.h"
 #include "sandbox/SandboxMessages.h"
 #include "sandbox/SandboxModel.h"
 
@@ -239,6 +246,134 @@ TEST_F(MessagesScreenTest, AStockMessagesFareSplitLinkOpensTheInvitationOnlyOnAT
     ASSERT_TRUE(onScreen("Split your fare")) << "the card stays up on the trip";
     ASSERT_EQ(run("tap \"Split your fare\"\nwait \"addressBook.tokens\" 10s\nadvance 1s"), std::nullopt);
     EXPECT_TRUE(screenShowing<rider::RQFareSplitAddModalViewController>("addressBook.tokens"));
+    // Its cancel takes it away, though the card that opened it has left the request screen.
+    ASSERT_EQ(run("tap \"addressBook.cancel\"\nadvance 2s"), std::nullopt) << ::testing::PrintToString(lines());
+    EXPECT_FALSE(onScreen("addressBook.tokens"));
+}
+
+// A message's links to the web site, the share channels and the add-card screen, each tapped on
+// the card as a rider does: each reaches the desktop's handler, the channel's composer or answer,
+// or the screen it names, and a share is recorded as one from a message.
+struct MessageLinkCase {
+    const char* link;
+    std::string then;          // The rider's next taps, once the link has answered.
+    std::string openedPrefix;  // What the desktop was handed; empty for nothing.
+    const char* shareMethod;   // The "Share" event's method; empty for none.
+    bool addCard = false;      // The add-card screen comes up, and the rider closes it.
+};
+
+class MessageLinksScreenTest : public MessagesScreenTest, public ::testing::WithParamInterface<MessageLinkCase> { };
+
+TEST_P(MessageLinksScreenTest, EachLinkReachesWhatItNames)
+{
+    const auto& c = GetParam();
+    const std::string site = "https%3A%2F%2Ftavo.example%2Fspring";
+    const std::string links = "<p><a href=\"native://open_url_in_safari?url=" + site + "\">Open the site</a></p>"
+        + "<p><a href=\"native://share_message?message=Ride%20with%20me\">Text a friend</a></p>"
+        + "<p><a href=\"native://share_facebook?url=" + site + "\">Post it</a></p>"
+        + "<p><a href=\"native://share_twitter?message=Spring%20rides&url=" + site + "\">Tweet it</a></p>"
+        + "<p><a href=\"native://show_add_payment_modal\">Add a card</a></p>";
+    ASSERT_TRUE(sandbox.publishInAppMessage(Json { { "id", "links" },
+        { "modules", Json::array({ Json { { "content", Json::array({ messagePage(links) }) } } }) },
+        { "displayProps", { { "showAsModalOverRequestView", true }, { "showInDrawer", false } } } }));
+    launch();
+    ASSERT_EQ(run("wait-status Looking 30s\nwait \"Open the site\" 30s\nadvance 1s"), std::nullopt);
+    std::vector<std::string> opened;
+    // The desktop opens web, mail and text links, as one with a browser, a mail program and a
+    // phone link does.
+    platform::Application::shared().setURLOpener([&](const std::string& url) {
+        opened.push_back(url);
+        return url.starts_with("https:") || url.starts_with("mailto:") || url.starts_with("sms:");
+    });
+    const auto outcome = run(std::string("tap \"") + c.link + "\"\nadvance 1s" + (c.then.empty() ? "" : "\n" + c.then));
+    platform::Application::shared().setURLOpener({});
+    ASSERT_EQ(outcome, std::nullopt) << ::testing::PrintToString(lines());
+    if (c.openedPrefix.empty()) {
+        EXPECT_TRUE(opened.empty()) << ::testing::PrintToString(opened);
+    } else {
+        ASSERT_EQ(opened.size(), 1u) << ::testing::PrintToString(opened);
+        EXPECT_TRUE(opened[0].starts_with(c.openedPrefix)) << opened[0];
+    }
+    if (c.addCard) {
+        auto request = requestScreen();
+        ASSERT_TRUE(request);
+        auto modal = std::dynamic_pointer_cast<rider::RQModalAddCardViewController>(request->presentedViewController());
+        ASSERT_TRUE(modal) << "the add-card screen is up";
+        ASSERT_TRUE(tavo::test::tap(*modal->titleBar()->rightButton()));
+        ASSERT_EQ(run("advance 1s"), std::nullopt);
+        EXPECT_FALSE(request->presentedViewController()) << "its close button took it away";
+    }
+    if (*c.shareMethod) {
+        EXPECT_EQ(waitFor("the share event", [&] { return !analytics("Share", "method").empty(); }), std::nullopt);
+        EXPECT_EQ(analytics("Share", "method"), std::vector<std::string> { c.shareMethod });
+        EXPECT_EQ(analytics("Share", "reason"), std::vector<std::string> { "mobile-message" });
+    } else {
+        ASSERT_EQ(run("advance 2s"), std::nullopt);
+        EXPECT_TRUE(analytics("Share", "method").empty());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Links, MessageLinksScreenTest,
+    ::testing::Values(MessageLinkCase { "Open the site", "", "https://tavo.example/spring", "" },
+        MessageLinkCase { "Text a friend",
+            std::string("wait \"") + platform::MessageComposeViewController::kSendIdentifier + "\" 5s\nadvance 1s\ntap \""
+                + platform::MessageComposeViewController::kSendIdentifier + "\"\nadvance 1s",
+            "sms:?body=Ride%20with%20me", "sms" },
+        // The network's application is not on the desktop, and neither is its compose sheet.
+        MessageLinkCase { "Post it", "wait \"Sharing is not supported on this device.\" 5s\ntap \"OK\"\nadvance 1s",
+            "fbapi20130410://dialog/share?", "facebook" },
+        MessageLinkCase { "Tweet it", "wait \"Sharing is not supported on this device.\" 5s\ntap \"OK\"\nadvance 1s", "", "twitter" },
+        MessageLinkCase { "Add a card", "advance 1s", "", "", true }),
+    [](const auto& info) {
+        std::string name;
+        for (const char* at = info.param.link; *at; ++at) {
+            if (*at != ' ')
+                name += *at;
+        }
+        return name;
+    });
+
+// An invitation the service sends itself: the message's link opens the contact picker, and the
+// friends picked go to the service with the message's invitation, for the service to send; the
+// picker then goes and the desktop is handed no text.
+TEST_F(MessagesScreenTest, AMessagesInvitationLinkSendsThePickedFriendsToTheServiceWithItsInvitation)
+{
+    ASSERT_TRUE(sandbox.publishInAppMessage(Json { { "id", "invite" },
+        { "modules", Json::array({ Json { { "content", Json::array({ messagePage(
+            "<p><a href=\"native://share_message?message=Join%20me&serverShouldSendMessage=true&inviteID=inv-7\">Invite friends</a></p>") }) } } }) },
+        { "displayProps", { { "showAsModalOverRequestView", true }, { "showInDrawer", false } } } }));
+    auto contents = std::make_shared<platform::MemoryAddressBook::Contents>();
+    contents->people = { { "Bob", "Friend", { { "+1 415 555 0102", "mobile" } } } };
+    platform::AddressBook::setFactory(platform::MemoryAddressBook::factory(contents));
+    launch();
+    std::vector<std::string> opened;
+    platform::Application::shared().setURLOpener([&](const std::string& url) {
+        opened.push_back(url);
+        return true;
+    });
+    const auto outcome = run("wait-status Looking 30s\nwait \"Invite friends\" 30s\nadvance 1s\ntap \"Invite friends\"\n"
+                             "wait \"addressBook.contact.+14155550102\" 10s\nadvance 1s\ntap \"addressBook.contact.+14155550102\"\n"
+                             "advance 1s\ntap \"addressBook.done\"\nadvance 3s");
+    platform::Application::shared().setURLOpener({});
+    platform::AddressBook::setFactory(nullptr);
+    ASSERT_EQ(outcome, std::nullopt) << ::testing::PrintToString(lines());
+
+    Json invitations;
+    EXPECT_EQ(waitFor("the invitation", [&] {
+        platform::HttpRequest request;
+        request.url = sandbox.baseUrl() + "/sandbox/account-invitations";
+        invitations = Json::parse(platform::http::performBlocking(request).body, nullptr, false);
+        return invitations.is_array() && !invitations.empty();
+    }),
+        std::nullopt);
+    ASSERT_EQ(invitations.size(), 1u) << invitations.dump();
+    EXPECT_EQ(invitations[0]["inviteId"], "inv-7");
+    EXPECT_EQ(invitations[0]["serverShouldSendInvite"], true);
+    ASSERT_EQ(invitations[0]["contacts"].size(), 1u) << invitations.dump();
+    EXPECT_NE(invitations[0]["contacts"][0].dump().find("4155550102"), std::string::npos) << invitations.dump();
+    EXPECT_EQ(waitFor("the picker to go once the service took the friends", [] { return !onScreen("addressBook.done"); }),
+        std::nullopt);
+    EXPECT_TRUE(opened.empty()) << "the service sends the text: " << ::testing::PrintToString(opened);
 }
 
 // The in-app browser's share callout mails the page it shows: its title as the subject, its
@@ -268,6 +403,16 @@ TEST_F(MessagesScreenTest, TheInAppBrowsersShareCalloutMailsThePageItShows)
     EXPECT_FALSE(onScreen("SEND AS EMAIL")) << "the composer took the callout with it";
     EXPECT_EQ(waitFor("the share event", [&] { return !analytics("Share", "reason").empty(); }), std::nullopt);
     EXPECT_EQ(analytics("Share", "reason"), std::vector<std::string> { "mobile-message" });
+
+    // The card that opened it has left the request screen; the browser's close still answers.
+    auto request = requestScreen();
+    ASSERT_TRUE(request);
+    auto browser = std::dynamic_pointer_cast<rider::RQModalViewController>(request->presentedViewController());
+    ASSERT_TRUE(browser);
+    ASSERT_TRUE(tavo::test::tap(*browser->titleBar()->rightButton()));
+    ASSERT_EQ(run("advance 1s"), std::nullopt);
+    EXPECT_FALSE(request->presentedViewController());
+    EXPECT_FALSE(onScreen("message browser web view"));
 }
 
 } // namespace

@@ -1,13 +1,15 @@
 // The message card as a rider meets it: pages loaded and measured off screen (a page that fails
 // still completes), native links tapped on the pages (chained actions in order, plain web links
-// doing nothing, paging, the petition request, the in-app browser with its own history), and
-// the card's look.
+// doing nothing, paging, the petition request, the in-app browser with its own history and its
+// share callout), and the card's look.
 
 #include "../../platform/ui/UITest.h"
 
 #include "platform/foundation/Json.h"
 #include "platform/foundation/Url.h"
+#include "platform/ui/Accessibility.h"
 #include "platform/ui/Renderer.h"
+#include "platform/ui/Screen.h"
 #include "platform/ui/ScrollView.h"
 #include "platform/ui/ViewController.h"
 #include "platform/web/WebPageLimits.h"
@@ -23,6 +25,8 @@
 #include "rider/Models/RQRider.h"
 #include "rider/UI/RQButton.h"
 #include "rider/UI/RQPageControlView.h"
+#include "rider/UI/RQSwipableCalloutView.h"
+#include "rider/UI/RQTitleBar.h"
 #include "support/LocalHttpServer.h"
 #include "support/Snapshots.h"
 #include "support/Taps.h"
@@ -88,6 +92,17 @@ platform::Json pagedMessage()
                                    " <a href=\"native://analytics?params=%257B%2522tap%2522%253A1%257D\">Log</a>") } } },
             } },
     };
+}
+
+// The paged message whose "More" link opens `url` in the in-app browser.
+platform::Json pagedMessageBrowsingTo(const std::string& url)
+{
+    auto json = pagedMessage();
+    auto& footer = json["modules"][2]["content"][0];
+    const std::string text = footer.get<std::string>();
+    footer = text.substr(0, text.find("BROWSER")) + platform::percentEncode(url, platform::UrlCharacterSet::alphanumerics())
+        + text.substr(text.find("BROWSER") + 7);
+    return json;
 }
 
 class RQMessageViewTest : public UITest {
@@ -245,6 +260,38 @@ TEST_F(RQMessageViewTest, AChainedLinkSetsTheLocationThenClosesInThatOrder)
             "close" }));
 }
 
+// The links a page hands to the screen that shows the card, each tapped on its own: what the
+// host hears. A place whose numbers are missing or unreadable comes as zeros.
+TEST_F(RQMessageViewTest, EachLinkForTheHostTellsItsOwnAction)
+{
+    struct Case {
+        const char* text;
+        const char* href;
+        const char* heard;
+    };
+    const Case cases[] = {
+        { "Close", "native://cancel_button_tap", "close" },
+        { "Confirm", "native://confirm_action", "confirm" },
+        { "Accept the fare", "native://accept_surge", "confirm" },
+        { "Somewhere", "native://set_location?pickupNickname=Pier&pickupLatitude=north&dropoffLongitude=2.5",
+            "set_location Pier 0.000000 0.000000 - 0.000000 2.500000 0" },
+    };
+    std::string links;
+    for (const auto& c : cases)
+        links += std::string("<a href=\"") + c.href + "\">" + c.text + "</a><br>";
+    auto card = showCard(loadedMessage(platform::Json {
+        { "id", "links" },
+        { "modules", { { { "content", { page(40, "<b>Links</b>") } } }, { { "content", { page(120, links) } } } } },
+    }));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        host->calls.clear();
+        ASSERT_TRUE(tap(c.text));
+        runPending();
+        EXPECT_EQ(host->calls, std::vector<std::string> { c.heard });
+    }
+}
+
 TEST_F(RQMessageViewTest, APlainWebLinkOnAPageDoesNothing)
 {
     auto card = showCard(loadedMessage(pagedMessage()));
@@ -328,11 +375,7 @@ TEST_F(RQMessageViewTest, TheInternalBrowserKeepsItsOwnHistory)
     site.script("GET", "/offer", LocalHttpServer::Answer::text(200, "<html><head><title>Offer</title></head><body>"
                                                                    "<a href=\"/details\">Details</a></body></html>")
                                       .withContentType("text/html"));
-    auto json = pagedMessage();
-    auto& footer = json["modules"][2]["content"][0];
-    const std::string text = footer.get<std::string>();
-    footer = text.substr(0, text.find("BROWSER")) + platform::percentEncode(site.baseUrl() + "/offer", platform::UrlCharacterSet::alphanumerics())
-        + text.substr(text.find("BROWSER") + 7);
+    const auto json = pagedMessageBrowsingTo(site.baseUrl() + "/offer");
 
     auto card = showCard(loadedMessage(json));
     ASSERT_TRUE(tap("More"));
@@ -358,6 +401,56 @@ TEST_F(RQMessageViewTest, TheInternalBrowserKeepsItsOwnHistory)
     clock().advance(std::chrono::seconds(1));
     runPending();
     expectLooksLike(*platform::Renderer::renderView(*browser->view()), snapshotsBeside(__FILE__), "message_browser_375x667.png");
+}
+
+// The share button slides the callout in over the page, pointing at the button; its close button
+// takes it away and leaves the page as it was.
+TEST_F(RQMessageViewTest, TheBrowsersShareCalloutSlidesInOverThePage)
+{
+    LocalHttpServer site;
+    site.setDefault(LocalHttpServer::Answer::text(200, "<html><head><title>Offer</title></head><body style=\"font-family:sans-serif\">"
+                                                       "<h2>Spring rides</h2><p>Every ride this weekend.</p></body></html>")
+                        .withContentType("text/html"));
+    const auto json = pagedMessageBrowsingTo(site.baseUrl() + "/offer");
+
+    for (const auto& [width, height, name] : { std::tuple { 375.0, 667.0, "message_browser_share_callout_375x667.png" },
+             std::tuple { 320.0, 568.0, "message_browser_share_callout_320x568.png" } }) {
+        SCOPED_TRACE(name);
+        platform::Screen::main().setSize({ width, height });
+        window().setFrame(platform::Rect(0, 0, width, height));
+        showCard(loadedMessage(json));
+        ASSERT_TRUE(tap("More"));
+        clock().advance(std::chrono::seconds(1));
+        runPending();
+        auto browser = std::dynamic_pointer_cast<rider::RQMessageModalWebViewController>(screen->presentedViewController());
+        ASSERT_TRUE(browser);
+        ASSERT_TRUE(runUntil([&] { return !browser->webView()->isLoading() && browser->pageTitle() == "Offer"; }));
+        EXPECT_FALSE(platform::Accessibility::findOnScreen("SEND AS EMAIL")) << "the callout waits for the share button";
+
+        ASSERT_TRUE(tap(*browser->shareButton()));
+        // The page blurs behind the callout, the share button left out of the blurred picture.
+        const auto& backdrop = *browser->shareView()->backgroundButton();
+        ASSERT_TRUE(runUntil([&] { return backdrop.imageForState(platform::ControlState::Normal) != nullptr; }));
+        EXPECT_FALSE(browser->shareButton()->isHidden());
+        clock().advance(std::chrono::seconds(1));
+        runPending();
+        for (const char* row : { "SEND AS MESSAGE", "SEND AS EMAIL", "FACEBOOK", "TWITTER" })
+            EXPECT_TRUE(platform::Accessibility::findOnScreen(row)) << row;
+        expectLooksLike(*platform::Renderer::renderView(*browser->view()), snapshotsBeside(__FILE__), name);
+
+        ASSERT_TRUE(tap("web view controller close share button"));
+        clock().advance(std::chrono::seconds(1));
+        runPending();
+        EXPECT_FALSE(platform::Accessibility::findOnScreen("SEND AS EMAIL"));
+        EXPECT_EQ(browser->currentURL(), site.baseUrl() + "/offer");
+        // Leaving, the browser takes away any loading view a share left; there is no window's here.
+        expectUnsetSeam("RQPaymentWindowSeam.hideLoading");
+        ASSERT_TRUE(tap(*browser->titleBar()->rightButton()));
+        clock().advance(std::chrono::seconds(1));
+        runPending();
+        EXPECT_FALSE(screen->presentedViewController());
+    }
+    platform::Screen::main().setSize(platform::Screen::kSize375x667);
 }
 
 TEST_F(RQMessageViewTest, TheCardWithPagedModulesAndItsDots)

@@ -39,11 +39,12 @@ protected:
         std::snprintf(suffix, sizeof suffix, "_%gx%g.png", size.width, size.height);
         expectLooksLike(*platform::Renderer::renderView(*window), snapshotsBeside(__FILE__), name + suffix);
     }
+    // The invitation screen as the rider meets it: inside the free-rides screen, below its bar.
     std::shared_ptr<rider::RQShareScreenViewController> openInvitationScreen()
     {
-        auto screen = rider::RQShareScreenViewController::create();
+        auto screen = rider::RQFreeRidesViewController::create();
         push(screen);
-        return screen;
+        return screen->shareScreenViewController();
     }
 };
 
@@ -226,6 +227,8 @@ TEST_F(RQShareScreenViewControllerTest, TheSecondFreeRidesScreenShowsTheInvitati
     const auto frame = invitation->view()->frame();
     EXPECT_EQ(frame.y(), rider::RQTitleBar::height());
     EXPECT_EQ(frame.maxY(), screen->view()->bounds().height());
+    EXPECT_TRUE(invitation->titleBar()->isHidden()) << "the free rides bar is the only one";
+    EXPECT_EQ(invitation->shareView()->frame(), invitation->view()->bounds());
     EXPECT_EQ(read(*invitation->shareView()->bottomContainer()->promoCodeLabel()), kShareCode);
     ASSERT_TRUE(tap("shareScreen.emailInvite")) << "the embedded screen is the rider's to use";
     settle();
