@@ -113,18 +113,6 @@ protected:
         return last;
     }
 
-    // Waits for an alert showing `words`, then taps its OK.
-    testing::AssertionResult alertSays(const std::string& words)
-    {
-        if (waitFor("an alert saying " + words,
-                [&] { return lastAlert().find(words) != std::string::npos && !rider::RQAlertController::activeAlertControllers().empty(); },
-                std::chrono::seconds(30)))
-            return testing::AssertionFailure() << "no alert saying \"" << words << "\": " << testing::PrintToString(lines());
-        if (auto error = run("advance 500ms\ntap \"OK\"\nadvance 1s"))
-            return testing::AssertionFailure() << *error;
-        return testing::AssertionSuccess();
-    }
-
     void expectOneLoginAfterWaitingForALocation(bool fixArrives);
 
     std::string lastLines()
@@ -309,23 +297,61 @@ TEST_F(LoginScreenTest, WithoutALocationTheLogInGoesAfter15Seconds)
     expectOneLoginAfterWaitingForALocation(false);
 }
 
+// A social identity unknown to the service, completed with the e-mail of an existing account: the
+// completion screen offers the log-in for that e-mail, which comes without the social button and
+// with the keyboard on the password row, and signs the rider in.
+TEST_F(LoginScreenTest, TheCompletionScreensSignInOpensTheScreenWithItsEmail)
+{
+    auto screen = openFromWelcome();
+    ASSERT_TRUE(screen);
+    ASSERT_TRUE(tap(*screen->facebookButton()));
+    ASSERT_EQ(run("advance 1s\nwait \"Continue as Dee\" 15s\nadvance 500ms\ntap \"Continue as Dee\"\n"
+                  "wait \"signUp4.next\" 15s\nadvance 1s"),
+        std::nullopt)
+        << lastLines();
+    // The mobile row has the keyboard; the e-mail the network gave is changed to the account's.
+    std::string script = "type \"4155550123\"\nadvance 500ms\ntap \"Email\"\nadvance 500ms\n";
+    for (std::size_t i = 0; i < std::string_view("dee@example.com").size(); ++i)
+        script += "key backspace\n";
+    script += std::string("type \"") + kEmail + "\"\nadvance 500ms\ntap \"signUp4.next\"";
+    ASSERT_EQ(run(script), std::nullopt) << lastLines();
+    ASSERT_TRUE(alertSays("An account with this email already exists. Please sign in.", "SIGN IN"));
+    ASSERT_EQ(run("advance 1s"), std::nullopt);
+
+    screen = loginScreen();
+    ASSERT_TRUE(screen) << lastLines();
+    EXPECT_EQ(screen->emailInput()->valueText(), kEmail);
+    EXPECT_TRUE(screen->forceHideFacebookButton());
+    EXPECT_TRUE(screen->facebookButton()->isHidden());
+    EXPECT_FALSE(tap(*screen->facebookButton()));
+    EXPECT_DOUBLE_EQ(screen->inputTableView()->frame().y(), rider::RQTitleBar::height() + 12);
+    EXPECT_TRUE(screen->inputTableView()->textFields()[1]->isFirstResponder()) << "the e-mail is there: the password next";
+
+    ASSERT_EQ(run(std::string("type \"") + kPassword + "\"\nadvance 300ms\nkey return\nwait-status Looking 30s"), std::nullopt)
+        << lastLines();
+    EXPECT_EQ(rider::RQSharedRider()->email(), kEmail);
+}
+
 // What goes wrong is always told, nothing typed is lost, and the token a rider had stays: a
 // refused or failed sign-in must not sign anybody out.
 TEST_F(LoginScreenTest, FailuresAreToldAndKeepTheRidersToken)
 {
-    launch();
-    ASSERT_EQ(run("wait \"welcome.signIn\" 10s"), std::nullopt);
-    // A rider who holds a token (a guest, say) and is asked to sign in with a known e-mail: the
-    // social button is not offered, and the password row has the keyboard.
+    // A rider who holds a token (one the service knows only by a wallet, say) and logs in from
+    // the prompt that takes the account menu's place.
     rider::RQSharedRider()->setToken(std::string(kToken));
-    rider::RQSharedRootContainerRider()->showLoginViewControllerWithEmail(std::string(kEmail), false);
-    ASSERT_EQ(run("advance 1s"), std::nullopt);
-    auto screen = loginScreen();
+    ASSERT_TRUE(sandbox.setWalletOnly(kToken, true));
+    launch();
+    ASSERT_EQ(run("wait-status Looking 30s\nadvance 2s"), std::nullopt) << lastLines();
+    ASSERT_EQ(waitFor("the wallet rider",
+                  [] { return rider::RQSharedRider()->registrationStatus() == rider::kRQRegistrationStatusApplePayAuthenticated; }),
+        std::nullopt);
+    ASSERT_EQ(run("tap \"title bar account button\"\nwait-tap \"noAccount.logIn\" 10s\nadvance 1s\ntap \"noAccount.logIn\"\n"
+                  "advance 2s\nwait \"login.forgotPassword\" 10s\nadvance 1s"),
+        std::nullopt)
+        << lastLines();
+    auto screen = screenShowing<rider::RQLoginViewController>("login.forgotPassword");
     ASSERT_TRUE(screen);
-    EXPECT_TRUE(screen->forceHideFacebookButton());
-    EXPECT_TRUE(screen->facebookButton()->isHidden());
-    EXPECT_DOUBLE_EQ(screen->inputTableView()->frame().y(), rider::RQTitleBar::height() + 12);
-    EXPECT_TRUE(screen->inputTableView()->textFields()[1]->isFirstResponder()) << "the e-mail is there: the password next";
+    ASSERT_TRUE(typeInto(*screen, 0, kEmail));
     const auto status = rider::RQSharedRider()->registrationStatus();
 
     const struct {
@@ -351,7 +377,7 @@ TEST_F(LoginScreenTest, FailuresAreToldAndKeepTheRidersToken)
         EXPECT_EQ(rider::RQSharedRider()->registrationStatus(), status);
         EXPECT_EQ(screen->emailInput()->valueText(), kEmail);
         EXPECT_EQ(screen->passwordInput()->valueText(), kPassword);
-        EXPECT_EQ(loginScreen(), screen);
+        EXPECT_EQ(screenShowing<rider::RQLoginViewController>("login.forgotPassword"), screen);
     }
     // A plain wrong password keeps the token too.
     ASSERT_TRUE(typeInto(*screen, 1, "x"));
@@ -423,11 +449,12 @@ TEST_F(LoginScreenTest, TheSocialDialogSignsInOrAsksForASignUp)
     ASSERT_TRUE(record.thirdPartyAccessToken());
     EXPECT_EQ(record.thirdPartyAccessToken()->reveal(), token);
 
-    // The identity of a rider with an account: signed in, on to the panel.
+    // The identity of a rider with an account: signed in, on to the panel. The rider leaves the
+    // sign-up for the welcome screen and logs in again.
     sandbox.setNextSocialIdentity({ kEmail, "Ann", "Known", "https://graph.example/ann" });
-    rider::RQSharedRootContainerRider()->showLoginViewControllerWithEmail(std::nullopt, true);
-    ASSERT_EQ(run("advance 1s"), std::nullopt);
-    screen = loginScreen();
+    ASSERT_EQ(run("wait-tap \"signUp4.cancel\" 10s\ntap \"signUp4.cancel\""), std::nullopt) << lastLines();
+    ASSERT_TRUE(alertSays("Are you sure you want to stop creating your account?", "YES"));
+    screen = openFromWelcome();
     ASSERT_TRUE(screen);
     ASSERT_TRUE(tap(*screen->facebookButton()));
     ASSERT_EQ(run("advance 1s\nwait \"Continue as Ann\" 15s\nadvance 500ms\ntap \"Continue as Ann\"\nwait-status Looking 30s"),

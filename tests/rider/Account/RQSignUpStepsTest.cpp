@@ -1,6 +1,7 @@
 // The sign-up steps a rider types and taps through against the sandbox: the account step's local
 // checks, the service's field marks and the error banner, a promotion carried on, lost and refused
-// validations; the profile step's photo; the completion of a social sign-up; the wallet step.
+// validations; the profile step's photo; the completion of a social sign-up; the wallet step. The
+// account step's social road, through the network's dialog, is in the program's tests.
 
 #include "SignUpScreensFixture.h"
 
@@ -27,22 +28,6 @@ namespace tavo::test {
 namespace {
 
 using platform::Json;
-
-// The file the next pick hands over; none: the rider gives up.
-class ScriptedImagePicker final : public platform::ImagePicker {
-public:
-    bool pickFromLibrary(Completion completion) override
-    {
-        ++picks;
-        if (!dialog)
-            return false;
-        platform::dispatchAsyncMain([completion = std::move(completion), file = nextFile] { completion(file); });
-        return true;
-    }
-    bool dialog { true };
-    std::optional<std::filesystem::path> nextFile;
-    int picks { 0 };
-};
 
 class WalletEverywhere final : public rider::RQModelDeveloperOverrides {
 public:
@@ -417,47 +402,6 @@ TEST_F(SignUpStepsTest, TheWalletSignsUpWithTheWalletRouteAfterTheNotice)
     EXPECT_FALSE(signUps[0].contains("cardNumber"));
     EXPECT_EQ(signedUp.size(), 1u);
     EXPECT_EQ(completions, 1);
-}
-
-TEST_F(SignUpStepsTest, TheSocialRoadTellsWhyItDidNotSignIn)
-{
-    struct Case {
-        const char* name;
-        bool sessionOpens;
-        std::string alertTitle;
-        std::string alertMessage;
-    };
-    const Case cases[] = {
-        { "no session", false, rider::localized("facebook_error_title"), rider::localized("facebook_error_message") },
-        { "the service refuses", true, rider::localized("login_error_title"), "Your Facebook session could not be verified." },
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        rider::RQSignUpSeam::shared().openFacebookSession
-            = [opens = c.sessionOpens](std::function<void(const std::string&)> opened, std::function<void()> failed) {
-                  if (opens)
-                      opened("social-token");
-                  else
-                      failed();
-              };
-        panel.clear();
-        auto screen = openAccountStep();
-        ASSERT_TRUE(screen->facebookButton());
-        ASSERT_TRUE(tap(*screen->facebookButton()));
-        if (c.sessionOpens) {
-            ASSERT_TRUE(waitForPanel(2)) << testing::PrintToString(panel);
-        }
-        settle();
-        const auto texts = shownAlertTexts();
-        ASSERT_GE(texts.size(), 2u);
-        EXPECT_EQ(texts[0], platform::Locale::current().uppercaseString(c.alertTitle));
-        EXPECT_EQ(texts[1], c.alertMessage);
-        tapAlertButton(rider::localized("ok"));
-        EXPECT_EQ(navigation->topViewController(), screen);
-    }
-    const auto sent = received("AuthenticateThirdParty");
-    ASSERT_EQ(sent.size(), 1u);
-    EXPECT_EQ(sent[0]["credentials"].value("type", ""), "facebook");
 }
 
 TEST_F(SignUpStepsTest, TheCompletionScreenTellsALostValidation)
