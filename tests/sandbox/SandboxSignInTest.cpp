@@ -172,7 +172,7 @@ TEST_F(SandboxSignInTest, AGrantedTokenSignsInOrAsksForASignUp)
 
     // The identity of a rider with an account: signed in as that rider.
     ASSERT_TRUE(m_sandbox.addAccount("bo@example.com", "secret"));
-    m_sandbox.setNextSocialIdentity({ "bo@example.com", "Bo", "Known", "https://graph.example/bo" });
+    m_sandbox.setNextSocialIdentity({ "bo@example.com", "Bo", "Known", "https://graph.example/bo", {} });
     Json signedIn = authenticate(grantedToken());
     ASSERT_EQ(signedIn["messageType"], "OK");
     EXPECT_EQ(signedIn["client"]["email"], "bo@example.com");

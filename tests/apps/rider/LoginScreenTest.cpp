@@ -11,6 +11,7 @@
 #include "rider/Account/RQLoginViewController.h"
 #include "rider/Account/RQVerifyAccountViewController.h"
 #include "rider/Account/RQAccountInfo.h"
+#include "rider/App/RQLaunchComponents.h"
 #include "rider/App/RQPanelNavigationViewController.h"
 #include "rider/App/RQRootContainerViewControllerRider.h"
 #include "rider/App/RQWindow.h"
@@ -24,6 +25,7 @@
 #include "rider/UI/RQLineBoundedLabel.h"
 #include "rider/UI/RQTitleBar.h"
 #include "sandbox/SandboxAccounts.h"
+#include "sandbox/SandboxLogin.h"
 #include "support/Snapshots.h"
 #include "support/Taps.h"
 
@@ -451,7 +453,7 @@ TEST_F(LoginScreenTest, TheSocialDialogSignsInOrAsksForASignUp)
 
     // The identity of a rider with an account: signed in, on to the panel. The rider leaves the
     // sign-up for the welcome screen and logs in again.
-    sandbox.setNextSocialIdentity({ kEmail, "Ann", "Known", "https://graph.example/ann" });
+    sandbox.setNextSocialIdentity({ kEmail, "Ann", "Known", "https://graph.example/ann", {} });
     ASSERT_EQ(run("wait-tap \"signUp4.cancel\" 10s\ntap \"signUp4.cancel\""), std::nullopt) << lastLines();
     ASSERT_TRUE(alertSays("Are you sure you want to stop creating your account?", "YES"));
     screen = openFromWelcome();
@@ -466,33 +468,62 @@ TEST_F(LoginScreenTest, TheSocialDialogSignsInOrAsksForASignUp)
 }
 
 // The dialog loads web pages only; the application's callback goes to the parser, once, and any
-// other link is refused.
+// other link on the network's page is refused where the rider taps it.
 TEST_F(LoginScreenTest, TheDialogRefusesLinksOfOtherSchemes)
 {
+    const std::string dialogPage = sandbox.baseUrl() + "/dialog/oauth?client_id=" + rider::kRQSocialLoginAppID
+        + "&redirect_uri=fb" + rider::kRQSocialLoginAppID + "%3A%2F%2Fauthorize";
+    sandbox::SocialIdentity identity;
+    identity.otherLinks = {
+        { "Run a script", "javascript:alert(1)" },
+        { "Open a file", "file:///etc/passwd" },
+        { "Another application", "tavo://deeplink?x=1" },
+        { "Some data", "data:text/html,hi" },
+        { "Another application's callback", "fb999://authorize#access_token=STOLEN" },
+        { "Nearly our callback", std::string("fb") + rider::kRQSocialLoginAppID + "://authorizeX#access_token=STOLEN" },
+        { "Start again", dialogPage },
+    };
+    sandbox.setNextSocialIdentity(identity);
     auto screen = openFromWelcome();
     ASSERT_TRUE(screen);
     ASSERT_TRUE(tap(*screen->facebookButton()));
-    ASSERT_EQ(run("advance 1s"), std::nullopt);
+    ASSERT_EQ(run("advance 1s\nwait \"Start again\" 15s\nadvance 500ms"), std::nullopt) << lastLines();
     auto dialog = std::dynamic_pointer_cast<rider::RQFacebookWebDialogViewController>(screen->presentedViewController());
     ASSERT_TRUE(dialog);
-    auto& page = *dialog->webView();
-    const auto ask = [&](const std::string& url, platform::WebNavigationType type) {
-        platform::HttpRequest request;
-        request.url = url;
-        return dialog->webViewShouldStartLoad(page, request, type);
+    const auto pageShown = [&] {
+        const auto& request = dialog->webView()->request();
+        return request ? request->url : std::string();
     };
-    for (const char* url : { "javascript:alert(1)", "file:///etc/passwd", "tavo://deeplink?x=1", "data:text/html,hi",
-             "fb999://authorize#access_token=STOLEN", "fb318604527719043://authorizeX#access_token=T" }) {
-        SCOPED_TRACE(url);
-        EXPECT_FALSE(ask(url, platform::WebNavigationType::LinkClicked));
-        EXPECT_FALSE(ask(url, platform::WebNavigationType::Other));
+    const std::string firstPage = pageShown();
+    const auto refusals = [&](const std::string& scheme) {
+        const std::string refused = "refused a link of scheme \"" + scheme + "\"";
+        return std::ranges::count_if(loggedLines(), [&](const std::string& line) { return line.find(refused) != std::string::npos; });
+    };
+    for (std::size_t i = 0; i + 1 < identity.otherLinks.size(); ++i) {
+        const auto& [text, address] = identity.otherLinks[i];
+        SCOPED_TRACE(text);
+        const std::string scheme = address.substr(0, address.find(':'));
+        const auto refusedBefore = refusals(scheme);
+        ASSERT_EQ(run("tap \"" + text + "\"\nadvance 1s"), std::nullopt) << lastLines();
+        // A link of the application's own scheme goes to the callback parser, which does not
+        // take it; any other is refused by the dialog, which says so.
+        const bool ownScheme = scheme == std::string("fb") + rider::kRQSocialLoginAppID;
+        EXPECT_EQ(refusals(scheme), refusedBefore + (ownScheme ? 0 : 1)) << "refused where the rider tapped it";
+        EXPECT_EQ(screen->presentedViewController(), dialog) << "the dialog stays";
+        EXPECT_EQ(pageShown(), firstPage) << "nothing was loaded";
+        EXPECT_TRUE(rider::RQFacebookZero::sharedInstance()->hasPendingCallbacks()) << "nothing delivered";
     }
-    EXPECT_TRUE(ask("https://m.example.com/login", platform::WebNavigationType::LinkClicked));
-    EXPECT_TRUE(ask(sandbox.baseUrl() + "/dialog/oauth", platform::WebNavigationType::FormSubmitted));
-    EXPECT_TRUE(rider::RQFacebookZero::sharedInstance()->hasPendingCallbacks()) << "nothing delivered yet";
+    EXPECT_TRUE(sent("AuthenticateThirdParty").empty());
     for (const auto& line : loggedLines())
         EXPECT_EQ(line.find("STOLEN"), std::string::npos) << line;
-    ASSERT_EQ(run("tap \"facebookDialog.cancel\"\nadvance 1s"), std::nullopt);
+
+    // A web page of the network's loads in place, and its grant still signs the rider in.
+    ASSERT_EQ(run("tap \"Start again\"\nadvance 1s\nwait-tap \"Continue as Dee\" 15s"), std::nullopt) << lastLines();
+    EXPECT_EQ(screen->presentedViewController(), dialog);
+    EXPECT_NE(pageShown(), firstPage);
+    ASSERT_EQ(run("advance 500ms\ntap \"Continue as Dee\"\nadvance 1s"), std::nullopt) << lastLines();
+    EXPECT_EQ(waitFor("the sign-up", [] { return !loginScreen(); }), std::nullopt) << lastLines();
+    EXPECT_EQ(sent("AuthenticateThirdParty").size(), 1u);
 }
 
 TEST_F(LoginScreenTest, ForgotPasswordOpensTheServicesPage)

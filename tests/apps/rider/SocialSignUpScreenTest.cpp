@@ -141,7 +141,7 @@ TEST_F(SocialSignUpScreenTest, ANewIdentityCompletesItsDetailsAndSignsUpByCard)
 TEST_F(SocialSignUpScreenTest, AKnownIdentitySignsInFromTheAccountStep)
 {
     ASSERT_TRUE(sandbox.addAccount("ann@example.com", "sesame-street-42"));
-    sandbox.setNextSocialIdentity({ "ann@example.com", "Ann", "Known", "https://graph.example/ann" });
+    sandbox.setNextSocialIdentity({ "ann@example.com", "Ann", "Known", "https://graph.example/ann", {} });
     ASSERT_TRUE(openAccountStep());
     ASSERT_EQ(answerTheDialogWith("Continue as Ann"), std::nullopt) << testing::PrintToString(lines());
     ASSERT_EQ(run("wait-status Looking 30s"), std::nullopt) << testing::PrintToString(lines());
