@@ -1,18 +1,21 @@
-// Signing up with the social identity from the account step, in the application the program runs,
-// against the in-process sandbox, which plays the social network's dialog too: reached from the
-// welcome screen's REGISTER, the dialog opened with the step's CONNECT WITH FACEBOOK and answered
-// with a tap on its page. An unknown identity goes on to the completion screen and the card and
-// lands signed in; a known one signs in at once; a refusal or a closed dialog is told and leaves
-// the step as the rider left it.
+// The sign-up screens in the application the program runs, against the in-process sandbox, which
+// plays the social network's dialog too, reached from the welcome screen's REGISTER. Signing up
+// with the social identity from the account step, the dialog answered with a tap on its page: an
+// unknown identity goes on to the completion screen and the card and lands signed in; a known one
+// signs in at once; a refusal or a closed dialog is told and leaves the step as the rider left it.
+// Leaving the sign-up from each step: asked first once something was typed, back at the welcome
+// screen, what had been filled in recorded.
 
 #include "HeadlessApplicationFixture.h"
 
 #include "rider/Account/RQCreateAccountView.h"
 #include "rider/Account/RQCreateAccountViewController.h"
 #include "rider/Account/RQVerifyAccountViewController.h"
+#include "rider/Account/RQWelcomeVideoViewController.h"
 #include "rider/App/RQRootContainerViewControllerRider.h"
 #include "rider/Models/RQRider.h"
 #include "rider/Networking/RQLogs.h"
+#include "rider/UI/RQAlertController.h"
 #include "rider/UI/RQInput.h"
 
 #include "platform/foundation/Json.h"
@@ -23,7 +26,7 @@ namespace {
 // As the headless rider writes an alert: its title, then its message.
 constexpr const char* kFacebookError = "FACEBOOK ERROR\" \"We couldn’t connect to Facebook. Please try again.";
 
-class SocialSignUpScreenTest : public HeadlessApplicationFixture {
+class SignUpScreensProgramTest : public HeadlessApplicationFixture {
 protected:
     void SetUp() override
     {
@@ -45,6 +48,18 @@ protected:
     {
         return run("tap \"signUp1.facebook\"\nadvance 1s\nwait-tap \"" + link + "\" 15s\nadvance 500ms\ntap \"" + link + "\"\nadvance 1s");
     }
+    // Whether first name, last name, e-mail, password and mobile were reported filled by the last
+    // "SignUpCancel", as "1" or "0" each, then the four card flags the same way.
+    std::string lastCancelFlags()
+    {
+        std::string flags;
+        for (const char* parameter :
+            { "firstName", "lastName", "email", "password", "mobile", "cardNumber", "cardMonth", "cardYear", "cardCode" }) {
+            const auto values = analytics("SignUpCancel", parameter);
+            flags += values.empty() ? "?" : values.back();
+        }
+        return flags;
+    }
     std::vector<platform::Json> received(const std::string& type)
     {
         std::vector<platform::Json> bodies;
@@ -57,7 +72,7 @@ protected:
 };
 
 // What went wrong is told, and the rider stays on the step with what was typed.
-TEST_F(SocialSignUpScreenTest, TheAccountStepTellsWhyTheIdentityDidNotSignIn)
+TEST_F(SignUpScreensProgramTest, TheAccountStepTellsWhyTheIdentityDidNotSignIn)
 {
     auto step = openAccountStep();
     ASSERT_TRUE(step);
@@ -97,7 +112,7 @@ TEST_F(SocialSignUpScreenTest, TheAccountStepTellsWhyTheIdentityDidNotSignIn)
 // An identity nobody signed up with: the completion screen comes with what the network knows, the
 // rider adds the mobile number and a card, and is signed in; the sign-up carries the identity, no
 // password.
-TEST_F(SocialSignUpScreenTest, ANewIdentityCompletesItsDetailsAndSignsUpByCard)
+TEST_F(SignUpScreensProgramTest, ANewIdentityCompletesItsDetailsAndSignsUpByCard)
 {
     ASSERT_TRUE(openAccountStep());
     ASSERT_EQ(answerTheDialogWith("Continue as Dee"), std::nullopt) << testing::PrintToString(lines());
@@ -138,7 +153,7 @@ TEST_F(SocialSignUpScreenTest, ANewIdentityCompletesItsDetailsAndSignsUpByCard)
 }
 
 // The identity of a rider with an account signs in from the account step.
-TEST_F(SocialSignUpScreenTest, AKnownIdentitySignsInFromTheAccountStep)
+TEST_F(SignUpScreensProgramTest, AKnownIdentitySignsInFromTheAccountStep)
 {
     ASSERT_TRUE(sandbox.addAccount("ann@example.com", "sesame-street-42"));
     sandbox.setNextSocialIdentity({ "ann@example.com", "Ann", "Known", "https://graph.example/ann", {} });
@@ -148,6 +163,56 @@ TEST_F(SocialSignUpScreenTest, AKnownIdentitySignsInFromTheAccountStep)
     EXPECT_EQ(rider::RQSharedRider()->email(), "ann@example.com");
     EXPECT_TRUE(received("SignUpClient").empty());
     EXPECT_FALSE(wrote("screen RQVerifyAccountViewController"));
+}
+
+// Each step's CANCEL leaves the sign-up for the welcome screen: at once from an empty account
+// step, otherwise after the rider confirms; NO keeps the step as it was. The profile step always
+// asks. What was filled in is recorded, never the card.
+TEST_F(SignUpScreensProgramTest, LeavingTheSignUpAsksOnceSomethingWasTyped)
+{
+    struct Case {
+        const char* name;
+        std::string steps; // from the account step, as it has faded in
+        const char* cancel;
+        bool asks;
+        const char* flags;
+    };
+    const std::string account = "tap \"Email\"\nadvance 500ms\ntype \"leaving@example.com\"\nkey return\nadvance 500ms\n"
+                                "type \"4155550123\"\nkey return\nadvance 500ms\ntype \"hunter22\"\nadvance 500ms\n";
+    const Case cases[] = {
+        { "the account step, empty", "", "signUp1.cancel", false, "000000000" },
+        { "the account step with an e-mail", "tap \"Email\"\nadvance 500ms\ntype \"half@example.com\"\nadvance 500ms\n",
+            "signUp1.cancel", true, "001000000" },
+        { "the profile step, its names empty", account + "tap \"signUp1.next\"\nwait \"signUp2.cancel\" 15s\nadvance 1s\n",
+            "signUp2.cancel", true, "001110000" },
+        { "the completion screen", "tap \"signUp1.facebook\"\nadvance 1s\nwait-tap \"Continue as Dee\" 15s\nadvance 500ms\n"
+                                   "tap \"Continue as Dee\"\nwait \"signUp4.cancel\" 15s\nadvance 1s\n",
+            "signUp4.cancel", true, "111000000" },
+    };
+    launch();
+    std::size_t cancels = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_EQ(run("wait-tap \"welcome.register\" 10s\ntap \"welcome.register\"\nwait-tap \"signUp1.cancel\" 5s\nadvance 1s\n" + c.steps),
+            std::nullopt)
+            << testing::PrintToString(lines());
+        const std::string cancel = std::string("wait-tap \"") + c.cancel + "\" 5s\ntap \"" + c.cancel + "\"";
+        if (c.asks) {
+            ASSERT_EQ(run(cancel), std::nullopt) << testing::PrintToString(lines());
+            ASSERT_TRUE(alertSays("Are you sure you want to stop creating your account?", "NO"));
+            EXPECT_FALSE(screenShowing<rider::RQWelcomeVideoViewController>("welcome.register"));
+            ASSERT_EQ(run(cancel), std::nullopt) << testing::PrintToString(lines());
+            ASSERT_TRUE(alertSays("Are you sure you want to stop creating your account?", "YES"));
+        } else {
+            ASSERT_EQ(run(cancel + "\nadvance 1s"), std::nullopt) << testing::PrintToString(lines());
+            EXPECT_TRUE(rider::RQAlertController::activeAlertControllers().empty()) << "nothing to lose, nothing asked";
+        }
+        ASSERT_EQ(run("wait-tap \"welcome.register\" 5s"), std::nullopt) << testing::PrintToString(lines());
+        ++cancels;
+        ASSERT_EQ(waitFor("the cancel recorded", [&] { return analytics("SignUpCancel", "email").size() >= cancels; }), std::nullopt);
+        EXPECT_EQ(lastCancelFlags(), c.flags);
+    }
+    EXPECT_TRUE(received("SignUpClient").empty());
 }
 
 } // namespace
