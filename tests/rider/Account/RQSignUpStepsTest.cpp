@@ -12,6 +12,7 @@
 #include "rider/Account/RQSelectPaymentViewController.h"
 #include "rider/Account/RQVerifyAccountViewController.h"
 #include "rider/Models/RQDeveloperOverrides.h"
+#include "rider/Payment/RQCountryListViewController.h"
 #include "rider/UI/RQInput.h"
 
 #include "platform/foundation/RunLoop.h"
@@ -402,6 +403,64 @@ TEST_F(SignUpStepsTest, TheWalletSignsUpWithTheWalletRouteAfterTheNotice)
     EXPECT_FALSE(signUps[0].contains("cardNumber"));
     EXPECT_EQ(signedUp.size(), 1u);
     EXPECT_EQ(completions, 1);
+}
+
+// A country chosen from the list takes the mobile row: its flag, an empty number and the keyboard,
+// and the validation then carries it. Coming back from the list also restarts the completion
+// screen's sign-up clock.
+TEST_F(SignUpStepsTest, ACountryChosenFromTheListTakesTheMobileRow)
+{
+    for (const bool completion : { false, true }) {
+        SCOPED_TRACE(completion ? "the completion screen" : "the account step");
+        std::shared_ptr<rider::RQViewController> screen;
+        std::shared_ptr<rider::RQCreateAccountView> form;
+        std::shared_ptr<rider::RQAccountInfo> account;
+        if (completion) {
+            account = rider::RQAccountInfo::create();
+            const Json fields = { { "email", "abroad@example.com" }, { "firstName", "Ola" }, { "lastName", "Berg" } };
+            account->updateWithPingResponse(&fields);
+            auto verify = rider::RQVerifyAccountViewController::create(account);
+            show(verify);
+            form = verify->createAccountView();
+            screen = verify;
+            type("4155550123");
+            settle();
+        } else {
+            auto step = openAccountStep();
+            form = step->createAccountView();
+            account = step->accountInfo();
+            screen = step;
+            fillAccount(*form, "abroad@example.com", "4155550123", "abcde");
+        }
+        const auto startedBefore = account->signupStartDate();
+        ASSERT_TRUE(tap(rider::localized("select_country")));
+        settle();
+        auto list = std::dynamic_pointer_cast<rider::RQCountryListViewController>(screen->presentedViewController());
+        ASSERT_TRUE(list);
+        const auto& sections = list->countryListView()->countrySectionArray();
+        ASSERT_GT(sections.size(), 1u);
+        const std::string chosen = sections[1].front().iso2; // the first by name
+        ASSERT_NE(chosen, "US");
+        ASSERT_TRUE(tapRow(*list->countryListView()->tableView(), platform::IndexPath::forRow(0, 1)));
+        settle();
+        EXPECT_FALSE(screen->presentedViewController());
+        EXPECT_EQ(form->phoneInput()->mobileCountryIso2(), chosen);
+        EXPECT_EQ(form->phoneInput()->valueText(), "");
+        EXPECT_TRUE(form->inputTableView()->textFields()[1]->isFirstResponder());
+        if (completion) {
+            ASSERT_TRUE(account->signupStartDate());
+            EXPECT_GT(*account->signupStartDate(), *startedBefore) << "the clock starts again on the way back";
+        }
+
+        type("700900123");
+        settle();
+        const auto before = validations().size();
+        ASSERT_TRUE(tap(*screen->titleBar()->rightButton()));
+        ASSERT_TRUE(waitForPanel(2));
+        ASSERT_EQ(validations().size(), before + 1);
+        EXPECT_EQ(validations().back().value("mobile_country_iso2", ""), chosen);
+        panel.clear();
+    }
 }
 
 TEST_F(SignUpStepsTest, TheCompletionScreenTellsALostValidation)
