@@ -29,6 +29,7 @@
 #include "support/Snapshots.h"
 #include "support/Taps.h"
 
+#include "platform/foundation/Application.h"
 #include "platform/foundation/Locale.h"
 #include "platform/foundation/SharedInstances.h"
 #include "platform/foundation/UserDefaults.h"
@@ -386,6 +387,42 @@ TEST_F(LoginScreenTest, FailuresAreToldAndKeepTheRidersToken)
     ASSERT_EQ(run("wait-tap \"login.done\" 15s\ntap \"login.done\""), std::nullopt) << testing::PrintToString(lines());
     ASSERT_TRUE(alertSays("Wrong e-mail or password."));
     EXPECT_EQ(rider::RQSharedRider()->token(), std::optional<std::string>(kToken));
+}
+
+// Each e-mail log-in records its request and then its answer with the time it took; an answer
+// that arrives after the application went to the background is still handled, but its time is
+// not recorded.
+TEST_F(LoginScreenTest, TheLogInsTimeIsRecordedUnlessTheApplicationLeftMeanwhile)
+{
+    auto screen = openFromWelcome();
+    ASSERT_TRUE(screen);
+    ASSERT_TRUE(typeInto(*screen, 0, kEmail));
+    ASSERT_TRUE(typeInto(*screen, 1, "wrong-password"));
+    ASSERT_EQ(run("wait-tap \"login.done\" 15s\ntap \"login.done\""), std::nullopt) << lastLines();
+    ASSERT_TRUE(alertSays("Wrong e-mail or password."));
+    ASSERT_EQ(waitFor("the answer recorded", [&] { return !analytics("SignInResponse", "requestGuid").empty(); }), std::nullopt);
+    const auto requests = analytics("SignInRequest", "requestGuid");
+    ASSERT_EQ(requests.size(), 1u);
+    EXPECT_FALSE(requests[0].empty());
+    EXPECT_EQ(analytics("SignInResponse", "requestGuid"), requests);
+    EXPECT_EQ(analytics("SignInResponse", "statusCode"), std::vector<std::string> { "200" });
+    const auto latency = analytics("SignInResponse", "latency");
+    ASSERT_EQ(latency.size(), 1u);
+    EXPECT_GE(std::stod(latency[0]), 0.0);
+
+    // The service holds the answer while the application is in the background for a moment.
+    sandbox.failNext("Login", sandbox::Fault { sandbox::FaultKind::Hold, 0, "", 1 });
+    ASSERT_EQ(run("wait-tap \"login.done\" 15s\ntap \"login.done\""), std::nullopt) << lastLines();
+    ASSERT_EQ(waitFor("the log-in sent", [&] { return sent("Login").size() == 2; }), std::nullopt);
+    ASSERT_TRUE(sandbox.waitForWaiting("Login", 1, std::chrono::seconds(10)));
+    platform::Application::shared().enterBackground();
+    platform::Application::shared().becomeActive();
+    sandbox.release("Login");
+    ASSERT_TRUE(alertSays("Wrong e-mail or password.")) << "the answer is still handled";
+    ASSERT_EQ(waitFor("the second request recorded", [&] { return analytics("SignInRequest", "requestGuid").size() == 2; }),
+        std::nullopt);
+    ASSERT_EQ(run("advance 10s"), std::nullopt);
+    EXPECT_EQ(analytics("SignInResponse", "requestGuid"), requests) << "no time for the answer that came after";
 }
 
 // The social network's dialog, played by the sandbox, in the program's own web view: an identity

@@ -12,12 +12,14 @@
 #include "rider/Account/RQCreateAccountViewController.h"
 #include "rider/Account/RQVerifyAccountViewController.h"
 #include "rider/Account/RQWelcomeVideoViewController.h"
+#include "rider/Analytics/RQAnalytics.h"
 #include "rider/App/RQRootContainerViewControllerRider.h"
 #include "rider/Models/RQRider.h"
 #include "rider/Networking/RQLogs.h"
 #include "rider/UI/RQAlertController.h"
 #include "rider/UI/RQInput.h"
 
+#include "platform/foundation/Application.h"
 #include "platform/foundation/Json.h"
 
 namespace tavo::test {
@@ -59,6 +61,13 @@ protected:
             flags += values.empty() ? "?" : values.back();
         }
         return flags;
+    }
+    // How many analytics events `name` reached the sandbox, with or without parameters.
+    std::size_t recorded(const std::string& name)
+    {
+        const auto events = sandbox.legacyEvents();
+        return static_cast<std::size_t>(std::ranges::count_if(
+            events, [&](const std::string& body) { return rider::RQAnalyticsParameters::parse(body).value("eventName", "") == name; }));
     }
     std::vector<platform::Json> received(const std::string& type)
     {
@@ -150,6 +159,46 @@ TEST_F(SignUpScreensProgramTest, ANewIdentityCompletesItsDetailsAndSignsUpByCard
     const auto logs = rider::RQLogs::logs();
     const auto at = logs.find(accessToken);
     EXPECT_EQ(at, std::string::npos) << "the access token never reached a log: " << (at == std::string::npos ? std::string() : logs.substr(at > 600 ? at - 600 : 0, 900));
+}
+
+// Each sign-up records its request, then its answer with the time it took, and a good one its
+// success; an answer that arrives after the application went to the background is still handled,
+// but its time is not recorded.
+TEST_F(SignUpScreensProgramTest, TheSignUpsTimeIsRecordedUnlessTheApplicationLeftMeanwhile)
+{
+    ASSERT_TRUE(openAccountStep());
+    ASSERT_EQ(answerTheDialogWith("Continue as Dee"), std::nullopt) << testing::PrintToString(lines());
+    ASSERT_EQ(run("wait \"signUp4.next\" 15s\nadvance 1s\ntype \"4155550123\"\nadvance 500ms\ntap \"signUp4.next\"\n"
+                  "wait-tap \"card number\" 15s\ntap \"card number\"\nadvance 500ms\ntype \"4111111111111111\"\nadvance 500ms\n"
+                  "type \"0530\"\nadvance 500ms\ntype \"737\"\nadvance 500ms\ntype \"94103\"\nadvance 500ms"),
+        std::nullopt)
+        << testing::PrintToString(lines());
+
+    // Refused: the request and the answer are recorded, no success.
+    sandbox.failNext("SignUpClient", sandbox::Fault { sandbox::FaultKind::Error, 0, "Your card was declined.", 1 });
+    ASSERT_EQ(run("wait-tap \"linkCard.done\" 5s\ntap \"linkCard.done\""), std::nullopt) << testing::PrintToString(lines());
+    ASSERT_TRUE(alertSays("Your card was declined."));
+    EXPECT_EQ(recorded("SignUpSuccess"), 0u);
+    ASSERT_EQ(waitFor("the answer recorded", [&] { return !analytics("SignUpResponse", "requestGuid").empty(); }), std::nullopt);
+    const auto requests = analytics("SignUpRequest", "requestGuid");
+    ASSERT_EQ(requests.size(), 1u);
+    EXPECT_EQ(analytics("SignUpRequest", "cardIoScans"), std::vector<std::string> { "0.0" });
+    EXPECT_EQ(analytics("SignUpResponse", "requestGuid"), requests);
+    EXPECT_EQ(analytics("SignUpResponse", "statusCode"), std::vector<std::string> { "200" });
+
+    // Held by the service while the application is in the background for a moment: signed up,
+    // with no time recorded.
+    sandbox.failNext("SignUpClient", sandbox::Fault { sandbox::FaultKind::Hold, 0, "", 1 });
+    ASSERT_EQ(run("wait-tap \"linkCard.done\" 5s\ntap \"linkCard.done\""), std::nullopt) << testing::PrintToString(lines());
+    ASSERT_EQ(waitFor("the sign-up sent", [&] { return received("SignUpClient").size() == 2; }), std::nullopt);
+    ASSERT_TRUE(sandbox.waitForWaiting("SignUpClient", 1, std::chrono::seconds(10)));
+    platform::Application::shared().enterBackground();
+    platform::Application::shared().becomeActive();
+    sandbox.release("SignUpClient");
+    ASSERT_EQ(run("wait-status Looking 30s"), std::nullopt) << testing::PrintToString(lines());
+    ASSERT_EQ(waitFor("the success recorded", [&] { return recorded("SignUpSuccess") == 1; }), std::nullopt);
+    EXPECT_EQ(analytics("SignUpRequest", "requestGuid").size(), 2u);
+    EXPECT_EQ(analytics("SignUpResponse", "requestGuid"), requests) << "no time for the answer that came after";
 }
 
 // The identity of a rider with an account signs in from the account step.
