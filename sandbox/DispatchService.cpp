@@ -651,7 +651,8 @@ ApiResult validateAccount(ApiCall& api)
 {
     World& world = api.call.world;
     auto validation = validateSignUpDetails(
-        api.parameters, [&world](const std::string& email) { return world.riderWithEmail(email) != nullptr; },
+        api.parameters,
+        [&world](const std::string& email) { return world.accounts.contains(email) || world.riderWithEmail(email) != nullptr; },
         world.baseUrl);
     return ApiResult { std::move(validation.data), validation.errorStatus };
 }

@@ -68,6 +68,8 @@ p { font-size: 15px; line-height: 1.4; margin: 0 0 24px 0; }
 a.grant { display: block; padding: 12px; text-align: center; background: #1877f2; color: #ffffff;
   text-decoration: none; font-size: 17px; margin-bottom: 16px; }
 a.refuse { display: block; padding: 12px; text-align: center; color: #1877f2; text-decoration: none; font-size: 17px; }
+p.more { font-size: 13px; text-align: center; margin: 8px 0 0 0; }
+p.more a { color: #65676b; }
 </style></head>
 <body>
 )";
@@ -82,11 +84,14 @@ a.refuse { display: block; padding: 12px; text-align: center; color: #1877f2; te
     const std::string grantLink = redirect + "#access_token=" + token + "&expires_in=5183999&signed_request=c2FuZGJveA.e30=";
     const std::string refuseLink = redirect
         + "?error=access_denied&error_code=200&error_description=Permissions+error&error_reason=user_denied#_=_";
+    std::string otherLinks;
+    for (const auto& [text, address] : identity.otherLinks)
+        otherLinks += "<p class=\"more\"><a href=\"" + escapedForWebPage(address) + "\">" + escapedForWebPage(text) + "</a></p>\n";
     return { 200,
         std::string(kHead) + "<h1>Log in</h1>\n<p>Tavo would like your public profile and e-mail address. You are logged in as "
             + escapedForWebPage(identity.firstName + " " + identity.lastName) + ".</p>\n<a class=\"grant\" href=\"" + grantLink
             + "\">Continue as " + escapedForWebPage(identity.firstName) + "</a>\n<a class=\"refuse\" href=\"" + refuseLink
-            + "\">Not now</a>\n</body></html>\n" };
+            + "\">Not now</a>\n" + otherLinks + "</body></html>\n" };
 }
 
 SignInDecision decideLogin(const SandboxAccounts& accounts, const platform::Json& message)

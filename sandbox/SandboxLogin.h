@@ -24,6 +24,8 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace tavo::sandbox {
 
@@ -35,6 +37,9 @@ struct SocialIdentity {
     std::string firstName { "Dee" };
     std::string lastName { "Social" };
     std::string pictureUrl { "https://graph.example/dee/picture" };
+    // Links the network's page shows below its two (its help pages, say), as text and address,
+    // in this order; written into the page as they are given, links of any scheme included.
+    std::vector<std::pair<std::string, std::string>> otherLinks;
 };
 
 class SandboxIdentityProvider {

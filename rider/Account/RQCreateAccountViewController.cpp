@@ -341,8 +341,12 @@ void RQCreateAccountViewController::countryListViewControllerDidSelectCountryWit
     if (auto phone = form.phoneInput())
         phone->setValueText("");
     form.inputTableView()->refresh();
-    form.inputTableView()->becomeFirstResponderWithIndex(1);
-    dismissViewControllerAnimated(platform::Animated::Yes);
+    // The form is back in the window only once the list has gone: the mobile row takes the
+    // keyboard then.
+    dismissViewControllerAnimated(platform::Animated::Yes, [weak = weakAs<RQCreateAccountViewController>()] {
+        if (auto self = weak.lock())
+            self->m_createAccountView->inputTableView()->becomeFirstResponderWithIndex(1);
+    });
 }
 
 void RQCreateAccountViewController::didCloseModalViewController(RQModalViewController&)

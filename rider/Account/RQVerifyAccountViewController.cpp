@@ -269,8 +269,12 @@ void RQVerifyAccountViewController::countryListViewControllerDidSelectCountryWit
     if (auto phone = m_createAccountView->phoneInput())
         phone->setValueText("");
     m_createAccountView->inputTableView()->refresh();
-    m_createAccountView->inputTableView()->becomeFirstResponderWithIndex(1);
-    dismissViewControllerAnimated(platform::Animated::Yes);
+    // The form is back in the window only once the list has gone: the mobile row takes the
+    // keyboard then.
+    dismissViewControllerAnimated(platform::Animated::Yes, [weak = weakAs<RQVerifyAccountViewController>()] {
+        if (auto self = weak.lock())
+            self->m_createAccountView->inputTableView()->becomeFirstResponderWithIndex(1);
+    });
 }
 
 void RQVerifyAccountViewController::didCloseModalViewController(RQModalViewController&)

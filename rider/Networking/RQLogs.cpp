@@ -312,6 +312,8 @@ constexpr std::string_view kSecretKeys[] = {
     "authorization",
     "cookie",
     "accesstoken",
+    "accesstokencode",
+    "thirdpartyaccesstoken",
     "refreshtoken",
     "password",
     "passworddigest",

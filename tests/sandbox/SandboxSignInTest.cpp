@@ -121,6 +121,22 @@ TEST_F(SandboxSignInTest, ARiderWhoSignedUpLogsInWithThatPassword)
     EXPECT_EQ(login("new@example.com", loginPasswordDigest("hunter2"))["messageType"], "Error");
 }
 
+// An account's e-mail is taken for a new sign-up even before anyone signed in with it: the
+// validation says so, as the sign-up itself would.
+TEST_F(SandboxSignInTest, TheValidationKnowsTheAccountsEmails)
+{
+    ASSERT_TRUE(m_sandbox.addAccount("bo@example.com", "secret"));
+    for (const char* email : { "bo@example.com", "BO@example.com" }) {
+        SCOPED_TRACE(email);
+        Json validation = message("ApiCommand",
+            { { "apiMethod", "GET" }, { "apiUrl", "/clients/validate" }, { "apiParameters", { { "email", email }, { "mobile", "4155550123" } } } });
+        validation.erase("token");
+        const Json answer = send(validation);
+        EXPECT_EQ(answer["apiResponse"]["error"]["statusCode"], 406) << answer.dump();
+        EXPECT_TRUE(answer["apiResponse"]["data"].contains("username")) << answer.dump();
+    }
+}
+
 TEST_F(SandboxSignInTest, TheDialogGrantsAndRefusesToTheApplicationsOwnCallback)
 {
     auto page = m_client->Get("/dialog/oauth?client_id=1234&redirect_uri=fb1234%3A%2F%2Fauthorize");
@@ -156,7 +172,7 @@ TEST_F(SandboxSignInTest, AGrantedTokenSignsInOrAsksForASignUp)
 
     // The identity of a rider with an account: signed in as that rider.
     ASSERT_TRUE(m_sandbox.addAccount("bo@example.com", "secret"));
-    m_sandbox.setNextSocialIdentity({ "bo@example.com", "Bo", "Known", "https://graph.example/bo" });
+    m_sandbox.setNextSocialIdentity({ "bo@example.com", "Bo", "Known", "https://graph.example/bo", {} });
     Json signedIn = authenticate(grantedToken());
     ASSERT_EQ(signedIn["messageType"], "OK");
     EXPECT_EQ(signedIn["client"]["email"], "bo@example.com");

@@ -14,6 +14,7 @@
 #include "rider/Models/RQRider.h"
 #include "rider/Networking/RQDispatchServer.h"
 #include "rider/Request/RQRequestViewController.h"
+#include "rider/UI/RQAlertController.h"
 
 #include <sstream>
 
@@ -121,6 +122,25 @@ std::vector<std::string> HeadlessApplicationFixture::lines()
     for (std::string line; std::getline(text, line);)
         result.push_back(line);
     return result;
+}
+
+testing::AssertionResult HeadlessApplicationFixture::alertSays(const std::string& words, const std::string& button)
+{
+    const auto lastAlert = [this] {
+        std::string last;
+        for (const auto& line : lines()) {
+            if (line.starts_with("alert "))
+                last = line;
+        }
+        return last;
+    };
+    if (waitFor("an alert saying " + words, [&] {
+            return lastAlert().find(words) != std::string::npos && !rider::RQAlertController::activeAlertControllers().empty();
+        }))
+        return testing::AssertionFailure() << "no alert saying \"" << words << "\": " << testing::PrintToString(lines());
+    if (auto error = run("advance 500ms\ntap \"" + button + "\"\nadvance 1s"))
+        return testing::AssertionFailure() << *error;
+    return testing::AssertionSuccess();
 }
 
 std::vector<std::string> HeadlessApplicationFixture::analytics(const std::string& name, const char* parameter)

@@ -111,6 +111,9 @@ protected:
     // What the headless rider wrote so far, one entry per line.
     std::vector<std::string> lines();
     bool wrote(const std::string& line) { return std::ranges::count(lines(), line) > 0; }
+    // Waits for an alert on the screen whose line, as the headless rider wrote it, holds `words`,
+    // then taps its `button`.
+    testing::AssertionResult alertSays(const std::string& words, const std::string& button = "OK");
 
     sandbox::Sandbox sandbox { sandbox::Sandbox::Options { .streetsEverywhere = true } };
     std::shared_ptr<rider::RQAppDelegateRider> delegate;

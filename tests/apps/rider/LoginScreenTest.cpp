@@ -11,6 +11,7 @@
 #include "rider/Account/RQLoginViewController.h"
 #include "rider/Account/RQVerifyAccountViewController.h"
 #include "rider/Account/RQAccountInfo.h"
+#include "rider/App/RQLaunchComponents.h"
 #include "rider/App/RQPanelNavigationViewController.h"
 #include "rider/App/RQRootContainerViewControllerRider.h"
 #include "rider/App/RQWindow.h"
@@ -24,9 +25,11 @@
 #include "rider/UI/RQLineBoundedLabel.h"
 #include "rider/UI/RQTitleBar.h"
 #include "sandbox/SandboxAccounts.h"
+#include "sandbox/SandboxLogin.h"
 #include "support/Snapshots.h"
 #include "support/Taps.h"
 
+#include "platform/foundation/Application.h"
 #include "platform/foundation/Locale.h"
 #include "platform/foundation/SharedInstances.h"
 #include "platform/foundation/UserDefaults.h"
@@ -111,18 +114,6 @@ protected:
                 last = line;
         }
         return last;
-    }
-
-    // Waits for an alert showing `words`, then taps its OK.
-    testing::AssertionResult alertSays(const std::string& words)
-    {
-        if (waitFor("an alert saying " + words,
-                [&] { return lastAlert().find(words) != std::string::npos && !rider::RQAlertController::activeAlertControllers().empty(); },
-                std::chrono::seconds(30)))
-            return testing::AssertionFailure() << "no alert saying \"" << words << "\": " << testing::PrintToString(lines());
-        if (auto error = run("advance 500ms\ntap \"OK\"\nadvance 1s"))
-            return testing::AssertionFailure() << *error;
-        return testing::AssertionSuccess();
     }
 
     void expectOneLoginAfterWaitingForALocation(bool fixArrives);
@@ -309,23 +300,61 @@ TEST_F(LoginScreenTest, WithoutALocationTheLogInGoesAfter15Seconds)
     expectOneLoginAfterWaitingForALocation(false);
 }
 
+// A social identity unknown to the service, completed with the e-mail of an existing account: the
+// completion screen offers the log-in for that e-mail, which comes without the social button and
+// with the keyboard on the password row, and signs the rider in.
+TEST_F(LoginScreenTest, TheCompletionScreensSignInOpensTheScreenWithItsEmail)
+{
+    auto screen = openFromWelcome();
+    ASSERT_TRUE(screen);
+    ASSERT_TRUE(tap(*screen->facebookButton()));
+    ASSERT_EQ(run("advance 1s\nwait \"Continue as Dee\" 15s\nadvance 500ms\ntap \"Continue as Dee\"\n"
+                  "wait \"signUp4.next\" 15s\nadvance 1s"),
+        std::nullopt)
+        << lastLines();
+    // The mobile row has the keyboard; the e-mail the network gave is changed to the account's.
+    std::string script = "type \"4155550123\"\nadvance 500ms\ntap \"Email\"\nadvance 500ms\n";
+    for (std::size_t i = 0; i < std::string_view("dee@example.com").size(); ++i)
+        script += "key backspace\n";
+    script += std::string("type \"") + kEmail + "\"\nadvance 500ms\ntap \"signUp4.next\"";
+    ASSERT_EQ(run(script), std::nullopt) << lastLines();
+    ASSERT_TRUE(alertSays("An account with this email already exists. Please sign in.", "SIGN IN"));
+    ASSERT_EQ(run("advance 1s"), std::nullopt);
+
+    screen = loginScreen();
+    ASSERT_TRUE(screen) << lastLines();
+    EXPECT_EQ(screen->emailInput()->valueText(), kEmail);
+    EXPECT_TRUE(screen->forceHideFacebookButton());
+    EXPECT_TRUE(screen->facebookButton()->isHidden());
+    EXPECT_FALSE(tap(*screen->facebookButton()));
+    EXPECT_DOUBLE_EQ(screen->inputTableView()->frame().y(), rider::RQTitleBar::height() + 12);
+    EXPECT_TRUE(screen->inputTableView()->textFields()[1]->isFirstResponder()) << "the e-mail is there: the password next";
+
+    ASSERT_EQ(run(std::string("type \"") + kPassword + "\"\nadvance 300ms\nkey return\nwait-status Looking 30s"), std::nullopt)
+        << lastLines();
+    EXPECT_EQ(rider::RQSharedRider()->email(), kEmail);
+}
+
 // What goes wrong is always told, nothing typed is lost, and the token a rider had stays: a
 // refused or failed sign-in must not sign anybody out.
 TEST_F(LoginScreenTest, FailuresAreToldAndKeepTheRidersToken)
 {
-    launch();
-    ASSERT_EQ(run("wait \"welcome.signIn\" 10s"), std::nullopt);
-    // A rider who holds a token (a guest, say) and is asked to sign in with a known e-mail: the
-    // social button is not offered, and the password row has the keyboard.
+    // A rider who holds a token (one the service knows only by a wallet, say) and logs in from
+    // the prompt that takes the account menu's place.
     rider::RQSharedRider()->setToken(std::string(kToken));
-    rider::RQSharedRootContainerRider()->showLoginViewControllerWithEmail(std::string(kEmail), false);
-    ASSERT_EQ(run("advance 1s"), std::nullopt);
-    auto screen = loginScreen();
+    ASSERT_TRUE(sandbox.setWalletOnly(kToken, true));
+    launch();
+    ASSERT_EQ(run("wait-status Looking 30s\nadvance 2s"), std::nullopt) << lastLines();
+    ASSERT_EQ(waitFor("the wallet rider",
+                  [] { return rider::RQSharedRider()->registrationStatus() == rider::kRQRegistrationStatusApplePayAuthenticated; }),
+        std::nullopt);
+    ASSERT_EQ(run("tap \"title bar account button\"\nwait-tap \"noAccount.logIn\" 10s\nadvance 1s\ntap \"noAccount.logIn\"\n"
+                  "advance 2s\nwait \"login.forgotPassword\" 10s\nadvance 1s"),
+        std::nullopt)
+        << lastLines();
+    auto screen = screenShowing<rider::RQLoginViewController>("login.forgotPassword");
     ASSERT_TRUE(screen);
-    EXPECT_TRUE(screen->forceHideFacebookButton());
-    EXPECT_TRUE(screen->facebookButton()->isHidden());
-    EXPECT_DOUBLE_EQ(screen->inputTableView()->frame().y(), rider::RQTitleBar::height() + 12);
-    EXPECT_TRUE(screen->inputTableView()->textFields()[1]->isFirstResponder()) << "the e-mail is there: the password next";
+    ASSERT_TRUE(typeInto(*screen, 0, kEmail));
     const auto status = rider::RQSharedRider()->registrationStatus();
 
     const struct {
@@ -351,13 +380,49 @@ TEST_F(LoginScreenTest, FailuresAreToldAndKeepTheRidersToken)
         EXPECT_EQ(rider::RQSharedRider()->registrationStatus(), status);
         EXPECT_EQ(screen->emailInput()->valueText(), kEmail);
         EXPECT_EQ(screen->passwordInput()->valueText(), kPassword);
-        EXPECT_EQ(loginScreen(), screen);
+        EXPECT_EQ(screenShowing<rider::RQLoginViewController>("login.forgotPassword"), screen);
     }
     // A plain wrong password keeps the token too.
     ASSERT_TRUE(typeInto(*screen, 1, "x"));
     ASSERT_EQ(run("wait-tap \"login.done\" 15s\ntap \"login.done\""), std::nullopt) << testing::PrintToString(lines());
     ASSERT_TRUE(alertSays("Wrong e-mail or password."));
     EXPECT_EQ(rider::RQSharedRider()->token(), std::optional<std::string>(kToken));
+}
+
+// Each e-mail log-in records its request and then its answer with the time it took; an answer
+// that arrives after the application went to the background is still handled, but its time is
+// not recorded.
+TEST_F(LoginScreenTest, TheLogInsTimeIsRecordedUnlessTheApplicationLeftMeanwhile)
+{
+    auto screen = openFromWelcome();
+    ASSERT_TRUE(screen);
+    ASSERT_TRUE(typeInto(*screen, 0, kEmail));
+    ASSERT_TRUE(typeInto(*screen, 1, "wrong-password"));
+    ASSERT_EQ(run("wait-tap \"login.done\" 15s\ntap \"login.done\""), std::nullopt) << lastLines();
+    ASSERT_TRUE(alertSays("Wrong e-mail or password."));
+    ASSERT_EQ(waitFor("the answer recorded", [&] { return !analytics("SignInResponse", "requestGuid").empty(); }), std::nullopt);
+    const auto requests = analytics("SignInRequest", "requestGuid");
+    ASSERT_EQ(requests.size(), 1u);
+    EXPECT_FALSE(requests[0].empty());
+    EXPECT_EQ(analytics("SignInResponse", "requestGuid"), requests);
+    EXPECT_EQ(analytics("SignInResponse", "statusCode"), std::vector<std::string> { "200" });
+    const auto latency = analytics("SignInResponse", "latency");
+    ASSERT_EQ(latency.size(), 1u);
+    EXPECT_GE(std::stod(latency[0]), 0.0);
+
+    // The service holds the answer while the application is in the background for a moment.
+    sandbox.failNext("Login", sandbox::Fault { sandbox::FaultKind::Hold, 0, "", 1 });
+    ASSERT_EQ(run("wait-tap \"login.done\" 15s\ntap \"login.done\""), std::nullopt) << lastLines();
+    ASSERT_EQ(waitFor("the log-in sent", [&] { return sent("Login").size() == 2; }), std::nullopt);
+    ASSERT_TRUE(sandbox.waitForWaiting("Login", 1, std::chrono::seconds(10)));
+    platform::Application::shared().enterBackground();
+    platform::Application::shared().becomeActive();
+    sandbox.release("Login");
+    ASSERT_TRUE(alertSays("Wrong e-mail or password.")) << "the answer is still handled";
+    ASSERT_EQ(waitFor("the second request recorded", [&] { return analytics("SignInRequest", "requestGuid").size() == 2; }),
+        std::nullopt);
+    ASSERT_EQ(run("advance 10s"), std::nullopt);
+    EXPECT_EQ(analytics("SignInResponse", "requestGuid"), requests) << "no time for the answer that came after";
 }
 
 // The social network's dialog, played by the sandbox, in the program's own web view: an identity
@@ -423,11 +488,12 @@ TEST_F(LoginScreenTest, TheSocialDialogSignsInOrAsksForASignUp)
     ASSERT_TRUE(record.thirdPartyAccessToken());
     EXPECT_EQ(record.thirdPartyAccessToken()->reveal(), token);
 
-    // The identity of a rider with an account: signed in, on to the panel.
-    sandbox.setNextSocialIdentity({ kEmail, "Ann", "Known", "https://graph.example/ann" });
-    rider::RQSharedRootContainerRider()->showLoginViewControllerWithEmail(std::nullopt, true);
-    ASSERT_EQ(run("advance 1s"), std::nullopt);
-    screen = loginScreen();
+    // The identity of a rider with an account: signed in, on to the panel. The rider leaves the
+    // sign-up for the welcome screen and logs in again.
+    sandbox.setNextSocialIdentity({ kEmail, "Ann", "Known", "https://graph.example/ann", {} });
+    ASSERT_EQ(run("wait-tap \"signUp4.cancel\" 10s\ntap \"signUp4.cancel\""), std::nullopt) << lastLines();
+    ASSERT_TRUE(alertSays("Are you sure you want to stop creating your account?", "YES"));
+    screen = openFromWelcome();
     ASSERT_TRUE(screen);
     ASSERT_TRUE(tap(*screen->facebookButton()));
     ASSERT_EQ(run("advance 1s\nwait \"Continue as Ann\" 15s\nadvance 500ms\ntap \"Continue as Ann\"\nwait-status Looking 30s"),
@@ -439,33 +505,62 @@ TEST_F(LoginScreenTest, TheSocialDialogSignsInOrAsksForASignUp)
 }
 
 // The dialog loads web pages only; the application's callback goes to the parser, once, and any
-// other link is refused.
+// other link on the network's page is refused where the rider taps it.
 TEST_F(LoginScreenTest, TheDialogRefusesLinksOfOtherSchemes)
 {
+    const std::string dialogPage = sandbox.baseUrl() + "/dialog/oauth?client_id=" + rider::kRQSocialLoginAppID
+        + "&redirect_uri=fb" + rider::kRQSocialLoginAppID + "%3A%2F%2Fauthorize";
+    sandbox::SocialIdentity identity;
+    identity.otherLinks = {
+        { "Run a script", "javascript:alert(1)" },
+        { "Open a file", "file:///etc/passwd" },
+        { "Another application", "tavo://deeplink?x=1" },
+        { "Some data", "data:text/html,hi" },
+        { "Another application's callback", "fb999://authorize#access_token=STOLEN" },
+        { "Nearly our callback", std::string("fb") + rider::kRQSocialLoginAppID + "://authorizeX#access_token=STOLEN" },
+        { "Start again", dialogPage },
+    };
+    sandbox.setNextSocialIdentity(identity);
     auto screen = openFromWelcome();
     ASSERT_TRUE(screen);
     ASSERT_TRUE(tap(*screen->facebookButton()));
-    ASSERT_EQ(run("advance 1s"), std::nullopt);
+    ASSERT_EQ(run("advance 1s\nwait \"Start again\" 15s\nadvance 500ms"), std::nullopt) << lastLines();
     auto dialog = std::dynamic_pointer_cast<rider::RQFacebookWebDialogViewController>(screen->presentedViewController());
     ASSERT_TRUE(dialog);
-    auto& page = *dialog->webView();
-    const auto ask = [&](const std::string& url, platform::WebNavigationType type) {
-        platform::HttpRequest request;
-        request.url = url;
-        return dialog->webViewShouldStartLoad(page, request, type);
+    const auto pageShown = [&] {
+        const auto& request = dialog->webView()->request();
+        return request ? request->url : std::string();
     };
-    for (const char* url : { "javascript:alert(1)", "file:///etc/passwd", "tavo://deeplink?x=1", "data:text/html,hi",
-             "fb999://authorize#access_token=STOLEN", "fb318604527719043://authorizeX#access_token=T" }) {
-        SCOPED_TRACE(url);
-        EXPECT_FALSE(ask(url, platform::WebNavigationType::LinkClicked));
-        EXPECT_FALSE(ask(url, platform::WebNavigationType::Other));
+    const std::string firstPage = pageShown();
+    const auto refusals = [&](const std::string& scheme) {
+        const std::string refused = "refused a link of scheme \"" + scheme + "\"";
+        return std::ranges::count_if(loggedLines(), [&](const std::string& line) { return line.find(refused) != std::string::npos; });
+    };
+    for (std::size_t i = 0; i + 1 < identity.otherLinks.size(); ++i) {
+        const auto& [text, address] = identity.otherLinks[i];
+        SCOPED_TRACE(text);
+        const std::string scheme = address.substr(0, address.find(':'));
+        const auto refusedBefore = refusals(scheme);
+        ASSERT_EQ(run("tap \"" + text + "\"\nadvance 1s"), std::nullopt) << lastLines();
+        // A link of the application's own scheme goes to the callback parser, which does not
+        // take it; any other is refused by the dialog, which says so.
+        const bool ownScheme = scheme == std::string("fb") + rider::kRQSocialLoginAppID;
+        EXPECT_EQ(refusals(scheme), refusedBefore + (ownScheme ? 0 : 1)) << "refused where the rider tapped it";
+        EXPECT_EQ(screen->presentedViewController(), dialog) << "the dialog stays";
+        EXPECT_EQ(pageShown(), firstPage) << "nothing was loaded";
+        EXPECT_TRUE(rider::RQFacebookZero::sharedInstance()->hasPendingCallbacks()) << "nothing delivered";
     }
-    EXPECT_TRUE(ask("https://m.example.com/login", platform::WebNavigationType::LinkClicked));
-    EXPECT_TRUE(ask(sandbox.baseUrl() + "/dialog/oauth", platform::WebNavigationType::FormSubmitted));
-    EXPECT_TRUE(rider::RQFacebookZero::sharedInstance()->hasPendingCallbacks()) << "nothing delivered yet";
+    EXPECT_TRUE(sent("AuthenticateThirdParty").empty());
     for (const auto& line : loggedLines())
         EXPECT_EQ(line.find("STOLEN"), std::string::npos) << line;
-    ASSERT_EQ(run("tap \"facebookDialog.cancel\"\nadvance 1s"), std::nullopt);
+
+    // A web page of the network's loads in place, and its grant still signs the rider in.
+    ASSERT_EQ(run("tap \"Start again\"\nadvance 1s\nwait-tap \"Continue as Dee\" 15s"), std::nullopt) << lastLines();
+    EXPECT_EQ(screen->presentedViewController(), dialog);
+    EXPECT_NE(pageShown(), firstPage);
+    ASSERT_EQ(run("advance 500ms\ntap \"Continue as Dee\"\nadvance 1s"), std::nullopt) << lastLines();
+    EXPECT_EQ(waitFor("the sign-up", [] { return !loginScreen(); }), std::nullopt) << lastLines();
+    EXPECT_EQ(sent("AuthenticateThirdParty").size(), 1u);
 }
 
 TEST_F(LoginScreenTest, ForgotPasswordOpensTheServicesPage)

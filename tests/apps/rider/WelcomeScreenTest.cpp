@@ -15,7 +15,6 @@
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Renderer.h"
 #include "rider/Account/RQWelcomeVideoViewController.h"
-#include "rider/App/RQRootContainerViewControllerRider.h"
 #include "rider/Models/RQRider.h"
 
 #include <algorithm>
@@ -96,18 +95,25 @@ TEST_F(WelcomeScreenTest, TheChoicesLeadToTheLogInAndAccountScreens)
     struct Case {
         const char* button;
         const char* next;
+        const char* cancel; // of the next screen
     };
     const Case cases[] = {
-        { "welcome.signIn", "screen RQLoginViewController" },
-        { "welcome.register", "screen RQCreateAccountViewController" },
+        { "welcome.signIn", "screen RQLoginViewController", "login.cancel" },
+        { "welcome.register", "screen RQCreateAccountViewController", "signUp1.cancel" },
     };
     launch();
     for (const auto& c : cases) {
         SCOPED_TRACE(c.button);
-        rider::RQSharedRootContainerRider()->showWelcomeVideoViewController(false);
         ASSERT_EQ(run(std::string("wait-tap \"") + c.button + "\" 3s\ntap \"" + c.button + "\"\nadvance 2s"),
             std::nullopt);
         EXPECT_TRUE(wrote(c.next));
+        EXPECT_FALSE(welcome());
+        // Cancelled, the screen gives way to the welcome screen again.
+        ASSERT_EQ(run(std::string("wait-tap \"") + c.cancel + "\" 5s\ntap \"" + c.cancel + "\"\nadvance 2s\nwait-tap \"" + c.button
+                      + "\" 5s"),
+            std::nullopt)
+            << testing::PrintToString(lines());
+        EXPECT_TRUE(welcome());
     }
 }
 
@@ -135,14 +141,21 @@ TEST_F(WelcomeScreenTest, RegisterFollowsTheServicesWebRedirectOnly)
         { "javascript:alert(1)", false },
         { "", false },
     };
-    launch();
+    // The screen the last case ended on, left with its cancel for the welcome screen.
+    std::string back;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.redirectUrl);
         opened.clear();
         sandbox.setSignUpRedirect(c.redirectUrl);
-        // The kept answer is stale: the screen asks again as it appears.
-        platform::UserDefaults::standard().removeObjectForKey(rider::kRQSignUpRedirectResponseTimeKey);
-        rider::RQSharedRootContainerRider()->showWelcomeVideoViewController(false);
+        if (back.empty()) {
+            launch();
+        } else {
+            // Once the kept answer is over ten minutes old, the welcome screen asks again as it
+            // appears.
+            clock().advance(std::chrono::minutes(11));
+            ASSERT_EQ(run("wait-tap \"" + back + "\" 5s\ntap \"" + back + "\"\nadvance 2s"), std::nullopt)
+                << testing::PrintToString(lines());
+        }
         ASSERT_EQ(waitFor("the answer kept",
                       [&] {
                           const auto kept = platform::UserDefaults::standard().dictionaryForKey(rider::kRQSignUpRedirectResponseKey);
@@ -164,6 +177,7 @@ TEST_F(WelcomeScreenTest, RegisterFollowsTheServicesWebRedirectOnly)
             EXPECT_TRUE(wrote("screen RQLoginViewController"));
             EXPECT_EQ(opened.size(), 1u);
         }
+        back = c.leaves ? "login.cancel" : "signUp1.cancel";
     }
     platform::Application::shared().setURLOpener(nullptr);
 }

@@ -1,6 +1,7 @@
 // The sign-up steps a rider types and taps through against the sandbox: the account step's local
 // checks, the service's field marks and the error banner, a promotion carried on, lost and refused
-// validations; the profile step's photo; the completion of a social sign-up; the wallet step.
+// validations; the profile step's photo; the completion of a social sign-up; the wallet step. The
+// account step's social road, through the network's dialog, is in the program's tests.
 
 #include "SignUpScreensFixture.h"
 
@@ -11,6 +12,7 @@
 #include "rider/Account/RQSelectPaymentViewController.h"
 #include "rider/Account/RQVerifyAccountViewController.h"
 #include "rider/Models/RQDeveloperOverrides.h"
+#include "rider/Payment/RQCountryListViewController.h"
 #include "rider/UI/RQInput.h"
 
 #include "platform/foundation/RunLoop.h"
@@ -27,22 +29,6 @@ namespace tavo::test {
 namespace {
 
 using platform::Json;
-
-// The file the next pick hands over; none: the rider gives up.
-class ScriptedImagePicker final : public platform::ImagePicker {
-public:
-    bool pickFromLibrary(Completion completion) override
-    {
-        ++picks;
-        if (!dialog)
-            return false;
-        platform::dispatchAsyncMain([completion = std::move(completion), file = nextFile] { completion(file); });
-        return true;
-    }
-    bool dialog { true };
-    std::optional<std::filesystem::path> nextFile;
-    int picks { 0 };
-};
 
 class WalletEverywhere final : public rider::RQModelDeveloperOverrides {
 public:
@@ -419,45 +405,62 @@ TEST_F(SignUpStepsTest, TheWalletSignsUpWithTheWalletRouteAfterTheNotice)
     EXPECT_EQ(completions, 1);
 }
 
-TEST_F(SignUpStepsTest, TheSocialRoadTellsWhyItDidNotSignIn)
+// A country chosen from the list takes the mobile row: its flag, an empty number and the keyboard,
+// and the validation then carries it. Coming back from the list also restarts the completion
+// screen's sign-up clock.
+TEST_F(SignUpStepsTest, ACountryChosenFromTheListTakesTheMobileRow)
 {
-    struct Case {
-        const char* name;
-        bool sessionOpens;
-        std::string alertTitle;
-        std::string alertMessage;
-    };
-    const Case cases[] = {
-        { "no session", false, rider::localized("facebook_error_title"), rider::localized("facebook_error_message") },
-        { "the service refuses", true, rider::localized("login_error_title"), "Your Facebook session could not be verified." },
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        rider::RQSignUpSeam::shared().openFacebookSession
-            = [opens = c.sessionOpens](std::function<void(const std::string&)> opened, std::function<void()> failed) {
-                  if (opens)
-                      opened("social-token");
-                  else
-                      failed();
-              };
-        panel.clear();
-        auto screen = openAccountStep();
-        ASSERT_TRUE(screen->facebookButton());
-        ASSERT_TRUE(tap(*screen->facebookButton()));
-        if (c.sessionOpens) {
-            ASSERT_TRUE(waitForPanel(2)) << testing::PrintToString(panel);
+    for (const bool completion : { false, true }) {
+        SCOPED_TRACE(completion ? "the completion screen" : "the account step");
+        std::shared_ptr<rider::RQViewController> screen;
+        std::shared_ptr<rider::RQCreateAccountView> form;
+        std::shared_ptr<rider::RQAccountInfo> account;
+        if (completion) {
+            account = rider::RQAccountInfo::create();
+            const Json fields = { { "email", "abroad@example.com" }, { "firstName", "Ola" }, { "lastName", "Berg" } };
+            account->updateWithPingResponse(&fields);
+            auto verify = rider::RQVerifyAccountViewController::create(account);
+            show(verify);
+            form = verify->createAccountView();
+            screen = verify;
+            type("4155550123");
+            settle();
+        } else {
+            auto step = openAccountStep();
+            form = step->createAccountView();
+            account = step->accountInfo();
+            screen = step;
+            fillAccount(*form, "abroad@example.com", "4155550123", "abcde");
         }
+        const auto startedBefore = account->signupStartDate();
+        ASSERT_TRUE(tap(rider::localized("select_country")));
         settle();
-        const auto texts = shownAlertTexts();
-        ASSERT_GE(texts.size(), 2u);
-        EXPECT_EQ(texts[0], platform::Locale::current().uppercaseString(c.alertTitle));
-        EXPECT_EQ(texts[1], c.alertMessage);
-        tapAlertButton(rider::localized("ok"));
-        EXPECT_EQ(navigation->topViewController(), screen);
+        auto list = std::dynamic_pointer_cast<rider::RQCountryListViewController>(screen->presentedViewController());
+        ASSERT_TRUE(list);
+        const auto& sections = list->countryListView()->countrySectionArray();
+        ASSERT_GT(sections.size(), 1u);
+        const std::string chosen = sections[1].front().iso2; // the first by name
+        ASSERT_NE(chosen, "US");
+        ASSERT_TRUE(tapRow(*list->countryListView()->tableView(), platform::IndexPath::forRow(0, 1)));
+        settle();
+        EXPECT_FALSE(screen->presentedViewController());
+        EXPECT_EQ(form->phoneInput()->mobileCountryIso2(), chosen);
+        EXPECT_EQ(form->phoneInput()->valueText(), "");
+        EXPECT_TRUE(form->inputTableView()->textFields()[1]->isFirstResponder());
+        if (completion) {
+            ASSERT_TRUE(account->signupStartDate());
+            EXPECT_GT(*account->signupStartDate(), *startedBefore) << "the clock starts again on the way back";
+        }
+
+        type("700900123");
+        settle();
+        const auto before = validations().size();
+        ASSERT_TRUE(tap(*screen->titleBar()->rightButton()));
+        ASSERT_TRUE(waitForPanel(2));
+        ASSERT_EQ(validations().size(), before + 1);
+        EXPECT_EQ(validations().back().value("mobile_country_iso2", ""), chosen);
+        panel.clear();
     }
-    const auto sent = received("AuthenticateThirdParty");
-    ASSERT_EQ(sent.size(), 1u);
-    EXPECT_EQ(sent[0]["credentials"].value("type", ""), "facebook");
 }
 
 TEST_F(SignUpStepsTest, TheCompletionScreenTellsALostValidation)

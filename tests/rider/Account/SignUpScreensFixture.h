@@ -38,21 +38,42 @@
 
 #include "platform/foundation/Json.h"
 #include "platform/foundation/Locale.h"
+#include "platform/foundation/RunLoop.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/CollectionView.h"
 #include "platform/ui/CollectionViewCell.h"
+#include "platform/ui/ImagePicker.h"
 #include "platform/ui/Window.h"
 #include "platform/web/PayPalConsent.h"
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 namespace tavo::test {
 
 inline constexpr const char* kSignUpGuestToken = "guest-rider";
+
+// The desktop's picture chooser as the rider answers it: the file the next pick hands over; none:
+// the rider gives up. Without a dialog the screens list the pictures folder themselves.
+class ScriptedImagePicker final : public platform::ImagePicker {
+public:
+    bool pickFromLibrary(Completion completion) override
+    {
+        ++picks;
+        if (!dialog)
+            return false;
+        platform::dispatchAsyncMain([completion = std::move(completion), file = nextFile] { completion(file); });
+        return true;
+    }
+    bool dialog { true };
+    std::optional<std::filesystem::path> nextFile;
+    int picks { 0 };
+};
 
 class SignUpScreensFixture : public PlatformTest {
 protected:

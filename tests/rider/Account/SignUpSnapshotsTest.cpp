@@ -18,6 +18,8 @@
 #include "platform/ui/Screen.h"
 #include "platform/ui/TextField.h"
 
+#include <fstream>
+
 namespace tavo::test {
 namespace {
 
@@ -77,11 +79,22 @@ TEST_F(SignUpSnapshotsTest, TheAccountStepAsItOpens)
 
 TEST_F(SignUpSnapshotsTest, TheProfileStep)
 {
+    // The photo the rider picks with the desktop's chooser.
+    auto picker = std::make_shared<ScriptedImagePicker>();
+    picker->nextFile = dataDir() / "me.png";
+    std::ofstream(*picker->nextFile, std::ios::binary) << platform::Image::withColor(platform::Color::rgb(0.85, 0.55, 0.3), { 400, 300 })->pngData();
+    platform::ImagePicker::setShared(picker);
     eachSize("sign_up_profile", [&](platform::Size size) {
-        auto account = filledRecord();
-        account->setProfileImage(platform::Image::withColor(platform::Color::rgb(0.85, 0.55, 0.3), { 300, 300 }));
-        show(rider::RQCreateProfileViewController::create(account), size);
+        auto profile = rider::RQCreateProfileViewController::create(filledRecord());
+        show(profile, size);
+        ASSERT_TRUE(tap(*profile->createProfileView()->pictureButton()));
+        settle();
+        ASSERT_TRUE(tap(rider::localized("choose_from_library")));
+        for (int i = 0; i < 5 && !profile->accountInfo()->profileImage(); ++i)
+            settle();
+        ASSERT_TRUE(profile->accountInfo()->profileImage());
     });
+    platform::ImagePicker::setShared(nullptr);
 }
 
 TEST_F(SignUpSnapshotsTest, TheCardStepWithAPromotion)

@@ -398,6 +398,10 @@ TEST_F(RQLogsTest, SecretValuesAreRedactedAndEverythingElseStays)
         { "https://x/?a=%25253Ftoken%25253Dabc%252526b", "https://x/?a=%25253Ftoken%25253D<redacted>%252526b" },
         // An "&" escaped once more than the query it is in belongs to the value.
         { "https://x/?next=%2Fpay%3Ftoken%3Dab%2526cd%26a%3D1", "https://x/?next=%2Fpay%3Ftoken%3D<redacted>%26a%3D1" },
+        // The social network's token the sign-up carries, and a partner's authorization code.
+        { R"({"thirdPartyAccessToken":"EAAS-3Q==","thirdPartyIdentityType":"facebook"})",
+            R"({"thirdPartyAccessToken":"<redacted>","thirdPartyIdentityType":"facebook"})" },
+        { "identity_type=spovan&access_token_code=c0de", "identity_type=spovan&access_token_code=<redacted>" },
         // Nested names as JSON keys too.
         { R"({"card[cvc]":"737","card[exp]":"12/30"})", R"({"card[cvc]":"<redacted>","card[exp]":"12/30"})" },
         // An unmatched quote, or a quoted text that is no key, leaves the parameters after it found.
