@@ -321,38 +321,14 @@ OperationQueue::~OperationQueue()
     }
 }
 
-namespace {
-
-// Added to the process's nice value on the workers of a queue of each priority.
-int nicenessOf(OperationQueue::Priority priority)
-{
-    switch (priority) {
-    case OperationQueue::Priority::Low:
-        return 5;
-    case OperationQueue::Priority::Background:
-        return 10;
-    case OperationQueue::Priority::High:
-    case OperationQueue::Priority::Default:
-        break;
-    }
-    return 0;
-}
-
-} // namespace
-
-std::shared_ptr<OperationQueue> OperationQueue::create(std::string name, Priority priority)
-{
-    return std::shared_ptr<OperationQueue>(new OperationQueue(std::move(name), nicenessOf(priority)));
-}
-
 std::shared_ptr<OperationQueue> OperationQueue::global(Priority priority)
 {
     // Never destroyed: workers of these queues may still run at exit.
     static auto* queues = new std::array<std::shared_ptr<OperationQueue>, 4> {
-        create("global.high", Priority::High),
-        create("global.default", Priority::Default),
-        create("global.low", Priority::Low),
-        create("global.background", Priority::Background),
+        std::shared_ptr<OperationQueue>(new OperationQueue("global.high", 0)),
+        std::shared_ptr<OperationQueue>(new OperationQueue("global.default", 0)),
+        std::shared_ptr<OperationQueue>(new OperationQueue("global.low", 5)),
+        std::shared_ptr<OperationQueue>(new OperationQueue("global.background", 10)),
     };
     return (*queues)[static_cast<std::size_t>(priority)];
 }

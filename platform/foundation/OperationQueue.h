@@ -113,10 +113,6 @@ public:
     static constexpr int kDefaultMaxConcurrentOperationCount = 64;
 
     static std::shared_ptr<OperationQueue> create(std::string name = {});
-    // A queue whose workers run at `priority`: those of a Low or Background queue yield the
-    // processor to the rest of the program (a higher nice value), for work that can wait while
-    // the screens and their requests go ahead.
-    static std::shared_ptr<OperationQueue> create(std::string name, Priority priority);
     explicit OperationQueue(std::string name = {});
     ~OperationQueue() override;
 

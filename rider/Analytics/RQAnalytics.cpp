@@ -154,10 +154,7 @@ void RQAnalytics::postLegacyBody(const RQAnalyticsParameters& body)
         return;
     }
     if (!m_oldRequestOperationQueue) {
-        // Fire and forget, so in the background: the events of the launch yield the processor to
-        // the screens being built and to the first ping.
-        m_oldRequestOperationQueue
-            = platform::OperationQueue::create("analytics-events", platform::OperationQueue::Priority::Background);
+        m_oldRequestOperationQueue = platform::OperationQueue::create("analytics-events");
         m_oldRequestOperationQueue->setMaxConcurrentOperationCount(1);
     }
     // The request as a JSON operation prepares it, with the body's keys in the order filled.
@@ -292,14 +289,14 @@ void RQAnalytics::registerEvent(const std::shared_ptr<RQDataEvent>& event)
 
 void RQAnalytics::scheduleCounterSave()
 {
-    // The counter reaches the disk once per turn of the main loop, after the rest of that turn and
-    // the work it queued: a tap registers its event before its action runs, and the action (a ride
-    // request on its way to the service, the first ping queued behind the launch's events) must
-    // not wait for a file to be written and flushed; the events of one turn share one write. Until
-    // then the counter lives in the settings in memory, which every reader sees.
+    // The counter reaches the disk once per turn of the main loop, after the rest of that turn: a
+    // tap registers its event before its action runs, and the action (a ride request on its way to
+    // the service) must not wait for a file to be written and flushed; the events of one turn
+    // share one write. Until then the counter lives in the settings in memory, which every reader
+    // sees.
     if (std::exchange(m_counterSavePending, true))
         return;
-    platform::dispatchAfterMain(platform::Duration::zero(), [weak = weakAs<RQAnalytics>()] {
+    platform::dispatchAsyncMain([weak = weakAs<RQAnalytics>()] {
         if (auto self = weak.lock())
             self->m_counterSavePending = false;
         (void)platform::UserDefaults::standard().synchronize(); // A failure is logged; the next save tries again.

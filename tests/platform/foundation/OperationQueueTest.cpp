@@ -12,9 +12,6 @@
 #include <thread>
 #include <vector>
 
-#include <sys/resource.h>
-#include <unistd.h>
-
 using namespace tavo::test;
 using platform::BlockOperation;
 using platform::Operation;
@@ -409,28 +406,6 @@ TEST_F(OperationQueueTest, QueueMayBeReleasedByItsOwnOperation)
 
     ASSERT_EQ(future.wait_for(10s), std::future_status::ready);
     EXPECT_TRUE(weak.expired());
-}
-
-// Work that can wait yields the processor: the workers of a Low or Background queue run at a higher
-// nice value than the program's other threads.
-TEST_F(OperationQueueTest, AQueueOfAPriorityRunsItsWorkersAtItsNiceValue)
-{
-    using Priority = OperationQueue::Priority;
-    struct Case {
-        Priority priority;
-        int addedNiceness;
-    };
-    const int base = ::getpriority(PRIO_PROCESS, 0);
-    for (const Case& c : { Case { Priority::High, 0 }, Case { Priority::Default, 0 }, Case { Priority::Low, 5 },
-             Case { Priority::Background, 10 } }) {
-        SCOPED_TRACE(static_cast<int>(c.priority));
-        auto queue = OperationQueue::create("prioritised", c.priority);
-        int workerNice = -100;
-        queue->addOperation([&] { workerNice = ::getpriority(PRIO_PROCESS, static_cast<id_t>(::gettid())); })
-            ->waitUntilFinished();
-        EXPECT_EQ(workerNice, std::min(base + c.addedNiceness, 19));
-        EXPECT_EQ(::getpriority(PRIO_PROCESS, 0), base); // The calling thread keeps its own.
-    }
 }
 
 TEST_F(OperationQueueTest, GlobalQueuesAreSharedPerPriorityAndRunWork)
