@@ -35,11 +35,43 @@ SurfacePtr createSurface(int pixelWidth, int pixelHeight, cairo_format_t format)
     return surface; // Cairo clears new image surfaces.
 }
 
+Image::Impl::Impl(SurfacePtr surface)
+    : m_pixelWidth(cairo_image_surface_get_width(surface.get()))
+    , m_pixelHeight(cairo_image_surface_get_height(surface.get()))
+    , m_surface(std::move(surface))
+{
+}
+
+Image::Impl::Impl(int pixelWidth, int pixelHeight, std::function<SurfacePtr()> produce)
+    : m_pixelWidth(pixelWidth)
+    , m_pixelHeight(pixelHeight)
+    , m_produce(std::move(produce))
+{
+}
+
+cairo_surface_t* Image::Impl::surface() const
+{
+    std::call_once(m_made, [this] {
+        if (!m_produce)
+            return;
+        auto made = std::exchange(m_produce, nullptr)();
+        const bool fits = made && cairo_image_surface_get_format(made.get()) == CAIRO_FORMAT_ARGB32
+            && cairo_image_surface_get_width(made.get()) == m_pixelWidth
+            && cairo_image_surface_get_height(made.get()) == m_pixelHeight;
+        m_surface = fits ? std::move(made) : createSurface(m_pixelWidth, m_pixelHeight);
+    });
+    return m_surface.get();
+}
+
 std::shared_ptr<Image> makeImage(SurfacePtr surface, double scale)
 {
-    auto impl = std::make_unique<Image::Impl>();
-    impl->surface = std::move(surface);
-    return std::make_shared<Image>(std::move(impl), scale);
+    return std::make_shared<Image>(std::make_unique<Image::Impl>(std::move(surface)), scale);
+}
+
+std::shared_ptr<Image> makeDeferredImage(int pixelWidth, int pixelHeight, std::function<SurfacePtr()> produce, double scale)
+{
+    return std::make_shared<Image>(
+        std::make_unique<Image::Impl>(pixelWidth, pixelHeight, std::move(produce)), scale);
 }
 
 cairo_matrix_t toCairo(const AffineTransform& t)
@@ -100,7 +132,7 @@ void setSource(cairo_t* cr, const Color& color, double alpha)
 {
     if (color.pattern) {
         const auto& image = *color.pattern;
-        PatternPtr pattern(cairo_pattern_create_for_surface(image.impl().surface.get()));
+        PatternPtr pattern(cairo_pattern_create_for_surface(image.impl().surface()));
         cairo_pattern_set_extend(pattern.get(), CAIRO_EXTEND_REPEAT);
         cairo_matrix_t m;
         cairo_matrix_init_scale(&m, image.scale(), image.scale()); // points -> pattern pixels
@@ -217,7 +249,7 @@ void paintSurface(cairo_t* cr, cairo_surface_t* source, double pixelWidth, doubl
 
 void paintImage(cairo_t* cr, const Image& image, const Rect& rect, double alpha)
 {
-    cairo_surface_t* source = image.impl().surface.get();
+    cairo_surface_t* source = image.impl().surface();
     const double pw = image.pixelWidth();
     const double ph = image.pixelHeight();
     const Rect r = rect.standardized();

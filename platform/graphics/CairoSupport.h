@@ -14,6 +14,7 @@
 
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <vector>
 
@@ -45,11 +46,28 @@ inline constexpr double kMaxImagePixels = 1 << 26;
 SurfacePtr createSurface(int pixelWidth, int pixelHeight, cairo_format_t = CAIRO_FORMAT_ARGB32);
 
 struct Image::Impl {
-    SurfacePtr surface; // ARGB32, never drawn into once the image exists.
+    explicit Impl(SurfacePtr surface);
+    // Pixels that `produce` makes at their first use, `pixelWidth` x `pixelHeight` ARGB32 (cleared
+    // pixels when it gives none of that size).
+    Impl(int pixelWidth, int pixelHeight, std::function<SurfacePtr()> produce);
+
+    // ARGB32, never drawn into once the image exists. Thread-safe.
+    cairo_surface_t* surface() const;
+    int pixelWidth() const { return m_pixelWidth; }
+    int pixelHeight() const { return m_pixelHeight; }
+
+private:
+    int m_pixelWidth { 0 };
+    int m_pixelHeight { 0 };
+    mutable std::once_flag m_made;
+    mutable std::function<SurfacePtr()> m_produce; // Dropped once it has run.
+    mutable SurfacePtr m_surface;
 };
 
 // An image owning `surface` (ARGB32).
 std::shared_ptr<Image> makeImage(SurfacePtr surface, double scale);
+// An image whose pixels `produce` makes when something first reads or draws them (see Impl).
+std::shared_ptr<Image> makeDeferredImage(int pixelWidth, int pixelHeight, std::function<SurfacePtr()> produce, double scale);
 
 cairo_matrix_t toCairo(const AffineTransform&);
 AffineTransform fromCairo(const cairo_matrix_t&);

@@ -765,7 +765,7 @@ void Context::endTransparencyLayer()
 
 void Context::endTransparencyLayer(const Image& mask, const Rect& maskRect)
 {
-    endMaskedLayer(mask.impl().surface.get(), maskRect);
+    endMaskedLayer(mask.impl().surface(), maskRect);
 }
 
 void Context::endTransparencyLayer(const Context& mask, const Rect& maskRect)

@@ -44,9 +44,11 @@ LruCache<std::string, std::shared_ptr<Image>>& keptNamed()
     return cache;
 }
 
+// Without reading them: a picture whose pixels are made at first use stays so while it is cached.
 std::size_t pixelBytes(const Image& image)
 {
-    return static_cast<std::size_t>(image.stride()) * static_cast<std::size_t>(image.pixelHeight());
+    const int stride = cairo_format_stride_for_width(CAIRO_FORMAT_ARGB32, image.pixelWidth());
+    return static_cast<std::size_t>(std::max(stride, 0)) * static_cast<std::size_t>(image.pixelHeight());
 }
 
 // Keeps `image` among the recently used, unless it alone is over the budget. Under s_namedMutex.
@@ -87,14 +89,32 @@ std::shared_ptr<const RasterPack> packIn(const std::filesystem::path& directory)
     return it->second;
 }
 
+SurfacePtr shareSurface(const Image& image)
+{
+    return SurfacePtr(cairo_surface_reference(image.impl().surface()));
+}
+
 // The picture `name` as the build rendered it at `scale`, from `directory`'s pack; nullptr when
-// there is none at that scale.
+// there is none at that scale. Its rows are decoded when something first reads or draws the
+// picture, not when it is named: a screen being built (the splash screen's logo on the way to the
+// first ping) does not wait for pixels nobody has looked at yet. Rows found damaged then (logged by
+// the pack) give way to the SVG drawn at that scale, as the build drew it.
 std::shared_ptr<Image> prerendered(const std::filesystem::path& directory, const std::string& name, double scale)
 {
     if (scale != std::round(scale))
         return nullptr;
     auto pack = packIn(directory);
-    return pack ? pack->image(name, static_cast<int>(scale)) : nullptr;
+    const auto* entry = pack ? pack->find(name, static_cast<int>(scale)) : nullptr;
+    if (!entry)
+        return nullptr;
+    return makeDeferredImage(entry->pixelWidth, entry->pixelHeight,
+        [pack, name, scale, svg = directory / (name + ".svg")]() -> SurfacePtr {
+            auto decoded = pack->image(name, static_cast<int>(scale));
+            if (!decoded)
+                decoded = renderSvgFile(svg, scale);
+            return decoded ? shareSurface(*decoded) : nullptr;
+        },
+        scale);
 }
 
 // Cached pictures and chosen folders go with the shared instances (the bundle, the screen), so
@@ -204,11 +224,6 @@ bool pngSizeIsBounded(std::string_view bytes)
         return static_cast<double>(value);
     };
     return word(16) * word(20) <= kMaxImagePixels;
-}
-
-SurfacePtr shareSurface(const Image& image)
-{
-    return SurfacePtr(cairo_surface_reference(image.impl().surface.get()));
 }
 
 } // namespace
@@ -394,12 +409,12 @@ Size Image::size() const
 
 int Image::pixelWidth() const
 {
-    return cairo_image_surface_get_width(m_impl->surface.get());
+    return m_impl->pixelWidth();
 }
 
 int Image::pixelHeight() const
 {
-    return cairo_image_surface_get_height(m_impl->surface.get());
+    return m_impl->pixelHeight();
 }
 
 std::shared_ptr<Image> Image::resizableImage(const EdgeInsets& capInsets) const
@@ -417,7 +432,7 @@ std::shared_ptr<Image> Image::withTint(const Color& color) const
     cairo_scale(cr, m_scale, m_scale); // Patterns of a pattern colour are laid out in points.
     setSource(cr, color, 1);
     cairo_identity_matrix(cr);
-    cairo_mask_surface(cr, m_impl->surface.get(), 0, 0);
+    cairo_mask_surface(cr, m_impl->surface(), 0, 0);
     cairo_destroy(cr);
     auto image = makeImage(std::move(surface), m_scale);
     image->m_capInsets = m_capInsets;
@@ -437,7 +452,7 @@ std::shared_ptr<Image> Image::cropped(const Rect& rect) const
     auto surface = createSurface(static_cast<int>(pixels.width()), static_cast<int>(pixels.height()));
     cairo_t* cr = cairo_create(surface.get());
     cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
-    cairo_set_source_surface(cr, m_impl->surface.get(), -pixels.x(), -pixels.y());
+    cairo_set_source_surface(cr, m_impl->surface(), -pixels.x(), -pixels.y());
     cairo_paint(cr);
     cairo_destroy(cr);
     return makeImage(std::move(surface), m_scale);
@@ -480,18 +495,18 @@ Color Image::pixelColor(int x, int y) const
 
 const std::uint8_t* Image::pixelData() const
 {
-    return cairo_image_surface_get_data(m_impl->surface.get());
+    return cairo_image_surface_get_data(m_impl->surface());
 }
 
 int Image::stride() const
 {
-    return cairo_image_surface_get_stride(m_impl->surface.get());
+    return cairo_image_surface_get_stride(m_impl->surface());
 }
 
 std::string Image::pngData() const
 {
     std::string bytes;
-    if (cairo_surface_write_to_png_stream(m_impl->surface.get(), writePngChunk, &bytes)
+    if (cairo_surface_write_to_png_stream(m_impl->surface(), writePngChunk, &bytes)
         != CAIRO_STATUS_SUCCESS)
         return {};
     return bytes;

@@ -230,13 +230,21 @@ Result<std::unique_ptr<RasterPack>> RasterPack::read(std::unique_ptr<RasterPack>
     return pack;
 }
 
-std::shared_ptr<Image> RasterPack::image(std::string_view name, int scale) const
+const RasterPack::Entry* RasterPack::find(std::string_view name, int scale) const
 {
     auto it = std::lower_bound(m_entries.begin(), m_entries.end(), std::pair { name, scale },
         [](const Entry& entry, const std::pair<std::string_view, int>& key) {
             return std::pair<std::string_view, int>(entry.name, entry.scale) < key;
         });
     if (it == m_entries.end() || it->name != name || it->scale != scale)
+        return nullptr;
+    return &*it;
+}
+
+std::shared_ptr<Image> RasterPack::image(std::string_view name, int scale) const
+{
+    const Entry* it = find(name, scale);
+    if (!it)
         return nullptr;
     auto image = decode(*it);
     if (!image)

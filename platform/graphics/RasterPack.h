@@ -60,6 +60,8 @@ public:
 
     // Every picture of the pack, ordered by name, then scale.
     const std::vector<Entry>& entries() const { return m_entries; }
+    // The entry of the picture `name` at `scale`; nullptr when the pack has none.
+    const Entry* find(std::string_view name, int scale) const;
     // The picture `name` at `scale`. nullptr when the pack has none, or when its rows cannot be
     // read or are damaged (then logged, with the pack's name).
     std::shared_ptr<Image> image(std::string_view name, int scale) const;

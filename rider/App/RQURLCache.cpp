@@ -99,13 +99,24 @@ const std::vector<std::string>& RQURLCache::servedFileNames()
     return names;
 }
 
-RQURLCache::RQURLCache()
+RQURLCache::RQURLCache() = default;
+
+const std::map<std::string, std::filesystem::path>& RQURLCache::cachedObjects() const
 {
+    // Looked for when a page first asks, not when the application installs the cache at launch:
+    // the walk through the system's font folders stays off the way to the first ping.
+    std::call_once(m_cachedObjectsFound, [this] { m_cachedObjects = findCachedObjects(); });
+    return m_cachedObjects;
+}
+
+std::map<std::string, std::filesystem::path> RQURLCache::findCachedObjects()
+{
+    std::map<std::string, std::filesystem::path> cachedObjects;
     const auto& bundle = platform::Bundle::main();
     std::optional<std::map<std::string, std::filesystem::path>> systemFonts;
     for (const auto& name : servedFileNames()) {
         if (auto path = bundle.pathForResource(name, "", kWebFolder)) {
-            m_cachedObjects.emplace(name, *path);
+            cachedObjects.emplace(name, *path);
             continue;
         }
         for (const auto& [served, system] : kFontFiles) {
@@ -114,9 +125,10 @@ RQURLCache::RQURLCache()
             if (!systemFonts)
                 systemFonts = findSystemFontFiles();
             if (auto it = systemFonts->find(std::string(system)); it != systemFonts->end())
-                m_cachedObjects.emplace(name, it->second);
+                cachedObjects.emplace(name, it->second);
         }
     }
+    return cachedObjects;
 }
 
 RQURLCache::~RQURLCache() = default;
@@ -139,8 +151,9 @@ std::shared_ptr<const platform::CachedURLResponse> RQURLCache::cachedResponseFor
     const platform::HttpRequest& request)
 {
     auto key = lastPathComponent(request.url);
-    auto object = m_cachedObjects.find(key);
-    if (object == m_cachedObjects.end())
+    const auto& objects = cachedObjects();
+    auto object = objects.find(key);
+    if (object == objects.end())
         return URLCache::cachedResponseForRequest(request);
 
     std::lock_guard lock(m_mutex);

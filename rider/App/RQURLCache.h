@@ -33,8 +33,8 @@ public:
     // The file names served: the script library, nine brand fonts, four close buttons each at
     // both resolutions, a map and a mono picture of each of seven vehicle kinds, and the callout.
     static const std::vector<std::string>& servedFileNames();
-    // The names served by this instance, each with its file.
-    const std::map<std::string, std::filesystem::path>& cachedObjects() const { return m_cachedObjects; }
+    // The names served by this instance, each with its file (looked for at the first call).
+    const std::map<std::string, std::filesystem::path>& cachedObjects() const;
 
     // For a served name, the shipped file (kept once read: the same response every time); for
     // any other name the ordinary cache's answer.
@@ -46,7 +46,10 @@ public:
     static std::string lastPathComponent(std::string_view url);
 
 private:
-    std::map<std::string, std::filesystem::path> m_cachedObjects;
+    static std::map<std::string, std::filesystem::path> findCachedObjects();
+
+    mutable std::once_flag m_cachedObjectsFound;
+    mutable std::map<std::string, std::filesystem::path> m_cachedObjects; // Set once, by cachedObjects().
     std::mutex m_mutex; // Guards m_cachedResponses.
     std::map<std::string, std::shared_ptr<const platform::CachedURLResponse>> m_cachedResponses;
 };

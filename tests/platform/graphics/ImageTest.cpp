@@ -245,6 +245,28 @@ TEST_F(ImageTest, NamedReadsWhatTheBuildRenderedBeforeRenderingTheSvg)
     expectPixelColor(badge->pixelColor(9, 15), Color::red());
 }
 
+// A picture of the pack is decoded when it is first read or drawn; rows found damaged then give
+// way to the SVG, as when the pack cannot be read at all.
+TEST_F(ImageTest, NamedDrawsTheSvgInPlaceOfDamagedRowsOfThePack)
+{
+    auto images = imagesFolder();
+    std::ofstream(images / "badge.svg") << kSvg;
+    std::string bytes = RasterPack::encode({ { "badge", Image::withColor(Color::rgb(1, 0, 1), { 12, 8 }, 2) } });
+    const auto entries = (*RasterPack::fromBytes(bytes))->entries();
+    ASSERT_EQ(entries.size(), 1u);
+    bytes[entries[0].offset + entries[0].length / 2] ^= 0x5A;
+    ASSERT_TRUE(writeFileAtomically(images / RasterPack::kFileName, bytes));
+
+    const auto before = loggedLines().size();
+    auto badge = Image::named("badge");
+    ASSERT_TRUE(badge);
+    EXPECT_EQ(badge->size(), Size(12, 8));
+    expectPixelColor(badge->pixelColor(6, 10), Color::red());
+    const auto lines = loggedLines();
+    ASSERT_EQ(lines.size(), before + 1);
+    EXPECT_NE(lines.back().find("badge"), std::string::npos) << lines.back();
+}
+
 TEST_F(ImageTest, NamedDrawsTheSvgWhenThePackIsDamagedAndSaysSoOnce)
 {
     auto images = imagesFolder();
