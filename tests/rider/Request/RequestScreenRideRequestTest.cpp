@@ -656,6 +656,7 @@ TEST_F(RideRequestTest, TheRequestsAnalyticsEventIsPostedAfterTheTapsTurnAndItsA
     ASSERT_TRUE(tapCalloutForTheApplicationsConfirmStep());
     // The collector holds the next event, and the serial queue of events keeps those after it: all
     // of them are pending, which is what termination saves.
+    const auto eventsBeforeTheHold = http.requestCount(rider::kRQAnalyticsLegacyEventPath);
     http.script("POST", rider::kRQAnalyticsLegacyEventPath, Answer::json(200, "{}").after(60s));
     const auto pendingEventNames = [] {
         platform::NotificationCenter::defaultCenter().post(platform::kApplicationWillTerminateNotification);
@@ -671,6 +672,9 @@ TEST_F(RideRequestTest, TheRequestsAnalyticsEventIsPostedAfterTheTapsTurnAndItsA
     runPending();
     EXPECT_EQ(std::ranges::count(pendingEventNames(), "RequestVehicleRequest"), 1);
 
+    // The held event is sent by the queue's worker; a release before it has reached the collector
+    // would leave it held.
+    ASSERT_TRUE(runUntil([&] { return http.requestCount(rider::kRQAnalyticsLegacyEventPath) > eventsBeforeTheHold; }));
     http.releaseDelayedAnswers();
     ASSERT_TRUE(answered());
     ASSERT_TRUE(runUntil([&] { return !postedEvents("RequestVehicleResponse").empty(); }));
