@@ -13,7 +13,8 @@
 // libdbus, which SDL's X11 driver opens (input methods, the screen saver), keeps its bus data
 // until dbus_shutdown(), which SDL does not call. GIO keeps the object manager that the address
 // book's client library (evolution-data-server) makes on a thread of its own for the life of the
-// process. The crypto library (OpenSSL, set up with its clean-up at exit by the HTTP server library
+// process; the library's module is named as well as the function, for a report no symbolizer has
+// named. The crypto library (OpenSSL, set up with its clean-up at exit by the HTTP server library
 // as it loads) frees each thread's error queue when the thread ends, but only until that clean-up
 // has run: a worker of the shared queues, never joined, that ends in the last moments of the exit
 // leaves its queue behind. The crypto library's frames carry no frame pointers, so no leak in it
@@ -22,6 +23,7 @@
 extern "C" __attribute__((used, visibility("default"))) const char* __lsan_default_suppressions()
 {
     return "leak:libfontconfig.so\nleak:libdbus-1.so\nleak:e_dbus_object_manager_client_new_for_bus_sync\n"
+           "leak:libedataserver-1.2.so\n"
            "leak:libcrypto.so\n";
 }
 
