@@ -18,6 +18,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <set>
 #include <thread>
 
@@ -66,15 +67,18 @@ public:
         return static_cast<std::size_t>(std::count(types.begin(), types.end(), messageType));
     }
 
+    // The messages the sandbox has received, in order.
+    platform::Json messages()
+    {
+        auto result = m_client.Get("/sandbox/messages");
+        auto messages = result ? platform::Json::parse(result->body, nullptr, false) : platform::Json::array();
+        return messages.is_array() ? messages : platform::Json::array();
+    }
     // The message types the sandbox has received, in order.
     std::vector<std::string> messageTypes()
     {
         std::vector<std::string> types;
-        auto result = m_client.Get("/sandbox/messages");
-        if (!result)
-            return types;
-        auto messages = platform::Json::parse(result->body, nullptr, false);
-        for (const auto& message : messages)
+        for (const auto& message : messages())
             types.push_back(message.value("messageType", ""));
         return types;
     }
@@ -82,11 +86,20 @@ public:
     std::set<std::string> tokensSince(std::size_t from)
     {
         std::set<std::string> tokens;
-        auto result = m_client.Get("/sandbox/messages");
-        auto messages = result ? platform::Json::parse(result->body, nullptr, false) : platform::Json::array();
-        for (std::size_t i = from; i < messages.size(); ++i)
-            tokens.insert(messages[i].value("token", "<none>"));
+        auto received = messages();
+        for (std::size_t i = from; i < received.size(); ++i)
+            tokens.insert(received[i].value("token", "<none>"));
         return tokens;
+    }
+    // The body of the first ping after the first `from` messages; none when there is none.
+    std::optional<platform::Json> firstPingSince(std::size_t from)
+    {
+        auto received = messages();
+        for (std::size_t i = from; i < received.size(); ++i) {
+            if (received[i].value("messageType", "") == "PingClient")
+                return received[i].value("body", platform::Json::object());
+        }
+        return std::nullopt;
     }
 
 private:
@@ -328,6 +341,32 @@ read "address overlay pickup"
     EXPECT_NE(reads[0], reads[1]) << "BLACK's cars are farther away than tavoX's";
     EXPECT_TRUE(startsWith(reads[2], "read \"address overlay pickup\": ")) << reads[2];
     EXPECT_EQ(m_control->rider().value("state", ""), "LOOKING");
+}
+
+// The first start on a new data directory makes the device's install id; the first ping carries
+// it and the token. Killed as soon as that ping is answered, the client has both on disk: started
+// again without the token, it pings as the same rider on the same device.
+TEST_F(ProgramRideTest, AClientKilledAtItsFirstPingHasKeptTheTokenAndInstallIdItSent)
+{
+    auto client = startClient(true);
+    ASSERT_TRUE(expectLine(*client, "status Looking"));
+    client->kill(SIGKILL);
+    EXPECT_EQ(client->wait(), -SIGKILL);
+    auto first = m_control->firstPingSince(0);
+    ASSERT_TRUE(first);
+    const auto installId = (*first)["deviceIds"].value("tavoId", "");
+    EXPECT_FALSE(installId.empty()) << first->dump();
+    EXPECT_EQ(first->value("token", ""), kToken);
+    std::size_t sentBeforeRestart = m_control->messageTypes().size();
+
+    client = startClient(false);
+    ASSERT_TRUE(expectLine(*client, "status Looking"));
+    auto again = m_control->firstPingSince(sentBeforeRestart);
+    ASSERT_TRUE(again);
+    EXPECT_EQ((*again)["deviceIds"].value("tavoId", ""), installId);
+    EXPECT_EQ(again->value("token", ""), kToken);
+    client->kill(SIGTERM);
+    EXPECT_EQ(client->wait(), 0);
 }
 
 // The sandbox reset forgets the rider: the service answers the next ping with no status for the
