@@ -1,7 +1,9 @@
 #include "platform/foundation/Digest.h"
 
+#include <glib.h>
 #include <openssl/evp.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <stdexcept>
@@ -10,14 +12,24 @@ namespace platform {
 
 namespace {
 
-std::string digest(const EVP_MD* type, std::string_view bytes)
+// GLib's checksums rather than the crypto library's: they keep no state of their own, so the
+// program's workers (the picture loader keys its cache with them) may still hash while the process
+// exits, after the crypto library's clean-up at exit has freed what its digests use.
+std::string digest(GChecksumType type, std::string_view bytes)
 {
-    std::array<unsigned char, EVP_MAX_MD_SIZE> out {};
-    unsigned int length = 0;
-    // Only an allocation failure inside OpenSSL can make this fail; there is no sound digest to
-    // return then.
-    if (EVP_Digest(bytes.data(), bytes.size(), out.data(), &length, type, nullptr) != 1)
-        throw std::runtime_error("platform::digest: EVP_Digest failed");
+    GChecksum* checksum = g_checksum_new(type);
+    if (!checksum)
+        throw std::runtime_error("platform::digest: no checksum of that type");
+    // Fed in pieces that fit its signed length, however long the bytes.
+    constexpr std::size_t kPiece = std::size_t { 1 } << 30;
+    for (std::size_t offset = 0; offset < bytes.size(); offset += kPiece) {
+        const std::size_t piece = std::min(kPiece, bytes.size() - offset);
+        g_checksum_update(checksum, reinterpret_cast<const guchar*>(bytes.data() + offset), static_cast<gssize>(piece));
+    }
+    std::array<guint8, 64> out {};
+    gsize length = out.size();
+    g_checksum_get_digest(checksum, out.data(), &length);
+    g_checksum_free(checksum);
     return std::string(reinterpret_cast<const char*>(out.data()), length);
 }
 
@@ -46,7 +58,7 @@ bool isBase64Space(char c)
 
 std::string md5(std::string_view bytes)
 {
-    return digest(EVP_md5(), bytes);
+    return digest(G_CHECKSUM_MD5, bytes);
 }
 std::string md5Hex(std::string_view bytes)
 {
@@ -54,7 +66,7 @@ std::string md5Hex(std::string_view bytes)
 }
 std::string sha1(std::string_view bytes)
 {
-    return digest(EVP_sha1(), bytes);
+    return digest(G_CHECKSUM_SHA1, bytes);
 }
 std::string sha1Hex(std::string_view bytes)
 {
@@ -62,7 +74,7 @@ std::string sha1Hex(std::string_view bytes)
 }
 std::string sha256(std::string_view bytes)
 {
-    return digest(EVP_sha256(), bytes);
+    return digest(G_CHECKSUM_SHA256, bytes);
 }
 std::string sha256Hex(std::string_view bytes)
 {

@@ -2,8 +2,11 @@
 
 #include "platform/foundation/Digest.h"
 
+#include <atomic>
+#include <cstdlib>
 #include <optional>
 #include <string>
+#include <thread>
 
 using namespace tavo::test;
 
@@ -38,6 +41,31 @@ TEST_F(DigestTest, MatchesPublishedValues)
         EXPECT_EQ(platform::sha256(c.input).size(), 32u);
         EXPECT_EQ(platform::hexEncode(platform::md5(c.input)), c.md5);
     }
+}
+
+// Workers of the program (the picture loader keying its cache) may still be hashing while the
+// process exits and the libraries run their clean-up at exit: hashing must not depend on any of
+// it. The child process hashes on four threads and exits while they run.
+TEST_F(DigestTest, ThreadsMayHashWhileTheProcessExits)
+{
+    EXPECT_EXIT(
+        {
+            std::atomic<int> started { 0 };
+            for (int i = 0; i < 4; ++i) {
+                std::thread([&started] {
+                    const std::string bytes(4096, 'x');
+                    started.fetch_add(1);
+                    for (;;) {
+                        std::string key = platform::sha256Hex(bytes) + platform::md5Hex(bytes) + platform::sha1Hex(bytes);
+                        static_cast<void>(key);
+                    }
+                }).detach();
+            }
+            while (started.load() < 4)
+                std::this_thread::yield();
+            std::exit(0);
+        },
+        testing::ExitedWithCode(0), "");
 }
 
 TEST_F(DigestTest, DigestsEveryByteIncludingZeroBytes)
