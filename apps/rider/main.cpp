@@ -18,6 +18,7 @@
 #include "platform/foundation/Url.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/graphics/Context.h"
+#include "platform/graphics/Image.h"
 #include "platform/location/Location.h"
 #include "platform/location/LocationSource.h"
 #include "platform/map/TileUrlTemplate.h"
@@ -72,12 +73,17 @@ void limitMallocRetention()
 
 // The drawing caches of one window: the blurred shadows and the fill outlines of the screen shown
 // and the one before it, about a megabyte each for a screen of 200 cards. The library's larger
-// defaults keep those of many screens gone by: some 8 MB over a ride in the window.
+// defaults keep those of many screens gone by: some 8 MB over a ride in the window. Pictures no
+// screen shows any more are kept only while small (icons, not backgrounds): a screen shown again
+// decodes its large pictures again, which takes less than a frame, rather than holding a megabyte
+// or more through the whole ride.
 void limitDrawingCaches()
 {
     constexpr std::size_t kMasksOfAScreenOrTwo = 2 * 1024 * 1024;
     platform::Context::setShadowCacheCapacity(kMasksOfAScreenOrTwo);
     platform::Context::setCoverageCacheCapacity(kMasksOfAScreenOrTwo);
+    constexpr std::size_t kPicturesGoneBy = 512 * 1024;
+    platform::Image::setNamedCacheCapacity(kPicturesGoneBy);
 }
 
 constexpr const char* kUsage = R"(usage: tavo-rider [options] [LINK]
