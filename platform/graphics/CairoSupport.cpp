@@ -53,6 +53,22 @@ Image::Impl::Impl(int pixelWidth, int pixelHeight, std::function<SurfacePtr()> p
 
 cairo_surface_t* Image::Impl::surface() const
 {
+    cairo_surface_t* held = drawable();
+    if (cairo_image_surface_get_format(held) == CAIRO_FORMAT_ARGB32)
+        return held;
+    std::call_once(m_argbMade, [this, held] {
+        m_argb = createSurface(m_pixelWidth, m_pixelHeight);
+        cairo_t* cr = cairo_create(m_argb.get());
+        cairo_set_source_surface(cr, held, 0, 0);
+        cairo_paint(cr);
+        cairo_destroy(cr);
+        cairo_surface_flush(m_argb.get());
+    });
+    return m_argb.get();
+}
+
+cairo_surface_t* Image::Impl::drawable() const
+{
     std::call_once(m_made, [this] {
         if (!m_produce)
             return;
@@ -134,7 +150,7 @@ void setSource(cairo_t* cr, const Color& color, double alpha)
 {
     if (color.pattern) {
         const auto& image = *color.pattern;
-        PatternPtr pattern(cairo_pattern_create_for_surface(image.impl().surface()));
+        PatternPtr pattern(cairo_pattern_create_for_surface(image.impl().drawable()));
         cairo_pattern_set_extend(pattern.get(), CAIRO_EXTEND_REPEAT);
         cairo_matrix_t m;
         cairo_matrix_init_scale(&m, image.scale(), image.scale()); // points -> pattern pixels
@@ -251,7 +267,7 @@ void paintSurface(cairo_t* cr, cairo_surface_t* source, double pixelWidth, doubl
 
 void paintImage(cairo_t* cr, const Image& image, const Rect& rect, double alpha)
 {
-    cairo_surface_t* source = image.impl().surface();
+    cairo_surface_t* source = image.impl().drawable();
     const double pw = image.pixelWidth();
     const double ph = image.pixelHeight();
     const Rect r = rect.standardized();

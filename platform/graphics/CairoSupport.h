@@ -51,8 +51,12 @@ struct Image::Impl {
     // pixels when it gives none of that size).
     Impl(int pixelWidth, int pixelHeight, std::function<SurfacePtr()> produce);
 
-    // ARGB32, never drawn into once the image exists. Thread-safe.
+    // ARGB32, never drawn into once the image exists: what reading pixels sees. Thread-safe.
     cairo_surface_t* surface() const;
+    // What drawing reads: the ARGB32 surface, or the 16-bit one of a compacted opaque image
+    // (Image::compactedIfOpaque), whose ARGB32 surface is made only if its pixels are read.
+    // Thread-safe.
+    cairo_surface_t* drawable() const;
     int pixelWidth() const { return m_pixelWidth; }
     int pixelHeight() const { return m_pixelHeight; }
 
@@ -62,9 +66,11 @@ private:
     mutable std::once_flag m_made;
     mutable std::function<SurfacePtr()> m_produce; // Dropped once it has run.
     mutable SurfacePtr m_surface;
+    mutable std::once_flag m_argbMade;
+    mutable SurfacePtr m_argb; // Of a compacted image whose pixels were read.
 };
 
-// An image owning `surface` (ARGB32).
+// An image owning `surface` (ARGB32, or RGB16_565 for a compacted opaque image).
 std::shared_ptr<Image> makeImage(SurfacePtr surface, double scale);
 // An image whose pixels `produce` makes when something first reads or draws them (see Impl).
 std::shared_ptr<Image> makeDeferredImage(int pixelWidth, int pixelHeight, std::function<SurfacePtr()> produce, double scale);

@@ -91,7 +91,7 @@ std::shared_ptr<const RasterPack> packIn(const std::filesystem::path& directory)
 
 SurfacePtr shareSurface(const Image& image)
 {
-    return SurfacePtr(cairo_surface_reference(image.impl().surface()));
+    return SurfacePtr(cairo_surface_reference(image.impl().drawable()));
 }
 
 // The picture `name` as the build rendered it at `scale`, from `directory`'s pack; nullptr when
@@ -164,7 +164,8 @@ cairo_status_t writePngChunk(void* closure, const unsigned char* data, unsigned 
     return CAIRO_STATUS_SUCCESS;
 }
 
-// Every image is ARGB32, so pixel access and drawing need only one layout.
+// Every image is ARGB32 (but for compacted opaque ones, whose pixels read as ARGB32 all the
+// same), so pixel access and drawing need only one layout.
 SurfacePtr toArgb(SurfacePtr surface)
 {
     if (cairo_image_surface_get_format(surface.get()) == CAIRO_FORMAT_ARGB32)
@@ -491,6 +492,53 @@ Color Image::pixelColor(int x, int y) const
         return Color::clear();
     auto channel = [&](int shift) { return ((word >> shift) & 0xFF) / 255.0 / a; };
     return Color::rgb(channel(16), channel(8), channel(0), a);
+}
+
+std::shared_ptr<const Image> Image::compactedIfOpaque(std::shared_ptr<const Image> image)
+{
+    if (!image)
+        return image;
+    cairo_surface_t* source = image->impl().drawable();
+    if (cairo_image_surface_get_format(source) != CAIRO_FORMAT_ARGB32)
+        return image;
+    cairo_surface_flush(source);
+    const int width = image->pixelWidth(), height = image->pixelHeight();
+    const std::uint8_t* pixels = cairo_image_surface_get_data(source);
+    const int stride = cairo_image_surface_get_stride(source);
+    for (int y = 0; y < height; ++y) {
+        const auto* row = reinterpret_cast<const std::uint32_t*>(pixels + std::ptrdiff_t(y) * stride);
+        for (int x = 0; x < width; ++x) {
+            if ((row[x] >> 24) != 0xFF)
+                return image;
+        }
+    }
+    auto compact = createSurface(width, height, CAIRO_FORMAT_RGB16_565);
+    std::uint8_t* out = cairo_image_surface_get_data(compact.get());
+    const int outStride = cairo_image_surface_get_stride(compact.get());
+    // Each channel to its nearest step (Cairo's own conversion truncates, a shade lighter or
+    // darker than it need be).
+    auto nearest = [](std::uint32_t channel, std::uint32_t steps) { return (channel * steps + 127) / 255; };
+    for (int y = 0; y < height; ++y) {
+        const auto* row = reinterpret_cast<const std::uint32_t*>(pixels + std::ptrdiff_t(y) * stride);
+        auto* compactRow = reinterpret_cast<std::uint16_t*>(out + std::ptrdiff_t(y) * outStride);
+        for (int x = 0; x < width; ++x) {
+            const std::uint32_t word = row[x];
+            compactRow[x] = static_cast<std::uint16_t>((nearest((word >> 16) & 0xFF, 31) << 11)
+                | (nearest((word >> 8) & 0xFF, 63) << 5) | nearest(word & 0xFF, 31));
+        }
+    }
+    cairo_surface_mark_dirty(compact.get());
+    auto result = makeImage(std::move(compact), image->scale());
+    if (image->isResizable())
+        return result->resizableImage(image->capInsets());
+    return result;
+}
+
+std::size_t Image::pixelBytes() const
+{
+    cairo_surface_t* held = m_impl->drawable();
+    return static_cast<std::size_t>(cairo_image_surface_get_stride(held))
+        * static_cast<std::size_t>(cairo_image_surface_get_height(held));
 }
 
 const std::uint8_t* Image::pixelData() const

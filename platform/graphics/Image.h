@@ -61,6 +61,13 @@ public:
     static std::shared_ptr<Image> fromPixels(
         int pixelWidth, int pixelHeight, const std::uint8_t* data, int stride, double scale);
 
+    // The same picture held in 16 bits a pixel (5 of red, 6 of green, 5 of blue) when every pixel
+    // is opaque, in half the memory; `image` itself otherwise. For pictures many of which are held
+    // at once and whose colours lose nothing one would see at that depth: map tiles. Drawing reads
+    // the compact pixels; reading pixels (pixelData, pixelColor, pngData) sees ARGB32 as for any
+    // image, made at the first read and kept.
+    static std::shared_ptr<const Image> compactedIfOpaque(std::shared_ptr<const Image>);
+
     // Where named() looks, in order. By default the "images" folder and the top of each of the
     // bundle's resource folders. Setting them clears the name cache; resetting the shared
     // instances goes back to the default (and to scale 2).
@@ -94,6 +101,8 @@ public:
 
     // The colour of one pixel (not premultiplied); clear outside the image.
     Color pixelColor(int x, int y) const;
+    // The bytes the image's pixels take.
+    std::size_t pixelBytes() const;
     // Premultiplied ARGB32 pixels (see fromPixels) and the bytes per row.
     const std::uint8_t* pixelData() const;
     int stride() const;

@@ -134,7 +134,11 @@ DecodedTile decodeJpeg(std::string_view bytes, int maxEdge)
 
 DecodedTile decodeTile(std::string_view bytes, std::size_t maxBytes)
 {
-    return decodePicture(bytes, maxBytes, kMaxTileEdgePixels);
+    auto decoded = decodePicture(bytes, maxBytes, kMaxTileEdgePixels);
+    // A map holds a screenful of tiles and more: opaque ones are kept in half the memory.
+    if (decoded.image)
+        decoded.image = Image::compactedIfOpaque(std::move(decoded.image));
+    return decoded;
 }
 
 DecodedTile decodePicture(std::string_view bytes, std::size_t maxBytes, int maxEdgePixels)

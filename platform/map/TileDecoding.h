@@ -25,7 +25,7 @@ struct DecodedTile {
 };
 
 // Decodes a tile's body of at most `maxBytes` bytes into a picture at scale 1, of at most
-// kMaxTileEdgePixels a side.
+// kMaxTileEdgePixels a side; an opaque one is held in 16 bits a pixel (Image::compactedIfOpaque).
 DecodedTile decodeTile(std::string_view bytes, std::size_t maxBytes);
 // The same for any picture of at most `maxEdgePixels` a side (a photo the rider picks).
 DecodedTile decodePicture(std::string_view bytes, std::size_t maxBytes, int maxEdgePixels);

@@ -235,8 +235,7 @@ void TileLoader::finish(const TileKey& key, std::uint64_t generation, Outcome ou
     auto protector = shared_from_this(); // A handler may release the loader.
     if (outcome.image) {
         m_entries.erase(it);
-        const auto cost = static_cast<std::size_t>(outcome.image->stride())
-            * static_cast<std::size_t>(outcome.image->pixelHeight());
+        const auto cost = outcome.image->pixelBytes();
         if (cost > m_largestTileBytes) {
             m_largestTileBytes = cost;
             updateMemoryCapacity();

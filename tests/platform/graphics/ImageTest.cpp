@@ -450,5 +450,39 @@ TEST_F(ImageTest, PixelsRoundTripThroughRawBuffers)
     EXPECT_EQ(copy->pngData(), image->pngData());
 }
 
+// Map tiles are held in 16 bits a pixel: drawing and reading them give the colours of the decoded
+// picture to the nearest step of that depth, in half the memory; a picture with any see-through
+// pixel keeps its 32 bits, and its alpha.
+TEST_F(ImageTest, OpaquePicturesCompactToHalfTheMemoryAndKeepTheirColours)
+{
+    // A map's land and water, a road, and black and white at the ends of every channel.
+    const Color colours[] = { Color::fromHex(0xF2EFE9), Color::fromHex(0xAAD3DF), Color::fromHex(0xFCD6A4),
+        Color::black(), Color::white() };
+    const double width = std::size(colours) * 4;
+    auto opaque = Image::draw({ width, 4 }, 1, [&](Context& c) {
+        for (std::size_t i = 0; i < std::size(colours); ++i)
+            c.fillRect({ i * 4.0, 0, 4, 4 }, colours[i]);
+    });
+    auto compact = Image::compactedIfOpaque(opaque);
+    ASSERT_NE(compact, opaque);
+    EXPECT_EQ(compact->pixelBytes() * 2, opaque->pixelBytes());
+    EXPECT_EQ(compact->size(), opaque->size());
+
+    auto drawn = Image::draw({ width, 4 }, 1, [&](Context& c) { c.drawImage(*compact, { 0, 0, width, 4 }); });
+    for (std::size_t i = 0; i < std::size(colours); ++i) {
+        SCOPED_TRACE(i);
+        // Five bits of red and blue are steps of 1/31; the nearest is at most half of one away.
+        expectPixelColor(compact->pixelColor(int(i) * 4 + 1, 1), colours[i], 0.5 / 31 + 1e-3);
+        expectPixelColor(drawn->pixelColor(int(i) * 4 + 1, 1), colours[i], 0.5 / 31 + 1e-3);
+    }
+    EXPECT_EQ(compact->pixelBytes() * 2, opaque->pixelBytes()) << "reading pixels leaves what drawing reads compact";
+
+    auto seeThrough = sample();
+    EXPECT_EQ(Image::compactedIfOpaque(seeThrough), seeThrough);
+    auto nearlyOpaque = Image::withColor(Color::red().withAlpha(0.99), { 4, 4 });
+    EXPECT_EQ(Image::compactedIfOpaque(nearlyOpaque), nearlyOpaque);
+    EXPECT_EQ(Image::compactedIfOpaque(nullptr), nullptr);
+}
+
 } // namespace
 } // namespace platform

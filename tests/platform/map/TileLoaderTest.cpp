@@ -305,7 +305,7 @@ TEST_F(TileLoaderTest, AZoomPastALevelStillDrawsTheTilesOfTheViewItEndsOn)
 TEST_F(TileLoaderTest, MemoryFollowsTheTilesTheMapsShowNow)
 {
     auto tuned = options();
-    tuned.memoryCapacityBytes = 2 * 256 * 256 * 4; // Two tiles.
+    tuned.memoryCapacityBytes = 2 * 256 * 256 * 2; // Two opaque tiles, at 16 bits a pixel.
     auto loader = makeLoader(tuned);
     const int map = 0;
     loader->setShownTiles(&map, { { 2, 0, 0 }, { 2, 1, 0 }, { 2, 2, 0 } });
@@ -373,7 +373,7 @@ TEST_F(TileLoaderTest, ATileFadesInOverTheFadeDurationOnTheClock)
 TEST_F(TileLoaderTest, MemoryHoldsOnlyAsManyPixelsAsItMay)
 {
     auto tuned = options();
-    tuned.memoryCapacityBytes = 2 * 256 * 256 * 4; // Two tiles.
+    tuned.memoryCapacityBytes = 2 * 256 * 256 * 2; // Two opaque tiles, at 16 bits a pixel.
     auto loader = makeLoader(tuned);
     for (int x = 0; x < 3; ++x)
         ASSERT_NE(load(*loader, { 2, x, 0 }), nullptr);
@@ -387,7 +387,7 @@ TEST_F(TileLoaderTest, MemoryHoldsOnlyAsManyPixelsAsItMay)
 TEST_F(TileLoaderTest, AMapShowingMoreTilesThanTheCapacityKeepsThemAll)
 {
     auto tuned = options();
-    tuned.memoryCapacityBytes = 2 * 256 * 256 * 4; // Two tiles.
+    tuned.memoryCapacityBytes = 2 * 256 * 256 * 2; // Two opaque tiles, at 16 bits a pixel.
     auto loader = makeLoader(tuned);
     loader->reserveTiles(3);
     loader->reserveTiles(1); // A smaller map elsewhere takes nothing from the larger one.
@@ -514,4 +514,32 @@ TEST(TileDecodingTest, OnlyPngsAndJpegsOfTileSizeDecode)
     EXPECT_GT(decoded->pixelColor(2, 30).r, 0.95);
     EXPECT_LT(decoded->pixelColor(30, 30).b, 0.9);
     EXPECT_EQ(platform::map::decodeTile(png(256, 256), 10).image, nullptr);
+}
+
+// A map holds a screenful of tiles and more: opaque ones are kept at 16 bits a pixel, and a tile
+// with see-through pixels (a transparent overlay's) keeps them.
+TEST(TileDecodingTest, OpaqueTilesAreHeldInHalfTheMemory)
+{
+    const auto land = platform::Color::fromHex(0xF2EFE9);
+    struct Case {
+        const char* name;
+        platform::Color colour;
+        std::size_t bytesPerPixel;
+    };
+    const Case cases[] = {
+        { "opaque", land, 2 },
+        { "see-through", land.withAlpha(0.5), 4 },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto bytes = platform::Image::withColor(c.colour, { 256, 256 }, 1)->pngData();
+        const auto tile = platform::map::decodeTile(bytes, 1024 * 1024).image;
+        ASSERT_NE(tile, nullptr);
+        EXPECT_EQ(tile->pixelBytes(), 256u * 256u * c.bytesPerPixel);
+        const auto pixel = tile->pixelColor(100, 100);
+        EXPECT_NEAR(pixel.r, c.colour.r, 0.02);
+        EXPECT_NEAR(pixel.g, c.colour.g, 0.02);
+        EXPECT_NEAR(pixel.b, c.colour.b, 0.02);
+        EXPECT_NEAR(pixel.a, c.colour.a, 0.01);
+    }
 }
