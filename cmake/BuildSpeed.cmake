@@ -105,8 +105,18 @@ function(tavo_precompile target)
     endif()
 endfunction()
 
+# LLVM's linker, the newest installed (from version 15 it packs relative relocations, see
+# cmake/ProgramSize.cmake). Both compilers' drivers look for "ld.lld" first in the folders that -B
+# names, so one there stands for the versioned program.
 include(CheckLinkerFlag)
-check_linker_flag(CXX -fuse-ld=lld TAVO_HAVE_LLD)
+find_program(TAVO_LLD NAMES ld.lld-16 ld.lld)
+if(TAVO_LLD)
+    set(_tavo_linker_folder ${CMAKE_BINARY_DIR}/linker)
+    file(MAKE_DIRECTORY ${_tavo_linker_folder})
+    file(CREATE_LINK ${TAVO_LLD} ${_tavo_linker_folder}/ld.lld SYMBOLIC)
+    set(TAVO_LLD_OPTIONS -B${_tavo_linker_folder}/ -fuse-ld=lld)
+    check_linker_flag(CXX "${TAVO_LLD_OPTIONS}" TAVO_HAVE_LLD)
+endif()
 if(TAVO_HAVE_LLD)
-    add_link_options(-fuse-ld=lld)
+    add_link_options(${TAVO_LLD_OPTIONS})
 endif()

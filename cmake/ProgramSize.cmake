@@ -14,4 +14,11 @@ add_compile_options($<${_tavo_optimised}:-ffunction-sections> $<${_tavo_optimise
 add_link_options($<${_tavo_optimised}:LINKER:--gc-sections>)
 if(TAVO_HAVE_LLD)
     add_link_options($<${_tavo_optimised}:LINKER:-z,keep-text-section-prefix>)
+    # The program's pointers to itself (some 40,000 of them, in vtables and tables) are listed for
+    # the loader as a bitmap rather than 24 bytes each: a megabyte less read at each start and kept
+    # resident. Needs LLVM's linker 15 or later and the C library's support (glibc 2.36).
+    check_linker_flag(CXX "${TAVO_LLD_OPTIONS};LINKER:-z,pack-relative-relocs" TAVO_HAVE_PACKED_RELOCATIONS)
+    if(TAVO_HAVE_PACKED_RELOCATIONS)
+        add_link_options($<${_tavo_optimised}:LINKER:-z,pack-relative-relocs>)
+    endif()
 endif()
