@@ -56,15 +56,22 @@ cairo_surface_t* Image::Impl::surface() const
     cairo_surface_t* held = drawable();
     if (cairo_image_surface_get_format(held) == CAIRO_FORMAT_ARGB32)
         return held;
-    std::call_once(m_argbMade, [this, held] {
-        m_argb = createSurface(m_pixelWidth, m_pixelHeight);
-        cairo_t* cr = cairo_create(m_argb.get());
-        cairo_set_source_surface(cr, held, 0, 0);
-        cairo_paint(cr);
-        cairo_destroy(cr);
-        cairo_surface_flush(m_argb.get());
-    });
+    std::call_once(m_argbMade, [this, held] { m_argb = toArgb(SurfacePtr(cairo_surface_reference(held))); });
     return m_argb.get();
+}
+
+SurfacePtr toArgb(SurfacePtr surface)
+{
+    if (cairo_image_surface_get_format(surface.get()) == CAIRO_FORMAT_ARGB32)
+        return surface;
+    auto argb = createSurface(
+        cairo_image_surface_get_width(surface.get()), cairo_image_surface_get_height(surface.get()));
+    cairo_t* cr = cairo_create(argb.get());
+    cairo_set_source_surface(cr, surface.get(), 0, 0);
+    cairo_paint(cr);
+    cairo_destroy(cr);
+    cairo_surface_flush(argb.get());
+    return argb;
 }
 
 cairo_surface_t* Image::Impl::drawable() const

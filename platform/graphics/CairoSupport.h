@@ -70,6 +70,10 @@ private:
     mutable SurfacePtr m_argb; // Of a compacted image whose pixels were read.
 };
 
+// `surface` itself when it is ARGB32, else its pixels drawn into a new ARGB32 surface. Every image
+// reads as ARGB32 (a compacted opaque image draws from its 16-bit pixels but reads through this),
+// so pixel access needs only one layout.
+SurfacePtr toArgb(SurfacePtr surface);
 // An image owning `surface` (ARGB32, or RGB16_565 for a compacted opaque image).
 std::shared_ptr<Image> makeImage(SurfacePtr surface, double scale);
 // An image whose pixels `produce` makes when something first reads or draws them (see Impl).

@@ -164,21 +164,6 @@ cairo_status_t writePngChunk(void* closure, const unsigned char* data, unsigned 
     return CAIRO_STATUS_SUCCESS;
 }
 
-// Every image is ARGB32 (but for compacted opaque ones, whose pixels read as ARGB32 all the
-// same), so pixel access and drawing need only one layout.
-SurfacePtr toArgb(SurfacePtr surface)
-{
-    if (cairo_image_surface_get_format(surface.get()) == CAIRO_FORMAT_ARGB32)
-        return surface;
-    auto argb = createSurface(
-        cairo_image_surface_get_width(surface.get()), cairo_image_surface_get_height(surface.get()));
-    cairo_t* cr = cairo_create(argb.get());
-    cairo_set_source_surface(cr, surface.get(), 0, 0);
-    cairo_paint(cr);
-    cairo_destroy(cr);
-    return argb;
-}
-
 // "@2x" for scale 2; empty for scale 1.
 std::string scaleSuffix(int scale)
 {
