@@ -429,6 +429,7 @@ bool DesktopHost::runFrame()
 
     // A turn that changed nothing (a timer with nothing to show) draws nothing, not even the next
     // step of an animation that is not yet due one: each frame costs the same however little moves.
+    targetWindowSurface();
     Renderer::Frame frame;
     const TimePoint now = Clock::current().now();
     // How often the animations that show need a frame takes a look at each of them at several
@@ -442,6 +443,20 @@ bool DesktopHost::runFrame()
     ++m_frames;
     present(frame.drawn ? frame.damage : std::vector<Rect> {});
     return true;
+}
+
+// The frame is drawn straight into the window's own pixels when they are 32-bit and of its size
+// (X11's shared-memory surface): a second screenful of its own, copied over at every frame, would
+// cost a megabyte and the copy.
+void DesktopHost::targetWindowSurface()
+{
+    SDL_Surface* surface = m_sdl->api.GetWindowSurface(m_sdl->window);
+    const bool drawable = surface && !SDL_MUSTLOCK(surface)
+        && (surface->format->format == SDL_PIXELFORMAT_RGB888 || surface->format->format == SDL_PIXELFORMAT_ARGB8888);
+    if (drawable)
+        m_renderer.setTarget(static_cast<std::uint8_t*>(surface->pixels), surface->w, surface->h, surface->pitch);
+    else
+        m_renderer.setTarget(nullptr, 0, 0, 0);
 }
 
 void DesktopHost::present(const std::vector<Rect>& damage)
@@ -470,7 +485,9 @@ void DesktopHost::present(const std::vector<Rect>& damage)
         if (rect.w <= 0 || rect.h <= 0)
             continue;
         bool copied = false;
-        if (sameSize) {
+        if (m_renderer.drawsIntoTarget()) {
+            copied = true; // Drawn there.
+        } else if (sameSize) {
             copied = copyInto(m_sdl->api, *surface, rect,
                 m_renderer.pixels() + rect.y * m_renderer.stride() + rect.x * 4, m_renderer.stride());
         } else {

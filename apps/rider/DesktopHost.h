@@ -86,6 +86,7 @@ private:
     static void adoptWindowScale(double scale);
     // Puts the frame's pixels under `damage` (frame pixels; all of them when the window's surface
     // is new or was uncovered) on the window.
+    void targetWindowSurface();
     void present(const std::vector<platform::Rect>& damage);
 
     std::unique_ptr<Sdl> m_sdl;

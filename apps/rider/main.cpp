@@ -71,17 +71,19 @@ void limitMallocRetention()
     mallopt(M_TRIM_THRESHOLD, 1024 * 1024);
 }
 
-// The drawing caches of one window: the blurred shadows and the fill outlines of the screen shown
-// and the one before it, about a megabyte each for a screen of 200 cards. The library's larger
-// defaults keep those of many screens gone by: some 8 MB over a ride in the window. Pictures no
+// The drawing caches of one window: the blurred shadows and the fill outlines of the screen shown,
+// about a megabyte each for a screen of 200 cards. Over a ride in the window a megabyte each made
+// as few masks again as twice that did (a screen's masks are used again within a frame or two, and
+// those of a screen gone by are seldom needed back before they would be dropped anyway); the
+// library's larger defaults keep those of many screens gone by: some 8 MB. Pictures no
 // screen shows any more are kept only while small (icons, not backgrounds): a screen shown again
 // decodes its large pictures again, which takes less than a frame, rather than holding a megabyte
 // or more through the whole ride.
 void limitDrawingCaches()
 {
-    constexpr std::size_t kMasksOfAScreenOrTwo = 2 * 1024 * 1024;
-    platform::Context::setShadowCacheCapacity(kMasksOfAScreenOrTwo);
-    platform::Context::setCoverageCacheCapacity(kMasksOfAScreenOrTwo);
+    constexpr std::size_t kMasksOfAScreen = 1024 * 1024;
+    platform::Context::setShadowCacheCapacity(kMasksOfAScreen);
+    platform::Context::setCoverageCacheCapacity(kMasksOfAScreen);
     constexpr std::size_t kPicturesGoneBy = 512 * 1024;
     platform::Image::setNamedCacheCapacity(kPicturesGoneBy);
 }

@@ -135,9 +135,11 @@ struct CoverageKeyHash {
 };
 
 // A few hundred cards' and rings' outlines; larger shapes (sheets, panels) are scan-converted as
-// before, since their masks would cost memory for little.
+// before, since their masks would cost memory for little: they are mostly drawn while they slide
+// or grow into place, a new size at every frame, so a kept mask of theirs was never used again
+// and pushed out those of the buttons and rows that are.
 constexpr std::size_t kDefaultCoverageCacheBytes = 4 * 1024 * 1024;
-constexpr double kLargestCachedCoveragePixels = 400.0 * 400.0;
+constexpr double kLargestCachedCoveragePixels = 400.0 * 200.0;
 
 std::mutex s_coverageMutex; // Guards coverageCache() and s_coverageMasksBuilt.
 std::size_t s_coverageMasksBuilt = 0;
@@ -426,11 +428,16 @@ Context::Context(Size size, double scale, ContextFormat format)
 {
     if (scale <= 0)
         throw std::invalid_argument("Context: the scale must be positive");
-    int width = static_cast<int>(std::ceil(std::max(0.0, size.width) * scale - 1e-9));
-    int height = static_cast<int>(std::ceil(std::max(0.0, size.height) * scale - 1e-9));
+    const auto [width, height] = pixelDimensions(size, scale);
     m_impl = std::make_unique<Impl>(
         createSurface(width, height, format == ContextFormat::Coverage ? CAIRO_FORMAT_A8 : CAIRO_FORMAT_ARGB32),
         size, scale);
+}
+
+std::pair<int, int> Context::pixelDimensions(Size size, double scale)
+{
+    return { static_cast<int>(std::ceil(std::max(0.0, size.width) * scale - 1e-9)),
+        static_cast<int>(std::ceil(std::max(0.0, size.height) * scale - 1e-9)) };
 }
 
 ContextFormat Context::format() const

@@ -21,6 +21,7 @@
 #include <cstdint>
 #include <memory>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 struct _cairo_surface; // Cairo's bitmap, kept out of this header.
@@ -84,6 +85,8 @@ class Context final {
 public:
     // A new transparent bitmap.
     Context(Size size, double scale, ContextFormat = ContextFormat::Color);
+    // The pixels across and down of a context of `size` points at `scale`.
+    static std::pair<int, int> pixelDimensions(Size size, double scale);
     // Draws into pixels owned by the caller (premultiplied ARGB32, see Image::fromPixels), such as
     // a window's frame buffer. The pixels must outlive the context.
     Context(std::uint8_t* pixels, int pixelWidth, int pixelHeight, int stride, double scale);

@@ -230,7 +230,11 @@ std::shared_ptr<Image> Image::fromFile(const std::filesystem::path& path, double
     return fromPngData(*bytes, scale > 0 ? scale : scaleFromName(path));
 }
 
-std::shared_ptr<Image> Image::fromPngData(std::string_view bytes, double scale)
+namespace {
+
+// The surface Cairo decodes PNG bytes into (ARGB32, or RGB24 for a picture without alpha); none
+// when they are not a PNG or larger than an image may be.
+SurfacePtr decodePngSurface(std::string_view bytes)
 {
     static constexpr std::string_view kSignature = "\x89PNG\r\n\x1a\n";
     if (!bytes.starts_with(kSignature) || !pngSizeIsBounded(bytes))
@@ -239,6 +243,63 @@ std::shared_ptr<Image> Image::fromPngData(std::string_view bytes, double scale)
     SurfacePtr surface(cairo_image_surface_create_from_png_stream(readPng, &cursor));
     if (cairo_surface_status(surface.get()) != CAIRO_STATUS_SUCCESS)
         return nullptr;
+    return surface;
+}
+
+// `source`'s pixels at 16 bits a pixel, each channel at its nearest step (Cairo's own conversion
+// truncates, a shade lighter or darker than it need be); none when a pixel of an ARGB32 source is
+// not wholly opaque. An RGB24 source is opaque throughout.
+SurfacePtr compactOpaque(cairo_surface_t* source)
+{
+    const cairo_format_t format = cairo_image_surface_get_format(source);
+    if (format != CAIRO_FORMAT_ARGB32 && format != CAIRO_FORMAT_RGB24)
+        return nullptr;
+    cairo_surface_flush(source);
+    const int width = cairo_image_surface_get_width(source);
+    const int height = cairo_image_surface_get_height(source);
+    const std::uint8_t* pixels = cairo_image_surface_get_data(source);
+    const int stride = cairo_image_surface_get_stride(source);
+    for (int y = 0; format == CAIRO_FORMAT_ARGB32 && y < height; ++y) {
+        const auto* row = reinterpret_cast<const std::uint32_t*>(pixels + std::ptrdiff_t(y) * stride);
+        for (int x = 0; x < width; ++x) {
+            if ((row[x] >> 24) != 0xFF)
+                return nullptr;
+        }
+    }
+    auto compact = createSurface(width, height, CAIRO_FORMAT_RGB16_565);
+    std::uint8_t* out = cairo_image_surface_get_data(compact.get());
+    const int outStride = cairo_image_surface_get_stride(compact.get());
+    auto nearest = [](std::uint32_t channel, std::uint32_t steps) { return (channel * steps + 127) / 255; };
+    for (int y = 0; y < height; ++y) {
+        const auto* row = reinterpret_cast<const std::uint32_t*>(pixels + std::ptrdiff_t(y) * stride);
+        auto* compactRow = reinterpret_cast<std::uint16_t*>(out + std::ptrdiff_t(y) * outStride);
+        for (int x = 0; x < width; ++x) {
+            const std::uint32_t word = row[x];
+            compactRow[x] = static_cast<std::uint16_t>((nearest((word >> 16) & 0xFF, 31) << 11)
+                | (nearest((word >> 8) & 0xFF, 63) << 5) | nearest(word & 0xFF, 31));
+        }
+    }
+    cairo_surface_mark_dirty(compact.get());
+    return compact;
+}
+
+} // namespace
+
+std::shared_ptr<Image> Image::fromPngData(std::string_view bytes, double scale)
+{
+    auto surface = decodePngSurface(bytes);
+    if (!surface)
+        return nullptr;
+    return makeImage(toArgb(std::move(surface)), scale);
+}
+
+std::shared_ptr<const Image> Image::fromPngDataCompactedIfOpaque(std::string_view bytes, double scale)
+{
+    auto surface = decodePngSurface(bytes);
+    if (!surface)
+        return nullptr;
+    if (auto compact = compactOpaque(surface.get()))
+        return makeImage(std::move(compact), scale);
     return makeImage(toArgb(std::move(surface)), scale);
 }
 
@@ -486,33 +547,9 @@ std::shared_ptr<const Image> Image::compactedIfOpaque(std::shared_ptr<const Imag
     cairo_surface_t* source = image->impl().drawable();
     if (cairo_image_surface_get_format(source) != CAIRO_FORMAT_ARGB32)
         return image;
-    cairo_surface_flush(source);
-    const int width = image->pixelWidth(), height = image->pixelHeight();
-    const std::uint8_t* pixels = cairo_image_surface_get_data(source);
-    const int stride = cairo_image_surface_get_stride(source);
-    for (int y = 0; y < height; ++y) {
-        const auto* row = reinterpret_cast<const std::uint32_t*>(pixels + std::ptrdiff_t(y) * stride);
-        for (int x = 0; x < width; ++x) {
-            if ((row[x] >> 24) != 0xFF)
-                return image;
-        }
-    }
-    auto compact = createSurface(width, height, CAIRO_FORMAT_RGB16_565);
-    std::uint8_t* out = cairo_image_surface_get_data(compact.get());
-    const int outStride = cairo_image_surface_get_stride(compact.get());
-    // Each channel to its nearest step (Cairo's own conversion truncates, a shade lighter or
-    // darker than it need be).
-    auto nearest = [](std::uint32_t channel, std::uint32_t steps) { return (channel * steps + 127) / 255; };
-    for (int y = 0; y < height; ++y) {
-        const auto* row = reinterpret_cast<const std::uint32_t*>(pixels + std::ptrdiff_t(y) * stride);
-        auto* compactRow = reinterpret_cast<std::uint16_t*>(out + std::ptrdiff_t(y) * outStride);
-        for (int x = 0; x < width; ++x) {
-            const std::uint32_t word = row[x];
-            compactRow[x] = static_cast<std::uint16_t>((nearest((word >> 16) & 0xFF, 31) << 11)
-                | (nearest((word >> 8) & 0xFF, 63) << 5) | nearest(word & 0xFF, 31));
-        }
-    }
-    cairo_surface_mark_dirty(compact.get());
+    auto compact = compactOpaque(source);
+    if (!compact)
+        return image;
     auto result = makeImage(std::move(compact), image->scale());
     if (image->isResizable())
         return result->resizableImage(image->capInsets());

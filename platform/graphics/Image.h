@@ -67,6 +67,9 @@ public:
     // the compact pixels; reading pixels (pixelData, pixelColor, pngData) sees ARGB32 as for any
     // image, made at the first read and kept.
     static std::shared_ptr<const Image> compactedIfOpaque(std::shared_ptr<const Image>);
+    // PNG bytes decoded as fromPngData does and compacted as compactedIfOpaque does, without the
+    // 32-bit copy in between: a map decoding a screenful of tiles at once holds half as much.
+    static std::shared_ptr<const Image> fromPngDataCompactedIfOpaque(std::string_view bytes, double scale = 1);
 
     // Where named() looks, in order. By default the "images" folder and the top of each of the
     // bundle's resource folders. Setting them clears the name cache; resetting the shared

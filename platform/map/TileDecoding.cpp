@@ -35,7 +35,8 @@ std::string sizeFailure(std::uint32_t width, std::uint32_t height)
     return "a picture of " + std::to_string(width) + "x" + std::to_string(height) + " pixels";
 }
 
-DecodedTile decodePng(std::string_view bytes, int maxEdge)
+// `compact`: held at 16 bits a pixel when opaque (Image::compactedIfOpaque).
+DecodedTile decodePng(std::string_view bytes, int maxEdge, bool compact)
 {
     if (bytes.size() < 24 || bytes.substr(12, 4) != "IHDR")
         return { nullptr, "not a readable PNG" };
@@ -43,7 +44,7 @@ DecodedTile decodePng(std::string_view bytes, int maxEdge)
     const auto height = bigEndian32(bytes, 20);
     if (!fitsEdge(width, height, maxEdge))
         return { nullptr, sizeFailure(width, height) };
-    auto image = Image::fromPngData(bytes, 1);
+    auto image = compact ? Image::fromPngDataCompactedIfOpaque(bytes, 1) : Image::fromPngData(bytes, 1);
     if (!image || image->pixelWidth() <= 0 || image->pixelHeight() <= 0)
         return { nullptr, "not a readable PNG" };
     return { std::move(image), {} };
@@ -130,28 +131,35 @@ DecodedTile decodeJpeg(std::string_view bytes, int maxEdge)
     return { std::move(image), {} };
 }
 
-} // namespace
-
-DecodedTile decodeTile(std::string_view bytes, std::size_t maxBytes)
-{
-    auto decoded = decodePicture(bytes, maxBytes, kMaxTileEdgePixels);
-    // A map holds a screenful of tiles and more: opaque ones are kept in half the memory.
-    if (decoded.image)
-        decoded.image = Image::compactedIfOpaque(std::move(decoded.image));
-    return decoded;
-}
-
-DecodedTile decodePicture(std::string_view bytes, std::size_t maxBytes, int maxEdgePixels)
+// The picture in `bytes`, or why there is none; `compact` as decodePng.
+DecodedTile decode(std::string_view bytes, std::size_t maxBytes, int maxEdgePixels, bool compact)
 {
     if (bytes.empty())
         return { nullptr, "empty" };
     if (bytes.size() > maxBytes)
         return { nullptr, "larger than " + std::to_string(maxBytes) + " bytes" };
     if (bytes.starts_with(kPngSignature))
-        return decodePng(bytes, maxEdgePixels);
-    if (bytes.starts_with(kJpegSignature))
-        return decodeJpeg(bytes, maxEdgePixels);
+        return decodePng(bytes, maxEdgePixels, compact);
+    if (bytes.starts_with(kJpegSignature)) {
+        auto decoded = decodeJpeg(bytes, maxEdgePixels);
+        if (compact && decoded.image)
+            decoded.image = Image::compactedIfOpaque(std::move(decoded.image));
+        return decoded;
+    }
     return { nullptr, "neither PNG nor JPEG" };
+}
+
+} // namespace
+
+DecodedTile decodeTile(std::string_view bytes, std::size_t maxBytes)
+{
+    // A map holds a screenful of tiles and more: opaque ones are kept in half the memory.
+    return decode(bytes, maxBytes, kMaxTileEdgePixels, true);
+}
+
+DecodedTile decodePicture(std::string_view bytes, std::size_t maxBytes, int maxEdgePixels)
+{
+    return decode(bytes, maxBytes, maxEdgePixels, false);
 }
 
 } // namespace platform::map

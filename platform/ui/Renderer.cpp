@@ -396,11 +396,30 @@ Renderer::~Renderer() = default;
 void Renderer::ensureContext()
 {
     auto& screen = Screen::main();
-    if (m_context && m_size == screen.size() && m_scale == screen.scale())
+    const bool sameScreen = m_context && m_size == screen.size() && m_scale == screen.scale();
+    const auto [width, height] = Context::pixelDimensions(screen.size(), screen.scale());
+    const bool targetFits = m_target.pixels && m_target.width == width && m_target.height == height;
+    const Target wanted = targetFits ? m_target : Target {};
+    if (sameScreen && m_drawnTarget == wanted)
         return;
     m_size = screen.size();
     m_scale = screen.scale();
-    m_context = std::make_unique<Context>(m_size, m_scale);
+    m_context = targetFits ? std::make_unique<Context>(m_target.pixels, width, height, m_target.stride, m_scale)
+                           : std::make_unique<Context>(m_size, m_scale);
+    m_drawnTarget = wanted;
+    m_fullRedraw = true;
+}
+
+void Renderer::setTarget(std::uint8_t* pixels, int pixelWidth, int pixelHeight, int stride)
+{
+    const Target target = pixels ? Target { pixels, pixelWidth, pixelHeight, stride } : Target {};
+    if (target == m_target)
+        return;
+    m_target = target;
+    // Pixels drawn into before may be gone with their window's old surface.
+    if (m_drawnTarget.pixels)
+        m_context.reset();
+    m_drawnTarget = {};
     m_fullRedraw = true;
 }
 

@@ -66,6 +66,15 @@ public:
     // The next renderFrame() redraws everything.
     void invalidate() { m_fullRedraw = true; }
 
+    // Draws the frames into the caller's pixels (premultiplied ARGB32, `pixelWidth` x
+    // `pixelHeight` at `stride` bytes a row: a window's own) rather than into a bitmap of its own,
+    // whenever they have the size the screen draws at; they must keep what was drawn into them
+    // from one frame to the next, and stay valid until the next call. Other pixels, or none (a
+    // null `pixels`), are drawn whole at the next frame.
+    void setTarget(std::uint8_t* pixels, int pixelWidth, int pixelHeight, int stride);
+    // Whether the frame is in the target's pixels.
+    bool drawsIntoTarget() const { return m_context && m_drawnTarget.pixels; }
+
     // The frame's pixels (premultiplied ARGB32) and their layout; valid until the next frame.
     const std::uint8_t* pixels() const;
     int stride() const;
@@ -87,7 +96,16 @@ private:
     static void drawTree(
         Context&, const Layer&, TimePoint now, const std::vector<Rect>* cull, std::size_t* count);
 
+    struct Target {
+        std::uint8_t* pixels { nullptr };
+        int width { 0 };
+        int height { 0 };
+        int stride { 0 };
+        bool operator==(const Target&) const = default;
+    };
     std::unique_ptr<Context> m_context;
+    Target m_target; // Asked for.
+    Target m_drawnTarget; // The one m_context draws into; none for a bitmap of its own.
     Size m_size;
     double m_scale { 0 };
     bool m_fullRedraw { true };

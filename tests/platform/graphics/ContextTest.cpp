@@ -357,6 +357,25 @@ TEST_F(ContextTest, KeptCoverageIsSharedByTheSameShapeWhereverItLandsOnWholePixe
     EXPECT_EQ(Context::coverageMasksBuiltForTesting(), 2u);
 }
 
+// A sheet or panel is mostly drawn while it slides or grows into place, a new size at every frame:
+// its outline is scan-converted each time rather than kept, where it would push out the outlines
+// of the rows and buttons drawn again and again.
+TEST_F(ContextTest, OutlinesOfSheetsAreScanConvertedRatherThanKept)
+{
+    Context c({ 400, 400 }, 1);
+    const auto row = Path::roundedRect({ 0, 0, 355, 51 }, 8);
+    c.fill(row, Color::white());
+    c.fill(row, Color::white());
+    EXPECT_EQ(Context::coverageMasksBuiltForTesting(), 1u);
+    for (double height : { 301.0, 295.0, 289.0 })
+        c.fill(Path::roundedRect({ 0, 0, 355, height }, 8), Color::white());
+    EXPECT_EQ(Context::coverageMasksBuiltForTesting(), 1u);
+    // The same row at twice the scale still fits.
+    Context sharp({ 400, 100 }, 2);
+    sharp.fill(row, Color::white());
+    EXPECT_EQ(Context::coverageMasksBuiltForTesting(), 2u);
+}
+
 TEST_F(ContextTest, ShadowsFollowTheShapesAlphaAndStayInTheBaseSpace)
 {
     Context c({ 100, 100 }, 1);

@@ -484,5 +484,28 @@ TEST_F(ImageTest, OpaquePicturesCompactToHalfTheMemoryAndKeepTheirColours)
     EXPECT_EQ(Image::compactedIfOpaque(nullptr), nullptr);
 }
 
+// A map decodes its tiles from PNG bytes straight to the compact pixels, the same ones as the
+// decoded picture compacted, without a 32-bit copy in between; see-through tiles keep 32 bits.
+TEST_F(ImageTest, PngBytesDecodeStraightToTheCompactPixels)
+{
+    auto opaque = Image::draw({ 12, 4 }, 1, [&](Context& c) {
+        c.fillRect({ 0, 0, 4, 4 }, Color::fromHex(0xF2EFE9));
+        c.fillRect({ 4, 0, 4, 4 }, Color::fromHex(0xAAD3DF));
+        c.fillRect({ 8, 0, 4, 4 }, Color::black());
+    });
+    auto decoded = Image::fromPngDataCompactedIfOpaque(opaque->pngData());
+    ASSERT_NE(decoded, nullptr);
+    EXPECT_EQ(decoded->pixelBytes() * 2, opaque->pixelBytes());
+    EXPECT_EQ(decoded->pngData(), Image::compactedIfOpaque(opaque)->pngData());
+
+    auto seeThrough = sample();
+    auto kept = Image::fromPngDataCompactedIfOpaque(seeThrough->pngData(), seeThrough->scale());
+    ASSERT_NE(kept, nullptr);
+    EXPECT_EQ(kept->pixelBytes(), seeThrough->pixelBytes());
+    EXPECT_EQ(kept->pngData(), seeThrough->pngData());
+
+    EXPECT_EQ(Image::fromPngDataCompactedIfOpaque("not a picture"), nullptr);
+}
+
 } // namespace
 } // namespace platform

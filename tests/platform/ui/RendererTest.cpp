@@ -11,6 +11,7 @@
 #include "platform/ui/Screen.h"
 #include "platform/ui/ShapeLayer.h"
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <numbers>
@@ -519,6 +520,44 @@ TEST_F(RendererFrameTest, NewWindowsAndScreenChangesRedrawEverything)
     auto resized = renderer.renderFrame();
     EXPECT_TRUE(resized.full);
     EXPECT_EQ(renderer.pixelWidth(), 640);
+}
+
+// A window's own pixels as the target: frames are drawn there, changes only where they are, a
+// new target is drawn whole, and pixels of another size leave the renderer its own bitmap.
+TEST_F(RendererFrameTest, DrawsIntoTheWindowsOwnPixelsWhenTheyFit)
+{
+    Renderer renderer;
+    constexpr int kWidth = 750, kHeight = 1334; // The screen's pixels at scale 2.
+    std::vector<std::uint32_t> windowPixels(std::size_t(kWidth) * kHeight, 0xFFFF00FFu);
+    auto pixel = [&](double x, double y) { return windowPixels[std::size_t(y * 2) * kWidth + std::size_t(x * 2)]; };
+    renderer.setTarget(reinterpret_cast<std::uint8_t*>(windowPixels.data()), kWidth, kHeight, kWidth * 4);
+    EXPECT_TRUE(renderer.renderFrame().full);
+    EXPECT_TRUE(renderer.drawsIntoTarget());
+    EXPECT_EQ(renderer.pixels(), reinterpret_cast<std::uint8_t*>(windowPixels.data()));
+    EXPECT_EQ(pixel(20, 20), 0xFFFF0000u) << "the box";
+    EXPECT_EQ(pixel(200, 300), 0xFFFFFFFFu) << "the window";
+    expectFrameMatchesScreen(renderer);
+
+    // Painted over, the pixels keep the paint wherever a change does not reach.
+    std::fill(windowPixels.begin(), windowPixels.end(), 0xFF00FF00u);
+    box().setCenter({ 200, 300 });
+    EXPECT_FALSE(renderer.renderFrame().full);
+    EXPECT_EQ(pixel(200, 300), 0xFFFF0000u) << "the box at its new place";
+    EXPECT_EQ(pixel(20, 20), 0xFFFFFFFFu) << "the window where the box was";
+    EXPECT_EQ(pixel(350, 600), 0xFF00FF00u) << "nothing else drawn";
+
+    std::vector<std::uint32_t> other(std::size_t(kWidth) * kHeight, 0);
+    renderer.setTarget(reinterpret_cast<std::uint8_t*>(other.data()), kWidth, kHeight, kWidth * 4);
+    EXPECT_TRUE(renderer.renderFrame().full) << "another window's pixels";
+    EXPECT_EQ(other[std::size_t(600) * kWidth + 400], 0xFFFF0000u);
+
+    std::vector<std::uint32_t> small(100 * 100, 0);
+    renderer.setTarget(reinterpret_cast<std::uint8_t*>(small.data()), 100, 100, 400);
+    EXPECT_TRUE(renderer.renderFrame().full);
+    EXPECT_FALSE(renderer.drawsIntoTarget());
+    EXPECT_EQ(renderer.pixelWidth(), kWidth);
+    EXPECT_TRUE(std::all_of(small.begin(), small.end(), [](auto p) { return p == 0; })) << "left alone";
+    expectFrameMatchesScreen(renderer);
 }
 
 struct FullRedrawCase {
