@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <mutex>
 #include <stdexcept>
 
@@ -429,9 +430,10 @@ Context::Context(Size size, double scale, ContextFormat format)
     if (scale <= 0)
         throw std::invalid_argument("Context: the scale must be positive");
     const auto [width, height] = pixelDimensions(size, scale);
-    m_impl = std::make_unique<Impl>(
-        createSurface(width, height, format == ContextFormat::Coverage ? CAIRO_FORMAT_A8 : CAIRO_FORMAT_ARGB32),
-        size, scale);
+    const cairo_format_t pixels = format == ContextFormat::Coverage ? CAIRO_FORMAT_A8
+        : format == ContextFormat::OpaqueColor                      ? CAIRO_FORMAT_RGB16_565
+                                                                    : CAIRO_FORMAT_ARGB32;
+    m_impl = std::make_unique<Impl>(createSurface(width, height, pixels), size, scale);
 }
 
 std::pair<int, int> Context::pixelDimensions(Size size, double scale)
@@ -442,8 +444,14 @@ std::pair<int, int> Context::pixelDimensions(Size size, double scale)
 
 ContextFormat Context::format() const
 {
-    return cairo_image_surface_get_format(m_impl->surface.get()) == CAIRO_FORMAT_A8 ? ContextFormat::Coverage
-                                                                                    : ContextFormat::Color;
+    switch (cairo_image_surface_get_format(m_impl->surface.get())) {
+    case CAIRO_FORMAT_A8:
+        return ContextFormat::Coverage;
+    case CAIRO_FORMAT_RGB16_565:
+        return ContextFormat::OpaqueColor;
+    default:
+        return ContextFormat::Color;
+    }
 }
 
 Context::Context(std::uint8_t* pixels, int pixelWidth, int pixelHeight, int stride, double scale)
@@ -680,7 +688,7 @@ void Context::drawContents(const Context& source, const Rect& rect)
 {
     if (rect.isEmpty() || &source == this)
         return;
-    if (source.format() != ContextFormat::Color)
+    if (source.format() == ContextFormat::Coverage)
         throw std::logic_error("Context: a coverage context is no picture to draw");
     cairo_surface_t* surface = source.m_impl->surface.get();
     cairo_surface_flush(surface);
@@ -825,15 +833,33 @@ void Context::endMaskedLayer(cairo_surface_t* mask, const Rect& maskRect)
 
 std::shared_ptr<Image> Context::makeImage() const
 {
-    if (format() != ContextFormat::Color)
+    switch (format()) {
+    case ContextFormat::Coverage:
         throw std::logic_error("Context: a coverage context makes no image");
+    case ContextFormat::OpaqueColor: {
+        // An image holds 16-bit pixels as they are and shows them as ARGB32 to whoever reads them.
+        auto copy = createSurface(pixelWidth(), pixelHeight(), CAIRO_FORMAT_RGB16_565);
+        const int rowBytes = stride();
+        const std::uint8_t* from = pixelData();
+        cairo_surface_flush(copy.get());
+        std::uint8_t* to = cairo_image_surface_get_data(copy.get());
+        const int toStride = cairo_image_surface_get_stride(copy.get());
+        for (int y = 0; y < pixelHeight(); ++y)
+            std::memcpy(to + static_cast<std::ptrdiff_t>(y) * toStride, from + static_cast<std::ptrdiff_t>(y) * rowBytes,
+                static_cast<std::size_t>(std::min(rowBytes, toStride)));
+        cairo_surface_mark_dirty(copy.get());
+        return platform::makeImage(std::move(copy), m_impl->scale);
+    }
+    case ContextFormat::Color:
+        break;
+    }
     cairo_surface_flush(m_impl->surface.get());
     return Image::fromPixels(pixelWidth(), pixelHeight(), pixelData(), stride(), m_impl->scale);
 }
 
 std::shared_ptr<Image> Context::releaseImage() &&
 {
-    if (format() != ContextFormat::Color)
+    if (format() == ContextFormat::Coverage)
         throw std::logic_error("Context: a coverage context makes no image");
     cairo_surface_flush(m_impl->surface.get());
     auto image = platform::makeImage(std::move(m_impl->surface), m_impl->scale);

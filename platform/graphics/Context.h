@@ -77,9 +77,12 @@ enum class BlendMode {
     Multiply,
 };
 
-// What a context's bitmap holds: colour (premultiplied ARGB32, four bytes a pixel), or coverage
-// alone (one byte a pixel: the alpha of what is drawn), which is all a mask needs.
-enum class ContextFormat { Color, Coverage };
+// What a context's bitmap holds: colour (premultiplied ARGB32, four bytes a pixel); opaque colour
+// (two bytes a pixel: 5 bits of red, 6 of green, 5 of blue, no alpha), for a bitmap that is always
+// painted whole before anything is drawn on it and is large enough for the halved bytes to count,
+// such as the map's frame; or coverage alone (one byte a pixel: the alpha of what is drawn), which
+// is all a mask needs.
+enum class ContextFormat { Color, OpaqueColor, Coverage };
 
 class Context final {
 public:
@@ -163,14 +166,14 @@ public:
     void endTransparencyLayer(const Context& mask, const Rect& maskRect);
 
     ContextFormat format() const;
-    // A copy of the bitmap as an image at the context's scale. Colour contexts only (throws
-    // std::logic_error for a coverage one), as are releaseImage() and drawContents().
+    // A copy of the bitmap as an image at the context's scale. Colour contexts only, opaque or not
+    // (throws std::logic_error for a coverage one), as are releaseImage() and drawContents().
     std::shared_ptr<Image> makeImage() const;
     // The bitmap itself as an image, without a copy, for a context that is done drawing: it takes
     // the context's place (the context draws nothing more).
     std::shared_ptr<Image> releaseImage() &&;
-    // The pixels after pending drawing is flushed (premultiplied ARGB32, or one alpha byte a pixel
-    // in a coverage context) and the bytes per row.
+    // The pixels after pending drawing is flushed (premultiplied ARGB32, two bytes of RGB565 in an
+    // opaque colour context, or one alpha byte a pixel in a coverage context) and the bytes per row.
     const std::uint8_t* pixelData() const;
     int stride() const;
 

@@ -691,7 +691,9 @@ MapView::Frame MapView::renderFrame()
     if (size.width <= 0 || size.height <= 0)
         return frame;
     if (!m_backing || m_backing->size() != size || m_backing->scale() != scale) {
-        m_backing = std::make_unique<Context>(size, scale);
+        // The map paints its whole frame, tiles or background, so it needs no alpha: 16 bits a
+        // pixel hold what the 16-bit tiles hold, in half the bytes of the largest bitmap on screen.
+        m_backing = std::make_unique<Context>(size, scale, ContextFormat::OpaqueColor);
         m_fullRedraw = true;
     }
     const Projection projection = m_camera.projection(now);

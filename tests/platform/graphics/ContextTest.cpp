@@ -570,6 +570,28 @@ TEST_F(ContextTest, ACoverageContextHoldsOneByteOfAlphaAPixelAndMakesNoPicture)
     EXPECT_THROW(colour.drawContents(coverage, colour.bounds()), std::logic_error);
 }
 
+TEST_F(ContextTest, AnOpaqueContextHoldsTwoBytesAPixelAndShowsWhatWasDrawnOnIt)
+{
+    Context opaque({ 10, 4 }, 2, ContextFormat::OpaqueColor);
+    EXPECT_EQ(opaque.format(), ContextFormat::OpaqueColor);
+    EXPECT_LT(opaque.stride(), opaque.pixelWidth() * 4);
+    const Color route = Color::rgb(0.2, 0.45, 0.9);
+    opaque.fillRect(opaque.bounds(), Color::white());
+    opaque.fillRect({ 0, 0, 5, 4 }, route);
+    opaque.fillRect({ 5, 0, 5, 4 }, Color::rgb(0, 0, 0, 0.5)); // Blended onto the white below.
+
+    // Read as an image and drawn into a colour context, within what 5 and 6 bits hold.
+    auto image = opaque.makeImage();
+    Context colour({ 10, 4 }, 2);
+    colour.drawContents(opaque, colour.bounds());
+    auto drawn = colour.makeImage();
+    for (const auto& picture : { image, drawn }) {
+        expectColor(picture->pixelColor(1, 1), route, 1.0 / 32);
+        expectColor(picture->pixelColor(15, 1), Color::rgb(0.5, 0.5, 0.5), 1.0 / 32);
+    }
+    EXPECT_EQ(std::move(opaque).releaseImage()->pixelColor(1, 1), image->pixelColor(1, 1));
+}
+
 TEST_F(ContextTest, DrawsTextInsideTheRect)
 {
     Context c({ 200, 40 }, 2);

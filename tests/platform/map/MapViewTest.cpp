@@ -470,9 +470,14 @@ TEST_F(MapTouchTest, TheMapDrawsTheMomentTheFrameShows)
     const auto drawn = platform::Image::draw(map->bounds().size, 1, [&](platform::Context& context) {
         platform::Renderer::drawLayer(context, *map->layer(), start + 250ms);
     });
+    // The map's frame holds 16 bits a pixel: the marker's ink comes back as near as 5 and 6 bits
+    // of a channel hold it.
     const Color ink = Color::fromHex(0x333333);
-    EXPECT_EQ(drawn->pixelColor(125, 100), ink) << "a quarter of the way";
-    EXPECT_NE(drawn->pixelColor(150, 100), ink) << "not half way, where the clock has it";
+    auto isInk = [&](const Color& c) {
+        return std::abs(c.r - ink.r) < 1.0 / 32 && std::abs(c.g - ink.g) < 1.0 / 32 && std::abs(c.b - ink.b) < 1.0 / 32;
+    };
+    EXPECT_TRUE(isInk(drawn->pixelColor(125, 100))) << drawn->pixelColor(125, 100) << ": a quarter of the way";
+    EXPECT_FALSE(isInk(drawn->pixelColor(150, 100))) << "not half way, where the clock has it";
 }
 
 // The screen's renderer redraws what the map redrew, not the whole map, and its kept frame shows
