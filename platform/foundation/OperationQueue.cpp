@@ -283,6 +283,19 @@ std::shared_ptr<OperationQueue> OperationQueue::create(std::string name)
     return std::make_shared<OperationQueue>(std::move(name));
 }
 
+namespace {
+
+// Added to the process's nice value on the workers of each priority's queues.
+constexpr std::array<int, 4> kNiceness { 0, 0, 5, 10 };
+
+} // namespace
+
+std::shared_ptr<OperationQueue> OperationQueue::create(std::string name, Priority priority)
+{
+    return std::shared_ptr<OperationQueue>(
+        new OperationQueue(std::move(name), kNiceness[static_cast<std::size_t>(priority)]));
+}
+
 OperationQueue::OperationQueue(std::string name)
     : OperationQueue(std::move(name), 0)
 {
@@ -325,10 +338,10 @@ std::shared_ptr<OperationQueue> OperationQueue::global(Priority priority)
 {
     // Never destroyed: workers of these queues may still run at exit.
     static auto* queues = new std::array<std::shared_ptr<OperationQueue>, 4> {
-        std::shared_ptr<OperationQueue>(new OperationQueue("global.high", 0)),
-        std::shared_ptr<OperationQueue>(new OperationQueue("global.default", 0)),
-        std::shared_ptr<OperationQueue>(new OperationQueue("global.low", 5)),
-        std::shared_ptr<OperationQueue>(new OperationQueue("global.background", 10)),
+        create("global.high", Priority::High),
+        create("global.default", Priority::Default),
+        create("global.low", Priority::Low),
+        create("global.background", Priority::Background),
     };
     return (*queues)[static_cast<std::size_t>(priority)];
 }

@@ -113,6 +113,9 @@ public:
     static constexpr int kDefaultMaxConcurrentOperationCount = 64;
 
     static std::shared_ptr<OperationQueue> create(std::string name = {});
+    // A queue whose workers run at `priority`, as the global queue of that priority does: work
+    // nobody waits for (analytics uploads) gives way to what the rider waits for.
+    static std::shared_ptr<OperationQueue> create(std::string name, Priority priority);
     explicit OperationQueue(std::string name = {});
     ~OperationQueue() override;
 

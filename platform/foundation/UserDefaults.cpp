@@ -6,6 +6,7 @@
 #include "platform/foundation/Json.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/Paths.h"
+#include "platform/foundation/RunLoop.h"
 #include "platform/foundation/SharedInstances.h"
 
 #include <cctype>
@@ -362,6 +363,18 @@ bool UserDefaults::synchronize()
     if (m_generation == generation)
         m_dirty = false;
     return true;
+}
+
+void UserDefaults::synchronizeSoon()
+{
+    assertMainThread();
+    if (std::exchange(m_saveScheduled, true))
+        return;
+    // A timer due now fires only after the main queue has drained.
+    Timer::scheduled(Duration::zero(), Timer::Repeats::No, weakBlock(this, [](UserDefaults& self, Timer&) {
+        self.m_saveScheduled = false;
+        (void)self.synchronize(); // A failure is logged; the values stay for the next try.
+    }));
 }
 
 } // namespace platform

@@ -75,6 +75,11 @@ public:
     // Writes unsaved changes to the file. False when the write failed (logged); the values stay
     // in memory and the next call tries again.
     bool synchronize();
+    // Writes unsaved changes once the main queue has run what is queued now, and what that
+    // queues: the changes of one turn of the run loop share one write, which waits behind the
+    // work someone is waiting for (at launch, the first ping). For values whose loss in a crash
+    // within that moment costs nothing worse than asking or counting again. Main thread only.
+    void synchronizeSoon();
 
 private:
     // Reads the file on first use. Called with m_mutex held.
@@ -95,6 +100,7 @@ private:
     mutable bool m_writable { true };
     bool m_dirty { false };
     std::uint64_t m_generation { 0 }; // Counts changes, so a write clears m_dirty only if current.
+    bool m_saveScheduled { false }; // Main thread only: a synchronizeSoon() write is on its way.
 
     ObserverToken m_backgroundObserver;
     ObserverToken m_terminateObserver; // Last members: removed first, so no late save.

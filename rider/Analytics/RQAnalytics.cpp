@@ -154,7 +154,10 @@ void RQAnalytics::postLegacyBody(const RQAnalyticsParameters& body)
         return;
     }
     if (!m_oldRequestOperationQueue) {
-        m_oldRequestOperationQueue = platform::OperationQueue::create("analytics-events");
+        // Nobody waits for an event to reach the collector: the uploads give way to the ping and
+        // to the screen, which share the processor with them.
+        m_oldRequestOperationQueue
+            = platform::OperationQueue::create("analytics-events", platform::OperationQueue::Priority::Background);
         m_oldRequestOperationQueue->setMaxConcurrentOperationCount(1);
     }
     // The request as a JSON operation prepares it, with the body's keys in the order filled.
@@ -276,7 +279,11 @@ void RQAnalytics::registerEvent(const std::shared_ptr<RQDataEvent>& event)
     } else if (!counter) {
         defaults.setObject(platform::Json(0), kRQAnalyticsCounterKey);
     }
-    scheduleCounterSave();
+    // The counter reaches the disk once the main loop has run what is queued: a tap registers
+    // its event before its action runs, and the action (a ride request on its way to the
+    // service) must not wait for a file to be written and flushed; the events of one turn share
+    // one write. Until then the counter lives in the settings in memory, which every reader sees.
+    defaults.synchronizeSoon();
 
     if (!m_lastUserAction.empty())
         packet["last_user_action"] = m_lastUserAction;
@@ -287,21 +294,6 @@ void RQAnalytics::registerEvent(const std::shared_ptr<RQDataEvent>& event)
         m_eventQueue->enqueueEvent(event);
 }
 
-void RQAnalytics::scheduleCounterSave()
-{
-    // The counter reaches the disk once per turn of the main loop, after the rest of that turn: a
-    // tap registers its event before its action runs, and the action (a ride request on its way to
-    // the service) must not wait for a file to be written and flushed; the events of one turn
-    // share one write. Until then the counter lives in the settings in memory, which every reader
-    // sees.
-    if (std::exchange(m_counterSavePending, true))
-        return;
-    platform::dispatchAsyncMain([weak = weakAs<RQAnalytics>()] {
-        if (auto self = weak.lock())
-            self->m_counterSavePending = false;
-        (void)platform::UserDefaults::standard().synchronize(); // A failure is logged; the next save tries again.
-    });
-}
 
 void RQAnalytics::registerPageView(const std::optional<std::string>& pageName, const std::optional<std::string>& referrer)
 {

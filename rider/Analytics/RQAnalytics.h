@@ -138,15 +138,11 @@ private:
     class QueueLogger;
 
     void postLegacyBody(const RQAnalyticsParameters& body);
-    // Saves the settings with the event counter at the end of this turn of the main loop.
-    void scheduleCounterSave();
     void restoreQueueFile();
     void applicationWillTerminate();
 
     std::shared_ptr<RQAnalyticsSessionManager> m_sessionManager;
     std::string m_lastUserAction;
-    // A save of the event counter waits for the end of the main loop's turn.
-    bool m_counterSavePending { false };
     std::shared_ptr<RQDataEventQueue> m_eventQueue;
     std::shared_ptr<RQDataEventQueueDelegate> m_eventQueueLogger; // Writes the queue's lines to log().
     std::shared_ptr<platform::OperationQueue> m_oldRequestOperationQueue;

@@ -81,7 +81,9 @@ void RQPushNotifications::setRegistrationForRemoteNotificationsAttempted(bool at
 {
     m_registrationForRemoteNotificationsAttempted = attempted;
     defaults().setBool(attempted, kRQRegistrationForUserNotificationsAttemptedUserDefaultsKey);
-    defaults().synchronize();
+    // Set at launch for a rider handed over by token: lost in a crash, the worst that follows is
+    // one explanation of notifications too many, so the write waits behind the first ping.
+    defaults().synchronizeSoon();
 }
 
 void RQPushNotifications::setPushRegistrationPending(bool pending)

@@ -12,6 +12,9 @@
 #include <thread>
 #include <vector>
 
+#include <sys/resource.h>
+#include <unistd.h>
+
 using namespace tavo::test;
 using platform::BlockOperation;
 using platform::Operation;
@@ -406,6 +409,25 @@ TEST_F(OperationQueueTest, QueueMayBeReleasedByItsOwnOperation)
 
     ASSERT_EQ(future.wait_for(10s), std::future_status::ready);
     EXPECT_TRUE(weak.expired());
+}
+
+TEST_F(OperationQueueTest, AQueueOfAPriorityRunsItsWorkBehindTheRest)
+{
+    using Priority = OperationQueue::Priority;
+    const int process = ::getpriority(PRIO_PROCESS, 0);
+    struct Case {
+        Priority priority;
+        int niceness;
+    };
+    for (auto [priority, niceness] : { Case { Priority::High, 0 }, Case { Priority::Default, 0 },
+             Case { Priority::Low, 5 }, Case { Priority::Background, 10 } }) {
+        SCOPED_TRACE(static_cast<int>(priority));
+        auto queue = OperationQueue::create("uploads", priority);
+        std::atomic<int> seen { -100 };
+        queue->addOperation([&] { seen = ::getpriority(PRIO_PROCESS, static_cast<id_t>(::gettid())); })->waitUntilFinished();
+        EXPECT_EQ(seen.load(), std::min(19, process + niceness));
+    }
+    EXPECT_EQ(::getpriority(PRIO_PROCESS, 0), process); // The caller's own thread is left alone.
 }
 
 TEST_F(OperationQueueTest, GlobalQueuesAreSharedPerPriorityAndRunWork)

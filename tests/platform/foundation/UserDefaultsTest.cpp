@@ -4,6 +4,7 @@
 #include "platform/foundation/Application.h"
 #include "platform/foundation/Json.h"
 #include "platform/foundation/Paths.h"
+#include "platform/foundation/RunLoop.h"
 #include "platform/foundation/SharedInstances.h"
 #include "platform/foundation/UserDefaults.h"
 
@@ -259,6 +260,33 @@ TEST_F(UserDefaultsTest, EnteringTheBackgroundSaves)
     EXPECT_FALSE(std::filesystem::exists(file()));
     platform::Application::shared().enterBackground();
     EXPECT_EQ(platform::parseJson(readText(file())).value(), (Json { { "count", 7 } }));
+}
+
+TEST_F(UserDefaultsTest, ASoonSaveWaitsForTheQueuedWorkAndWritesItsChangesToo)
+{
+    defaults().setInteger(1, "counter");
+    defaults().synchronizeSoon();
+    std::vector<bool> fileSeenByQueuedWork;
+    platform::dispatchAsyncMain([&] {
+        fileSeenByQueuedWork.push_back(std::filesystem::exists(file()));
+        defaults().setBool(true, "asked");
+        defaults().synchronizeSoon();
+        platform::dispatchAsyncMain([&] {
+            fileSeenByQueuedWork.push_back(std::filesystem::exists(file()));
+            defaults().setInteger(2, "counter");
+        });
+    });
+    EXPECT_FALSE(std::filesystem::exists(file()));
+
+    platform::RunLoop::main().runPending();
+    EXPECT_EQ(fileSeenByQueuedWork, (std::vector<bool> { false, false }));
+    EXPECT_EQ(platform::parseJson(readText(file())).value(), (Json { { "asked", true }, { "counter", 2 } }));
+
+    // Once written, a later change schedules a write of its own.
+    defaults().setInteger(3, "counter");
+    defaults().synchronizeSoon();
+    platform::RunLoop::main().runPending();
+    EXPECT_EQ(platform::parseJson(readText(file())).value(), (Json { { "asked", true }, { "counter", 3 } }));
 }
 
 TEST_F(UserDefaultsTest, TerminatingSaves)
