@@ -56,10 +56,11 @@ struct TileLoaderOptions {
     int maxZoom { 19 };
     // Where the tile files go; empty: "<cache directory>/tiles/<digest of the URL template>".
     std::filesystem::path diskCacheDirectory;
-    // Decoded pixels kept whatever the maps show: 8 tiles of 256 KB. A map keeps the tiles one
+    // Decoded pixels kept whatever the maps show: 8 opaque tiles, at 16 bits a pixel 128 KB each
+    // (a tile with see-through pixels keeps 32 bits and counts double). A map keeps the tiles one
     // frame of it draws (reserveTiles), so the memory follows the size of the maps that show
     // them; a tile gone from memory comes back from the disk.
-    std::size_t memoryCapacityBytes { 2 * 1024 * 1024 };
+    std::size_t memoryCapacityBytes { 1024 * 1024 };
     std::size_t diskCapacityBytes { 64 * 1024 * 1024 };
     Duration maxAge { std::chrono::hours(24 * 7) }; // Older files on disk are fetched again.
     std::size_t maxTileBytes { 1024 * 1024 }; // A larger answer is a failure for that tile.
