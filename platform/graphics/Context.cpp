@@ -838,15 +838,11 @@ std::shared_ptr<Image> Context::makeImage() const
         throw std::logic_error("Context: a coverage context makes no image");
     case ContextFormat::OpaqueColor: {
         // An image holds 16-bit pixels as they are and shows them as ARGB32 to whoever reads them.
+        // Same format and width, so the same stride: one copy of every row at once.
         auto copy = createSurface(pixelWidth(), pixelHeight(), CAIRO_FORMAT_RGB16_565);
-        const int rowBytes = stride();
-        const std::uint8_t* from = pixelData();
         cairo_surface_flush(copy.get());
-        std::uint8_t* to = cairo_image_surface_get_data(copy.get());
-        const int toStride = cairo_image_surface_get_stride(copy.get());
-        for (int y = 0; y < pixelHeight(); ++y)
-            std::memcpy(to + static_cast<std::ptrdiff_t>(y) * toStride, from + static_cast<std::ptrdiff_t>(y) * rowBytes,
-                static_cast<std::size_t>(std::min(rowBytes, toStride)));
+        std::memcpy(cairo_image_surface_get_data(copy.get()), pixelData(),
+            static_cast<std::size_t>(stride()) * static_cast<std::size_t>(pixelHeight()));
         cairo_surface_mark_dirty(copy.get());
         return platform::makeImage(std::move(copy), m_impl->scale);
     }
