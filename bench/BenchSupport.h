@@ -16,7 +16,10 @@
 #endif
 
 #include <algorithm>
+#include <array>
 #include <chrono>
+#include <ctime>
+#include <functional>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -24,6 +27,7 @@
 #include <iterator>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 namespace tavo::bench {
 
@@ -40,6 +44,56 @@ double nanosecondsPerCall(F&& body, std::int64_t iterations)
     }
     std::sort(std::begin(rounds), std::end(rounds));
     return rounds[2];
+}
+
+// The value at fraction `at` (0 to 1) of `values`, sorted.
+inline double quantile(std::vector<double> values, double at)
+{
+    std::sort(values.begin(), values.end());
+    return values[static_cast<std::size_t>(at * static_cast<double>(values.size() - 1) + 0.5)];
+}
+
+// Clocks for interleaved blocks, in nanoseconds: the wall clock, for paths that mostly wait, and
+// the processor time of the calling thread, which a busy machine's other processes do not count.
+inline double wallNanoseconds()
+{
+    return std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+inline double threadNanoseconds()
+{
+    timespec now {};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) * 1e9 + static_cast<double>(now.tv_nsec);
+}
+
+// Times N sides in `blocks` blocks taken in turn, the sides of each block in a rotating order so
+// that neither the machine's load nor its drift over the run favours one side, each side making
+// `callsPerBlock` calls timed by `clock`. Returns, per side, the nanoseconds per call of each block,
+// block by block, so that each side's block can be compared with the others' blocks beside it.
+template <std::size_t N>
+std::array<std::vector<double>, N> timeInterleavedBlocks(
+    int blocks, int callsPerBlock, double (*clock)(), const std::array<std::function<void()>, N>& sides)
+{
+    std::array<std::vector<double>, N> perCall;
+    for (int block = 0; block < blocks; ++block) {
+        for (std::size_t turn = 0; turn < N; ++turn) {
+            const std::size_t side = (static_cast<std::size_t>(block) + turn) % N;
+            const double start = clock();
+            for (int i = 0; i < callsPerBlock; ++i)
+                sides[side]();
+            perCall[side].push_back((clock() - start) / callsPerBlock);
+        }
+    }
+    return perCall;
+}
+
+// The ratios of `ours` to `anchor`, block by block.
+inline std::vector<double> blockRatios(const std::vector<double>& ours, const std::vector<double>& anchor)
+{
+    std::vector<double> ratios;
+    for (std::size_t i = 0; i < ours.size() && i < anchor.size(); ++i)
+        ratios.push_back(ours[i] / anchor[i]);
+    return ratios;
 }
 
 // What a path must achieve: at most a ratio against its anchor, at most a time per call of ours

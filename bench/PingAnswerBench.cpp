@@ -65,56 +65,16 @@ constexpr int kCallgrindRounds = 20;
 constexpr int kTimedBlocks = 31;
 constexpr int kCallsPerBlock = 12;
 
-// The processor time this thread has used: a busy machine's other processes do not count.
-double threadNanoseconds()
-{
-    timespec now {};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-    return static_cast<double>(now.tv_sec) * 1e9 + static_cast<double>(now.tv_nsec);
-}
-
-template <class F> double nanosecondsPerCallOfBlock(F& body)
-{
-    const double start = threadNanoseconds();
-    for (int i = 0; i < kCallsPerBlock; ++i)
-        body();
-    return (threadNanoseconds() - start) / kCallsPerBlock;
-}
-
-// The value at fraction `at` (0 to 1) of sorted `values`.
-double quantile(std::vector<double> values, double at)
-{
-    std::sort(values.begin(), values.end());
-    return values[static_cast<std::size_t>(at * static_cast<double>(values.size() - 1) + 0.5)];
-}
-
 // Times the three sides in interleaved blocks, each block in a rotating order, and sets the
 // counters: the medians of each side, the median of the per-block ratios of ours to the anchor
 // and its quartiles, and the target as the label.
 template <class Anchor, class Reader, class Ours>
 void reportInterleavedRatio(benchmark::State& state, Anchor& anchor, Reader& reader, Ours& ours)
 {
-    std::vector<double> anchorNs, readerNs, oursNs, ratios;
-    for (int block = 0; block < kTimedBlocks; ++block) {
-        double a = 0, r = 0, o = 0;
-        for (int turn = 0; turn < 3; ++turn) {
-            switch ((block + turn) % 3) {
-            case 0:
-                a = nanosecondsPerCallOfBlock(anchor);
-                break;
-            case 1:
-                r = nanosecondsPerCallOfBlock(reader);
-                break;
-            default:
-                o = nanosecondsPerCallOfBlock(ours);
-                break;
-            }
-        }
-        anchorNs.push_back(a);
-        readerNs.push_back(r);
-        oursNs.push_back(o);
-        ratios.push_back(o / a);
-    }
+    using tavo::bench::quantile;
+    const auto [anchorNs, readerNs, oursNs] = tavo::bench::timeInterleavedBlocks<3>(
+        kTimedBlocks, kCallsPerBlock, tavo::bench::threadNanoseconds, { std::ref(anchor), std::ref(reader), std::ref(ours) });
+    const auto ratios = tavo::bench::blockRatios(oursNs, anchorNs);
     const double ratio = quantile(ratios, 0.5);
     const double oursMedian = quantile(oursNs, 0.5);
     state.counters["anchor_ns"] = quantile(anchorNs, 0.5);

@@ -245,6 +245,13 @@ int WebSocketServer::port() const
 
 void WebSocketServer::sendText(ConnectionId id, std::string text)
 {
+    // An answer written from one of the server's own events starts its write at once: a turn of
+    // the event loop saved on every frame the service answers.
+    if (m_impl->ioc.get_executor().running_in_this_thread()) {
+        if (auto found = m_impl->sessions.find(id); found != m_impl->sessions.end())
+            found->second->send(std::move(text), true);
+        return;
+    }
     m_impl->onSession(id, [text = std::move(text)](WebSocketServerSession& session) mutable { session.send(std::move(text), true); });
 }
 
