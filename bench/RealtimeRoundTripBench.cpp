@@ -3,12 +3,13 @@
 // loopback, whose vehicle player answers (client-changedPlaying), back through the client's thread
 // to the main run loop, the channel's binding and the observable state.
 //
-// The anchor is a bare Beast echo on loopback, reached by a bare Beast client shaped as the channel
-// must be: its socket served by a thread of its own that hands each frame read to the main run
-// loop, and each frame to send handed from the main thread to that thread. The channel may not
-// read its socket on the main thread (the main thread must never wait on the network), so those
-// two hand-offs, a thread wake-up each, are part of any client of this design; the ratio against
-// this anchor is what our code, on both ends, adds to the transport in that shape.
+// The anchor is a bare Beast echo on loopback, served by an event loop as the service is, reached
+// by a bare Beast client shaped as the channel must be: its socket served by a thread of its own
+// that hands each frame read to the main run loop, and each frame to send handed from the main
+// thread to that thread. The channel may not read its socket on the main thread (the main thread
+// must never wait on the network), so those two hand-offs, a thread wake-up each, are part of any
+// client of this design; the ratio against this anchor is what our code, on both ends, adds to
+// the transport in that shape.
 //
 // Beside it, for information, the synchronous bare echo: one thread writing a frame of the same
 // size and reading it back, which pays neither hand-off ("sync_ns", "ratio_vs_sync").
