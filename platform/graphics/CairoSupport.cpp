@@ -249,16 +249,25 @@ void paintSlice(cairo_t* cr, cairo_surface_t* source, double sx, double sy, doub
         && sh == cairo_image_surface_get_height(source);
     SurfacePtr slice(whole ? cairo_surface_reference(source) : cairo_surface_create_for_rectangle(source, sx, sy, sw, sh));
     PatternPtr pattern(cairo_pattern_create_for_surface(slice.get()));
-    cairo_pattern_set_extend(pattern.get(), CAIRO_EXTEND_PAD);
+    // A turned picture clipped to its turned rect would be composited row by row under the
+    // clip's coverage, each row a composite of its own; painted with nothing beyond its edges, it
+    // is one composite over its bounds, its edges smoothed by the sampling as the clip smoothed
+    // them. Unturned, the rect's clip is a rectangle, and the padded edges stay crisp.
+    cairo_matrix_t userToDevice;
+    cairo_get_matrix(cr, &userToDevice);
+    const bool turned = whole && (userToDevice.xy != 0 || userToDevice.yx != 0);
+    cairo_pattern_set_extend(pattern.get(), turned ? CAIRO_EXTEND_NONE : CAIRO_EXTEND_PAD);
     cairo_matrix_t m;
     cairo_matrix_init_scale(&m, sw / dest.width(), sh / dest.height());
     cairo_matrix_translate(&m, -dest.x(), -dest.y());
     cairo_pattern_set_matrix(pattern.get(), &m);
     cairo_pattern_set_filter(pattern.get(), mapsPixelsOneToOne(cr, m) ? CAIRO_FILTER_NEAREST : CAIRO_FILTER_GOOD);
     cairo_save(cr);
-    cairo_new_path(cr);
-    cairo_rectangle(cr, dest.x(), dest.y(), dest.width(), dest.height());
-    cairo_clip(cr);
+    if (!turned) {
+        cairo_new_path(cr);
+        cairo_rectangle(cr, dest.x(), dest.y(), dest.width(), dest.height());
+        cairo_clip(cr);
+    }
     cairo_set_source(cr, pattern.get());
     cairo_paint_with_alpha(cr, alpha);
     cairo_restore(cr);

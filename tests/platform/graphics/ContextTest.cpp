@@ -91,6 +91,32 @@ TEST_F(ContextTest, TransformsComposeAndSaveRestoreBracketsThem)
     expectColor(image->pixelColor(45, 75), Color::clear());
 }
 
+TEST_F(ContextTest, ATurnedPictureCoversItsTurnedRectAndNothingBeyond)
+{
+    // A picture drawn turned, as the map draws a car along its heading: inside its rect turned
+    // with it the picture shows at the context's alpha; beyond, even inside the rect's unturned
+    // bounds, nothing is drawn.
+    auto picture = Image::withColor(Color::red(), { 40, 20 }, 2);
+    Context c({ 100, 100 }, 2);
+    c.translate(50, 50);
+    c.rotate(std::numbers::pi / 6);
+    c.setAlpha(0.5);
+    c.drawImage(*picture, { -20, -10, 40, 20 });
+    auto image = c.makeImage();
+    const auto at = [&](double x, double y) { return image->pixelColor(static_cast<int>(x * 2), static_cast<int>(y * 2)); };
+    const Color halfRed = Color::rgb(1, 0, 0, 0.5);
+    expectColor(at(50, 50), halfRed);
+    // 15 points out along the turned long side, 5 across: inside.
+    expectColor(at(50 + 15 * std::cos(std::numbers::pi / 6) - 5 * std::sin(std::numbers::pi / 6),
+                    50 + 15 * std::sin(std::numbers::pi / 6) + 5 * std::cos(std::numbers::pi / 6)),
+        halfRed);
+    // The unturned rect's corners, the turned rect's ends run on, and far away: untouched.
+    const double runOn = 23;
+    for (auto [x, y] : { std::pair { 30.0, 40.0 }, { 70.0, 60.0 }, { 31.0, 59.0 },
+             { 50 + runOn * std::cos(std::numbers::pi / 6), 50 + runOn * std::sin(std::numbers::pi / 6) }, { 5.0, 95.0 } })
+        expectColor(at(x, y), Color::clear());
+}
+
 TEST_F(ContextTest, ClipsToRectsAndPaths)
 {
     Context c({ 100, 100 }, 1);
