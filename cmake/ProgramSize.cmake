@@ -22,3 +22,21 @@ if(TAVO_HAVE_LLD)
         add_link_options($<${_tavo_optimised}:LINKER:-z,pack-relative-relocs>)
     endif()
 endif()
+
+# tavo_order_functions(<target>): the functions a ride calls lie together at the start of the
+# program's code, in the order a ride first calls them (apps/rider/function-order.txt, written by
+# scripts/function-order): the kernel maps code in with its neighbours, so code called once among
+# code never called keeps whole stretches of the program resident, and start-up faults in pages it
+# barely uses; a ride's path, called again and again, also shares fewer cache lines and pages with
+# code it never runs. A name the list holds that the program no longer has is passed over; the list
+# is a layout, never a condition of the build. The benchmarks take the same layout, so that they
+# time the program's code as the program lays it out.
+set(TAVO_FUNCTION_ORDER ${PROJECT_SOURCE_DIR}/apps/rider/function-order.txt)
+function(tavo_order_functions target)
+    if(TAVO_HAVE_LLD)
+        target_link_options(${target} PRIVATE
+            $<${_tavo_optimised}:LINKER:--symbol-ordering-file=${TAVO_FUNCTION_ORDER}>
+            $<${_tavo_optimised}:LINKER:--no-warn-symbol-ordering>)
+        set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS ${TAVO_FUNCTION_ORDER})
+    endif()
+endfunction()
