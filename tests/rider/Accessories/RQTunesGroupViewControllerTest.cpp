@@ -96,6 +96,16 @@ protected:
     }
     platform::CollectionView& list() { return *screen->collectionView()->collectionView(); }
     std::shared_ptr<platform::CollectionViewCell> cell(int item) { return list().cellForItem(platform::IndexPath { 0, item }); }
+    // Whether the playlists with a picture (all but the first) show it.
+    bool everyCoverShown()
+    {
+        for (int item = 1; item < 5; ++item) {
+            auto pictured = std::dynamic_pointer_cast<rider::RQCollectionViewCell>(cell(item));
+            if (!pictured || !pictured->imageView()->image())
+                return false;
+        }
+        return true;
+    }
 
     std::shared_ptr<platform::Window> window;
     std::shared_ptr<RQTunesGroupViewController> screen;
@@ -183,14 +193,7 @@ TEST_F(RQTunesGroupViewControllerTest, PicturesLoadFromTheirAddressesAndAPlaylis
     LocalHttpServer server;
     serveCover(server, "support_city_grid.svg");
     show(group("curated", server.baseUrl() + "/cover.svg"));
-    ASSERT_TRUE(runUntil([&] {
-        for (int item = 1; item < 5; ++item) {
-            auto pictured = std::dynamic_pointer_cast<rider::RQCollectionViewCell>(cell(item));
-            if (!pictured || !pictured->imageView()->image())
-                return false;
-        }
-        return true;
-    }));
+    ASSERT_TRUE(runUntil([&] { return everyCoverShown(); }));
     auto bare = std::dynamic_pointer_cast<rider::RQCollectionViewCell>(cell(0));
     EXPECT_FALSE(bare->imageView()->image());
     window->layoutIfNeeded();
@@ -202,10 +205,8 @@ TEST_F(RQTunesGroupViewControllerTest, LooksLikeThePicturesInBothLayouts)
     LocalHttpServer server;
     serveCover(server, "support_map.svg");
     show(group("curated", server.baseUrl() + "/cover.svg"), platform::Screen::kSize375x667);
-    ASSERT_TRUE(runUntil([&] {
-        auto last = std::dynamic_pointer_cast<rider::RQCollectionViewCell>(cell(3));
-        return last && last->imageView()->image() != nullptr;
-    }));
+    // Every cover, not only the last asked for: they load side by side and come in any order.
+    ASSERT_TRUE(runUntil([&] { return everyCoverShown(); }));
     window->layoutIfNeeded();
     expectLooksLike(*platform::Renderer::renderScreen(), snapshotsBeside(__FILE__), "tunes_group_grid_375x667.png");
     for (const auto size : { platform::Screen::kSize375x667, platform::Screen::kSize320x568 }) {
