@@ -18,12 +18,12 @@
 #include <algorithm>
 #include <array>
 #include <chrono>
-#include <ctime>
-#include <functional>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
+#include <functional>
 #include <iterator>
 #include <stdexcept>
 #include <string>

@@ -245,14 +245,15 @@ int WebSocketServer::port() const
 
 void WebSocketServer::sendText(ConnectionId id, std::string text)
 {
+    auto send = [text = std::move(text)](WebSocketServerSession& session) mutable { session.send(std::move(text), true); };
     // An answer written from one of the server's own events starts its write at once: a turn of
     // the event loop saved on every frame the service answers.
     if (m_impl->ioc.get_executor().running_in_this_thread()) {
         if (auto found = m_impl->sessions.find(id); found != m_impl->sessions.end())
-            found->second->send(std::move(text), true);
+            send(*found->second);
         return;
     }
-    m_impl->onSession(id, [text = std::move(text)](WebSocketServerSession& session) mutable { session.send(std::move(text), true); });
+    m_impl->onSession(id, std::move(send));
 }
 
 void WebSocketServer::sendBinary(ConnectionId id, std::string bytes)
