@@ -253,6 +253,11 @@ TEST_P(ProfileScreenSizesTest, ANewPhotoShowsOnceTheServiceTookIt)
 
     ASSERT_EQ(pickPortrait(), std::nullopt) << ::testing::PrintToString(lines());
     ASSERT_EQ(waitFor("the picture address", [] { return rider::RQSharedRider()->pictureURL().has_value(); }), std::nullopt);
+    // The photo comes back from the picture address over the network, in its own time.
+    ASSERT_EQ(waitFor("the new photo", [&] {
+        const auto shown = view.pictureImageView()->image();
+        return shown && shown->size() == platform::Size { 300, 300 };
+    }), std::nullopt);
     ASSERT_EQ(run("advance 1s"), std::nullopt);
     const auto url = *rider::RQSharedRider()->pictureURL();
     ASSERT_TRUE(view.pictureImageView()->image());
