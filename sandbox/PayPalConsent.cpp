@@ -1,17 +1,19 @@
 #include "sandbox/PayPalConsent.h"
 
 #include <cstdio>
+#include <memory>
 #include <random>
 
 namespace tavo::sandbox {
 
 std::string newSandboxPayPalCode()
 {
-    thread_local std::mt19937_64 generator { std::random_device {}() };
+    // On the heap, not in every thread's own storage: the program carries this sandbox.
+    thread_local auto generator = std::make_unique<std::mt19937_64>(std::random_device {}());
     std::string code = kSandboxPayPalCodePrefix;
     for (int part = 0; part < 3; ++part) {
         char digits[17];
-        std::snprintf(digits, sizeof digits, "%016llx", static_cast<unsigned long long>(generator()));
+        std::snprintf(digits, sizeof digits, "%016llx", static_cast<unsigned long long>((*generator)()));
         code.append(digits, 8);
     }
     return code;

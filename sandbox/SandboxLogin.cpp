@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <memory>
 #include <random>
 
 namespace tavo::sandbox {
@@ -35,10 +36,11 @@ std::string loginQueryValue(const std::map<std::string, std::string>& query, con
 
 std::string SandboxIdentityProvider::grant()
 {
-    thread_local std::mt19937_64 generator { std::random_device {}() };
+    // On the heap, not in every thread's own storage: the program carries this sandbox.
+    thread_local auto generator = std::make_unique<std::mt19937_64>(std::random_device {}());
     std::string bytes;
     for (int i = 0; i < 16; ++i)
-        bytes += static_cast<char>(generator() & 0xFF);
+        bytes += static_cast<char>((*generator)() & 0xFF);
     // URL-safe letters, with the padding kept: the token ends in "==".
     std::string token = platform::base64Encode(bytes);
     std::replace(token.begin(), token.end(), '+', '-');

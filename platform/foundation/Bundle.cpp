@@ -40,6 +40,12 @@ std::vector<std::filesystem::path> defaultSearchPaths()
 #ifdef TAVO_SOURCE_DIR
     paths.push_back(std::filesystem::path(TAVO_SOURCE_DIR) / "resources");
 #endif
+    // Only the folders there are: every resource looked up, at start-up above all, would otherwise
+    // be looked for in each one that is not.
+    std::erase_if(paths, [](const std::filesystem::path& folder) {
+        std::error_code error;
+        return !std::filesystem::is_directory(folder, error);
+    });
     return paths;
 }
 

@@ -11,6 +11,7 @@
 #include <fcntl.h>
 #include <fstream>
 #include <sstream>
+#include <memory>
 #include <mutex>
 #include <random>
 #include <sys/file.h>
@@ -134,11 +135,13 @@ private:
     static std::string randomSuffix()
     {
         static constexpr char kLetters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
-        thread_local std::mt19937 generator { std::random_device {}() };
+        // On the heap: every thread of the program carries its thread-locals, and a generator's
+        // five kilobytes there would be zeroed and faulted in at the start of each.
+        thread_local auto generator = std::make_unique<std::mt19937>(std::random_device {}());
         std::uniform_int_distribution<std::size_t> pick(0, sizeof kLetters - 2);
         std::string suffix(kTemporarySuffixLength, 'X');
         for (char& c : suffix)
-            c = kLetters[pick(generator)];
+            c = kLetters[pick(*generator)];
         return suffix;
     }
 

@@ -19,7 +19,7 @@ std::shared_ptr<RQProductViewTempDemoView> RQProductViewTempDemoView::create(con
     // A page whose picture is missing still shows as a page: black, at an opacity of its own, so
     // that two such pages side by side can be told apart.
     if (!image) {
-        static thread_local std::mt19937 s_pageShades { std::random_device {}() };
+        static std::mt19937 s_pageShades { std::random_device {}() }; // Views are made on the main thread.
         page->setBackgroundColor(platform::Color::black().withAlpha(std::uniform_real_distribution<double>(0.0, 1.0)(s_pageShades)));
     }
     page->m_tempFareView = platform::ImageView::create(std::move(image));

@@ -150,12 +150,33 @@ std::optional<platform::Json> cachedTable(const std::optional<platform::Json>& e
     return table;
 }
 
-std::optional<platform::Json> cachedTableForCode(const std::optional<std::string>& code)
-{
-    if (!code)
-        return std::nullopt;
-    return cachedTable(cachedEntry(*code));
-}
+// The downloaded tables one assembly looks at, each entry read and its table parsed at most once.
+class CachedTables {
+public:
+    struct Cached {
+        std::optional<platform::Json> entry;
+        std::optional<platform::Json> table; // None when the entry holds no table that parses.
+    };
+
+    const Cached& forCode(const std::string& code)
+    {
+        auto [it, added] = m_cached.try_emplace(code);
+        if (added) {
+            it->second.entry = cachedEntry(code);
+            it->second.table = cachedTable(it->second.entry);
+        }
+        return it->second;
+    }
+
+    const std::optional<platform::Json>& table(const std::optional<std::string>& code)
+    {
+        static const std::optional<platform::Json> none;
+        return code ? forCode(*code).table : none;
+    }
+
+private:
+    std::map<std::string, Cached> m_cached;
+};
 
 // Adds the source's texts for the keys the table lacks: the first source that has a key wins.
 void addValues(
@@ -417,6 +438,7 @@ void RQLocalization::reloadLocalizationDictionary(bool postNotification)
     }
 
     ShippedTables shipped;
+    CachedTables cached;
     const auto& fullTable = shipped.table(full);
     const auto* languageTable = &shipped.table(language);
     if (!*languageTable && language) {
@@ -430,17 +452,17 @@ void RQLocalization::reloadLocalizationDictionary(bool postNotification)
 
     std::unordered_map<std::string, std::string> table;
     if (hasEntries(fullTable)) {
-        addValues(table, cachedTableForCode(full));
+        addValues(table, cached.table(full));
         addValues(table, fullTable);
     }
     if (hasEntries(*languageTable)) {
         // The downloaded table is kept under the language's own code, also when the shipped texts
         // came from a region's file.
-        addValues(table, cachedTableForCode(language));
+        addValues(table, cached.table(language));
         addValues(table, *languageTable);
     }
     if (language != kEnglish) {
-        addValues(table, cachedTableForCode(std::string(kEnglish)));
+        addValues(table, cached.table(std::string(kEnglish)));
         addValues(table, shipped.table(std::string(kEnglish)));
     }
     m_localizationDictionary = std::move(table);
@@ -458,9 +480,9 @@ void RQLocalization::reloadLocalizationDictionary(bool postNotification)
 
     // The MD5 the service gave for a downloaded table that parsed; else the shipped file's own.
     std::string md5;
-    auto entry = cachedEntry(current);
-    const platform::Json* cachedMD5 = entry ? platform::jsonFind(*entry, kLanguageCodeMD5Key) : nullptr;
-    if (cachedMD5 && cachedMD5->is_string() && cachedTable(entry))
+    const auto& inUse = cached.forCode(current);
+    const platform::Json* cachedMD5 = inUse.entry ? platform::jsonFind(*inUse.entry, kLanguageCodeMD5Key) : nullptr;
+    if (cachedMD5 && cachedMD5->is_string() && inUse.table)
         md5 = cachedMD5->get<std::string>();
     else if (const auto& file = shipped.text(current))
         md5 = RQMD5HexString(*file);

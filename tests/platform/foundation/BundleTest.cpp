@@ -3,6 +3,7 @@
 
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/Json.h"
+#include "platform/foundation/SharedInstances.h"
 
 #include <fstream>
 
@@ -58,17 +59,29 @@ TEST_F(BundleTest, MissingOrEscapingResourceIsAbsent)
     }
 }
 
-TEST_F(BundleTest, SearchesNextToTheProgramBeforeTheSourceTree)
+TEST_F(BundleTest, SearchesTheFoldersThereAreNextToTheProgramBeforeTheSourceTree)
 {
-    auto paths = bundle().searchPaths();
-    ASSERT_GE(paths.size(), 3u);
     auto program = std::filesystem::read_symlink("/proc/self/exe").parent_path();
-    EXPECT_EQ(paths[0], program / "resources");
-    EXPECT_EQ(paths[1], (program / ".." / "share" / "tavo-rider" / "resources").lexically_normal());
-    EXPECT_EQ(paths.back(), std::filesystem::path(TAVO_SOURCE_DIR) / "resources");
+    auto besideProgram = program / "resources";
+    auto installed = (program / ".." / "share" / "tavo-rider" / "resources").lexically_normal();
+    ASSERT_FALSE(std::filesystem::exists(besideProgram));
+    ASSERT_FALSE(std::filesystem::exists(installed));
+
+    // Run from the build tree: the folders an installed program has are not looked in.
+    auto paths = bundle().searchPaths();
+    ASSERT_EQ(paths.size(), 2u);
     // The build tree's, where the build puts the pictures it renders, comes before the sources.
-    EXPECT_TRUE(std::filesystem::exists(paths[paths.size() - 2] / "images" / "pictures.rasters"))
-        << paths[paths.size() - 2];
+    EXPECT_TRUE(std::filesystem::exists(paths[0] / "images" / "pictures.rasters")) << paths[0];
+    EXPECT_EQ(paths[1], std::filesystem::path(TAVO_SOURCE_DIR) / "resources");
+
+    // Next to the program, it comes first.
+    std::filesystem::create_directory(besideProgram);
+    platform::SharedInstances::destroy<Bundle>();
+    paths = bundle().searchPaths();
+    std::filesystem::remove(besideProgram);
+    ASSERT_EQ(paths.size(), 3u);
+    EXPECT_EQ(paths[0], besideProgram);
+    EXPECT_EQ(paths[2], std::filesystem::path(TAVO_SOURCE_DIR) / "resources");
 }
 
 TEST_F(BundleTest, FolderAddedForTestingWins)
