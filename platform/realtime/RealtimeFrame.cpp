@@ -13,36 +13,58 @@ Result<RealtimeFrame> parseRealtimeFrame(std::string_view text)
         return json.error();
     if (!json->is_object())
         return platformError(kPlatformErrorMalformed, std::string("frame is ") + jsonClassName(*json) + ", not an object");
-    const Json* event = jsonFind(*json, "event");
-    if (!event || !event->is_string() || event->get_ref<const std::string&>().empty())
+    // The parsed object is this call's own: its values are moved out, not copied.
+    Json& object = *json;
+    const auto event = object.find("event");
+    if (event == object.end() || !event->is_string() || event->get_ref<const std::string&>().empty())
         return platformError(kPlatformErrorMalformed, "frame has no event name");
     RealtimeFrame frame;
-    frame.event = event->get<std::string>();
-    if (const Json* channel = jsonFind(*json, "channel"); channel && !channel->is_null()) {
+    frame.event = std::move(event->get_ref<std::string&>());
+    if (const auto channel = object.find("channel"); channel != object.end() && !channel->is_null()) {
         if (!channel->is_string())
             return platformError(kPlatformErrorMalformed, "frame of " + frame.event + " names no channel text");
-        frame.channel = channel->get<std::string>();
+        frame.channel = std::move(channel->get_ref<std::string&>());
     }
-    if (const Json* data = jsonFind(*json, "data"))
-        frame.data = *data;
+    if (const auto data = object.find("data"); data != object.end())
+        frame.data = std::move(*data);
     return frame;
 }
 
 namespace {
 
-// `text` as a JSON string. Names and most payloads are plain printable ASCII, which goes in as
-// it is; anything else takes the general serialiser's escapes.
+// `text` as a JSON string, escaped as the general serialiser escapes it. Names and payloads are
+// ASCII (a payload is itself JSON text, full of quotes), escaped here run by run; text with
+// other bytes takes the serialiser, which also mends invalid UTF-8.
 void appendJsonString(std::string& out, std::string_view text)
 {
-    const bool plain = std::all_of(text.begin(), text.end(), [](char c) {
-        return c >= 0x20 && c < 0x7f && c != '"' && c != '\\';
-    });
-    if (!plain) {
+    if (std::any_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) >= 0x80; })) {
         out += jsonCompact(Json(std::string(text)));
         return;
     }
+    static constexpr char kHex[] = "0123456789abcdef";
     out += '"';
-    out += text;
+    std::size_t plainFrom = 0;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (c >= 0x20 && c != '"' && c != '\\')
+            continue;
+        out.append(text, plainFrom, i - plainFrom);
+        plainFrom = i + 1;
+        switch (c) {
+        case '"': out += "\\\""; break;
+        case '\\': out += "\\\\"; break;
+        case '\b': out += "\\b"; break;
+        case '\f': out += "\\f"; break;
+        case '\n': out += "\\n"; break;
+        case '\r': out += "\\r"; break;
+        case '\t': out += "\\t"; break;
+        default: {
+            const char escaped[] = { '\\', 'u', '0', '0', kHex[(c >> 4) & 0xF], kHex[c & 0xF] };
+            out.append(escaped, sizeof escaped);
+        }
+        }
+    }
+    out.append(text, plainFrom);
     out += '"';
 }
 

@@ -390,6 +390,12 @@ TEST(RealtimeFrameTest, WrittenFramesAreTheSerialisersText)
         { "non-ASCII text", "client-changedTrack", "private-trip-\xC3\xA9", Json("Caf\xC3\xA9 \xE2\x98\x95") },
         { "broken UTF-8 and DEL", "client-\x7F", "private-\xFF", Json(std::string("\xC3(\x80", 3)) },
         { "empty texts", "", "", Json("") },
+        { "every ASCII byte", "client-x", "private-a", Json([] {
+             std::string every;
+             for (int c = 0; c < 0x80; ++c)
+                 every += static_cast<char>(c);
+             return every;
+         }()) },
         { "number, array and null data", "client-x", "private-a", Json::array({ 1, 2.5, nullptr, "z" }) },
         { "null data", "client-x", std::nullopt, Json() },
     };
