@@ -185,8 +185,10 @@ void addValues(
     if (!source)
         return;
     for (auto it = source->begin(); it != source->end(); ++it) {
+        // Nothing is copied for a key already there: most keys of a downloaded table are in the
+        // shipped one too.
         if (it.value().is_string())
-            table.emplace(it.key(), it.value().get<std::string>());
+            table.try_emplace(it.key(), it.value().get_ref<const std::string&>());
     }
 }
 
