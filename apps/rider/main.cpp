@@ -13,6 +13,7 @@
 #include "platform/foundation/Application.h"
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/Log.h"
+#include "platform/foundation/Object.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/Paths.h"
 #include "platform/foundation/Url.h"
@@ -405,8 +406,8 @@ std::optional<std::string> whyLinkNotUnderstood(std::string_view link)
     return "unknown action \"" + action + "\" (launch, applypromo or setpickup)";
 }
 
-// The links of this run, written to `out`, with a line saying so when the program cannot tell
-// what one asks: the one it started with (already opened at launch) and those that later starts
+// The links of this run, written to `out` when there is one, with a line saying so when the
+// program cannot tell what one asks: the one it started with (already opened at launch) and those that later starts
 // hand over, which the application opens as URLs. They wait as the pending link until the request
 // panel can act on them.
 class RunLinks {
@@ -464,6 +465,22 @@ std::function<void(const std::string&)> commandsFor(std::weak_ptr<tavo::app::Hea
     };
 }
 
+// What the program hears besides the service: the end signals, the links that later starts hand
+// over, and ride commands on standard input.
+struct Listeners {
+    std::optional<RunLinks> links;
+};
+
+// Each listener starts a thread of its own, so they start once the run loop has done the work the
+// launch queued (the first ping among it), rather than before it. What comes sooner waits: the
+// signals stay blocked until they are heard, the input stays unread. Nothing starts when the run
+// ended first.
+void startAfterLaunchWork(const std::shared_ptr<Listeners>& listeners, std::function<void(Listeners&)> start)
+{
+    // A timer due now fires only once the main queue has drained.
+    platform::dispatchAfterMain(platform::Duration::zero(), platform::weakBlock(listeners, std::move(start)));
+}
+
 // The application without a display, kept in step with the server until told to end, writing
 // what a person would see.
 int runRider(const Arguments& arguments, tavo::app::TerminationSignals& signals)
@@ -471,12 +488,15 @@ int runRider(const Arguments& arguments, tavo::app::TerminationSignals& signals)
     DispatchEndpoint endpoint(arguments);
     composeApplication(arguments, endpoint);
     auto stop = [] { platform::RunLoop::main().stop(); };
-    signals.watch(stop);
     auto delegate = tavo::app::launchRiderApplication(arguments.link);
     auto headless = tavo::app::HeadlessRider::create(stdout, stop);
     headless->start();
-    RunLinks links(arguments, stdout, delegate);
-    readCommands(commandsFor(headless));
+    auto listeners = std::make_shared<Listeners>();
+    startAfterLaunchWork(listeners, [&](Listeners& started) {
+        signals.watch(stop);
+        started.links.emplace(arguments, stdout, delegate);
+        readCommands(commandsFor(headless));
+    });
     platform::RunLoop::main().run();
     // What must outlive the run: the settings and the rider's stored state.
     platform::Application::shared().terminate();
@@ -582,13 +602,7 @@ int runDesktop(const Arguments& arguments, tavo::app::TerminationSignals& signal
     DispatchEndpoint endpoint(arguments);
     composeApplication(arguments, endpoint);
     auto delegate = tavo::app::launchRiderApplication(arguments.link);
-    std::string error;
-    auto listener = tavo::app::LinkHandoff::listen(tavo::app::LinkHandoff::socketPath(platform::dataDirectory()),
-        [&delegate](const std::string& link) { delegate->applicationOpenURL(link, std::nullopt); }, &error);
-    if (!listener)
-        std::fprintf(stderr, "tavo-rider: links of later starts will not arrive: %s\n", error.c_str());
     bool stopRequested = false;
-    signals.watch([&stopRequested] { stopRequested = true; });
     tavo::app::DesktopHost::Options hostOptions;
     hostOptions.maxFrames = arguments.frames;
     hostOptions.shouldStop = [&stopRequested] { return stopRequested; };
@@ -603,13 +617,20 @@ int runDesktop(const Arguments& arguments, tavo::app::TerminationSignals& signal
     if (arguments.commands) {
         headless = tavo::app::HeadlessRider::create(stdout, [&stopRequested] { stopRequested = true; });
         headless->start();
+    }
+    auto listeners = std::make_shared<Listeners>();
+    startAfterLaunchWork(listeners, [&](Listeners& started) {
+        signals.watch([&stopRequested] { stopRequested = true; });
+        started.links.emplace(arguments, nullptr, delegate);
+        if (!headless)
+            return;
         readCommands([perform = commandsFor(headless), askedSnapshot](const std::string& line) {
             if (line.starts_with("snapshot "))
                 *askedSnapshot = line.substr(std::string("snapshot ").size());
             else
                 perform(line);
         });
-    }
+    });
     if (rootSnapshots || arguments.commands) {
         hostOptions.snapshotWhen = [rootSnapshots, askedSnapshot,
                                        written = std::optional<std::filesystem::path>()]() mutable

@@ -3,14 +3,13 @@
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/Log.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <ctime>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
-#include <fstream>
-#include <sstream>
 #include <memory>
 #include <mutex>
 #include <random>
@@ -222,20 +221,57 @@ std::error_code createPrivateDirectories(const std::filesystem::path& path)
     return { mkdirError, std::generic_category() };
 }
 
+namespace {
+
+// Reads the open file from where it stands to its end, up to `limit` + 1 bytes (one past the
+// limit, so that a file that grows while it is read is still caught). The buffer starts at the
+// size the file had when it was looked at, plus one byte to see the end: a file of that size is
+// read into one allocation, never copied as the buffer grows. errno's value when a read failed.
+int readToEnd(int fd, std::size_t expected, std::size_t limit, std::string& bytes)
+{
+    bytes.resize(std::min(expected, limit) + 1);
+    std::size_t have = 0;
+    int error = 0;
+    for (;;) {
+        if (have == bytes.size()) {
+            if (have > limit)
+                break;
+            bytes.resize(std::min(have * 2, limit + 1));
+        }
+        const auto got = ::read(fd, bytes.data() + have, bytes.size() - have);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0)
+            error = errno;
+        if (got <= 0)
+            break;
+        have += static_cast<std::size_t>(got);
+    }
+    bytes.resize(have);
+    return error;
+}
+
+} // namespace
+
 std::optional<std::string> readFile(const std::filesystem::path& path)
 {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0)
+        return std::nullopt;
+    struct stat info {};
+    std::string bytes;
     // A directory opens like a file and reads as nothing: it would pass for an empty file.
-    std::error_code error;
-    if (std::filesystem::is_directory(path, error))
+    bool read = ::fstat(fd, &info) == 0 && !S_ISDIR(info.st_mode);
+    if (read) {
+        // Pipes, and the kernel's files (which give no size), start from a page.
+        const std::size_t expected
+            = S_ISREG(info.st_mode) && info.st_size > 0 ? static_cast<std::size_t>(info.st_size) : 4095;
+        read = readToEnd(fd, expected, bytes.max_size() / 2, bytes) == 0;
+    }
+    ::close(fd);
+    if (!read)
         return std::nullopt;
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
-        return std::nullopt;
-    std::ostringstream contents;
-    contents << in.rdbuf();
-    if (in.bad())
-        return std::nullopt;
-    return std::move(contents).str();
+    return bytes;
 }
 
 namespace {
@@ -297,25 +333,7 @@ DataFileRead readDataFile(const std::filesystem::path& path, std::size_t limit)
     } else if (!S_ISREG(info.st_mode)) {
         refusal = kindOfFile(info.st_mode);
     } else {
-        // Up to one byte past the limit: a file that grows while it is read is still caught.
-        bytes.resize(std::min<std::size_t>(static_cast<std::size_t>(info.st_size), limit) + 1);
-        std::size_t have = 0;
-        for (;;) {
-            if (have == bytes.size()) {
-                if (have > limit)
-                    break;
-                bytes.resize(std::min(have * 2, limit + 1));
-            }
-            const auto got = ::read(fd, bytes.data() + have, bytes.size() - have);
-            if (got < 0 && errno == EINTR)
-                continue;
-            if (got < 0)
-                readError = errno;
-            if (got <= 0)
-                break;
-            have += static_cast<std::size_t>(got);
-        }
-        bytes.resize(have);
+        readError = readToEnd(fd, static_cast<std::size_t>(info.st_size), limit, bytes);
     }
     ::close(fd);
     if (readError != 0) {

@@ -226,7 +226,10 @@ Result<std::unique_ptr<RasterPack>> RasterPack::read(std::unique_ptr<RasterPack>
     }
     if (at != index.size())
         return damagedPack(origin, "has an index longer than its entries");
-    std::stable_sort(pack->m_entries.begin(), pack->m_entries.end(), packEntryBefore);
+    // The packs written here are in order already; sorting them anyway would make a copy of the
+    // whole index at every start.
+    if (!std::is_sorted(pack->m_entries.begin(), pack->m_entries.end(), packEntryBefore))
+        std::stable_sort(pack->m_entries.begin(), pack->m_entries.end(), packEntryBefore);
     return pack;
 }
 

@@ -69,13 +69,14 @@ std::string runningBundleVersion()
 }
 
 // The shipped tables one assembly looks at, each file read and parsed at most once: one file can
-// be the full code's, the language's and English, and it gives the MD5 of the table in use.
+// be the full code's, the language's and English, and it gives the MD5 of the table in use. The
+// assembly takes the texts out of the tables it merges.
 class ShippedTables {
 public:
     // The resource "<code>.json" when it holds a JSON object.
-    const std::optional<platform::Json>& table(const std::optional<std::string>& code)
+    std::optional<platform::Json>& table(const std::optional<std::string>& code)
     {
-        static const std::optional<platform::Json> none;
+        static std::optional<platform::Json> none;
         if (!code || code->empty())
             return none;
         File& shipped = file(*code);
@@ -158,7 +159,7 @@ public:
         std::optional<platform::Json> table; // None when the entry holds no table that parses.
     };
 
-    const Cached& forCode(const std::string& code)
+    Cached& forCode(const std::string& code)
     {
         auto [it, added] = m_cached.try_emplace(code);
         if (added) {
@@ -168,9 +169,9 @@ public:
         return it->second;
     }
 
-    const std::optional<platform::Json>& table(const std::optional<std::string>& code)
+    std::optional<platform::Json>& table(const std::optional<std::string>& code)
     {
-        static const std::optional<platform::Json> none;
+        static std::optional<platform::Json> none;
         return code ? forCode(*code).table : none;
     }
 
@@ -178,17 +179,16 @@ private:
     std::map<std::string, Cached> m_cached;
 };
 
-// Adds the source's texts for the keys the table lacks: the first source that has a key wins.
-void addValues(
-    std::unordered_map<std::string, std::string>& table, const std::optional<platform::Json>& source)
+// Moves the source's texts for the keys the table lacks into it: the first source that has a key
+// wins. A text whose key is already there stays where it is: most keys of a downloaded table are
+// in the shipped one too, and a source merged twice adds nothing the second time.
+void addValues(std::unordered_map<std::string, std::string>& table, std::optional<platform::Json>& source)
 {
     if (!source)
         return;
     for (auto it = source->begin(); it != source->end(); ++it) {
-        // Nothing is copied for a key already there: most keys of a downloaded table are in the
-        // shipped one too.
         if (it.value().is_string())
-            table.try_emplace(it.key(), it.value().get_ref<const std::string&>());
+            table.try_emplace(it.key(), std::move(it.value().get_ref<std::string&>()));
     }
 }
 
@@ -441,8 +441,8 @@ void RQLocalization::reloadLocalizationDictionary(bool postNotification)
 
     ShippedTables shipped;
     CachedTables cached;
-    const auto& fullTable = shipped.table(full);
-    const auto* languageTable = &shipped.table(language);
+    auto& fullTable = shipped.table(full);
+    auto* languageTable = &shipped.table(language);
     if (!*languageTable && language) {
         for (const auto& [code, region] : kRegionFallbacks) {
             if (*language == code) {

@@ -86,6 +86,18 @@ TEST_F(PathsTest, ReadFileGivesTheBytesAndNothingForWhatIsNoFile)
     // A directory opens like a file and reads as nothing; it must not pass for an empty file.
     EXPECT_EQ(platform::readFile(dataDir() / "folder"), std::nullopt);
     EXPECT_EQ(platform::readFile(dataDir() / "missing"), std::nullopt);
+
+    // Larger than any first buffer, and a kernel file that gives no size and is longer than a page.
+    std::string large(70001, '\0');
+    for (std::size_t i = 0; i < large.size(); ++i)
+        large[i] = static_cast<char>(i * 7 % 251);
+    std::ofstream(dataDir() / "large", std::ios::binary) << large;
+    EXPECT_EQ(platform::readFile(dataDir() / "large"), large);
+    const auto maps = platform::readFile("/proc/self/maps");
+    ASSERT_TRUE(maps);
+    EXPECT_GT(maps->size(), 4096u);
+    EXPECT_NE(maps->find("[stack]"), std::string::npos);
+    EXPECT_EQ(maps->back(), '\n');
 }
 
 // Only a regular file within the limit is read; anything else in its place is moved aside with a

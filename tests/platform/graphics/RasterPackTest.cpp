@@ -11,6 +11,8 @@
 
 #include <cstring>
 #include <set>
+#include <vector>
+#include <zlib.h>
 
 namespace platform {
 namespace {
@@ -64,6 +66,41 @@ TEST_F(RasterPackTest, KeepsEveryPremultipliedPixelExactly)
     EXPECT_FALSE((*read)->image("pin", 3));
     EXPECT_FALSE((*read)->image("pi", 1));
     EXPECT_FALSE((*read)->image("badge", 1));
+}
+
+// A pack from another writer may list its pictures in any order: they are found all the same.
+TEST_F(RasterPackTest, FindsThePicturesOfAnIndexInAnyOrder)
+{
+    // The header (28 bytes: count at 16, index length at 20, the index's CRC at 24), then the
+    // index: per picture 24 fixed bytes, the name's length first, then the name.
+    std::string bytes = pack();
+    std::uint32_t indexLength = 0;
+    std::memcpy(&indexLength, bytes.data() + 20, 4);
+    std::vector<std::string> records;
+    for (std::size_t at = 28; at < 28 + indexLength;) {
+        std::uint16_t nameLength = 0;
+        std::memcpy(&nameLength, bytes.data() + at, 2);
+        records.push_back(bytes.substr(at, 24 + nameLength));
+        at += records.back().size();
+    }
+    ASSERT_EQ(records.size(), 3u);
+    std::string reversed;
+    for (auto it = records.rbegin(); it != records.rend(); ++it)
+        reversed += *it;
+    bytes.replace(28, indexLength, reversed);
+    const auto crc = static_cast<std::uint32_t>(
+        crc32(0, reinterpret_cast<const Bytef*>(reversed.data()), static_cast<uInt>(reversed.size())));
+    std::memcpy(bytes.data() + 24, &crc, 4);
+
+    auto read = RasterPack::fromBytes(bytes);
+    ASSERT_TRUE(read) << read.error().localizedDescription;
+    EXPECT_EQ((*read)->entries()[0].name, "badge");
+    for (int scale : { 1, 2 }) {
+        auto image = (*read)->image("pin", scale);
+        ASSERT_TRUE(image) << scale;
+        EXPECT_TRUE(samePixels(*image, *translucent(scale)));
+    }
+    EXPECT_TRUE((*read)->image("badge", 2));
 }
 
 TEST_F(RasterPackTest, RefusesWhatIsNoPackOrADamagedOne)
