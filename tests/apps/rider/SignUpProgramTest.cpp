@@ -26,6 +26,7 @@
 #include <fstream>
 #include <set>
 #include <sstream>
+#include <thread>
 
 namespace tavo::test {
 namespace {
@@ -60,6 +61,13 @@ const std::string kSignUpScript = std::string("screen 375x667\n")
 // Signed in at the start (the token kept), the rider signs out.
 const std::string kSignOutScript = "screen 375x667\nwait-status Looking 30s\nadvance 2s\nsign-out\n"
                                    "wait-tap \"welcome.signIn\" 15s\n";
+
+// At the welcome screen with nothing remembered: logs in with the e-mail and password typed, then
+// stays a while on the request screen.
+const std::string kLogInScript = std::string("screen 375x667\nwait-tap \"welcome.signIn\" 15s\ntap \"welcome.signIn\"\n")
+    + "advance 3s\nwait-tap \"Email\" 5s\ntap \"Email\"\nadvance 500ms\ntype \"" + kNewRiderEmail
+    + "\"\nkey return\nadvance 500ms\ntype \"" + kNewRiderPassword + "\"\nkey return\nwait-status Looking 30s\n"
+    + "wait \"a view that never comes\" 3600s\n";
 
 // Signed out at the start: logs in again with the password (the e-mail is remembered) and rides.
 std::string logInAgainAndRideScript()
@@ -122,16 +130,28 @@ protected:
     }
     platform::Json messages() { return control("/sandbox/messages", false); }
 
-    // Runs the program headless on the rider's data directory with the script `text`, its standard
-    // error kept beside; its lines. The run ends with the script.
-    std::vector<std::string> runScript(const std::string& name, const std::string& text)
+    // Starts the program headless on the rider's data directory with the script `text`, its
+    // standard error kept beside.
+    std::unique_ptr<ChildProcess> startScript(const std::string& name, const std::string& text)
     {
         const auto script = dataDir() / (name + ".script");
         std::ofstream(script) << text;
-        ChildProcess program({ "/bin/sh", "-c", "exec \"$0\" \"$@\" 2>>'" + errors().string() + "'", "/usr/bin/env",
+        return std::make_unique<ChildProcess>(std::vector<std::string> { "/bin/sh", "-c",
+            "exec \"$0\" \"$@\" 2>>'" + errors().string() + "'", "/usr/bin/env",
             "XDG_CONFIG_HOME=" + (dataDir() / "config").string(), TAVO_RIDER_PROGRAM, "--headless", "--server", m_url,
             "--data-dir", riderData().string(), "--location", kNewRiderLocation, "--script", script.string() });
-        EXPECT_EQ(program.wait(std::chrono::seconds(240)), 0) << name << ": " << ::testing::PrintToString(program.lines());
+    }
+
+    // Runs the program as startScript does; its lines. The run ends with the script.
+    std::vector<std::string> runScript(const std::string& name, const std::string& text)
+    {
+        auto program = startScript(name, text);
+        EXPECT_EQ(program->wait(std::chrono::seconds(240)), 0) << name << ": " << ::testing::PrintToString(program->lines());
+        return keepLines(*program);
+    }
+
+    std::vector<std::string> keepLines(ChildProcess& program)
+    {
         m_written.insert(m_written.end(), program.lines().begin(), program.lines().end());
         return program.lines();
     }
@@ -251,6 +271,58 @@ TEST_F(SignUpProgramTest, ANewRiderSignsUpByCardLogsOutLogsInAgainAndRides)
         for (const auto& line : m_written)
             EXPECT_EQ(line.find(secret), std::string::npos) << line;
     }
+}
+
+// Killed while the service holds its answer to "SignUpClient" (the account made there, its token
+// not yet received), the program starts again at the welcome screen without a token; logging in
+// finds the one account the sign-up made. Killed once signed in, it starts again as the same
+// rider. "SignUpClient" went once and "Login" once: no second account.
+TEST_F(SignUpProgramTest, KilledMidSignUpOrOnceSignedInItStartsOnTheRightScreenWithOneAccount)
+{
+    using namespace std::chrono_literals;
+    ASSERT_TRUE(control("/sandbox/fault?type=SignUpClient&kind=hold").value("ok", false));
+    // The program gives the held answer up after 8 s on its clock, which its script lets run no
+    // faster than real time while an answer is under way: the kill comes long before.
+    auto signingUp = startScript("sign-up", kSignUpScript);
+    const auto deadline = std::chrono::steady_clock::now() + 120s;
+    while (received("SignUpClient").empty() && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(20ms);
+    ASSERT_EQ(received("SignUpClient").size(), 1u) << ::testing::PrintToString(signingUp->lines());
+    signingUp->kill(SIGKILL);
+    EXPECT_EQ(signingUp->wait(), -SIGKILL) << "killed while the answer was held: " << ::testing::PrintToString(signingUp->lines());
+    keepLines(*signingUp);
+    const auto keychainAfterKill = newRiderFileText(riderData() / "keychain.json");
+    // The held answer goes to nobody.
+    control("/sandbox/release?type=SignUpClient");
+
+    // Started again: the welcome screen, and a log-in with the new account's password.
+    auto loggingIn = startScript("log-in", kLogInScript);
+    ASSERT_TRUE(loggingIn->waitForLine([](const std::string& line) { return line == "status Looking"; }, 120s))
+        << ::testing::PrintToString(loggingIn->lines());
+    loggingIn->kill(SIGKILL);
+    EXPECT_EQ(loggingIn->wait(), -SIGKILL);
+    const auto loggedIn = keepLines(*loggingIn);
+    ASSERT_FALSE(loggedIn.empty());
+    EXPECT_EQ(loggedIn.front(), "screen RQWelcomeVideoViewController");
+    ASSERT_EQ(received("Login").size(), 1u);
+
+    // Killed once signed in, started again: the same rider, without a sign-in, pinging with the
+    // token of the account the sign-up made.
+    const auto again = runScript("signed-in", "screen 375x667\nwait-status Looking 30s\n");
+    ASSERT_FALSE(again.empty());
+    EXPECT_NE(again.front(), "screen RQWelcomeVideoViewController");
+    EXPECT_TRUE(wroteTheseInOrder(again, { "status Looking" }));
+    const auto pings = received("PingClient");
+    ASSERT_FALSE(pings.empty());
+    const std::string token = pings.back().value("token", "");
+    ASSERT_FALSE(token.empty());
+    EXPECT_NE(token, "someone-else");
+    EXPECT_EQ(keychainAfterKill.find(platform::base64Encode(token)), std::string::npos)
+        << "no token before the sign-up's answer came";
+    EXPECT_EQ(control("/sandbox/profile?token=" + token, false).value("firstName", ""), "Nova")
+        << "the rider the sign-up made";
+    EXPECT_EQ(received("SignUpClient").size(), 1u);
+    EXPECT_EQ(received("Login").size(), 1u);
 }
 
 } // namespace
