@@ -798,26 +798,6 @@ constexpr ApiRoute kApiRoutes[] = {
 };
 
 // Whether `path` fits `pattern`; the "{id}" segment goes to `id`.
-bool routeMatches(std::string_view pattern, std::string_view path, std::string& id)
-{
-    while (!pattern.empty() && !path.empty()) {
-        auto patternEnd = pattern.find('/', 1);
-        auto pathEnd = path.find('/', 1);
-        std::string_view wanted = pattern.substr(0, patternEnd);
-        std::string_view segment = path.substr(0, pathEnd);
-        if (wanted == "/{id}") {
-            if (segment.size() < 2)
-                return false;
-            id = std::string(segment.substr(1));
-        } else if (wanted != segment) {
-            return false;
-        }
-        pattern = patternEnd == std::string_view::npos ? std::string_view() : pattern.substr(patternEnd);
-        path = pathEnd == std::string_view::npos ? std::string_view() : path.substr(pathEnd);
-    }
-    return pattern.empty() && path.empty();
-}
-
 Outcome apiCommand(Call& call)
 {
     auto method = text(call.message, "apiMethod");
@@ -829,7 +809,7 @@ Outcome apiCommand(Call& call)
     std::optional<std::string> errorMessage;
     for (const auto& route : kApiRoutes) {
         std::string id;
-        if (route.method != *method || !routeMatches(route.path, *path, id))
+        if (route.method != *method || !apiRouteMatches(route.path, *path, id))
             continue;
         if (route.needsRider && !call.rider)
             return Outcome::refused(kUnknownTokenDescription, false);
@@ -1492,6 +1472,28 @@ Json DispatchService::fareSplit(const std::string& token) const
 {
     std::lock_guard lock(m_mutex);
     return fareSplitSummary(m_world->fareSplits, m_world->riders, token);
+}
+
+// Whether `path` is one of `pattern`'s ("/clients/{id}/confirm_mobile"): each segment the same, a
+// "{id}" segment any non-empty one, which `id` receives.
+bool apiRouteMatches(std::string_view pattern, std::string_view path, std::string& id)
+{
+    while (!pattern.empty() && !path.empty()) {
+        auto patternEnd = pattern.find('/', 1);
+        auto pathEnd = path.find('/', 1);
+        std::string_view wanted = pattern.substr(0, patternEnd);
+        std::string_view segment = path.substr(0, pathEnd);
+        if (wanted == "/{id}") {
+            if (segment.size() < 2)
+                return false;
+            id = std::string(segment.substr(1));
+        } else if (wanted != segment) {
+            return false;
+        }
+        pattern = patternEnd == std::string_view::npos ? std::string_view() : pattern.substr(patternEnd);
+        path = pathEnd == std::string_view::npos ? std::string_view() : path.substr(pathEnd);
+    }
+    return pattern.empty() && path.empty();
 }
 
 } // namespace tavo::sandbox

@@ -47,6 +47,10 @@ struct RiderRecord {
     std::vector<CompletedRide> completedRides;
 };
 
+// Whether `path` is one of `pattern`'s ("/clients/{id}/confirm_mobile"): each segment the same, a
+// "{id}" segment any non-empty one, which `id` receives.
+bool apiRouteMatches(std::string_view pattern, std::string_view path, std::string& id);
+
 class DispatchService {
 public:
     DispatchService();

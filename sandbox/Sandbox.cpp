@@ -131,6 +131,35 @@ std::optional<std::int64_t> dollarsToCents(const std::string& text)
     return cents <= 100'000'000 ? std::optional(cents) : std::nullopt;
 }
 
+// An "ApiCommand" message's method and path ("PUT /clients/12/confirm_mobile"), its query left
+// out; empty when it names none.
+std::string apiCommandOf(const Json& message)
+{
+    const Json* method = platform::jsonFind(message, "apiMethod");
+    const Json* url = platform::jsonFind(message, "apiUrl");
+    if (!method || !method->is_string() || !url || !url->is_string())
+        return {};
+    const std::string& path = url->get_ref<const std::string&>();
+    return method->get<std::string>() + " " + path.substr(0, path.find('?'));
+}
+
+// Whether a fault's key names this API command: "ApiCommand METHOD PATTERN", the pattern as the
+// service's routes write them ("ApiCommand PUT /clients/{id}/confirm_mobile").
+bool namesApiCommand(std::string_view faultKey, std::string_view apiCommand)
+{
+    constexpr std::string_view prefix = "ApiCommand ";
+    if (apiCommand.empty() || !faultKey.starts_with(prefix))
+        return false;
+    faultKey.remove_prefix(prefix.size());
+    const auto wantedSpace = faultKey.find(' ');
+    const auto space = apiCommand.find(' ');
+    if (wantedSpace == std::string_view::npos || space == std::string_view::npos
+        || faultKey.substr(0, wantedSpace) != apiCommand.substr(0, space))
+        return false;
+    std::string id;
+    return apiRouteMatches(faultKey.substr(wantedSpace + 1), apiCommand.substr(space + 1), id);
+}
+
 } // namespace
 
 const char* faultKindName(FaultKind kind)
@@ -243,11 +272,15 @@ struct Sandbox::Impl {
         releaseWaiting({});
     }
 
-    std::optional<Fault> takeFault(const std::string& key)
+    // The next fault for a message of type `key`; for an "ApiCommand", also one that names the
+    // command (`apiCommand`: its method and path).
+    std::optional<Fault> takeFault(const std::string& key, const std::string& apiCommand = {})
     {
         std::lock_guard lock(mutex);
-        auto it = std::find_if(faults.begin(), faults.end(),
-            [&](const auto& entry) { return entry.first == key || (entry.first == "*" && !key.starts_with('/')); });
+        auto it = std::find_if(faults.begin(), faults.end(), [&](const auto& entry) {
+            return entry.first == key || (entry.first == "*" && !key.starts_with('/'))
+                || namesApiCommand(entry.first, apiCommand);
+        });
         if (it == faults.end())
             return std::nullopt;
         Fault fault = it->second;
@@ -290,9 +323,10 @@ struct Sandbox::Impl {
     // Answers one request: `answer` acts on it and gives the reply; `refusal` gives the
     // application-level refusal without acting. A fault of `key` changes what goes back.
     void respond(const httplib::Request& req, httplib::Response& res, const std::string& key,
-        const std::function<Reply()>& answer, const std::function<Reply(const std::string&)>& refusal)
+        const std::function<Reply()>& answer, const std::function<Reply(const std::string&)>& refusal,
+        const std::string& apiCommand = {})
     {
-        auto fault = takeFault(key);
+        auto fault = takeFault(key, apiCommand);
         if (!fault) {
             send(res, answer());
             return;
@@ -387,11 +421,14 @@ struct Sandbox::Impl {
         message.body = req.body;
         for (const auto& [name, value] : req.headers)
             message.headers.emplace_back(name, value);
+        std::string apiCommand;
         if (auto parsed = platform::parseJson(req.body); parsed && parsed->is_object()) {
             if (const Json* type = platform::jsonFind(*parsed, "messageType"); type && type->is_string())
                 message.messageType = type->get<std::string>();
             if (const Json* token = platform::jsonFind(*parsed, "token"); token && token->is_string())
                 message.token = token->get<std::string>();
+            if (message.messageType == "ApiCommand")
+                apiCommand = apiCommandOf(*parsed);
         }
         const std::string key = message.messageType;
         {
@@ -405,7 +442,8 @@ struct Sandbox::Impl {
             headerToken = req.get_header_value("X-Tavo-Token");
         respond(
             req, res, key, [&] { return Reply::json(service.handle(req.body, headerToken)); },
-            [&](const std::string& description) { return Reply::json(service.refuse(req.body, description)); });
+            [&](const std::string& description) { return Reply::json(service.refuse(req.body, description)); },
+            apiCommand);
     }
 
     // The analytics collectors: every batch is kept for the tests and acknowledged.

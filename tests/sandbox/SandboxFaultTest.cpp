@@ -143,6 +143,25 @@ TEST_F(SandboxFaultTest, FaultsHitOnlyTheirTypeAsOftenAsAsked)
     EXPECT_EQ(post("/", message("PingClient").dump())->status, 200);
 }
 
+// A fault may name one route of the API commands, as the service's routes write it.
+TEST_F(SandboxFaultTest, AFaultNamingAnApiCommandHitsOnlyThatCommand)
+{
+    Fault fault;
+    fault.kind = FaultKind::Unavailable;
+    auto command = [&](const char* method, const char* url) {
+        return post("/", message("ApiCommand", { { "apiMethod", method }, { "apiUrl", url } }).dump())->status;
+    };
+    m_sandbox.failNext("ApiCommand PUT /clients/{id}/confirm_mobile", fault);
+    EXPECT_EQ(command("PUT", "/clients/7/request_mobile_confirmation"), 200);
+    EXPECT_EQ(command("GET", "/clients/7/confirm_mobile"), 200);
+    EXPECT_EQ(command("PUT", "/clients/7/confirm_mobile/more"), 200);
+    EXPECT_EQ(command("PUT", "/clients/7/confirm_mobile?code=1234"), 503);
+    EXPECT_EQ(command("PUT", "/clients/7/confirm_mobile"), 200) << "once";
+    // "ApiCommand" alone hits any command.
+    m_sandbox.failNext("ApiCommand", fault);
+    EXPECT_EQ(command("GET", "/clients/7"), 503);
+}
+
 TEST_F(SandboxFaultTest, AHeldAnswerGoesOutWhenReleased)
 {
     Fault hold;
