@@ -2,7 +2,7 @@
 // over real HTTP: rider A on a trip invites rider B by phone number; B's program shows the
 // invitation over its map and B accepts (or declines) by tapping it; the service's split and every
 // message it received are those of the riders' taps, and each side's screen follows within two
-// pings.
+// pings. B's program killed mid-acceptance starts again in the split.
 
 #include "support/ChildProcess.h"
 #include "support/PlatformTest.h"
@@ -327,6 +327,33 @@ TEST_F(FareSplitTwoRidersProgramTest, TheInviterWithdrawsAndTheInvitationLeavesT
         << "B's invitation goes within two pings";
     EXPECT_TRUE(bodiesOf("FareSplitAccept").empty());
     EXPECT_TRUE(bodiesOf("FareSplitDecline").empty());
+
+    endPrograms();
+}
+
+// B's program killed while the service holds its answer to B's acceptance (the split taken there)
+// and started again: the invitation is not offered again, A's drawer counts B, and B accepted once.
+TEST_F(FareSplitTwoRidersProgramTest, TheInvitedRiderKilledWhileItsAcceptanceIsAnsweredStartsAgainInTheSplit)
+{
+    ASSERT_NO_FATAL_FAILURE(startInvitedPair());
+    ASSERT_TRUE(control("/sandbox/fault?type=FareSplitAccept&kind=hold").value("ok", false));
+    ASSERT_TRUE(tap(*m_invitee, "fareSplitAnswer.accept"));
+    ASSERT_TRUE(waitFor([&] { return bodiesOf("FareSplitAccept").size() == 1; }, std::chrono::seconds(20)));
+    m_invitee->kill(SIGKILL);
+    EXPECT_EQ(m_invitee->wait(), -SIGKILL);
+    control("/sandbox/release?type=FareSplitAccept"); // To nobody.
+    EXPECT_EQ(inviteeStatus(), "Accepted") << split().dump();
+
+    m_invitee = startRider(kInvitee);
+    // Three pings after the restart, B's screen offers no invitation.
+    ASSERT_TRUE(waitFor([&] { return pingsAfter("FareSplitAccept", kInvitee) >= 4; }, std::chrono::seconds(30)));
+    EXPECT_TRUE(goesAway(*m_invitee, "fareSplitAnswer.accept", std::chrono::seconds(5), [] { return true; }))
+        << "the invitation offered again: " << ::testing::PrintToString(m_invitee->lines());
+    EXPECT_EQ(readUntil(*m_inviter, "fareSplitDrawer.bar", [](const std::string& bar) { return bar == "SPLITTING WITH 2 FRIENDS"; }, kTwoPings),
+        "SPLITTING WITH 2 FRIENDS");
+    EXPECT_EQ(commands(),
+        (std::vector<std::pair<std::string, std::string>> {
+            { kInviter, "Pickup" }, { kInviter, "FareSplitInvite" }, { kInvitee, "FareSplitAccept" } }));
 
     endPrograms();
 }
