@@ -1298,6 +1298,11 @@ int Sandbox::ridesCreated(const std::string& token) const
     return m_impl->service.ridesCreated(token);
 }
 
+platform::Json Sandbox::fareSplit(const std::string& token) const
+{
+    return m_impl->service.fareSplit(token);
+}
+
 bool Sandbox::setSurge(int productId, double multiplier, std::int64_t fareId, const SurgeDetails& details)
 {
     return m_impl->service.setSurge(productId, multiplier, fareId, details);

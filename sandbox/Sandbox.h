@@ -154,6 +154,9 @@ public:
     bool advanceTo(const std::string& token, RideState);
     std::optional<RideState> rideState(const std::string& token) const;
     int ridesCreated(const std::string& token) const;
+    // The fare split the rider takes part in (DispatchService::fareSplit); null when none. GET
+    // /sandbox/fare-split?token=T.
+    platform::Json fareSplit(const std::string& token) const;
     bool setSurge(int productId, double multiplier, std::int64_t fareId, const SurgeDetails& = {});
     bool setNearby(int productId, int vehicleCount, int etaMinutes);
     // The product may only be paid with these methods ("PayPal"); none lifts it. POST

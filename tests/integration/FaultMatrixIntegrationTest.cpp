@@ -1,11 +1,19 @@
-// Every way the sandbox can spoil an answer, once, at each message of a ride: the composed client
-// never crashes or hangs, its rider status equals the sandbox's ride state within two pings of the
-// fault clearing, and no ride is ever requested twice.
+// Every way the sandbox can spoil an answer, once, at each message of a ride (the request, its
+// cancellation, the periodic ping, the payment chosen, a fare split offered and a new destination
+// on the trip, the rating): the composed client never crashes or hangs, its rider status equals
+// the sandbox's ride state within two pings of the fault clearing, and no ride is ever requested
+// twice.
 
 #include "RiderIntegrationFixture.h"
 
+#include "rider/Models/Location/RQUserLocation.h"
+#include "rider/Models/Payment/RQPaymentInfo.h"
+#include "rider/Models/RQCityRider.h"
+#include "rider/Models/RQLocation.h"
+#include "rider/Models/RQTripRider.h"
 #include "rider/Models/RQRider.h"
 #include "rider/Networking/RQDispatchServer.h"
+#include "rider/Networking/RQServiceRider.h"
 
 #include <cctype>
 #include <tuple>
@@ -19,7 +27,13 @@ using sandbox::RideState;
 const FaultKind kKinds[] = { FaultKind::Refuse, FaultKind::Stall, FaultKind::ResetMidBody, FaultKind::Truncate,
     FaultKind::Unavailable, FaultKind::ServerError, FaultKind::MalformedJson, FaultKind::Error,
     FaultKind::SlowDrip, FaultKind::Redirect, FaultKind::Hold };
-const char* const kRideMessages[] = { "PingClient", "Pickup", "PickupCanceledClient", "RatingDriver" };
+const char* const kRideMessages[] = { "PingClient", "Pickup", "PickupCanceledClient", "SelectPaymentProfile",
+    "FareSplitInvite", "SetDestination", "RatingDriver" };
+// The messages given on the trip.
+bool isTripMessage(const std::string& messageType)
+{
+    return messageType == "SelectPaymentProfile" || messageType == "FareSplitInvite" || messageType == "SetDestination";
+}
 
 // How often the message reaches the sandbox and whether the client gets an answer in the end.
 std::pair<std::size_t, bool> expectedOutcome(FaultKind kind)
@@ -54,11 +68,50 @@ protected:
         ASSERT_EQ(riderStatusText(), "Dispatching");
         if (messageType == "PingClient") {
             sandbox.advance(kToken);
+        } else if (isTripMessage(messageType)) {
+            sandbox.advanceTo(kToken, RideState::OnTrip);
+            nextPingProcessed();
+            ASSERT_EQ(riderStatusText(), "OnTrip");
         } else if (messageType == "RatingDriver") {
             sandbox.advanceTo(kToken, RideState::Rating);
             nextPingProcessed();
             ASSERT_TRUE(rider::RQSharedRider()->tripPendingRating());
         }
+    }
+
+    // The payment chosen again, a split offered to one number, or a new destination, as the trip's
+    // screens send them.
+    std::shared_ptr<CommandOutcome> giveOnTrip(const std::string& messageType)
+    {
+        auto outcome = std::make_shared<CommandOutcome>();
+        auto signedIn = rider::RQSharedRider();
+        auto service = rider::RQServiceRider::sharedInstance();
+        auto here = rider::RQUserLocation::sharedInstance()->location();
+        if (messageType == "SelectPaymentProfile") {
+            rider::RQPaymentInfo payment;
+            payment.setPaymentProfile(signedIn->selectedPaymentProfile());
+            service->selectPaymentInfo(payment, here, signedIn->token(), {}, succeededInto(outcome), failedInto(outcome));
+        } else if (messageType == "FareSplitInvite") {
+            service->fareSplitInviteWithMobileNumbers(
+                { "+14155550123" }, signedIn->token(), here, {}, succeededInto(outcome), failedInto(outcome));
+        } else {
+            const auto trip = rider::RQTripRider::sharedInstance();
+            const auto pickup = trip ? trip->pickupLocation() : nullptr;
+            const auto vehicleViewId = trip && trip->vehicleViewId() && trip->vehicleViewId()->is_number_integer()
+                ? trip->vehicleViewId()->get<std::int64_t>()
+                : rider::RQSharedCityRider()->defaultVehicleViewID().value_or(0);
+            if (!pickup) {
+                ADD_FAILURE() << "no trip pickup to set a destination for";
+                outcome->failed = true;
+                return outcome;
+            }
+            const auto destination
+                = rider::RQLocation::create(platform::Coordinate2D { 37.7793, -122.4193 }, std::string("manual"));
+            service->setDestinationWithCurrentLocation(pickup->location(), vehicleViewId, std::nullopt,
+                pickup->pingFormattedLocation(), destination->pingFormattedLocation(), signedIn->token(), {},
+                succeededInto(outcome), failedInto(outcome));
+        }
+        return outcome;
     }
 
     // Gives the message; none for the periodic ping, which the clock sends.
@@ -70,6 +123,8 @@ protected:
             return cancelRide();
         if (messageType == "RatingDriver")
             return rateTrip(5);
+        if (isTripMessage(messageType))
+            return giveOnTrip(messageType);
         auto fireDate = controller->dispatchServer()->pendingPingFireDateForTesting();
         EXPECT_TRUE(fireDate.has_value());
         if (fireDate)
@@ -113,6 +168,11 @@ TEST_P(FaultMatrixTest, TheClientComesBackInStepWithTheServiceWithoutASecondRide
         nextPing();
     EXPECT_EQ(riderStatusText(), sandboxStatusText());
     EXPECT_LE(sandbox.ridesCreated(kToken), 1);
+    if (messageType == std::string("FareSplitInvite")) {
+        const auto split = sandbox.fareSplit(kToken);
+        const std::size_t invited = split.is_object() && split["invitees"].is_array() ? split["invitees"].size() : 0;
+        EXPECT_LE(invited, 1u) << "the number invited once: " << split.dump();
+    }
     EXPECT_TRUE(logouts.empty());
 }
 
