@@ -797,7 +797,6 @@ constexpr ApiRoute kApiRoutes[] = {
     { "POST", "/user_pictures", true, uploadPicture },
 };
 
-// Whether `path` fits `pattern`; the "{id}" segment goes to `id`.
 Outcome apiCommand(Call& call)
 {
     auto method = text(call.message, "apiMethod");

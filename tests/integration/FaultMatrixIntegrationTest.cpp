@@ -1,8 +1,9 @@
 // Every way the sandbox can spoil an answer, once, at each message of a ride (the request, its
 // cancellation, the periodic ping, the payment chosen, a fare split offered and a new destination
-// on the trip, the rating): the composed client never crashes or hangs, its rider status equals
-// the sandbox's ride state within two pings of the fault clearing, and no ride is ever requested
-// twice.
+// on the trip, the rating) and at the account's commands while the rider looks (the profile
+// changed, a promotion applied, the mobile code asked for and given): the composed client never
+// crashes or hangs, its rider status equals the sandbox's ride state within two pings of the fault
+// clearing, and no ride is ever requested twice.
 
 #include "RiderIntegrationFixture.h"
 
@@ -14,8 +15,10 @@
 #include "rider/Models/RQRider.h"
 #include "rider/Networking/RQDispatchServer.h"
 #include "rider/Networking/RQServiceRider.h"
+#include "sandbox/DispatchService.h"
 
 #include <cctype>
+#include <string_view>
 #include <tuple>
 
 namespace tavo::test {
@@ -27,8 +30,12 @@ using sandbox::RideState;
 const FaultKind kKinds[] = { FaultKind::Refuse, FaultKind::Stall, FaultKind::ResetMidBody, FaultKind::Truncate,
     FaultKind::Unavailable, FaultKind::ServerError, FaultKind::MalformedJson, FaultKind::Error,
     FaultKind::SlowDrip, FaultKind::Redirect, FaultKind::Hold };
-const char* const kRideMessages[] = { "PingClient", "Pickup", "PickupCanceledClient", "SelectPaymentProfile",
-    "FareSplitInvite", "SetDestination", "RatingDriver" };
+// An API command goes by its route, as the sandbox's faults name it.
+const char* const kMessages[] = { "PingClient", "Pickup", "PickupCanceledClient", "SelectPaymentProfile",
+    "FareSplitInvite", "SetDestination", "RatingDriver", "ApiCommand PUT /clients/{id}",
+    "ApiCommand POST /clients_promotions", "ApiCommand PUT /clients/{id}/request_mobile_confirmation",
+    "ApiCommand PUT /clients/{id}/confirm_mobile" };
+constexpr std::string_view kApiCommand = "ApiCommand ";
 // The messages given on the trip.
 bool isTripMessage(const std::string& messageType)
 {
@@ -61,7 +68,7 @@ protected:
     void prepare(const std::string& messageType)
     {
         startPinging();
-        if (messageType == "Pickup")
+        if (messageType == "Pickup" || messageType.starts_with(kApiCommand))
             return;
         auto pickup = requestRide();
         ASSERT_TRUE(waitFor(pickup));
@@ -114,6 +121,51 @@ protected:
         return outcome;
     }
 
+    // The account's command of that route, as its screens send it.
+    std::shared_ptr<CommandOutcome> giveCommand(const std::string& route)
+    {
+        auto outcome = std::make_shared<CommandOutcome>();
+        auto signedIn = rider::RQSharedRider();
+        auto service = rider::RQServiceRider::sharedInstance();
+        auto here = rider::RQUserLocation::sharedInstance()->location();
+        const std::string uuid = signedIn->uuid().value_or("");
+        EXPECT_FALSE(uuid.empty());
+        if (route.ends_with("/confirm_mobile"))
+            service->confirmMobile(uuid, "1234", here, signedIn->token(), {}, succeededInto(outcome), failedInto(outcome));
+        else if (route.ends_with("/request_mobile_confirmation"))
+            service->requestMobileConfirmation(uuid, here, signedIn->token(), {}, succeededInto(outcome), failedInto(outcome));
+        else if (route.ends_with("/clients_promotions"))
+            service->applyPromo(std::string("SPRING"), here, std::nullopt, signedIn->token(), {}, succeededInto(outcome),
+                failedInto(outcome));
+        else
+            service->updateClientInfo(uuid, platform::Json { { "firstName", "Ann" } }, here, signedIn->token(), {},
+                succeededInto(outcome), failedInto(outcome));
+        return outcome;
+    }
+
+    // How often the sandbox received the message: an API command counts only on its route.
+    std::size_t sentCount(const std::string& messageType) const
+    {
+        if (!messageType.starts_with(kApiCommand))
+            return receivedCount(messageType);
+        const std::string_view route = std::string_view(messageType).substr(kApiCommand.size());
+        const auto space = route.find(' ');
+        std::size_t count = 0;
+        for (const auto& message : received("ApiCommand")) {
+            const auto body = platform::Json::parse(message.body, nullptr, false);
+            const std::string url = body.is_object() ? body.value("apiUrl", "") : "";
+            std::string id;
+            count += body.is_object() && body.value("apiMethod", "") == route.substr(0, space)
+                && sandbox::apiRouteMatches(route.substr(space + 1), url.substr(0, url.find('?')), id);
+        }
+        return count;
+    }
+    // What the sandbox holds an answer under: the message's type.
+    static std::string waiterKey(const std::string& messageType)
+    {
+        return messageType.starts_with(kApiCommand) ? std::string("ApiCommand") : messageType;
+    }
+
     // Gives the message; none for the periodic ping, which the clock sends.
     std::shared_ptr<CommandOutcome> give(const std::string& messageType)
     {
@@ -125,6 +177,8 @@ protected:
             return rateTrip(5);
         if (isTripMessage(messageType))
             return giveOnTrip(messageType);
+        if (messageType.starts_with(kApiCommand))
+            return giveCommand(messageType);
         auto fireDate = controller->dispatchServer()->pendingPingFireDateForTesting();
         EXPECT_TRUE(fireDate.has_value());
         if (fireDate)
@@ -143,12 +197,12 @@ TEST_P(FaultMatrixTest, TheClientComesBackInStepWithTheServiceWithoutASecondRide
     auto fault = faultOf(kind);
     fault.drip = std::chrono::milliseconds(2);
     sandbox.failNext(messageType, fault);
-    const auto sent = receivedCount(messageType);
+    const auto sent = sentCount(messageType);
     const auto answers = processed();
     auto outcome = give(messageType);
     if (kind == FaultKind::Stall || kind == FaultKind::Hold) {
-        ASSERT_TRUE(sandbox.waitForWaiting(messageType, 1));
-        sandbox.release(messageType);
+        ASSERT_TRUE(sandbox.waitForWaiting(waiterKey(messageType), 1));
+        sandbox.release(waiterKey(messageType));
     }
     // The fault clears: the message comes back one way or the other, and the cycle goes on.
     if (outcome) {
@@ -157,7 +211,7 @@ TEST_P(FaultMatrixTest, TheClientComesBackInStepWithTheServiceWithoutASecondRide
     ASSERT_TRUE(waitForPingTimer());
 
     const auto [attempts, answered] = expectedOutcome(kind);
-    EXPECT_EQ(receivedCount(messageType) - sent, attempts);
+    EXPECT_EQ(sentCount(messageType) - sent, attempts);
     if (outcome) {
         EXPECT_EQ(outcome->succeeded, answered);
     } else {
@@ -177,7 +231,7 @@ TEST_P(FaultMatrixTest, TheClientComesBackInStepWithTheServiceWithoutASecondRide
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryKindAtEveryMessage, FaultMatrixTest,
-    ::testing::Combine(::testing::ValuesIn(kKinds), ::testing::ValuesIn(kRideMessages)), [](const auto& info) {
+    ::testing::Combine(::testing::ValuesIn(kKinds), ::testing::ValuesIn(kMessages)), [](const auto& info) {
         std::string name = std::string(sandbox::faultKindName(std::get<0>(info.param))) + "_"
             + std::get<1>(info.param);
         std::erase_if(name, [](char c) { return !std::isalnum(static_cast<unsigned char>(c)) && c != '_'; });
