@@ -1,6 +1,6 @@
 // Every way the sandbox can spoil an answer, once, at each message of a ride (the request, its
 // cancellation, the periodic ping, the payment chosen, a fare split offered and a new destination
-// on the trip, the rating) and at the account's commands while the rider looks (the profile
+// on the trip, the rating, a share of another rider's fare accepted) and at the account's commands while the rider looks (the profile
 // changed, a promotion applied, the mobile code asked for and given): the composed client never
 // crashes or hangs, its rider status equals the sandbox's ride state within two pings of the fault
 // clearing, and no ride is ever requested twice.
@@ -16,6 +16,7 @@
 #include "rider/Networking/RQDispatchServer.h"
 #include "rider/Networking/RQServiceRider.h"
 #include "sandbox/DispatchService.h"
+#include "sandbox/SandboxMobileConfirmation.h"
 
 #include <cctype>
 #include <string_view>
@@ -32,10 +33,13 @@ const FaultKind kKinds[] = { FaultKind::Refuse, FaultKind::Stall, FaultKind::Res
     FaultKind::SlowDrip, FaultKind::Redirect, FaultKind::Hold };
 // An API command goes by its route, as the sandbox's faults name it.
 const char* const kMessages[] = { "PingClient", "Pickup", "PickupCanceledClient", "SelectPaymentProfile",
-    "FareSplitInvite", "SetDestination", "RatingDriver", "ApiCommand PUT /clients/{id}",
+    "FareSplitInvite", "SetDestination", "RatingDriver", "FareSplitAccept", "ApiCommand PUT /clients/{id}",
     "ApiCommand POST /clients_promotions", "ApiCommand PUT /clients/{id}/request_mobile_confirmation",
     "ApiCommand PUT /clients/{id}/confirm_mobile" };
 constexpr std::string_view kApiCommand = "ApiCommand ";
+// Another rider, on a trip, who offers this rider a share of the fare.
+constexpr const char* kInviter = "matrix-inviter";
+constexpr const char* kRiderNumber = "+14155550101";
 // The messages given on the trip.
 bool isTripMessage(const std::string& messageType)
 {
@@ -70,6 +74,20 @@ protected:
         startPinging();
         if (messageType == "Pickup" || messageType.starts_with(kApiCommand))
             return;
+        if (messageType == "FareSplitAccept") {
+            ASSERT_TRUE(sandbox.seedRider(kInviter));
+            sandbox::MobileSetting number;
+            number.number = kRiderNumber;
+            number.countryIso2 = "US";
+            number.confirmed = true;
+            ASSERT_TRUE(sandbox.mobileConfirmation().set(kToken, number));
+            ASSERT_TRUE(sandbox.advanceTo(kInviter, RideState::OnTrip));
+            const platform::Json invite { { "messageType", "FareSplitInvite" }, { "token", kInviter },
+                { "invitees", { kRiderNumber } } };
+            ASSERT_EQ(sandbox.service().handle(invite.dump(), std::string(kInviter)).value("messageType", ""), "OK");
+            nextPingProcessed();
+            return;
+        }
         auto pickup = requestRide();
         ASSERT_TRUE(waitFor(pickup));
         ASSERT_EQ(riderStatusText(), "Dispatching");
@@ -177,6 +195,15 @@ protected:
             return rateTrip(5);
         if (isTripMessage(messageType))
             return giveOnTrip(messageType);
+        if (messageType == "FareSplitAccept") {
+            auto outcome = std::make_shared<CommandOutcome>();
+            auto signedIn = rider::RQSharedRider();
+            rider::RQPaymentInfo payment;
+            payment.setPaymentProfile(signedIn->selectedPaymentProfile());
+            rider::RQServiceRider::sharedInstance()->fareSplitAcceptInvitationWithPaymentInfo(payment, signedIn->token(),
+                rider::RQUserLocation::sharedInstance()->location(), {}, succeededInto(outcome), failedInto(outcome));
+            return outcome;
+        }
         if (messageType.starts_with(kApiCommand))
             return giveCommand(messageType);
         auto fireDate = controller->dispatchServer()->pendingPingFireDateForTesting();
@@ -222,6 +249,13 @@ TEST_P(FaultMatrixTest, TheClientComesBackInStepWithTheServiceWithoutASecondRide
         nextPing();
     EXPECT_EQ(riderStatusText(), sandboxStatusText());
     EXPECT_LE(sandbox.ridesCreated(kToken), 1);
+    if (messageType == std::string("FareSplitAccept")) {
+        const auto split = sandbox.fareSplit(kInviter);
+        ASSERT_TRUE(split.is_object() && split["invitees"].is_array() && split["invitees"].size() == 1u) << split.dump();
+        // An "Error" answer is the service's refusal: it took nothing.
+        EXPECT_EQ(split["invitees"][0].value("status", ""), answered && kind != FaultKind::Error ? "Accepted" : "Pending")
+            << split.dump();
+    }
     if (messageType == std::string("FareSplitInvite")) {
         const auto split = sandbox.fareSplit(kToken);
         const std::size_t invited = split.is_object() && split["invitees"].is_array() ? split["invitees"].size() : 0;
