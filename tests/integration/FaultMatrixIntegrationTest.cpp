@@ -1,9 +1,10 @@
 // Every way the sandbox can spoil an answer, once, at each message of a ride (the request, its
 // cancellation, the periodic ping, the payment chosen, a fare split offered and a new destination
-// on the trip, the rating, a share of another rider's fare accepted) and at the account's commands while the rider looks (the profile
-// changed, a promotion applied, the mobile code asked for and given): the composed client never
-// crashes or hangs, its rider status equals the sandbox's ride state within two pings of the fault
-// clearing, and no ride is ever requested twice.
+// on the trip, the rating, a share of another rider's fare accepted) and at the account's commands
+// while the rider looks (the profile changed, a promotion applied, the mobile code asked for and
+// given, an account's details and a promotion code checked as sign-up does): the composed client
+// never crashes or hangs, its rider status equals the sandbox's ride state within two pings of the
+// fault clearing, and no ride is ever requested twice.
 
 #include "RiderIntegrationFixture.h"
 
@@ -35,7 +36,8 @@ const FaultKind kKinds[] = { FaultKind::Refuse, FaultKind::Stall, FaultKind::Res
 const char* const kMessages[] = { "PingClient", "Pickup", "PickupCanceledClient", "SelectPaymentProfile",
     "FareSplitInvite", "SetDestination", "RatingDriver", "FareSplitAccept", "ApiCommand PUT /clients/{id}",
     "ApiCommand POST /clients_promotions", "ApiCommand PUT /clients/{id}/request_mobile_confirmation",
-    "ApiCommand PUT /clients/{id}/confirm_mobile" };
+    "ApiCommand PUT /clients/{id}/confirm_mobile", "ApiCommand GET /clients/validate",
+    "ApiCommand GET /validate/promotion" };
 constexpr std::string_view kApiCommand = "ApiCommand ";
 // Another rider, on a trip, who offers this rider a share of the fare.
 constexpr const char* kInviter = "matrix-inviter";
@@ -148,7 +150,12 @@ protected:
         auto here = rider::RQUserLocation::sharedInstance()->location();
         const std::string uuid = signedIn->uuid().value_or("");
         EXPECT_FALSE(uuid.empty());
-        if (route.ends_with("/confirm_mobile"))
+        if (route.ends_with("/clients/validate"))
+            service->validateAccountWithEmail(std::string("new.rider@example.com"), std::string("4155550199"),
+                std::string("US"), std::string("never-written-9431"), here, {}, succeededInto(outcome), failedInto(outcome));
+        else if (route.ends_with("/validate/promotion"))
+            service->validatePromo(std::string("SPRING"), here, std::nullopt, {}, succeededInto(outcome), failedInto(outcome));
+        else if (route.ends_with("/confirm_mobile"))
             service->confirmMobile(uuid, "1234", here, signedIn->token(), {}, succeededInto(outcome), failedInto(outcome));
         else if (route.ends_with("/request_mobile_confirmation"))
             service->requestMobileConfirmation(uuid, here, signedIn->token(), {}, succeededInto(outcome), failedInto(outcome));
