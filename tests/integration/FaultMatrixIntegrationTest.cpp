@@ -1,10 +1,10 @@
 // Every way the sandbox can spoil an answer, once, at each message of a ride (the request, its
 // cancellation, the periodic ping, the payment chosen, a fare split offered and a new destination
-// on the trip, the rating, a share of another rider's fare accepted) and at the account's commands
+// on the trip, the rating, a share of another rider's fare accepted) and at the account's messages
 // while the rider looks (the profile changed, a promotion applied, the mobile code asked for and
-// given, an account's details and a promotion code checked as sign-up does): the composed client
-// never crashes or hangs, its rider status equals the sandbox's ride state within two pings of the
-// fault clearing, and no ride is ever requested twice.
+// given, an account's details and a promotion code checked as sign-up does, a log-in): the
+// composed client never crashes or hangs, its rider status equals the sandbox's ride state within
+// two pings of the fault clearing, and no ride is ever requested twice.
 
 #include "RiderIntegrationFixture.h"
 
@@ -37,11 +37,17 @@ const char* const kMessages[] = { "PingClient", "Pickup", "PickupCanceledClient"
     "FareSplitInvite", "SetDestination", "RatingDriver", "FareSplitAccept", "ApiCommand PUT /clients/{id}",
     "ApiCommand POST /clients_promotions", "ApiCommand PUT /clients/{id}/request_mobile_confirmation",
     "ApiCommand PUT /clients/{id}/confirm_mobile", "ApiCommand GET /clients/validate",
-    "ApiCommand GET /validate/promotion" };
+    "ApiCommand GET /validate/promotion", "Login" };
 constexpr std::string_view kApiCommand = "ApiCommand ";
 // Another rider, on a trip, who offers this rider a share of the fare.
 constexpr const char* kInviter = "matrix-inviter";
 constexpr const char* kRiderNumber = "+14155550101";
+// The rider's account, as a log-in gives it.
+constexpr const char* kPassword = "matrix-password-1";
+std::string riderEmail()
+{
+    return std::string(kToken) + "@sandbox.example";
+}
 // The messages given on the trip.
 bool isTripMessage(const std::string& messageType)
 {
@@ -76,6 +82,10 @@ protected:
         startPinging();
         if (messageType == "Pickup" || messageType.starts_with(kApiCommand))
             return;
+        if (messageType == "Login") {
+            ASSERT_TRUE(sandbox.addAccount(riderEmail(), kPassword));
+            return;
+        }
         if (messageType == "FareSplitAccept") {
             ASSERT_TRUE(sandbox.seedRider(kInviter));
             sandbox::MobileSetting number;
@@ -202,6 +212,12 @@ protected:
             return rateTrip(5);
         if (isTripMessage(messageType))
             return giveOnTrip(messageType);
+        if (messageType == "Login") {
+            auto outcome = std::make_shared<CommandOutcome>();
+            rider::RQServiceRider::sharedInstance()->safeSignInWithUsername(riderEmail(), kPassword,
+                rider::RQUserLocation::sharedInstance()->location(), {}, succeededInto(outcome), failedInto(outcome));
+            return outcome;
+        }
         if (messageType == "FareSplitAccept") {
             auto outcome = std::make_shared<CommandOutcome>();
             auto signedIn = rider::RQSharedRider();
@@ -256,6 +272,8 @@ TEST_P(FaultMatrixTest, TheClientComesBackInStepWithTheServiceWithoutASecondRide
         nextPing();
     EXPECT_EQ(riderStatusText(), sandboxStatusText());
     EXPECT_LE(sandbox.ridesCreated(kToken), 1);
+    if (messageType == std::string("Login"))
+        EXPECT_EQ(rider::RQSharedRider()->token().value_or(""), kToken) << "the same rider, signed in once";
     if (messageType == std::string("FareSplitAccept")) {
         const auto split = sandbox.fareSplit(kInviter);
         ASSERT_TRUE(split.is_object() && split["invitees"].is_array() && split["invitees"].size() == 1u) << split.dump();
