@@ -332,9 +332,30 @@ Outcome login(Call& call)
     return Outcome::ok();
 }
 
+// The rider a sign-up made, when `message` is that sign-up sent again: the same e-mail address and
+// password, as a client sends it once more when the first answer was lost.
+Rider* repeatedSignUp(World& world, const Json& message)
+{
+    const auto email = text(message, "email");
+    const auto password = text(message, "password");
+    if (!email || !password)
+        return nullptr;
+    Rider* made = world.riderWithEmail(*email);
+    if (!made || !made->madeBySignUp
+        || world.accounts.check(*email, loginPasswordDigest(*password)) != SandboxAccounts::Check::Accepted)
+        return nullptr;
+    return made;
+}
+
 Outcome signUp(Call& call)
 {
     World& world = call.world;
+    // Answered as the first was: the client signs in as the rider it made, rather than hearing
+    // that its own new account has taken the address.
+    if (Rider* made = repeatedSignUp(world, call.message)) {
+        call.rider = made;
+        return Outcome::ok();
+    }
     auto judgement = judgeSignUp(
         call.message, [&world](const std::string& email) { return world.riderWithEmail(email) != nullptr; },
         Rider(), call.nowMs, world.profilesAdded);
@@ -347,6 +368,7 @@ Outcome signUp(Call& call)
     }
     const Rider& judged = *judgement.rider;
     Rider& rider = world.addRider("tok-" + platform::md5Hex("signup:" + judged.email).substr(0, 24), judged.email);
+    rider.madeBySignUp = true;
     rider.firstName = judged.firstName;
     rider.lastName = judged.lastName;
     rider.mobile = judged.mobile;
@@ -1104,6 +1126,13 @@ int DispatchService::ridesCreated(const std::string& token) const
     std::lock_guard lock(m_mutex);
     const Rider* rider = m_world->rider(token);
     return rider ? rider->ridesCreated : 0;
+}
+
+std::optional<std::string> DispatchService::riderTokenWithEmail(const std::string& email) const
+{
+    std::lock_guard lock(m_mutex);
+    const Rider* rider = m_world->riderWithEmail(email);
+    return rider ? std::optional(rider->token) : std::nullopt;
 }
 
 Json DispatchService::riderSummary(const std::string& token) const

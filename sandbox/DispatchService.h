@@ -99,6 +99,8 @@ public:
     std::optional<RideState> rideState(const std::string& token) const;
     // How many rides "Pickup" (or "PickupRideNow") has started for the rider.
     int ridesCreated(const std::string& token) const;
+    // The token of the rider with that e-mail address; none when no rider has it.
+    std::optional<std::string> riderTokenWithEmail(const std::string& email) const;
     // The rider as the control interface shows it: "token", "uuid", "email", "state",
     // "ridesCreated", "paymentProfileId" (the one it pays with) and, during a ride, "tripId". Null
     // for an unknown token.

@@ -1,10 +1,10 @@
 // Every way the sandbox can spoil an answer, once, at each message of a ride (the request, its
 // cancellation, the periodic ping, the payment chosen, a fare split offered and a new destination
 // on the trip, the rating, a share of another rider's fare accepted) and at the account's messages
-// while the rider looks (the profile changed, a promotion applied, the mobile code asked for and
-// given, an account's details and a promotion code checked as sign-up does, a log-in): the
-// composed client never crashes or hangs, its rider status equals the sandbox's ride state within
-// two pings of the fault clearing, and no ride is ever requested twice.
+// (the profile changed, a promotion applied, the mobile code asked for and given, an account's
+// details and a promotion code checked as sign-up does, a log-in, a sign-up): the composed client
+// never crashes or hangs, its rider status equals the sandbox's ride state within two pings of the
+// fault clearing, no ride is ever requested twice and no account made twice.
 
 #include "RiderIntegrationFixture.h"
 
@@ -37,7 +37,7 @@ const char* const kMessages[] = { "PingClient", "Pickup", "PickupCanceledClient"
     "FareSplitInvite", "SetDestination", "RatingDriver", "FareSplitAccept", "ApiCommand PUT /clients/{id}",
     "ApiCommand POST /clients_promotions", "ApiCommand PUT /clients/{id}/request_mobile_confirmation",
     "ApiCommand PUT /clients/{id}/confirm_mobile", "ApiCommand GET /clients/validate",
-    "ApiCommand GET /validate/promotion", "Login" };
+    "ApiCommand GET /validate/promotion", "Login", "SignUpClient" };
 constexpr std::string_view kApiCommand = "ApiCommand ";
 // Another rider, on a trip, who offers this rider a share of the fare.
 constexpr const char* kInviter = "matrix-inviter";
@@ -48,6 +48,8 @@ std::string riderEmail()
 {
     return std::string(kToken) + "@sandbox.example";
 }
+// A new account's, as sign-up sends it.
+constexpr const char* kNewEmail = "matrix.new@example.com";
 // The messages given on the trip.
 bool isTripMessage(const std::string& messageType)
 {
@@ -86,6 +88,8 @@ protected:
             ASSERT_TRUE(sandbox.addAccount(riderEmail(), kPassword));
             return;
         }
+        if (messageType == "SignUpClient")
+            return;
         if (messageType == "FareSplitAccept") {
             ASSERT_TRUE(sandbox.seedRider(kInviter));
             sandbox::MobileSetting number;
@@ -212,6 +216,16 @@ protected:
             return rateTrip(5);
         if (isTripMessage(messageType))
             return giveOnTrip(messageType);
+        if (messageType == "SignUpClient") {
+            auto outcome = std::make_shared<CommandOutcome>();
+            const platform::Json form { { "email", kNewEmail }, { "password", kPassword }, { "firstName", "Nia" },
+                { "lastName", "Matrix" }, { "mobile", "4155550177" }, { "mobileCountryIso2", "US" },
+                { "signupForm", "iphone" } };
+            rider::RQServiceRider::sharedInstance()->signUpWithValues(form,
+                rider::RQUserLocation::sharedInstance()->location(), false, false, std::nullopt, {},
+                succeededInto(outcome), failedInto(outcome));
+            return outcome;
+        }
         if (messageType == "Login") {
             auto outcome = std::make_shared<CommandOutcome>();
             rider::RQServiceRider::sharedInstance()->safeSignInWithUsername(riderEmail(), kPassword,
@@ -272,6 +286,13 @@ TEST_P(FaultMatrixTest, TheClientComesBackInStepWithTheServiceWithoutASecondRide
         nextPing();
     EXPECT_EQ(riderStatusText(), sandboxStatusText());
     EXPECT_LE(sandbox.ridesCreated(kToken), 1);
+    if (messageType == std::string("SignUpClient")) {
+        // One account at most, and the client signed in as it whenever the service made it, also
+        // when the first answer was lost and the sign-up went again.
+        const auto made = sandbox.service().riderTokenWithEmail(kNewEmail);
+        EXPECT_EQ(rider::RQSharedRider()->token().value_or(""), made.value_or(kToken));
+        EXPECT_EQ(made.has_value(), answered && kind != FaultKind::Error);
+    }
     if (messageType == std::string("Login"))
         EXPECT_EQ(rider::RQSharedRider()->token().value_or(""), kToken) << "the same rider, signed in once";
     if (messageType == std::string("FareSplitAccept")) {

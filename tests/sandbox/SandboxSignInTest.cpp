@@ -121,6 +121,31 @@ TEST_F(SandboxSignInTest, ARiderWhoSignedUpLogsInWithThatPassword)
     EXPECT_EQ(login("new@example.com", loginPasswordDigest("hunter2"))["messageType"], "Error");
 }
 
+// A sign-up sent again, as a client does when the first answer was lost, is answered as the first
+// was: the same rider, no second one. Another password, or an account that no sign-up made, is a
+// taken address.
+TEST_F(SandboxSignInTest, ASignUpSentAgainIsAnsweredAsTheFirstWas)
+{
+    Json signUp = message("SignUpClient", { { "email", "new@example.com" }, { "password", "hunter22" }, { "firstName", "Nia" } });
+    signUp.erase("token");
+    const Json made = send(signUp);
+    ASSERT_EQ(made["messageType"], "OK");
+    const Json again = send(signUp);
+    ASSERT_EQ(again["messageType"], "OK") << again.dump();
+    EXPECT_EQ(again["client"]["token"], made["client"]["token"]);
+
+    Json otherPassword = signUp;
+    otherPassword["password"] = "hunter23";
+    EXPECT_EQ(send(otherPassword)["messageType"], "Error");
+    // The fixture's rider, whose account was not made by a sign-up, with a password of its own.
+    const std::string seeded = std::string(kToken) + "@sandbox.example";
+    ASSERT_TRUE(m_sandbox.addAccount(seeded, "secret"));
+    Json notSignedUp = signUp;
+    notSignedUp["email"] = seeded;
+    notSignedUp["password"] = "secret";
+    EXPECT_EQ(send(notSignedUp)["messageType"], "Error");
+}
+
 // An account's e-mail is taken for a new sign-up even before anyone signed in with it: the
 // validation says so, as the sign-up itself would.
 TEST_F(SandboxSignInTest, TheValidationKnowsTheAccountsEmails)

@@ -315,7 +315,7 @@ TEST_F(FareSplitTwoRidersProgramTest, TheInviterWithdrawsAndTheInvitationLeavesT
     auto& invitee = m_invitee;
 
     // A takes B out with the remove button of B's row in A's drawer, asked again in place.
-    ASSERT_TRUE(tap(*m_inviter, "fareSplitDrawer.bar"));
+    ASSERT_TRUE(tap(*m_inviter, "fareSplitDrawer.bar")) << ::testing::PrintToString(m_inviter->lines());
     ASSERT_TRUE(tap(*m_inviter, "fareSplitRow.remove")) << ::testing::PrintToString(m_inviter->lines());
     ASSERT_TRUE(tap(*m_inviter, "fareSplitRow.confirmRemove")) << ::testing::PrintToString(m_inviter->lines());
     ASSERT_TRUE(waitFor([&] { return bodiesOf("FareSplitUninvite").size() == 1; }, std::chrono::seconds(10)));
