@@ -332,16 +332,27 @@ Outcome login(Call& call)
     return Outcome::ok();
 }
 
-// The rider a sign-up made, when `message` is that sign-up sent again: the same e-mail address and
-// password, as a client sends it once more when the first answer was lost.
+// The "epoch" a message carries (milliseconds); none when it has no whole number there.
+std::optional<std::int64_t> epochOf(const Json& message)
+{
+    const Json* epoch = platform::jsonFind(message, "epoch");
+    if (!epoch || !epoch->is_number())
+        return std::nullopt;
+    return static_cast<std::int64_t>(epoch->get<double>());
+}
+
+// The rider a sign-up made, when `message` is that sign-up sent again, as a client sends it once
+// more when the first answer was lost: the same message (its first attempt's "epoch"), e-mail
+// address and password. A new sign-up for the address is refused as taken.
 Rider* repeatedSignUp(World& world, const Json& message)
 {
     const auto email = text(message, "email");
     const auto password = text(message, "password");
-    if (!email || !password)
+    const auto epoch = epochOf(message);
+    if (!email || !password || !epoch)
         return nullptr;
     Rider* made = world.riderWithEmail(*email);
-    if (!made || !made->madeBySignUp
+    if (!made || made->signUpEpoch != epoch
         || world.accounts.check(*email, loginPasswordDigest(*password)) != SandboxAccounts::Check::Accepted)
         return nullptr;
     return made;
@@ -368,7 +379,7 @@ Outcome signUp(Call& call)
     }
     const Rider& judged = *judgement.rider;
     Rider& rider = world.addRider("tok-" + platform::md5Hex("signup:" + judged.email).substr(0, 24), judged.email);
-    rider.madeBySignUp = true;
+    rider.signUpEpoch = epochOf(call.message);
     rider.firstName = judged.firstName;
     rider.lastName = judged.lastName;
     rider.mobile = judged.mobile;

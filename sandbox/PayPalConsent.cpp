@@ -1,19 +1,17 @@
 #include "sandbox/PayPalConsent.h"
 
+#include "platform/foundation/Uuid.h"
+
 #include <cstdio>
-#include <memory>
-#include <random>
 
 namespace tavo::sandbox {
 
 std::string newSandboxPayPalCode()
 {
-    // On the heap, not in every thread's own storage: the program carries this sandbox.
-    thread_local auto generator = std::make_unique<std::mt19937_64>(std::random_device {}());
     std::string code = kSandboxPayPalCodePrefix;
     for (int part = 0; part < 3; ++part) {
-        char digits[17];
-        std::snprintf(digits, sizeof digits, "%016llx", static_cast<unsigned long long>((*generator)()));
+        char digits[9];
+        std::snprintf(digits, sizeof digits, "%08x", static_cast<unsigned>(platform::random32()));
         code.append(digits, 8);
     }
     return code;

@@ -3,11 +3,11 @@
 #include "sandbox/SurgePages.h"
 
 #include "platform/foundation/Digest.h"
+#include "platform/foundation/Uuid.h"
 
 #include <algorithm>
 #include <cctype>
 #include <memory>
-#include <random>
 
 namespace tavo::sandbox {
 
@@ -36,11 +36,9 @@ std::string loginQueryValue(const std::map<std::string, std::string>& query, con
 
 std::string SandboxIdentityProvider::grant()
 {
-    // On the heap, not in every thread's own storage: the program carries this sandbox.
-    thread_local auto generator = std::make_unique<std::mt19937_64>(std::random_device {}());
     std::string bytes;
     for (int i = 0; i < 16; ++i)
-        bytes += static_cast<char>((*generator)() & 0xFF);
+        bytes += static_cast<char>(platform::random32() & 0xFF);
     // URL-safe letters, with the padding kept: the token ends in "==".
     std::string token = platform::base64Encode(bytes);
     std::replace(token.begin(), token.end(), '+', '-');

@@ -143,7 +143,9 @@ struct Rider {
     // Known to the service only through a wallet (registration status 2), until the rider
     // chooses a password (SandboxPassword.h).
     bool walletOnly { false };
-    bool madeBySignUp { false }; // Its account came from a "SignUpClient".
+    // The "epoch" of the "SignUpClient" that made the account: a retry of a message carries its
+    // first attempt's.
+    std::optional<std::int64_t> signUpEpoch;
     platform::Json paymentProfiles = platform::Json::array();
     // Profiles the service holds until confirmed: wallets linked but not yet confirmed with their
     // one-time code, Alipay accounts not yet verified.

@@ -2,6 +2,7 @@
 
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/Log.h"
+#include "platform/foundation/Uuid.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -12,7 +13,6 @@
 #include <fcntl.h>
 #include <memory>
 #include <mutex>
-#include <random>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -134,13 +134,11 @@ private:
     static std::string randomSuffix()
     {
         static constexpr char kLetters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
-        // On the heap: every thread of the program carries its thread-locals, and a generator's
-        // five kilobytes there would be zeroed and faulted in at the start of each.
-        thread_local auto generator = std::make_unique<std::mt19937>(std::random_device {}());
-        std::uniform_int_distribution<std::size_t> pick(0, sizeof kLetters - 2);
+        // From the system's random source, which every thread shares: no generator of its own to
+        // carry in each thread or to leave behind at exit.
         std::string suffix(kTemporarySuffixLength, 'X');
         for (char& c : suffix)
-            c = kLetters[pick(*generator)];
+            c = kLetters[random32() % (sizeof kLetters - 1)];
         return suffix;
     }
 

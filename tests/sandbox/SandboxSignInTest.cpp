@@ -121,9 +121,10 @@ TEST_F(SandboxSignInTest, ARiderWhoSignedUpLogsInWithThatPassword)
     EXPECT_EQ(login("new@example.com", loginPasswordDigest("hunter2"))["messageType"], "Error");
 }
 
-// A sign-up sent again, as a client does when the first answer was lost, is answered as the first
-// was: the same rider, no second one. Another password, or an account that no sign-up made, is a
-// taken address.
+// A sign-up sent again, as a client does when the first answer was lost (the same message, its
+// "epoch" the first attempt's), is answered as the first was: the same rider, no second one. A new
+// sign-up for the address (another epoch), another password, or an account that no sign-up made,
+// finds the address taken.
 TEST_F(SandboxSignInTest, ASignUpSentAgainIsAnsweredAsTheFirstWas)
 {
     Json signUp = message("SignUpClient", { { "email", "new@example.com" }, { "password", "hunter22" }, { "firstName", "Nia" } });
@@ -134,6 +135,9 @@ TEST_F(SandboxSignInTest, ASignUpSentAgainIsAnsweredAsTheFirstWas)
     ASSERT_EQ(again["messageType"], "OK") << again.dump();
     EXPECT_EQ(again["client"]["token"], made["client"]["token"]);
 
+    Json later = signUp;
+    later["epoch"] = signUp["epoch"].get<std::int64_t>() + 60000;
+    EXPECT_EQ(send(later)["messageType"], "Error");
     Json otherPassword = signUp;
     otherPassword["password"] = "hunter23";
     EXPECT_EQ(send(otherPassword)["messageType"], "Error");
