@@ -47,6 +47,12 @@ struct HttpRequest {
     // The longest answer body accepted, in bytes; 0 accepts any. A longer one stops the transfer
     // as soon as it goes over, failing with kURLErrorDataLengthExceedsMaximum.
     std::size_t maxBodyBytes { 0 };
+    // A request the server must not receive twice, because it could not tell the second from a
+    // new one (a help ticket): it goes on a connection of its own. On a reused connection that
+    // closes before any answer, the transfer library sends the request again by itself, which is
+    // right for an idle connection the server had closed, and wrong when the server took the
+    // request before it closed.
+    bool sendOnce { false };
 
     std::optional<std::string> header(std::string_view name) const { return httpHeaderValue(headers, name); }
     void setHeader(std::string name, std::string value)

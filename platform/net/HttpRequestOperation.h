@@ -45,6 +45,8 @@ public:
     void setCompletion(Completion);
     // Set before the operation is queued.
     void setRedirectHook(RedirectHook);
+    // Set before the operation is queued: see HttpRequest::sendOnce.
+    void setSendOnce() { m_request.sendOnce = true; }
 
     // Requests made and not yet answered on the main thread (answered includes cancelled; a
     // request let go of unqueued counts no more). A host without a display uses it to know

@@ -356,6 +356,8 @@ Hop runHop(Channel& channel, const HttpRequest& request, std::chrono::millisecon
         sendsBody ? static_cast<curl_off_t>(request.body.size()) : 0, request.maxBodyBytes };
 
     curl_easy_setopt(easy, CURLOPT_URL, request.url.c_str());
+    if (request.sendOnce)
+        curl_easy_setopt(easy, CURLOPT_FRESH_CONNECT, 1L);
     curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
     curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
     // A transfer stopped while its host name is still being looked up leaves the lookup to end on

@@ -50,6 +50,16 @@ std::shared_ptr<RQJSONRequestOperation> RQHttpClient::sendRequestWithMethod(cons
     const std::string& url, const platform::Json* parameters, platform::HttpHeaders headers,
     OperationBlock cleanup, OperationBlock success, OperationBlock failure)
 {
+    auto operation = makeRequest(method, url, parameters, std::move(headers), std::move(cleanup), std::move(success),
+        std::move(failure));
+    m_requestQueue->addOperation(operation);
+    return operation;
+}
+
+std::shared_ptr<RQJSONRequestOperation> RQHttpClient::makeRequest(const std::string& method, const std::string& url,
+    const platform::Json* parameters, platform::HttpHeaders headers, OperationBlock cleanup, OperationBlock success,
+    OperationBlock failure)
+{
     platform::assertMainThread();
     auto operation = RQJSONRequestOperation::create(url, method, std::move(headers), parameters);
     auto self = sharedAs<RQHttpClient>();
@@ -60,13 +70,12 @@ std::shared_ptr<RQJSONRequestOperation> RQHttpClient::sendRequestWithMethod(cons
         },
         [self, cleanup, success, failure](const std::shared_ptr<RQJSONRequestOperation>& op,
             const platform::Error& error) { self->deliver(op, false, error, cleanup, success, failure); });
-    m_requestQueue->addOperation(operation);
     return operation;
 }
 
 std::shared_ptr<RQJSONRequestOperation> RQHttpClient::send(const std::string& method, const std::string& url,
     const platform::Json* parameters, platform::HttpHeaders headers, Block cleanup, Block success,
-    Block failure)
+    Block failure, Delivery delivery)
 {
     auto withoutOperation = [](Block block) -> OperationBlock {
         if (!block)
@@ -74,9 +83,12 @@ std::shared_ptr<RQJSONRequestOperation> RQHttpClient::send(const std::string& me
         return [block = std::move(block)](const std::shared_ptr<RQJSONRequestOperation>&,
                    const RQHttpClientResponse& response) { block(response); };
     };
-    return sendRequestWithMethod(method, url, parameters, std::move(headers),
-        withoutOperation(std::move(cleanup)), withoutOperation(std::move(success)),
-        withoutOperation(std::move(failure)));
+    auto operation = makeRequest(method, url, parameters, std::move(headers), withoutOperation(std::move(cleanup)),
+        withoutOperation(std::move(success)), withoutOperation(std::move(failure)));
+    if (delivery == Delivery::Once)
+        operation->setSendOnce();
+    m_requestQueue->addOperation(operation);
+    return operation;
 }
 
 void RQHttpClient::cancelRequestsWithUrl(const std::string& url)

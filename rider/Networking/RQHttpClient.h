@@ -70,16 +70,22 @@ public:
     std::shared_ptr<RQJSONRequestOperation> sendRequestWithMethod(const std::string& method,
         const std::string& url, const platform::Json* parameters, platform::HttpHeaders headers,
         OperationBlock cleanup, OperationBlock success, OperationBlock failure);
-    // The same, for blocks that do not need the operation.
+    // The same, for blocks that do not need the operation. `Delivery::Once` for a request the
+    // server could not tell from a repeat (platform::HttpRequest::sendOnce).
+    enum class Delivery { Repeatable, Once };
     std::shared_ptr<RQJSONRequestOperation> send(const std::string& method, const std::string& url,
         const platform::Json* parameters, platform::HttpHeaders headers, Block cleanup, Block success,
-        Block failure);
+        Block failure, Delivery delivery = Delivery::Repeatable);
 
     // Cancels every request of this client whose URL has the same path as `url` (compared as
     // text; scheme, host and query play no part). Each ends in its failure block.
     void cancelRequestsWithUrl(const std::string& url);
 
 private:
+    // The operation of sendRequestWithMethod, not yet queued.
+    std::shared_ptr<RQJSONRequestOperation> makeRequest(const std::string& method, const std::string& url,
+        const platform::Json* parameters, platform::HttpHeaders headers, OperationBlock cleanup, OperationBlock success,
+        OperationBlock failure);
     // Queues the caller's blocks and the notification for the outcome of `operation`.
     void deliver(const std::shared_ptr<RQJSONRequestOperation>& operation, bool succeeded,
         std::optional<platform::Error> error, OperationBlock cleanup, OperationBlock success,

@@ -128,8 +128,8 @@ void RQSupportServer::setHttpClient(std::shared_ptr<RQHttpClient> client)
     m_httpClient = std::move(client);
 }
 
-void RQSupportServer::send(
-    const char* method, const std::string& url, const platform::Json& parameters, JsonHandler handle)
+void RQSupportServer::send(const char* method, const std::string& url, const platform::Json& parameters,
+    JsonHandler handle, RQHttpClient::Delivery delivery)
 {
     auto self = sharedAs<RQSupportServer>();
     auto deliver = [self, handle](std::shared_ptr<const platform::Json> json) {
@@ -141,7 +141,7 @@ void RQSupportServer::send(
         [deliver](const RQHttpClientResponse& response) {
             deliver(response.json ? response.json : std::make_shared<const platform::Json>());
         },
-        [deliver](const RQHttpClientResponse&) { deliver(nullptr); });
+        [deliver](const RQHttpClientResponse&) { deliver(nullptr); }, delivery);
 }
 
 void RQSupportServer::addLocation(platform::Json& parameters) const
@@ -346,11 +346,15 @@ void RQSupportServer::uploadTicketWithProblemId(const std::string& problemId,
         parameters["components"] = components;
     if (imageTokens.is_object() && !imageTokens.empty())
         parameters["image_tokens"] = imageTokens;
-    send("POST", supportBaseURL() + "/tickets", parameters, [completion](const platform::Json* answer) {
-        if (!answer)
-            return completion(std::nullopt, supportError());
-        completion(textFromAnswer(*answer, "email"), std::nullopt);
-    });
+    // A ticket sent again would be a second ticket: the service has nothing to tell them apart.
+    send(
+        "POST", supportBaseURL() + "/tickets", parameters,
+        [completion](const platform::Json* answer) {
+            if (!answer)
+                return completion(std::nullopt, supportError());
+            completion(textFromAnswer(*answer, "email"), std::nullopt);
+        },
+        RQHttpClient::Delivery::Once);
 }
 
 std::vector<std::shared_ptr<RQSupportCategory>> RQSupportServer::categoriesFromTreesAnswer(

@@ -24,6 +24,7 @@
 #include "platform/foundation/Object.h"
 #include "platform/graphics/Geometry.h"
 #include "platform/location/Location.h"
+#include "rider/Networking/RQHttpClient.h"
 
 #include <cstdint>
 #include <functional>
@@ -122,8 +123,8 @@ private:
     using JsonHandler = std::function<void(const platform::Json*)>;
     // Sends one request; `handle` receives the answer's JSON on success, nullptr on failure, on a
     // later turn of the main queue.
-    void send(
-        const char* method, const std::string& url, const platform::Json& parameters, JsonHandler handle);
+    void send(const char* method, const std::string& url, const platform::Json& parameters, JsonHandler handle,
+        RQHttpClient::Delivery delivery = RQHttpClient::Delivery::Repeatable);
     void addLocation(platform::Json& parameters) const;
     void trySendTicket(const std::shared_ptr<Ticket>&);
 

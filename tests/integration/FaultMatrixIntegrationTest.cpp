@@ -16,8 +16,11 @@
 #include "rider/Models/RQRider.h"
 #include "rider/Networking/RQDispatchServer.h"
 #include "rider/Networking/RQServiceRider.h"
+#include "rider/Networking/RQSupportServer.h"
+#include "rider/Models/RQPersonWithCredentials.h"
 #include "sandbox/DispatchService.h"
 #include "sandbox/SandboxMobileConfirmation.h"
+#include "sandbox/SupportService.h"
 
 #include <cctype>
 #include <string_view>
@@ -32,12 +35,14 @@ using sandbox::RideState;
 const FaultKind kKinds[] = { FaultKind::Refuse, FaultKind::Stall, FaultKind::ResetMidBody, FaultKind::Truncate,
     FaultKind::Unavailable, FaultKind::ServerError, FaultKind::MalformedJson, FaultKind::Error,
     FaultKind::SlowDrip, FaultKind::Redirect, FaultKind::Hold };
+// A help ticket goes to the support service, whose faults the sandbox names by path.
+constexpr const char* kTicketPath = "/support/tickets";
 // An API command goes by its route, as the sandbox's faults name it.
 const char* const kMessages[] = { "PingClient", "Pickup", "PickupCanceledClient", "SelectPaymentProfile",
     "FareSplitInvite", "SetDestination", "RatingDriver", "FareSplitAccept", "ApiCommand PUT /clients/{id}",
     "ApiCommand POST /clients_promotions", "ApiCommand PUT /clients/{id}/request_mobile_confirmation",
     "ApiCommand PUT /clients/{id}/confirm_mobile", "ApiCommand GET /clients/validate",
-    "ApiCommand GET /validate/promotion", "Login", "SignUpClient" };
+    "ApiCommand GET /validate/promotion", "Login", "SignUpClient", kTicketPath };
 constexpr std::string_view kApiCommand = "ApiCommand ";
 // Another rider, on a trip, who offers this rider a share of the fare.
 constexpr const char* kInviter = "matrix-inviter";
@@ -73,6 +78,14 @@ std::pair<std::size_t, bool> expectedOutcome(FaultKind kind)
     }
 }
 
+// A help ticket goes once whatever happens to it (the service could not tell a second from a new
+// one), and only an answer that arrives whole says it was filed; a failure is the rider's to send
+// again.
+std::pair<std::size_t, bool> expectedTicketOutcome(FaultKind kind)
+{
+    return { 1, kind == FaultKind::SlowDrip || kind == FaultKind::Hold };
+}
+
 class FaultMatrixTest : public RiderIntegrationFixture,
                         public ::testing::WithParamInterface<std::tuple<FaultKind, const char*>> {
 protected:
@@ -82,7 +95,7 @@ protected:
     void prepare(const std::string& messageType)
     {
         startPinging();
-        if (messageType == "Pickup" || messageType.starts_with(kApiCommand))
+        if (messageType == "Pickup" || messageType.starts_with(kApiCommand) || messageType == kTicketPath)
             return;
         if (messageType == "Login") {
             ASSERT_TRUE(sandbox.addAccount(riderEmail(), kPassword));
@@ -185,6 +198,8 @@ protected:
     // How often the sandbox received the message: an API command counts only on its route.
     std::size_t sentCount(const std::string& messageType) const
     {
+        if (messageType == kTicketPath)
+            return ticketRequests();
         if (!messageType.starts_with(kApiCommand))
             return receivedCount(messageType);
         const std::string_view route = std::string_view(messageType).substr(kApiCommand.size());
@@ -199,6 +214,28 @@ protected:
         }
         return count;
     }
+    // A help ticket about the rider's trips, as the help form files it (without photos).
+    std::shared_ptr<CommandOutcome> fileTicket()
+    {
+        auto outcome = std::make_shared<CommandOutcome>();
+        auto server = std::make_shared<rider::RQSupportServerRider>(
+            rider::RQPersonWithCredentials::sharedInstance(), rider::RQUserLocation::sharedInstance()->location());
+        server->uploadTicketWithProblemId("prob-fare-review", std::nullopt,
+            platform::Json { { "fk-details", "Charged twice" } }, platform::Json::object(),
+            [outcome, server](std::optional<std::string>, rider::RQSupportServer::Error error) {
+                (error ? outcome->failed : outcome->succeeded) = true;
+            });
+        return outcome;
+    }
+    // How often the ticket reached the support service, filed or not.
+    std::size_t ticketRequests() const
+    {
+        const auto requests = sandbox.supportRequests();
+        return static_cast<std::size_t>(std::ranges::count_if(requests, [](const auto& request) {
+            return request.method == "POST" && request.path == kTicketPath;
+        }));
+    }
+
     // What the sandbox holds an answer under: the message's type.
     static std::string waiterKey(const std::string& messageType)
     {
@@ -243,6 +280,8 @@ protected:
         }
         if (messageType.starts_with(kApiCommand))
             return giveCommand(messageType);
+        if (messageType == kTicketPath)
+            return fileTicket();
         auto fireDate = controller->dispatchServer()->pendingPingFireDateForTesting();
         EXPECT_TRUE(fireDate.has_value());
         if (fireDate)
@@ -274,7 +313,8 @@ TEST_P(FaultMatrixTest, TheClientComesBackInStepWithTheServiceWithoutASecondRide
     }
     ASSERT_TRUE(waitForPingTimer());
 
-    const auto [attempts, answered] = expectedOutcome(kind);
+    const auto [attempts, answered]
+        = messageType == std::string(kTicketPath) ? expectedTicketOutcome(kind) : expectedOutcome(kind);
     EXPECT_EQ(sentCount(messageType) - sent, attempts);
     if (outcome) {
         EXPECT_EQ(outcome->succeeded, answered);
@@ -301,6 +341,13 @@ TEST_P(FaultMatrixTest, TheClientComesBackInStepWithTheServiceWithoutASecondRide
         // An "Error" answer is the service's refusal: it took nothing.
         EXPECT_EQ(split["invitees"][0].value("status", ""), answered && kind != FaultKind::Error ? "Accepted" : "Pending")
             << split.dump();
+    }
+    if (messageType == std::string(kTicketPath)) {
+        // One ticket at most, and filed whenever the rider was told it was.
+        const auto filed = sandbox.support().filedTickets().size();
+        EXPECT_LE(filed, 1u);
+        if (outcome && outcome->succeeded)
+            EXPECT_EQ(filed, 1u);
     }
     if (messageType == std::string("FareSplitInvite")) {
         const auto split = sandbox.fareSplit(kToken);
