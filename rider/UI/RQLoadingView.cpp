@@ -11,9 +11,11 @@
 #include "platform/graphics/TextLayout.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/Screen.h"
 #include "platform/ui/TapGestureRecognizer.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace rider {
 
@@ -128,7 +130,12 @@ void RQLoadingView::setText(std::optional<std::string> text)
     const std::string shown = m_text ? platform::Locale::current().uppercaseString(*m_text) : std::string();
     m_textLabel->setText(shown);
 
-    const platform::Size measured = platform::TextLayout::measure(shown, m_textLabel->font(), kTextWidthLimit);
+    // Up to whole pixels: the panel is then aligned to pixels, and a text whose room was rounded
+    // down by a fraction would wrap into one line more than its label holds, and be cut off.
+    const double scale = platform::Screen::main().scale();
+    const auto upToPixels = [scale](double length) { return std::ceil(length * scale - 1e-6) / scale; };
+    const platform::Size natural = platform::TextLayout::measure(shown, m_textLabel->font(), kTextWidthLimit);
+    const platform::Size measured { upToPixels(natural.width), upToPixels(natural.height) };
     const double textWidth = std::max(measured.width, kMinimumTextWidth);
     const double panelWidth = textWidth + kPanelExtraWidth;
     const double panelHeight = m_textLabel->frame().minY() + measured.height + kPanelExtraHeight;

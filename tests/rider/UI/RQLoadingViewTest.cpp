@@ -14,6 +14,7 @@
 #include "platform/ui/Layer.h"
 #include "platform/ui/LayerAnimation.h"
 #include "platform/ui/Renderer.h"
+#include "platform/ui/Screen.h"
 #include "platform/ui/TapGestureRecognizer.h"
 
 #include <gtest/gtest.h>
@@ -43,6 +44,7 @@ TEST_F(RQLoadingViewTest, PanelSitsAboveTheMiddleAndFitsItsMessage)
         { "Loading", "LOADING" },
         { "Finding the nearest drivers around your pickup spot, one moment please",
             "FINDING THE NEAREST DRIVERS AROUND YOUR PICKUP SPOT, ONE MOMENT PLEASE" },
+        { "Your first ride is free, up to $20.", "YOUR FIRST RIDE IS FREE, UP TO $20." },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
@@ -62,6 +64,25 @@ TEST_F(RQLoadingViewTest, PanelSitsAboveTheMiddleAndFitsItsMessage)
     }
     auto shortPanel = RQLoadingView::create(kArea, 0, "Loading", false)->panelView()->frame();
     EXPECT_EQ(shortPanel.width(), 146) << "a short word keeps the smallest width";
+}
+
+// On a display of one pixel per point the panel is aligned to whole points: the message's room
+// is never rounded below what its lines need, which would wrap it into a line more than the label
+// holds and cut it off.
+TEST_F(RQLoadingViewTest, OnAScreenOfOnePixelPerPointTheMessageKeepsItsLines)
+{
+    const double scale = platform::Screen::main().scale();
+    platform::Screen::main().setScale(1);
+    for (const char* text : { "Your first ride is free, up to $20.", "That promotion code has expired",
+             "Finding the nearest drivers around your pickup spot, one moment please" }) {
+        SCOPED_TRACE(text);
+        auto loading = RQLoadingView::create(kArea, RQLoadingView::kStyleSuccess, text, false);
+        const auto& label = *loading->textLabel();
+        const platform::Size measured = platform::TextLayout::measure(label.text(), label.font(), 180);
+        EXPECT_GE(label.frame().width(), measured.width);
+        EXPECT_GE(label.frame().height(), measured.height);
+    }
+    platform::Screen::main().setScale(scale);
 }
 
 TEST_F(RQLoadingViewTest, OffsetMovesThePanelAndLaterTextKeepsIt)
