@@ -369,6 +369,10 @@ void HeadlessRider::perform(const std::string& commandLine)
         readNamed(rest);
     else if (command == "type")
         typeText(rest, kTextInputLooks);
+    else if (command == "key")
+        pressKey(rest);
+    else if (command == "tap-at")
+        tapPoint(rest);
     else if (command == "status")
         write("status " + riderStatusText());
     else if (command == "sign-out")
@@ -377,7 +381,7 @@ void HeadlessRider::perform(const std::string& commandLine)
         if (m_onQuit)
             m_onQuit();
     } else
-        write("unknown command \"" + command + "\" (request, cancel, rate N, tap VIEW, read VIEW, type TEXT, dismiss, status, sign-out, quit)");
+        write("unknown command \"" + command + "\" (request, cancel, rate N, tap VIEW, tap-at X Y, read VIEW, type TEXT, key return|backspace, dismiss, status, sign-out, quit)");
 }
 
 void HeadlessRider::tapNamed(const std::string& identifierOrLabel)
@@ -392,6 +396,39 @@ void HeadlessRider::tapNamed(const std::string& identifierOrLabel)
         return;
     }
     write("tapped \"" + identifierOrLabel + "\"");
+}
+
+void HeadlessRider::pressKey(const std::string& name)
+{
+    if (name != "return" && name != "backspace") {
+        write("not done (no key \"" + name + "\": return or backspace)");
+        return;
+    }
+    const auto window = platform::Window::keyWindow();
+    const bool taken = window && (name == "backspace" ? window->deleteBackward() : window->insertText("\n"));
+    if (!taken) {
+        write("not done (nothing takes the key)");
+        return;
+    }
+    write("pressed " + name);
+}
+
+void HeadlessRider::tapPoint(const std::string& coordinates)
+{
+    std::istringstream text(coordinates);
+    platform::Point point;
+    if (!(text >> point.x >> point.y)) {
+        write("not done (tap-at takes two numbers, X and Y)");
+        return;
+    }
+    if (!platform::Window::windowAtScreenPoint(point)) {
+        write("not done (nothing on screen at that point)");
+        return;
+    }
+    using platform::TouchPhase;
+    platform::Window::sendScreenTouch(platform::Finger::kTouchIdentifier, TouchPhase::Began, point);
+    platform::Window::sendScreenTouch(platform::Finger::kTouchIdentifier, TouchPhase::Ended, point);
+    write("tapped " + coordinates);
 }
 
 void HeadlessRider::readNamed(const std::string& identifierOrLabel)

@@ -14,6 +14,9 @@
 //                  number of characters for a secure field or one that takes digits; when none
 //                  takes text yet (a screen still coming up), waits a moment for one, the
 //                  commands after it waiting too
+//   key return     presses return (or: key backspace) on the keyboard of the first responder;
+//                  "pressed return"
+//   tap-at X Y     taps that point of the screen (in points), through the window's hit-testing
 //   status         writes the rider's status
 //   quit           ends the run, as SIGTERM does
 //
@@ -102,6 +105,8 @@ private:
     // Looks again for a text input up to `inputLooks` times while none takes the text (a search
     // screen still coming up); the commands given meanwhile wait for it, in turn.
     void typeText(const std::string& text, int inputLooks);
+    void pressKey(const std::string& name);
+    void tapPoint(const std::string& coordinates);
     // Performs the commands that waited for a command under way.
     void performWaitingCommands();
     // Taps `view`; whether the tap sent a message of one of `messageTypes`.

@@ -99,6 +99,9 @@ constexpr const char* kUsage = R"(usage: tavo-rider [options] [LINK]
                           runs; by default the own sandbox's tiles, and none with --server)
   --routing URL           the base URL of the routing service for driving routes (kept for later
                           runs; by default the own sandbox's, and none with --server)
+  --support URL           the base URL of the help service, whose trips, topics and tickets the
+                          help screens and the trip history show, as http://127.0.0.1:8000/support
+                          (by default the own sandbox's, and none with --server)
   --token TOKEN           store TOKEN as the signed-in rider's token before starting (the own
                           sandbox takes any token as one of its riders); without it and without a
                           stored token the program starts signed out, at the welcome screen
@@ -109,8 +112,8 @@ constexpr const char* kUsage = R"(usage: tavo-rider [options] [LINK]
                           none: the desktop has no cloud account service)
   --headless              run the application without a display until SIGTERM or SIGINT; one line
                           per rider status change and per screen shown; ride commands on
-                          standard input: request, cancel, rate N, tap VIEW, read VIEW, type TEXT,
-                          dismiss, status, sign-out, quit
+                          standard input: request, cancel, rate N, tap VIEW, tap-at X Y, read VIEW,
+                          type TEXT, key return|backspace, dismiss, status, sign-out, quit
   --headless --script F   drive the application's screens without a display by the script F (see
                           apps/rider/HeadlessScript.h), on a clock that runs only when it says
   --frames N              desktop: stop after N frames
@@ -144,6 +147,7 @@ struct Arguments {
     std::optional<std::string> token;
     std::optional<std::string> tiles;
     std::optional<std::string> routing;
+    std::optional<std::string> support;
     std::optional<std::string> link;
 };
 
@@ -209,7 +213,7 @@ std::optional<Arguments> parseArguments(int argc, char** argv)
         const char* value = nullptr;
         bool takesValue = arg == "--script" || arg == "--frames" || arg == "--snapshot" || arg == "--root-snapshots" || arg == "--screen"
             || arg == "--data-dir" || arg == "--location" || arg == "--server" || arg == "--token"
-            || arg == "--tiles" || arg == "--routing" || arg == "--cloud-account";
+            || arg == "--tiles" || arg == "--routing" || arg == "--support" || arg == "--cloud-account";
         if (takesValue) {
             if (i + 1 >= argc) {
                 std::fprintf(stderr, "tavo-rider: %s needs a value\n", argv[i]);
@@ -257,6 +261,12 @@ std::optional<Arguments> parseArguments(int argc, char** argv)
                 return std::nullopt;
             }
             a.routing = value;
+        } else if (arg == "--support") {
+            if (!isDispatchBaseURL(value)) {
+                std::fprintf(stderr, "tavo-rider: --support takes an http or https URL, as http://127.0.0.1:8000/support\n");
+                return std::nullopt;
+            }
+            a.support = value;
         } else if (arg == "--token") {
             if (!*value) {
                 std::fprintf(stderr, "tavo-rider: --token takes a non-empty token\n");
@@ -367,7 +377,7 @@ void composeApplication(const Arguments& arguments, const DispatchEndpoint& endp
         .fallbackTilesAttribution = endpoint.tilesURLTemplate().empty() ? std::string() : "Sandbox streets",
         .fallbackRoutingURL = endpoint.routingURL(),
         .geocodingURL = endpoint.geocodingURL(),
-        .supportBaseURL = endpoint.supportBaseURL(),
+        .supportBaseURL = arguments.support.value_or(endpoint.supportBaseURL()),
         .campaignBaseURL = endpoint.campaignBaseURL(),
         .webSiteBaseURL = endpoint.webSiteBaseURL(),
     });

@@ -158,7 +158,8 @@ TEST_F(HeadlessHostTest, RideCommandsActOnTheRunningApplication)
     EXPECT_TRUE(inOrder(lines(),
         { "sent Pickup", "state change from Looking to Dispatching", "answered Pickup: OK", "sent PickupCanceledClient",
             "state change from Dispatching to Looking", "answered PickupCanceledClient: OK", "status Looking",
-            "unknown command \"take\" (request, cancel, rate N, tap VIEW, read VIEW, type TEXT, dismiss, status, sign-out, quit)" }))
+            "unknown command \"take\" (request, cancel, rate N, tap VIEW, tap-at X Y, read VIEW, type TEXT, key "
+            "return|backspace, dismiss, status, sign-out, quit)" }))
         << ::testing::PrintToString(lines());
 
     sandbox.reset();
@@ -289,23 +290,31 @@ TEST_F(HeadlessHostTest, WritesWhatAFlashMessageSays)
         << "a wait is no message";
 }
 
-// "tap" and "type" act on any screen as a finger and a keyboard would, and say when there is
-// nothing to take them.
+// "tap", "type" and "key" act on any screen as a finger and a keyboard would, and say when there
+// is nothing to take them.
 TEST_F(HeadlessHostTest, TapAndTypeCommandsActOnTheScreenByName)
 {
     launch();
     ASSERT_EQ(run("wait-status Looking 10s\nwait \"set pickup location button\" 10s\nadvance 1s"), std::nullopt);
     headless->perform("type Ferry");
+    headless->perform("key return");
+    headless->perform("tap-at 187");
+    headless->perform("tap-at 900 900");
     headless->perform("tap no such view");
     headless->perform("tap set pickup location button");
     ASSERT_EQ(run("advance 1s\nwait \"confirm.request\" 5s\nadvance 1s"), std::nullopt) << ::testing::PrintToString(lines());
     headless->perform("tap fare estimate button");
     ASSERT_EQ(run("advance 1s"), std::nullopt);
-    headless->perform("type Ferry");
+    headless->perform("type Ferryy");
+    headless->perform("key backspace");
+    headless->perform("key escape");
     ASSERT_EQ(run("wait \"Ferry Building\" 10s"), std::nullopt) << ::testing::PrintToString(lines());
     EXPECT_TRUE(inOrder(lines(),
-        { "not done (nothing takes typed text)", "not done (no \"no such view\" on the screen)",
-            "tapped \"set pickup location button\"", "tapped \"fare estimate button\"", "typed \"Ferry\"" }))
+        { "not done (nothing takes typed text)", "not done (nothing takes the key)",
+            "not done (tap-at takes two numbers, X and Y)", "not done (nothing on screen at that point)",
+            "not done (no \"no such view\" on the screen)", "tapped \"set pickup location button\"",
+            "tapped \"fare estimate button\"", "typed \"Ferryy\"", "pressed backspace",
+            "not done (no key \"escape\": return or backspace)" }))
         << ::testing::PrintToString(lines());
 }
 

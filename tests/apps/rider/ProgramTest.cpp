@@ -92,7 +92,7 @@ TEST_F(ProgramTest, TakesTheDevicePositionOnlyOnTheGlobe)
     }
 }
 
-TEST_F(ProgramTest, TakesOnlyTileTemplatesAndRoutingURLs)
+TEST_F(ProgramTest, TakesOnlyTileTemplatesAndRoutingAndSupportURLs)
 {
     struct Case {
         const char* arguments;
@@ -108,6 +108,8 @@ TEST_F(ProgramTest, TakesOnlyTileTemplatesAndRoutingURLs)
         { "--routing https://routing.example.org/", 1 },
         { "--routing routing.example.org", 2 },
         { "--routing ftp://routing.example.org", 2 },
+        { "--support http://127.0.0.1:8000/support", 1 },
+        { "--support support.example.org", 2 },
     };
     const auto dataDir = std::filesystem::temp_directory_path() / ("tavo-program-map-" + std::to_string(::getpid()));
     for (const auto& c : cases) {
