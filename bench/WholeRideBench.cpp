@@ -7,6 +7,8 @@
 //   actions, a new destination, the payment change, the receipt and the rating), against the peak
 //   of the start-up anchor (a minimal program linked with the same libraries that makes one
 //   request, bench/startup); target under 60 MB for the program;
+// - the same over a new rider's whole journey in the window (tests/apps/rider/Journey.h, as the
+//   journey's end-to-end test takes it, with the friend's program beside it); target under 60 MB;
 // - the CPU time the program in its window uses per wall time while the looking screen shows
 //   moving vehicles (a ping every second, each moving them on), against the same program headless
 //   over the same wall time, and beside it the program in its window with the sandbox it starts
@@ -25,11 +27,14 @@
 
 #include "Composition.h"
 #include "ApplicationLaunch.h"
+#include "apps/rider/Journey.h"
 #include "apps/rider/WindowRide.h"
 #include "apps/rider/XvfbServer.h"
 
 #include "platform/foundation/Json.h"
 #include "platform/foundation/RunLoop.h"
+#include "platform/graphics/Color.h"
+#include "platform/graphics/Image.h"
 #include "platform/location/Location.h"
 #include "platform/location/LocationSource.h"
 #include "platform/net/HttpRequestOperation.h"
@@ -285,6 +290,28 @@ double peakMegabytesOf(pid_t pid)
     return 0;
 }
 
+// The peaks of a benchmark's iterations against the anchor's, with the highest sample's split:
+// what the program allocated, and the pages of its code, the libraries' and the data files it
+// maps. Target under 60 MB.
+void reportPeak(benchmark::State& state, const std::vector<double>& ours, const std::vector<double>& anchors,
+    const Program::Resident& split, bool onXvfb)
+{
+    if (ours.empty() || anchors.empty())
+        return;
+    const double peak = *std::max_element(ours.begin(), ours.end());
+    const double anchor = *std::max_element(anchors.begin(), anchors.end());
+    state.counters["ours_MB"] = peak;
+    state.counters["ours_anonymous_MB"] = split.anonymousMegabytes;
+    state.counters["ours_mapped_files_MB"] = split.totalMegabytes - split.anonymousMegabytes;
+    state.counters["anchor_MB"] = anchor;
+    state.counters["ratio_vs_anchor"] = peak / anchor;
+    state.counters["target_MB"] = 60;
+    char label[160];
+    std::snprintf(label, sizeof label, "target: peak < 60 MB (%s)%s", peak < 60 ? "met" : "MISSED",
+        onXvfb ? "" : " (offscreen window: no Xvfb)");
+    state.SetLabel(label);
+}
+
 void BM_WholeRidePeakMemory(benchmark::State& state)
 {
     tavo::sandbox::Sandbox sandbox({ .streetsEverywhere = true });
@@ -333,22 +360,83 @@ void BM_WholeRidePeakMemory(benchmark::State& state)
         std::filesystem::remove_all(dataDir);
         state.SetIterationTime(1);
     }
-    const double peak = *std::max_element(ours.begin(), ours.end());
-    const double anchor = *std::max_element(anchors.begin(), anchors.end());
-    state.counters["ours_MB"] = peak;
-    // The highest sample, split: what the program allocated, and the pages of its code, the
-    // libraries' and the data files it maps.
-    state.counters["ours_anonymous_MB"] = split.anonymousMegabytes;
-    state.counters["ours_mapped_files_MB"] = split.totalMegabytes - split.anonymousMegabytes;
-    state.counters["anchor_MB"] = anchor;
-    state.counters["ratio_vs_anchor"] = peak / anchor;
-    state.counters["target_MB"] = 60;
-    char label[160];
-    std::snprintf(label, sizeof label, "target: peak < 60 MB (%s)%s", peak < 60 ? "met" : "MISSED",
-        server ? "" : " (offscreen window: no Xvfb)");
-    state.SetLabel(label);
+    reportPeak(state, ours, anchors, split, server != nullptr);
 }
 BENCHMARK(BM_WholeRidePeakMemory)->UseManualTime()->Iterations(1)->Unit(benchmark::kSecond);
+
+// The same over a new rider's whole journey (Journey.h): the sign-up with a photo and a card, the
+// ride with a promotion code, the mobile confirmation, a cancel, the share, the fare split with a
+// friend's program, the payment change and the rating, the history, a message's link, a help
+// ticket with a photo, the profile, a log-out and a log-in. Target under 60 MB.
+void BM_JourneyPeakMemory(benchmark::State& state)
+{
+    tavo::sandbox::Sandbox sandbox({ .streetsEverywhere = true });
+    sandbox.start();
+    const auto server = tavo::test::XvfbServer::start();
+    httplib::Client control(sandbox.baseUrl());
+    std::vector<double> ours;
+    std::vector<double> anchors;
+    Program::Resident split;
+    for (auto _ : state) {
+        using namespace tavo::test;
+        sandbox.reset();
+        sandbox.seedRider(kJourneyFriend);
+        sandbox.setPingInterval(std::chrono::milliseconds(kJourneyPingIntervalMs));
+        control.Post(std::string("/sandbox/mobile?token=") + kJourneyFriend + "&number=" + kJourneyFriendMobile
+                + "&country=US&confirmed=true",
+            "", "text/plain");
+        const auto dataDir = freshDataDir("journey");
+        const auto riderData = dataDir / "rider";
+        const auto pictures = dataDir / "Pictures";
+        std::filesystem::create_directories(riderData);
+        std::filesystem::create_directories(pictures);
+        std::ofstream(dataDir / "user-dirs.dirs") << "XDG_PICTURES_DIR=\"" << pictures.string() << "\"\n";
+        if (!platform::Image::withColor(platform::Color::rgb(0.8, 0.4, 0.2), { 480, 640 })->writePng(pictures / kJourneyPortrait)
+            || !platform::Image::withColor(platform::Color::rgb(0.2, 0.5, 0.8), { 300, 400 })->writePng(pictures / kJourneyReceiptPhoto)) {
+            state.SkipWithError("the pictures were not written");
+            return;
+        }
+        std::ofstream(riderData / "UserDefaults.json") << kJourneyUserDefaults;
+
+        std::vector<std::string> arguments { "/bin/sh", "-c", "exec \"$@\" 2>/dev/null", "sh" };
+        for (const auto& argument : windowEnvironment(server.get()))
+            arguments.push_back(argument);
+        // No session bus, as the end-to-end test's desktop: the address book says so at once.
+        arguments.insert(arguments.end(), { "XDG_CONFIG_HOME=" + dataDir.string(),
+            "DBUS_SESSION_BUS_ADDRESS=unix:path=" + (dataDir / "no-session-bus").string(), TAVO_RIDER_PROGRAM,
+            "--commands", "--server", sandbox.baseUrl(), "--support", sandbox.baseUrl() + "/support", "--tiles",
+            sandbox.baseUrl() + "/tiles/{z}/{x}/{y}.png", "--routing", sandbox.baseUrl(), "--data-dir", riderData.string(),
+            "--location", kJourneyDeviceLocation });
+        ChildProcess program(arguments);
+        ResidentSampler sampler(program.pid());
+        Journey journey(program, sandbox.baseUrl(),
+            { .step = {}, .startFriend = [&]() -> std::unique_ptr<ChildProcess> {
+                 auto friendProgram = std::make_unique<ChildProcess>(std::vector<std::string> { "/bin/sh", "-c",
+                     "exec \"$@\" 2>/dev/null", "sh", TAVO_RIDER_PROGRAM, "--headless", "--server", sandbox.baseUrl(),
+                     "--data-dir", (dataDir / kJourneyFriend).string(), "--token", kJourneyFriend, "--location",
+                     kJourneyDeviceLocation });
+                 return Journey::wrote(*friendProgram, "status Looking", 0) ? std::move(friendProgram) : nullptr;
+             } });
+        if (const auto failed = journey.take()) {
+            state.SkipWithError(failed->c_str());
+            return;
+        }
+        if (const auto highest = sampler.stop(); highest.totalMegabytes > split.totalMegabytes)
+            split = highest;
+        ours.push_back(peakMegabytesOf(program.pid()));
+        program.kill(SIGTERM);
+        program.wait();
+        if (auto* friendProgram = journey.friendProgram()) {
+            friendProgram->kill(SIGTERM);
+            friendProgram->wait();
+        }
+        anchors.push_back(anchorPeakMegabytes(sandbox.baseUrl()));
+        std::filesystem::remove_all(dataDir);
+        state.SetIterationTime(1);
+    }
+    reportPeak(state, ours, anchors, split, server != nullptr);
+}
+BENCHMARK(BM_JourneyPeakMemory)->UseManualTime()->Iterations(1)->Unit(benchmark::kSecond);
 
 // CPU seconds per wall second of `program` over `window`, after it has settled.
 double cpuShare(Program& program, std::chrono::seconds window)

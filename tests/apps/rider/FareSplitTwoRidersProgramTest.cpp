@@ -4,6 +4,9 @@
 // message it received are those of the riders' taps, and each side's screen follows within two
 // pings. B's program killed mid-acceptance starts again in the split.
 
+#include "ProgramCommands.h"
+#include "SandboxProcess.h"
+
 #include "support/ChildProcess.h"
 #include "support/PlatformTest.h"
 #include "support/Programs.h"
@@ -37,12 +40,10 @@ protected:
         // The programs keep their tokens in files of their data directories, never in the keyring
         // of whoever runs the tests.
         unsetenv("DBUS_SESSION_BUS_ADDRESS");
-        m_sandbox = std::make_unique<ChildProcess>(
-            std::vector<std::string> { TAVO_SANDBOX_PROGRAM, "--rider", kInviter, "--rider", kInvitee });
-        const std::string prefix = "listening on ";
-        auto listening = m_sandbox->waitForLine([&](const std::string& line) { return line.starts_with(prefix); });
-        ASSERT_TRUE(listening);
-        m_url = listening->substr(prefix.size());
+        auto sandbox = SandboxProcess::startWithRiders({ kInviter, kInvitee });
+        ASSERT_TRUE(sandbox);
+        m_sandbox = std::move(sandbox->process);
+        m_url = sandbox->url;
         m_control = std::make_unique<httplib::Client>(m_url);
         ASSERT_TRUE(control("/sandbox/ping-interval?ms=" + std::to_string(kPingIntervalMs)).value("ok", false));
         // B is known to the service by its number; A is not on a ride yet.
@@ -93,24 +94,10 @@ protected:
         return program;
     }
 
-    // Gives `command` until the program takes it (its answer starts with `done`), again while it
-    // says "not done": the screen may still be coming up, or the ping that brings it on its way.
     static std::optional<std::string> act(ChildProcess& program, const std::string& command, const std::string& done,
         std::chrono::seconds limit = std::chrono::seconds(30))
     {
-        const auto deadline = std::chrono::steady_clock::now() + limit;
-        while (std::chrono::steady_clock::now() < deadline) {
-            if (!program.writeLine(command))
-                return std::nullopt;
-            const auto outcome = program.waitForLine(
-                [&](const std::string& line) { return line.starts_with(done) || line.starts_with("not done"); });
-            if (!outcome)
-                return std::nullopt;
-            if (outcome->starts_with(done))
-                return outcome;
-            std::this_thread::sleep_for(std::chrono::milliseconds(100));
-        }
-        return std::nullopt;
+        return giveUntilTaken(program, command, done, limit);
     }
     static std::optional<std::string> tap(ChildProcess& program, const std::string& view)
     {

@@ -29,6 +29,7 @@
 #include "rider/Models/Messages/RQMessages.h"
 #include "rider/Models/RQLocation.h"
 #include "rider/Request/RQRequestViewController.h"
+#include "rider/UI/RQButton.h"
 #include "rider/UI/RQTitleBar.h"
 #include "rider/Payment/RQModalAddCardViewController.h"
 #include "sandbox/SandboxMessages.h"

@@ -6,6 +6,7 @@
 
 #include "SandboxProcess.h"
 #include "WindowRide.h"
+#include "ReviewPictures.h"
 #include "XvfbServer.h"
 
 #include "support/ChildProcess.h"
@@ -103,15 +104,7 @@ TEST_F(RideWindowTest, TheWholeRideInTheWindowWithAPictureOfEachStep)
     }
     EXPECT_EQ(sent, (std::vector<std::string> { "SetDestination", "ShareYoRide", "SetDestination" }));
 
-    // For review, beside the build's other outputs, and where asked in the tree.
-    std::vector<std::filesystem::path> folders { std::filesystem::current_path() / "ride-window" };
-    if (std::getenv("TAVO_UPDATE_SNAPSHOTS"))
-        folders.push_back(std::filesystem::path(TAVO_SOURCE_DIR) / "tests/apps/rider/snapshots/ride-window");
-    for (const auto& folder : folders) {
-        std::filesystem::create_directories(folder);
-        for (const auto& shot : m_written)
-            std::filesystem::copy_file(shot, folder / shot.filename(), std::filesystem::copy_options::overwrite_existing);
-    }
+    keepPicturesForReview(m_written, "ride-window");
 }
 
 } // namespace

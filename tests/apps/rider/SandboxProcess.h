@@ -13,6 +13,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace tavo::test {
 
@@ -21,9 +22,14 @@ struct SandboxProcess {
     std::string url; // "http://127.0.0.1:PORT"
 
     // None when it did not say where it listens.
-    static std::optional<SandboxProcess> start(const std::string& token)
+    static std::optional<SandboxProcess> start(const std::string& token) { return startWithRiders({ token }); }
+    // With several riders.
+    static std::optional<SandboxProcess> startWithRiders(const std::vector<std::string>& tokens)
     {
-        SandboxProcess started { std::make_unique<ChildProcess>(std::vector<std::string> { TAVO_SANDBOX_PROGRAM, "--rider", token }), {} };
+        std::vector<std::string> arguments { TAVO_SANDBOX_PROGRAM };
+        for (const auto& token : tokens)
+            arguments.insert(arguments.end(), { "--rider", token });
+        SandboxProcess started { std::make_unique<ChildProcess>(arguments), {} };
         const std::string prefix = "listening on ";
         auto listening = started.process->waitForLine([&](const std::string& line) { return line.starts_with(prefix); });
         if (!listening)
