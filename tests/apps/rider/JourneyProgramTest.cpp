@@ -237,14 +237,25 @@ protected:
     // with its bodies; in the window, its picture.
     void checkStep(const std::string& step, Journey& journey)
     {
-        const auto all = record();
-        const auto sent = sentAfter(all, m_stepRecord);
+        ASSERT_TRUE(kSentByStep.contains(step)) << step;
+        const auto& expected = kSentByStep.at(step);
+        // A message on its way (a picture's upload after the sign-up) is the step's, not the
+        // next one's: the record is read again until it holds as many as the step sends.
+        platform::Json all;
+        std::vector<Sent> sent;
+        const auto deadline = std::chrono::steady_clock::now() + 15s;
+        for (;;) {
+            all = record();
+            sent = sentAfter(all, m_stepRecord);
+            if (sent.size() >= expected.size() || std::chrono::steady_clock::now() > deadline)
+                break;
+            std::this_thread::sleep_for(100ms);
+        }
         m_stepRecord = all.size();
         std::vector<std::string> names;
         for (const auto& message : sent)
             names.push_back(message.name);
-        ASSERT_TRUE(kSentByStep.contains(step)) << step;
-        EXPECT_EQ(names, kSentByStep.at(step)) << step;
+        EXPECT_EQ(names, expected) << step;
         checkBodies(step, sent, journey);
         if (m_host == Host::Window) {
             char number[8];
