@@ -18,13 +18,18 @@
 // as it loads) frees each thread's error queue when the thread ends, but only until that clean-up
 // has run: a worker of the shared queues, never joined, that ends in the last moments of the exit
 // leaves its queue behind. The crypto library's frames carry no frame pointers, so no leak in it
-// can be traced past its allocator anyway. The leak checker of sanitizer builds is told to expect
-// that memory, and nothing else.
+// can be traced past its allocator anyway. GLib, likewise without frame pointers, keeps the
+// record of each thread it started (the bus connections' workers of the notifications, the
+// keychain and the photo portal) for as long as the thread runs, and such a thread still runs at
+// exit; so does the C library's list of a running thread's thread-local destructors. The leak
+// checker of sanitizer builds is told to expect that memory, and nothing else.
 extern "C" __attribute__((used, visibility("default"))) const char* __lsan_default_suppressions()
 {
     return "leak:libfontconfig.so\nleak:libdbus-1.so\nleak:e_dbus_object_manager_client_new_for_bus_sync\n"
            "leak:libedataserver-1.2.so\n"
-           "leak:libcrypto.so\n";
+           "leak:libcrypto.so\n"
+           "leak:libglib-2.0.so\n"
+           "leak:__cxa_thread_atexit_impl\n";
 }
 
 namespace platform {
