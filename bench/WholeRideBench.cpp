@@ -57,13 +57,14 @@
 #include <algorithm>
 #include <atomic>
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <functional>
-#include <optional>
 #include <fstream>
+#include <functional>
 #include <limits>
 #include <mutex>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -364,6 +365,23 @@ void BM_WholeRidePeakMemory(benchmark::State& state)
 }
 BENCHMARK(BM_WholeRidePeakMemory)->UseManualTime()->Iterations(1)->Unit(benchmark::kSecond);
 
+// With TAVO_BENCH_STEPS set, the program's resident memory after each step of the journey, on
+// standard error: where it grows. With TAVO_BENCH_STEPS=DIR, its whole /proc/PID/smaps after each
+// step too, as DIR/STEP.smaps.
+void reportStep(pid_t program, const std::string& step)
+{
+    const char* steps = std::getenv("TAVO_BENCH_STEPS");
+    if (!steps)
+        return;
+    const auto now = Program::residentOf(program);
+    std::fprintf(stderr, "%-22s resident %6.1f MB, anonymous %6.1f MB, peak %6.1f MB\n", step.c_str(),
+        now.totalMegabytes, now.anonymousMegabytes, peakMegabytesOf(program));
+    if (std::filesystem::is_directory(steps)) {
+        std::ifstream smaps("/proc/" + std::to_string(program) + "/smaps");
+        std::ofstream(std::filesystem::path(steps) / (step + ".smaps")) << smaps.rdbuf();
+    }
+}
+
 // The same over a new rider's whole journey (Journey.h): the sign-up with a photo and a card, the
 // ride with a promotion code, the mobile confirmation, a cancel, the share, the fare split with a
 // friend's program, the payment change and the rating, the history, a message's link, a help
@@ -402,21 +420,29 @@ void BM_JourneyPeakMemory(benchmark::State& state)
         for (const auto& argument : windowEnvironment(server.get()))
             arguments.push_back(argument);
         // No session bus, as the end-to-end test's desktop: the address book says so at once.
-        arguments.insert(arguments.end(), { "XDG_CONFIG_HOME=" + dataDir.string(),
-            "DBUS_SESSION_BUS_ADDRESS=unix:path=" + (dataDir / "no-session-bus").string(), TAVO_RIDER_PROGRAM,
-            "--commands", "--server", sandbox.baseUrl(), "--support", sandbox.baseUrl() + "/support", "--tiles",
-            sandbox.baseUrl() + "/tiles/{z}/{x}/{y}.png", "--routing", sandbox.baseUrl(), "--data-dir", riderData.string(),
-            "--location", kJourneyDeviceLocation });
+        arguments.insert(arguments.end(),
+            { "XDG_CONFIG_HOME=" + dataDir.string(),
+                "DBUS_SESSION_BUS_ADDRESS=unix:path=" + (dataDir / "no-session-bus").string() });
+        // A program to run it under (heaptrack, for what the heap holds at the end).
+        if (const char* wrapper = std::getenv("TAVO_BENCH_WRAPPER"))
+            arguments.push_back(wrapper);
+        arguments.insert(arguments.end(),
+            { TAVO_RIDER_PROGRAM, "--commands", "--server", sandbox.baseUrl(), "--support",
+                sandbox.baseUrl() + "/support", "--tiles", sandbox.baseUrl() + "/tiles/{z}/{x}/{y}.png",
+                "--routing", sandbox.baseUrl(), "--data-dir", riderData.string(), "--location",
+                kJourneyDeviceLocation });
         ChildProcess program(arguments);
         ResidentSampler sampler(program.pid());
         Journey journey(program, sandbox.baseUrl(),
-            { .step = {}, .startFriend = [&]() -> std::unique_ptr<ChildProcess> {
-                 auto friendProgram = std::make_unique<ChildProcess>(std::vector<std::string> { "/bin/sh", "-c",
-                     "exec \"$@\" 2>/dev/null", "sh", TAVO_RIDER_PROGRAM, "--headless", "--server", sandbox.baseUrl(),
-                     "--data-dir", (dataDir / kJourneyFriend).string(), "--token", kJourneyFriend, "--location",
-                     kJourneyDeviceLocation });
-                 return Journey::wrote(*friendProgram, "status Looking", 0) ? std::move(friendProgram) : nullptr;
-             } });
+            { .step = [&](const std::string& name) { reportStep(program.pid(), name); },
+                .startFriend = [&]() -> std::unique_ptr<ChildProcess> {
+                    auto friendProgram = std::make_unique<ChildProcess>(std::vector<std::string> { "/bin/sh",
+                        "-c", "exec \"$@\" 2>/dev/null", "sh", TAVO_RIDER_PROGRAM, "--headless", "--server",
+                        sandbox.baseUrl(), "--data-dir", (dataDir / kJourneyFriend).string(), "--token",
+                        kJourneyFriend, "--location", kJourneyDeviceLocation });
+                    return Journey::wrote(*friendProgram, "status Looking", 0) ? std::move(friendProgram)
+                                                                               : nullptr;
+                } });
         if (const auto failed = journey.take()) {
             state.SkipWithError(failed->c_str());
             return;

@@ -14,6 +14,13 @@ DynamicLibrary::DynamicLibrary(std::string fileName)
     }
 }
 
+void DynamicLibrary::close()
+{
+    if (m_handle)
+        dlclose(m_handle);
+    m_handle = nullptr;
+}
+
 void* DynamicLibrary::find(const char* symbol)
 {
     if (!m_handle)

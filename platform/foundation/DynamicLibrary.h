@@ -3,8 +3,10 @@
 // A shared library opened when first needed rather than linked: the program starts without it
 // and the libraries it pulls in, and pays for them only on the path that uses them. Its functions
 // are looked up by name into typed slots; the first failure (the library itself, or a function it
-// lacks) is kept, so that the caller can say once why it goes without. The library is never
-// closed: those opened this way keep threads, caches and exit handlers of their own.
+// lacks) is kept, so that the caller can say once why it goes without. The library stays open
+// unless its owner closes it: most of those opened this way keep threads, caches and exit handlers
+// of their own. An owner that knows every object of the library is gone (FFmpeg's, once the last
+// video is closed) closes it to give its pages back.
 //
 //   DynamicLibrary library("libSDL2-2.0.so.0");
 //   library.bind(functions.Init, "SDL_Init");
@@ -17,6 +19,9 @@ namespace platform {
 
 class DynamicLibrary final {
 public:
+    DynamicLibrary(const DynamicLibrary&) = delete;
+    DynamicLibrary& operator=(const DynamicLibrary&) = delete;
+
     // Opens `fileName` (found as the dynamic linker finds libraries) with its symbols kept local.
     explicit DynamicLibrary(std::string fileName);
 
@@ -27,6 +32,10 @@ public:
     {
         slot = reinterpret_cast<Function*>(find(symbol));
     }
+
+    // Closes the library (the dynamic linker unmaps it and the libraries only it needed); every
+    // function bound from it is then gone. Nothing when it did not open or is closed already.
+    void close();
 
     // Whether the library opened and every function bound so far was found.
     bool ok() const { return m_error.empty(); }

@@ -14,9 +14,13 @@ extern "C" {
 #include <libswscale/swscale.h>
 }
 
+#include <dlfcn.h>
+
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <limits>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -25,10 +29,11 @@ namespace platform {
 
 namespace {
 
-// FFmpeg is opened when the first video is, not linked: its libraries and the dozens they pull in
-// (every codec's) are some 12 MB of a running program's memory and a good part of its start-up, and
-// a signed-in rider never sees the one video the program plays. The sonames are those of the
-// headers built against, so the structures read here are the ones the libraries fill.
+// FFmpeg is opened when a video is, not linked, and closed when the last video is: its libraries
+// and the dozens they pull in (every codec's) are some 16 MB of a running program's memory and a
+// good part of its start-up, and a rider sees the one video the program plays only on the welcome
+// screen. The sonames are those of the headers built against, so the structures read here are the
+// ones the libraries fill.
 #define TAVO_FFMPEG_FUNCTIONS(X) \
     X(avutil, av_strerror) \
     X(avutil, av_rescale_q_rnd) \
@@ -66,35 +71,74 @@ namespace {
     X(swscale, sws_getCachedContext) \
     X(swscale, sws_scale)
 
+// FFmpeg's libraries, opened in the order they need each other, and their functions; closed in the
+// other order when the last holder lets them go.
 struct Ffmpeg {
+    DynamicLibrary avutil { "libavutil.so." AV_STRINGIFY(LIBAVUTIL_VERSION_MAJOR) };
+    DynamicLibrary swscale { "libswscale.so." AV_STRINGIFY(LIBSWSCALE_VERSION_MAJOR) };
+    DynamicLibrary avcodec { "libavcodec.so." AV_STRINGIFY(LIBAVCODEC_VERSION_MAJOR) };
+    DynamicLibrary avformat { "libavformat.so." AV_STRINGIFY(LIBAVFORMAT_VERSION_MAJOR) };
 #define TAVO_FFMPEG_SLOT(library, name) decltype(&::name) name = nullptr;
     TAVO_FFMPEG_FUNCTIONS(TAVO_FFMPEG_SLOT)
 #undef TAVO_FFMPEG_SLOT
     // Empty, or why videos cannot be played.
     std::string error;
-};
 
-const Ffmpeg& ffmpeg()
-{
-    static const Ffmpeg loaded = [] {
-        // Never closed, as DynamicLibrary's are not; opened in the order they need each other.
-        static DynamicLibrary avutil("libavutil.so." AV_STRINGIFY(LIBAVUTIL_VERSION_MAJOR));
-        static DynamicLibrary swscale("libswscale.so." AV_STRINGIFY(LIBSWSCALE_VERSION_MAJOR));
-        static DynamicLibrary avcodec("libavcodec.so." AV_STRINGIFY(LIBAVCODEC_VERSION_MAJOR));
-        static DynamicLibrary avformat("libavformat.so." AV_STRINGIFY(LIBAVFORMAT_VERSION_MAJOR));
-        Ffmpeg functions;
-#define TAVO_FFMPEG_BIND(library, name) library.bind(functions.name, #name);
+    Ffmpeg()
+    {
+        // The OpenMP runtime, which some codec libraries need, keeps what it reads of the
+        // environment when loaded and never frees it: unloaded with them, it would lose that memory
+        // at every video. It stays, pinned before they load it.
+        static void* const openmp = dlopen("libgomp.so.1", RTLD_NOW | RTLD_LOCAL | RTLD_NODELETE);
+        (void)openmp;
+#define TAVO_FFMPEG_BIND(library, name) library.bind(name, #name);
         TAVO_FFMPEG_FUNCTIONS(TAVO_FFMPEG_BIND)
 #undef TAVO_FFMPEG_BIND
         for (const auto* library : { &avutil, &swscale, &avcodec, &avformat }) {
             if (!library->ok()) {
-                functions.error = library->error();
-                break;
+                error = library->error();
+                return;
             }
         }
-        return functions;
-    }();
-    return loaded;
+        // The libraries would write every complaint about a damaged file to standard error; the
+        // decoder reports one reason of its own instead.
+        av_log_set_level(AV_LOG_QUIET);
+    }
+    ~Ffmpeg()
+    {
+        for (auto* library : { &avformat, &avcodec, &swscale, &avutil })
+            library->close();
+    }
+};
+
+// The libraries while anything holds them: every decoder does, from before it opens until after it
+// has freed all it had of them. The functions below the decoders use are those of the loaded set.
+std::mutex s_loading; // Guards s_held.
+std::weak_ptr<const Ffmpeg> s_held;
+std::atomic<const Ffmpeg*> s_loaded { nullptr };
+
+std::shared_ptr<const Ffmpeg> holdFfmpeg()
+{
+    std::lock_guard lock(s_loading);
+    if (auto held = s_held.lock())
+        return held;
+    auto* loaded = new Ffmpeg;
+    s_loaded = loaded;
+    std::shared_ptr<const Ffmpeg> held(loaded, [](const Ffmpeg* released) {
+        // A set loaded again meanwhile (the last holder let go while another decoder opened)
+        // stays the loaded one.
+        const Ffmpeg* expected = released;
+        s_loaded.compare_exchange_strong(expected, nullptr);
+        delete released;
+    });
+    s_held = held;
+    return held;
+}
+
+// The loaded set; only while the caller holds it.
+const Ffmpeg& ffmpeg()
+{
+    return *s_loaded.load();
 }
 
 constexpr int kIOBufferSize = 4096;
@@ -118,17 +162,11 @@ std::int64_t clampedNanoseconds(std::int64_t value, AVRational from)
     return std::clamp<std::int64_t>(ns, 0, kMaxNanoseconds);
 }
 
-void quietenLibraries()
-{
-    // The libraries would write every complaint about a damaged file to standard error; the
-    // decoder reports one reason of its own instead.
-    static std::once_flag once;
-    std::call_once(once, [] { ffmpeg().av_log_set_level(AV_LOG_QUIET); });
-}
-
 } // namespace
 
 struct VideoDecoder::Impl {
+    // First, so that it goes last: everything below is FFmpeg's.
+    std::shared_ptr<const Ffmpeg> libraries { holdFfmpeg() };
     std::string bytes;
     std::size_t position { 0 };
     AVIOContext* io { nullptr };
@@ -145,6 +183,8 @@ struct VideoDecoder::Impl {
 
     ~Impl()
     {
+        if (!libraries->error.empty())
+            return;
         ffmpeg().sws_freeContext(scaler);
         ffmpeg().av_frame_free(&frame);
         ffmpeg().av_packet_free(&packet);
@@ -343,16 +383,20 @@ struct VideoDecoder::Impl {
 
 std::variant<std::unique_ptr<VideoDecoder>, std::string> VideoDecoder::open(std::string bytes)
 {
-    if (!ffmpeg().error.empty())
-        return "videos cannot be played here (" + ffmpeg().error + ")";
-    quietenLibraries();
     if (bytes.empty())
         return std::string("an empty file");
     auto impl = std::make_unique<Impl>();
+    if (!impl->libraries->error.empty())
+        return "videos cannot be played here (" + impl->libraries->error + ")";
     impl->bytes = std::move(bytes);
     if (auto error = impl->open())
         return *error;
     return std::unique_ptr<VideoDecoder>(new VideoDecoder(std::move(impl)));
+}
+
+std::shared_ptr<const void> VideoDecoder::holdLibraries()
+{
+    return holdFfmpeg();
 }
 
 VideoDecoder::VideoDecoder(std::unique_ptr<Impl> impl)

@@ -33,8 +33,12 @@ public:
         Duration time;                      // When it shows, from the start of the video.
     };
 
-    // A decoder at the first frame of `bytes`, or why the bytes cannot be played.
+    // A decoder at the first frame of `bytes`, or why the bytes cannot be played. FFmpeg's
+    // libraries are loaded while a decoder is open and let go when the last one closes.
     static std::variant<std::unique_ptr<VideoDecoder>, std::string> open(std::string bytes);
+    // Keeps FFmpeg's libraries loaded while the result is held, between decoders too: for a caller
+    // that opens one video after another, which would otherwise load them for each.
+    static std::shared_ptr<const void> holdLibraries();
     ~VideoDecoder();
     VideoDecoder(const VideoDecoder&) = delete;
     VideoDecoder& operator=(const VideoDecoder&) = delete;

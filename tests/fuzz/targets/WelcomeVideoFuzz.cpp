@@ -9,6 +9,8 @@ namespace tavo::fuzz {
 int fuzzWelcomeVideo(const std::uint8_t* data, std::size_t size)
 {
     startInput();
+    // Loading FFmpeg's libraries for every input would take most of the run.
+    static const auto libraries = platform::VideoDecoder::holdLibraries();
     auto opened = platform::VideoDecoder::open(std::string(asText(data, size)));
     auto* decoder = std::get_if<std::unique_ptr<platform::VideoDecoder>>(&opened);
     if (!decoder) {

@@ -123,6 +123,54 @@ TEST_F(MoviePlayerTest, TheBuildsVideoDecodesIntoVisibleFramesInTimeOrder)
     EXPECT_EQ(first->time, platform::Duration::zero());
 }
 
+// Whether FFmpeg's decoding library is mapped into this process.
+bool decoderLibraryLoaded()
+{
+    std::ifstream maps("/proc/self/maps");
+    std::string line;
+    while (std::getline(maps, line)) {
+        if (line.find("/libavcodec.so") != std::string::npos)
+            return true;
+    }
+    return false;
+}
+
+TEST_F(MoviePlayerTest, FfmpegIsLoadedOnlyWhileAVideoIsOpen)
+{
+    ASSERT_FALSE(decoderLibraryLoaded()) << "another test left a video open";
+    const auto video = readFile(welcomeVideo());
+    {
+        auto first = VideoDecoder::open(video);
+        ASSERT_TRUE(std::holds_alternative<std::unique_ptr<VideoDecoder>>(first)) << std::get<std::string>(first);
+        EXPECT_TRUE(decoderLibraryLoaded());
+        {
+            // A second video while the first plays shares the libraries; closing it leaves them.
+            auto second = VideoDecoder::open(video);
+            ASSERT_TRUE(std::holds_alternative<std::unique_ptr<VideoDecoder>>(second));
+            EXPECT_TRUE(std::get<std::unique_ptr<VideoDecoder>>(second)->nextFrame());
+        }
+        EXPECT_TRUE(std::get<std::unique_ptr<VideoDecoder>>(first)->nextFrame());
+    }
+    EXPECT_FALSE(decoderLibraryLoaded());
+
+    // Loaded again for the next video, which decodes as the first did.
+    auto again = VideoDecoder::open(video);
+    ASSERT_TRUE(std::holds_alternative<std::unique_ptr<VideoDecoder>>(again)) << std::get<std::string>(again);
+    const auto frame = std::get<std::unique_ptr<VideoDecoder>>(again)->nextFrame();
+    ASSERT_TRUE(frame);
+    EXPECT_GT(brightness(*frame->image), 0.05);
+    again = std::string();
+    EXPECT_FALSE(decoderLibraryLoaded());
+
+    // A player holds them while it has its file, not after.
+    {
+        auto player = loopingPlayer();
+        player->prepareToPlay();
+        EXPECT_TRUE(decoderLibraryLoaded());
+    }
+    EXPECT_FALSE(decoderLibraryLoaded());
+}
+
 TEST_F(MoviePlayerTest, PlaysOnTheClockAtItsRateAndShowsTheFrameDue)
 {
     auto player = loopingPlayer();
