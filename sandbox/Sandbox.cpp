@@ -509,10 +509,13 @@ struct Sandbox::Impl {
         respond(
             req, res, req.path,
             [&] {
-                SupportAnswer answer = support.answer(request.method, request.path, request.parameters);
+                SupportAnswer answer = support.answer(request.method, request.path, request.parameters,
+                    req.get_header_value("Idempotency-Key"));
                 return Reply { answer.status, answer.contentType, answer.body };
             },
-            [](const std::string& description) { return Reply::json({ { "error", description } }, 400); });
+            [](const std::string& description) {
+                return Reply::json({ { "error", description } }, 400);
+            });
     }
 
     // The wallet's one-time code endpoints, called directly with the rider's token in a header. A

@@ -501,7 +501,8 @@ bool SupportService::handles(std::string_view path)
     return path.starts_with(kSupportPrefix);
 }
 
-SupportAnswer SupportService::answer(std::string_view method, const std::string& path, const Json& parameters)
+SupportAnswer SupportService::answer(std::string_view method, const std::string& path, const Json& parameters,
+    const std::string& idempotencyKey)
 {
     if (!handles(path))
         return supportError(404, "no such path");
@@ -547,7 +548,7 @@ SupportAnswer SupportService::answer(std::string_view method, const std::string&
     if (post && parts.size() == 1 && parts[0] == "uploads")
         return upload(parameters);
     if (post && parts.size() == 1 && parts[0] == "tickets")
-        return ticket(parameters);
+        return ticket(parameters, idempotencyKey);
     return supportError(404, "no such path");
 }
 
@@ -626,7 +627,7 @@ SupportAnswer SupportService::upload(const Json& body)
     return supportJson(200, { { "token", token } });
 }
 
-SupportAnswer SupportService::ticket(const Json& body)
+SupportAnswer SupportService::ticket(const Json& body, const std::string& key)
 {
     auto token = supportParameter(body, "token");
     auto record = token ? m_dispatch.riderRecord(*token) : std::nullopt;
@@ -637,8 +638,15 @@ SupportAnswer SupportService::ticket(const Json& body)
         return supportError(400, "no such problem");
     if (supportParameter(body, "user_type") != "client")
         return supportError(400, "user_type must be client");
+    const Json answer { { "email", *token + "@sandbox.example" } };
     std::lock_guard lock(m_mutex);
-    SupportTicket filed { body, {} };
+    const bool again
+        = !key.empty() && std::any_of(m_tickets.begin(), m_tickets.end(), [&](const SupportTicket& ticket) {
+              return ticket.key == key && supportParameter(ticket.body, "token") == token;
+          });
+    if (again)
+        return supportJson(200, answer);
+    SupportTicket filed { body, {}, key };
     if (const Json* images = platform::jsonFind(body, "image_tokens")) {
         if (!images->is_object())
             return supportError(400, "image_tokens is no object");
@@ -655,7 +663,7 @@ SupportAnswer SupportService::ticket(const Json& body)
         }
     }
     m_tickets.push_back(std::move(filed));
-    return supportJson(200, { { "email", *token + "@sandbox.example" } });
+    return supportJson(200, answer);
 }
 
 std::vector<Json> SupportService::tickets() const

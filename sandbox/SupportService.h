@@ -39,6 +39,7 @@ struct SupportAnswer {
 struct SupportTicket {
     platform::Json body;
     std::map<std::string, std::vector<std::string>> photos;
+    std::string key; // Its "Idempotency-Key", or empty.
 };
 
 class SupportService {
@@ -52,8 +53,10 @@ public:
     static bool handles(std::string_view path);
     // The answer to `method` on `path` with `parameters`: a GET's query, or a POST's JSON body (an
     // object; anything else is refused with 400). Unknown riders and tokens that are not theirs get
-    // 401, unknown trips, problems and paths 404.
-    SupportAnswer answer(std::string_view method, const std::string& path, const platform::Json& parameters);
+    // 401, unknown trips, problems and paths 404. A ticket under the `idempotencyKey` of one the
+    // same rider filed before is answered as that one was, and not filed again.
+    SupportAnswer answer(std::string_view method, const std::string& path, const platform::Json& parameters,
+        const std::string& idempotencyKey = {});
 
     // The tickets filed, in order, as their bodies arrived; how many pictures were uploaded.
     std::vector<platform::Json> tickets() const;
@@ -72,7 +75,7 @@ private:
     SupportAnswer trips(const std::string& uuid, const platform::Json& parameters) const;
     SupportAnswer receipt(const std::string& tripId, const platform::Json& parameters) const;
     SupportAnswer upload(const platform::Json& body);
-    SupportAnswer ticket(const platform::Json& body);
+    SupportAnswer ticket(const platform::Json& body, const std::string& key);
     // Every receipt of the rider with `token`, newest first; empty for an unknown token.
     std::vector<platform::Json> receiptsOf(const std::string& token) const;
 

@@ -212,7 +212,11 @@ void RQVerifyMobileViewController::tokenVerifyMobileViewDidEnterDigits(RQTokenVe
 
 void RQVerifyMobileViewController::confirmAnswered(const RQMobileVerificationAnswer& answer)
 {
-    if (answer.kind == RQApiResponseErrorKind::None) {
+    // A code sent again after its first answer was lost is refused, the code being spent, while
+    // the answer (read as a ping first) shows the number confirmed: the screen has done its work.
+    auto rider = RQSharedRider();
+    const bool confirmed = rider && rider->hasConfirmedMobile() == std::optional<bool>(true);
+    if (answer.kind == RQApiResponseErrorKind::None || (confirmed && !answer.refused)) {
         closeModalViewController();
     } else if (answer.refused) {
         alertRefusal(answer);

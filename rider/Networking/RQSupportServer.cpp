@@ -87,6 +87,7 @@ struct RQSupportServer::Ticket {
     bool uploadFailed { false };
     bool sent { false };
     TextCompletion completion;
+    std::optional<std::string> key;
 };
 
 void RQSupportServer::setSupportBaseURL(std::string url)
@@ -129,7 +130,7 @@ void RQSupportServer::setHttpClient(std::shared_ptr<RQHttpClient> client)
 }
 
 void RQSupportServer::send(const char* method, const std::string& url, const platform::Json& parameters,
-    JsonHandler handle, RQHttpClient::Delivery delivery)
+    JsonHandler handle, RQHttpClient::Delivery delivery, platform::HttpHeaders headers)
 {
     auto self = sharedAs<RQSupportServer>();
     auto deliver = [self, handle](std::shared_ptr<const platform::Json> json) {
@@ -137,7 +138,7 @@ void RQSupportServer::send(const char* method, const std::string& url, const pla
         platform::dispatchAsyncMain([self, handle, json = std::move(json)] { handle(json.get()); });
     };
     m_httpClient->send(
-        method, url, &parameters, {}, nullptr,
+        method, url, &parameters, std::move(headers), nullptr,
         [deliver](const RQHttpClientResponse& response) {
             deliver(response.json ? response.json : std::make_shared<const platform::Json>());
         },
@@ -254,7 +255,7 @@ void RQSupportServer::uploadTicketImage(
 }
 
 void RQSupportServer::createTicketWithSupportProblem(const std::shared_ptr<RQSupportProblem>& problem,
-    const std::optional<std::string>& tripId, TextCompletion completion)
+    const std::optional<std::string>& tripId, TextCompletion completion, std::optional<std::string> ticketKey)
 {
     if (!problem || !hasSupportText(problem->problemId())) {
         platform::dispatchAsyncMain([completion] { completion(std::nullopt, supportError()); });
@@ -264,6 +265,7 @@ void RQSupportServer::createTicketWithSupportProblem(const std::shared_ptr<RQSup
     ticket->problemId = *problem->problemId();
     ticket->tripId = tripId;
     ticket->completion = std::move(completion);
+    ticket->key = std::move(ticketKey);
     auto self = sharedAs<RQSupportServer>();
 
     // One formatter for every ticket: the device's time zone, a fixed pattern.
@@ -325,13 +327,13 @@ void RQSupportServer::trySendTicket(const std::shared_ptr<Ticket>& ticket)
             [completion = ticket->completion] { completion(std::nullopt, supportError()); });
         return;
     }
-    uploadTicketWithProblemId(
-        ticket->problemId, ticket->tripId, ticket->components, ticket->imageTokens, ticket->completion);
+    uploadTicketWithProblemId(ticket->problemId, ticket->tripId, ticket->components, ticket->imageTokens,
+        ticket->completion, ticket->key);
 }
 
 void RQSupportServer::uploadTicketWithProblemId(const std::string& problemId,
     const std::optional<std::string>& tripId, const platform::Json& components,
-    const platform::Json& imageTokens, TextCompletion completion)
+    const platform::Json& imageTokens, TextCompletion completion, const std::optional<std::string>& ticketKey)
 {
     if (problemId.empty() || !m_user || !hasSupportText(m_user->token())) {
         platform::dispatchAsyncMain([completion] { completion(std::nullopt, supportError()); });
@@ -346,7 +348,12 @@ void RQSupportServer::uploadTicketWithProblemId(const std::string& problemId,
         parameters["components"] = components;
     if (imageTokens.is_object() && !imageTokens.empty())
         parameters["image_tokens"] = imageTokens;
-    // A ticket sent again would be a second ticket: the service has nothing to tell them apart.
+    // Never sent again by the transport: a repeat the rider did not ask for. The rider's own
+    // "try again" carries the key of the first sending, so that a ticket filed whose answer was lost
+    // is not filed twice.
+    platform::HttpHeaders headers;
+    if (hasSupportText(ticketKey))
+        headers.emplace_back("Idempotency-Key", *ticketKey);
     send(
         "POST", supportBaseURL() + "/tickets", parameters,
         [completion](const platform::Json* answer) {
@@ -354,7 +361,7 @@ void RQSupportServer::uploadTicketWithProblemId(const std::string& problemId,
                 return completion(std::nullopt, supportError());
             completion(textFromAnswer(*answer, "email"), std::nullopt);
         },
-        RQHttpClient::Delivery::Once);
+        RQHttpClient::Delivery::Once, std::move(headers));
 }
 
 std::vector<std::shared_ptr<RQSupportCategory>> RQSupportServer::categoriesFromTreesAnswer(

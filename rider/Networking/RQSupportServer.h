@@ -99,12 +99,16 @@ public:
         const std::shared_ptr<platform::Image>& image, const std::string& name, TextCompletion);
     // Uploads the problem's pictures, then files one ticket with the values of its components
     // once every upload has ended. An upload that failed leaves the ticket unfiled: the completion
-    // receives the support error and the rider can send again.
+    // receives the support error and the rider can send again. `ticketKey`, when given, goes with
+    // the ticket as its "Idempotency-Key" header: the same ticket sent again under the same key
+    // (its first answer lost after the service had filed it) is filed once.
     void createTicketWithSupportProblem(const std::shared_ptr<RQSupportProblem>& problem,
-        const std::optional<std::string>& tripId, TextCompletion);
+        const std::optional<std::string>& tripId, TextCompletion,
+        std::optional<std::string> ticketKey = std::nullopt);
     // POST "<base>/tickets" with what createTicket gathered.
     void uploadTicketWithProblemId(const std::string& problemId, const std::optional<std::string>& tripId,
-        const platform::Json& components, const platform::Json& imageTokens, TextCompletion);
+        const platform::Json& components, const platform::Json& imageTokens, TextCompletion,
+        const std::optional<std::string>& ticketKey = std::nullopt);
 
     // How each answer is read, for the operations above and the fuzz target. "trees" and "trips":
     // the elements that read, in order (none without the key). The trip tree: the first element
@@ -123,8 +127,9 @@ private:
     using JsonHandler = std::function<void(const platform::Json*)>;
     // Sends one request; `handle` receives the answer's JSON on success, nullptr on failure, on a
     // later turn of the main queue.
-    void send(const char* method, const std::string& url, const platform::Json& parameters, JsonHandler handle,
-        RQHttpClient::Delivery delivery = RQHttpClient::Delivery::Repeatable);
+    void send(const char* method, const std::string& url, const platform::Json& parameters,
+        JsonHandler handle, RQHttpClient::Delivery delivery = RQHttpClient::Delivery::Repeatable,
+        platform::HttpHeaders headers = {});
     void addLocation(platform::Json& parameters) const;
     void trySendTicket(const std::shared_ptr<Ticket>&);
 

@@ -33,6 +33,7 @@
 #include "platform/foundation/Locale.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/RunLoop.h"
+#include "platform/foundation/Uuid.h"
 #include "platform/graphics/Image.h"
 #include "platform/ui/Animation.h"
 #include "platform/ui/DatePicker.h"
@@ -870,6 +871,14 @@ void RQSupportFormViewController::submitButtonTouchUpInside()
 {
     if (!m_supportProblem)
         return;
+    m_ticketKey = platform::uuidString();
+    sendTicket();
+}
+
+void RQSupportFormViewController::sendTicket()
+{
+    if (!m_supportProblem)
+        return;
     view()->endEditing(true);
     m_loadingView = RQLoadingView::create(view()->bounds(), 0, localized("submitting"), false);
     m_loadingView->setAutoresizingMask(platform::AutoresizingMask::FlexibleWidth | platform::AutoresizingMask::FlexibleHeight);
@@ -877,38 +886,39 @@ void RQSupportFormViewController::submitButtonTouchUpInside()
     std::optional<std::string> tripId;
     if (m_tripReceipt)
         tripId = m_tripReceipt->tripId();
-    m_supportServer->createTicketWithSupportProblem(m_supportProblem, tripId,
-        platform::weakBlock(this, [](RQSupportFormViewController& self, std::optional<std::string> email,
-                                      std::optional<platform::Error> error) {
-            RQFadeOutTripLoadingOverlay(std::exchange(self.m_loadingView, nullptr));
-            if (error || !email) {
-                self.ticketFailed();
+    auto answered = platform::weakBlock(this, [](RQSupportFormViewController& self, std::optional<std::string> email,
+                                                  std::optional<platform::Error> error) {
+        RQFadeOutTripLoadingOverlay(std::exchange(self.m_loadingView, nullptr));
+        if (error || !email) {
+            self.ticketFailed();
+            return;
+        }
+        auto navigation = self.navigationController();
+        if (!navigation)
+            return;
+        if (self.m_completionViewController) {
+            const auto& stack = navigation->viewControllers();
+            if (std::find(stack.begin(), stack.end(), self.m_completionViewController) != stack.end()) {
+                navigation->popToViewController(self.m_completionViewController, platform::Animated::Yes);
                 return;
             }
-            auto navigation = self.navigationController();
-            if (!navigation)
-                return;
-            if (self.m_completionViewController) {
-                const auto& stack = navigation->viewControllers();
-                if (std::find(stack.begin(), stack.end(), self.m_completionViewController) != stack.end()) {
-                    navigation->popToViewController(self.m_completionViewController, platform::Animated::Yes);
-                    return;
-                }
-            }
-            // The completion screen has left the stack: the ticket is filed all the same.
-            navigation->popViewControllerAnimated(platform::Animated::Yes);
-        }));
+        }
+        // The completion screen has left the stack: the ticket is filed all the same.
+        navigation->popViewControllerAnimated(platform::Animated::Yes);
+    });
+    m_supportServer->createTicketWithSupportProblem(m_supportProblem, tripId, std::move(answered), m_ticketKey);
 }
 
 void RQSupportFormViewController::ticketFailed()
 {
-    // The answers stay in the form; the rider learns that nothing was filed and may send again.
+    // The answers stay in the form; the rider learns that the ticket may not be filed and may send
+    // it again, as the same ticket.
     platform::log("support form: the ticket was not filed");
     auto alert = RQAlertController::alertControllerWithTitle(localized("error"), localized("network_error"), 0);
     alert->addAction(RQAlertAction::actionWithTitle(
         localized("try_again"), 0, [weak = weakAs<RQSupportFormViewController>()](RQAlertAction&) {
             if (auto self = weak.lock())
-                self->submitButtonTouchUpInside();
+                self->sendTicket();
             return true;
         }));
     alert->addAction(RQAlertAction::actionWithTitle(localized("cancel"), 3, nullptr));

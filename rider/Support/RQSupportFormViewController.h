@@ -119,6 +119,8 @@ private:
     void fetchProblem();
     void problemFetchFailed();
     void submitButtonTouchUpInside();
+    // Files the form's answers as the ticket of m_ticketKey.
+    void sendTicket();
     void ticketFailed();
     void photoInputButtonTouchUpInside(platform::Control&);
     void linkButtonPressed(platform::Control&);
@@ -147,6 +149,9 @@ private:
     std::shared_ptr<RQSupportProblem> m_supportProblem;
     std::shared_ptr<RQCollectionView> m_collectionView;
     std::shared_ptr<RQLoadingView> m_loadingView;
+    // The ticket being sent: new at each tap on submit, the same when the rider sends it again
+    // from the failure's alert.
+    std::string m_ticketKey;
     std::shared_ptr<RQButton> m_submitButton;
     std::shared_ptr<platform::DatePicker> m_datePicker;
     // The date row the picker serves while one is edited.

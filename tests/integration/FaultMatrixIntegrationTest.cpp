@@ -8,6 +8,8 @@
 
 #include "RiderIntegrationFixture.h"
 
+#include "support/FaultOutcomes.h"
+
 #include "rider/Models/Location/RQUserLocation.h"
 #include "rider/Models/Payment/RQPaymentInfo.h"
 #include "rider/Models/RQCityRider.h"
@@ -59,31 +61,6 @@ constexpr const char* kNewEmail = "matrix.new@example.com";
 bool isTripMessage(const std::string& messageType)
 {
     return messageType == "SelectPaymentProfile" || messageType == "FareSplitInvite" || messageType == "SetDestination";
-}
-
-// How often the message reaches the sandbox and whether the client gets an answer in the end.
-std::pair<std::size_t, bool> expectedOutcome(FaultKind kind)
-{
-    switch (kind) {
-    case FaultKind::Error:
-    case FaultKind::SlowDrip:
-    case FaultKind::Hold:
-        return { 1, true };
-    case FaultKind::Redirect:
-        // Never followed to another host, nor asked again to meet the same redirection.
-        return { 1, false };
-    default:
-        // A transport failure: the dispatch server asks again at once.
-        return { 2, true };
-    }
-}
-
-// A help ticket goes once whatever happens to it (the service could not tell a second from a new
-// one), and only an answer that arrives whole says it was filed; a failure is the rider's to send
-// again.
-std::pair<std::size_t, bool> expectedTicketOutcome(FaultKind kind)
-{
-    return { 1, kind == FaultKind::SlowDrip || kind == FaultKind::Hold };
 }
 
 class FaultMatrixTest : public RiderIntegrationFixture,
@@ -314,7 +291,7 @@ TEST_P(FaultMatrixTest, TheClientComesBackInStepWithTheServiceWithoutASecondRide
     ASSERT_TRUE(waitForPingTimer());
 
     const auto [attempts, answered]
-        = messageType == std::string(kTicketPath) ? expectedTicketOutcome(kind) : expectedOutcome(kind);
+        = messageType == std::string(kTicketPath) ? expectedTicketFaultOutcome(kind) : expectedFaultOutcome(kind);
     EXPECT_EQ(sentCount(messageType) - sent, attempts);
     if (outcome) {
         EXPECT_EQ(outcome->succeeded, answered);

@@ -10,6 +10,7 @@
 #include "support/Snapshots.h"
 #include "support/Taps.h"
 
+#include "platform/ui/Label.h"
 #include "platform/ui/Renderer.h"
 #include "platform/ui/ScrollView.h"
 #include "platform/ui/Screen.h"

@@ -194,7 +194,11 @@ protected:
     // arrived it is let go where it waits.
     void throughFault(const std::string& script)
     {
-        sandbox.failNext(type(), { .kind = *sandbox::faultKindNamed(kind()), .text = "Not now" });
+        // Only a refusal has words: a redirection's text would be its target, and "Not now" read as
+        // an address leads back to the same host rather than to another.
+        const auto fault = *sandbox::faultKindNamed(kind());
+        sandbox.failNext(
+            type(), { .kind = fault, .text = fault == sandbox::FaultKind::Error ? "Not now" : "" });
         const auto before = countOf(type());
         ASSERT_EQ(run(script), std::nullopt) << ::testing::PrintToString(lines());
         ASSERT_EQ(waitFor("the message under the fault", [&] { return countOf(type()) > before; }), std::nullopt);

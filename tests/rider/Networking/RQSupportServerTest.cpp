@@ -19,6 +19,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <functional>
 #include <map>
@@ -89,6 +90,18 @@ protected:
         });
         EXPECT_TRUE(runUntil([&] { return receipts.has_value(); }));
         return receipts.value_or(std::vector<std::shared_ptr<RQTripReceipt>> {});
+    }
+
+    // The lost-item problem, its item named "Umbrella".
+    std::shared_ptr<rider::RQSupportProblem> lostUmbrella(RQSupportServer& support)
+    {
+        std::shared_ptr<rider::RQSupportProblem> problem;
+        support.requestProblemDetailsWithProblemId("prob-lost-item", [&](auto result, auto) { problem = result; });
+        EXPECT_TRUE(runUntil([&] { return problem != nullptr; }));
+        if (problem)
+            problem->componentSections()[0]->components()[1]->setInputObject(
+                rider::RQSupportInputObject(platform::Json("Umbrella")));
+        return problem;
     }
 
     static std::shared_ptr<platform::Image> photo()
@@ -342,12 +355,8 @@ TEST_F(RQSupportServerTest, ATicketGoesOutOnceAfterItsUploads)
 TEST_F(RQSupportServerTest, ATicketCarriesOnlyWhatItHas)
 {
     auto support = server();
-    std::shared_ptr<rider::RQSupportProblem> problem;
-    support->requestProblemDetailsWithProblemId(
-        "prob-lost-item", [&](auto result, auto) { problem = result; });
-    ASSERT_TRUE(runUntil([&] { return problem != nullptr; }));
-    problem->componentSections()[0]->components()[1]->setInputObject(
-        rider::RQSupportInputObject(Json("Umbrella")));
+    const auto problem = lostUmbrella(*support);
+    ASSERT_TRUE(problem);
     bool done = false;
     support->createTicketWithSupportProblem(problem, std::string(), [&](auto result, auto error) {
         EXPECT_FALSE(error);
@@ -390,6 +399,44 @@ TEST_F(RQSupportServerTest, ATicketWhosePhotoDidNotUploadIsNotFiled)
     EXPECT_EQ(completions, 1);
     EXPECT_EQ(failure, RQSupportServer::supportError());
     EXPECT_TRUE(m_sandbox.support().tickets().empty());
+}
+
+TEST_F(RQSupportServerTest, ATicketSentAgainUnderItsKeyIsFiledOnce)
+{
+    auto support = server();
+    const auto problem = lostUmbrella(*support);
+    ASSERT_TRUE(problem);
+    const auto file = [&](const std::string& key) {
+        std::optional<std::string> email;
+        bool done = false;
+        support->createTicketWithSupportProblem(
+            problem, std::string(),
+            [&](auto result, auto) {
+                email = result;
+                done = true;
+            },
+            key);
+        EXPECT_TRUE(runUntil([&] { return done; }));
+        return email;
+    };
+
+    // The service files the ticket and its answer is cut: the rider hears of a failure.
+    sandbox::Fault cut;
+    cut.kind = sandbox::FaultKind::Truncate;
+    m_sandbox.failNext("/support/tickets", cut);
+    EXPECT_FALSE(file("ticket-1"));
+    ASSERT_EQ(m_sandbox.support().tickets().size(), 1u);
+
+    // Sent again as the same ticket: answered as filed, and not filed again.
+    EXPECT_TRUE(file("ticket-1"));
+    EXPECT_EQ(m_sandbox.support().tickets().size(), 1u);
+    const auto sent = m_sandbox.supportRequests().back();
+    const std::pair<std::string, std::string> key { "Idempotency-Key", "ticket-1" };
+    EXPECT_NE(std::find(sent.headers.begin(), sent.headers.end(), key), sent.headers.end());
+
+    // Another ticket is another.
+    EXPECT_TRUE(file("ticket-2"));
+    EXPECT_EQ(m_sandbox.support().tickets().size(), 2u);
 }
 
 using RQSupportServerTypeTest = PlatformTest;
