@@ -1,7 +1,6 @@
 #include "rider/Promotions/RQPromoCodeViewController.h"
 
 #include "rider/Models/RQLocalizationRider.h"
-#include "rider/Networking/RQApiAnswerEntries.h"
 #include "rider/Networking/RQServiceRider.h"
 #include "rider/Promotions/RQPromoCodeEntry.h"
 #include "rider/Promotions/RQPromotionAnswer.h"
@@ -122,14 +121,6 @@ void RQPromoCodeViewController::promoCodeAnswered(const RQDispatchResponse& resp
     }
     auto& window = RQPromotionsWindowSeam::shared();
     window.hideLoading();
-    // The dispatch service refused the command itself: nothing was applied, whatever the answer
-    // lacks, so it must never read as a success.
-    if (RQApiAnswerText(response.json.get(), "messageType") == "Error") {
-        const auto text = RQApiAnswerText(response.json.get(), "description").value_or(localized("error"));
-        window.flashMessageForDuration(text, kRQPromotionsFlashStyleFailure, RQPromoCodeEntry::kLongFlashDuration, true, nullptr);
-        m_promoCodeView->setLastMessageText(text);
-        return;
-    }
     const auto answer = RQPromotionAnswer::fromResponse(response.json.get());
     if (answer.refused) {
         std::string message, confirm, cancel;

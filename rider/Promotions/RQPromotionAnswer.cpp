@@ -22,6 +22,12 @@ std::optional<std::string> promotionTextAt(const platform::Json* object, std::st
     return value->get<std::string>();
 }
 
+// The dispatch service's own refusal of the message that carried the command.
+bool refusedByDispatch(const platform::Json* answer)
+{
+    return promotionTextAt(answer, "messageType") == std::optional<std::string>("Error");
+}
+
 } // namespace
 
 RQPromotionAnswer RQPromotionAnswer::fromResponse(const platform::Json* answer)
@@ -50,12 +56,15 @@ RQPromotionAnswer::Failure RQPromotionAnswer::failureFromResponse(const platform
     const auto* apiResponse = promotionObjectAt(answer, "apiResponse");
     failure.hasApiResponse = apiResponse != nullptr;
     failure.message = promotionTextAt(promotionObjectAt(apiResponse, "error"), "message");
+    if (!apiResponse && refusedByDispatch(answer))
+        failure.message = promotionTextAt(answer, "description");
     return failure;
 }
 
 bool RQPromotionAnswer::isFailedCommand(const platform::Json* answer)
 {
-    return promotionObjectAt(promotionObjectAt(answer, "apiResponse"), "error") != nullptr;
+    return promotionObjectAt(promotionObjectAt(answer, "apiResponse"), "error") != nullptr
+        || (!promotionObjectAt(answer, "apiResponse") && refusedByDispatch(answer));
 }
 
 } // namespace rider

@@ -29,14 +29,17 @@ struct RQPromotionAnswer {
     static RQPromotionAnswer fromResponse(const platform::Json* answer);
 
     // A failed request's reading: whether the answer carries an "apiResponse" dictionary at all,
-    // and the non-empty "message" under its "error".
+    // and the non-empty "message" under its "error" (or, where the dispatch service refused the
+    // command itself, its "description").
     struct Failure {
         bool hasApiResponse { false };
         std::optional<std::string> message;
     };
     static Failure failureFromResponse(const platform::Json* answer);
     // Whether an answer that came back still reports the tunnelled command as failed: its
-    // "apiResponse" holds an "error" dictionary (the command's HTTP status and "message").
+    // "apiResponse" holds an "error" dictionary (the command's HTTP status and "message"), or the
+    // dispatch service refused the command before it ran ("messageType" "Error", no "apiResponse"):
+    // nothing was applied either way, so it must never read as a success.
     static bool isFailedCommand(const platform::Json* answer);
 };
 

@@ -33,7 +33,10 @@ const AnswerCase kAnswerCases[] = {
         std::nullopt, false },
     { "a failed command", R"({"apiResponse":{"data":{},"error":{"statusCode":503,"message":"Resting"}}})", false, std::nullopt,
         std::nullopt, std::nullopt, true },
-    { "no apiResponse", R"({"messageType":"Error"})", false, std::nullopt, std::nullopt, std::nullopt, false },
+    // The dispatch service refused the message that carried the command: nothing was applied.
+    { "refused by the dispatch service", R"({"messageType":"Error","description":"Not now"})", false, std::nullopt,
+        std::nullopt, std::nullopt, true },
+    { "no apiResponse", R"({"messageType":"OK"})", false, std::nullopt, std::nullopt, std::nullopt, false },
     { "not an object", R"([1,2])", false, std::nullopt, std::nullopt, std::nullopt, false },
 };
 
@@ -52,7 +55,7 @@ TEST(RQPromotionAnswerTest, ReadsRefusalsAcceptedTextsAndFailedCommands)
     EXPECT_FALSE(RQPromotionAnswer::fromResponse(nullptr).refused);
 }
 
-TEST(RQPromotionAnswerTest, AFailuresMessageComesOnlyFromAnApiResponseDictionary)
+TEST(RQPromotionAnswerTest, AFailuresMessageIsTheApiResponsesOrTheDispatchServicesRefusal)
 {
     struct Case {
         const char* json;
@@ -65,6 +68,8 @@ TEST(RQPromotionAnswerTest, AFailuresMessageComesOnlyFromAnApiResponseDictionary
         { R"({"apiResponse":{"error":"Resting"}})", true, std::nullopt },
         { R"({"apiResponse":"Resting"})", false, std::nullopt },
         { R"({"description":"Resting"})", false, std::nullopt },
+        { R"({"messageType":"Error","description":"Resting"})", false, "Resting" },
+        { R"({"messageType":"Error","description":"Resting","apiResponse":{"error":{"message":"Full"}}})", true, "Full" },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.json);
