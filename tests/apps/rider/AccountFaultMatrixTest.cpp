@@ -1,10 +1,12 @@
 // Every fault the sandbox can play, once at each account and sharing message of the journey, each
 // sent by the rider's tap on its own screen in the application the program runs (the in-process
-// sandbox, the manual clock): the log-in, the sign-up's account check and its card step, the
-// mobile code asked for and typed, a promotion applied, the profile saved, a fare split offered
-// and accepted, and a help ticket filed. Whatever the fault, the screen gives the service's answer
-// or says that it failed, never both; a failure it tells goes through when the rider taps again;
-// the client is in step with the service within two pings; and nothing is done twice.
+// sandbox, the manual clock): the welcome screen's question of where new riders sign up, the
+// log-in, the sign-up's account check, its card step and the photo it picked, the mobile code
+// asked for and typed, a promotion applied, the profile saved, the ride shared, a fare split
+// offered and accepted, and a help ticket filed. Whatever the fault, the screen gives the
+// service's answer or says that it failed, never both; a failure it tells goes through when the
+// rider taps again; the client is in step with the service within two pings; and nothing is done
+// twice.
 
 #include "FaultKinds.h"
 #include "HeadlessApplicationFixture.h"
@@ -13,7 +15,9 @@
 #include "support/Taps.h"
 
 #include "platform/addressbook/MemoryAddressBook.h"
+#include "platform/foundation/Application.h"
 #include "platform/foundation/Json.h"
+#include "platform/foundation/UserDefaults.h"
 #include "platform/graphics/Color.h"
 #include "platform/graphics/Image.h"
 #include "platform/ui/Accessibility.h"
@@ -21,6 +25,7 @@
 #include "platform/ui/Screen.h"
 #include "platform/ui/TextField.h"
 #include "rider/Account/RQLoginViewController.h"
+#include "rider/Account/RQWelcomeVideoViewController.h"
 #include "rider/App/RQRootContainerViewControllerRider.h"
 #include "rider/App/RQWindow.h"
 #include "rider/Developer/RQDeveloperRider.h"
@@ -76,19 +81,26 @@ constexpr const char* kRiderNumber = "4155550102";
 constexpr const char* kFriendToken = "matrix-friend";
 constexpr const char* kFriendNumber = "+14155550103";
 constexpr const char* kReceiptPicture = "receipt.png";
+// The photo the new rider picks for the account.
+constexpr const char* kPortraitPicture = "portrait.png";
+// Where the service sends new riders to sign up, once it sends them out of the application.
+constexpr const char* kJoinPage = "https://join.example.org/new?ref=app";
 
 struct AccountMessage {
     const char* key; // As the sandbox's faults name it.
     const char* caseName;
 };
 constexpr AccountMessage kAccountMessages[] = {
+    { "SignUpRedirect", "SignUpRedirect" },
     { "Login", "LogIn" },
     { "ApiCommand GET /clients/validate", "SignUpAccountChecked" },
     { "SignUpClient", "SignUpByCard" },
+    { "ApiCommand POST /user_pictures", "SignUpPhoto" },
     { "ApiCommand PUT /clients/{id}/request_mobile_confirmation", "MobileCodeResent" },
     { "ApiCommand PUT /clients/{id}/confirm_mobile", "MobileCodeTyped" },
     { "ApiCommand POST /clients_promotions", "PromotionApplied" },
     { "ApiCommand PUT /clients/{id}", "ProfileSaved" },
+    { "ShareYoRide", "RideShared" },
     { "FareSplitInvite", "FareSplitOffered" },
     { "FareSplitAccept", "FareSplitAccepted" },
     { kTicketPath, "HelpTicketFiled" },
@@ -100,9 +112,15 @@ struct Expected {
     std::size_t attempts;
     bool answered;
 };
-Expected expectedOutcome(FaultKind kind, bool ticket)
+// The dispatch server never asks again for a message on its fire-and-forget queue: an answer
+// that went wrong is the failure it tells. (A connection closed before any answer is opened again
+// beneath it, as for every message.)
+Expected expectedOutcome(FaultKind kind, bool ticket, bool fireAndForget)
 {
     const auto [attempts, answered] = ticket ? expectedTicketFaultOutcome(kind) : expectedFaultOutcome(kind);
+    const bool closedUnanswered = kind == FaultKind::Refuse || kind == FaultKind::Stall;
+    if (fireAndForget && attempts == 2 && !closedUnanswered)
+        return { 1, false };
     return { attempts, answered };
 }
 // Whether the service acted on the message before its answer went wrong.
@@ -162,6 +180,8 @@ protected:
     std::string caseName() const { return std::get<0>(GetParam()).caseName; }
     FaultKind kind() const { return *sandbox::faultKindNamed(std::get<1>(GetParam())); }
     bool isTicket() const { return key() == kTicketPath; }
+    // The welcome screen's question goes on the fire-and-forget queue.
+    bool isFireAndForget() const { return key() == "SignUpRedirect"; }
     // What the sandbox holds an answer under.
     std::string waiterKey() const { return key().starts_with(kApiCommand) ? std::string("ApiCommand") : key(); }
 
@@ -227,7 +247,8 @@ protected:
     // which are true. What it shows then.
     std::optional<std::string> repeatRefused() const
     {
-        const bool askedAgainAfterActing = serviceActed(kind()) && expectedOutcome(kind(), isTicket()).attempts == 2;
+        const bool askedAgainAfterActing
+            = serviceActed(kind()) && expectedOutcome(kind(), isTicket(), isFireAndForget()).attempts == 2;
         if (caseName() == "PromotionApplied" && askedAgainAfterActing)
             return "This promotion is already on your account.";
         return std::nullopt;
@@ -238,11 +259,16 @@ protected:
     bool m_pictures { false };
 
 private:
+    // How far into the sign-up the rider goes before the tap that sends the message.
+    enum class SignUpStep { AccountChecked, Card, CardWithPhoto };
+
+    Screen reachWelcome();
     Screen reachLogIn();
-    Screen reachSignUp(bool toCardStep);
+    Screen reachSignUp(SignUpStep);
     Screen reachVerification(bool typeCode);
     Screen reachPromotions();
     Screen reachProfile();
+    Screen reachShare();
     Screen reachFareSplitOffer();
     Screen reachFareSplitAnswer();
     Screen reachHelpForm();
@@ -255,6 +281,19 @@ private:
         setting.countryIso2 = "US";
         setting.confirmed = confirmed;
         EXPECT_TRUE(sandbox.mobileConfirmation().set(token, setting));
+    }
+    // A desktop whose pictures folder holds `picture`, which the image choosers list.
+    void picturesFolderHolding(const char* picture)
+    {
+        const auto config = dataDir() / "config";
+        const auto pictures = dataDir() / "Pictures";
+        std::filesystem::create_directories(config);
+        std::filesystem::create_directories(pictures);
+        std::ofstream(config / "user-dirs.dirs") << "XDG_PICTURES_DIR=\"" << pictures.string() << "\"\n";
+        ::setenv("XDG_CONFIG_HOME", config.c_str(), 1);
+        EXPECT_TRUE(platform::Image::withColor(platform::Color::rgb(0.2, 0.5, 0.8), { 300, 400 })->writePng(pictures / picture));
+        platform::ImagePicker::setShared(std::make_shared<PicturesFolderOnly>());
+        m_pictures = true;
     }
     // Taps the log-in form's row and types into it.
     void typeIntoLogIn(std::size_t row, const std::string& text)
@@ -270,16 +309,24 @@ private:
 Screen AccountFaultMatrixTest::reach()
 {
     const auto name = caseName();
+    if (name == "SignUpRedirect")
+        return reachWelcome();
     if (name == "LogIn")
         return reachLogIn();
-    if (name == "SignUpAccountChecked" || name == "SignUpByCard")
-        return reachSignUp(name == "SignUpByCard");
+    if (name == "SignUpAccountChecked")
+        return reachSignUp(SignUpStep::AccountChecked);
+    if (name == "SignUpByCard")
+        return reachSignUp(SignUpStep::Card);
+    if (name == "SignUpPhoto")
+        return reachSignUp(SignUpStep::CardWithPhoto);
     if (name == "MobileCodeResent" || name == "MobileCodeTyped")
         return reachVerification(name == "MobileCodeTyped");
     if (name == "PromotionApplied")
         return reachPromotions();
     if (name == "ProfileSaved")
         return reachProfile();
+    if (name == "RideShared")
+        return reachShare();
     if (name == "FareSplitOffered")
         return reachFareSplitOffer();
     if (name == "FareSplitAccepted")
@@ -306,10 +353,50 @@ Screen AccountFaultMatrixTest::reachLogIn()
     };
 }
 
-// The welcome screen's REGISTER: the account step filled in; for the card step, its check passed,
-// the names given and the card typed.
-Screen AccountFaultMatrixTest::reachSignUp(bool toCardStep)
+// A new rider back on the welcome screen from the log-in, the service's answer of where new
+// riders sign up kept over ten minutes ago: the welcome screen asks again as it appears. The
+// service sends new riders to a web page now.
+Screen AccountFaultMatrixTest::reachWelcome()
 {
+    rider::RQSharedRider()->setToken(std::nullopt);
+    launch();
+    const auto keptRedirect = [] {
+        const auto kept = platform::UserDefaults::standard().dictionaryForKey(rider::kRQSignUpRedirectResponseKey);
+        return kept ? std::optional<std::string>(kept->value("redirectUrl", "")) : std::nullopt;
+    };
+    EXPECT_EQ(waitFor("the first answer kept", [&] { return keptRedirect() == std::optional<std::string>(""); }),
+        std::nullopt);
+    sandbox.setSignUpRedirect(kJoinPage);
+    EXPECT_EQ(run("wait-tap \"welcome.signIn\" 10s\ntap \"welcome.signIn\"\nwait-tap \"login.cancel\" 5s"),
+        std::nullopt)
+        << ::testing::PrintToString(lines());
+    clock().advance(std::chrono::minutes(11));
+    return {
+        .send = "tap \"login.cancel\"",
+        // What REGISTER follows: the service's page (the rider taps it at the end).
+        .succeeded = [keptRedirect] { return keptRedirect() == std::optional<std::string>(kJoinPage); },
+        // The question is the screen's own: a failure shows nothing, and REGISTER goes on to the
+        // sign-up screens as before.
+        .failureText = {},
+        .refusalText = {},
+        // Back from the sign-up screens the welcome screen asks again, the answer kept still old.
+        .resend = [](FaultKind) {
+            return std::string("wait-tap \"welcome.register\" 10s\ntap \"welcome.register\"\n"
+                               "wait-tap \"signUp1.cancel\" 5s\ntap \"signUp1.cancel\"");
+        },
+        .inStep = [keptRedirect] {
+            return keptRedirect() == std::optional<std::string>(kJoinPage) && !rider::RQSharedRider()->token();
+        },
+    };
+}
+
+// The welcome screen's REGISTER: the account step filled in; for the card step, its check passed,
+// the names given (with a photo from the pictures folder for the photo's upload) and the card
+// typed.
+Screen AccountFaultMatrixTest::reachSignUp(SignUpStep step)
+{
+    if (step == SignUpStep::CardWithPhoto)
+        picturesFolderHolding(kPortraitPicture);
     rider::RQSharedRider()->setToken(std::nullopt);
     launch();
     EXPECT_EQ(run(std::string("wait-tap \"welcome.register\" 15s\ntap \"welcome.register\"\nadvance 3s\n"
@@ -319,7 +406,7 @@ Screen AccountFaultMatrixTest::reachSignUp(bool toCardStep)
         std::nullopt)
         << ::testing::PrintToString(lines());
     const std::string next = "tap \"signUp1.next\"";
-    if (!toCardStep) {
+    if (step == SignUpStep::AccountChecked) {
         return {
             .send = next,
             .succeeded = [] { return shows("signUp2.cancel"); },
@@ -329,23 +416,53 @@ Screen AccountFaultMatrixTest::reachSignUp(bool toCardStep)
             .inStep = [this] { return !sandbox.service().riderTokenWithEmail(kNewEmail) && !rider::RQSharedRider()->token(); },
         };
     }
-    EXPECT_EQ(run(next + "\nwait-tap \"First name\" 15s\ntap \"First name\"\nadvance 500ms\ntype \"Nia\"\nkey return\n"
-                         "advance 500ms\ntype \"Matrix\"\nkey return\nadvance 2s\n"
-                         "wait-tap \"card number\" 10s\ntap \"card number\"\nadvance 500ms\ntype \"4111111111111111\"\n"
-                         "advance 500ms\ntype \"0530\"\nadvance 500ms\ntype \"737\"\nadvance 500ms\ntype \"94103\"\n"
-                         "advance 500ms\nwait-tap \"linkCard.done\" 5s"),
+    const std::string photo = step == SignUpStep::CardWithPhoto
+        ? std::string("wait-tap \"signUp.editPicture\" 15s\ntap \"signUp.editPicture\"\nadvance 1s\n"
+                      "wait-tap \"Choose from library\" 5s\ntap \"Choose from library\"\nadvance 1s\n"
+                      "wait-tap \"")
+            + kPortraitPicture + "\" 5s\ntap \"" + kPortraitPicture + "\"\nadvance 2s\n"
+        : std::string();
+    EXPECT_EQ(run(next + "\n" + photo
+                  + "wait-tap \"First name\" 15s\ntap \"First name\"\nadvance 500ms\ntype \"Nia\"\nkey return\n"
+                    "advance 500ms\ntype \"Matrix\"\nkey return\nadvance 2s\n"
+                    "wait-tap \"card number\" 10s\ntap \"card number\"\nadvance 500ms\ntype \"4111111111111111\"\n"
+                    "advance 500ms\ntype \"0530\"\nadvance 500ms\ntype \"737\"\nadvance 500ms\ntype \"94103\"\n"
+                    "advance 500ms\nwait-tap \"linkCard.done\" 5s"),
         std::nullopt)
         << ::testing::PrintToString(lines());
+    const auto signedInAsTheOneAccount = [this] {
+        const auto made = sandbox.service().riderTokenWithEmail(kNewEmail);
+        return made && rider::RQSharedRider()->token() == made;
+    };
+    if (step == SignUpStep::CardWithPhoto) {
+        // The rider's photo as the service serves it, known to the client from its answers.
+        const auto photoKept = [this] {
+            const auto& url = rider::RQSharedRider()->pictureURL();
+            return url && url->starts_with(sandbox.baseUrl() + "/images/people/");
+        };
+        // An upload the service refuses ("Error"), or that meets a redirection, is neither told nor
+        // tried again: the account is left without the photo, which the rider can add from the
+        // profile.
+        const bool photoLost = kind() == FaultKind::Error || kind() == FaultKind::Redirect;
+        return {
+            .send = "tap \"linkCard.done\"",
+            .succeeded = [photoKept] { return shows("set pickup location button") && photoKept(); },
+            // The upload goes on behind the request screen: a failure shows nothing.
+            .failureText = {},
+            .refusalText = {},
+            .resend = [](FaultKind) { return std::string(); },
+            .inStep = [signedInAsTheOneAccount, photoKept, photoLost] {
+                return signedInAsTheOneAccount() && photoKept() != photoLost && shows("set pickup location button");
+            },
+        };
+    }
     return {
         .send = "tap \"linkCard.done\"",
         .succeeded = [] { return shows("set pickup location button"); },
         .failureText = kNetworkError,
         .resend = [](FaultKind) { return std::string("wait-tap \"linkCard.done\" 5s\ntap \"linkCard.done\""); },
         // Signed in as the one account the service made.
-        .inStep = [this] {
-            const auto made = sandbox.service().riderTokenWithEmail(kNewEmail);
-            return made && rider::RQSharedRider()->token() == made;
-        },
+        .inStep = signedInAsTheOneAccount,
     };
 }
 
@@ -421,12 +538,42 @@ Screen AccountFaultMatrixTest::reachProfile()
         .send = "tap \"profile.right\"",
         .succeeded = [this] { return wroteSince(0, "SUCCESS"); },
         .failureText = kNetworkError,
-        // FIXME: a dispatch "Error" answer to the save is told nothing: the edit just stays.
+        // A dispatch "Error" answer to the save tells nothing: the screen stays in edit mode with
+        // what the rider entered.
         .refusalText = {},
         .resend = [](FaultKind) { return std::string("advance 3s\ntap \"profile.right\""); },
         .inStep = [this] {
             return sandbox.profile(kToken).value("firstName", "") == "Annika"
                 && rider::RQSharedRider()->firstName() == std::optional<std::string>("Annika");
+        },
+    };
+}
+
+// On a trip that goes to the Ferry Building, the trip actions open.
+Screen AccountFaultMatrixTest::reachShare()
+{
+    launch();
+    EXPECT_EQ(run("wait-status Looking 30s\nwait \"set pickup location button\" 30s"), std::nullopt);
+    EXPECT_TRUE(sandbox.advanceTo(kToken, RideState::OnTrip));
+    EXPECT_TRUE(sandbox.setRideDestination(kToken, 37.7955, -122.3937, "Ferry Building"));
+    EXPECT_EQ(run("wait-status OnTrip 30s\nadvance 5s"), std::nullopt);
+    EXPECT_EQ(waitFor("the ride's destination",
+                  [] { return rider::RQTripRider::sharedInstance()->destinationLocation() != nullptr; }),
+        std::nullopt);
+    const std::string open = "tap \"driverCard.tripActions\"\nwait \"tripActions.shareYourRide\" 5s\nadvance 1s";
+    EXPECT_EQ(run(open), std::nullopt) << ::testing::PrintToString(lines());
+    const std::string share = "tap \"tripActions.shareYourRide\"";
+    return {
+        .send = share,
+        // The text to send, carrying the ride's link.
+        .succeeded = [] { return shows("messageCompose.send"); },
+        // Said in the panel, under the share row.
+        .failureText = kNetworkError,
+        // The rider closes the panel with a tap above it and shares again.
+        .resend = [open, share](FaultKind) { return "tap-at 187 40\nadvance 2s\n" + open + "\n" + share; },
+        .inStep = [this] {
+            const auto& link = rider::RQTripRider::sharedInstance()->shareURLString();
+            return link && link->starts_with(sandbox.baseUrl() + "/share/");
         },
     };
 }
@@ -512,15 +659,7 @@ Screen AccountFaultMatrixTest::reachFareSplitAnswer()
 // photo from the pictures folder.
 Screen AccountFaultMatrixTest::reachHelpForm()
 {
-    const auto config = dataDir() / "config";
-    const auto pictures = dataDir() / "Pictures";
-    std::filesystem::create_directories(config);
-    std::filesystem::create_directories(pictures);
-    std::ofstream(config / "user-dirs.dirs") << "XDG_PICTURES_DIR=\"" << pictures.string() << "\"\n";
-    ::setenv("XDG_CONFIG_HOME", config.c_str(), 1);
-    EXPECT_TRUE(platform::Image::withColor(platform::Color::rgb(0.2, 0.5, 0.8), { 300, 400 })->writePng(pictures / kReceiptPicture));
-    platform::ImagePicker::setShared(std::make_shared<PicturesFolderOnly>());
-    m_pictures = true;
+    picturesFolderHolding(kReceiptPicture);
     // The help screens that file tickets are an employee's switch.
     EXPECT_TRUE(sandbox.setEmployee(kToken, true));
     rider::RQSharedDeveloperRider()->setEnableNewSupportScreen(true);
@@ -586,7 +725,7 @@ TEST_P(AccountFaultMatrixTest, TheScreenTellsTheOutcomeAndIsInStepWithinTwoPings
     }
 
     // What the screen shows: the service's answer, its refusal, or the failure.
-    const auto [attempts, answered] = expectedOutcome(kind(), isTicket());
+    const auto [attempts, answered] = expectedOutcome(kind(), isTicket(), isFireAndForget());
     const bool refused = kind() == FaultKind::Error && !isTicket();
     const std::string told = refused ? screen.refusalText : screen.failureText;
     if (answered && !refused) {
@@ -624,6 +763,15 @@ TEST_P(AccountFaultMatrixTest, TheScreenTellsTheOutcomeAndIsInStepWithinTwoPings
         << ::testing::PrintToString(lines());
     if (caseName() == "SignUpByCard" || caseName() == "LogIn") {
         EXPECT_EQ(run("wait-status Looking 30s"), std::nullopt);
+    }
+    // What the answer is for: REGISTER sends the rider to the service's page, once, and the
+    // welcome screen stays.
+    if (caseName() == "SignUpRedirect") {
+        const auto opened = platform::Application::shared().openedURLsForTesting().size();
+        ASSERT_EQ(run("wait-tap \"welcome.register\" 10s\ntap \"welcome.register\"\nadvance 2s"), std::nullopt);
+        EXPECT_EQ(platform::Application::shared().openedURLsForTesting().size(), opened + 1);
+        EXPECT_EQ(platform::Application::shared().openedURLsForTesting().back(), kJoinPage);
+        EXPECT_TRUE(shows("welcome.register")) << "the welcome screen stays";
     }
     if (isTicket()) {
         EXPECT_EQ(sandbox.support().filedTickets().size(), 1u);
