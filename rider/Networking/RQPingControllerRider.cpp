@@ -3,6 +3,7 @@
 #include "platform/foundation/Application.h"
 #include "platform/foundation/AsciiCase.h"
 #include "platform/foundation/Json.h"
+#include "platform/foundation/Log.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/Seam.h"
 #include "platform/foundation/SharedInstances.h"
@@ -29,6 +30,7 @@
 #include "rider/Models/RQRider.h"
 #include "rider/Models/RQSession.h"
 #include "rider/Models/RQTripRider.h"
+#include "rider/Networking/RQAddCardResponseError.h"
 #include "rider/Networking/RQAnalyticsSeam.h"
 #include "rider/Networking/RQBaseURL.h"
 #include "rider/Networking/RQCloudKitUtilitySeam.h"
@@ -683,7 +685,13 @@ void RQPingControllerRider::signUpWithAccountInfo(const AccountInfo& account)
     m_riderService->uploadPhoto(
         *square, RQSharedRider()->token(),
         RQDispatchLocationFromLocation(RQUserLocation::sharedInstance()->location()), {},
-        [square](const RQDispatchResponse&) {
+        [square](const RQDispatchResponse& response) {
+            // A refusal is answered too: a picture the service did not take is never kept as the
+            // rider's, under an address other riders' pictures may share.
+            if (!response.json || !RQIsPaymentResponseSuccessful(*response.json)) {
+                platform::log("sign-up: the service did not take the picture");
+                return;
+            }
             const auto& pictureURL = RQSharedRider()->pictureURL();
             if (!pictureURL || pictureURL->empty())
                 return;

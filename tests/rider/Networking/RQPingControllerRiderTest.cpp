@@ -1149,5 +1149,28 @@ TEST_F(RQPingControllerRiderTest, SignUpRemembersTheUserNameAndCachesTheUploaded
     EXPECT_EQ(response->data, cached->pngData());
 }
 
+TEST_F(RQPingControllerRiderTest, APictureTheServiceRefusedIsNotKeptAsTheRiders)
+{
+    startPinging();
+    const auto pictureURL = rider::RQSharedRider()->pictureURL().value();
+    http.setDefault(Answer::json(200, R"({"messageType":"Error","description":"Not now"})"));
+    controller->signUpWithAccountInfo(
+        { "lena@tavo.example", platform::Image::withColor(platform::Color { 0.2, 0.4, 0.6, 1 }, platform::Size { 600, 400 }),
+            rider::ImageOrientation::Up });
+    const auto refusalLogged = [&] {
+        const auto logged = loggedLines();
+        return std::find(logged.begin(), logged.end(), "sign-up: the service did not take the picture") != logged.end();
+    };
+    // The answer handled: the refusal said, or the picture kept all the same.
+    ASSERT_TRUE(runUntil(
+        [&] { return refusalLogged() || platform::ImageLoader::shared()->cachedImage(pictureURL) != nullptr; }));
+    runPending();
+    EXPECT_TRUE(refusalLogged());
+    EXPECT_EQ(platform::ImageLoader::shared()->cachedImage(pictureURL), nullptr);
+    platform::HttpRequest request;
+    request.url = pictureURL;
+    EXPECT_EQ(platform::URLCache::shared()->cachedResponseForRequest(request), nullptr);
+}
+
 } // namespace
 } // namespace tavo::test
