@@ -31,8 +31,10 @@ int fuzzPromotionAnswer(const std::uint8_t* data, std::size_t size)
              &read.inviterPictureURL, &failure.message }) {
         FUZZ_CHECK(!*text || (!(*text)->empty() && (*text)->size() <= dumped.size()), "a text from nowhere");
     }
-    FUZZ_CHECK(!failure.message || failure.hasApiResponse, "a failure message without apiResponse");
-    FUZZ_CHECK(!failedCommand || failure.hasApiResponse, "a failed command without apiResponse");
+    // Without "apiResponse", only the dispatch service's own refusal is a failure with words.
+    const bool refusedByDispatch = answer->is_object() && answer->value("messageType", platform::Json()) == "Error";
+    FUZZ_CHECK(!failure.message || failure.hasApiResponse || refusedByDispatch, "a failure message without apiResponse");
+    FUZZ_CHECK(!failedCommand || failure.hasApiResponse || refusedByDispatch, "a failed command without apiResponse");
     // The confirmation question needs all three texts.
     if (asks)
         FUZZ_CHECK(!message.empty() && !confirm.empty() && !cancel.empty(), "a question without its texts");
