@@ -274,8 +274,11 @@ TEST_P(RideFaultMatrixCase, TheScreenIsInStepWithinTwoPingsAndNothingIsLostOrDou
         // The organisation pays: credits go off, then its expense memo is asked for; a refusal of
         // the credits change ends the change there.
         const bool refused = kind() == "error";
+        // A change that failed for good (a redirection) flashes its failure over the memo first:
+        // the save is tapped once the flash has gone.
         throughFault(refused ? "tap \"cardList.profile.1\"\nadvance 1s"
-                             : "tap \"cardList.profile.1\"\nwait \"expenseMemo.save\" 5s\nadvance 1s\ntap \"expenseMemo.save\"");
+                             : "tap \"cardList.profile.1\"\nwait \"expenseMemo.save\" 5s\nadvance 1s\n"
+                               "wait-tap \"expenseMemo.save\" 5s\ntap \"expenseMemo.save\"");
         const auto credits = [] {
             const auto info = rider::RQTripRider::sharedInstance()->paymentInfo();
             return info ? info->useCredits() : std::nullopt;
