@@ -340,14 +340,13 @@ PangoContext* newPangoContext()
     return c;
 }
 
-// A worker's context, with its font map, goes when the worker ends.
-struct ThreadPangoContext {
-    PangoContext* context { newPangoContext() };
-    ThreadPangoContext() = default;
-    ThreadPangoContext(const ThreadPangoContext&) = delete;
-    ThreadPangoContext& operator=(const ThreadPangoContext&) = delete;
-    ~ThreadPangoContext() { g_object_unref(context); }
-};
+// Recursive: measuring a font may first list the installed families, with the same context.
+// Never destroyed, as the context it guards.
+std::recursive_mutex& workerPangoMutex()
+{
+    static auto* const mutex = new std::recursive_mutex;
+    return *mutex;
+}
 
 } // namespace
 
@@ -358,12 +357,16 @@ PangoContext* sharedPangoContext()
     return context;
 }
 
-PangoContext* threadPangoContext()
+ThreadPangoContext::ThreadPangoContext()
 {
-    if (isMainThread())
-        return sharedPangoContext();
-    thread_local ThreadPangoContext own;
-    return own.context;
+    if (isMainThread()) {
+        m_context = sharedPangoContext();
+        return;
+    }
+    m_lock = std::unique_lock(workerPangoMutex());
+    // Never destroyed: a worker may still measure text while the program's statics are torn down.
+    static PangoContext* const workers = newPangoContext();
+    m_context = workers;
 }
 
 FontDescriptionPtr fontDescription(const Font& font)

@@ -98,9 +98,20 @@ void paintSurface(cairo_t*, cairo_surface_t* source, double pixelWidth, double p
 // The Pango context every layout and font metric uses: hinting off and fractional glyph
 // positions, so text measures the same at every scale and on every machine. Main thread only.
 PangoContext* sharedPangoContext();
-// The calling thread's own context, set up as the shared one (which it is on the main thread):
-// Pango's font maps are not thread-safe, and text measured with either gives the same sizes.
-PangoContext* threadPangoContext();
+// The calling thread's context, set up as the shared one (which it is on the main thread), held
+// for as long as this lives. Pango's font maps are not thread-safe, and text measured with either
+// gives the same sizes. The workers share one context, one worker at a time: a context of each
+// worker's own loads every font again (each font file mapped and read once more per worker), and
+// workers come and go. Keep one only for the measuring; let no Pango object outlive it.
+class ThreadPangoContext {
+public:
+    ThreadPangoContext();
+    PangoContext* get() const { return m_context; }
+
+private:
+    std::unique_lock<std::recursive_mutex> m_lock; // Held on a worker only.
+    PangoContext* m_context;
+};
 FontDescriptionPtr fontDescription(const Font&);
 
 struct Context::Impl {

@@ -26,7 +26,8 @@ const std::set<std::string>& installedFamilies()
         auto* names = new std::set<std::string>;
         PangoFontFamily** list = nullptr;
         int count = 0;
-        pango_font_map_list_families(pango_context_get_font_map(threadPangoContext()), &list, &count);
+        const ThreadPangoContext pango;
+        pango_font_map_list_families(pango_context_get_font_map(pango.get()), &list, &count);
         for (int i = 0; i < count; ++i)
             names->insert(pango_font_family_get_name(list[i]));
         g_free(list);
@@ -182,7 +183,8 @@ const Font::Metrics& Font::metrics() const
 
 FontMeasures measureFont(const Font& font)
 {
-    return measureFontWith(threadPangoContext(), font);
+    const ThreadPangoContext pango;
+    return measureFontWith(pango.get(), font);
 }
 
 double Font::ascender() const

@@ -587,7 +587,8 @@ double measureTextWidth(std::string_view text, const Font& font)
     if (text.empty())
         return 0;
     const std::vector<AttributedString::Run> runs { { validUtf8(std::string(text)), TextAttributes { .font = font } } };
-    return build(runs, ParagraphStyle {}, 0, 0, threadPangoContext())->size.width;
+    const ThreadPangoContext pango;
+    return build(runs, ParagraphStyle {}, 0, 0, pango.get())->size.width;
 }
 
 void TextLayout::setCacheCapacity(std::size_t capacity)

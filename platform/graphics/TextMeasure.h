@@ -1,9 +1,9 @@
 #pragma once
 
 // Text and font measures for work off the main thread, such as laying a web page out on a worker.
-// Each thread shapes with its own Pango context, set up as the main thread's, so the numbers equal
-// those of TextLayout::measure and of Font's metrics there. Nothing is cached: callers keep what
-// they use again. Any thread.
+// The workers shape with one Pango context, set up as the main thread's, one at a time, so the
+// numbers equal those of TextLayout::measure and of Font's metrics there, and each font is loaded
+// once for all workers. Nothing is cached: callers keep what they use again. Any thread.
 //
 //   const auto measures = platform::measureFont(font);
 //   double width = platform::measureTextWidth("Surge pricing", font);

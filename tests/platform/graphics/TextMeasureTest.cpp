@@ -3,6 +3,8 @@
 #include "platform/graphics/TextLayout.h"
 #include "support/PlatformTest.h"
 
+#include <fstream>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -38,7 +40,7 @@ TEST_F(TextMeasureTest, WorkersMeasureTextAndFontsExactlyAsTheMainThreadDoes)
         double width { 0 };
         FontMeasures font;
     };
-    // Two workers at once, each with its own Pango context.
+    // Two workers at once.
     std::vector<std::vector<Measured>> byWorker(2);
     std::vector<std::thread> workers;
     for (auto& measured : byWorker) {
@@ -64,6 +66,35 @@ TEST_F(TextMeasureTest, WorkersMeasureTextAndFontsExactlyAsTheMainThreadDoes)
         }
     }
     EXPECT_GT(byWorker[0][1].width, byWorker[0][0].width) << "the bold face is wider";
+}
+
+// How many times font files are mapped into the process.
+int fontFileMappings()
+{
+    std::ifstream maps("/proc/self/maps");
+    int count = 0;
+    for (std::string line; std::getline(maps, line);) {
+        if (line.ends_with(".ttf") || line.ends_with(".otf") || line.ends_with(".ttc"))
+            ++count;
+    }
+    return count;
+}
+
+// Workers come and go (a queue's idle worker ends); each new one must not load the fonts again.
+TEST_F(TextMeasureTest, WorkersComingAndGoingLoadEachFontOnce)
+{
+    auto measureOnANewWorker = [] {
+        std::thread([] {
+            for (const auto& c : measureCases())
+                static_cast<void>(measureTextWidth(c.text, c.font) + measureFont(c.font).ascender);
+        }).join();
+    };
+    measureOnANewWorker();
+    const int loaded = fontFileMappings();
+    ASSERT_GT(loaded, 0);
+    for (int worker = 0; worker < 4; ++worker)
+        measureOnANewWorker();
+    EXPECT_EQ(fontFileMappings(), loaded);
 }
 
 } // namespace
