@@ -313,6 +313,18 @@ void reportPeak(benchmark::State& state, const std::vector<double>& ours, const 
     state.SetLabel(label);
 }
 
+// TAVO_BENCH_WRAP="heaptrack -o FILE" (say) runs the program under another (a profiler, to find
+// where its memory goes; scripts/function-order's recording build): its words go before the
+// program's. The figures are then the other program's, not ours.
+void appendWrap(std::vector<std::string>& arguments)
+{
+    if (const char* wrap = std::getenv("TAVO_BENCH_WRAP")) {
+        std::istringstream words(wrap);
+        for (std::string word; words >> word;)
+            arguments.push_back(word);
+    }
+}
+
 void BM_WholeRidePeakMemory(benchmark::State& state)
 {
     tavo::sandbox::Sandbox sandbox({ .streetsEverywhere = true });
@@ -332,13 +344,7 @@ void BM_WholeRidePeakMemory(benchmark::State& state)
         std::vector<std::string> arguments { "/bin/sh", "-c", "exec \"$@\" 2>/dev/null", "sh" };
         for (const auto& argument : windowEnvironment(server.get()))
             arguments.push_back(argument);
-        // TAVO_BENCH_WRAP="heaptrack -o FILE" (say) runs the program under a profiler, to find
-        // where its memory goes; the figures are then the profiler's, not the program's.
-        if (const char* wrap = std::getenv("TAVO_BENCH_WRAP")) {
-            std::istringstream words(wrap);
-            for (std::string word; words >> word;)
-                arguments.push_back(word);
-        }
+        appendWrap(arguments);
         for (const auto& argument : riderArguments(sandbox.baseUrl(), dataDir, true))
             arguments.push_back(argument);
         arguments.insert(arguments.end(), { "--routing", sandbox.baseUrl() });
@@ -423,9 +429,7 @@ void BM_JourneyPeakMemory(benchmark::State& state)
         arguments.insert(arguments.end(),
             { "XDG_CONFIG_HOME=" + dataDir.string(),
                 "DBUS_SESSION_BUS_ADDRESS=unix:path=" + (dataDir / "no-session-bus").string() });
-        // A program to run it under (heaptrack, for what the heap holds at the end).
-        if (const char* wrapper = std::getenv("TAVO_BENCH_WRAPPER"))
-            arguments.push_back(wrapper);
+        appendWrap(arguments);
         arguments.insert(arguments.end(),
             { TAVO_RIDER_PROGRAM, "--commands", "--server", sandbox.baseUrl(), "--support",
                 sandbox.baseUrl() + "/support", "--tiles", sandbox.baseUrl() + "/tiles/{z}/{x}/{y}.png",
