@@ -340,11 +340,10 @@ PangoContext* newPangoContext()
     return c;
 }
 
-// Recursive: measuring a font may first list the installed families, with the same context.
 // Never destroyed, as the context it guards.
-std::recursive_mutex& workerPangoMutex()
+std::mutex& workerPangoMutex()
 {
-    static auto* const mutex = new std::recursive_mutex;
+    static auto* const mutex = new std::mutex;
     return *mutex;
 }
 

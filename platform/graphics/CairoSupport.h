@@ -109,7 +109,7 @@ public:
     PangoContext* get() const { return m_context; }
 
 private:
-    std::unique_lock<std::recursive_mutex> m_lock; // Held on a worker only.
+    std::unique_lock<std::mutex> m_lock; // Held on a worker only.
     PangoContext* m_context;
 };
 FontDescriptionPtr fontDescription(const Font&);

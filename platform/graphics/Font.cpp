@@ -19,18 +19,21 @@ struct Font::Metrics : FontMeasures { };
 namespace {
 
 // Never destroyed: text is measured on worker threads that may still run while the program's
-// statics are torn down at exit.
+// statics are torn down at exit. Read through a font map of its own, not a thread's context: a
+// worker measuring text holds the workers' context and asks for this list, and the first asker
+// builds it, so building it under that context's lock could wait for a worker that waits for it.
 const std::set<std::string>& installedFamilies()
 {
     static const std::set<std::string>* const families = [] {
         auto* names = new std::set<std::string>;
+        PangoFontMap* map = pango_cairo_font_map_new();
         PangoFontFamily** list = nullptr;
         int count = 0;
-        const ThreadPangoContext pango;
-        pango_font_map_list_families(pango_context_get_font_map(pango.get()), &list, &count);
+        pango_font_map_list_families(map, &list, &count);
         for (int i = 0; i < count; ++i)
             names->insert(pango_font_family_get_name(list[i]));
         g_free(list);
+        g_object_unref(map);
         return names;
     }();
     return *families;
