@@ -28,8 +28,6 @@
 #include "rider/Account/RQWelcomeVideoViewController.h"
 #include "rider/App/RQRootContainerViewControllerRider.h"
 #include "rider/App/RQWindow.h"
-#include "rider/Developer/RQDeveloperRider.h"
-#include "rider/Models/RQAppConfigRider.h"
 #include "rider/Models/FareSplit/RQFareSplit.h"
 #include "rider/Models/FareSplit/RQFareSplitRider.h"
 #include "rider/Models/RQRider.h"
@@ -660,13 +658,8 @@ Screen AccountFaultMatrixTest::reachFareSplitAnswer()
 Screen AccountFaultMatrixTest::reachHelpForm()
 {
     picturesFolderHolding(kReceiptPicture);
-    // The help screens that file tickets are an employee's switch.
-    EXPECT_TRUE(sandbox.setEmployee(kToken, true));
-    rider::RQSharedDeveloperRider()->setEnableNewSupportScreen(true);
-    launch();
-    EXPECT_EQ(run("wait-status Looking 30s"), std::nullopt);
-    EXPECT_EQ(waitFor("the help screens", [] { return !rider::RQSharedAppConfigRider()->disableNewSupportScreen(); }),
-        std::nullopt);
+    // The help screens that file tickets.
+    EXPECT_EQ(launchWithTheNewSupportScreens(), std::nullopt);
     EXPECT_EQ(run("advance 1s\n"
                   "tap \"title bar account button\"\nwait \"accountMenu.support\" 10s\nadvance 1s\n"
                   "tap \"accountMenu.support\"\nwait \"support.lastTrip\" 30s\nadvance 1s\n"

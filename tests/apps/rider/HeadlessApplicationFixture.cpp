@@ -11,6 +11,8 @@
 #include "rider/App/RQPanelNavigationViewController.h"
 #include "rider/App/RQPushNotifications.h"
 #include "rider/App/RQRootContainerViewControllerRider.h"
+#include "rider/Developer/RQDeveloperRider.h"
+#include "rider/Models/RQAppConfigRider.h"
 #include "rider/Models/RQRider.h"
 #include "rider/Networking/RQDispatchServer.h"
 #include "rider/Request/RQRequestViewController.h"
@@ -74,6 +76,18 @@ void HeadlessApplicationFixture::launch()
     delegate = app::launchRiderApplication(std::nullopt);
     headless = app::HeadlessRider::create(m_output, nullptr);
     headless->start();
+}
+
+std::optional<std::string> HeadlessApplicationFixture::launchWithTheNewSupportScreens()
+{
+    if (!sandbox.setEmployee(kToken, true))
+        return "the rider was not made an employee";
+    rider::RQSharedDeveloperRider()->setEnableNewSupportScreen(true);
+    launch();
+    if (auto error = run("wait-status Looking 30s"))
+        return error;
+    return waitFor("the new support screens",
+        [] { return !rider::RQSharedAppConfigRider()->disableNewSupportScreen(); });
 }
 
 std::optional<std::string> HeadlessApplicationFixture::run(const std::string& scriptText)

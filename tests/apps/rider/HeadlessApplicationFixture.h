@@ -84,6 +84,10 @@ protected:
 
     // The delegate finishes launching; the headless rider follows from then on.
     void launch();
+    // The new support screens (help, the profile's trip history) are an employee's switch: the
+    // seeded rider made an employee with the switch on, launched, looking, and the service's
+    // configuration letting those screens show. Its error, if any.
+    std::optional<std::string> launchWithTheNewSupportScreens();
     // Runs the script text with the headless host, its read steps writing among the headless
     // rider's lines; its error, if any.
     std::optional<std::string> run(const std::string& scriptText);

@@ -13,8 +13,6 @@
 #include "platform/ui/Accessibility.h"
 #include "platform/ui/NavigationController.h"
 
-#include "rider/Developer/RQDeveloperRider.h"
-#include "rider/Models/RQAppConfigRider.h"
 #include "rider/Models/Support/RQSupportCategory.h"
 #include "rider/Models/Trip/RQTripReceipt.h"
 #include "rider/Support/RQSupportFormViewController.h"
@@ -38,13 +36,7 @@ protected:
     void SetUp() override
     {
         HeadlessApplicationFixture::SetUp();
-        // The new support screens are an employee's switch.
-        ASSERT_TRUE(sandbox.setEmployee(kToken, true));
-        rider::RQSharedDeveloperRider()->setEnableNewSupportScreen(true);
-        launch();
-        ASSERT_EQ(run("wait-status Looking 30s"), std::nullopt);
-        ASSERT_EQ(waitFor("the new support screens", [] { return !rider::RQSharedAppConfigRider()->disableNewSupportScreen(); }),
-            std::nullopt);
+        ASSERT_EQ(launchWithTheNewSupportScreens(), std::nullopt);
     }
 
     // The rider opens help from the account menu and waits for its topics.

@@ -38,11 +38,8 @@ protected:
     void SetUp() override
     {
         HeadlessApplicationFixture::SetUp();
-        // The profile's trip history row belongs to the new support screens, an employee's switch.
-        ASSERT_TRUE(sandbox.setEmployee(kToken, true));
-        rider::RQSharedDeveloperRider()->setEnableNewSupportScreen(true);
-        launch();
-        ASSERT_EQ(run("wait-status Looking 30s"), std::nullopt);
+        // The profile's trip history row belongs to the new support screens.
+        ASSERT_EQ(launchWithTheNewSupportScreens(), std::nullopt);
     }
 
     // The offsets of the trips pages the sandbox was asked for, in order.
